@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer and runs each for a bounded time.
+# Usage: scripts/run-fuzzers.sh [seconds per target, default 20]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+jobs=$(nproc)
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DORVALE_FUZZ=ON -DORVALE_TESTS=OFF >/dev/null
+targets=$(cmake --build build-fuzz --target help | sed -n 's/^\(fuzz_[a-z_]*\): .*/\1/p' | sort -u)
+if [[ -z "$targets" ]]; then
+  echo "no fuzz targets"
+  exit 0
+fi
+# shellcheck disable=SC2086
+cmake --build build-fuzz --target $targets -j "$jobs"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+export QT_QPA_PLATFORM=offscreen
+failed=0
+for t in $targets; do
+  corpus=tests/fixtures/fuzz/$t
+  work=build-fuzz/corpus/$t
+  mkdir -p "$work"
+  echo "fuzzing $t for ${seconds}s"
+  if ! "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+       -print_final_stats=0 "$work" $( [[ -d $corpus ]] && echo "$corpus" ) >"build-fuzz/$t.log" 2>&1; then
+    echo "FAILED: $t (see build-fuzz/$t.log)"
+    tail -40 "build-fuzz/$t.log"
+    failed=1
+  fi
+done
+if [[ $failed -ne 0 ]]; then
+  echo "0 passed, 1 failed: fuzz"
+  exit 1
+fi
