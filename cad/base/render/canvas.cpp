@@ -1,0 +1,752 @@
+#include "cad/base/render/canvas.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+constexpr double kMaxPixelSize = 20000.0;  // larger text is clipped anyway
+
+QPolygon ToPolygon(std::span<const TPoint> Points) {
+  QPolygon Poly(static_cast<int>(Points.size()));
+  for (std::size_t i = 0; i < Points.size(); ++i) Poly.setPoint(static_cast<int>(i), Points[i].x, Points[i].y);
+  return Poly;
+}
+
+Qt::BrushStyle QtHatch(TBrushStyle Style) {
+  switch (Style) {
+    case bsSolid: return Qt::SolidPattern;
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    case bsClear:
+    default: return Qt::NoBrush;
+  }
+}
+
+// Dash patterns of the platform's styled pens, in units of the pen width.
+QList<qreal> DashPattern(TPenStyle Style) {
+  switch (Style) {
+    case psDash: return {18, 6};
+    case psDot: return {3, 3};
+    case psDashDot: return {9, 6, 3, 6};
+    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+bool Finite(double V) { return std::isfinite(V); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+double TFont::Size() const {
+  if (Height < 0) return -Height * 72.0 / 96.0;
+  return Height * 72.0 / 96.0;
+}
+
+void TFont::SetSize(double Points) { Height = -SafeRound(Points * 96.0 / 72.0); }
+
+// ---------------------------------------------------------------------------
+// Regions
+
+QRegion PolygonRgn(std::span<const TPoint> Points, TPolyFillMode Mode) {
+  if (Points.size() < 3) return QRegion();
+  return QRegion(ToPolygon(Points), Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+QRegion EllipticRgn(int Left, int Top, int Right, int Bottom) {
+  const QRect R = QRect(QPoint(std::min(Left, Right), std::min(Top, Bottom)),
+                        QPoint(std::max(Left, Right) - 1, std::max(Top, Bottom) - 1));
+  if (R.isEmpty()) return QRegion();
+  return QRegion(R, QRegion::Ellipse);
+}
+
+QRegion RectRgn(int Left, int Top, int Right, int Bottom) {
+  const QRect R = QRect(QPoint(std::min(Left, Right), std::min(Top, Bottom)),
+                        QPoint(std::max(Left, Right) - 1, std::max(Top, Bottom) - 1));
+  if (R.isEmpty()) return QRegion();
+  return QRegion(R);
+}
+
+QRegion PathRgn(const QPainterPath& Path, TPolyFillMode Mode) {
+  QRegion Result;
+  const QList<QPolygonF> Parts = Path.toSubpathPolygons();
+  for (const QPolygonF& Part : Parts) {
+    QPolygon Poly(Part.size());
+    for (int i = 0; i < Part.size(); ++i) Poly.setPoint(i, SafeRound(Part[i].x()), SafeRound(Part[i].y()));
+    if (Poly.size() < 3) continue;
+    const QRegion R(Poly, Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    // Alternate fill: a point inside an even number of contours is outside.
+    Result = Mode == pfWinding ? Result.united(R) : Result.xored(R);
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// Binding
+
+TCanvas::TCanvas() = default;
+TCanvas::TCanvas(QImage* Image) { Bind(Image); }
+TCanvas::TCanvas(QPaintDevice* Device) { Bind(Device); }
+
+TCanvas::~TCanvas() {
+  if (FXorPainter) FXorPainter->end();
+  if (FPainter) FPainter->end();
+}
+
+void TCanvas::Bind(QImage* Image) {
+  Release();
+  FImage = Image;
+  FDevice = Image;
+}
+
+void TCanvas::Bind(QPaintDevice* Device) {
+  Release();
+  FDevice = Device;
+  FImage = (Device && Device->devType() == QInternal::Image) ? static_cast<QImage*>(Device) : nullptr;
+}
+
+void TCanvas::Release() {
+  if (FXorPainter) {
+    FXorPainter->end();
+    FXorPainter.reset();
+  }
+  FXorImage.reset();
+  if (FPainter) {
+    FPainter->end();
+    FPainter.reset();
+  }
+}
+
+QPainter* TCanvas::Painter() {
+  if (!FDevice) return nullptr;
+  if (FImage && FImage->isNull()) return nullptr;
+  if (!FPainter) {
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(FDevice)) {
+      FPainter.reset();
+      return nullptr;
+    }
+    FPainter->setRenderHint(QPainter::Antialiasing, false);
+    FPainter->setRenderHint(QPainter::TextAntialiasing, true);
+    if (FClip) FPainter->setClipRegion(*FClip);
+    FPainter->setWorldTransform(FTransform);
+  }
+  return FPainter.get();
+}
+
+QPainter* TCanvas::XorLayer() {
+  if (!FImage || FImage->isNull()) return nullptr;
+  if (FXorImage && FXorImage->size() != FImage->size()) {
+    FXorPainter->end();
+    FXorPainter.reset();
+    FXorImage.reset();
+  }
+  if (!FXorImage) {
+    FXorImage = std::make_unique<QImage>(FImage->size(), QImage::Format_ARGB32_Premultiplied);
+    FXorImage->fill(Qt::transparent);
+    FXorPainter = std::make_unique<QPainter>(FXorImage.get());
+    FXorPainter->setRenderHint(QPainter::Antialiasing, false);
+    FXorPainter->setRenderHint(QPainter::TextAntialiasing, false);
+  }
+  FXorPainter->setWorldMatrixEnabled(true);
+  if (FClip)
+    FXorPainter->setClipRegion(*FClip);
+  else
+    FXorPainter->setClipping(false);
+  FXorPainter->setWorldTransform(FTransform);
+  return FXorPainter.get();
+}
+
+void TCanvas::FlushXor(const QRect& Bounds) {
+  QPainter* P = Painter();
+  if (!P || !FXorImage) return;
+  const QRect R = Bounds.intersected(FXorImage->rect());
+  if (R.isEmpty()) return;
+  P->save();
+  P->resetTransform();
+  P->setClipping(false);
+  P->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P->drawImage(R.topLeft(), *FXorImage, R);
+  P->restore();
+  FXorPainter->save();
+  FXorPainter->resetTransform();
+  FXorPainter->setClipping(false);
+  FXorPainter->setCompositionMode(QPainter::CompositionMode_Source);
+  FXorPainter->fillRect(R, Qt::transparent);
+  FXorPainter->restore();
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void TCanvas::SetBrush(TColor Color, TBrushStyle Style) {
+  Brush.Color = Color;
+  Brush.Style = Style;
+  BkColor = Color;
+  BkMode = Style == bsSolid ? bkOpaque : bkTransparent;
+}
+
+void TCanvas::SetPen(TColor Color, int Width, TPenStyle Style) {
+  Pen.Color = Color;
+  Pen.Width = Width;
+  Pen.Style = Style;
+}
+
+void TCanvas::SetPatternBrush(const QImage* Pattern) {
+  if (Pattern && !Pattern->isNull())
+    FPattern = std::make_unique<QImage>(*Pattern);
+  else
+    FPattern.reset();
+}
+
+void TCanvas::Setup(QPainter& P, TDraw What) const {
+  if (What != TDraw::Fill && Pen.Style != psClear) {
+    QPen Q(ColorToQColor(Pen.Color));
+    if (Pen.Width <= 1) {
+      Q.setWidth(0);  // cosmetic: one pixel whatever the transform
+      Q.setCapStyle(Qt::FlatCap);
+      Q.setJoinStyle(Qt::MiterJoin);
+    } else {
+      Q.setWidth(Pen.Width);
+      Q.setCapStyle(Qt::RoundCap);
+      Q.setJoinStyle(Qt::RoundJoin);
+    }
+    const QList<qreal> Dashes = DashPattern(Pen.Style);
+    if (!Dashes.isEmpty()) Q.setDashPattern(Dashes);
+    P.setPen(Q);
+  } else {
+    P.setPen(Qt::NoPen);
+  }
+  if (What != TDraw::Stroke && (FPattern || Brush.Style != bsClear)) {
+    if (FPattern)
+      P.setBrush(QBrush(*FPattern));
+    else
+      P.setBrush(QBrush(ColorToQColor(Brush.Color), QtHatch(Brush.Style)));
+  } else {
+    P.setBrush(Qt::NoBrush);
+  }
+  P.setBackgroundMode(BkMode == bkOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
+  P.setBackground(QBrush(ColorToQColor(BkColor)));
+  P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QRect TCanvas::DeviceBounds(const QPainterPath& Path) const {
+  const QRectF B = FTransform.map(Path).boundingRect();
+  const int Margin = std::max(Pen.Width, 1) + 2;
+  if (!Finite(B.left()) || !Finite(B.top()) || !Finite(B.right()) || !Finite(B.bottom())) return QRect();
+  return QRect(QPoint(SafeTrunc(std::floor(B.left())) - Margin, SafeTrunc(std::floor(B.top())) - Margin),
+               QPoint(SafeTrunc(std::ceil(B.right())) + Margin, SafeTrunc(std::ceil(B.bottom())) + Margin));
+}
+
+void TCanvas::Render(QPainter& P, const QPainterPath& Path, TDraw What) {
+  Setup(P, What);
+  if (P.pen().style() == Qt::NoPen && P.brush().style() == Qt::NoBrush) return;
+  P.drawPath(Path);
+}
+
+// Every primitive ends here: into the open path, onto the XOR layer, or onto the device.
+void TCanvas::Emit(const QPainterPath& Path, TDraw What, bool Closed) {
+  (void)Closed;
+  if (FPathOpen) {
+    FPath.addPath(FTransform.map(Path));
+    FHasPath = true;
+    return;
+  }
+  if (Pen.Mode == pmXor && FImage) {
+    QPainter* L = XorLayer();
+    if (!L) return;
+    Render(*L, Path, What);
+    FlushXor(DeviceBounds(Path));
+    return;
+  }
+  if (QPainter* P = Painter()) Render(*P, Path, What);
+}
+
+// ---------------------------------------------------------------------------
+// Lines and shapes
+
+void TCanvas::MoveTo(int X, int Y) {
+  FPenPos = TPoint{X, Y};
+  if (FPathOpen) {
+    FPath.moveTo(FTransform.map(QPointF(X, Y)));
+    FHasPath = true;
+  }
+}
+
+void TCanvas::LineTo(int X, int Y) {
+  const TPoint From = FPenPos;
+  FPenPos = TPoint{X, Y};
+  if (FPathOpen) {
+    const QPointF A = FTransform.map(QPointF(From.x, From.y));
+    if (FPath.elementCount() == 0 || FPath.currentPosition() != A) FPath.moveTo(A);
+    FPath.lineTo(FTransform.map(QPointF(X, Y)));
+    FHasPath = true;
+    return;
+  }
+  QPainterPath Path;
+  Path.moveTo(From.x, From.y);
+  Path.lineTo(X, Y);
+  Emit(Path, TDraw::Stroke, false);
+}
+
+void TCanvas::Polyline(std::span<const TPoint> Points) {
+  if (Points.size() < 2) return;
+  QPainterPath Path;
+  Path.moveTo(Points[0].x, Points[0].y);
+  for (std::size_t i = 1; i < Points.size(); ++i) Path.lineTo(Points[i].x, Points[i].y);
+  Emit(Path, TDraw::Stroke, false);
+}
+
+void TCanvas::Polygon(std::span<const TPoint> Points) {
+  if (Points.size() < 2) return;
+  QPainterPath Path;
+  Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  Path.addPolygon(ToPolygon(Points));
+  Path.closeSubpath();
+  Emit(Path, TDraw::StrokeAndFill, true);
+}
+
+void TCanvas::PolyBezier(std::span<const TPoint> Points) {
+  if (Points.size() < 4) return;
+  QPainterPath Path;
+  Path.moveTo(Points[0].x, Points[0].y);
+  for (std::size_t i = 1; i + 2 < Points.size(); i += 3)
+    Path.cubicTo(Points[i].x, Points[i].y, Points[i + 1].x, Points[i + 1].y, Points[i + 2].x, Points[i + 2].y);
+  Emit(Path, TDraw::Stroke, false);
+}
+
+void TCanvas::PolyBezierTo(std::span<const TPoint> Points) {
+  if (Points.size() < 3) return;
+  const TPoint From = FPenPos;
+  FPenPos = Points[(Points.size() / 3) * 3 - 1];
+  if (FPathOpen) {
+    const QPointF A = FTransform.map(QPointF(From.x, From.y));
+    if (FPath.elementCount() == 0 || FPath.currentPosition() != A) FPath.moveTo(A);
+    for (std::size_t i = 0; i + 2 < Points.size(); i += 3)
+      FPath.cubicTo(FTransform.map(QPointF(Points[i].x, Points[i].y)),
+                    FTransform.map(QPointF(Points[i + 1].x, Points[i + 1].y)),
+                    FTransform.map(QPointF(Points[i + 2].x, Points[i + 2].y)));
+    FHasPath = true;
+    return;
+  }
+  QPainterPath Path;
+  Path.moveTo(From.x, From.y);
+  for (std::size_t i = 0; i + 2 < Points.size(); i += 3)
+    Path.cubicTo(Points[i].x, Points[i].y, Points[i + 1].x, Points[i + 1].y, Points[i + 2].x, Points[i + 2].y);
+  Emit(Path, TDraw::Stroke, false);
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
+  QPainterPath Path;
+  Path.addEllipse(QRectF(L, T, std::max(R - L - 1, 0), std::max(B - T - 1, 0)));
+  Emit(Path, TDraw::StrokeAndFill, true);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
+  QPainterPath Path;
+  Path.addRect(QRectF(L, T, std::max(R - L - 1, 0), std::max(B - T - 1, 0)));
+  Emit(Path, TDraw::StrokeAndFill, true);
+}
+
+void TCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
+  const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
+  QPainterPath Path;
+  Path.addRect(QRectF(L, T, R - L, B - T));
+  Emit(Path, TDraw::Fill, true);
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color) {
+  if (!FImage || !FImage->rect().contains(X, Y)) return;
+  Release();
+  FImage->setPixelColor(X, Y, ColorToQColor(Color));
+}
+
+TColor TCanvas::GetPixel(int X, int Y) const {
+  if (!FImage || !FImage->rect().contains(X, Y)) return clNone;
+  return QColorToColor(FImage->pixelColor(X, Y));
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+QString TCanvas::Decode(std::string_view Bytes) const {
+  if (FDecoder) return FDecoder(Bytes, Font.Charset);
+  return QString::fromLatin1(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+}
+
+// Cell height = ascent + descent. The ratio of cell height to pixel size is
+// measured once per face at a large size, where rounding of the metrics hardly counts.
+double TCanvas::SolvePixelSize(const QFont& Base, int Height) const {
+  if (Height < 0) return std::min<double>(-static_cast<double>(Height), kMaxPixelSize);
+  if (Height == 0) return 13.0;
+  const QString Key = Base.family() + QChar(Base.bold() ? 'b' : 'n') + QChar(Base.italic() ? 'i' : 'n');
+  double Ratio = 0.0;
+  for (const auto& [K, R] : FRatioCache)
+    if (K == Key) Ratio = R;
+  if (Ratio <= 0.0) {
+    QFont F = Base;
+    F.setPixelSize(200);
+    const QFontMetricsF M(F);
+    Ratio = (M.ascent() + M.descent()) / 200.0;
+    if (!(Ratio > 0.2 && Ratio < 5.0)) Ratio = 1.15;
+    FRatioCache.emplace_back(Key, Ratio);
+  }
+  return std::clamp(Height / Ratio, 1.0, kMaxPixelSize);
+}
+
+QFont TCanvas::QtFont() const {
+  QFont F(QString::fromLatin1(Font.Name.empty() ? std::string("Tahoma") : Font.Name));
+  F.setBold((Font.Style & fsBold) != 0);
+  F.setItalic((Font.Style & fsItalic) != 0);
+  F.setUnderline((Font.Style & fsUnderline) != 0);
+  F.setStrikeOut((Font.Style & fsStrikeOut) != 0);
+  F.setKerning(false);
+  const double Px = SolvePixelSize(F, Font.Height);
+  const QPaintDevice* Dev = FDevice;
+  const int Dpi = Dev ? Dev->logicalDpiY() : 96;
+  F.setPointSizeF(Px * 72.0 / (Dpi > 0 ? Dpi : 96));
+  return F;
+}
+
+struct TCanvas::TTextLayout {
+  QFont Font;           // with letter spacing for drawing
+  double Scale = 1.0;   // horizontal stretch from the LOGFONT width
+  double Ascent = 0.0;
+  double Cell = 0.0;
+  double Natural = 0.0;  // advance without spacing, unscaled
+};
+
+double TCanvas::HorizontalScale(const QFont& F) const {
+  if (Font.Width <= 0) return 1.0;
+  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  const double Avg = M.averageCharWidth();
+  if (!(Avg > 0.0)) return 1.0;
+  return std::clamp(Font.Width / Avg, 0.01, 100.0);
+}
+
+TSize TCanvas::TextExtent(const QString& Text) const {
+  const QFont F = QtFont();
+  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  const double W = M.horizontalAdvance(Text) * HorizontalScale(F) + double(CharacterExtra) * Text.size();
+  return TSize{SafeRound(W), SafeRound(M.ascent() + M.descent())};
+}
+
+TTextMetric TCanvas::GetTextMetrics() const {
+  const QFont F = QtFont();
+  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  TTextMetric T;
+  T.Ascent = SafeRound(M.ascent());
+  T.Descent = SafeRound(M.descent());
+  T.Height = T.Ascent + T.Descent;
+  const double Em = F.pointSizeF() * (FDevice ? FDevice->logicalDpiY() : 96) / 72.0;
+  T.InternalLeading = std::max(0, SafeRound(M.ascent() + M.descent() - Em));
+  T.AveCharWidth = SafeRound(M.averageCharWidth() * HorizontalScale(F));
+  return T;
+}
+
+// One line of text with the top-left corner of its cell at (X, Y), turned by the escapement.
+void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
+  if (Text.isEmpty()) return;
+  QFont F = QtFont();
+  const double Sx = HorizontalScale(F);
+  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  const double Ascent = M.ascent(), Cell = M.ascent() + M.descent();
+  const double Width = M.horizontalAdvance(Text) * Sx + double(CharacterExtra) * Text.size();
+  if (CharacterExtra != 0) F.setLetterSpacing(QFont::AbsoluteSpacing, CharacterExtra / Sx);
+
+  QTransform Local;
+  Local.translate(X, Y);
+  if (Font.Escapement != 0) Local.rotate(-Font.Escapement / 10.0);
+  Local.scale(Sx, 1.0);
+
+  if (FPathOpen) {
+    QPainterPath Glyphs;
+    Glyphs.addText(QPointF(0.0, Ascent), F, Text);
+    FPath.addPath((Local * FTransform).map(Glyphs));
+    FHasPath = true;
+    return;
+  }
+  const QRectF Cellbox(0.0, 0.0, Width / Sx, Cell);
+  auto Paint = [&](QPainter& P, bool Xor) {
+    P.save();
+    P.setWorldTransform(Local * FTransform);
+    P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (BkMode == bkOpaque && !Xor) P.fillRect(Cellbox, ColorToQColor(BkColor));
+    P.setFont(F);
+    P.setPen(ColorToQColor(Font.Color));
+    P.setBrush(Qt::NoBrush);
+    P.setBackgroundMode(Qt::TransparentMode);
+    P.drawText(QPointF(0.0, Ascent), Text);
+    P.restore();
+  };
+  if (Pen.Mode == pmXor && FImage) {
+    QPainter* L = XorLayer();
+    if (!L) return;
+    Paint(*L, true);
+    QPainterPath Box;
+    Box.addRect(Cellbox.adjusted(-2, -2, 2, 2));
+    FlushXor(DeviceBounds(Local.map(Box)));
+    return;
+  }
+  if (QPainter* P = Painter()) Paint(*P, false);
+}
+
+void TCanvas::TextOut(int X, int Y, const QString& Text) { DrawTextLine(X, Y, Text); }
+
+// Word-wrapped text in a rectangle. The text lies along the rectangle's top
+// edge in the current world transform; the font's escapement is not used here.
+int TCanvas::DrawText(const QString& Text, TRect& Rect, TTextFormat Format) {
+  const TCanvasFont Saved = Font;
+  Font.Escapement = 0;
+  const int LineHeight = TextExtent(QString()).cy;
+  const int BoxWidth = Rect.right - Rect.left;
+
+  // Split into lines at line breaks, then wrap at spaces.
+  QStringList Lines;
+  QString Norm = Text;
+  Norm.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  Norm.replace(QChar('\r'), QChar('\n'));
+  const QStringList Paragraphs = (Format & DT_SINGLELINE) ? QStringList{Norm.replace(QChar('\n'), QChar(' '))}
+                                                         : Norm.split(QChar('\n'));
+  for (const QString& Para : Paragraphs) {
+    if (!(Format & DT_WORDBREAK) || (Format & DT_SINGLELINE)) {
+      Lines << Para;
+      continue;
+    }
+    const QStringList Words = Para.split(QChar(' '));
+    QString Line;
+    for (const QString& Word : Words) {
+      const QString Try = Line.isEmpty() ? Word : Line + QChar(' ') + Word;
+      if (!Line.isEmpty() && TextExtent(Try).cx > BoxWidth) {
+        Lines << Line;
+        Line = Word;
+      } else {
+        Line = Try;
+      }
+    }
+    Lines << Line;
+  }
+  const int Height = LineHeight * static_cast<int>(Lines.size());
+
+  if (Format & DT_CALCRECT) {
+    Rect.bottom = Rect.top + Height;
+    if (Lines.size() <= 1 || !(Format & DT_WORDBREAK)) {
+      int W = 0;
+      for (const QString& L : Lines) W = std::max(W, TextExtent(L).cx);
+      Rect.right = Rect.left + W;
+    }
+    Font = Saved;
+    return Height;
+  }
+
+  QPainter* P = FPathOpen ? nullptr : Painter();
+  if (P) {
+    P->save();
+    P->setClipRect(QRect(QPoint(Rect.left, Rect.top), QPoint(Rect.right - 1, Rect.bottom - 1)), Qt::IntersectClip);
+  }
+  int Y = Rect.top;
+  for (const QString& L : Lines) {
+    const int W = TextExtent(L).cx;
+    int X = Rect.left;
+    if (Format & DT_CENTER)
+      X = Rect.left + (BoxWidth - W) / 2;
+    else if (Format & DT_RIGHT)
+      X = Rect.right - W;
+    DrawTextLine(X, Y, L);
+    Y += LineHeight;
+  }
+  if (P) P->restore();
+  Font = Saved;
+  return Height;
+}
+
+void TCanvas::InvertImage(int X, int Y, const QImage& Source) {
+  if (FPathOpen) return;
+  QPainter* P = Painter();
+  if (!P) return;
+  P->save();
+  P->resetTransform();
+  P->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  P->drawImage(QPoint(X, Y), Source.convertToFormat(QImage::Format_RGB32));
+  P->restore();
+}
+
+void TCanvas::StretchDraw(const TRect& Target, const QImage& Source) {
+  if (FPathOpen) return;
+  QPainter* P = Painter();
+  if (!P || Source.isNull()) return;
+  P->save();
+  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  P->drawImage(QRect(QPoint(Target.left, Target.top), QPoint(Target.right - 1, Target.bottom - 1)), Source);
+  P->restore();
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+void TCanvas::BeginPath() {
+  FPath = QPainterPath();
+  FPathOpen = true;
+  FHasPath = false;
+}
+
+void TCanvas::EndPath() { FPathOpen = false; }
+
+void TCanvas::AbortPath() {
+  FPathOpen = false;
+  FHasPath = false;
+  FPath = QPainterPath();
+}
+
+namespace {
+// Draws a path that is already in device pixels.
+template <class F>
+void WithIdentity(QPainter& P, F&& Draw) {
+  P.save();
+  P.resetTransform();
+  Draw();
+  P.restore();
+}
+}  // namespace
+
+void TCanvas::StrokePath() {
+  if (FPathOpen || !FHasPath) return;
+  QPainterPath Path = FPath;
+  AbortPath();
+  const QTransform Saved = FTransform;
+  FTransform = QTransform();
+  if (FPainter) FPainter->setWorldTransform(FTransform);
+  Emit(Path, TDraw::Stroke, false);
+  FTransform = Saved;
+  if (FPainter) FPainter->setWorldTransform(FTransform);
+}
+
+void TCanvas::FillPath() {
+  if (FPathOpen || !FHasPath) return;
+  QPainterPath Path = FPath;
+  Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  AbortPath();
+  const QTransform Saved = FTransform;
+  FTransform = QTransform();
+  if (FPainter) FPainter->setWorldTransform(FTransform);
+  Emit(Path, TDraw::Fill, true);
+  FTransform = Saved;
+  if (FPainter) FPainter->setWorldTransform(FTransform);
+}
+
+void TCanvas::StrokeAndFillPath() {
+  if (FPathOpen || !FHasPath) return;
+  QPainterPath Path = FPath;
+  Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  AbortPath();
+  const QTransform Saved = FTransform;
+  FTransform = QTransform();
+  if (FPainter) FPainter->setWorldTransform(FTransform);
+  Emit(Path, TDraw::StrokeAndFill, true);
+  FTransform = Saved;
+  if (FPainter) FPainter->setWorldTransform(FTransform);
+}
+
+QRegion TCanvas::PathToRegion() {
+  if (FPathOpen || !FHasPath) return QRegion();
+  const QRegion R = PathRgn(FPath, PolyFillMode);
+  AbortPath();
+  return R;
+}
+
+// The recorded path with the platform's point types: a contour whose last
+// point returns to its first is closed, the closing line itself left out.
+std::vector<TPathPoint> TCanvas::GetPath() const {
+  std::vector<TPathPoint> Out;
+  const int N = FPath.elementCount();
+  int Start = 0;
+  while (Start < N) {
+    int End = Start + 1;
+    while (End < N && FPath.elementAt(End).type != QPainterPath::MoveToElement) ++End;
+    const QPainterPath::Element First = FPath.elementAt(Start);
+    const std::size_t FirstOut = Out.size();
+    Out.push_back(TPathPoint{First.x, First.y, PT_MOVETO});
+    for (int i = Start + 1; i < End; ++i) {
+      const QPainterPath::Element E = FPath.elementAt(i);
+      const std::uint8_t T = E.type == QPainterPath::LineToElement ? PT_LINETO : PT_BEZIERTO;
+      Out.push_back(TPathPoint{E.x, E.y, T});
+    }
+    if (Out.size() - FirstOut > 2) {
+      TPathPoint& Last = Out.back();
+      if (Last.x == First.x && Last.y == First.y) {
+        if (Last.Type == PT_LINETO) Out.pop_back();
+        Out.back().Type |= PT_CLOSEFIGURE;
+      }
+    }
+    Start = End;
+  }
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// Clipping and transforms
+
+void TCanvas::SelectClipRegion(const QRegion* Region) {
+  if (Region)
+    FClip = *Region;
+  else
+    FClip.reset();
+  if (FPainter) {
+    const QTransform T = FPainter->worldTransform();
+    FPainter->resetTransform();
+    if (FClip)
+      FPainter->setClipRegion(*FClip);
+    else
+      FPainter->setClipping(false);
+    FPainter->setWorldTransform(T);
+  }
+}
+
+TRect TCanvas::ClipBox() const {
+  if (FClip) {
+    const QRect B = FClip->boundingRect();
+    return TRect{B.left(), B.top(), B.right() + 1, B.bottom() + 1};
+  }
+  if (FDevice) return TRect{0, 0, FDevice->width(), FDevice->height()};
+  return TRect{};
+}
+
+void TCanvas::SetWorldTransform(const QTransform& Transform) {
+  FTransform = Transform;
+  if (FPainter) FPainter->setWorldTransform(FTransform);
+}
+
+void TCanvas::SetRotationTransform(double Angle) {
+  if (!Finite(Angle)) return;
+  const double C = std::cos(Angle), S = std::sin(Angle);
+  SetWorldTransform(QTransform(C, S, -S, C, 0.0, 0.0));
+}
+
+void TCanvas::SetMirrorTransform(int Mode, double Offset) {
+  if (!Finite(Offset)) return;
+  if (Mode == 1)
+    SetWorldTransform(QTransform(-1.0, 0.0, 0.0, 1.0, Offset, 0.0));
+  else
+    SetWorldTransform(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, Offset));
+}
+
+void TCanvas::ResetTransform() { SetWorldTransform(QTransform()); }
+
+}  // namespace orv

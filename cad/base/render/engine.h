@@ -1,0 +1,198 @@
+// TDLDrawEngine: the one object through which every figure draws. Figures hand
+// it geometry in world units (drawing units, y up); the engine converts each
+// point and length through four callbacks that the binder installs, rounds the
+// device coordinates to whole pixels (x and y separately, halves to even) and
+// draws on the bound canvas. Only the bound canvas and callbacks change between
+// the screen, printers, pictures and foreign canvases.
+#pragma once
+
+#include "cad/base/geom/types.h"
+#include "cad/base/render/canvas.h"
+#include "cad/base/render/color.h"
+
+#include <QImage>
+#include <QRegion>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace orv {
+
+// World point to device and back, in place; z is passed along.
+using TPointTransform = std::function<void(double& X, double& Y, double& Z)>;
+// World length to device length and back, in place.
+using TLengthTransform = std::function<void(double& Value)>;
+
+// The figure model's extra factor and device offset, read by the binder's
+// conversions: 1, 0 and 0 except while a scaled group draws its members.
+struct TRenderContext {
+  double RenderScale = 1.0;
+  double RenderOffsetX = 0.0;
+  double RenderOffsetY = 0.0;
+};
+
+// Sets the render context for a scope and puts the old values back.
+class TRenderScaleScope {
+ public:
+  TRenderScaleScope(TRenderContext& Context, double Scale, double OffsetX, double OffsetY)
+      : FContext(Context), FSaved(Context) {
+    Context.RenderScale = Scale;
+    Context.RenderOffsetX = OffsetX;
+    Context.RenderOffsetY = OffsetY;
+  }
+  ~TRenderScaleScope() { FContext = FSaved; }
+  TRenderScaleScope(const TRenderScaleScope&) = delete;
+  TRenderScaleScope& operator=(const TRenderScaleScope&) = delete;
+
+ private:
+  TRenderContext& FContext;
+  TRenderContext FSaved;
+};
+
+// Pen style index (0..6) of a figure to the canvas pen style.
+TPenStyle PenStyleFromIndex(int Index);
+
+class TDLDrawEngine {
+ public:
+  TDLDrawEngine();
+  ~TDLDrawEngine();
+  TDLDrawEngine(const TDLDrawEngine&) = delete;
+  TDLDrawEngine& operator=(const TDLDrawEngine&) = delete;
+
+  // ---- Binding and conversion ------------------------------------------------
+  // Replaces the canvas; nullptr goes back to the engine's own canvas (bound to
+  // no device). The canvas is the binder's; the engine never frees it.
+  void SetCanvas(TCanvas* Canvas);
+  TCanvas& Canvas() const { return *FCanvas; }
+  // What the view's binder does: canvas, print mode, the four callbacks and
+  // the background picture (print mode only; nullptr otherwise).
+  void Bind(TCanvas* Canvas, bool PrintMode, TPointTransform WorldToScreen, TPointTransform ScreenToWorld,
+            TLengthTransform WorldToScreenLength, TLengthTransform ScreenToWorldLength,
+            const QImage* Background);
+  void SetWorldToScreen(TPointTransform F) { FWorldToScreen = std::move(F); }
+  void SetScreenToWorld(TPointTransform F) { FScreenToWorld = std::move(F); }
+  void SetWorldToScreenLength(TLengthTransform F) { FWorldToScreenLength = std::move(F); }
+  void SetScreenToWorldLength(TLengthTransform F) { FScreenToWorldLength = std::move(F); }
+  bool HasWorldToScreen() const { return static_cast<bool>(FWorldToScreen); }
+  bool HasWorldToScreenLength() const { return static_cast<bool>(FWorldToScreenLength); }
+  bool PrintMode() const { return FPrintMode; }
+  const QImage* Background() const { return FBackground; }
+  TRenderContext& RenderContext() { return FRenderContext; }
+  const TRenderContext& RenderContext() const { return FRenderContext; }
+  // Turns code-page text into screen text; installed on every canvas bound.
+  void SetTextDecoder(TTextDecoder Decoder);
+
+  void WorldToScreen(double& X, double& Y, double& Z) const;
+  void WorldToScreenLength(double& Value) const;
+  void ScreenToWorld(double& X, double& Y, double& Z) const;
+  void ScreenToWorldLength(double& Value) const;
+  // Converted and rounded device pixel of a world point (the caller's point is not changed).
+  TPoint ToDevice(const TDoublePoint& P) const;
+  double LengthToDevice(double Value) const;
+
+  // ---- Pen moves and primitive lines (current pen) ----------------------------
+  void MoveToPoint(const TDoublePoint& P);
+  void LineToPoint(const TDoublePoint& P);
+  void MoveToXY(double X, double Y);  // device
+  void LineToXY(double X, double Y);  // device
+  void DrawSegment(const TDoublePoint& P1, const TDoublePoint& P2);
+  void BezierTo(double X1, double Y1, double X2, double Y2, double X3, double Y3);  // world
+  void DrawBezier(const TDoublePoint& P0, const TDoublePoint& P1, const TDoublePoint& P2,
+                  const TDoublePoint& P3);
+
+  // ---- Point arrays and regions -----------------------------------------------
+  void DrawPolyline(const TDoublePointArr& Points);
+  void FillPolygon(const TDoublePointArr& Points, THitRegion& Region);
+  void DrawPointArray(const TDoublePointArr& Points, bool Filled);
+  void PolygonPx(std::span<const TPoint> Points, int HighIndex, THitRegion& Region);
+  QRegion PolygonRegion(const TDoublePointArr& Points) const;
+  void DrawPatternPolygon(const TDoublePointArr& Points, TColor PenColor, int PenWidth, int PenStyle,
+                          TColor BrushColor, int BrushStyle, THitRegion& Region, const QImage* PatternBitmap);
+
+  // ---- Circles, dots and markers ------------------------------------------------
+  void DrawCircle(const TDoublePoint& Centre, TColor PenColor, double Radius, int PenWidth, TPenStyle PenStyle,
+                  TColor BrushColor, int BrushStyle, THitRegion& Region);
+  void DrawCircleXY(TColor PenColor, int PenWidth, double X, double Y, double Radius, TPenStyle PenStyle,
+                    TColor BrushColor, int BrushStyle, THitRegion& Region);
+  void CircleOutline(const TDoublePoint& Centre, double Radius);
+  void DrawScreenCircle(int X, int Y, int Radius, TColor PenColor, int PenWidth, int PenStyle, TColor BrushColor,
+                        int BrushStyle, THitRegion& Region);
+  void DrawDot(const TDoublePoint& P);
+  void DrawColorDot(const TDoublePoint& P, TColor Color);
+  void EllipseXY(double X1, double Y1, double X2, double Y2);    // device
+  void RectangleXY(double X1, double Y1, double X2, double Y2);  // device
+  // Grip and snap markers; Size is in device pixels.
+  void DrawMarker(std::uint8_t Kind, TColor Color, double X, double Y, double Z, double Size, bool XorMode);
+  void DrawCrossMarker(const TDoublePoint& Centre, TColor Color, int Width, int PenStyle, double HalfSize,
+                       bool Rotated);
+  void DrawRotatedEllipse(const TDoublePoint& Centre, double RadiusX, double RadiusY, double Angle);
+
+  // ---- Arrowheads and arrow lines -------------------------------------------------
+  // Answers false (points untouched) for a zero-length segment or a fault in the geometry.
+  bool ArrowheadPoints(double BaseX, double BaseY, double TipX, double TipY, double Length, double HalfWidth,
+                       TDoublePoint& Corner1, TDoublePoint& Tip, TDoublePoint& Corner2) const;
+  void DrawArrowhead(bool Solid, double BaseX, double BaseY, double TipX, double TipY, double Length,
+                     double HalfWidth);
+  void DrawArrowheadPx(int FromX, int FromY, int TipX, int TipY, int HalfWidth, int Length, bool Solid);
+  void DrawArrowSegment(const TDoublePoint& P1, const TDoublePoint& P2, TColor Color, int Width, int PenStyle,
+                        TRowStyle RowStyle, double Length, double HalfWidth);
+  void DrawArrowLine(TColor Color, int Width, double X1, double Y1, double X2, double Y2, int PenStyle,
+                     TRowStyle RowStyle, double Length, double HalfWidth);
+  void DrawArrowLineXY(TColor Color, int Width, double X1, double Y1, double X2, double Y2, int PenStyle,
+                       TRowStyle RowStyle);  // device
+  void DrawArrowLinePx(int X1, int Y1, int X2, int Y2, TColor Color, int Width, int PenStyle, TRowStyle RowStyle);
+  void DrawArrowPolyline(const TDoublePointArr& Points, TColor Color, int Width, int PenStyle, TRowStyle RowStyle);
+
+  // ---- Text ---------------------------------------------------------------------------
+  // Text is code-page bytes as the model keeps it. Heights, character widths and
+  // spacing are world lengths. Below 4 pixels of height nothing is drawn and the
+  // output arguments keep their values.
+  void DrawRotatedText(const TDoublePoint& P, double Angle, const std::string& Text, const TFont& Font,
+                       double Height, double CharWidth, double Spacing, int& OutHeight, int& OutWidth);
+  void DrawSpacedText(const TDoublePoint& P, double Angle, const std::string& Text, const std::string& FontName,
+                      TColor Color, double Height, double CharWidth, double Spacing, int& OutHeight,
+                      int& OutWidth);
+  void MeasureSpacedText(double& Width, double& Height, const std::string& Text, const TFont& Font,
+                         double FontHeight, double CharWidth, double Spacing);
+  void FitTextToLine(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const TDoublePoint& P4,
+                     const std::string& Text, const TFont& Font, double Spacing, double& CharWidth, double& Height);
+  void DrawCaption(const TDoublePoint& P, TColor Color, const std::string& Text, const std::string& FontName,
+                   double Height);
+  void DrawXorLabel(const TDoublePoint& P, TColor Color, const std::string& Text, const std::string& FontName,
+                    int FontSize);
+  // Installs a text box's font in the canvas and answers it.
+  TCanvasFont SelectBoxFont(const std::string& FontName, TFontStyles Style, double Height, double CharWidth,
+                            double Spacing, double Angle, std::uint8_t Charset, TColor Color);
+  void RestoreFont(const TCanvasFont& Font);
+  void DrawBoxText(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const TDoublePoint& P4,
+                   const std::string& Text, std::uint8_t VAlign, std::uint8_t HAlign);
+
+  // Shapes, paths, pattern strokes and fills, pictures and dimension renderers
+  // are added to this class by their own units.
+
+ private:
+  void ConvertArray(const TDoublePointArr& Points, std::vector<TPoint>& Out) const;
+  void HeadsByRowStyle(TRowStyle RowStyle, bool EndFirst, const std::function<void(bool AtEnd, bool Solid)>& Head);
+
+  std::unique_ptr<TCanvas> FOwnCanvas;
+  TCanvas* FCanvas = nullptr;
+  std::unique_ptr<QImage> FWorkBitmap;
+  TPointTransform FWorldToScreen;
+  TLengthTransform FWorldToScreenLength;
+  TPointTransform FScreenToWorld;
+  TLengthTransform FScreenToWorldLength;
+  const QImage* FBackground = nullptr;
+  bool FPrintMode = false;
+  TRenderContext FRenderContext;
+  TTextDecoder FDecoder;
+};
+
+// Registers the fonts the program names by name ("Tahoma", "Arial",
+// "Courier New", "Times New Roman") with their installed metric-compatible
+// stand-ins. Call once after the QGuiApplication exists.
+void InstallProgramFonts();
+
+}  // namespace orv
