@@ -1,0 +1,172 @@
+#include "platform/system/codepage.h"
+
+#include <QLocale>
+#include <array>
+#include <unordered_map>
+
+namespace orv {
+
+namespace {
+
+constexpr char16_t kUndef = 0;
+
+// 0x80..0x9F of Windows-1252; A0..FF are Latin-1.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, kUndef, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, kUndef, 0x017D, kUndef,  // 88
+    kUndef, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, kUndef, 0x017E, 0x0178,  // 98
+};
+
+// 0x80..0xBF of Windows-1253; C0..FE run linearly from U+0390, D2 and FF are undefined.
+constexpr std::array<char16_t, 64> kCp1253High = {
+    0x20AC, kUndef, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    kUndef, 0x2030, kUndef, 0x2039, kUndef, kUndef, kUndef, kUndef,  // 88
+    kUndef, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    kUndef, 0x2122, kUndef, 0x203A, kUndef, kUndef, kUndef, kUndef,  // 98
+    0x00A0, 0x0385, 0x0386, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,  // A0
+    0x00A8, 0x00A9, kUndef, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x2015,  // A8
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x0384, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0388, 0x0389, 0x038A, 0x00BB, 0x038C, 0x00BD, 0x038E, 0x038F,  // B8
+};
+
+// Undefined bytes keep an identity of their own: C1 controls for 80..9F,
+// private-use code points for the rest.
+char16_t Placeholder(std::uint8_t b) { return b < 0xA0 ? char16_t(b) : char16_t(0xF000 + b); }
+
+struct Table {
+  std::array<char16_t, 256> toUnicode{};
+  std::unordered_map<char16_t, std::uint8_t> fromUnicode;
+};
+
+Table Build(int cp) {
+  Table t;
+  for (int b = 0; b < 256; ++b) {
+    char16_t u;
+    if (b < 0x80) {
+      u = char16_t(b);
+    } else if (cp == kCodePageGreek) {
+      if (b < 0xC0)
+        u = kCp1253High[b - 0x80];
+      else if (b == 0xD2 || b == 0xFF)
+        u = kUndef;
+      else
+        u = char16_t(0x0390 + (b - 0xC0));
+    } else {
+      u = b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
+    }
+    if (u == kUndef && b != 0) u = Placeholder(static_cast<std::uint8_t>(b));
+    t.toUnicode[b] = u;
+    t.fromUnicode.emplace(u, static_cast<std::uint8_t>(b));
+  }
+  return t;
+}
+
+const Table& TableFor(int cp) {
+  static const Table western = Build(kCodePageWestern);
+  static const Table greek = Build(kCodePageGreek);
+  return EffectiveCodePage(cp) == kCodePageGreek ? greek : western;
+}
+
+struct LanguageInfo {
+  QLocale::Language language;
+  int codePage;
+};
+
+// Primary language ids of Windows language identifiers.
+const std::unordered_map<int, LanguageInfo>& Languages() {
+  static const std::unordered_map<int, LanguageInfo> map = {
+      {0x01, {QLocale::Arabic, 1256}},     {0x02, {QLocale::Bulgarian, 1251}},
+      {0x03, {QLocale::Catalan, 1252}},    {0x04, {QLocale::Chinese, 936}},
+      {0x05, {QLocale::Czech, 1250}},      {0x06, {QLocale::Danish, 1252}},
+      {0x07, {QLocale::German, 1252}},     {0x08, {QLocale::Greek, 1253}},
+      {0x09, {QLocale::English, 1252}},    {0x0a, {QLocale::Spanish, 1252}},
+      {0x0b, {QLocale::Finnish, 1252}},    {0x0c, {QLocale::French, 1252}},
+      {0x0d, {QLocale::Hebrew, 1255}},     {0x0e, {QLocale::Hungarian, 1250}},
+      {0x10, {QLocale::Italian, 1252}},    {0x11, {QLocale::Japanese, 932}},
+      {0x12, {QLocale::Korean, 949}},      {0x13, {QLocale::Dutch, 1252}},
+      {0x14, {QLocale::NorwegianBokmal, 1252}}, {0x15, {QLocale::Polish, 1250}},
+      {0x16, {QLocale::Portuguese, 1252}}, {0x18, {QLocale::Romanian, 1250}},
+      {0x19, {QLocale::Russian, 1251}},    {0x1a, {QLocale::Croatian, 1250}},
+      {0x1b, {QLocale::Slovak, 1250}},     {0x1d, {QLocale::Swedish, 1252}},
+      {0x1e, {QLocale::Thai, 874}},        {0x1f, {QLocale::Turkish, 1254}},
+      {0x22, {QLocale::Ukrainian, 1251}},  {0x24, {QLocale::Slovenian, 1250}},
+      {0x25, {QLocale::Estonian, 1257}},   {0x26, {QLocale::Latvian, 1257}},
+      {0x27, {QLocale::Lithuanian, 1257}}, {0x2a, {QLocale::Vietnamese, 1258}},
+  };
+  return map;
+}
+
+}  // namespace
+
+int EffectiveCodePage(int codePage) {
+  return codePage == kCodePageGreek ? kCodePageGreek : kCodePageWestern;
+}
+
+QString DecodeCodePage(std::string_view bytes, int codePage) {
+  const Table& t = TableFor(codePage);
+  QString out;
+  out.reserve(static_cast<qsizetype>(bytes.size()));
+  for (char c : bytes) out.append(QChar(t.toUnicode[static_cast<std::uint8_t>(c)]));
+  return out;
+}
+
+std::string EncodeCodePage(const QString& text, int codePage) {
+  const Table& t = TableFor(codePage);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()));
+  for (QChar ch : text) {
+    const auto it = t.fromUnicode.find(ch.unicode());
+    out.push_back(it != t.fromUnicode.end() ? static_cast<char>(it->second) : '?');
+  }
+  return out;
+}
+
+void StringToWideCP(std::string_view Text, int CodePage, QString& Wide) {
+  Wide = DecodeCodePage(Text, CodePage);
+}
+
+void WideToStringCP(const QString& Wide, int CodePage, std::string& Text) {
+  Text = EncodeCodePage(Wide, CodePage);
+}
+
+int CodePageOfCharset(std::uint8_t charset) {
+  return charset == kGreekCharset ? kCodePageGreek : kCodePageWestern;
+}
+
+void LanguageName(TLanguage Language, QString& Name) {
+  const auto& map = Languages();
+  const auto it = map.find(Language & 0x3ff);
+  Name = it != map.end() ? QLocale::languageToString(it->second.language) : QString();
+  Name.truncate(255);
+}
+
+int LocaleCodePage(TLanguage Language) {
+  const auto& map = Languages();
+  const auto it = map.find(Language & 0x3ff);
+  return it != map.end() ? it->second.codePage : kCodePageWestern;
+}
+
+std::uint8_t CharsetOfCodePage(int codePage) {
+  switch (codePage) {
+    case 1252: return 0;    // ANSI
+    case 1250: return 238;  // Eastern Europe
+    case 1251: return 204;  // Russian
+    case 1253: return 161;  // Greek
+    case 1254: return 162;  // Turkish
+    case 1255: return 177;  // Hebrew
+    case 1256: return 178;  // Arabic
+    case 1257: return 186;  // Baltic
+    case 1258: return 163;  // Vietnamese
+    case 874: return 222;   // Thai
+    case 932: return 128;   // Shift-JIS
+    case 936: return 134;   // GB2312
+    case 949: return 129;   // Hangul
+    case 950: return 136;   // Big5
+    default: return kDefaultCharset;
+  }
+}
+
+std::uint8_t LocaleCharset(TLanguage Language) { return CharsetOfCodePage(LocaleCodePage(Language)); }
+
+}  // namespace orv

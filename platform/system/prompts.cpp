@@ -1,0 +1,256 @@
+#include "platform/system/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <string>
+
+#include "platform/system/scripted_prompts.h"
+
+namespace orv {
+
+namespace {
+
+IUserPrompts* gPrompts = nullptr;
+
+TQtUserPrompts& QtPrompts() {
+  static TQtUserPrompts qt;
+  return qt;
+}
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+std::string TrimmedLatin(const QString& text) { return text.trimmed().toStdString(); }
+
+}  // namespace
+
+IUserPrompts& UserPrompts() { return gPrompts != nullptr ? *gPrompts : QtPrompts(); }
+
+IUserPrompts* SetUserPrompts(IUserPrompts* prompts) {
+  IUserPrompts* previous = gPrompts;
+  gPrompts = prompts;
+  return previous;
+}
+
+// ---------------------------------------------------------------------------
+
+QString FormatPromptFloat(double value) {
+  return QString::fromStdString(fmt::format("{:.3f}", value));
+}
+
+bool ParsePromptFloat(const QString& text, double& value) {
+  QString t = text;
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  const std::string s = TrimmedLatin(t);
+  if (s.empty()) return false;
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (*first == '+') ++first;  // from_chars takes no plus sign
+  double v = 0.0;
+  const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  if (ec != std::errc() || ptr != last || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+std::int32_t ParsePromptInteger(const QString& text) {
+  const std::string s = TrimmedLatin(text);
+  if (s.empty()) return 0;
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (*first == '+') ++first;
+  std::int32_t v = 0;
+  const auto [ptr, ec] = std::from_chars(first, last, v, 10);
+  if (ec != std::errc() || ptr != last) return 0;
+  return v;
+}
+
+bool InputFloat(IUserPrompts& prompts, const QString& Caption, const QString& Prompt, double& Value) {
+  QString text = FormatPromptFloat(Value);
+  if (!prompts.Input(TInputKind::Float, Caption, Prompt, text)) return false;
+  ParsePromptFloat(text, Value);  // no number: Value keeps its content
+  return true;
+}
+
+bool InputInteger(IUserPrompts& prompts, const QString& Caption, const QString& Prompt, std::int32_t& Value) {
+  QString text = QString::number(Value);
+  if (!prompts.Input(TInputKind::Integer, Caption, Prompt, text)) return false;
+  Value = ParsePromptInteger(text);
+  return true;
+}
+
+bool InputMemo(IUserPrompts& prompts, const QString& Caption, const QString& Prompt, QString& Text) {
+  QString text = Text;
+  if (!prompts.Input(TInputKind::Memo, Caption, Prompt, text)) return false;
+  Text = text;
+  return true;
+}
+
+bool InputFloat(const QString& Caption, const QString& Prompt, double& Value) {
+  return InputFloat(UserPrompts(), Caption, Prompt, Value);
+}
+bool InputInteger(const QString& Caption, const QString& Prompt, std::int32_t& Value) {
+  return InputInteger(UserPrompts(), Caption, Prompt, Value);
+}
+bool InputMemo(const QString& Caption, const QString& Prompt, QString& Text) {
+  return InputMemo(UserPrompts(), Caption, Prompt, Text);
+}
+
+QString QtFileFilter(const QString& pipeFilter) {
+  const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+  }
+  if (parts.size() % 2 == 1 && !parts.back().isEmpty()) out << parts.back();
+  return out.join(QStringLiteral(";;"));
+}
+
+// ---------------------------------------------------------------------------
+
+TMsgResult TQtUserPrompts::Message(const QString& Caption, const QString& Text, TMsgButtons Buttons,
+                                   TMsgIcon Icon) {
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  switch (Buttons) {
+    case TMsgButtons::Ok: buttons = QMessageBox::Ok; break;
+    case TMsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case TMsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case TMsgButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+  }
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (Icon) {
+    case TMsgIcon::None: icon = QMessageBox::NoIcon; break;
+    case TMsgIcon::Information: icon = QMessageBox::Information; break;
+    case TMsgIcon::Warning: icon = QMessageBox::Warning; break;
+    case TMsgIcon::Error: icon = QMessageBox::Critical; break;
+    case TMsgIcon::Question: icon = QMessageBox::Question; break;
+  }
+  QMessageBox box(icon, Caption, Text, buttons, DialogParent());
+  switch (box.exec()) {
+    case QMessageBox::Ok: return TMsgResult::Ok;
+    case QMessageBox::Yes: return TMsgResult::Yes;
+    case QMessageBox::No: return TMsgResult::No;
+    default: return TMsgResult::Cancel;
+  }
+}
+
+bool TQtUserPrompts::Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) {
+  bool ok = false;
+  QString result;
+  if (Kind == TInputKind::Memo)
+    result = QInputDialog::getMultiLineText(DialogParent(), Caption, Prompt, Text, &ok);
+  else
+    result = QInputDialog::getText(DialogParent(), Caption, Prompt, QLineEdit::Normal, Text, &ok);
+  if (ok) Text = result;
+  return ok;
+}
+
+bool TQtUserPrompts::OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) {
+  const QString chosen = QFileDialog::getOpenFileName(DialogParent(), Caption, FileName, QtFileFilter(Filter));
+  if (chosen.isEmpty()) return false;
+  FileName = chosen;
+  return true;
+}
+
+bool TQtUserPrompts::SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) {
+  const QString chosen = QFileDialog::getSaveFileName(DialogParent(), Caption, FileName, QtFileFilter(Filter));
+  if (chosen.isEmpty()) return false;
+  FileName = chosen;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+int TScriptedPrompts::UnansweredCount() const {
+  int n = 0;
+  for (const auto& c : FCalls)
+    if (!c.Answered) ++n;
+  return n;
+}
+
+bool TScriptedPrompts::Next(Answer& a) {
+  if (FAnswers.empty()) return false;
+  a = FAnswers.front();
+  FAnswers.pop_front();
+  return true;
+}
+
+TMsgResult TScriptedPrompts::Message(const QString& Caption, const QString& Text, TMsgButtons Buttons,
+                                     TMsgIcon Icon) {
+  TPromptCall call;
+  call.Kind = TPromptKind::Message;
+  call.Caption = Caption;
+  call.Text = Text;
+  call.Buttons = Buttons;
+  call.Icon = Icon;
+  Answer a;
+  TMsgResult result;
+  if (Next(a)) {
+    call.Answered = true;
+    result = a.accept ? a.result : (Buttons == TMsgButtons::YesNo ? TMsgResult::No : TMsgResult::Cancel);
+  } else {
+    switch (Buttons) {
+      case TMsgButtons::Ok: result = TMsgResult::Ok; break;
+      case TMsgButtons::YesNo: result = TMsgResult::No; break;
+      default: result = TMsgResult::Cancel; break;
+    }
+  }
+  FCalls.push_back(call);
+  return result;
+}
+
+bool TScriptedPrompts::Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) {
+  TPromptCall call;
+  call.Kind = TPromptKind::Input;
+  call.InputKind = Kind;
+  call.Caption = Caption;
+  call.Text = Prompt;
+  call.Initial = Text;
+  Answer a;
+  bool ok = false;
+  if (Next(a)) {
+    call.Answered = true;
+    if (a.accept) {
+      Text = a.text;
+      ok = true;
+    }
+  }
+  FCalls.push_back(call);
+  return ok;
+}
+
+bool TScriptedPrompts::File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName) {
+  TPromptCall call;
+  call.Kind = kind;
+  call.Caption = Caption;
+  call.Filter = Filter;
+  call.Initial = FileName;
+  Answer a;
+  bool ok = false;
+  if (Next(a)) {
+    call.Answered = true;
+    if (a.accept) {
+      FileName = a.text;
+      ok = true;
+    }
+  }
+  FCalls.push_back(call);
+  return ok;
+}
+
+bool TScriptedPrompts::OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) {
+  return File(TPromptKind::OpenFile, Caption, Filter, FileName);
+}
+
+bool TScriptedPrompts::SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) {
+  return File(TPromptKind::SaveFile, Caption, Filter, FileName);
+}
+
+}  // namespace orv

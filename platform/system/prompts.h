@@ -1,0 +1,83 @@
+// User prompts: message boxes, input prompts and file dialogs all go through
+// IUserPrompts, so headless tests can read what would be asked and answer it.
+// The program installs TQtUserPrompts; tests install TScriptedPrompts
+// (scripted_prompts.h). Nothing in a test ever blocks on a modal dialog.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace orv {
+
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+enum class TMsgResult { Ok, Cancel, Yes, No };
+
+// What kind of text an input prompt asks for (a dialog may validate by it).
+enum class TInputKind { Float, Integer, Line, Memo };
+
+class IUserPrompts {
+ public:
+  virtual ~IUserPrompts() = default;
+
+  // A modal message box; answers the button pressed.
+  virtual TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons,
+                             TMsgIcon Icon) = 0;
+  // A modal input prompt showing `Text`; on OK answers true with what was typed in `Text`.
+  // Caption is the window title, Prompt the label.
+  virtual bool Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) = 0;
+  // File dialogs. Filter uses "Description|*.ext|Other|*.a;*.b" pairs. FileName
+  // comes in as the initial file or folder and, on OK, holds the chosen file.
+  virtual bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) = 0;
+  virtual bool SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) = 0;
+};
+
+// The prompts currently installed (a TQtUserPrompts until something else is).
+IUserPrompts& UserPrompts();
+// Installs prompts (nullptr restores the Qt ones); answers the previous ones.
+IUserPrompts* SetUserPrompts(IUserPrompts* prompts);
+
+// Installs prompts for a scope.
+class TScopedUserPrompts {
+ public:
+  explicit TScopedUserPrompts(IUserPrompts& prompts) : FPrevious(SetUserPrompts(&prompts)) {}
+  ~TScopedUserPrompts() { SetUserPrompts(FPrevious); }
+  TScopedUserPrompts(const TScopedUserPrompts&) = delete;
+  TScopedUserPrompts& operator=(const TScopedUserPrompts&) = delete;
+
+ private:
+  IUserPrompts* FPrevious;
+};
+
+// The number and text prompts of the CAD layer, with their value rules.
+//
+// InputFloat shows Value with 3 decimals; on OK both "," and "." count as the
+// decimal point, and a text that is no finite number leaves Value as it was
+// (the answer is still true). InputInteger sets Value to the typed integer, or
+// 0 when the text is none. InputMemo is the multi-line prompt. Cancel answers
+// false and leaves the value alone.
+bool InputFloat(const QString& Caption, const QString& Prompt, double& Value);
+bool InputInteger(const QString& Caption, const QString& Prompt, std::int32_t& Value);
+bool InputMemo(const QString& Caption, const QString& Prompt, QString& Text);
+bool InputFloat(IUserPrompts& prompts, const QString& Caption, const QString& Prompt, double& Value);
+bool InputInteger(IUserPrompts& prompts, const QString& Caption, const QString& Prompt, std::int32_t& Value);
+bool InputMemo(IUserPrompts& prompts, const QString& Caption, const QString& Prompt, QString& Text);
+
+// The rules on their own: locale-free, "." always.
+QString FormatPromptFloat(double value);                   // "12.500"
+bool ParsePromptFloat(const QString& text, double& value);  // false: no finite number
+std::int32_t ParsePromptInteger(const QString& text);       // 0 when none
+
+// "Orvale files|*.orv|All|*.*" -> "Orvale files (*.orv);;All (*.*)".
+QString QtFileFilter(const QString& pipeFilter);
+
+// The Qt dialogs (QMessageBox, an input dialog, QFileDialog), parented to the active window.
+class TQtUserPrompts : public IUserPrompts {
+ public:
+  TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;
+  bool Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) override;
+  bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+  bool SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+};
+
+}  // namespace orv

@@ -1,0 +1,62 @@
+// A scripted IUserPrompts for headless tests: it records every prompt (kind,
+// caption, text, prefilled value) and answers from a queue. A prompt with no
+// scripted answer is refused (Cancel, No or false; Ok for a plain Ok box) and
+// counted, so a test can assert that nothing unexpected was asked.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/system/prompts.h"
+
+namespace orv {
+
+enum class TPromptKind { Message, Input, OpenFile, SaveFile };
+
+struct TPromptCall {
+  TPromptKind Kind = TPromptKind::Message;
+  TInputKind InputKind = TInputKind::Line;
+  QString Caption;
+  QString Text;     // message text, input prompt label
+  QString Initial;  // prefilled input text or initial file name
+  QString Filter;   // file dialogs
+  TMsgButtons Buttons = TMsgButtons::Ok;
+  TMsgIcon Icon = TMsgIcon::None;
+  bool Answered = false;
+};
+
+class TScriptedPrompts : public IUserPrompts {
+ public:
+  // Script the next answers, in order.
+  void AnswerMessage(TMsgResult result) { FAnswers.push_back({true, {}, result}); }
+  void AnswerText(const QString& text) { FAnswers.push_back({true, text, TMsgResult::Ok}); }
+  void AnswerFile(const QString& fileName) { FAnswers.push_back({true, fileName, TMsgResult::Ok}); }
+  void AnswerCancel() { FAnswers.push_back({false, {}, TMsgResult::Cancel}); }
+
+  const std::vector<TPromptCall>& Calls() const { return FCalls; }
+  int UnansweredCount() const;
+  std::size_t PendingAnswers() const { return FAnswers.size(); }
+  void Clear() {
+    FCalls.clear();
+    FAnswers.clear();
+  }
+
+  TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;
+  bool Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) override;
+  bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+  bool SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+
+ private:
+  struct Answer {
+    bool accept;
+    QString text;
+    TMsgResult result;
+  };
+  bool Next(Answer& a);
+  bool File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName);
+
+  std::deque<Answer> FAnswers;
+  std::vector<TPromptCall> FCalls;
+};
+
+}  // namespace orv

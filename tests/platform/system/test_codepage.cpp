@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/system/codepage.h"
+
+namespace orv {
+namespace {
+
+TEST(CodePage, KnownCharacters) {
+  struct Case {
+    int cp;
+    unsigned char byte;
+    char16_t unicode;
+  };
+  const Case cases[] = {
+      {1252, 'A', u'A'},      {1252, 0x80, 0x20AC},  {1252, 0x8A, 0x0160},  {1252, 0x9F, 0x0178},
+      {1252, 0xA0, 0x00A0},   {1252, 0xE9, 0x00E9},  {1252, 0xFF, 0x00FF},  {1253, 0x80, 0x20AC},
+      {1253, 0xA2, 0x0386},   {1253, 0xC1, 0x0391},  {1253, 0xD1, 0x03A1},  {1253, 0xD3, 0x03A3},
+      {1253, 0xE1, 0x03B1},   {1253, 0xF2, 0x03C2},  {1253, 0xFE, 0x03CE},  {1253, 0xB4, 0x0384},
+      {1253, 0xAF, 0x2015},   {0, 0xE9, 0x00E9},  // the current ANSI page is 1252
+  };
+  for (const auto& c : cases) {
+    const std::string bytes(1, static_cast<char>(c.byte));
+    const QString text = DecodeCodePage(bytes, c.cp);
+    ASSERT_EQ(text.size(), 1);
+    EXPECT_EQ(text.at(0).unicode(), c.unicode) << c.cp << " " << int(c.byte);
+    EXPECT_EQ(EncodeCodePage(text, c.cp), bytes) << c.cp << " " << int(c.byte);
+  }
+}
+
+TEST(CodePage, EveryByteStringRoundTrips) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  for (int cp : {1252, 1253}) {
+    const QString text = DecodeCodePage(all, cp);
+    EXPECT_EQ(text.size(), 256);
+    EXPECT_EQ(EncodeCodePage(text, cp), all) << cp;
+  }
+}
+
+TEST(CodePage, GreekTextAndMissingCharacters) {
+  const QString greek = QString::fromUtf8("Άργιλος φ=30°");
+  std::string bytes;
+  WideToStringCP(greek, 1253, bytes);
+  EXPECT_EQ(bytes, "\xa2\xf1\xe3\xe9\xeb\xef\xf2 \xf6=30\xb0");
+  QString back;
+  StringToWideCP(bytes, 1253, back);
+  EXPECT_EQ(back, greek);
+  // Greek letters are not in 1252; nor CJK in either.
+  EXPECT_EQ(EncodeCodePage(QString::fromUtf8("αé"), 1252), "?\xe9");
+  EXPECT_EQ(EncodeCodePage(QString::fromUtf8("中"), 1253), "?");
+  QString empty = QStringLiteral("x");
+  StringToWideCP("", 1253, empty);
+  EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST(CodePage, CharsetsAndLanguages) {
+  EXPECT_EQ(CodePageOfCharset(kGreekCharset), 1253);
+  EXPECT_EQ(CodePageOfCharset(kAnsiCharset), 1252);
+  EXPECT_EQ(LocaleCodePage(0x0408), 1253);  // Greek
+  EXPECT_EQ(LocaleCodePage(0x0409), 1252);  // English (US)
+  EXPECT_EQ(LocaleCodePage(0x0419), 1251);  // Russian
+  EXPECT_EQ(LocaleCodePage(0x007f), 1252);  // unknown: the current ANSI page
+  EXPECT_EQ(LocaleCharset(0x0408), kGreekCharset);
+  EXPECT_EQ(LocaleCharset(0x0409), kAnsiCharset);
+  EXPECT_EQ(CharsetOfCodePage(65001), kDefaultCharset);
+  QString name;
+  LanguageName(0x0408, name);
+  EXPECT_EQ(name, "Greek");
+  LanguageName(0x0809, name);
+  EXPECT_EQ(name, "English");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/system/prompts.h"
+#include "platform/system/scripted_prompts.h"
+
+namespace orv {
+namespace {
+
+TEST(Prompts, FloatPromptShowsThreeDecimalsAndAcceptsEitherSeparator) {
+  struct Case {
+    const char* typed;
+    double expected;  // the value after OK
+  };
+  const Case cases[] = {
+      {"12,5", 12.5}, {"12.5", 12.5}, {" -3.25 ", -3.25}, {"1e3", 1000.0}, {"+4", 4.0},
+      {"abc", 2.5},   {"", 2.5},      {"1.2.3", 2.5},     {"nan", 2.5},    {"inf", 2.5}, {"1e400", 2.5},
+  };
+  for (const auto& c : cases) {
+    TScriptedPrompts fake;
+    fake.AnswerText(c.typed);
+    double v = 2.5;
+    EXPECT_TRUE(InputFloat(fake, "Offset", "Distance:", v)) << c.typed;
+    EXPECT_EQ(v, c.expected) << c.typed;
+    ASSERT_EQ(fake.Calls().size(), 1u);
+    const TPromptCall& call = fake.Calls()[0];
+    EXPECT_EQ(call.InputKind, TInputKind::Float);
+    EXPECT_EQ(call.Caption, "Offset");
+    EXPECT_EQ(call.Text, "Distance:");
+    EXPECT_EQ(call.Initial, "2.500");
+  }
+}
+
+TEST(Prompts, IntegerPromptTakesTheTypedIntegerOrZero) {
+  struct Case {
+    const char* typed;
+    std::int32_t expected;
+  };
+  const Case cases[] = {{"42", 42}, {" -7", -7}, {"x", 0}, {"", 0}, {"12.7", 0}, {"99999999999", 0}};
+  for (const auto& c : cases) {
+    TScriptedPrompts fake;
+    fake.AnswerText(c.typed);
+    std::int32_t v = 5;
+    EXPECT_TRUE(InputInteger(fake, "Copies", "Number:", v));
+    EXPECT_EQ(v, c.expected) << c.typed;
+    EXPECT_EQ(fake.Calls()[0].Initial, "5");
+  }
+}
+
+TEST(Prompts, CancelLeavesTheValueAlone) {
+  TScriptedPrompts fake;
+  fake.AnswerCancel();
+  fake.AnswerCancel();
+  double d = 1.0;
+  QString memo = "old\ntext";
+  EXPECT_FALSE(InputFloat(fake, "c", "p", d));
+  EXPECT_FALSE(InputMemo(fake, "c", "p", memo));
+  EXPECT_EQ(d, 1.0);
+  EXPECT_EQ(memo, "old\ntext");
+  // With nothing scripted the prompt is refused and counted.
+  std::int32_t i = 3;
+  EXPECT_FALSE(InputInteger(fake, "c", "p", i));
+  EXPECT_EQ(fake.UnansweredCount(), 1);
+}
+
+TEST(Prompts, MessagesAndFilesAreRecordedAndAnswered) {
+  TScriptedPrompts fake;
+  TScopedUserPrompts scope(fake);
+  fake.AnswerMessage(TMsgResult::Yes);
+  fake.AnswerFile("/tmp/a.orv");
+  EXPECT_EQ(UserPrompts().Message("Message", "Save changes?", TMsgButtons::YesNoCancel, TMsgIcon::Question),
+            TMsgResult::Yes);
+  QString file = "/home";
+  EXPECT_TRUE(UserPrompts().OpenFileName("Open", "Orvale files|*.orv", file));
+  EXPECT_EQ(file, "/tmp/a.orv");
+  // Unscripted: an Ok box is simply acknowledged, a question refused.
+  EXPECT_EQ(UserPrompts().Message("Error", "No surface", TMsgButtons::Ok, TMsgIcon::Error), TMsgResult::Ok);
+  EXPECT_EQ(UserPrompts().Message("Q", "?", TMsgButtons::YesNo, TMsgIcon::Question), TMsgResult::No);
+  ASSERT_EQ(fake.Calls().size(), 4u);
+  EXPECT_EQ(fake.Calls()[0].Text, "Save changes?");
+  EXPECT_EQ(fake.Calls()[1].Kind, TPromptKind::OpenFile);
+  EXPECT_EQ(fake.Calls()[1].Filter, "Orvale files|*.orv");
+  EXPECT_EQ(fake.Calls()[1].Initial, "/home");
+  EXPECT_EQ(fake.Calls()[2].Caption, "Error");
+  EXPECT_EQ(fake.UnansweredCount(), 2);
+
+  // The global prompts route the CAD prompt functions too.
+  fake.AnswerText("0,75");
+  double v = 0;
+  EXPECT_TRUE(InputFloat("Scale", "Factor:", v));
+  EXPECT_EQ(v, 0.75);
+}
+
+TEST(Prompts, FileFilterConversion) {
+  EXPECT_EQ(QtFileFilter("Orvale files|*.orv"), "Orvale files (*.orv)");
+  EXPECT_EQ(QtFileFilter("Pictures|*.bmp;*.jpg|All|*.*"), "Pictures (*.bmp *.jpg);;All (*.*)");
+  EXPECT_EQ(QtFileFilter(""), "");
+}
+
+TEST(Prompts, FormatIsLocaleFree) {
+  EXPECT_EQ(FormatPromptFloat(2.0 / 3.0), "0.667");
+  EXPECT_EQ(FormatPromptFloat(-1234.5), "-1234.500");
+}
+
+}  // namespace
+}  // namespace orv
