@@ -1,0 +1,195 @@
+// The analysis object: the calculation parameters, the section, the trial
+// circles with their results, and the commands that the main window's menus
+// start. The main window owns one, fills its section from the drawing and
+// forwards its commands; it reports and draws through the host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/host.h"
+#include "analysis/section.h"
+#include "analysis/slice.h"
+#include "analysis/slip_circle.h"
+#include "analysis/soil_table.h"
+#include "analysis/xy_point_list.h"
+#include "cad/base/geom/types.h"
+
+namespace orv {
+
+using TCircleList = std::vector<std::unique_ptr<TSlipCircle>>;
+using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
+
+// Method numbers.
+inline constexpr std::int32_t mtOrdinary = 0;
+inline constexpr std::int32_t mtJanbu = 1;
+inline constexpr std::int32_t mtBishop = 2;
+inline constexpr std::int32_t mtCarter = 3;
+inline constexpr std::int32_t mtMorgensternPrice = 4;
+
+// Values written in place of a factor of safety when a method fails a test.
+inline constexpr double FosSentinel500 = 500.0;
+inline constexpr double FosSentinel100 = 100.0;
+
+// Iteration cap of Simplified Bishop and Janbu after their trend test.
+inline constexpr std::int32_t MaxFosIterations = 100;
+
+// The outcome of the last circle command, for tools and tests.
+struct TRunSummary {
+  bool Completed = false;                  // reached the critical drawing
+  std::optional<double> MinimumFos;        // the critical FOS; empty when none is valid
+  std::int32_t CriticalIndex = -1;         // in FCircles
+  std::optional<double> JanbuF0;           // Simplified Janbu only
+  std::optional<double> CorrectedFos;
+  std::int32_t ValidCircles = 0;           // after the circle validation
+};
+
+class TAnalysis {
+public:
+  explicit TAnalysis(IAnalysisHost& host) : FHost(&host) {}
+  TAnalysis(const TAnalysis&) = delete;
+  TAnalysis& operator=(const TAnalysis&) = delete;
+
+  IAnalysisHost& Host() { return *FHost; }
+
+  // --- Calculation parameters (start-up defaults) ----------------------------
+  std::int32_t FMethod = mtCarter;  // 0 Ordinary, 1 Janbu, 2 Bishop, 3 Carter, 4 Morgenstern-Price
+  std::int32_t FDirection = 0;      // 0 left to right, 1 right to left
+  std::int32_t FNumSlices = 20;
+  float FTolerance = 0.005f;
+  float FMinDepth = 0.0f;           // m; -1 when the check is off
+  bool CheckMalpha = false;         // "Check for malpha < 0.20"
+  float FCFactor = 1.0f;
+  float FPhiFactor = 1.0f;
+  float FKh = 0.0f;
+  float FKv = 0.0f;
+  std::int32_t FFunctionType = 1;
+  float FFunctionMu = 2.0f;
+  float FFunctionNu = 0.5f;
+  std::int32_t FEditMode = emIdle;
+
+  // --- Section --------------------------------------------------------------
+  TSectionData Section;
+  std::int32_t FWaterLine = -1;    // -1 without a water line, else 0 (the section's)
+
+  // --- Results ----------------------------------------------------------------
+  TCircleList FCircles;
+  std::vector<std::string> FResults;        // "FOS;index"
+  std::vector<bool> FResultSentinels;       // per line of FResults: a failure value, not a FOS
+  TCenterGrid FCenterGrid;
+  std::vector<TSoilPolygon> SoilPolygons;
+  std::vector<std::string> SliceTable;
+  TRunSummary LastRun;
+
+  // --- Commands ---------------------------------------------------------------
+  // "Compute by circle": asks "Circle properties", then analyses that circle.
+  void full_circleExecute();
+  // The same for a centre and radius in drawing units, without the dialog.
+  void ComputeByCircle(const TDoublePoint& centre, double radius);
+
+  // Frees the list's polygons, refills it from the section's profiles, returns the count.
+  std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
+  // Frees every circle with its slices.
+  void ClearCircles() { FCircles.clear(); }
+
+  // --- Stages of the circle pipeline, shared by the circle commands ---------
+  // Runs `body` as one command: undo and repainting off, and whatever happens
+  // in the body (early return or error), the common ending: work lists freed,
+  // undo and repainting back on, drawing refreshed. An error is then shown in a
+  // message box.
+  template <class Body>
+  void RunCommand(Body&& body);
+  // Stage "section scan" (after the undo/repaint bracket): edit mode idle,
+  // selection tool, section lists, information dialog cleared and shown,
+  // circles freed, soil polygons rebuilt, "Calculating valid slip circles...".
+  // False (with an error message) when the section has no ground surface.
+  bool SectionScan();
+  // Stage "circle validation" for one centre and radius: appends a valid
+  // circle to FCircles and answers it, else nullptr.
+  TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);
+  // The end of the circle validation after all centres: progress, centre grid
+  // cleared, messages. False when no circle is valid.
+  bool FinishCircleValidation();
+  // Stage "slicing": CutCircleIntoSlices over FCircles.
+  void SliceCircles();
+  // Stage "method run" by FMethod.
+  void RunMethod();
+  // Stage "critical choice": false (with its message) when there is no valid FOS.
+  bool ChooseCritical(std::int32_t& index, double& fos);
+  // Stage "critical drawing" of circle `index` with its FOS.
+  void DrawCriticalCircle(std::int32_t index, double fos);
+  // Stages 3 to 6 after a successful validation.
+  void RunCircleStages();
+
+  // --- Slicing --------------------------------------------------------------
+  // Cuts every circle of the list into slices with their loads; removes the
+  // circles that cannot be cut (base outside the soils, too shallow a slice).
+  void CutCircleIntoSlices(TCircleList& circles);
+  // Cuts one circle; false when it is rejected (its slices are then freed).
+  bool SliceOneCircle(TSlipCircle& circle);
+
+  // --- Methods of slices --------------------------------------------------
+  double OrdinaryFosOfCircle(TSlipCircle& circle);
+  void CalcOrdinary(std::vector<std::string>& results, TCircleList& circles);
+  void CalcJanbu(std::vector<std::string>& results, TCircleList& circles);
+  void CalcBishop(std::vector<std::string>& results, TCircleList& circles, bool malpha);
+  void CalcCarter(std::vector<std::string>& results, TCircleList& circles, bool malpha);
+  void CalcMorgensternPrice(std::vector<std::string>& results, TCircleList& circles);
+  // f(x) of the interslice function type FFunctionType.
+  double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;
+
+  // --- Texts ------------------------------------------------------------------
+  // "1.235;2"
+  static std::string ResultLine(double fos, std::int32_t index);
+  // The ten ";"-separated fields of a slice-table line.
+  static std::string SliceTableLine(const TSlice& slice, std::int32_t number);
+  // Reads FOS and index of a result line; false when it is not one.
+  static bool ReadResultLine(const std::string& line, double& fos, std::int32_t& index);
+
+  // The section's soil records as read for the running command.
+  const TSoilTable& Soils() const { return FSoilTable; }
+  const TDoublePointArr* WaterLinePoints() const {
+    return FWaterLine == -1 ? nullptr : &Section.WaterLine;
+  }
+
+  // Called by RunCommand at the end of every command.
+  void CommonEnding();
+
+private:
+  void AddResult(std::vector<std::string>& results, double fos, std::int32_t index, bool sentinel);
+  void ClearResults(std::vector<std::string>& results);
+  void ReportError(const std::string& message);
+
+  IAnalysisHost* FHost;
+  TSoilTable FSoilTable;
+  TXYPointList FWorkList;
+  double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
+};
+
+// Janbu's correction factor f0 of a circle.
+double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);
+
+// --- template implementation ---------------------------------------------------
+template <class Body>
+void TAnalysis::RunCommand(Body&& body) {
+  std::string error;
+  {
+    struct TScope {
+      TAnalysis& A;
+      explicit TScope(TAnalysis& a) : A(a) { A.FHost->BeginUpdate(); }
+      ~TScope() { A.CommonEnding(); }
+    } scope(*this);
+    try {
+      body();
+    } catch (const std::exception& e) {
+      error = e.what();
+      if (error.empty()) error = "Calculation error";
+    }
+  }
+  if (!error.empty()) ReportError(error);
+}
+
+}  // namespace orv

@@ -1,0 +1,277 @@
+// "Compute by circle" and the stages every circle command shares: section
+// scan, circle validation, slicing, method run, critical choice and drawing.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "analysis/analysis.h"
+#include "analysis/geometry.h"
+
+namespace orv {
+
+void TAnalysis::ReportError(const std::string& message) { FHost->ErrorMessage(message, "Orvale"); }
+
+void TAnalysis::CommonEnding() {
+  FWorkList.Clear();
+  FHost->EndUpdate();
+}
+
+std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
+  list.clear();
+  for (const TSoilProfileData& p : Section.Profiles) {
+    TSoilPolygon sp;
+    sp.FMaterial = p.FMaterial;
+    AllocateContours(sp.Polygon, 1, "Soil Surface Creation");
+    AllocateVertices(sp.Polygon.Contours[0], p.Points.size(), "Soil Surface Vertex creation");
+    for (std::size_t i = 0; i < p.Points.size(); ++i)
+      sp.Polygon.Contours[0].Vertices[i] = {p.Points[i].x, p.Points[i].y};
+    list.push_back(std::move(sp));
+  }
+  return static_cast<std::int32_t>(list.size());
+}
+
+bool TAnalysis::SectionScan() {
+  FEditMode = emIdle;
+  FHost->SetEditMode(emIdle);
+  FHost->SelectTool();
+  FWaterLine = -1;
+  if (Section.HasWaterLine()) FWaterLine = 0;
+  if (!Section.HasSurface()) {
+    FHost->ErrorMessage("The section has no ground surface.", "Error");
+    return false;
+  }
+  if (Section.MapScale <= 0) {
+    FHost->ErrorMessage("The drawing scale is not valid.", "Error");
+    return false;
+  }
+  FHost->InfoClear();
+  FHost->ProgressSetPosition(0);
+  FHost->ProgressSetMax(1);
+  FHost->InfoShow();
+  FHost->ProcessMessages();
+  ClearCircles();
+  FSoilTable.Assign(Section.FSoils);
+  BuildSoilPolygons(SoilPolygons);
+  FSurfaceMinY = Section.SurfacePoints.front().y;
+  for (const TDoublePoint& p : Section.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
+  FHost->InfoAdd("Calculating valid slip circles...");
+  FWorkList.Reset();
+  return true;
+}
+
+TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return nullptr;
+  const TDoublePointArr& s = Section.SurfacePoints;
+  if (s.size() < 2) return nullptr;
+  // One end of the ground must lie outside the circle, on the side the mass moves from.
+  if (FDirection == 0) {
+    if (ageom::Distance2D(centre, s.front()) < radius) return nullptr;
+  } else if (FDirection == 1) {
+    if (ageom::Distance2D(centre, s.back()) < radius) return nullptr;
+  } else {
+    return nullptr;
+  }
+  FWorkList.Reset();
+  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
+    TDoublePoint r1, r2;
+    const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r1, r2);
+    for (std::int32_t i = 0; i < n; ++i) {
+      TXYPoint p(i == 0 ? r1.x : r2.x, i == 0 ? r1.y : r2.y);
+      p.Segment = static_cast<std::int32_t>(k) + 1;
+      FWorkList.Add(p);
+    }
+  }
+  FWorkList.SortXY();
+  FWorkList.RemoveSamePoints();
+  if (FWorkList.Count() != 2) return nullptr;
+  const TXYPoint& a = FWorkList.Get(1);
+  const TXYPoint& b = FWorkList.Get(2);
+  // The slicer takes the lower crossing of each vertical as the base, so both
+  // ends must lie on the lower half of the circle.
+  if (a.Y > centre.y || b.Y > centre.y) return nullptr;
+  auto circle = std::make_unique<TSlipCircle>();
+  circle->FEntry = {a.X, a.Y, 0.0};
+  circle->FExit = {b.X, b.Y, 0.0};
+  circle->FCenter = {centre.x, centre.y, 0.0};
+  circle->FRadius = radius;
+  circle->FFirstIndex = a.Segment;
+  circle->FLastIndex = b.Segment;
+  FCircles.push_back(std::move(circle));
+  return FCircles.back().get();
+}
+
+bool TAnalysis::FinishCircleValidation() {
+  FHost->ProgressSetPosition(FHost->ProgressPosition() + 1);
+  FHost->ProcessMessages();
+  FCenterGrid.clear();
+  LastRun.ValidCircles = static_cast<std::int32_t>(FCircles.size());
+  if (FCircles.empty()) {
+    FHost->InfoAdd("*** NO VALID SLIP CIRCLES FOUND. PLEASE MODIFY SLIP CIRCLE CENTERS GRID ***");
+    return false;
+  }
+  FHost->InfoAdd(fmt::format("Done calculating slip circles. Found {} valid circles.", FCircles.size()));
+  FHost->ProgressSetPosition(0);
+  FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
+  FHost->InfoAdd("Calculating circle slice.....");
+  FHost->ProcessMessages();
+  return true;
+}
+
+void TAnalysis::SliceCircles() { CutCircleIntoSlices(FCircles); }
+
+void TAnalysis::RunMethod() {
+  switch (FMethod) {
+    case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
+    case mtJanbu: CalcJanbu(FResults, FCircles); break;
+    case mtBishop: CalcBishop(FResults, FCircles, CheckMalpha); break;
+    case mtCarter: CalcCarter(FResults, FCircles, CheckMalpha); break;
+    case mtMorgensternPrice: CalcMorgensternPrice(FResults, FCircles); break;
+    default:
+      // A method number only a damaged project can hold: no method runs, so
+      // the critical choice reports that no FS was calculated.
+      ClearResults(FResults);
+      break;
+  }
+}
+
+bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos) {
+  if (FResults.empty()) {
+    FHost->InfoAdd("*** No valid FS was calculated ***");
+    return false;
+  }
+  std::size_t line = 0;
+  if (!ReadResultLine(FResults[0], fos, index)) index = -1;
+  for (std::size_t i = 1; i < FResults.size(); ++i) {
+    double f = 0.0;
+    std::int32_t k = 0;
+    if (!ReadResultLine(FResults[i], f, k)) continue;
+    if (index < 0 || f < fos) {
+      fos = f;
+      index = k;
+      line = i;
+    }
+  }
+  const bool sentinel = line < FResultSentinels.size() && FResultSentinels[line];
+  if (index < 0 || index >= static_cast<std::int32_t>(FCircles.size()) || sentinel) {
+    // A failure value (500, 100) is no factor of safety to present.
+    FHost->InfoAdd("*** No valid FS was calculated ***");
+    return false;
+  }
+  LastRun.MinimumFos = fos;
+  LastRun.CriticalIndex = index;
+  if (FMethod == mtJanbu) {
+    const double f0 = JanbuCorrectionFactor(*FCircles[static_cast<std::size_t>(index)], Section.MapScale);
+    LastRun.JanbuF0 = f0;
+    LastRun.CorrectedFos = fos * f0;
+    FHost->InfoAdd("Janbu correction factor f0 = " + FormatFixed(f0, 10, 3));
+    FHost->InfoAdd("Corrected FOS = " + FormatFixed(fos * f0, 10, 3));
+  }
+  return true;
+}
+
+void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos) {
+  TSlipCircle& c = *FCircles[static_cast<std::size_t>(index)];
+  FHost->ClearResultLayers();
+  SliceTable.clear();
+  std::int32_t k = 0;
+  for (const auto& slice : c.FSlices) {
+    ++k;
+    FHost->AddSliceFigure(*slice, k, slice->Outline());
+    SliceTable.push_back(SliceTableLine(*slice, k));
+  }
+  FHost->InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3));
+  FHost->AddLine(c.FEntry, c.FCenter, clGray, LayerResults);
+  FHost->AddLine(c.FExit, c.FCenter, clGray, LayerResults);
+  const double m = Section.MapScale / 1000.0;
+  const std::string font = "Tahoma";
+  FHost->AddText("R=" + FormatFixed(c.FRadius * m, 10, 2) + " m", {c.FCenter.x, c.FCenter.y + 4, 0}, font, 2.5, 0,
+                 LayerResults);
+  FHost->AddText("C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) + ")",
+                 {c.FCenter.x, c.FCenter.y + 2, 0}, font, 2.5, 0, LayerResults);
+  FHost->AddText("F.O.S.: " + FormatFixed(fos, 10, 3), {c.FCenter.x, c.FCenter.y + 6, 0}, font, 2.5, 0,
+                 LayerResults);
+  FWorkList.Clear();
+  FHost->RefreshViewAllFos();
+  LastRun.Completed = true;
+}
+
+void TAnalysis::RunCircleStages() {
+  SliceCircles();
+  RunMethod();
+  std::int32_t index = -1;
+  double fos = 0.0;
+  if (ChooseCritical(index, fos)) DrawCriticalCircle(index, fos);
+}
+
+void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {
+  LastRun = TRunSummary{};
+  RunCommand([&] {
+    if (!SectionScan()) return;
+    FCenterGrid.assign(1, std::vector<TDoublePoint>{centre});
+    for (const auto& row : FCenterGrid)
+      for (const TDoublePoint& c : row) ValidateCircle(c, radius);
+    if (!FinishCircleValidation()) return;
+    RunCircleStages();
+  });
+}
+
+void TAnalysis::full_circleExecute() {
+  std::vector<std::int32_t> numbers;
+  for (const TControlPointData& cp : Section.ControlPoints) numbers.push_back(cp.FNumber);
+  TCircleDialogAnswer answer;
+  if (!FHost->AskCircleProperties(numbers, answer)) return;
+  if (Section.MapScale <= 0) {
+    FHost->ErrorMessage("The drawing scale is not valid.", "Error");
+    return;
+  }
+  const double toUnits = 1000.0 / Section.MapScale;
+  const TDoublePoint centre{answer.CenterX * toUnits, answer.CenterY * toUnits, 0.0};
+  double radius = 0.0;
+  if (answer.ByDistance) {
+    radius = answer.Distance * toUnits;
+  } else if (auto n = ParseInt(answer.ControlPoint)) {
+    // No control point of that number leaves the radius 0: no valid circle.
+    for (const TControlPointData& cp : Section.ControlPoints) {
+      if (cp.FNumber == *n) {
+        radius = ageom::Distance2D(centre, cp.Location);
+        break;
+      }
+    }
+  }
+  ComputeByCircle(centre, radius);
+}
+
+// --- Texts ---------------------------------------------------------------------
+
+std::string TAnalysis::ResultLine(double fos, std::int32_t index) {
+  return FormatFixed(fos, 10, 3) + ";" + std::to_string(index);
+}
+
+bool TAnalysis::ReadResultLine(const std::string& line, double& fos, std::int32_t& index) {
+  const auto f = ParseFloat(TStringManager::GetToken(1, line, ";"));
+  const auto i = ParseInt(TStringManager::GetToken(2, line, ";"));
+  if (!f || !i) return false;
+  fos = *f;
+  index = *i;
+  return true;
+}
+
+std::string TAnalysis::SliceTableLine(const TSlice& s, std::int32_t number) {
+  const auto g = [](float v) { return FormatGeneral(static_cast<double>(v)); };
+  return fmt::format("{};{};{};{};{};{};{};{};{};{}", number, g(s.FWidth), g(s.FHeight), g(s.FAlpha),
+                     g(s.FBaseLength), g(s.FWeight), g(s.FPoreForce), g(s.FPondedForce), g(s.FLoad),
+                     g(s.FPressureHead));
+}
+
+void TAnalysis::ClearResults(std::vector<std::string>& results) {
+  results.clear();
+  if (&results == &FResults) FResultSentinels.clear();
+}
+
+void TAnalysis::AddResult(std::vector<std::string>& results, double fos, std::int32_t index, bool sentinel) {
+  results.push_back(ResultLine(fos, index));
+  if (&results == &FResults) FResultSentinels.push_back(sentinel);
+}
+
+}  // namespace orv

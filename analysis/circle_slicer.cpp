@@ -1,0 +1,174 @@
+// Cutting trial circles into vertical slices with their loads.
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/analysis.h"
+#include "analysis/geometry.h"
+
+namespace orv {
+
+namespace {
+
+// More slices than this per circle only come from a damaged project.
+constexpr std::int32_t MaxSlicesPerCircle = 10000;
+
+}  // namespace
+
+void TAnalysis::CutCircleIntoSlices(TCircleList& circles) {
+  // From the last to the first, so removing a circle does not disturb the walk.
+  for (std::size_t i = circles.size(); i-- > 0;) {
+    FHost->ProgressSetPosition(FHost->ProgressPosition() + 1);
+    if (!SliceOneCircle(*circles[i])) {
+      circles.erase(circles.begin() + static_cast<std::ptrdiff_t>(i));
+      circles.shrink_to_fit();
+    }
+  }
+}
+
+bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
+  circle.ClearSlices();
+  const TDoublePointArr& surface = Section.SurfacePoints;
+  const std::int32_t mapScale = Section.MapScale;
+  const double scale = mapScale * 0.001;
+  const TDoublePoint entry = circle.FEntry;
+  const TDoublePoint exit = circle.FExit;
+  const TDoublePoint centre = circle.FCenter;
+  const double radius = circle.FRadius;
+  const TDoublePointArr* water = WaterLinePoints();
+  const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
+
+  // --- Break points -----------------------------------------------------------
+  TXYPointList& list = FWorkList;
+  list.Reset();
+  list.Add(entry.x, entry.y);
+  list.Add(exit.x, exit.y);
+  for (const TSoilProfileData& p : Section.Profiles) {
+    const std::size_t n = p.Points.size();
+    for (std::size_t k = 0; k < n && n >= 2; ++k) {
+      const TDoublePoint& a = p.Points[k];
+      const TDoublePoint& b = p.Points[(k + 1) % n];
+      TDoublePoint r[2];
+      const std::int32_t cnt = ageom::LineCircleIntersection(a, b, centre, radius, false, r[0], r[1]);
+      for (std::int32_t j = 0; j < cnt; ++j) {
+        // Crossings of the upper arc of a deep circle lie outside the slip surface.
+        if (!inSpan(r[j].x)) continue;
+        double x = r[j].x, y = r[j].y;
+        ageom::VerticalIntersection(surface, x, y);
+        list.Add(x, y);
+      }
+    }
+  }
+  for (std::int32_t v = circle.FFirstIndex + 1; v <= circle.FLastIndex; ++v) {
+    if (v >= 1 && v <= static_cast<std::int32_t>(surface.size()))
+      list.Add(surface[static_cast<std::size_t>(v - 1)].x, surface[static_cast<std::size_t>(v - 1)].y);
+  }
+  for (const TLoadData& load : Section.Loads)
+    for (const TDoublePoint& p : load.Points)
+      if (inSpan(p.x)) list.Add(p.x, p.y);
+  if (water != nullptr) {
+    const TDoublePointArr& w = *water;
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+      for (std::size_t j = 0; j + 1 < surface.size(); ++j) {
+        TDoublePoint r;
+        if (ageom::SegmentCrossPoint(w[i], w[i + 1], surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
+          list.Add(r.x, r.y);
+        const TDoublePoint up{w[i].x, w[i].y + 10000.0, 0.0};
+        if (ageom::SegmentCrossPoint(w[i], up, surface[j], surface[j + 1], r, false, false) &&
+            ageom::InsideCircle(centre, radius, r))
+          list.Add(r.x, r.y);
+      }
+      TDoublePoint r1, r2;
+      std::int32_t cnt = 0;
+      if (ageom::SegmentCircleIntersection(w[i], w[i + 1], centre, radius, r1, r2, cnt, false)) {
+        if (cnt >= 1 && inSpan(r1.x)) list.Add(r1.x, r1.y);
+        if (cnt >= 2 && inSpan(r2.x)) list.Add(r2.x, r2.y);
+      }
+    }
+  }
+  list.SortXY();
+  list.RemoveSamePointsOrX();
+
+  // --- Slices -----------------------------------------------------------------
+  const double span = exit.x - entry.x;
+  if (!(span > 0.0)) return false;
+  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
+  // The vertical probe for the ground starts below the whole surface.
+  const double probeStart = std::min(-1000.0, FSurfaceMinY - 1000.0);
+  const double probeLength = std::max(100000.0, (radius + std::fabs(centre.y - probeStart)) * 4.0);
+  const double surfaceMinX = std::min(surface.front().x, surface.back().x);
+  const double surfaceMaxX = std::max(surface.front().x, surface.back().x);
+  const double r2 = radius * radius;
+
+  TDoublePoint prevTop = entry, prevBase = entry;
+  double left = entry.x;
+  const auto makeSlice = [&](double x) -> bool {
+    // Top corner: the ground above x (x kept within the ground's extent, since
+    // an end crossing may lie up to 0.1 units beyond the last vertex).
+    double px = std::clamp(x, surfaceMinX, surfaceMaxX);
+    double py = probeStart;
+    ageom::VerticalIntersection(surface, px, py, probeLength);
+    if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
+    const TDoublePoint top{x, py, 0.0};
+    const double dx = x - centre.x;
+    const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
+
+    auto slice = std::make_unique<TSlice>();
+    TSlice& s = *slice;
+    s.FNumber = circle.SliceCount();
+    s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
+    double a = ageom::PointAngle(prevBase, base) * RadToDeg;
+    if (a > 270.0) a = 360.0 - a;
+    if (FDirection == 0) {
+      if (prevBase.y < base.y) a = -a;
+    } else if (prevBase.y > base.y) {
+      a = -a;
+    }
+    s.FAlpha = static_cast<float>(a);
+    s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
+    s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
+    s.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);
+    s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
+    s.FindMaterial(Section.Profiles);
+    // Base outside every soil, or in one without a soil record, or too shallow.
+    if (s.FMaterial <= 0 || !FSoilTable.Valid(s.FMaterial)) return false;
+    if (static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth)) return false;
+    s.FPhi = static_cast<float>(FSoilTable.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
+    s.FCohesion = static_cast<float>(FSoilTable.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
+    s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
+    s.BuildPolygon(prevTop, top, base, prevBase);
+    if (!s.ComputeWeight(SoilPolygons, FSoilTable, water, scale, Section.WaterPolygon)) return false;
+    s.ApplyDistributedLoads(Section.Loads);
+    s.ComputePoreForce(water, mapScale);
+    s.ComputeTopWaterForce(water, mapScale);
+    circle.FSlices.push_back(std::move(slice));
+    prevTop = top;
+    prevBase = base;
+    return true;
+  };
+
+  const auto& pts = list.Items();
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const double dx = pts[i + 1].X - pts[i].X;
+    const std::int32_t n = SafeRound(slicesWanted * dx / span);
+    if (n <= 0) {
+      if (!makeSlice(pts[i + 1].X)) {
+        circle.ClearSlices();
+        return false;
+      }
+      left = pts[i + 1].X;
+    } else {
+      double right = left;
+      for (std::int32_t k = 1; k <= n; ++k) {
+        right = left + k * dx / n;
+        if (!makeSlice(right)) {
+          circle.ClearSlices();
+          return false;
+        }
+      }
+      left = right;
+    }
+  }
+  return true;
+}
+
+}  // namespace orv

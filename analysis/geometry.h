@@ -1,0 +1,73 @@
+// Plane geometry of the analysis, in drawing units: polygon area, centroid and
+// containment, segment orientation and intersection, lines and segments
+// against circles, vertical probes into polylines. Free functions without state.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/base/geom/types.h"
+
+namespace orv::ageom {
+
+inline constexpr double BigValue = 1e300;    // start values of bounding-box searches
+inline constexpr double NearlyEqualTol = 1e-12;
+
+// Signed area, counter-clockwise positive.
+double PolygonArea(const TDoublePointArr& points);
+// Area centroid (no guard against a zero area).
+TDoublePoint PolygonCentroid(const TDoublePointArr& points);
+TDoublePoint VertexMean(const TDoublePointArr& points);
+bool PointInsidePolygon(const TDoublePointArr& points, double x, double y);
+// Parity of the polygon edges crossed by the segment from `outside` to `p`.
+bool PolygonCrossingParity(const TDoublePointArr& points, const TDoublePoint& outside, const TDoublePoint& p);
+
+double SquaredDistance(const TDoublePoint& a, const TDoublePoint& b);
+double Distance2D(const TDoublePoint& a, const TDoublePoint& b);
+bool InsideCircle(const TDoublePoint& centre, double radius, const TDoublePoint& p);
+bool NearlyEqual(double a, double b);
+bool AreCollinear(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);
+std::int32_t TurnDirection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);
+// Angle PVQ in degrees; 0 for a (nearly) zero leg.
+double AngleAtVertex(const TDoublePoint& p, const TDoublePoint& v, const TDoublePoint& q);
+bool SegmentsIntersect(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c, const TDoublePoint& d);
+TDoublePoint SegmentIntersectionPoint(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c,
+                                      const TDoublePoint& d);
+TDoublePoint LineIntersectionPoint(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                                   double dy);
+std::int32_t NonZeroSign(double x);
+// Overlap of [a, b] and [c, d]: 0, 1 or 2 end values.
+std::int32_t OverlapInterval(double a, double b, double c, double d, double out[2]);
+// Intersection of segments P1P2 and Q1Q2: 0, 1 or 2 points (2 for a collinear overlap).
+std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& q1,
+                                 const TDoublePoint& q2, TDoublePoint out[2]);
+// First single crossing of the segment with the polyline's segments.
+bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePointArr& polyline,
+                                 TDoublePoint& out);
+// Intersections of the line (lineMode) or segment P1P2 with a circle. In
+// segment mode a point counts only within 0.1 of the segment. Outputs are left
+// unchanged when there is no crossing at all.
+std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& centre,
+                                    double radius, bool lineMode, TDoublePoint& r1, TDoublePoint& r2);
+// Moves (x, y) up to the first crossing of the vertical segment from (x, y)
+// to (x, y + length) with a segment of `points`, tried in order; unchanged when none.
+void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, double length = 100000.0);
+// y of the polyline at x and the 1-based segment index; (0, 0) when none.
+double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index);
+
+// --- Geometry-kit routines the analysis relies on -------------------------
+// Two points coincide within 0.02 in x and in y.
+bool SamePoint(const TDoublePoint& a, const TDoublePoint& b);
+bool ValuesClose(double a, double b);
+// Plan distance, 0 for coinciding points.
+double PointDistance(const TDoublePoint& a, const TDoublePoint& b);
+// Direction from a to b in [0, 2pi).
+double PointAngle(const TDoublePoint& a, const TDoublePoint& b);
+bool PointNearSegment(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& p, double tol,
+                      std::int32_t margin);
+bool SegmentCrossPoint(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& p3,
+                       const TDoublePoint& p4, TDoublePoint& r, bool unbounded, bool touch);
+bool SegmentCircleIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& centre,
+                               double radius, TDoublePoint& r1, TDoublePoint& r2, std::int32_t& count,
+                               bool unbounded);
+
+}  // namespace orv::ageom

@@ -1,0 +1,295 @@
+// The methods of slices for circles: Ordinary, Simplified Janbu, Simplified
+// Bishop, Carter's Method, and Janbu's correction factor.
+#include <cmath>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/geometry.h"
+
+namespace orv {
+
+namespace {
+
+// The values of one slice the methods read, widened to double, with the
+// trigonometry done once per slice.
+struct TSliceTerms {
+  double W, Q, sw, cw, sa, ca, ta, st, ct, U, P, c, tphi, l, h, yc;
+};
+
+void Terms(const TSlipCircle& circle, double mapScale, std::vector<TSliceTerms>& out) {
+  out.clear();
+  out.reserve(circle.FSlices.size());
+  for (const auto& sp : circle.FSlices) {
+    const TSlice& s = *sp;
+    TSliceTerms t;
+    const double a = static_cast<double>(s.FAlpha) * DegToRad;
+    const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
+    const double top = static_cast<double>(s.FTopAngle) * DegToRad;
+    t.W = s.FWeight;
+    t.Q = s.FLoad;
+    t.sw = std::sin(w);
+    t.cw = std::cos(w);
+    t.sa = std::sin(a);
+    t.ca = std::cos(a);
+    t.ta = std::tan(a);
+    t.st = std::sin(top);
+    t.ct = std::cos(top);
+    t.U = s.FPoreForce;
+    t.P = s.FPondedForce;
+    t.c = s.FCohesion;
+    t.tphi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    t.l = s.FBaseLength;
+    t.h = s.FHeight;
+    t.yc = static_cast<double>(s.FCentroidHeight) * mapScale / 1000.0;
+    out.push_back(t);
+  }
+}
+
+// The ordinary evaluation: sums of resisting and driving terms; writes N and
+// the resisting force of each slice.
+void OrdinarySums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
+                  double& sumS, double& sumD) {
+  sumS = 0.0;
+  sumD = 0.0;
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const TSliceTerms& t = terms[i];
+    // cos(w - a) = cw*ca + sw*sa
+    const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) - t.U;
+    const double S = t.c * t.l + N * t.tphi;
+    const double D = ((1 - kv) * t.W + t.Q * t.cw) * t.sa - t.Q * t.sw * (t.ca - t.h / R) +
+                     kh * t.W * (t.ca - t.yc / R);
+    circle.FSlices[i]->FNormalForce = static_cast<float>(N);
+    circle.FSlices[i]->FResisting = static_cast<float>(S);
+    sumS += S;
+    sumD += D;
+  }
+}
+
+// m_alpha test of the malpha check: some slice below 0.2.
+bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
+  for (const TSliceTerms& t : terms)
+    if (t.sa * t.tphi / F + t.ca < 0.2) return true;
+  return false;
+}
+
+thread_local std::vector<TSliceTerms> tlTerms;
+
+}  // namespace
+
+double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
+  thread_local std::vector<TSliceTerms> terms;
+  Terms(circle, Section.MapScale, terms);
+  const double R = circle.FRadius * Section.MapScale / 1000.0;
+  double S = 0, D = 0;
+  OrdinarySums(circle, terms, R, FKh, FKv, S, D);
+  if (std::fabs(D) <= 1e-10) return 1.5;
+  return S / D;
+}
+
+void TAnalysis::CalcOrdinary(std::vector<std::string>& results, TCircleList& circles) {
+  ClearResults(results);
+  std::vector<TSliceTerms>& terms = tlTerms;
+  for (std::size_t i = 0; i < circles.size(); ++i) {
+    TSlipCircle& c = *circles[i];
+    Terms(c, Section.MapScale, terms);
+    double S = 0, D = 0;
+    OrdinarySums(c, terms, c.FRadius * Section.MapScale / 1000.0, FKh, FKv, S, D);
+    if (!(D > 1e-10)) continue;
+    const double fos = S / D;
+    if (!std::isfinite(fos)) continue;
+    AddResult(results, fos, static_cast<std::int32_t>(i), false);
+  }
+}
+
+namespace {
+
+// One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
+// driving sum does not depend on F).
+double BishopResisting(const std::vector<TSliceTerms>& terms, double F, double kv) {
+  double sum = 0.0;
+  for (const TSliceTerms& t : terms) {
+    const double ma = t.ca * (1 + t.ta * t.tphi / F);
+    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.P * t.ct + t.Q * t.cw) / ma;
+    sum += t.c * t.l + N * t.tphi;
+  }
+  return sum;
+}
+
+double DrivingSum(const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
+  double sum = 0.0;
+  for (const TSliceTerms& t : terms)
+    sum += ((1 - kv) * t.W + t.Q * t.cw) * t.sa - t.Q * t.sw * (t.ca - t.h / R) + kh * t.W * (t.ca - t.yc / R);
+  return sum;
+}
+
+// One step of Simplified Janbu: numerator and denominator; writes N.
+void JanbuSums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, double F, double kh, double kv,
+               double& num, double& den) {
+  num = 0.0;
+  den = 0.0;
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const TSliceTerms& t = terms[i];
+    const double ma = t.ca * (1 + t.ta * t.tphi / F);
+    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.Q * t.cw + t.P * t.ct) / ma;
+    circle.FSlices[i]->FNormalForce = static_cast<float>(N);
+    num += (N * t.tphi + t.c * t.l) * t.ca;
+    den += N * t.sa + t.U * t.sa + kh * t.W - t.P * t.st - t.Q * t.sw;
+  }
+}
+
+// The common scheme of Bishop and Janbu. `step` answers g(F) and whether its
+// denominator was large enough. Three trend steps (a too small denominator
+// makes a step the sentinel), the trend test, then the iteration to the
+// tolerance, at most MaxFosIterations steps. Answers false when the circle
+// gets no value; else the value and the F that entered the last step.
+template <class Step>
+bool IterateFos(double start, double tolerance, double sentinel, Step step, double& result, double& lastF) {
+  bool anySentinel = false;
+  const auto trend = [&](double F) {
+    double g = 0.0;
+    if (!step(F, g)) {
+      anySentinel = true;
+      return sentinel;
+    }
+    return g;
+  };
+  const double F1 = trend(start);
+  const double F2 = trend(F1);
+  const double F3 = trend(F2);
+  // A circle whose steps already agree has converged: with phi = 0 every step
+  // gives the same value, which the trend test alone would reject.
+  if (!anySentinel && std::isfinite(F3) && std::fabs(F3 - F2) < tolerance) {
+    result = F3;
+    lastF = F2;
+    return true;
+  }
+  if (!(std::fabs(F3 - F2) < std::fabs(F2 - F1))) return false;
+  double F = F3;
+  for (std::int32_t i = 0; i < MaxFosIterations; ++i) {
+    double next = 0.0;
+    if (!step(F, next)) return false;  // the driving sum vanished
+    if (!std::isfinite(next)) return false;
+    if (std::fabs(F - next) < tolerance) {
+      result = next;
+      lastF = F;
+      return true;
+    }
+    F = next;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circles, bool malpha) {
+  ClearResults(results);
+  std::vector<TSliceTerms>& terms = tlTerms;
+  const double kh = FKh, kv = FKv;
+  for (std::size_t i = 0; i < circles.size(); ++i) {
+    TSlipCircle& c = *circles[i];
+    const double start = 1.2 * OrdinaryFosOfCircle(c);
+    Terms(c, Section.MapScale, terms);
+    const double R = c.FRadius * Section.MapScale / 1000.0;
+    const double D = DrivingSum(terms, R, kh, kv);
+    const auto step = [&](double F, double& g) {
+      if (D < 1e-16) return false;
+      g = BishopResisting(terms, F, kv) / D;
+      return true;
+    };
+    double fos = 0.0, lastF = 0.0;
+    if (!IterateFos(start, FTolerance, FosSentinel500, step, fos, lastF)) continue;
+    bool sentinel = false;
+    if (malpha && MalphaFails(terms, lastF)) {
+      fos = FosSentinel500;
+      sentinel = true;
+    }
+    if (!std::isfinite(fos)) continue;
+    AddResult(results, fos, static_cast<std::int32_t>(i), sentinel);
+  }
+}
+
+void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circles) {
+  ClearResults(results);
+  std::vector<TSliceTerms>& terms = tlTerms;
+  const double kh = FKh, kv = FKv;
+  for (std::size_t i = 0; i < circles.size(); ++i) {
+    TSlipCircle& c = *circles[i];
+    const double start = 1.2 * OrdinaryFosOfCircle(c);
+    Terms(c, Section.MapScale, terms);
+    const auto step = [&](double F, double& g) {
+      double num = 0, den = 0;
+      JanbuSums(c, terms, F, kh, kv, num, den);
+      if (den < 1e-16) return false;
+      g = num / den;
+      return true;
+    };
+    double fos = 0.0, lastF = 0.0;
+    if (!IterateFos(start, FTolerance, FosSentinel100, step, fos, lastF)) continue;
+    if (!std::isfinite(fos)) continue;
+    AddResult(results, fos, static_cast<std::int32_t>(i), false);
+  }
+}
+
+void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circles, bool malpha) {
+  ClearResults(results);
+  std::vector<TSliceTerms>& terms = tlTerms;
+  const double kh = FKh, kv = FKv;
+  std::vector<double> A, B, C;
+  for (std::size_t i = 0; i < circles.size(); ++i) {
+    TSlipCircle& c = *circles[i];
+    double F = OrdinaryFosOfCircle(c);
+    Terms(c, Section.MapScale, terms);
+    A.clear();
+    B.clear();
+    C.clear();
+    for (const TSliceTerms& t : terms) {
+      const double T = t.ta;
+      A.push_back(t.c * t.l / t.ca +
+                  (((1 - kv) - kh * T) * t.W + (T * t.sw + t.cw) * t.Q + (T * t.st + t.ct) * t.P - t.U / t.ca) *
+                      t.tphi);
+      B.push_back(t.W * T + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.P);
+      C.push_back(T * t.tphi);
+    }
+    bool converged = false;
+    bool sentinel = false;
+    double next = F;
+    for (int step = 0; step < 10; ++step) {
+      double S1 = 0.0, S2 = 0.0;
+      for (std::size_t k = 0; k < A.size(); ++k) {
+        const double d = F + C[k];
+        S1 += (A[k] - F * B[k]) / d;
+        S2 += (A[k] + B[k] * C[k]) / (d * d);
+      }
+      sentinel = !(S2 >= 1e-16);
+      next = sentinel ? FosSentinel500 : F + S1 / S2;
+      if (std::fabs(next - F) < FTolerance) {
+        converged = true;
+        break;
+      }
+      F = next;
+    }
+    if (!converged) continue;
+    double fos = next;
+    if (malpha && MalphaFails(terms, fos)) {
+      fos = FosSentinel500;
+      sentinel = true;
+    }
+    if (fos < 0) {
+      fos = FosSentinel500;
+      sentinel = true;
+    }
+    if (!std::isfinite(fos)) continue;
+    AddResult(results, fos, static_cast<std::int32_t>(i), sentinel);
+  }
+}
+
+double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale) {
+  if (circle.FEntryAngle == 0.0f && circle.FExitAngle == 0.0f) circle.ComputeAngles();
+  const double half = std::fabs(static_cast<double>(circle.FExitAngle) - circle.FEntryAngle) / 2.0;
+  const double d = (1 - std::cos(half)) * mapScale * circle.FRadius * 0.001;
+  const double L = ageom::Distance2D(circle.FEntry, circle.FExit) * mapScale * 0.001;
+  const double r = d / L;
+  return 1 + 0.5 * (r - 1.4 * r * r);
+}
+
+}  // namespace orv

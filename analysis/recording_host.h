@@ -1,0 +1,127 @@
+// A host for tests and tools: records everything the analysis says or draws
+// and answers its dialogs from prepared answers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "analysis/host.h"
+#include "analysis/slice.h"
+
+namespace orv {
+
+class TRecordingHost : public IAnalysisHost {
+public:
+  struct TSliceFigureRecord {
+    std::int32_t Number = 0;
+    TDoublePointArr Outline;
+    TSlice Slice;  // copy of the values shown
+  };
+  struct TLineRecord {
+    TDoublePoint A, B;
+    std::int32_t Colour = 0;
+    std::string Layer;
+  };
+  struct TPolylineRecord {
+    TDoublePointArr Points;
+    bool Closed = false;
+    std::int32_t Colour = 0;
+    std::string Layer;
+  };
+  struct TTextRecord {
+    std::string Text;
+    TDoublePoint At;
+    std::string Font;
+    double Height = 0.0;
+    double Angle = 0.0;
+    std::string Layer;
+  };
+  struct TErrorRecord {
+    std::string Text;
+    std::string Caption;
+  };
+
+  // Everything said, in order: information lines and message boxes.
+  std::vector<std::string> Info;
+  std::vector<TErrorRecord> Errors;
+  // Every call as a short tag, in order ("BeginUpdate", "InfoAdd", ...).
+  std::vector<std::string> Calls;
+  std::vector<TSliceFigureRecord> SliceFigures;
+  std::vector<TLineRecord> Lines;
+  std::vector<TPolylineRecord> Polylines;
+  std::vector<TTextRecord> Texts;
+  std::int32_t ProgressMax = 0;
+  std::int32_t Progress = 0;
+  std::int32_t EditMode = -1;
+  std::int32_t UpdateDepth = 0;   // BeginUpdate minus EndUpdate
+  bool CancelFlag = false;
+  bool CancelEnabled = false;
+  // Answers of "Circle properties", used in order; with none left the dialog is cancelled.
+  std::deque<TCircleDialogAnswer> CircleAnswers;
+  std::vector<std::int32_t> LastControlPointNumbers;
+
+  void InfoClear() override { Calls.push_back("InfoClear"); Info.clear(); }
+  void InfoAdd(const std::string& line) override { Calls.push_back("InfoAdd"); Info.push_back(line); }
+  void InfoSetLine(std::int32_t index, const std::string& line) override {
+    Calls.push_back("InfoSetLine");
+    if (index >= 0 && static_cast<std::size_t>(index) < Info.size()) Info[static_cast<std::size_t>(index)] = line;
+  }
+  void InfoShow() override { Calls.push_back("InfoShow"); }
+  void ProcessMessages() override { Calls.push_back("ProcessMessages"); }
+  void ProgressSetMax(std::int32_t max) override { ProgressMax = max; }
+  void ProgressSetPosition(std::int32_t position) override { Progress = position; }
+  std::int32_t ProgressPosition() const override { return Progress; }
+  bool Cancelled() const override { return CancelFlag; }
+  void SetCancelEnabled(bool enabled) override { CancelEnabled = enabled; }
+
+  void ErrorMessage(const std::string& text, const std::string& caption) override {
+    Calls.push_back("ErrorMessage");
+    Errors.push_back({text, caption});
+  }
+  bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
+    Calls.push_back("AskCircleProperties");
+    LastControlPointNumbers = numbers;
+    if (CircleAnswers.empty()) return false;
+    answer = CircleAnswers.front();
+    CircleAnswers.pop_front();
+    return true;
+  }
+
+  void BeginUpdate() override { Calls.push_back("BeginUpdate"); ++UpdateDepth; }
+  void EndUpdate() override { Calls.push_back("EndUpdate"); --UpdateDepth; }
+  void SelectTool() override { Calls.push_back("SelectTool"); }
+  void SetEditMode(std::int32_t mode) override { EditMode = mode; }
+  void ClearResultLayers() override {
+    Calls.push_back("ClearResultLayers");
+    SliceFigures.clear();
+    Lines.clear();
+    Polylines.clear();
+    Texts.clear();
+  }
+  void AddSliceFigure(const TSlice& slice, std::int32_t number, const TDoublePointArr& outline) override {
+    Calls.push_back("AddSliceFigure");
+    TSliceFigureRecord r;
+    r.Number = number;
+    r.Outline = outline;
+    r.Slice.Assign(slice);
+    SliceFigures.push_back(std::move(r));
+  }
+  void AddLine(const TDoublePoint& a, const TDoublePoint& b, std::int32_t colour, const std::string& layer) override {
+    Calls.push_back("AddLine");
+    Lines.push_back({a, b, colour, layer});
+  }
+  void AddPolyline(const TDoublePointArr& points, bool closed, std::int32_t colour, const std::string& layer) override {
+    Calls.push_back("AddPolyline");
+    Polylines.push_back({points, closed, colour, layer});
+  }
+  void AddText(const std::string& text, const TDoublePoint& at, const std::string& font, double height,
+               double angle, const std::string& layer) override {
+    Calls.push_back("AddText");
+    Texts.push_back({text, at, font, height, angle, layer});
+  }
+  void RefreshViewAllFos() override { Calls.push_back("RefreshViewAllFos"); }
+};
+
+}  // namespace orv

@@ -1,0 +1,94 @@
+// The slope section as plain data, in drawing units with the drawing's map
+// scale (metres = drawing units x MapScale / 1000). The main window fills it
+// from the drawing's figures; tools and tests build it directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cad/base/geom/types.h"
+#include "platform/clipper/clip_polygon.h"
+
+namespace orv {
+
+// One soil-profile figure: a closed polygon of its vertices and the 1-based
+// number of its soil material (0 once that material was deleted).
+struct TSoilProfileData {
+  std::int32_t FMaterial = 0;
+  TDoublePointArr Points;
+};
+
+// One distributed-load figure. The first and last vertices bound the loaded x
+// range; every load counts as uniform with its first magnitude.
+struct TLoadData {
+  TDoublePointArr Points;
+  double FMagnitude1 = 0.0;        // kN/m
+  std::int32_t FOrientation = 0;   // 0 "Vertical", 1 "Normal to boundary"
+};
+
+// A numbered control point.
+struct TControlPointData {
+  std::int32_t FNumber = 0;
+  TDoublePoint Location;
+};
+
+// The centre-grid box: its corner points 1, 2 and 4 and the interval counts.
+struct TCentersData {
+  TDoublePoint P1, P2, P4;
+  std::int32_t FXIntervals = 20;
+  std::int32_t FYIntervals = 20;
+};
+
+// A block line: its first and last points, angle limits in degrees and the
+// number of surfaces.
+struct TBlockLineData {
+  TDoublePointArr Points;
+  std::int32_t FLeftMinAngle = 95;
+  std::int32_t FLeftMaxAngle = 165;
+  std::int32_t FRightMinAngle = 15;
+  std::int32_t FRightMaxAngle = 85;
+  std::int32_t FNumSurfaces = 2;
+};
+
+struct TSectionData {
+  std::int32_t MapScale = 50;  // the drawing is 1 : MapScale
+
+  // Ground surface vertices in drawing order (left to right). Fewer than two
+  // points means the section has no ground surface.
+  TDoublePointArr SurfacePoints;
+  // Soil profiles in figure order (the first one containing a point wins).
+  std::vector<TSoilProfileData> Profiles;
+  // Water line vertices; empty when the section has no water line.
+  TDoublePointArr WaterLine;
+  // The area under the water line (see BuildWaterPolygon).
+  TClipPolygon WaterPolygon;
+  // Distributed loads in figure order.
+  std::vector<TLoadData> Loads;
+  // Soil material records, record n (1-based material number) at index n - 1:
+  // number;unit weight;saturated unit weight;friction angle;cohesion;description;colour;...
+  std::vector<std::string> FSoils;
+
+  // Figures read by the search commands.
+  std::vector<TControlPointData> ControlPoints;
+  std::vector<TCentersData> Centers;          // "centers" figures in figure order
+  std::vector<TDoublePointArr> TangentLines;  // points 1 and 2 of each tangent line
+  std::vector<TBlockLineData> BlockLines;
+  TDoublePointArr SpecificSurface;            // empty when there is none
+
+  bool HasSurface() const { return SurfacePoints.size() >= 2; }
+  bool HasWaterLine() const { return WaterLine.size() >= 2; }
+  TDoublePoint SurfaceFirstPoint() const { return SurfacePoints.empty() ? TDoublePoint{} : SurfacePoints.front(); }
+  TDoublePoint SurfaceLastPoint() const { return SurfacePoints.empty() ? TDoublePoint{} : SurfacePoints.back(); }
+};
+
+// The water area as a project's opening builds it: one contour of the water
+// line's points closed 1000 drawing units below the surface's first point,
+// under the surface's two ends. Empty without a surface or a water line.
+TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water);
+
+// The ground area: the surface closed by two vertices 1000 drawing units below
+// its first vertex, under its two ends.
+TClipPolygon BuildSurfacePolygon(const TDoublePointArr& surface);
+
+}  // namespace orv

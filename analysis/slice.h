@@ -1,0 +1,86 @@
+// One vertical slice of a trial surface: its geometry, the loads it computes
+// from the section, and the working values the methods of slices write back.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/section.h"
+#include "analysis/soil_table.h"
+#include "cad/base/geom/types.h"
+#include "platform/clipper/clip_polygon.h"
+
+namespace orv {
+
+inline constexpr double DegToRad = 0.017453292519943295;
+inline constexpr double RadToDeg = 57.29577951308232;
+inline constexpr double WaterUnitWeight = 9.81;
+
+// A soil-profile polygon (one contour) with the 1-based material number of its figure.
+struct TSoilPolygon {
+  TClipPolygon Polygon;
+  std::int32_t FMaterial = 0;
+};
+
+class TSlice {
+public:
+  std::int32_t FNumber = 0;       // position in its surface's list when made, from 0
+  float FHeight = 0;              // m, top midpoint to base midpoint
+  float FWidth = 0;               // m
+  float FWeight = 0;              // kN/m
+  float FLoad = 0;                // kN/m, distributed load Q on the top
+  float FLoadAngle = 0;           // degrees, 0 vertical, else the top angle
+  float FAlpha = 0;               // degrees, positive where the base descends in the direction of movement
+  float FTopAngle = 0;            // degrees in [0, 360), left top corner to right top corner
+  float FNormalForce = 0;         // kN/m
+  float FBaseLength = 0;          // m
+  float FResisting = 0;           // kN/m, c*l + N*tan(phi) of the last ordinary evaluation
+  std::int32_t FMaterial = 0;     // material at the base midpoint, -1 when none
+  float FCohesion = 0;            // kPa, factored
+  float FPhi = 0;                 // degrees, factored
+  float FSideForce = 0;           // interslice normal force on the far side
+  float FSideForcePrev = 0;       // on the near side
+  float FPsi = 0;                 // transfer coefficient from the previous slice
+  float FPhiCoef = 0;             // coefficient of this slice
+  float FPhiCoefPrev = 0;         // coefficient of the previous slice at the shared boundary
+  float FCentroidHeight = 0;      // drawing units, centroid y minus base midpoint y
+  float FPondedForce = 0;         // kN/m
+  float FPressureHead = 0;        // m, base midpoint up to the water line
+  float FPoreForce = 0;           // kN/m, pore-water force on the base
+  TDoublePoint FBaseMid;
+  TDoublePoint FTopMid;
+  TDoublePoint FCentroid;         // mean of the outline's vertices
+  TClipPolygon FPolygon;          // the outline, one contour; may be empty
+
+  // Copies every field but the outline.
+  void Assign(const TSlice& source);
+  // Makes the outline an own copy of the source's first contour.
+  void CopyPolygon(const TClipPolygon& source);
+  // Outline from the four corners (coinciding neighbours dropped), the vertex
+  // mean as centroid and the centroid height.
+  void BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
+                    const TDoublePoint& baseLeft);
+  // FMaterial := material of the first profile containing the base midpoint, else -1.
+  void FindMaterial(const std::vector<TSoilProfileData>& profiles);
+  // FWeight from the soil polygons the outline overlaps: saturated unit weight
+  // below the water line (when `waterLine` is given), unit weight above.
+  // `scale` is MapScale x 0.001. Answers false, with the weight left
+  // incomplete, when the outline overlaps a soil polygon whose material names
+  // no record. Raises EConvertError for a non-numeric weight it reads.
+  bool ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const TSoilTable& soils,
+                     const TDoublePointArr* waterLine, double scale, const TClipPolygon& waterPolygon);
+  void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
+  // FPoreForce and FPressureHead from the water line (nullptr: none).
+  void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
+  // FPondedForce: water standing above the slice top.
+  void ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
+
+  // The outline's first contour as points (z = 0).
+  TDoublePointArr Outline() const;
+};
+
+// Area of the intersection of a polygon's contours with a convex window (the
+// slice outline), in the window's units. Exposed for tests.
+double ConvexClipArea(const TClipContour& window, const TClipContour& subject);
+
+}  // namespace orv

@@ -1,0 +1,12 @@
+#include "analysis/slip_circle.h"
+
+#include "analysis/geometry.h"
+
+namespace orv {
+
+void TSlipCircle::ComputeAngles() {
+  FEntryAngle = static_cast<float>(ageom::PointAngle(FCenter, FEntry));
+  FExitAngle = static_cast<float>(ageom::PointAngle(FCenter, FExit));
+}
+
+}  // namespace orv

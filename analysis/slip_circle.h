@@ -1,0 +1,37 @@
+// One trial circle that passed the circle validation, with the slices of its
+// sliding mass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/slice.h"
+#include "analysis/xy_point_list.h"
+#include "cad/base/geom/types.h"
+
+namespace orv {
+
+class TSlipCircle {
+public:
+  std::vector<std::unique_ptr<TSlice>> FSlices;  // left to right (right to left after a
+                                                 // Morgenstern-Price run with direction 1)
+  TDoublePoint FCenter;
+  TDoublePoint FEntry;          // crossing with the ground surface with the smaller x
+  TDoublePoint FExit;           // crossing with the larger x
+  double FRadius = 0.0;         // drawing units
+  float FEntryAngle = 0;        // radians, PointAngle(centre, entry); 0 until computed
+  float FExitAngle = 0;
+  std::int32_t FFirstIndex = 0; // 1-based surface segment holding the entry
+  std::int32_t FLastIndex = 0;  // 1-based surface segment holding the exit
+  std::int32_t FId = 0;         // number a search may give its circles
+
+  void ClearSlices() {
+    FSlices.clear();
+    FSlices.shrink_to_fit();
+  }
+  void ComputeAngles();
+  std::int32_t SliceCount() const { return static_cast<std::int32_t>(FSlices.size()); }
+};
+
+}  // namespace orv

@@ -1,0 +1,42 @@
+// The soil material records as the analysis reads them: field 2 unit weight,
+// 3 saturated unit weight, 4 friction angle, 5 cohesion. Each record is split
+// once; a field that is not a number raises EConvertError only when it is read,
+// so a broken record stops a command only if the command needs it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/text_fields.h"
+
+namespace orv {
+
+class TSoilTable {
+public:
+  TSoilTable() = default;
+  explicit TSoilTable(const std::vector<std::string>& records) { Assign(records); }
+  void Assign(const std::vector<std::string>& records);
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(FRecords.size()); }
+  // A material number that names a record (1 to Count).
+  bool Valid(std::int32_t material) const { return material >= 1 && material <= Count(); }
+
+  // Field `field` (2 to 5) of the record of `material`; raises EConvertError
+  // when it is not a number. The material must be Valid.
+  double Field(std::int32_t material, std::int32_t field) const;
+  double UnitWeight(std::int32_t material) const { return Field(material, 2); }
+  double SaturatedWeight(std::int32_t material) const { return Field(material, 3); }
+  double Phi(std::int32_t material) const { return Field(material, 4); }
+  double Cohesion(std::int32_t material) const { return Field(material, 5); }
+
+private:
+  struct TRecord {
+    std::optional<double> Values[4];  // fields 2 to 5
+    std::string Texts[4];
+  };
+  std::vector<TRecord> FRecords;
+};
+
+}  // namespace orv

@@ -1,0 +1,45 @@
+// Reading and writing the fields of the program's ";"-separated text lines
+// (soil material records, result lines, slice-table lines). Numbers are read
+// and written locale-free with "." as the decimal separator.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// Raised when a field that must be a number is not one. The text reads like
+// the platform's conversion message: "'abc' is not a valid floating point value".
+class EConvertError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class TStringManager {
+public:
+  // Token n (from 1) of s. Tokens are the maximal runs of characters that are
+  // not in `separators`: leading separators are skipped and a run of several
+  // counts as one. Empty past the end, and for n <= 0.
+  static std::string GetToken(std::int32_t n, std::string_view s, std::string_view separators);
+};
+
+// Decimal number with "." as separator; surrounding blanks are allowed.
+// Empty when the text is not a finite number.
+std::optional<double> ParseFloat(std::string_view text);
+// As ParseFloat, but raises EConvertError for a text that is not a number.
+double StrToFloat(std::string_view text);
+// Whole decimal number; empty when the text is not one or out of range.
+std::optional<std::int32_t> ParseInt(std::string_view text);
+
+// Fixed notation with `decimals` decimals when the value has at most `precision`
+// digits before the point, else the exponent form (as a general format of
+// `precision` significant digits). "." as separator.
+std::string FormatFixed(double value, std::int32_t precision, std::int32_t decimals);
+// General format with up to 15 significant digits: no trailing zeros, exponent
+// form only for magnitudes below 1e-5 or of 1e15 and above.
+std::string FormatGeneral(double value);
+
+}  // namespace orv

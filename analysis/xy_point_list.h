@@ -1,0 +1,59 @@
+// Points collected to be sorted and rid of duplicates: circle crossings of the
+// ground surface, slice break positions, slice outline corners.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cad/base/geom/types.h"
+
+namespace orv {
+
+struct TXYPoint {
+  double X = 0.0;
+  double Y = 0.0;
+  std::int32_t Segment = 0;  // 1-based ground-surface segment; set by the circle validation only
+  TXYPoint() = default;
+  TXYPoint(double x, double y) : X(x), Y(y) {}
+};
+
+// Owning list of points with 1-based access.
+class TXYPointList {
+public:
+  std::int32_t Add(const TXYPoint& p) {
+    FItems.push_back(p);
+    return static_cast<std::int32_t>(FItems.size()) - 1;
+  }
+  std::int32_t Add(double x, double y) { return Add(TXYPoint(x, y)); }
+  void Delete(std::int32_t i) { FItems.erase(FItems.begin() + (i - 1)); }
+  // Copies x and y of `p` into the point at i.
+  void Put(std::int32_t i, const TXYPoint& p) {
+    FItems[static_cast<std::size_t>(i - 1)].X = p.X;
+    FItems[static_cast<std::size_t>(i - 1)].Y = p.Y;
+  }
+  TXYPoint& Get(std::int32_t i) { return FItems[static_cast<std::size_t>(i - 1)]; }
+  const TXYPoint& Get(std::int32_t i) const { return FItems[static_cast<std::size_t>(i - 1)]; }
+  void Clear() {
+    FItems.clear();
+    FItems.shrink_to_fit();
+  }
+  // Empties the list but keeps its memory: for work lists reused per circle.
+  void Reset() { FItems.clear(); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
+  // By x ascending, equal x by y ascending (exact comparisons).
+  void SortXY();
+  // By x ascending.
+  void SortX();
+  // After a sort: deletes the earlier of two neighbours that coincide within
+  // 0.02 in x and y, and compares again at the same position.
+  void RemoveSamePoints();
+  // As RemoveSamePoints, but also when the x values differ by less than 0.001.
+  void RemoveSamePointsOrX();
+
+  const std::vector<TXYPoint>& Items() const { return FItems; }
+
+private:
+  std::vector<TXYPoint> FItems;
+};
+
+}  // namespace orv

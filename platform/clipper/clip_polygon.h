@@ -1,0 +1,71 @@
+// Polygon clipper layer: a polygon is a set of contours, each with a hole flag
+// and (x, y) vertices as doubles. Two operations are offered: difference
+// (subject minus clip) and intersection. The work is done by ClipperLib on
+// integer coordinates; doubles are scaled by ClipScale and back.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct TClipVertex {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+struct TClipContour {
+  std::vector<TClipVertex> Vertices;
+  bool Hole = false;
+};
+
+struct TClipPolygon {
+  std::vector<TClipContour> Contours;
+
+  std::int32_t NumContours() const { return static_cast<std::int32_t>(Contours.size()); }
+  bool Empty() const { return Contours.empty(); }
+  // Releases every contour and leaves the polygon with zero contours.
+  void Free() {
+    Contours.clear();
+    Contours.shrink_to_fit();
+  }
+};
+
+// Raised when the clipper cannot do its work: memory that cannot be had (the
+// text names what was being allocated) or coordinates it cannot represent.
+class EClipError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Operation codes as the callers pass them.
+inline constexpr std::int32_t GPC_DIFF = 0;
+inline constexpr std::int32_t GPC_INT = 1;
+
+// Doubles are multiplied by this before they reach the integer clipper.
+inline constexpr double ClipScale = 1e4;
+
+// result := subject <op> clip, where op is GPC_DIFF (subject minus clip) or
+// GPC_INT (intersection). The result is cleared first. Contours come back with
+// their hole flags; their order and start vertex are the clipper's. Throws
+// EClipError for an unknown operation or coordinates that are not finite or are
+// too large to scale.
+void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
+                 TClipPolygon& result);
+
+// Frees the polygon's contours (the polygon itself stays usable, with none).
+inline void FreePolygon(TClipPolygon& polygon) { polygon.Free(); }
+
+// Sets up `polygon` with `count` contours of no vertices, each without hole
+// flag. A failed allocation raises EClipError carrying `what`.
+void AllocateContours(TClipPolygon& polygon, std::size_t count, const char* what);
+// Gives `contour` `count` zero vertices; a failed allocation raises EClipError
+// carrying `what`.
+void AllocateVertices(TClipContour& contour, std::size_t count, const char* what);
+
+// Signed area of one contour by the shoelace sum (positive counter-clockwise).
+double ContourSignedArea(const TClipContour& contour);
+
+}  // namespace orv

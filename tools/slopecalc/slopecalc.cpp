@@ -1,0 +1,254 @@
+#include "tools/slopecalc/slopecalc.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include <fmt/format.h>
+
+namespace orv::slopecalc {
+
+namespace {
+
+// Beyond this (metres) a coordinate is no section.
+constexpr double MaxCoordinate = 1e9;
+
+std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string Index(const std::string& path, std::size_t i) { return fmt::format("{}[{}]", path, i); }
+
+std::map<std::string, TCommandFn>& Registry() {
+  static std::map<std::string, TCommandFn> registry;
+  return registry;
+}
+
+}  // namespace
+
+const json& Member(const json& j, const std::string& key, const std::string& path) {
+  if (!j.is_object()) throw EInputError(fmt::format("{}: expected an object", path.empty() ? "input" : path));
+  const auto it = j.find(key);
+  if (it == j.end()) throw EInputError(fmt::format("{}: missing field", Join(path, key)));
+  return *it;
+}
+
+double ReadNumber(const json& j, const std::string& path) {
+  if (!j.is_number()) throw EInputError(fmt::format("{}: expected a number", path));
+  const double v = j.get<double>();
+  if (!std::isfinite(v)) throw EInputError(fmt::format("{}: expected a finite number", path));
+  return v;
+}
+
+std::int32_t ReadInt(const json& j, const std::string& path) {
+  if (!j.is_number_integer()) throw EInputError(fmt::format("{}: expected a whole number", path));
+  const auto v = j.get<std::int64_t>();
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    throw EInputError(fmt::format("{}: number out of range", path));
+  return static_cast<std::int32_t>(v);
+}
+
+bool ReadBool(const json& j, const std::string& path) {
+  if (!j.is_boolean()) throw EInputError(fmt::format("{}: expected true or false", path));
+  return j.get<bool>();
+}
+
+double ReadLength(const json& j, const std::string& path, std::int32_t mapScale) {
+  const double v = ReadNumber(j, path);
+  if (std::fabs(v) > MaxCoordinate) throw EInputError(fmt::format("{}: number out of range", path));
+  return v * 1000.0 / mapScale;
+}
+
+TDoublePoint ReadPoint(const json& j, const std::string& path, std::int32_t mapScale) {
+  if (!j.is_array() || j.size() != 2) throw EInputError(fmt::format("{}: expected a point [x, y]", path));
+  return {ReadLength(j[0], Index(path, 0), mapScale), ReadLength(j[1], Index(path, 1), mapScale), 0.0};
+}
+
+TDoublePointArr ReadPoints(const json& j, const std::string& path, std::int32_t mapScale) {
+  if (!j.is_array()) throw EInputError(fmt::format("{}: expected a list of points", path));
+  TDoublePointArr pts;
+  pts.reserve(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) pts.push_back(ReadPoint(j[i], Index(path, i), mapScale));
+  return pts;
+}
+
+void ReadInput(const json& doc, TAnalysis& a) {
+  if (!doc.is_object()) throw EInputError("input: expected an object");
+  TSectionData& s = a.Section;
+  s = TSectionData{};
+  if (doc.contains("mapScale")) {
+    s.MapScale = ReadInt(doc["mapScale"], "mapScale");
+    if (s.MapScale <= 0) throw EInputError("mapScale: must be positive");
+  }
+  const std::int32_t ms = s.MapScale;
+  s.SurfacePoints = ReadPoints(Member(doc, "surface"), "surface", ms);
+  if (s.SurfacePoints.size() < 2) throw EInputError("surface: needs at least 2 points");
+
+  if (doc.contains("soils")) {
+    const json& soils = doc["soils"];
+    if (!soils.is_array()) throw EInputError("soils: expected a list of records");
+    for (std::size_t i = 0; i < soils.size(); ++i) {
+      if (!soils[i].is_string()) throw EInputError(fmt::format("soils[{}]: expected a text record", i));
+      s.FSoils.push_back(soils[i].get<std::string>());
+    }
+  }
+  if (doc.contains("profiles")) {
+    const json& profiles = doc["profiles"];
+    if (!profiles.is_array()) throw EInputError("profiles: expected a list");
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+      const std::string path = Index("profiles", i);
+      TSoilProfileData p;
+      p.FMaterial = ReadInt(Member(profiles[i], "material", path), path + ".material");
+      p.Points = ReadPoints(Member(profiles[i], "points", path), path + ".points", ms);
+      s.Profiles.push_back(std::move(p));
+    }
+  }
+  if (doc.contains("water") && !doc["water"].is_null()) {
+    s.WaterLine = ReadPoints(doc["water"], "water", ms);
+    if (s.WaterLine.size() == 1) throw EInputError("water: needs at least 2 points");
+    s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
+  }
+  if (doc.contains("loads")) {
+    const json& loads = doc["loads"];
+    if (!loads.is_array()) throw EInputError("loads: expected a list");
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+      const std::string path = Index("loads", i);
+      TLoadData l;
+      l.Points = ReadPoints(Member(loads[i], "points", path), path + ".points", ms);
+      if (l.Points.empty()) throw EInputError(path + ".points: needs at least 1 point");
+      l.FMagnitude1 = ReadNumber(Member(loads[i], "magnitude", path), path + ".magnitude");
+      if (loads[i].contains("orientation"))
+        l.FOrientation = ReadInt(loads[i]["orientation"], path + ".orientation");
+      s.Loads.push_back(std::move(l));
+    }
+  }
+  if (doc.contains("controlPoints")) {
+    const json& cps = doc["controlPoints"];
+    if (!cps.is_array()) throw EInputError("controlPoints: expected a list");
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      const std::string path = Index("controlPoints", i);
+      TControlPointData cp;
+      cp.FNumber = ReadInt(Member(cps[i], "number", path), path + ".number");
+      cp.Location = ReadPoint(Member(cps[i], "point", path), path + ".point", ms);
+      s.ControlPoints.push_back(cp);
+    }
+  }
+  if (doc.contains("centers")) {
+    const json& cs = doc["centers"];
+    if (!cs.is_array()) throw EInputError("centers: expected a list");
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+      const std::string path = Index("centers", i);
+      TCentersData c;
+      c.P1 = ReadPoint(Member(cs[i], "p1", path), path + ".p1", ms);
+      c.P2 = ReadPoint(Member(cs[i], "p2", path), path + ".p2", ms);
+      c.P4 = ReadPoint(Member(cs[i], "p4", path), path + ".p4", ms);
+      if (cs[i].contains("xIntervals")) c.FXIntervals = ReadInt(cs[i]["xIntervals"], path + ".xIntervals");
+      if (cs[i].contains("yIntervals")) c.FYIntervals = ReadInt(cs[i]["yIntervals"], path + ".yIntervals");
+      s.Centers.push_back(c);
+    }
+  }
+  if (doc.contains("tangentLines")) {
+    const json& ts = doc["tangentLines"];
+    if (!ts.is_array()) throw EInputError("tangentLines: expected a list");
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+      TDoublePointArr pts = ReadPoints(ts[i], Index("tangentLines", i), ms);
+      if (pts.size() < 2) throw EInputError(Index("tangentLines", i) + ": needs 2 points");
+      s.TangentLines.push_back(std::move(pts));
+    }
+  }
+  if (doc.contains("blockLines")) {
+    const json& bs = doc["blockLines"];
+    if (!bs.is_array()) throw EInputError("blockLines: expected a list");
+    for (std::size_t i = 0; i < bs.size(); ++i) {
+      const std::string path = Index("blockLines", i);
+      TBlockLineData b;
+      b.Points = ReadPoints(Member(bs[i], "points", path), path + ".points", ms);
+      if (b.Points.size() < 2) throw EInputError(path + ".points: needs at least 2 points");
+      const auto opt = [&](const char* key, std::int32_t& field) {
+        if (bs[i].contains(key)) field = ReadInt(bs[i][key], path + "." + key);
+      };
+      opt("leftMinAngle", b.FLeftMinAngle);
+      opt("leftMaxAngle", b.FLeftMaxAngle);
+      opt("rightMinAngle", b.FRightMinAngle);
+      opt("rightMaxAngle", b.FRightMaxAngle);
+      opt("numSurfaces", b.FNumSurfaces);
+      s.BlockLines.push_back(std::move(b));
+    }
+  }
+  if (doc.contains("specificSurface") && !doc["specificSurface"].is_null())
+    s.SpecificSurface = ReadPoints(doc["specificSurface"], "specificSurface", ms);
+
+  if (doc.contains("params")) {
+    const json& p = doc["params"];
+    if (!p.is_object()) throw EInputError("params: expected an object");
+    const auto i32 = [&](const char* key, std::int32_t& field) {
+      if (p.contains(key)) field = ReadInt(p[key], std::string("params.") + key);
+    };
+    const auto f32 = [&](const char* key, float& field) {
+      if (p.contains(key)) field = static_cast<float>(ReadNumber(p[key], std::string("params.") + key));
+    };
+    i32("method", a.FMethod);
+    i32("direction", a.FDirection);
+    i32("slices", a.FNumSlices);
+    f32("tolerance", a.FTolerance);
+    f32("minDepth", a.FMinDepth);
+    if (p.contains("checkMalpha")) a.CheckMalpha = ReadBool(p["checkMalpha"], "params.checkMalpha");
+    f32("cFactor", a.FCFactor);
+    f32("phiFactor", a.FPhiFactor);
+    f32("kh", a.FKh);
+    f32("kv", a.FKv);
+    i32("functionType", a.FFunctionType);
+    f32("mu", a.FFunctionMu);
+    f32("nu", a.FFunctionNu);
+  }
+}
+
+bool RegisterCommand(const std::string& kind, TCommandFn fn) {
+  Registry()[kind] = std::move(fn);
+  return true;
+}
+
+const TCommandFn* FindCommand(const std::string& kind) {
+  const auto& r = Registry();
+  const auto it = r.find(kind);
+  return it == r.end() ? nullptr : &it->second;
+}
+
+json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
+  json out;
+  out["info"] = host.Info;
+  out["results"] = a.FResults;
+  const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
+  out["minimumFos"] = opt(a.LastRun.MinimumFos);
+  out["janbuF0"] = opt(a.LastRun.JanbuF0);
+  out["correctedFos"] = opt(a.LastRun.CorrectedFos);
+  out["sliceTable"] = a.SliceTable;
+  json labels = json::array();
+  for (const auto& t : host.Texts) labels.push_back(t.Text);
+  out["labels"] = labels;
+  out["circles"] = a.FCircles.size();
+  json errors = json::array();
+  for (const auto& e : host.Errors) errors.push_back({{"text", e.Text}, {"caption", e.Caption}});
+  out["errors"] = errors;
+  return out;
+}
+
+json Run(const json& doc) {
+  TRecordingHost host;
+  TAnalysis analysis(host);
+  ReadInput(doc, analysis);
+  const json& command = Member(doc, "command");
+  const std::string kindPath = "command.kind";
+  const json& kindField = Member(command, "kind", "command");
+  if (!kindField.is_string()) throw EInputError(kindPath + ": expected a text");
+  const std::string kind = kindField.get<std::string>();
+  const TCommandFn* fn = FindCommand(kind);
+  if (fn == nullptr) throw EInputError(fmt::format("command.kind: unknown command \"{}\"", kind));
+  json extra = json::object();
+  const auto start = std::chrono::steady_clock::now();
+  (*fn)(command, analysis, host, extra);
+  const auto stop = std::chrono::steady_clock::now();
+  json out = WriteOutput(analysis, host);
+  for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
+  out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
+  return out;
+}
+
+}  // namespace orv::slopecalc

@@ -1,0 +1,63 @@
+// slopecalc: the shared part of the tool. A section and its parameters are
+// read from JSON into a TAnalysis; a command registered under its "kind" runs
+// on it; the outcome is written as JSON.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/analysis.h"
+#include "analysis/recording_host.h"
+
+namespace orv::slopecalc {
+
+using json = nlohmann::json;
+
+// Bad input: the message names the field ("surface[1]: expected a number").
+class EInputError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// --- Reading -------------------------------------------------------------------
+// Field readers: `path` names the field in messages.
+double ReadNumber(const json& j, const std::string& path);
+std::int32_t ReadInt(const json& j, const std::string& path);
+bool ReadBool(const json& j, const std::string& path);
+// A point [x, y] in metres, returned in drawing units (x * 1000 / mapScale).
+TDoublePoint ReadPoint(const json& j, const std::string& path, std::int32_t mapScale);
+TDoublePointArr ReadPoints(const json& j, const std::string& path, std::int32_t mapScale);
+// A length in metres, returned in drawing units.
+double ReadLength(const json& j, const std::string& path, std::int32_t mapScale);
+// The required member `key` of object `j`.
+const json& Member(const json& j, const std::string& key, const std::string& path = "");
+
+// Fills the analysis' section and parameters from the whole input document.
+// Parameters left out keep the analysis' start-up defaults.
+void ReadInput(const json& doc, TAnalysis& analysis);
+
+// --- Commands ------------------------------------------------------------------
+// A command runs on the prepared analysis; `command` is the input's "command"
+// object. It may add its own members to `out` (the output document).
+using TCommandFn = std::function<void(const json& command, TAnalysis& analysis, TRecordingHost& host, json& out)>;
+
+// Registers a command under its kind; answers true so it can initialise a static.
+bool RegisterCommand(const std::string& kind, TCommandFn fn);
+// The command registered under `kind`, or nullptr.
+const TCommandFn* FindCommand(const std::string& kind);
+
+// --- Writing -------------------------------------------------------------------
+// The common output: info, results, minimumFos, janbuF0, correctedFos,
+// sliceTable, labels, circles, errors.
+json WriteOutput(const TAnalysis& analysis, const TRecordingHost& host);
+
+// Runs the whole tool on one input document: reads it, runs its command and
+// answers the output document (elapsedMs included). Raises EInputError.
+json Run(const json& doc);
+
+}  // namespace orv::slopecalc
