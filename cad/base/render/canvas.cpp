@@ -63,28 +63,21 @@ void TFont::SetSize(double Points) { Height = -SafeRound(Points * 96.0 / 72.0); 
 // ---------------------------------------------------------------------------
 // Regions
 
-QRegion PolygonRgn(std::span<const TPoint> Points, TPolyFillMode Mode) {
-  if (Points.size() < 3) return QRegion();
-  return QRegion(ToPolygon(Points), Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+// Regions are kept inside a window around the device origin: a shape far
+// larger than any device would otherwise cost one rectangle per scan line.
+namespace {
+constexpr int kRegionLimit = 1 << 15;
+
+const QRectF& RegionWindow() {
+  static const QRectF W(-kRegionLimit, -kRegionLimit, 2.0 * kRegionLimit, 2.0 * kRegionLimit);
+  return W;
 }
 
-QRegion EllipticRgn(int Left, int Top, int Right, int Bottom) {
-  const QRect R = QRect(QPoint(std::min(Left, Right), std::min(Top, Bottom)),
-                        QPoint(std::max(Left, Right) - 1, std::max(Top, Bottom) - 1));
-  if (R.isEmpty()) return QRegion();
-  return QRegion(R, QRegion::Ellipse);
-}
+bool InsideWindow(const QRectF& B) { return RegionWindow().contains(B); }
 
-QRegion RectRgn(int Left, int Top, int Right, int Bottom) {
-  const QRect R = QRect(QPoint(std::min(Left, Right), std::min(Top, Bottom)),
-                        QPoint(std::max(Left, Right) - 1, std::max(Top, Bottom) - 1));
-  if (R.isEmpty()) return QRegion();
-  return QRegion(R);
-}
-
-QRegion PathRgn(const QPainterPath& Path, TPolyFillMode Mode) {
+// Region of a path already known to be inside the window.
+QRegion RegionOfPolygons(const QList<QPolygonF>& Parts, TPolyFillMode Mode) {
   QRegion Result;
-  const QList<QPolygonF> Parts = Path.toSubpathPolygons();
   for (const QPolygonF& Part : Parts) {
     QPolygon Poly(Part.size());
     for (int i = 0; i < Part.size(); ++i) Poly.setPoint(i, SafeRound(Part[i].x()), SafeRound(Part[i].y()));
@@ -94,6 +87,50 @@ QRegion PathRgn(const QPainterPath& Path, TPolyFillMode Mode) {
     Result = Mode == pfWinding ? Result.united(R) : Result.xored(R);
   }
   return Result;
+}
+
+QPainterPath ClipToWindow(const QPainterPath& Path) {
+  QPainterPath Window;
+  Window.addRect(RegionWindow());
+  return Path.intersected(Window);
+}
+}  // namespace
+
+QRegion PolygonRgn(std::span<const TPoint> Points, TPolyFillMode Mode) {
+  if (Points.size() < 3) return QRegion();
+  const QPolygon Poly = ToPolygon(Points);
+  if (InsideWindow(QRectF(Poly.boundingRect()))) return QRegion(Poly, Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  QPainterPath Path;
+  Path.setFillRule(Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  Path.addPolygon(QPolygonF(Poly));
+  Path.closeSubpath();
+  return RegionOfPolygons(ClipToWindow(Path).toSubpathPolygons(), pfAlternate);
+}
+
+QRegion EllipticRgn(int Left, int Top, int Right, int Bottom) {
+  const double L = std::min(Left, Right), R = std::max(Left, Right), T = std::min(Top, Bottom),
+               B = std::max(Top, Bottom);
+  if (R - L < 1 || B - T < 1) return QRegion();
+  const QRectF Box(L, T, R - L, B - T);
+  if (InsideWindow(Box)) return QRegion(QRect(int(L), int(T), int(R - L), int(B - T)), QRegion::Ellipse);
+  QPainterPath Path;
+  Path.addEllipse(Box);
+  return RegionOfPolygons(ClipToWindow(Path).toSubpathPolygons(), pfAlternate);
+}
+
+QRegion RectRgn(int Left, int Top, int Right, int Bottom) {
+  const QRectF Box = QRectF(QPointF(std::min(Left, Right), std::min(Top, Bottom)),
+                            QPointF(std::max(Left, Right), std::max(Top, Bottom)))
+                         .intersected(RegionWindow());
+  if (Box.isEmpty()) return QRegion();
+  return QRegion(Box.toRect());
+}
+
+QRegion PathRgn(const QPainterPath& Path, TPolyFillMode Mode) {
+  if (InsideWindow(Path.controlPointRect())) return RegionOfPolygons(Path.toSubpathPolygons(), Mode);
+  QPainterPath P = Path;
+  P.setFillRule(Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  return RegionOfPolygons(ClipToWindow(P).toSubpathPolygons(), pfAlternate);
 }
 
 // ---------------------------------------------------------------------------
@@ -354,21 +391,23 @@ void TCanvas::PolyBezierTo(std::span<const TPoint> Points) {
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
   QPainterPath Path;
-  Path.addEllipse(QRectF(L, T, std::max(R - L - 1, 0), std::max(B - T - 1, 0)));
+  // Half a pixel short of the box: the aliased outline then covers columns
+  // L..R-1 and the fill alone L..R-2, as the platform draws ellipses.
+  Path.addEllipse(QRectF(L, T, std::max(double(R) - L - 0.5, 0.0), std::max(double(B) - T - 0.5, 0.0)));
   Emit(Path, TDraw::StrokeAndFill, true);
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
   QPainterPath Path;
-  Path.addRect(QRectF(L, T, std::max(R - L - 1, 0), std::max(B - T - 1, 0)));
+  Path.addRect(QRectF(L, T, std::max(double(R) - L - 1, 0.0), std::max(double(B) - T - 1, 0.0)));
   Emit(Path, TDraw::StrokeAndFill, true);
 }
 
 void TCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
   const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
   QPainterPath Path;
-  Path.addRect(QRectF(L, T, R - L, B - T));
+  Path.addRect(QRectF(L, T, double(R) - L, double(B) - T));
   Emit(Path, TDraw::Fill, true);
 }
 
