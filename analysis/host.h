@@ -37,6 +37,27 @@ struct TCircleDialogAnswer {
   std::string ControlPoint;   // the combo box's text
 };
 
+// Answer of "Auto search parameters" for irregular surfaces. The two counts are
+// the texts typed into their fields; the angles are degrees.
+struct TIrregularSearchAnswer {
+  std::string Trials = "20";         // "Num. of trial surfaces to test"
+  std::string Slices = "15";         // "Num. of vertical slices"
+  std::int32_t Vertices = 7;         // "Num. of points on trial surface", 4 to 20
+  bool ConcaveOnly = true;           // "Concave surfaces only"
+  bool EntranceLimits = true;
+  double EntranceMin = 15.0, EntranceMax = 45.0;
+  bool ExitLimits = true;
+  double ExitMin = 45.0, ExitMax = 75.0;
+};
+
+// Pen and brush of a polyline the analysis draws (brush style 1 clear, 5 a hatch).
+struct TPolylineStyle {
+  std::int32_t PenWidth = 0;
+  std::int32_t PenColour = clBlack;
+  std::int32_t BrushStyle = 1;
+  std::int32_t BrushColour = clBlack;
+};
+
 class IAnalysisHost {
 public:
   virtual ~IAnalysisHost() = default;
@@ -66,6 +87,13 @@ public:
     return false;
   }
 
+  // "Auto search parameters" of the irregular search, its pictures chosen for
+  // the direction of movement; true on OK with the values.
+  virtual bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) {
+    (void)direction; (void)answer;
+    return false;
+  }
+
   // --- Drawing ------------------------------------------------------------
   // Start of a command: undo recording and repainting off.
   virtual void BeginUpdate() = 0;
@@ -88,6 +116,15 @@ public:
                            const std::string& layer) {
     (void)points; (void)closed; (void)colour; (void)layer;
   }
+  // A polyline with its own pen and brush.
+  virtual void AddStyledPolyline(const TDoublePointArr& points, bool closed, const TPolylineStyle& style,
+                                 const std::string& layer) {
+    AddPolyline(points, closed, style.PenColour, layer);
+  }
+  // Deletes every figure of one layer, without undo.
+  virtual void ClearLayer(const std::string& layer) { (void)layer; }
+  // Repaints the drawing (outside a BeginUpdate/EndUpdate bracket).
+  virtual void Refresh() {}
   // A one-line text with its lower left at `at`.
   virtual void AddText(const std::string& text, const TDoublePoint& at, const std::string& font,
                        double height, double angle, const std::string& layer) = 0;
