@@ -58,6 +58,17 @@ struct TPolylineStyle {
   std::int32_t BrushColour = clBlack;
 };
 
+// Answer of "Auto search parameters" for circles: the two counts as typed,
+// and the entrance and exit ranges ("Point between ...", X min and X max in m).
+struct TCircularSearchAnswer {
+  std::string Count = "100";   // "No of initial critical surfaces to create"
+  std::string Slices = "15";   // "No of vertical slices"
+  bool EntryBetween = false;
+  double EntryXMin = 0.0, EntryXMax = 0.0;
+  bool ExitBetween = false;
+  double ExitXMin = 0.0, ExitXMax = 0.0;
+};
+
 class IAnalysisHost {
 public:
   virtual ~IAnalysisHost() = default;
@@ -93,6 +104,17 @@ public:
     (void)direction; (void)answer;
     return false;
   }
+
+  // "Control point selection": one item "Control Point <n>" per number; true
+  // on OK with an item ticked, with its number. OK with none ticked is a Cancel.
+  virtual bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) {
+    (void)numbers; (void)chosen;
+    return false;
+  }
+  // "Auto grid parameter": the circle radius decrement in m.
+  virtual bool AskAutoGridParameter(double& decrement) { (void)decrement; return false; }
+  // "Auto search parameters" of the random circular search.
+  virtual bool AskCircularSearchParameters(TCircularSearchAnswer& answer) { (void)answer; return false; }
 
   // --- Drawing ------------------------------------------------------------
   // Start of a command: undo recording and repainting off.

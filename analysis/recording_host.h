@@ -61,6 +61,11 @@ public:
   // Answers of "Circle properties", used in order; with none left the dialog is cancelled.
   std::deque<TCircleDialogAnswer> CircleAnswers;
   std::vector<std::int32_t> LastControlPointNumbers;
+  // Answers of "Control point selection", "Auto grid parameter" and "Auto
+  // search parameters", used in order; with none left the dialog is cancelled.
+  std::deque<std::int32_t> ControlPointAnswers;
+  std::deque<double> AutoGridAnswers;
+  std::deque<TCircularSearchAnswer> CircularSearchAnswers;
 
   void InfoClear() override { Calls.push_back("InfoClear"); Info.clear(); }
   void InfoAdd(const std::string& line) override { Calls.push_back("InfoAdd"); Info.push_back(line); }
@@ -86,6 +91,27 @@ public:
     if (CircleAnswers.empty()) return false;
     answer = CircleAnswers.front();
     CircleAnswers.pop_front();
+    return true;
+  }
+
+  bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) override {
+    Calls.push_back("AskControlPointSelection");
+    LastControlPointNumbers = numbers;
+    return TakeAnswer(ControlPointAnswers, chosen);
+  }
+  bool AskAutoGridParameter(double& decrement) override {
+    Calls.push_back("AskAutoGridParameter");
+    return TakeAnswer(AutoGridAnswers, decrement);
+  }
+  bool AskCircularSearchParameters(TCircularSearchAnswer& answer) override {
+    Calls.push_back("AskCircularSearchParameters");
+    return TakeAnswer(CircularSearchAnswers, answer);
+  }
+  template <class T>
+  static bool TakeAnswer(std::deque<T>& answers, T& out) {
+    if (answers.empty()) return false;
+    out = answers.front();
+    answers.pop_front();
     return true;
   }
 
