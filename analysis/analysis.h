@@ -118,7 +118,9 @@ public:
   // Stage "method run" by FMethod.
   void RunMethod();
   // Stage "critical choice": false (with its message) when there is no valid FOS.
-  bool ChooseCritical(std::int32_t& index, double& fos);
+  // Without `janbuLines` the Janbu values land in LastRun only, for commands
+  // that show them later.
+  bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
   // Stage "critical drawing" of circle `index` with its FOS.
   void DrawCriticalCircle(std::int32_t index, double fos);
   // Stages 3 to 6 after a successful validation.

@@ -135,7 +135,7 @@ void TAnalysis::RunMethod() {
   }
 }
 
-bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos) {
+bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines) {
   if (FResults.empty()) {
     FHost->InfoAdd("*** No valid FS was calculated ***");
     return false;
@@ -164,6 +164,7 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos) {
     const double f0 = JanbuCorrectionFactor(*FCircles[static_cast<std::size_t>(index)], Section.MapScale);
     LastRun.JanbuF0 = f0;
     LastRun.CorrectedFos = fos * f0;
+    if (!janbuLines) return true;
     FHost->InfoAdd("Janbu correction factor f0 = " + FormatFixed(f0, 10, 3));
     FHost->InfoAdd("Corrected FOS = " + FormatFixed(fos * f0, 10, 3));
   }
