@@ -46,6 +46,7 @@ class TMemoryStream {
 
   void WriteU8(std::uint8_t v) { Write(&v, 1); }
   void WriteU16(std::uint16_t v);
+  void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
   void WriteU32(std::uint32_t v);
   void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
   void WriteF32(float v);

@@ -114,7 +114,7 @@ struct TTaggedItem {
   // A blob whose length is larger than the bytes left: refused, the record ends here.
   bool Refused = false;
   std::string Text;     // String items
-  ByteSpan Blob;        // Blob items: the L bytes, a view into the record's frame
+  ByteSpan Blob;        // Blob items: the L bytes, a view into the record's frame (copy to keep)
   std::uint8_t Raw[8] = {};  // Int32/Byte/Word/Double payload as stored (zero-padded)
 
   // The payload size a figure's tag handler sees: 4, 1, 2, L or 8; 0 for strings and skipped tags.
