@@ -1,0 +1,160 @@
+// The block-line search.
+#include "analysis/block_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "analysis/geometry.h"
+#include "analysis/text_fields.h"
+
+namespace orv {
+
+namespace {
+
+// A random number above `floor`, drawn again while it is not (a bounded number of times).
+double DrawAbove(IRandomSource& random, double floor) {
+  for (std::int32_t i = 0; i < 1000; ++i) {
+    const double r = random.Next();
+    if (r > floor) return r;
+  }
+  return 0.5;
+}
+
+}  // namespace
+
+bool BlockLineSurfacePoint(const TDoublePointArr& ground, const TDoublePoint& q, const TDoublePoint& p,
+                           TDoublePoint& e) {
+  bool found = false;
+  TDoublePoint out[2];
+  for (std::size_t i = 0; i + 1 < ground.size(); ++i) {
+    if (ageom::SegmentIntersection(ground[i], ground[i + 1], q, p, out) >= 1) {
+      e = TDoublePoint{out[0].x, out[0].y, 0.0};
+      found = true;
+    }
+  }
+  return found;
+}
+
+TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
+  TSurfaceRunSummary summary;
+  IAnalysisHost& host = a.Host();
+  if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;
+  const TBlockLineData& line = a.Section.BlockLines.back();
+  if (!a.Section.HasSurface()) {
+    host.ErrorMessage("The section has no ground surface.", "Error");
+    return summary;
+  }
+  if (a.Section.MapScale <= 0) {
+    host.ErrorMessage("The drawing scale is not valid.", "Error");
+    return summary;
+  }
+  const std::int32_t wanted = line.FNumSurfaces;
+  if (wanted < 1) {
+    host.ErrorMessage("The block line's number of trial surfaces must be at least 1.", "Error");
+    return summary;
+  }
+
+  a.FWaterLine = a.Section.HasWaterLine() ? 0 : -1;
+  a.BuildSoilPolygons(a.SoilPolygons);
+  a.FEditMode = emIdle;
+  host.SetEditMode(emIdle);
+  const TSoilTable soils(a.Section.FSoils);
+  const TSurfaceSection sec = TSurfaceSection::From(a, soils);
+  const TDoublePointArr& ground = a.Section.SurfacePoints;
+  const TDoublePoint first = a.Section.SurfaceFirstPoint();
+  const TDoublePoint last = a.Section.SurfaceLastPoint();
+
+  host.InfoClear();
+  host.ProgressSetPosition(0);
+  host.ProgressSetMax(wanted);
+  host.InfoAdd("Calculating slip surfaces...");
+  host.InfoShow();
+  host.ProcessMessages();
+  random.Randomize();
+
+  TDoublePoint A = line.Points.front(), B = line.Points.back();
+  if (A.x > B.x) std::swap(A, B);
+  const double minBase = 5000.0 / a.Section.MapScale;
+
+  std::string error;
+  try {
+    std::unique_ptr<TTrialSurface> best;
+    double bestFos = 0.0;
+    std::int32_t made = 0;
+    std::int32_t rejected = 0;
+    bool gaveUp = false;
+    while (made < wanted) {
+      if (host.Cancelled()) {
+        summary.Cancelled = true;
+        break;
+      }
+      if (rejected >= MaxBlockAttempts) {
+        gaveUp = true;
+        break;
+      }
+      const double r1 = DrawAbove(random, 0.01);
+      const double r2 = DrawAbove(random, 0.01);
+      // Base points in the left and the right third of the block line.
+      const TDoublePoint p1{A.x + (B.x - A.x) * r1 / 3, A.y + (B.y - A.y) * r1 / 3, 0.0};
+      const TDoublePoint p2{B.x - (B.x - A.x) * r2 / 3, B.y - (B.y - A.y) * r2 / 3, 0.0};
+      // Projections up to the verticals through the ground's ends, rising at
+      // the drawn angles over the horizontal distance to those ends.
+      const double aL = line.FLeftMinAngle + random.Next() * (line.FLeftMaxAngle - line.FLeftMinAngle);
+      const double yL = p1.y + std::fabs(std::tan(aL * DegToRad)) * (p1.x - first.x);
+      const double aR = line.FRightMinAngle + random.Next() * (line.FRightMaxAngle - line.FRightMinAngle);
+      const double yR = p2.y + std::fabs(std::tan(aR * DegToRad)) * (last.x - p2.x);
+      TDoublePoint eL, eR;
+      const bool accepted = std::isfinite(yL) && std::isfinite(yR) && yL > first.y && yR > last.y &&
+                            ageom::Distance2D(p1, p2) > minBase &&
+                            BlockLineSurfacePoint(ground, TDoublePoint{first.x, yL, 0.0}, p1, eL) &&
+                            BlockLineSurfacePoint(ground, TDoublePoint{last.x, yR, 0.0}, p2, eR);
+      if (!accepted) {
+        ++rejected;
+        if (rejected % 1000 == 0) host.ProcessMessages();
+        continue;
+      }
+      rejected = 0;
+      auto t = TTrialSurface::CreateBlock(4, a.FDirection, a.FNumSlices, a.Section.MapScale, sec, eL, p1, p2, eR);
+      t->FWaterLine = a.WaterLinePoints();
+      t->MakeSlices(ground, a.Section.Loads);
+      const double fos = t->IterativeFos();
+      summary.Results.push_back(FormatGeneral(fos) + ";" + std::to_string(made));
+      if (made == 0 || fos < bestFos) {
+        best = std::move(t);
+        bestFos = fos;
+      }
+      ++made;
+      host.ProgressSetPosition(made);
+      host.ProcessMessages();
+    }
+    summary.Surfaces = made;
+    if (gaveUp)
+      host.InfoAdd(fmt::format("No admissible block surface was found in {} attempts ({} of {} surfaces made).",
+                               MaxBlockAttempts, made, wanted));
+    host.InfoAdd("Done calculating slip surfaces.");
+    host.ProgressSetPosition(0);
+    if (best && bestFos < SurfaceFosSentinel) {
+      DrawTrialSurface(a, best->FSlices);
+      summary.MinimumFos = bestFos;
+      summary.CriticalPoints = best->Points();
+      summary.CriticalSlices = static_cast<std::int32_t>(best->FSlices.size());
+      summary.Completed = true;
+      host.InfoAdd("F.O.S. : " + FormatFixed(bestFos, 10, 3));
+    } else {
+      host.InfoAdd("*** No valid FS was calculated ***");
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    if (error.empty()) error = "Calculation error";
+  }
+  a.FEditMode = emInserted;
+  host.SetEditMode(emInserted);
+  host.Refresh();
+  if (!error.empty()) host.ErrorMessage(error, "Error");
+  return summary;
+}
+
+}  // namespace orv

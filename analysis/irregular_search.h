@@ -1,0 +1,38 @@
+// "Irregular surfaces": the random search for the critical non-circular slip
+// surface. Each trial starts from a random four-vertex surface, walks its
+// vertices at random (with a momentum step), then adds vertices one at a time
+// at the middle of the longest segment and walks again after each addition.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/analysis.h"
+#include "analysis/random_source.h"
+#include "analysis/trial_surface.h"
+
+namespace orv {
+
+struct TIrregularSearchParams {
+  std::int32_t Trials = 20;
+  std::int32_t Slices = 15;
+  std::int32_t Vertices = 7;  // final number of vertices, 4 to 20
+  bool ConcaveOnly = true;
+  bool EntranceLimits = true;
+  float EntranceMin = 15.0f, EntranceMax = 45.0f;  // degrees
+  bool ExitLimits = true;
+  float ExitMin = 45.0f, ExitMax = 75.0f;          // degrees
+};
+
+// Random first surfaces tried per trial before the trial is given up.
+inline constexpr std::int32_t MaxFirstSurfaceAttempts = 10000;
+// Iterations of one walk at most (each tries every vertex and a momentum step).
+inline constexpr std::int32_t MaxWalkIterations = 2000;
+
+// The menu command: asks "Auto search parameters" through the host, then searches.
+TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);
+// The search with its parameters given. The random source is reseeded
+// (Randomize) at the start, as the command seeds from the clock.
+TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random,
+                                      const TIrregularSearchParams& params);
+
+}  // namespace orv

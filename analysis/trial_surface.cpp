@@ -1,0 +1,372 @@
+// Trial surfaces: construction, break points, slicing and the two factors of safety.
+#include "analysis/trial_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/analysis.h"
+#include "analysis/geometry.h"
+#include "analysis/xy_point_list.h"
+
+namespace orv {
+
+namespace {
+
+// No surface gets more slices than this, whatever the parameters say.
+constexpr std::int32_t MaxSurfaceSlices = 10000;
+
+TDoublePoint Pt(double x, double y) { return TDoublePoint{x, y, 0.0}; }
+
+}  // namespace
+
+float ProbeX(double x) {
+  constexpr double lim = static_cast<double>(std::numeric_limits<float>::max());
+  if (std::isnan(x)) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(std::clamp(x, -lim, lim));
+}
+
+double SurfaceYAt(const TDoublePointArr& ground, float x) {
+  const double px = static_cast<double>(x);
+  const TDoublePoint top = Pt(px, 10000.0), bottom = Pt(px, -10000.0);
+  for (std::size_t i = 0; i + 1 < ground.size(); ++i) {
+    if (ageom::SegmentsIntersect(top, bottom, ground[i], ground[i + 1]))
+      return ageom::SegmentIntersectionPoint(top, bottom, ground[i], ground[i + 1]).y;
+  }
+  return -10000.0;
+}
+
+std::int32_t SoilIndexAtPoint(const std::vector<TSoilProfileData>& profiles, const TDoublePoint& p) {
+  for (const TSoilProfileData& profile : profiles)
+    if (ageom::PointInsidePolygon(profile.Points, p.x, p.y)) return profile.FMaterial;
+  return -1;
+}
+
+void TSurfacePointList::SortByX() {
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [](const TSurfacePoint& a, const TSurfacePoint& b) { return a.FPos.x < b.FPos.x; });
+}
+
+TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTable& soils) {
+  TSurfaceSection s;
+  s.Profiles = &analysis.Section.Profiles;
+  s.SoilPolygons = &analysis.SoilPolygons;
+  s.Soils = &soils;
+  s.WaterPolygon = &analysis.Section.WaterPolygon;
+  s.Tolerance = analysis.FTolerance;
+  s.Kh = analysis.FKh;
+  s.Kv = analysis.FKv;
+  return s;
+}
+
+// --- Construction ---------------------------------------------------------------
+
+std::unique_ptr<TTrialSurface> TTrialSurface::CreateFromPoints(std::int32_t count, std::int32_t direction,
+                                                               std::int32_t numSlices, std::int32_t mapScale,
+                                                               const TSurfaceSection& section,
+                                                               const TDoublePointArr& points) {
+  std::unique_ptr<TTrialSurface> s(new TTrialSurface());
+  s->FNumSlices = numSlices;
+  s->FDirection = direction;
+  s->FMapScale = mapScale;
+  s->FSection = section;
+  s->FKh = section.Kh;
+  s->FKv = section.Kv;
+  const std::int32_t n = std::clamp(count, 0, static_cast<std::int32_t>(points.size()));
+  for (std::int32_t i = 0; i < n; ++i) {
+    TSurfacePoint p;
+    p.FPos = Pt(points[static_cast<std::size_t>(i)].x, points[static_cast<std::size_t>(i)].y);
+    p.FPrevPos = p.FPos;
+    s->FVertices.Add(p);
+  }
+  s->FVertexCount = n;
+  return s;
+}
+
+std::unique_ptr<TTrialSurface> TTrialSurface::CreateBlock(std::int32_t count, std::int32_t direction,
+                                                          std::int32_t numSlices, std::int32_t mapScale,
+                                                          const TSurfaceSection& section, const TDoublePoint& p1,
+                                                          const TDoublePoint& p2, const TDoublePoint& p3,
+                                                          const TDoublePoint& p4) {
+  return CreateFromPoints(count, direction, numSlices, mapScale, section, TDoublePointArr{p1, p2, p3, p4});
+}
+
+TDoublePointArr TTrialSurface::Points() const {
+  TDoublePointArr r;
+  r.reserve(static_cast<std::size_t>(FVertices.Count()));
+  for (std::int32_t i = 1; i <= FVertices.Count(); ++i) r.push_back(FVertices.Get(i).FPos);
+  return r;
+}
+
+// --- Break points -----------------------------------------------------------------
+
+void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads) {
+  FSlices.clear();
+  const std::int32_t n = FVertices.Count();
+  if (n < 2) return;
+  TXYPointList list;
+  for (std::int32_t i = 1; i <= n; ++i) list.Add(FVertices.Get(i).FPos.x, FVertices.Get(i).FPos.y);
+  const double xFirst = FVertices.Get(1).FPos.x;
+  const double xLast = FVertices.Get(n).FPos.x;
+  const auto seg = [&](std::int32_t i) { return std::pair(FVertices.Get(i).FPos, FVertices.Get(i + 1).FPos); };
+  TDoublePoint out[2];
+
+  const std::vector<TSoilProfileData>* profiles = FSection.Profiles;
+  if (profiles != nullptr && !profiles->empty()) {
+    // Crossings of the surface with the soil boundaries.
+    for (std::int32_t i = 1; i < n; ++i) {
+      const auto [a, b] = seg(i);
+      for (const TSoilProfileData& p : *profiles) {
+        for (std::size_t k = 0; k + 1 < p.Points.size(); ++k) {
+          if (ageom::SegmentIntersection(a, b, p.Points[k], p.Points[k + 1], out) >= 1) list.Add(out[0].x, out[0].y);
+        }
+      }
+    }
+    // The ground's vertices projected down onto the surface.
+    for (const TDoublePoint& g : ground) {
+      if (g.x < xFirst || g.x > xLast) continue;
+      const TDoublePoint down = Pt(g.x, g.y - 1000000.0);
+      for (std::int32_t i = 1; i < n; ++i) {
+        const auto [a, b] = seg(i);
+        if (ageom::SegmentIntersection(g, down, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
+      }
+    }
+  }
+
+  // The ends of the loads.
+  for (const TLoadData& load : loads) {
+    for (const TDoublePoint& v : load.Points) {
+      if (v.x < xFirst || v.x > xLast) continue;
+      const TDoublePoint up = Pt(v.x, v.y + 10000.0), down = Pt(v.x, v.y - 10000.0);
+      for (std::int32_t i = 1; i < n; ++i) {
+        const auto [a, b] = seg(i);
+        if (ageom::SegmentIntersection(up, down, a, b, out) == 1) list.Add(out[0].x, out[0].y);
+      }
+    }
+  }
+
+  // Where the water line meets the surface and the ground, and under its vertices.
+  if (FWaterLine != nullptr) {
+    const TDoublePointArr& w = *FWaterLine;
+    for (std::size_t j = 0; j + 1 < w.size(); ++j) {
+      const bool inside = w[j].x > xFirst && w[j].x < xLast;
+      const TDoublePoint below = Pt(w[j].x, w[j].y - 10000.0);
+      for (std::int32_t i = 1; i < n; ++i) {
+        const auto [a, b] = seg(i);
+        TDoublePoint r;
+        if (ageom::SegmentCrossPoint(w[j], w[j + 1], a, b, r, false, false)) list.Add(r.x, r.y);
+        if (inside && ageom::SegmentIntersection(w[j], below, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
+      }
+      if (!inside) continue;
+      for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
+        TDoublePoint c;
+        if (!ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false)) continue;
+        const TDoublePoint cBelow = Pt(c.x, c.y - 10000.0);
+        for (std::int32_t i = 1; i < n; ++i) {
+          const auto [a, b] = seg(i);
+          if (ageom::SegmentIntersection(c, cBelow, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
+        }
+      }
+    }
+  }
+
+  list.SortXY();
+  list.RemoveSamePoints();
+  list.SortX();
+  std::vector<TDoublePoint> breaks;
+  breaks.reserve(static_cast<std::size_t>(list.Count()));
+  for (const TXYPoint& p : list.Items()) breaks.push_back(Pt(p.X, p.Y));
+  CutSurfaceIntoSlices(ground, loads, breaks);
+}
+
+// --- Slicing ------------------------------------------------------------------------
+
+void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads,
+                                         const std::vector<TDoublePoint>& breaks) {
+  FSlices.clear();
+  if (breaks.size() < 2 || FSection.Profiles == nullptr || FSection.SoilPolygons == nullptr ||
+      FSection.Soils == nullptr || FSection.WaterPolygon == nullptr)
+    return;
+  const double span = std::fabs(breaks.front().x - breaks.back().x);
+  if (!(span > 0.0) || !std::isfinite(span)) return;
+  const double scale = FMapScale * 0.001;
+  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSurfaceSlices);
+  const TSoilTable& soils = *FSection.Soils;
+
+  TDoublePoint prevTop = breaks.front(), prevBase = breaks.front();
+  bool ok = true;
+  const auto groundAt = [&](double x, TDoublePoint& top) {
+    return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
+  };
+  const auto makeSlice = [&](const TDoublePoint& top, const TDoublePoint& base) {
+    auto slice = std::make_unique<TSlice>();
+    TSlice& s = *slice;
+    s.FNumber = static_cast<std::int32_t>(FSlices.size());
+    const double topAngle = ageom::PointAngle(prevTop, top) * RadToDeg;
+    s.FTopAngle = static_cast<float>(FDirection == 0 ? 360.0 - topAngle : topAngle);
+    double a = ageom::PointAngle(prevBase, base) * RadToDeg;
+    if (a > 270.0) a = 360.0 - a;
+    if (FDirection == 0) {
+      if (prevBase.y < base.y) a = -a;
+    } else if (prevBase.y > base.y) {
+      a = -a;
+    }
+    s.FAlpha = static_cast<float>(a);
+    s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
+    s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
+    s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
+    s.FMaterial = SoilIndexAtPoint(*FSection.Profiles, s.FBaseMid);
+    // A base outside every soil (or in a soil without a record) rejects the surface.
+    if (s.FMaterial < 1 || !soils.Valid(s.FMaterial)) return false;
+    s.FPhi = static_cast<float>(soils.Phi(s.FMaterial));
+    s.FCohesion = static_cast<float>(soils.Cohesion(s.FMaterial));
+    s.FWidth = static_cast<float>(std::fabs(prevTop.x - top.x) * scale);
+    s.FHeight = static_cast<float>(ageom::Distance2D(s.FTopMid, s.FBaseMid) * scale);
+    s.BuildPolygon(prevTop, top, base, prevBase);
+    // Weighed at the unit weight throughout: no water line for the weight.
+    if (!s.ComputeWeight(*FSection.SoilPolygons, soils, nullptr, scale, *FSection.WaterPolygon)) return false;
+    s.ApplyDistributedLoads(loads);
+    s.ComputePoreForce(FWaterLine, FMapScale);
+    s.ComputeTopWaterForce(FWaterLine, FMapScale);
+    FSlices.push_back(std::move(slice));
+    prevTop = top;
+    prevBase = base;
+    return true;
+  };
+
+  for (std::size_t i = 0; ok && i + 1 < breaks.size(); ++i) {
+    const TDoublePoint& b0 = breaks[i];
+    const TDoublePoint& b1 = breaks[i + 1];
+    const double dx = b1.x - b0.x;
+    const double share = slicesWanted * dx / span;
+    // The share is truncated towards zero; every interval gives at least one slice.
+    const std::int32_t n = std::isfinite(share) ? static_cast<std::int32_t>(std::clamp(share, 0.0, 1.0 * MaxSurfaceSlices)) : 0;
+    if (n == 0) {
+      TDoublePoint top;
+      ok = groundAt(b1.x, top) && makeSlice(top, b1);
+      continue;
+    }
+    for (std::int32_t k = 1; ok && k <= n; ++k) {
+      const double x = b0.x + k * dx / n;
+      TDoublePoint top;
+      if (!groundAt(x, top)) {
+        ok = false;
+        break;
+      }
+      TDoublePoint base;
+      if (ageom::SamePoint(top, b1)) {
+        base = b1;
+      } else {
+        TDoublePoint out[2];
+        if (ageom::SegmentIntersection(top, Pt(top.x, top.y - 1000.0), b0, b1, out) >= 1) {
+          base = out[0];
+        } else {
+          // Deeper than 1000 units below the ground (or above it): the chord at x.
+          base = Pt(x, b0.y + (x - b0.x) / dx * (b1.y - b0.y));
+        }
+      }
+      ok = makeSlice(top, base);
+    }
+  }
+  if (!ok) FSlices.clear();
+}
+
+// --- Factors of safety ----------------------------------------------------------------
+
+double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
+  const double kh = FSection.Kh, kv = FSection.Kv;
+  double resisting = 0.0, driving = 0.0;
+  for (const auto& sp : slices) {
+    const TSlice& s = *sp;
+    const double alpha = s.FAlpha * DegToRad;
+    const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
+    const double N = (1 - kv) * W * std::cos(alpha) - kh * W * std::sin(alpha) - U + Q * std::cos(alpha);
+    resisting += s.FCohesion * s.FBaseLength + N * std::tan(s.FPhi * DegToRad);
+    driving += ((1 - kv) * W + Q) * std::sin(alpha);
+  }
+  if (std::fabs(driving) <= 1e-10) return 1.5;
+  return resisting / driving;
+}
+
+double TTrialSurface::IterativeFos() const {
+  if (FSlices.empty()) return SurfaceFosSentinel;
+  const double kh = FKh, kv = FKv;
+  struct TTerms {
+    double A, B, C;
+  };
+  std::vector<TTerms> terms;
+  terms.reserve(FSlices.size());
+  for (const auto& sp : FSlices) {
+    const TSlice& s = *sp;
+    const double alpha = s.FAlpha * DegToRad;
+    const double T = std::tan(alpha);
+    const double w = s.FLoadAngle * DegToRad;
+    const double t = s.FTopAngle * DegToRad;
+    const double tanPhi = std::tan(s.FPhi * DegToRad);
+    const double W = s.FWeight, Q = s.FLoad, P = s.FPondedForce, U = s.FPoreForce;
+    const double c = s.FCohesion, l = s.FBaseLength;
+    TTerms x;
+    x.A = c * l / std::cos(alpha) + (((1 - kv) - kh * T) * W + (T * std::sin(w) + std::cos(w)) * Q +
+                                     (T * std::sin(t) + std::cos(t)) * P - U / std::cos(alpha)) *
+                                        tanPhi;
+    x.B = W * T + (T * std::cos(w) - std::sin(w)) * Q + (T * std::cos(t) - std::sin(t)) * P;
+    x.C = T * tanPhi;
+    terms.push_back(x);
+  }
+  double F = 1.2 * OrdinaryFos(FSlices);
+  const double tol = FSection.Tolerance;
+  bool converged = false;
+  double Fn = F;
+  for (std::int32_t step = 0; step < 10; ++step) {
+    double s1 = 0.0, s2 = 0.0;
+    for (const TTerms& x : terms) {
+      s1 += (x.A - F * x.B) / (F + x.C);
+      s2 += (x.A + x.B * x.C) / ((F + x.C) * (F + x.C));
+    }
+    if (!std::isfinite(s1) || !std::isfinite(s2)) continue;  // an overflowing step does not count
+    if (std::fabs(s2) <= 1e-11) return SurfaceFosSentinel;
+    Fn = F + s1 / s2;
+    if (!std::isfinite(Fn)) continue;
+    if (std::fabs(Fn - F) < tol) {
+      converged = true;
+      break;
+    }
+    F = Fn;
+  }
+  if (!converged) return SurfaceFosSentinel;
+  for (const auto& sp : FSlices) {
+    const double alpha = sp->FAlpha * DegToRad;
+    if (std::sin(alpha) * std::tan(sp->FPhi * DegToRad) / Fn + std::cos(alpha) < 0.2) return SurfaceFosSentinel;
+  }
+  if (Fn < 0.01) return SurfaceFosSentinel;
+  return Fn;
+}
+
+double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<TLoadData>& loads) {
+  if (!IsAdmissible()) return SurfaceFosSentinel;
+  MakeSlices(ground, loads);
+  return IterativeFos();
+}
+
+// --- Drawing -----------------------------------------------------------------------------
+
+void DrawTrialSurface(TAnalysis& analysis, const TSliceList& slices) {
+  IAnalysisHost& host = analysis.Host();
+  host.ClearResultLayers();
+  analysis.SliceTable.clear();
+  TPolylineStyle outlineStyle;
+  outlineStyle.PenWidth = 0;
+  outlineStyle.PenColour = clBlack;
+  outlineStyle.BrushStyle = 5;
+  outlineStyle.BrushColour = clSilver;
+  std::int32_t k = 0;
+  for (const auto& s : slices) {
+    ++k;
+    const TDoublePointArr outline = s->Outline();
+    host.AddStyledPolyline(outline, true, outlineStyle, LayerResults);
+    host.AddSliceFigure(*s, k, outline);
+    analysis.SliceTable.push_back(TAnalysis::SliceTableLine(*s, k));
+  }
+}
+
+}  // namespace orv

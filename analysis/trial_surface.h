@@ -1,0 +1,186 @@
+// Non-circular trial surfaces: a slip surface given as a polyline of vertices
+// from one point of the ground surface to another. The surface cuts itself
+// into vertical slices and solves a force-equilibrium factor of safety by
+// Newton steps (a polyline has no centre of rotation). The random irregular
+// search also moves its vertices about (random_walk.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/random_source.h"
+#include "analysis/section.h"
+#include "analysis/slice.h"
+#include "analysis/soil_table.h"
+#include "cad/base/geom/types.h"
+
+namespace orv {
+
+class TAnalysis;
+
+// The value a surface that cannot be solved gets in place of a factor of safety.
+inline constexpr double SurfaceFosSentinel = 500.0;
+
+// One vertex of a trial surface (drawing units).
+struct TSurfacePoint {
+  double FStepX = 0.0;    // current horizontal search step
+  double FStepY = 0.0;    // current vertical search step
+  TDoublePoint FPos;      // current position
+  TDoublePoint FPrevPos;  // position before the last accepted move
+};
+
+// The vertices of a surface, addressed from 1.
+class TSurfacePointList {
+public:
+  // Copies x and y of `p`'s position into the vertex at i.
+  void Put(std::int32_t i, const TSurfacePoint& p) {
+    FItems[Index(i)].FPos.x = p.FPos.x;
+    FItems[Index(i)].FPos.y = p.FPos.y;
+  }
+  TSurfacePoint& Get(std::int32_t i) { return FItems[Index(i)]; }
+  const TSurfacePoint& Get(std::int32_t i) const { return FItems[Index(i)]; }
+  void Add(const TSurfacePoint& p) { FItems.push_back(p); }
+  // Inserts before position i (i = Count() + 1 appends).
+  void Insert(std::int32_t i, const TSurfacePoint& p) {
+    FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(i - 1), p);
+  }
+  std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
+  // By position x ascending.
+  void SortByX();
+  void ClearAndFree() {
+    FItems.clear();
+    FItems.shrink_to_fit();
+  }
+
+private:
+  static std::size_t Index(std::int32_t i) { return static_cast<std::size_t>(i - 1); }
+  std::vector<TSurfacePoint> FItems;
+};
+
+// What a surface reads of the section while it slices itself. The pointers
+// refer to the running command's data, which outlives its surfaces.
+struct TSurfaceSection {
+  const std::vector<TSoilProfileData>* Profiles = nullptr;  // soil-profile figures
+  const std::vector<TSoilPolygon>* SoilPolygons = nullptr;
+  const TSoilTable* Soils = nullptr;
+  const TClipPolygon* WaterPolygon = nullptr;
+  float Tolerance = 0.005f;  // convergence tolerance of the Newton steps
+  float Kh = 0.0f;
+  float Kv = 0.0f;
+
+  // The analysis object's section, soil polygons, tolerance and seismic
+  // coefficients, with the given soil table.
+  static TSurfaceSection From(const TAnalysis& analysis, const TSoilTable& soils);
+};
+
+using TSliceList = std::vector<std::unique_ptr<TSlice>>;
+
+class TTrialSurface {
+public:
+  std::int32_t FNumSlices = 0;
+  std::int32_t FDirection = 0;
+  double FStepLimit = 0.0;     // steps below this count as settled
+  TSliceList FSlices;
+  std::array<std::int32_t, 8> FMoveX{1, -1, 1, -1, 0, 0, 1, -1};
+  std::array<std::int32_t, 8> FMoveY{1, 1, -1, -1, 1, -1, 0, 0};
+  float FMinFos = 500.0f;      // lowest FOS the random walk reached
+  float FEntranceAngle = 0.0f; // radians, drawn by CreateRandom
+  float FExitAngle = 0.0f;
+  bool FAnyShape = false;      // true: no concavity test
+  bool FEntranceLimits = false;
+  bool FExitLimits = false;
+  TSurfacePointList FVertices;
+  std::int32_t FVertexCount = 0;
+  std::int32_t FMapScale = 100;
+  // The water line the slices read, nullptr for none (set by the caller for
+  // CreateFromPoints and CreateBlock).
+  const TDoublePointArr* FWaterLine = nullptr;
+  TSurfaceSection FSection;    // FProfiles and the rest
+  float FEntranceMin = 0.0f, FEntranceMax = 0.0f;  // degrees
+  float FExitMin = 0.0f, FExitMax = 0.0f;          // degrees
+  float FKh = 0.0f;
+  float FKv = 0.0f;
+
+  TTrialSurface(const TTrialSurface&) = delete;
+  TTrialSurface& operator=(const TTrialSurface&) = delete;
+
+  // A surface through the given points, in order.
+  static std::unique_ptr<TTrialSurface> CreateFromPoints(std::int32_t count, std::int32_t direction,
+                                                         std::int32_t numSlices, std::int32_t mapScale,
+                                                         const TSurfaceSection& section,
+                                                         const TDoublePointArr& points);
+  // A block (wedge) surface through four points, in order.
+  static std::unique_ptr<TTrialSurface> CreateBlock(std::int32_t count, std::int32_t direction,
+                                                    std::int32_t numSlices, std::int32_t mapScale,
+                                                    const TSurfaceSection& section, const TDoublePoint& p1,
+                                                    const TDoublePoint& p2, const TDoublePoint& p3,
+                                                    const TDoublePoint& p4);
+  // `count` vertices at (0, 0); with `makeRandom` a random four-vertex surface
+  // between the ends of the ground (angle limits in degrees).
+  static std::unique_ptr<TTrialSurface> CreateRandom(std::int32_t count, std::int32_t direction,
+                                                     std::int32_t numSlices, std::int32_t mapScale,
+                                                     const TDoublePointArr& ground, bool makeRandom,
+                                                     const TSurfaceSection& section, float entranceMin,
+                                                     float entranceMax, float exitMin, float exitMax,
+                                                     bool entranceLimits, bool exitLimits,
+                                                     const TDoublePointArr* waterLine, IRandomSource& random);
+
+  // Collects the break points and cuts the surface into slices. A surface that
+  // cannot be cut (a base outside every soil, no ground above a slice) is left
+  // without slices.
+  void MakeSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads);
+  // Ordinary factor of safety of the slices.
+  double OrdinaryFos(const TSliceList& slices) const;
+  // Newton-iterated factor of safety; 500 when it cannot be had.
+  double IterativeFos() const;
+
+  // --- Random walk (random_walk.cpp) ----------------------------------------
+  void InitSteps();
+  // One move of vertex a (from 1): up to eight tries, kept when the FOS drops.
+  void PerturbVertex(const TDoublePointArr& ground, const std::vector<TLoadData>& loads, std::int32_t a,
+                     IRandomSource& random);
+  bool IsAdmissible() const;
+  bool IsConverged() const;
+  // IsAdmissible, then MakeSlices and IterativeFos; 500 when not admissible.
+  double Evaluate(const TDoublePointArr& ground, const std::vector<TLoadData>& loads);
+
+  // The vertex positions in order.
+  TDoublePointArr Points() const;
+
+private:
+  TTrialSurface() = default;
+  void CutSurfaceIntoSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads,
+                            const std::vector<TDoublePoint>& breaks);
+};
+
+// The outcome of the last non-circular command, for tools and tests.
+struct TSurfaceRunSummary {
+  bool Completed = false;                 // reached its drawing of the critical surface
+  bool Cancelled = false;
+  std::optional<double> MinimumFos;       // empty when no valid factor of safety was found
+  TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)
+  std::int32_t CriticalSlices = 0;
+  std::int32_t Surfaces = 0;              // trial surfaces solved
+  std::vector<std::string> Results;       // block line: "FOS;index" per surface
+};
+
+// The trial-surface drawing: the slice outlines on "sdfdsf", the slice figures
+// on "slices" and one slice-table line each, after both layers and the table
+// are cleared.
+void DrawTrialSurface(TAnalysis& analysis, const TSliceList& slices);
+
+// Ground height at x: where the vertical from (x, 10000) to (x, -10000) first
+// crosses a segment of the polyline; -10000 when none does.
+double SurfaceYAt(const TDoublePointArr& ground, float x);
+// Material number of the first profile that contains the point, else -1.
+std::int32_t SoilIndexAtPoint(const std::vector<TSoilProfileData>& profiles, const TDoublePoint& p);
+
+// x as the 32-bit float the ground probes take; values beyond the float range
+// are clamped so the conversion stays defined.
+float ProbeX(double x);
+
+}  // namespace orv
