@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -430,24 +431,60 @@ QString TCanvas::Decode(std::string_view Bytes) const {
   return QString::fromLatin1(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
 }
 
-// Cell height = ascent + descent. The ratio of cell height to pixel size is
-// measured once per face at a large size, where rounding of the metrics hardly counts.
+const QPaintDevice* TCanvas::MeasureDevice() const {
+  if (FDevice) return FDevice;
+  if (!FMeasureDevice) FMeasureDevice = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+  return FMeasureDevice.get();
+}
+
+int TCanvas::Dpi() const {
+  const int D = MeasureDevice()->logicalDpiY();
+  return D > 0 ? D : 96;
+}
+
+double TCanvas::CellHeightAt(QFont F, double PixelSize) const {
+  F.setPointSizeF(PixelSize * 72.0 / Dpi());
+  const QFontMetricsF M(F, MeasureDevice());
+  return M.ascent() + M.descent();
+}
+
+// A positive height is the cell height = ascent + descent. The fonts report
+// whole-pixel ascents and descents, so the pixel size is solved by a few
+// proportional steps and the closest one kept (not above the height on a tie).
 double TCanvas::SolvePixelSize(const QFont& Base, int Height) const {
   if (Height < 0) return std::min<double>(-static_cast<double>(Height), kMaxPixelSize);
   if (Height == 0) return 13.0;
-  const QString Key = Base.family() + QChar(Base.bold() ? 'b' : 'n') + QChar(Base.italic() ? 'i' : 'n');
-  double Ratio = 0.0;
-  for (const auto& [K, R] : FRatioCache)
-    if (K == Key) Ratio = R;
+  const double Target = std::min<double>(Height, kMaxPixelSize);
+  const QString Face = Base.family() + QChar(Base.bold() ? 'b' : 'n') + QChar(Base.italic() ? 'i' : 'n') +
+                       QString::number(Dpi());
+  const QString Key = Face + QChar('/') + QString::number(Height);
+  if (const auto It = FSizeCache.constFind(Key); It != FSizeCache.constEnd()) return It.value();
+  if (FSizeCache.size() > 2048) FSizeCache.clear();
+  double Ratio = FSizeCache.value(Face, 0.0);
   if (Ratio <= 0.0) {
-    QFont F = Base;
-    F.setPixelSize(200);
-    const QFontMetricsF M(F);
-    Ratio = (M.ascent() + M.descent()) / 200.0;
+    Ratio = CellHeightAt(Base, 200.0) / 200.0;
     if (!(Ratio > 0.2 && Ratio < 5.0)) Ratio = 1.15;
-    FRatioCache.emplace_back(Key, Ratio);
+    FSizeCache.insert(Face, Ratio);
   }
-  return std::clamp(Height / Ratio, 1.0, kMaxPixelSize);
+  double Px = std::clamp(Target / Ratio, 1.0, kMaxPixelSize);
+  double Best = Px, BestErr = std::numeric_limits<double>::infinity();
+  double Below = 0.0, Above = 0.0;  // sizes known to give a smaller or larger cell
+  for (int Step = 0; Step < 10; ++Step) {
+    const double Cell = CellHeightAt(Base, Px);
+    const double Err = Cell - Target;
+    if (std::fabs(Err) < std::fabs(BestErr) || (std::fabs(Err) == std::fabs(BestErr) && Err < 0)) {
+      Best = Px;
+      BestErr = Err;
+    }
+    if (std::fabs(Err) < 0.5 || !(Cell > 0)) break;
+    (Err > 0 ? Above : Below) = Px;
+    if (Below > 0 && Above > 0)
+      Px = (Below + Above) / 2;
+    else
+      Px = std::clamp(Px * Target / Cell, 1.0, kMaxPixelSize);
+  }
+  FSizeCache.insert(Key, Best);
+  return Best;
 }
 
 QFont TCanvas::QtFont() const {
@@ -457,10 +494,7 @@ QFont TCanvas::QtFont() const {
   F.setUnderline((Font.Style & fsUnderline) != 0);
   F.setStrikeOut((Font.Style & fsStrikeOut) != 0);
   F.setKerning(false);
-  const double Px = SolvePixelSize(F, Font.Height);
-  const QPaintDevice* Dev = FDevice;
-  const int Dpi = Dev ? Dev->logicalDpiY() : 96;
-  F.setPointSizeF(Px * 72.0 / (Dpi > 0 ? Dpi : 96));
+  F.setPointSizeF(SolvePixelSize(F, Font.Height) * 72.0 / Dpi());
   return F;
 }
 
@@ -474,7 +508,7 @@ struct TCanvas::TTextLayout {
 
 double TCanvas::HorizontalScale(const QFont& F) const {
   if (Font.Width <= 0) return 1.0;
-  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  const QFontMetricsF M(F, MeasureDevice());
   const double Avg = M.averageCharWidth();
   if (!(Avg > 0.0)) return 1.0;
   return std::clamp(Font.Width / Avg, 0.01, 100.0);
@@ -482,19 +516,19 @@ double TCanvas::HorizontalScale(const QFont& F) const {
 
 TSize TCanvas::TextExtent(const QString& Text) const {
   const QFont F = QtFont();
-  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  const QFontMetricsF M(F, MeasureDevice());
   const double W = M.horizontalAdvance(Text) * HorizontalScale(F) + double(CharacterExtra) * Text.size();
   return TSize{SafeRound(W), SafeRound(M.ascent() + M.descent())};
 }
 
 TTextMetric TCanvas::GetTextMetrics() const {
   const QFont F = QtFont();
-  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  const QFontMetricsF M(F, MeasureDevice());
   TTextMetric T;
   T.Ascent = SafeRound(M.ascent());
   T.Descent = SafeRound(M.descent());
   T.Height = T.Ascent + T.Descent;
-  const double Em = F.pointSizeF() * (FDevice ? FDevice->logicalDpiY() : 96) / 72.0;
+  const double Em = F.pointSizeF() * Dpi() / 72.0;
   T.InternalLeading = std::max(0, SafeRound(M.ascent() + M.descent() - Em));
   T.AveCharWidth = SafeRound(M.averageCharWidth() * HorizontalScale(F));
   return T;
@@ -505,7 +539,7 @@ void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
   if (Text.isEmpty()) return;
   QFont F = QtFont();
   const double Sx = HorizontalScale(F);
-  const QFontMetricsF M(F, FDevice ? FDevice : nullptr);
+  const QFontMetricsF M(F, MeasureDevice());
   const double Ascent = M.ascent(), Cell = M.ascent() + M.descent();
   const double Width = M.horizontalAdvance(Text) * Sx + double(CharacterExtra) * Text.size();
   if (CharacterExtra != 0) F.setLetterSpacing(QFont::AbsoluteSpacing, CharacterExtra / Sx);

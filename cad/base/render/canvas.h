@@ -14,6 +14,7 @@
 #include "cad/base/render/color.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
@@ -307,6 +308,9 @@ class TCanvas {
   void FlushXor(const QRect& Bounds);
   void DrawTextLine(double X, double Y, const QString& Text);
   double SolvePixelSize(const QFont& Base, int Height) const;
+  double CellHeightAt(QFont F, double PixelSize) const;
+  const QPaintDevice* MeasureDevice() const;
+  int Dpi() const;
   double HorizontalScale(const QFont& F) const;
 
   QPaintDevice* FDevice = nullptr;
@@ -314,7 +318,7 @@ class TCanvas {
   std::unique_ptr<QPainter> FPainter;
   std::unique_ptr<QImage> FXorImage;
   std::unique_ptr<QPainter> FXorPainter;
-  std::unique_ptr<QImage> FMeasureDevice;
+  mutable std::unique_ptr<QImage> FMeasureDevice;  // for measuring without a device
   std::unique_ptr<QImage> FPattern;
   TPoint FPenPos;
   bool FPathOpen = false;
@@ -323,7 +327,7 @@ class TCanvas {
   std::optional<QRegion> FClip;
   QTransform FTransform;
   TTextDecoder FDecoder;
-  mutable std::vector<std::pair<QString, double>> FRatioCache;  // cell height per pixel, per font
+  mutable QHash<QString, double> FSizeCache;  // solved pixel sizes and cell ratios per face
 };
 
 }  // namespace orv

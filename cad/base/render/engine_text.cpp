@@ -110,7 +110,7 @@ void TDLDrawEngine::FitTextToLine(const TDoublePoint& P1, const TDoublePoint& P2
   const double S = LengthToDevice(Spacing);
   const QString Str = C.Decode(Text);
   const double Count = static_cast<double>(Str.size());
-  int N = SafeRound(Line / Count - SafeRound(S)) + 1;
+  int N = SafeRound(std::nearbyint(Line / Count - SafeRound(S)) + 1.0);
   C.Font.Width = N;
   C.CharacterExtra = SafeRound(S);
   auto TooWide = [&](int Width) {

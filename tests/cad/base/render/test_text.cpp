@@ -1,1 +1,283 @@
+#include "cad/base/render/engine.h"
+
+#include "render_test_util.h"
+
+#include <QFontInfo>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace orv {
+namespace {
+
+using test::BindIdentity;
+using test::BindScaled;
+using test::InkBox;
+using test::InkCount;
+using test::IsInk;
+using test::WhiteImage;
+
+constexpr double kPi = std::numbers::pi;
+
+TFont MakeFont(const char* Name, TColor Color = clBlack) {
+  TFont F;
+  F.Name = Name;
+  F.Color = Color;
+  return F;
+}
+
+class TextTest : public ::testing::Test {
+ protected:
+  QImage Img = WhiteImage(300, 200);
+  TCanvas Canvas{&Img};
+  TDLDrawEngine Engine;
+  void SetUp() override { BindIdentity(Engine, Canvas); }
+  QImage& Done() {
+    Canvas.Release();
+    return Img;
+  }
+};
+
+TEST_F(TextTest, NothingBelowFourPixels) {
+  BindScaled(Engine, Canvas, 0.5, 0, 0, 200);  // heights are halved
+  int H = -7, W = -7;
+  Engine.DrawRotatedText(DoublePoint(20, 100), 0, "Tiny", MakeFont("Arial"), 7.8, 0, 0, H, W);  // 3.9 px
+  EXPECT_EQ(H, -7);
+  EXPECT_EQ(W, -7);
+  double MW = -1, MH = -1;
+  Engine.MeasureSpacedText(MW, MH, "Tiny", MakeFont("Arial"), 7.8, 0, 0);
+  EXPECT_EQ(MW, -1);
+  EXPECT_EQ(MH, -1);
+  Engine.DrawCaption(DoublePoint(100, 100), clBlack, "Tiny", "Arial", 7.8);
+  EXPECT_EQ(InkCount(Done()), 0);
+
+  Engine.DrawRotatedText(DoublePoint(20, 100), 0, "Tiny", MakeFont("Arial"), 8.0, 0, 0, H, W);  // 4.0 px
+  EXPECT_GT(InkCount(Done()), 0);
+  EXPECT_GE(H, 3);
+  EXPECT_GT(W, 0);
+  Engine.MeasureSpacedText(MW, MH, "Tiny", MakeFont("Arial"), 8.0, 0, 0);
+  EXPECT_NEAR(MH, 8.0, 2.0);  // back in world units
+}
+
+// A positive font height is the cell height (ascent + descent), not the em size.
+TEST(TextMetrics, CellHeightMatchesTheRequestedHeight) {
+  TCanvas C;
+  for (const char* Name : {"Tahoma", "Arial", "Courier New", "Times New Roman"}) {
+    for (const int H : {4, 5, 8, 13, 20, 24, 37, 61, 100, 250}) {
+      C.Font.Name = Name;
+      C.Font.Height = H;
+      const TTextMetric M = C.GetTextMetrics();
+      EXPECT_NEAR(M.Height, H, 1) << Name << " " << H;
+      EXPECT_NEAR(C.TextExtent(QStringLiteral("Ag")).cy, H, 1) << Name << " " << H;
+    }
+  }
+}
+
+TEST(TextMetrics, ProgramFontsResolveToMetricCompatibleFonts) {
+  TCanvas C;
+  const struct {
+    const char* Name;
+    QStringList Accepted;
+  } Cases[] = {{"Arial", {"Arial", "Liberation Sans"}},
+               {"Courier New", {"Courier New", "Liberation Mono"}},
+               {"Times New Roman", {"Times New Roman", "Liberation Serif"}},
+               {"Tahoma", {"Tahoma", "DejaVu Sans"}}};
+  for (const auto& Case : Cases) {
+    C.Font.Name = Case.Name;
+    const QString Family = QFontInfo(C.QtFont()).family();
+    EXPECT_TRUE(Case.Accepted.contains(Family)) << Case.Name << " -> " << Family.toStdString();
+  }
+}
+
+TEST_F(TextTest, UnturnedTextHangsFromItsAnchor) {
+  int H = 0, W = 0;
+  Engine.DrawRotatedText(DoublePoint(50, 40), 0, "HHH", MakeFont("Arial"), 40, 0, 0, H, W);
+  const QRect Ink = InkBox(Done());
+  EXPECT_GE(Ink.top(), 40);
+  EXPECT_LE(Ink.top(), 40 + 12);  // below the internal leading
+  EXPECT_GE(Ink.left(), 50);
+  EXPECT_LE(Ink.left(), 50 + 6);
+  EXPECT_LE(Ink.bottom(), 40 + H);
+  EXPECT_NEAR(Ink.width(), W, 8);
+}
+
+// The angle turns as the device does (y down): with world y up a figure passes
+// its angle negated, and the text then turns counterclockwise on the screen.
+TEST_F(TextTest, RotatedInkFollowsTheTurnedBaseline) {
+  BindScaled(Engine, Canvas, 1.0, 0, 0, 200);
+  Canvas.Font.Name = "Arial";
+  int H = 0, W = 0;
+  const double Angle = 30 * kPi / 180;
+  Engine.DrawRotatedText(DoublePoint(30, 30), -Angle, "MMMMMMMMMMMMMMMMMM", MakeFont("Arial"), 14, 0, 0, H, W);
+  Done();
+  double N = 0, SX = 0, SY = 0, SXX = 0, SXY = 0;
+  for (int Y = 0; Y < Img.height(); ++Y)
+    for (int X = 0; X < Img.width(); ++X)
+      if (IsInk(Img, X, Y)) {
+        N += 1, SX += X, SY += Y, SXX += double(X) * X, SXY += double(X) * Y;
+      }
+  ASSERT_GT(N, 100);
+  const double Slope = (N * SXY - SX * SY) / (N * SXX - SX * SX);
+  EXPECT_NEAR(Slope, -std::tan(Angle), 0.06);
+  const QRect Ink = InkBox(Img);
+  EXPECT_NEAR(Ink.left(), 30, 4);
+  EXPECT_NEAR(Ink.right(), 30 + W * std::cos(Angle) + H * std::sin(Angle), 6);
+}
+
+TEST_F(TextTest, SpacingAndCharacterWidth) {
+  int H0 = 0, W0 = 0, HS = 0, WS = 0, HW = 0, WW = 0;
+  const std::string Text = "abcdefgh";  // 8 characters
+  Engine.DrawRotatedText(DoublePoint(5, 5), 0, Text, MakeFont("Arial"), 20, 0, 0, H0, W0);
+  Engine.DrawRotatedText(DoublePoint(5, 50), 0, Text, MakeFont("Arial"), 20, 0, 4, HS, WS);
+  const int Natural = Canvas.GetTextMetrics().AveCharWidth;
+  Engine.DrawRotatedText(DoublePoint(5, 100), 0, Text, MakeFont("Arial"), 20, 2.0 * Natural, 0, HW, WW);
+  Done();
+  EXPECT_NEAR(WS - W0, 7 * 4, 1);  // the spacing after the last character is not counted
+  EXPECT_NEAR(WW, 2 * W0, 0.1 * W0);
+  EXPECT_EQ(HS, H0);
+  EXPECT_EQ(Canvas.CharacterExtra, 0);  // set back after drawing
+  const QRect Spaced = InkBox(Img.copy(0, 45, 300, 40));
+  const QRect Plain = InkBox(Img.copy(0, 0, 300, 40));
+  EXPECT_NEAR(Spaced.width() - Plain.width(), 28, 3);
+}
+
+TEST_F(TextTest, MeasureAgreesWithDrawingInWorldUnits) {
+  BindScaled(Engine, Canvas, 2.0, 0, 0, 200);
+  int H = 0, W = 0;
+  Engine.DrawRotatedText(DoublePoint(5, 60), 0, "Measure me", MakeFont("Tahoma"), 12, 0, 1, H, W);
+  double MW = 0, MH = 0;
+  Engine.MeasureSpacedText(MW, MH, "Measure me", MakeFont("Tahoma"), 12, 0, 1);
+  EXPECT_DOUBLE_EQ(MW, W / 2.0);
+  EXPECT_DOUBLE_EQ(MH, H / 2.0);
+  EXPECT_NEAR(MH, 12, 0.5);
+}
+
+TEST_F(TextTest, FitTextToLine) {
+  double CW = 7, HT = 9;
+  Engine.FitTextToLine(DoublePoint(0, 0), DoublePoint(100, 0), DoublePoint(100, 12), DoublePoint(0, 12), "",
+                       MakeFont("Arial"), 0, CW, HT);
+  EXPECT_EQ(CW, 7);  // an empty text leaves both unchanged
+  EXPECT_EQ(HT, 9);
+
+  // The start width round(line / characters) + 1 is kept when the text fits.
+  const QString Text = QStringLiteral("iiiiii");
+  Engine.FitTextToLine(DoublePoint(0, 0), DoublePoint(150, 0), DoublePoint(150, 20), DoublePoint(0, 20),
+                       Text.toStdString(), MakeFont("Arial"), 0, CW, HT);
+  EXPECT_EQ(HT, 20);
+  EXPECT_EQ(CW, 26);
+  EXPECT_EQ(Canvas.Font.Width, 26);  // the fitted font stays in the canvas
+  EXPECT_EQ(Canvas.Font.Height, 20);
+
+  // Wide letters: narrowed to the widest font that still fits.
+  const QString Wide = QStringLiteral("WWWWWW");
+  Engine.FitTextToLine(DoublePoint(0, 0), DoublePoint(150, 0), DoublePoint(150, 20), DoublePoint(0, 20),
+                       Wide.toStdString(), MakeFont("Arial"), 0, CW, HT);
+  EXPECT_GT(CW, 0);
+  EXPECT_LT(CW, 26);
+  EXPECT_LE(Canvas.TextExtent(Wide).cx, 150);
+  Canvas.Font.Width = SafeRound(CW) + 1;
+  EXPECT_GT(Canvas.TextExtent(Wide).cx, 150);
+
+  // A huge line ends quickly.
+  const auto Start = std::chrono::steady_clock::now();
+  Engine.FitTextToLine(DoublePoint(0, 0), DoublePoint(1e12, 0), DoublePoint(1e12, 20), DoublePoint(0, 20), "ab",
+                       MakeFont("Arial"), 0, CW, HT);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(5));
+  EXPECT_TRUE(std::isfinite(CW));
+}
+
+TEST_F(TextTest, CaptionIsCentredOnItsPoint) {
+  Engine.DrawCaption(DoublePoint(150, 100), clBlack, "Centred", "Arial", 24);
+  const QRect Ink = InkBox(Done());
+  EXPECT_NEAR(Ink.center().x(), 150, 3);
+  EXPECT_NEAR(Ink.center().y(), 100, 4);
+}
+
+TEST_F(TextTest, XorLabelTwiceRestoresTheDrawing) {
+  for (int Y = 0; Y < Img.height(); ++Y)
+    for (int X = 0; X < Img.width(); ++X) Img.setPixel(X, Y, qRgb(X & 0xFF, Y, 128));
+  const QImage Before = Img.copy();
+  Engine.DrawXorLabel(DoublePoint(40, 50), clLime, "Label 12.5", "Tahoma", 10);
+  EXPECT_NE(Done(), Before);
+  Engine.DrawXorLabel(DoublePoint(40, 50), clLime, "Label 12.5", "Tahoma", 10);
+  EXPECT_EQ(Done(), Before);
+}
+
+class BoxTextTest : public TextTest {
+ protected:
+  // Box (20, 40) - (220, 160) on the device, corners P1..P4 around it.
+  void DrawBox(std::uint8_t VAlign, std::uint8_t HAlign, const std::string& Text) {
+    Engine.SelectBoxFont("Arial", 0, 16, 0, 0, 0, 0, clBlack);
+    Engine.DrawBoxText(DoublePoint(20, 40), DoublePoint(220, 40), DoublePoint(220, 160), DoublePoint(20, 160), Text,
+                       VAlign, HAlign);
+    Done();
+  }
+  const std::string Words = "one two three four five six seven eight nine ten eleven twelve";
+};
+
+TEST_F(BoxTextTest, BottomAlignmentPutsTheLastLineOnTheBottomEdge) {
+  DrawBox(2, 1, Words);
+  const QRect Ink = InkBox(Img);
+  const int Descent = Canvas.GetTextMetrics().Descent;
+  EXPECT_LE(Ink.bottom(), 159);
+  EXPECT_GE(Ink.bottom(), 159 - Descent - 1);
+  EXPECT_GT(Ink.height(), 16 + 8);  // wrapped onto more than one line
+  EXPECT_GE(Ink.left(), 20);
+  EXPECT_LE(Ink.right(), 219);
+}
+
+TEST_F(BoxTextTest, TopAndMiddleAlignment) {
+  DrawBox(1, 2, "right");
+  const QRect Top = InkBox(Img);
+  EXPECT_GE(Top.top(), 40);
+  EXPECT_LE(Top.top(), 40 + 6);
+  EXPECT_NEAR(Top.right(), 219, 2);
+  Img.fill(Qt::white);
+  DrawBox(0, 0, "middle");
+  const QRect Mid = InkBox(Img);
+  EXPECT_NEAR((Mid.top() + Mid.bottom()) / 2.0, 100, 4);
+  EXPECT_NEAR((Mid.left() + Mid.right()) / 2.0, 120, 3);
+}
+
+TEST_F(BoxTextTest, TurnedBoxTurnsItsText) {
+  // The box stands upright: P1 at the bottom, P2 straight above it on the screen.
+  Engine.SelectBoxFont("Arial", 0, 16, 0, 0, 0, 0, clBlack);
+  Engine.DrawBoxText(DoublePoint(100, 190), DoublePoint(100, 10), DoublePoint(140, 10), DoublePoint(140, 190),
+                     "Upright text", 1, 1);
+  Done();
+  const QRect Ink = InkBox(Img);
+  EXPECT_GT(Ink.height(), 2 * Ink.width());  // the line runs up the screen
+  EXPECT_GE(Ink.left(), 99);
+  EXPECT_LE(Ink.right(), 141);
+  EXPECT_TRUE(Canvas.WorldTransform().isIdentity());  // the transform is reset afterwards
+}
+
+TEST_F(TextTest, SelectBoxFontAndRestoreFont) {
+  const TCanvasFont Saved = Canvas.Font;
+  const TCanvasFont Box = Engine.SelectBoxFont("Times New Roman", fsBold, 20, 8, 2, kPi / 2, GREEK_CHARSET, clRed);
+  EXPECT_EQ(Box.Name, "Times New Roman");
+  EXPECT_EQ(Box.Height, 20);
+  EXPECT_EQ(Box.Width, 8);
+  EXPECT_EQ(Box.Escapement, 900);
+  EXPECT_EQ(Box.Charset, GREEK_CHARSET);
+  EXPECT_EQ(Canvas.CharacterExtra, 2);
+  EXPECT_EQ(Canvas.BkMode, bkTransparent);
+  Engine.RestoreFont(Saved);
+  EXPECT_EQ(Canvas.Font.Name, Saved.Name);
+  EXPECT_EQ(Canvas.Font.Escapement, 0);
+}
+
+TEST_F(TextTest, DecoderTurnsCodePageBytesIntoScreenText) {
+  Engine.SetTextDecoder([](std::string_view Bytes, std::uint8_t Charset) {
+    return Charset == GREEK_CHARSET && Bytes == "\xF0" ? QString(QChar(0x03C0)) : QString::fromLatin1(Bytes);
+  });
+  Canvas.Font.Charset = GREEK_CHARSET;
+  EXPECT_EQ(Canvas.Decode("\xF0"), QString(QChar(0x03C0)));
+  Canvas.Font.Charset = DEFAULT_CHARSET;
+  EXPECT_EQ(Canvas.Decode("\xF0"), QString(QChar(0xF0)));
+}
+
+}  // namespace
+}  // namespace orv
