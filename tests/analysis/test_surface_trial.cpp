@@ -1,0 +1,307 @@
+// Trial surfaces: slicing, the two factors of safety and their failure values,
+// and the fully specified surface command.
+#include <cmath>
+#include <numeric>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "analysis/specified_surface.h"
+#include "analysis/trial_surface.h"
+#include "tests/analysis/test_surface_util.h"
+
+namespace orv::test {
+namespace {
+
+double Shoelace(const std::vector<TM>& p) {
+  double a = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const TM& u = p[i];
+    const TM& v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return std::fabs(a) / 2;
+}
+
+// --- A planar block against the closed form ------------------------------------------
+
+struct TPlanarCase {
+  const char* Name;
+  std::vector<TM> Ground;
+  std::vector<TM> Soil;
+  TM From, To;              // the slip plane, on the ground at both ends
+  std::vector<TM> Wedge;    // the sliding mass above the plane
+  double Gamma, Phi, C;
+  std::int32_t Direction;
+  std::int32_t MapScale;
+};
+
+double ClosedForm(const TPlanarCase& c) {
+  const double W = Shoelace(c.Wedge) * c.Gamma;
+  const double L = std::hypot(c.To.x - c.From.x, c.To.y - c.From.y);
+  const double psi = std::atan(std::fabs(c.To.y - c.From.y) / std::fabs(c.To.x - c.From.x));
+  return (c.C * L + W * std::cos(psi) * std::tan(c.Phi * DegToRad)) / (W * std::sin(psi));
+}
+
+std::vector<TPlanarCase> PlanarCases() {
+  const std::vector<TM> g0 = {{0, 20}, {20, 20}, {40, 10}, {70, 10}};
+  const std::vector<TM> s0 = {{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 0}, {0, 0}};
+  const std::vector<TM> g1 = {{0, 10}, {30, 10}, {50, 20}, {70, 20}};
+  const std::vector<TM> s1 = {{0, 10}, {30, 10}, {50, 20}, {70, 20}, {70, 0}, {0, 0}};
+  return {
+      {"c_phi", g0, s0, {10, 20}, {40, 10}, {{10, 20}, {20, 20}, {40, 10}}, 18, 30, 10, 0, 1000},
+      {"phi_only", g0, s0, {5, 20}, {40, 10}, {{5, 20}, {20, 20}, {40, 10}}, 18, 35, 0, 0, 1000},
+      {"c_only", g0, s0, {14, 20}, {40, 10}, {{14, 20}, {20, 20}, {40, 10}}, 20, 0, 25, 0, 1000},
+      {"scale_50", g0, s0, {10, 20}, {40, 10}, {{10, 20}, {20, 20}, {40, 10}}, 18, 30, 10, 0, 50},
+      {"direction_1", g1, s1, {30, 10}, {60, 20}, {{30, 10}, {50, 20}, {60, 20}}, 18, 30, 10, 1, 200},
+  };
+}
+
+class PlanarBlock : public ::testing::TestWithParam<TPlanarCase> {};
+
+TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
+  const TPlanarCase& c = GetParam();
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section.MapScale = c.MapScale;
+  a.Section.SurfacePoints = ToUnits(c.Ground, c.MapScale);
+  a.Section.Profiles.push_back({1, ToUnits(c.Soil, c.MapScale)});
+  a.Section.FSoils = {fmt::format("1;{};{};{};{};Soil;clRed;0;0", c.Gamma, c.Gamma + 2, c.Phi, c.C)};
+  a.FDirection = c.Direction;
+  a.FNumSlices = 20;
+  const double expected = ClosedForm(c);
+
+  // The user's surface: a single plane.
+  a.Section.SpecificSurface = ToUnits({c.From, c.To}, c.MapScale);
+  const TSurfaceRunSummary r = Fullyspecified1Click(a);
+  ASSERT_TRUE(r.MinimumFos.has_value()) << c.Name;
+  EXPECT_NEAR(*r.MinimumFos, expected, 0.005 * expected) << c.Name;
+
+  // The same plane as a four-vertex block with its inner vertices on the plane.
+  const TSoilTable soils(a.Section.FSoils);
+  const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
+  const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
+  a.BuildSoilPolygons(a.SoilPolygons);
+  auto block = TTrialSurface::CreateBlock(4, c.Direction, 20, c.MapScale, TSurfaceSection::From(a, soils),
+                                          ToUnits(c.From, c.MapScale), ToUnits(p1, c.MapScale),
+                                          ToUnits(p2, c.MapScale), ToUnits(c.To, c.MapScale));
+  block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+  EXPECT_NEAR(block->IterativeFos(), expected, 0.005 * expected) << c.Name;
+  // The ordinary FOS of a plane without water is the same closed form.
+  EXPECT_NEAR(block->OrdinaryFos(block->FSlices), expected, 0.005 * expected) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, PlanarBlock, ::testing::ValuesIn(PlanarCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --- Slicing ----------------------------------------------------------------------------
+
+TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  a.FNumSlices = 20;
+  const TSoilTable soils(a.Section.FSoils);
+  auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {18, 12}, {50, 8}, {62, 10}}, 1000));
+  s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+  // Break points: the four vertices and the ground vertices at x = 20 and 40.
+  const std::vector<double> breaks = {10, 18, 20, 40, 50, 62};
+  std::int32_t expected = 0;
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
+    expected += std::max(1, static_cast<std::int32_t>(20 * (breaks[i + 1] - breaks[i]) / 52.0));
+  ASSERT_EQ(static_cast<std::int32_t>(s->FSlices.size()), expected);
+  EXPECT_LE(expected, 20 + 5);
+  double width = 0;
+  for (const auto& sl : s->FSlices) width += sl->FWidth;
+  EXPECT_NEAR(width, 52.0, 1e-3);
+  for (std::size_t i = 0; i < s->FSlices.size(); ++i) {
+    EXPECT_EQ(s->FSlices[i]->FNumber, static_cast<std::int32_t>(i));
+    EXPECT_EQ(s->FSlices[i]->FMaterial, 1);
+    EXPECT_GT(s->FSlices[i]->FWeight, 0.0f);
+  }
+  // Slices of the second segment (18,12)-(50,8) descend to the right: positive alpha for direction 0;
+  // those of the last segment rise: negative alpha.
+  EXPECT_GT(s->FSlices[s->FSlices.size() / 2]->FAlpha, 0.0f);
+  EXPECT_LT(s->FSlices.back()->FAlpha, 0.0f);
+  EXPECT_LT(s->IterativeFos(), SurfaceFosSentinel);
+}
+
+TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  const TSoilTable soils(a.Section.FSoils);
+  auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {30, -5}, {62, 10}}, 1000));
+  s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+  EXPECT_TRUE(s->FSlices.empty());
+  EXPECT_EQ(s->IterativeFos(), SurfaceFosSentinel);
+}
+
+TEST(TrialSurfaceSlicing, WaterGivesPoreForcesButNoSaturatedWeight) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection("1;18;22;30;10;Clay;clRed;0;0");
+  const TSoilTable soils(a.Section.FSoils);
+  const TDoublePointArr pts = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
+  auto dry = SurfaceThrough(a, soils, pts);
+  dry->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+  a.Section.WaterLine = ToUnits({{0, 15}, {70, 9}}, 1000);
+  a.Section.WaterPolygon = BuildWaterPolygon(a.Section.SurfacePoints, a.Section.WaterLine);
+  auto wet = SurfaceThrough(a, soils, pts);
+  wet->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+  ASSERT_FALSE(dry->FSlices.empty());
+  ASSERT_FALSE(wet->FSlices.empty());
+  double wDry = 0, wWet = 0, u = 0;
+  for (const auto& s : dry->FSlices) wDry += s->FWeight;
+  for (const auto& s : wet->FSlices) {
+    wWet += s->FWeight;
+    u += s->FPoreForce;
+  }
+  EXPECT_NEAR(wWet, wDry, 1e-3 * wDry);  // unit weight throughout
+  EXPECT_GT(u, 0.0);
+  EXPECT_LT(wet->IterativeFos(), dry->IterativeFos());
+}
+
+TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
+  const TDoublePointArr g = ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}}, 1000);
+  struct {
+    float x;
+    double y;
+  } cases[] = {{10, 20}, {30, 15}, {40, 10}, {69.5f, 10}, {-1, -10000}, {71, -10000}};
+  for (const auto& c : cases) EXPECT_NEAR(SurfaceYAt(g, c.x), c.y, 1e-9) << c.x;
+  EXPECT_EQ(SurfaceYAt(g, std::nanf("")), -10000.0);
+  EXPECT_EQ(SurfaceYAt(g, ProbeX(1e300)), -10000.0);
+  EXPECT_EQ(SoilIndexAtPoint(MetreSection().Profiles, {30, 5, 0}), 1);
+  EXPECT_EQ(SoilIndexAtPoint(MetreSection().Profiles, {30, 25, 0}), -1);
+}
+
+// --- The factor of safety and its failure values ---------------------------------------
+
+std::unique_ptr<TSlice> MakeSlice(double alpha, double weight, double c, double phi, double length) {
+  auto s = std::make_unique<TSlice>();
+  s->FAlpha = static_cast<float>(alpha);
+  s->FWeight = static_cast<float>(weight);
+  s->FCohesion = static_cast<float>(c);
+  s->FPhi = static_cast<float>(phi);
+  s->FBaseLength = static_cast<float>(length);
+  return s;
+}
+
+TEST(TrialSurfaceFos, FailureValues) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  const TSoilTable soils(a.Section.FSoils);
+  auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {40, 10}}, 1000));
+
+  // No slices.
+  EXPECT_EQ(s->IterativeFos(), SurfaceFosSentinel);
+
+  struct TCase {
+    const char* Name;
+    double Alpha, Weight, C, Phi;
+    double Expected;  // < 0: the failure value
+  };
+  const double closedC = 10.0 / (100.0 * std::sin(70 * DegToRad));
+  const TCase cases[] = {
+      // phi = 0: F = c*l / (W sin(alpha)).
+      {"normal", 70, 100, 10, 0, closedC},
+      // Same, but m_alpha = cos(85) < 0.2: always tested for surfaces.
+      {"malpha", 85, 100, 10, 0, -1},
+      // Converges to about 2e-6, below 0.01.
+      {"tiny", 30, 1000, 0.001, 0, -1},
+      // A + B*C = 0 on every slice: the Newton slope vanishes.
+      {"flat_slope", 30, 0, 0, 0, -1},
+  };
+  for (const TCase& c : cases) {
+    s->FSlices.clear();
+    s->FSlices.push_back(MakeSlice(c.Alpha, c.Weight, c.C, c.Phi, 1.0));
+    const double f = s->IterativeFos();
+    if (c.Expected < 0)
+      EXPECT_EQ(f, SurfaceFosSentinel) << c.Name;
+    else
+      EXPECT_NEAR(f, c.Expected, 1e-3) << c.Name;  // within the Newton tolerance
+  }
+
+  // Ordinary FOS: 1.5 when the driving sum vanishes.
+  s->FSlices.clear();
+  s->FSlices.push_back(MakeSlice(0, 100, 10, 30, 1.0));
+  EXPECT_EQ(s->OrdinaryFos(s->FSlices), 1.5);
+}
+
+// --- Fully specified surface ---------------------------------------------------------------
+
+TEST(FullySpecified, WithoutSurfaceAsksForOne) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  const TSurfaceRunSummary r = Fullyspecified1Click(a);
+  ASSERT_EQ(host.Errors.size(), 1u);
+  EXPECT_EQ(host.Errors[0].Text, "You must define a surface first.");
+  EXPECT_EQ(host.Errors[0].Caption, "Error");
+  EXPECT_FALSE(r.Completed);
+  EXPECT_EQ(host.UpdateDepth, 0);
+  EXPECT_EQ(host.CountCalls("BeginUpdate"), 1);
+  EXPECT_EQ(host.EditMode, emIdle);
+}
+
+TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  a.Section.SpecificSurface = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
+  a.FResults = {"1.500;0"};
+  const TSurfaceRunSummary r = Fullyspecified1Click(a);
+  ASSERT_TRUE(r.MinimumFos.has_value());
+  ASSERT_EQ(host.Info.size(), 2u);
+  EXPECT_EQ(host.Info[0], "Done calculation.....");
+  EXPECT_EQ(host.Info[1], "Calculated FOS : " + FormatFixed(*r.MinimumFos, 10, 2));
+  EXPECT_EQ(host.Info[1].size(), std::string("Calculated FOS : 1.23").size());
+  EXPECT_EQ(host.Progress, 1);
+  EXPECT_EQ(host.UpdateDepth, 0);
+  ASSERT_GT(r.CriticalSlices, 0);
+  EXPECT_EQ(static_cast<std::int32_t>(host.SliceFigures.size()), r.CriticalSlices);
+  EXPECT_EQ(static_cast<std::int32_t>(a.SliceTable.size()), r.CriticalSlices);
+  ASSERT_EQ(static_cast<std::int32_t>(host.Styled.size()), r.CriticalSlices);
+  for (const auto& p : host.Styled) {
+    EXPECT_TRUE(p.Closed);
+    EXPECT_EQ(p.Layer, LayerResults);
+    EXPECT_EQ(p.Style.BrushStyle, 5);
+    EXPECT_EQ(p.Style.BrushColour, clSilver);
+    EXPECT_EQ(p.Style.PenWidth, 0);
+  }
+  for (std::size_t k = 0; k < host.SliceFigures.size(); ++k) {
+    EXPECT_EQ(host.SliceFigures[k].Number, static_cast<std::int32_t>(k) + 1);
+    EXPECT_EQ(a.SliceTable[k].substr(0, a.SliceTable[k].find(';')), std::to_string(k + 1));
+  }
+  // The circle results are not touched.
+  EXPECT_EQ(a.FResults, std::vector<std::string>{"1.500;0"});
+}
+
+TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  a.Section.SpecificSurface = ToUnits({{10, 20}, {30, -5}, {62, 10}}, 1000);
+  const TSurfaceRunSummary r = Fullyspecified1Click(a);
+  EXPECT_FALSE(r.MinimumFos.has_value());
+  ASSERT_EQ(host.Info.size(), 2u);
+  EXPECT_EQ(host.Info[1], "*** No valid FS was calculated ***");
+  for (const std::string& line : host.Info) EXPECT_EQ(line.find("500"), std::string::npos);
+  EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+TEST(FullySpecified, BadSoilRecordStopsWithAMessageAndRestoresTheDrawing) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection("1;18;20;abc;10;Clay;clRed;0;0");
+  a.Section.SpecificSurface = ToUnits({{10, 20}, {40, 10}}, 1000);
+  const TSurfaceRunSummary r = Fullyspecified1Click(a);
+  EXPECT_FALSE(r.Completed);
+  ASSERT_EQ(host.Errors.size(), 1u);
+  EXPECT_NE(host.Errors[0].Text.find("abc"), std::string::npos);
+  EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,104 @@
+// Helpers of the non-circular surface tests: a recording host that also keeps
+// the styled polylines, cleared layers and the irregular-search dialog, and can
+// press "Cancel calculations" after a number of message pumps; small sections.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/recording_host.h"
+#include "analysis/trial_surface.h"
+#include "tests/analysis/analysis_fixtures.h"
+
+namespace orv::test {
+
+class TSurfaceHost : public TRecordingHost {
+public:
+  struct TStyledRecord {
+    TDoublePointArr Points;
+    bool Closed = false;
+    TPolylineStyle Style;
+    std::string Layer;
+  };
+  std::vector<TStyledRecord> Styled;
+  std::vector<std::string> ClearedLayers;
+  std::deque<TIrregularSearchAnswer> IrregularAnswers;
+  std::int32_t AskedDirection = -1;
+  std::int32_t Refreshes = 0;
+  // The cancel flag is set by the message pump numbered CancelAfter (from 1); 0 never.
+  std::int64_t CancelAfter = 0;
+  std::int64_t Pumps = 0;
+  // The cancel flag was polled this often after it was set.
+  mutable std::int64_t PollsAfterCancel = 0;
+
+  bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) override {
+    Calls.push_back("AskIrregularSearchParameters");
+    AskedDirection = direction;
+    if (IrregularAnswers.empty()) return false;
+    answer = IrregularAnswers.front();
+    IrregularAnswers.pop_front();
+    return true;
+  }
+  void AddStyledPolyline(const TDoublePointArr& points, bool closed, const TPolylineStyle& style,
+                         const std::string& layer) override {
+    Calls.push_back("AddStyledPolyline");
+    Styled.push_back({points, closed, style, layer});
+  }
+  void ClearLayer(const std::string& layer) override {
+    Calls.push_back("ClearLayer " + layer);
+    ClearedLayers.push_back(layer);
+    std::erase_if(Styled, [&](const TStyledRecord& r) { return r.Layer == layer; });
+    if (layer == LayerSlices) SliceFigures.clear();
+  }
+  void ClearResultLayers() override {
+    TRecordingHost::ClearResultLayers();
+    Styled.clear();
+  }
+  void Refresh() override { ++Refreshes; }
+  void ProcessMessages() override {
+    ++Pumps;
+    if (CancelAfter > 0 && Pumps >= CancelAfter) CancelFlag = true;
+  }
+  bool Cancelled() const override {
+    if (CancelFlag) ++PollsAfterCancel;
+    return CancelFlag;
+  }
+  std::int32_t CountCalls(const std::string& tag) const {
+    std::int32_t n = 0;
+    for (const std::string& c : Calls) n += c == tag ? 1 : 0;
+    return n;
+  }
+};
+
+// The reference slope at scale 1000 (one drawing unit is one metre).
+inline TSectionData MetreSection(const std::string& soil = "1;18;20;30;10;Clay;clRed;0;0") {
+  return ReferenceSection(1000, soil);
+}
+
+// A slope like the reference one, of strong soil, with a thin weak layer
+// (1 m thick) at y = 11 to 12 m that daylights in the slope face.
+inline TSectionData WeakLayerSection(std::int32_t mapScale = 1000) {
+  TSectionData s;
+  s.MapScale = mapScale;
+  s.SurfacePoints = ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}}, mapScale);
+  s.Profiles.push_back({1, ToUnits({{0, 20}, {20, 20}, {36, 12}, {0, 12}}, mapScale)});
+  s.Profiles.push_back({2, ToUnits({{0, 12}, {36, 12}, {38, 11}, {0, 11}}, mapScale)});
+  s.Profiles.push_back({1, ToUnits({{0, 11}, {38, 11}, {40, 10}, {70, 10}, {70, 0}, {0, 0}}, mapScale)});
+  s.FSoils = {"1;19;20;35;20;Strong;clRed;0;0", "2;18;19;10;2;Weak;clBlue;0;0"};
+  return s;
+}
+
+// A surface of the analysis' section through `points` (drawing units).
+inline std::unique_ptr<TTrialSurface> SurfaceThrough(TAnalysis& a, const TSoilTable& soils,
+                                                     const TDoublePointArr& points) {
+  a.BuildSoilPolygons(a.SoilPolygons);
+  auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.FDirection, a.FNumSlices,
+                                           a.Section.MapScale, TSurfaceSection::From(a, soils), points);
+  s->FWaterLine = a.Section.HasWaterLine() ? &a.Section.WaterLine : nullptr;
+  return s;
+}
+
+}  // namespace orv::test
