@@ -1,5 +1,7 @@
 #include "cad/base/render/canvas.h"
 
+#include "platform/system/codepage.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -428,7 +430,7 @@ TColor TCanvas::GetPixel(int X, int Y) const {
 
 QString TCanvas::Decode(std::string_view Bytes) const {
   if (FDecoder) return FDecoder(Bytes, Font.Charset);
-  return QString::fromLatin1(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+  return DecodeCodePage(Bytes, CodePageOfCharset(Font.Charset));
 }
 
 const QPaintDevice* TCanvas::MeasureDevice() const {

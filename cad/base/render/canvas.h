@@ -10,6 +10,7 @@
 // figure twice restores the image byte for byte.
 #pragma once
 
+#include "cad/base/geom/geometry.h"
 #include "cad/base/geom/types.h"
 #include "cad/base/render/color.h"
 
@@ -134,7 +135,8 @@ inline constexpr TTextFormat DT_WORDBREAK = 0x10;
 inline constexpr TTextFormat DT_SINGLELINE = 0x20;
 inline constexpr TTextFormat DT_CALCRECT = 0x400;
 
-// Turns code-page bytes into screen text for a font character set.
+// Turns code-page bytes into screen text for a font character set. Without
+// one the canvas uses the built-in code pages (Greek for charset 161, else Western).
 using TTextDecoder = std::function<QString(std::string_view Bytes, std::uint8_t Charset)>;
 
 // ---------------------------------------------------------------------------
@@ -288,6 +290,7 @@ class TCanvas {
 
   // World transform: device = transform(logical).
   void SetWorldTransform(const QTransform& Transform);
+  void SetWorldTransform(const TXForm& X) { SetWorldTransform(QTransform(X.eM11, X.eM12, X.eM21, X.eM22, X.eDx, X.eDy)); }
   void SetRotationTransform(double Angle);           // (cos, sin, -sin, cos)
   void SetMirrorTransform(int Mode, double Offset);  // 1: x' = Offset - x, else y' = Offset - y
   void ResetTransform();

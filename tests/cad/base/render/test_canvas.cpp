@@ -168,10 +168,15 @@ TEST(Canvas, RotationTransformTurnsTheDrawing) {
   C.SetPen(clBlack, 1, psSolid);
   C.MoveTo(10, -30);
   C.LineTo(40, -30);
+  C.SetWorldTransform(MirrorTransform(1, 50.0));  // x' = 50 - x
+  C.MoveTo(5, 45);
+  C.LineTo(5, 55);
   C.ResetTransform();
   C.Release();
   EXPECT_TRUE(IsInk(Img, 30, 20));
   EXPECT_FALSE(IsInk(Img, 20, 30));
+  EXPECT_TRUE(IsInk(Img, 45, 50));
+  EXPECT_FALSE(IsInk(Img, 5, 50));
 }
 
 TEST(HitRegion, SlotStates) {

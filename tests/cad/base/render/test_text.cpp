@@ -270,11 +270,17 @@ TEST_F(TextTest, SelectBoxFontAndRestoreFont) {
 }
 
 TEST_F(TextTest, DecoderTurnsCodePageBytesIntoScreenText) {
-  Engine.SetTextDecoder([](std::string_view Bytes, std::uint8_t Charset) {
-    return Charset == GREEK_CHARSET && Bytes == "\xF0" ? QString(QChar(0x03C0)) : QString::fromLatin1(Bytes);
-  });
+  // Built in: the Western and Greek code pages by the font's character set.
+  Canvas.Font.Charset = DEFAULT_CHARSET;
+  EXPECT_EQ(Canvas.Decode("\x80"), QString(QChar(0x20AC)));  // the euro sign of the Western page
   Canvas.Font.Charset = GREEK_CHARSET;
   EXPECT_EQ(Canvas.Decode("\xF0"), QString(QChar(0x03C0)));
+  // An installed decoder takes over.
+  Engine.SetTextDecoder([](std::string_view Bytes, std::uint8_t Charset) {
+    return Charset == GREEK_CHARSET ? QStringLiteral("greek") : QString::fromLatin1(Bytes);
+  });
+  Canvas.Font.Charset = GREEK_CHARSET;
+  EXPECT_EQ(Canvas.Decode("\xF0"), QStringLiteral("greek"));
   Canvas.Font.Charset = DEFAULT_CHARSET;
   EXPECT_EQ(Canvas.Decode("\xF0"), QString(QChar(0xF0)));
 }
