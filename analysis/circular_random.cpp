@@ -1,0 +1,376 @@
+// "Circular surfaces": the random circular search.
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/circular_search.h"
+#include "analysis/geometry.h"
+#include "analysis/text_fields.h"
+
+namespace orv {
+
+namespace {
+
+// A count field of the dialog: a whole number, else the platform's conversion error.
+std::int32_t ReadCount(const std::string& text) {
+  const auto v = ParseInt(text);
+  if (!v) throw EConvertError("'" + text + "' is not a valid integer value");
+  return *v;
+}
+
+}  // namespace
+
+std::optional<TDoublePoint> Circumcentre(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
+  // Relative to a, so large coordinates keep their precision.
+  const double bx = b.x - a.x, by = b.y - a.y;
+  const double cx = c.x - a.x, cy = c.y - a.y;
+  const double d = 2.0 * (bx * cy - by * cx);
+  const double scale = std::hypot(bx, by) * std::hypot(cx, cy);
+  if (!(scale > 0.0) || !(std::fabs(d) > 1e-9 * scale)) return std::nullopt;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / d;
+  const double uy = (bx * c2 - cx * b2) / d;
+  if (!std::isfinite(ux) || !std::isfinite(uy)) return std::nullopt;
+  return TDoublePoint{a.x + ux, a.y + uy, 0.0};
+}
+
+float RandomChordLength(const TDoublePointArr& s) {
+  const std::size_t n = s.size();
+  if (n < 2) return 0.0f;
+  float l = static_cast<float>(0.3 * std::fabs(s[1].y - s[n - 2].y));
+  if (l == 0.0f) l = static_cast<float>(0.3 * std::fabs(s[0].x - s[n - 1].x));
+  return l;
+}
+
+TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int32_t mapScale,
+                                       const TCircularSearchAnswer& answer) {
+  TRandomSearchRanges r;
+  if (surface.empty()) return r;
+  const double first = surface.front().x, last = surface.back().x;
+  const double lo = std::min(first, last), hi = std::max(first, last);
+  const double toUnits = 1000.0 / mapScale;
+  // A typed range is ordered and kept inside the surface, so every end point
+  // lies above a surface segment.
+  const auto between = [&](double xmin, double xmax, double& r1, double& r2) {
+    double a = xmin * toUnits, b = xmax * toUnits;
+    if (!std::isfinite(a)) a = lo;
+    if (!std::isfinite(b)) b = hi;
+    if (a > b) std::swap(a, b);
+    r1 = std::clamp(a, lo, hi);
+    r2 = std::clamp(b, lo, hi);
+  };
+  if (answer.EntryBetween) {
+    between(answer.EntryXMin, answer.EntryXMax, r.A1, r.A2);
+    r.KA = 1;
+  } else {
+    r.A1 = first;
+    r.A2 = last;
+    r.KA = 2;
+  }
+  if (answer.ExitBetween) {
+    between(answer.ExitXMin, answer.ExitXMax, r.B1, r.B2);
+    r.KB = 1;
+  } else {
+    r.B1 = first;
+    r.B2 = last;
+    r.KB = 2;
+  }
+  return r;
+}
+
+std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surface, std::int32_t direction,
+                                                    const TRandomSearchRanges& ranges, float chord,
+                                                    IRandomSource& random, TXYPointList& work,
+                                                    std::int32_t maxDraws) {
+  if (surface.size() < 2 || !(chord > 0.0f) || (direction != 0 && direction != 1)) return std::nullopt;
+  const TDoublePoint first = surface.front(), last = surface.back();
+  const double L = chord;
+  for (std::int32_t draw = 0; draw < maxDraws; ++draw) {
+    const double r1 = random.Next(), r2 = random.Next();
+    double xs = 0, xo = 0;
+    std::int32_t s = 0, o = 0;
+    double theta = 0;
+    if (direction == 1) {
+      xs = ranges.A1 + std::fabs(ranges.A2 - ranges.A1) / ranges.KA * r1;
+      xo = ranges.B2 - std::fabs(ranges.B1 - ranges.B2) / ranges.KB * r2;
+    } else {
+      const double d = std::fabs(first.x - last.x) / 2.0;
+      xo = first.x + d * r1;
+      xs = last.x - d * r2;
+    }
+    const double ys = ageom::PolylineYAtX(surface, static_cast<float>(xs), s);
+    const double yo = ageom::PolylineYAtX(surface, static_cast<float>(xo), o);
+    // An end point above no segment (at the very ends, where the 32-bit x may
+    // fall outside) is drawn again.
+    if (s < 1 || o < 1) continue;
+    const std::int32_t under = direction == 1 ? s : o;
+    const TDoublePoint& v1 = surface[static_cast<std::size_t>(under - 1)];
+    const TDoublePoint& v2 = surface[static_cast<std::size_t>(under)];
+    if (direction == 1)
+      theta = static_cast<float>(ageom::PointAngle(v1, v2) * RadToDeg);
+    else
+      theta = static_cast<float>(360.0 - ageom::PointAngle(v1, v2) * RadToDeg);
+
+    const double r3 = random.Next();
+    const double a = r3 * r3 * ((theta - 5.0) - 45.0) + 45.0;
+    const double ar = a * DegToRad;
+    const TDoublePoint S{xs, ys, 0.0}, O{xo, yo, 0.0};
+    const TDoublePoint G = direction == 1 ? TDoublePoint{xs + L * std::cos(ar), ys - L * std::sin(ar), 0.0}
+                                          : TDoublePoint{xs - L * std::cos(ar), ys - L * std::sin(ar), 0.0};
+    if (ageom::SamePoint(S, O)) continue;
+    const auto c = Circumcentre(S, G, O);
+    if (!c) continue;  // collinear points have no circle
+    // Centre test: well above the other end point.
+    if (!(c->y > yo + L / 2.0)) continue;
+
+    TRandomCandidate k;
+    const bool sLeft = xs <= xo;
+    k.Entry = sLeft ? S : O;
+    k.Exit = sLeft ? O : S;
+    k.FirstIndex = sLeft ? s : o;
+    k.LastIndex = sLeft ? o : s;
+    k.Third = G;
+    k.Centre = *c;
+    k.Radius = ageom::PointDistance(*c, S);
+    k.ChordAngle = a;
+    if (!(k.Radius > 0.0) || !std::isfinite(k.Radius)) continue;
+    // Both end points on the lower half of the circle.
+    if (k.Entry.y > c->y || k.Exit.y > c->y) continue;
+    // The circle may meet the ground only at its two end points.
+    CircleSurfaceCrossings(surface, k.Centre, k.Radius, work);
+    if (work.Count() != 2) continue;
+    const TDoublePoint p1{work.Get(1).X, work.Get(1).Y, 0.0}, p2{work.Get(2).X, work.Get(2).Y, 0.0};
+    if (!ageom::SamePoint(p1, k.Entry) || !ageom::SamePoint(p2, k.Exit)) continue;
+    return k;
+  }
+  return std::nullopt;
+}
+
+bool SliceRandomCircle(TAnalysis& an, TSlipCircle& circle, std::int32_t slices, TXYPointList& work) {
+  const TSectionData& sec = an.Section;
+  const TDoublePointArr& surface = sec.SurfacePoints;
+  const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
+  const TDoublePoint centre = circle.FCenter;
+  const double R = circle.FRadius;
+  const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
+  circle.FSlices.clear();
+
+  // Break points.
+  work.Reset();
+  work.Add(entry.x, entry.y);
+  work.Add(exit.x, exit.y);
+  for (const auto& prof : sec.Profiles) {
+    const std::size_t n = prof.Points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const TDoublePoint& a = prof.Points[i];
+      const TDoublePoint& b = prof.Points[(i + 1) % n];
+      TDoublePoint q1, q2;
+      const std::int32_t k = ageom::LineCircleIntersection(a, b, centre, R, false, q1, q2);
+      for (std::int32_t m = 0; m < k; ++m) {
+        TDoublePoint q = m == 0 ? q1 : q2;
+        // Only the slip zone breaks slices: crossings of the upper half of a
+        // deep circle lie outside it.
+        if (!inSpan(q.x)) continue;
+        ageom::VerticalIntersection(surface, q.x, q.y);
+        work.Add(q.x, q.y);
+      }
+    }
+  }
+  for (std::int32_t v = circle.FFirstIndex + 1; v <= circle.FLastIndex; ++v) {
+    if (v >= 1 && static_cast<std::size_t>(v) <= surface.size()) {
+      const TDoublePoint& p = surface[static_cast<std::size_t>(v - 1)];
+      work.Add(p.x, p.y);
+    }
+  }
+  for (const auto& load : sec.Loads)
+    for (const auto& p : load.Points)
+      if (inSpan(p.x)) work.Add(p.x, p.y);
+  const TDoublePointArr* water = an.WaterLinePoints();
+  if (water != nullptr) {
+    for (std::size_t i = 0; i + 1 < water->size(); ++i) {
+      const TDoublePoint& w1 = (*water)[i];
+      const TDoublePoint& w2 = (*water)[i + 1];
+      for (std::size_t j = 0; j + 1 < surface.size(); ++j) {
+        TDoublePoint r;
+        if (ageom::SegmentCrossPoint(w1, w2, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
+          work.Add(r.x, r.y);
+        const TDoublePoint lo{w1.x, w1.y - 1000.0, 0.0}, hi{w1.x, w1.y + 10000.0, 0.0};
+        if (ageom::SegmentCrossPoint(lo, hi, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
+          work.Add(r.x, r.y);
+      }
+      TDoublePoint c1, c2;
+      std::int32_t cnt = 0;
+      ageom::SegmentCircleIntersection(w1, w2, centre, R, c1, c2, cnt, false);
+      if (cnt >= 1 && inSpan(c1.x)) work.Add(c1.x, c1.y);
+      if (cnt >= 2 && inSpan(c2.x)) work.Add(c2.x, c2.y);
+    }
+  }
+  work.SortXY();
+  work.RemoveSamePoints();
+
+  // Slices.
+  const double span = exit.x - entry.x;
+  if (!(span > 0.0)) return false;
+  const double scale = sec.MapScale * 0.001;
+  const std::int32_t direction = an.FDirection;
+  const TSoilTable& soils = an.Soils();
+  // The vertical probe for the ground starts below the whole surface, at x
+  // kept within the ground's extent.
+  double minY = -1000.0;
+  for (const auto& p : surface) minY = std::min(minY, p.y);
+  const double probeFrom = minY - 1000.0;
+  const double probeLength = std::max(100000.0, (R + std::fabs(centre.y - probeFrom)) * 4.0);
+  const double minX = std::min(surface.front().x, surface.back().x);
+  const double maxX = std::max(surface.front().x, surface.back().x);
+  TDoublePoint prevTop = entry, prevBase = entry;
+
+  const auto oneSlice = [&](double x) -> bool {
+    double tx = std::clamp(x, minX, maxX), ty = probeFrom;
+    ageom::VerticalIntersection(surface, tx, ty, probeLength);
+    if (ty == probeFrom) return false;
+    const TDoublePoint top{x, ty, 0.0};
+    const double h2 = R * R - (x - centre.x) * (x - centre.x);
+    TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, h2)), 0.0};
+    if (std::fabs(base.y - top.y) < 0.0001) base.y = top.y;
+
+    auto slice = std::make_unique<TSlice>();
+    TSlice& sl = *slice;
+    sl.FNumber = circle.SliceCount();
+    const double topAngle = ageom::PointAngle(prevTop, top) * RadToDeg;
+    sl.FTopAngle = static_cast<float>(direction == 0 ? 360.0 - topAngle : topAngle);
+    double a = ageom::PointAngle(prevBase, base) * RadToDeg;
+    if (a > 270.0) a = 360.0 - a;
+    if (direction == 0 && prevBase.y < base.y) a = -a;
+    if (direction == 1 && prevBase.y > base.y) a = -a;
+    sl.FAlpha = static_cast<float>(a);
+    sl.FTopMid = TDoublePoint{(prevTop.x + top.x) / 2.0, (prevTop.y + top.y) / 2.0, 0.0};
+    sl.FBaseMid = TDoublePoint{(prevBase.x + base.x) / 2.0, (prevBase.y + base.y) / 2.0, 0.0};
+    sl.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);
+    sl.FHeight = static_cast<float>(ageom::PointDistance(sl.FTopMid, sl.FBaseMid) * scale);
+    sl.FindMaterial(sec.Profiles);
+    if (sl.FMaterial < 1 || !soils.Valid(sl.FMaterial)) return false;
+    sl.FPhi = static_cast<float>(soils.Phi(sl.FMaterial));
+    sl.FCohesion = static_cast<float>(soils.Cohesion(sl.FMaterial));
+    sl.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
+    sl.BuildPolygon(prevTop, top, base, prevBase);
+    if (!sl.ComputeWeight(an.SoilPolygons, soils, water, scale, sec.WaterPolygon)) return false;
+    sl.ApplyDistributedLoads(sec.Loads);
+    sl.ComputePoreForce(water, sec.MapScale);
+    sl.ComputeTopWaterForce(water, sec.MapScale);
+    circle.FSlices.push_back(std::move(slice));
+    prevTop = top;
+    prevBase = base;
+    return true;
+  };
+
+  double left = entry.x;
+  for (std::int32_t i = 1; i < work.Count(); ++i) {
+    const double x0 = work.Get(i).X, x1 = work.Get(i + 1).X;
+    const double dx = x1 - x0;
+    const double share = slices * dx / span;
+    const double n = std::isfinite(share) ? std::nearbyint(share) : 0.0;
+    bool ok = true;
+    if (n <= 0.0) {
+      ok = oneSlice(x1);
+      left = x1;
+    } else {
+      // At most `slices` pieces per interval: the share of one interval never exceeds it.
+      const std::int32_t pieces = static_cast<std::int32_t>(std::min<double>(n, slices));
+      double last = left;
+      for (std::int32_t k = 1; k <= pieces && ok; ++k) {
+        last = left + k * dx / pieces;
+        ok = oneSlice(last);
+      }
+      left = last;
+    }
+    if (!ok) {
+      circle.ClearSlices();
+      return false;
+    }
+  }
+  return !circle.FSlices.empty();
+}
+
+void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
+  IAnalysisHost& host = an.Host();
+  random.Randomize();
+  an.FEditMode = emIdle;
+  host.SetEditMode(emIdle);
+
+  TCircularSearchAnswer answer;
+  if (!host.AskCircularSearchParameters(answer)) return;
+  std::int32_t count = 0, slices = 0;
+  try {
+    count = ReadCount(answer.Count);
+    slices = ReadCount(answer.Slices);
+  } catch (const EConvertError& e) {
+    host.ErrorMessage(e.what(), MsgErrorCaption);
+    return;
+  }
+  if (count == 0) return;
+  if (count < 0 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices) {
+    host.ErrorMessage(MsgRandomCountRange, MsgErrorCaption);
+    return;
+  }
+  const TDoublePointArr& surface = an.Section.SurfacePoints;
+  if (!an.Section.HasSurface()) return;
+  const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer);
+
+  an.BuildSoilPolygons(an.SoilPolygons);
+  host.InfoClear();
+  host.ProgressSetPosition(0);
+  host.ProgressSetMax(count);
+  host.InfoAdd(MsgCalculatingTrials);
+  host.InfoShow();
+  an.FWaterLine = an.Section.HasWaterLine() ? 0 : -1;
+  // The old circles go, and with them the result lines that named them.
+  an.ClearCircles();
+  ClearResultLines(an);
+
+  an.RunCommand([&] {
+    const float chord = RandomChordLength(surface);
+    TXYPointList work;
+    std::int32_t counter = 0;
+    std::int32_t dropped = 0;  // trials in a row whose circle was dropped
+    random.Randomize();
+    while (counter < count) {
+      host.ProcessMessages();
+      if (host.Cancelled()) {
+        ClearResultLines(an);
+        return;
+      }
+      host.ProgressSetPosition(counter + 1);
+      const auto cand = DrawRandomCandidate(surface, an.FDirection, ranges, chord, random, work);
+      if (!cand || dropped >= MaxRandomDraws) {
+        ClearResultLines(an);
+        host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
+        return;
+      }
+      auto circle = std::make_unique<TSlipCircle>();
+      circle->FId = counter;
+      circle->FCenter = cand->Centre;
+      circle->FRadius = cand->Radius;
+      circle->FEntry = cand->Entry;
+      circle->FExit = cand->Exit;
+      circle->FFirstIndex = cand->FirstIndex;
+      circle->FLastIndex = cand->LastIndex;
+      if (!SliceRandomCircle(an, *circle, slices, work)) {
+        ++dropped;
+        continue;
+      }
+      dropped = 0;
+      ++counter;
+      an.FCircles.push_back(std::move(circle));
+    }
+
+    an.RunMethod();
+    std::int32_t index = -1;
+    double fos = 0.0;
+    if (!ChooseCriticalQuiet(an, index, fos)) return;
+    DrawCritical(an, index, fos, 2);
+    AddMinimumLine(an, fos);
+    AddJanbuLines(an);
+    host.RefreshViewAllFos();
+  });
+}
+
+}  // namespace orv

@@ -1,0 +1,325 @@
+// Circles from the centre grid: through a control point, tangent to a line, and
+// the grid auto search.
+#include "analysis/circular_search.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "analysis/geometry.h"
+#include "analysis/text_fields.h"
+
+namespace orv {
+
+std::string ControlPointItemText(std::int32_t number) { return "Control Point " + std::to_string(number); }
+
+std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  if (!(len > 0.0) || !std::isfinite(len)) return std::nullopt;
+  return std::fabs(dx * (a.y - c.y) - dy * (a.x - c.x)) / len;
+}
+
+void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre, double radius,
+                            TXYPointList& list) {
+  list.Reset();
+  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
+    TDoublePoint r1, r2;
+    const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r1, r2);
+    for (std::int32_t i = 0; i < n; ++i) {
+      TXYPoint p(i == 0 ? r1.x : r2.x, i == 0 ? r1.y : r2.y);
+      p.Segment = static_cast<std::int32_t>(k) + 1;
+      list.Add(p);
+    }
+  }
+  list.SortXY();
+  list.RemoveSamePoints();
+}
+
+void ClearResultLines(TAnalysis& an) {
+  an.FResults.clear();
+  an.FResultSentinels.clear();
+}
+
+void AddMinimumLine(TAnalysis& an, double fos) {
+  an.Host().InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3));
+}
+
+void AddJanbuLines(TAnalysis& an) {
+  if (an.FMethod != mtJanbu || !an.LastRun.JanbuF0 || !an.LastRun.CorrectedFos) return;
+  an.Host().InfoAdd("Janbu correction factor f0 = " + FormatFixed(*an.LastRun.JanbuF0, 10, 3));
+  an.Host().InfoAdd("Corrected FOS = " + FormatFixed(*an.LastRun.CorrectedFos, 10, 3));
+}
+
+bool ChooseCriticalQuiet(TAnalysis& an, std::int32_t& index, double& fos) {
+  return an.ChooseCritical(index, fos, false);
+}
+
+void DrawCritical(TAnalysis& an, std::int32_t index, double fos, std::int32_t radiusDecimals) {
+  IAnalysisHost& host = an.Host();
+  TSlipCircle& c = *an.FCircles[static_cast<std::size_t>(index)];
+  host.ClearResultLayers();
+  an.SliceTable.clear();
+  std::int32_t k = 0;
+  for (const auto& slice : c.FSlices) {
+    ++k;
+    host.AddSliceFigure(*slice, k, slice->Outline());
+    an.SliceTable.push_back(TAnalysis::SliceTableLine(*slice, k));
+  }
+  host.AddLine(c.FEntry, c.FCenter, clGray, LayerResults);
+  host.AddLine(c.FExit, c.FCenter, clGray, LayerResults);
+  const double m = an.Section.MapScale / 1000.0;
+  const std::string font = "Tahoma";
+  host.AddText("R=" + FormatFixed(c.FRadius * m, 10, radiusDecimals) + " m", {c.FCenter.x, c.FCenter.y + 4, 0},
+               font, 2.5, 0, LayerResults);
+  host.AddText("C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) + ")",
+               {c.FCenter.x, c.FCenter.y + 2, 0}, font, 2.5, 0, LayerResults);
+  host.AddText("F.O.S.: " + FormatFixed(fos, 10, 3), {c.FCenter.x, c.FCenter.y + 6, 0}, font, 2.5, 0,
+               LayerResults);
+  an.LastRun.Completed = true;
+}
+
+namespace {
+
+// Polls the cancel button at most every few milliseconds while a long loop runs.
+class TCancelPoll {
+public:
+  explicit TCancelPoll(IAnalysisHost& host) : FHost(host), FLast(std::chrono::steady_clock::now()) {}
+  bool Cancelled(bool force = false) {
+    const auto now = std::chrono::steady_clock::now();
+    if (force || now - FLast >= std::chrono::milliseconds(20)) {
+      FLast = now;
+      FHost.ProcessMessages();
+    }
+    return FHost.Cancelled();
+  }
+
+private:
+  IAnalysisHost& FHost;
+  std::chrono::steady_clock::time_point FLast;
+};
+
+// The slicing stage with the cancel button looked at between circles. False
+// when cancelled.
+bool SliceWithCancel(TAnalysis& an, TCancelPoll& poll) {
+  IAnalysisHost& host = an.Host();
+  TCircleList& circles = an.FCircles;
+  for (std::size_t i = circles.size(); i-- > 0;) {
+    if (poll.Cancelled()) return false;
+    host.ProgressSetPosition(host.ProgressPosition() + 1);
+    if (!an.SliceOneCircle(*circles[i])) circles.erase(circles.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  circles.shrink_to_fit();
+  return true;
+}
+
+enum class TGridCommand { OnePoint, Tangent };
+
+// "Compute by one point" and "Compute by tangent to line".
+void RunGridCircles(TAnalysis& an, TGridCommand kind) {
+  IAnalysisHost& host = an.Host();
+  an.LastRun = TRunSummary{};
+  an.RunCommand([&] {
+    an.FEditMode = emIdle;
+    host.SetEditMode(emIdle);
+    host.SelectTool();
+    const TSectionData& sec = an.Section;
+
+    TDoublePoint lineA, lineB;
+    if (kind == TGridCommand::OnePoint) {
+      if (sec.ControlPoints.empty()) {
+        host.ErrorMessage(MsgNoControlPoint, MsgErrorCaption);
+        return;
+      }
+    } else {
+      // A line whose two points coincide has no direction: no usable line.
+      if (sec.TangentLines.empty() || sec.TangentLines.front().size() < 2 ||
+          !DistanceToLine(sec.TangentLines.front()[0], sec.TangentLines.front()[1], {})) {
+        host.ErrorMessage(MsgNoControlLine, MsgErrorCaption);
+        return;
+      }
+      lineA = sec.TangentLines.front()[0];
+      lineB = sec.TangentLines.front()[1];
+    }
+    if (sec.Centers.empty()) return;
+    const TCentersData& box = sec.Centers.front();
+    if (box.FXIntervals <= 0 && box.FYIntervals <= 0) return;
+    an.FCenterGrid = BuildCenterGrid(box);
+    if (an.FCenterGrid.empty()) return;
+
+    TDoublePoint control;
+    if (kind == TGridCommand::OnePoint) {
+      std::vector<std::int32_t> numbers;
+      for (const auto& cp : sec.ControlPoints) numbers.push_back(cp.FNumber);
+      std::int32_t chosen = 0;
+      if (!host.AskControlPointSelection(numbers, chosen)) {
+        an.FCenterGrid.clear();
+        return;
+      }
+      // The last control point with that number wins.
+      bool found = false;
+      for (const auto& cp : sec.ControlPoints) {
+        if (cp.FNumber == chosen) {
+          control = cp.Location;
+          found = true;
+        }
+      }
+      if (!found) {
+        an.FCenterGrid.clear();
+        return;
+      }
+    }
+
+    if (!an.SectionScan()) {
+      an.FCenterGrid.clear();
+      return;
+    }
+    ClearResultLines(an);
+    const std::int32_t nodes = CenterGridNodeCount(an.FCenterGrid);
+    host.ProgressSetMax(nodes);
+    TCancelPoll poll(host);
+    std::int32_t visited = 0;
+    for (const auto& row : an.FCenterGrid) {
+      for (const TDoublePoint& c : row) {
+        if (poll.Cancelled()) {
+          an.FCenterGrid.clear();
+          return;
+        }
+        const double r = kind == TGridCommand::OnePoint ? ageom::Distance2D(c, control)
+                                                         : DistanceToLine(lineA, lineB, c).value_or(0.0);
+        if (TSlipCircle* circle = an.ValidateCircle(c, r)) circle->ComputeAngles();
+        // The validation's end advances the bar for the last node.
+        if (++visited < nodes) host.ProgressSetPosition(host.ProgressPosition() + 1);
+      }
+    }
+    if (!an.FinishCircleValidation()) return;
+    if (!SliceWithCancel(an, poll)) return;
+    const std::size_t left = an.FCircles.size();
+    if (kind == TGridCommand::OnePoint) {
+      if (left == 0) {
+        host.InfoAdd(MsgSliceProblems);
+        return;
+      }
+      host.InfoAdd(std::to_string(left) + MsgValidCirclesFound);
+    }
+    an.RunMethod();
+    std::int32_t index = -1;
+    double fos = 0.0;
+    if (!ChooseCriticalQuiet(an, index, fos)) return;
+    if (kind == TGridCommand::OnePoint) {
+      AddMinimumLine(an, fos);
+      AddJanbuLines(an);
+      DrawCritical(an, index, fos, 3);
+    } else {
+      DrawCritical(an, index, fos, 2);
+      AddMinimumLine(an, fos);
+      AddJanbuLines(an);
+    }
+    host.RefreshViewAllFos();
+  });
+  an.FCenterGrid.clear();
+}
+
+}  // namespace
+
+void Computebyonepoint1Click(TAnalysis& an) { RunGridCircles(an, TGridCommand::OnePoint); }
+
+void Computetangenttopoint1Click(TAnalysis& an) { RunGridCircles(an, TGridCommand::Tangent); }
+
+void Gridsearch1Click(TAnalysis& an) {
+  IAnalysisHost& host = an.Host();
+  an.LastRun = TRunSummary{};
+  an.RunCommand([&] {
+    an.FEditMode = emIdle;
+    host.SetEditMode(emIdle);
+    host.SelectTool();
+    const TSectionData& sec = an.Section;
+    if (sec.Centers.empty()) {
+      host.ErrorMessage(MsgNoGrid, MsgErrorCaption);
+      return;
+    }
+    double decrementM = 0.0;
+    if (!host.AskAutoGridParameter(decrementM)) return;
+    if (sec.MapScale <= 0) {
+      host.ErrorMessage("The drawing scale is not valid.", MsgErrorCaption);
+      return;
+    }
+    const double delta = decrementM * 1000.0 / sec.MapScale;
+    // A step of 0 or less would never shrink the circle.
+    if (!(delta > 0.0) || !std::isfinite(delta)) {
+      host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
+      return;
+    }
+    an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
+    if (an.FCenterGrid.empty()) {
+      host.ErrorMessage(MsgNoGrid, MsgErrorCaption);
+      return;
+    }
+    if (!an.SectionScan()) {
+      an.FCenterGrid.clear();
+      return;
+    }
+    ClearResultLines(an);
+    const TDoublePointArr& surface = sec.SurfacePoints;
+    const std::int32_t nodes = CenterGridNodeCount(an.FCenterGrid);
+    host.ProgressSetMax(nodes);
+    TCancelPoll poll(host);
+    TXYPointList work;
+    std::int32_t counter = 0;
+    std::int32_t visited = 0;
+    for (const auto& row : an.FCenterGrid) {
+      for (const TDoublePoint& c : row) {
+        if (poll.Cancelled()) {
+          an.FCenterGrid.clear();
+          return;
+        }
+        const double r0 = std::min(ageom::Distance2D(c, sec.SurfaceFirstPoint()),
+                                   ageom::Distance2D(c, sec.SurfaceLastPoint()));
+        if (delta > r0) {
+          host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
+          an.FCenterGrid.clear();
+          return;
+        }
+        ForEachSearchRadius(r0, delta, [&](double r) {
+          CircleSurfaceCrossings(surface, c, r, work);
+          if (work.Count() == 0) return false;
+          if (work.Count() == 2) {
+            const std::int32_t s1 = work.Get(1).Segment, s2 = work.Get(2).Segment;
+            bool inside = true;
+            for (std::int32_t v = s1 + 1; v <= s2 && inside; ++v)
+              inside = ageom::InsideCircle(c, r, surface[static_cast<std::size_t>(v - 1)]);
+            if (inside) {
+              // r <= r0 keeps both surface ends outside, so the direction rule
+              // holds; the validation makes the crossing with the smaller x the
+              // entry in both directions and refuses ends above the centre.
+              if (TSlipCircle* circle = an.ValidateCircle(c, r)) circle->FId = ++counter;
+            }
+          }
+          return true;
+        });
+        if (++visited < nodes) host.ProgressSetPosition(host.ProgressPosition() + 1);
+      }
+    }
+    if (!an.FinishCircleValidation()) return;
+    if (!SliceWithCancel(an, poll)) return;
+    if (an.FCircles.empty()) {
+      host.InfoAdd(MsgSliceProblems);
+      return;
+    }
+    host.InfoAdd(std::to_string(an.FCircles.size()) + MsgSurfacesCreated);
+    an.RunMethod();
+    std::int32_t index = -1;
+    double fos = 0.0;
+    if (an.FResults.empty()) {
+      an.ChooseCritical(index, fos);  // says that no FS was calculated
+      return;
+    }
+    host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
+    if (!an.ChooseCritical(index, fos)) return;
+    an.DrawCriticalCircle(index, fos);
+  });
+  an.FCenterGrid.clear();
+}
+
+}  // namespace orv

@@ -1,0 +1,137 @@
+// The circular searches of the "Calculation" menu: circles through a control
+// point or tangent to a line from every node of the centre grid, the grid auto
+// search (several radii per node) and the random circular search. They run on
+// the analysis object and talk to the outside only through its host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "analysis/analysis.h"
+#include "analysis/centre_grid.h"
+#include "analysis/random_source.h"
+#include "analysis/xy_point_list.h"
+#include "cad/base/geom/types.h"
+
+namespace orv {
+
+// --- Texts ---------------------------------------------------------------------
+inline constexpr const char* MsgErrorCaption = "Error";
+inline constexpr const char* MsgNoControlPoint =
+    "There must be at least one control point to perfrom that calculation.";
+inline constexpr const char* MsgNoControlLine = "There must be a control line to perfrom that calculation.";
+inline constexpr const char* MsgNoGrid = "There is no grid present.";
+inline constexpr const char* MsgDecrementTooLarge = "Radii decrement is too large.";
+inline constexpr const char* MsgSliceProblems = "No valid slip circles due to slice problems";
+inline constexpr const char* MsgValidCirclesFound = " valid circles found";
+inline constexpr const char* MsgSurfacesCreated = " valid slip surfaces created";
+inline constexpr const char* MsgConvergenceRejected = " circles were rejected due to convergence problems";
+inline constexpr const char* MsgCalculatingTrials = "Calculating FOS for trial surfaces...";
+// The random search ends with this when no candidate circle fits the section.
+inline constexpr const char* MsgNoRandomCandidate =
+    "No valid trial circle could be drawn. Please check the entrance and exit points.";
+// The random search refuses counts outside these bounds.
+inline constexpr std::int32_t MaxRandomCircles = 100000;
+inline constexpr std::int32_t MaxRandomSlices = 1000;
+inline constexpr const char* MsgRandomCountRange =
+    "The number of surfaces must lie between 1 and 100000, the number of slices between 1 and 1000.";
+// Candidate draws per trial, and trials in a row whose circle is dropped,
+// before the random search gives up.
+inline constexpr std::int32_t MaxRandomDraws = 1000;
+
+// Captions and item text of the control-point selection dialog.
+inline constexpr const char* ControlPointDialogCaption = "Control point selection";
+inline constexpr const char* ControlPointGroupCaption = " Select control point ";
+std::string ControlPointItemText(std::int32_t number);
+
+// --- Commands --------------------------------------------------------------------
+// "Compute by one point": asks which control point, then analyses the circle
+// through it from every grid node.
+void Computebyonepoint1Click(TAnalysis& analysis);
+// "Compute by tangent to line": the circle tangent to the tangent line's
+// unbounded line from every grid node.
+void Computetangenttopoint1Click(TAnalysis& analysis);
+// "Grid auto search": asks the radius decrement, then tries radii from the
+// nearer surface end down in equal steps at every grid node.
+void Gridsearch1Click(TAnalysis& analysis);
+// "Circular surfaces": asks the search parameters, then draws random circles
+// through an entry point, an exit point and a third point below the start.
+void Circularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);
+
+// --- Pieces, exposed for tests and tools ------------------------------------------
+// Distance from `centre` to the unbounded line through a and b; empty when a
+// and b coincide.
+std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& centre);
+
+// Crossings of the circle with the ground-surface segments (segment mode), each
+// tagged with its 1-based segment, sorted by x then y, coinciding neighbours
+// dropped. `list` is reset first.
+void CircleSurfaceCrossings(const TDoublePointArr& surface, const TDoublePoint& centre, double radius,
+                            TXYPointList& list);
+
+// The radii the grid auto search tries at a node whose nearer surface end lies
+// `r0` away, with step `delta`, as long as `meets` (called with each radius)
+// says the circle still meets the ground. Stops before a radius <= 0.
+template <class Meets>
+void ForEachSearchRadius(double r0, double delta, Meets&& meets) {
+  if (!(delta > 0.0) || !(r0 > 0.0)) return;
+  // Each node tries at most r0 / delta radii; the count is finite because delta > 0.
+  for (double r = r0; r > 0.0; r -= delta) {
+    if (!meets(r)) break;
+  }
+}
+
+// Centre of the circle through three points; empty when they are (nearly) collinear.
+std::optional<TDoublePoint> Circumcentre(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);
+
+// Answer of the random search's parameter dialog, as read into the command.
+struct TRandomSearchRanges {
+  double A1 = 0, A2 = 0, KA = 2;   // entry range and divisor, drawing units
+  double B1 = 0, B2 = 0, KB = 2;   // exit range and divisor
+};
+
+// Chord length L: 0.3 x |y of vertex 2 - y of vertex n-1|, or when that is 0,
+// 0.3 x |x of vertex 1 - x of vertex n|.
+float RandomChordLength(const TDoublePointArr& surface);
+
+// Entry and exit ranges in drawing units: "Point between ..." ranges (in m) are
+// ordered and clipped to the ground surface's x extent; "Any point" uses the
+// whole surface with divisor 2.
+TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int32_t mapScale,
+                                       const TCircularSearchAnswer& answer);
+
+// One candidate circle of the random search, before cutting.
+struct TRandomCandidate {
+  TDoublePoint Entry, Exit, Third;  // Entry has the smaller x
+  std::int32_t FirstIndex = 0, LastIndex = 0;
+  TDoublePoint Centre;
+  double Radius = 0;
+  double ChordAngle = 0;            // degrees
+};
+
+// Draws candidates until one fits the centre test and meets the ground only at
+// its two end points, at most `maxDraws` times; empty when none fits.
+std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surface, std::int32_t direction,
+                                                    const TRandomSearchRanges& ranges, float chord,
+                                                    IRandomSource& random, TXYPointList& work,
+                                                    std::int32_t maxDraws = MaxRandomDraws);
+
+// Cuts a random circle into `slices` slices by the random search's own rules;
+// false (with its slices freed) when a slice base lies in no soil.
+bool SliceRandomCircle(TAnalysis& analysis, TSlipCircle& circle, std::int32_t slices, TXYPointList& work);
+
+// --- Stage helpers shared by the circular commands ---------------------------------
+// Empties FResults (with its failure flags): done whenever FCircles is refilled,
+// so the result lines never name circles of another run.
+void ClearResultLines(TAnalysis& analysis);
+// Critical choice without the Janbu lines (their values land in LastRun).
+bool ChooseCriticalQuiet(TAnalysis& analysis, std::int32_t& index, double& fos);
+// "Minimum calculated FOS : " with the minimum.
+void AddMinimumLine(TAnalysis& analysis, double fos);
+// The two Janbu lines from LastRun, with "Simplified Janbu" only.
+void AddJanbuLines(TAnalysis& analysis);
+// Critical drawing without the minimum line, "R=" with `radiusDecimals` decimals.
+void DrawCritical(TAnalysis& analysis, std::int32_t index, double fos, std::int32_t radiusDecimals);
+
+}  // namespace orv

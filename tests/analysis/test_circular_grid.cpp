@@ -1,0 +1,579 @@
+// Circles from the centre grid: the grid itself, "Compute by one point",
+// "Compute by tangent to line" and "Grid auto search".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/circular_search.h"
+#include "analysis/geometry.h"
+#include "tests/analysis/analysis_fixtures.h"
+
+namespace orv {
+namespace {
+
+using test::TM;
+using test::ToUnits;
+
+// A grid box in metres: corner 1, then corner 2 (same y) and corner 4 (same x).
+TCentersData Grid(TM p1, TM p2, TM p4, std::int32_t nx, std::int32_t ny, std::int32_t mapScale) {
+  TCentersData g;
+  g.P1 = ToUnits(p1, mapScale);
+  g.P2 = ToUnits(p2, mapScale);
+  g.P4 = ToUnits(p4, mapScale);
+  g.FXIntervals = nx;
+  g.FYIntervals = ny;
+  return g;
+}
+
+// The reference slope with a 4 x 4 grid above its face.
+struct TGridRun {
+  TRecordingHost host;
+  TAnalysis analysis{host};
+  std::int32_t scale = 50;
+
+  explicit TGridRun(std::int32_t method = mtBishop, TSectionData section = test::ReferenceSection()) {
+    analysis.Section = std::move(section);
+    scale = analysis.Section.MapScale;
+    analysis.FMethod = method;
+    analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 4, 4, scale));
+  }
+  double M(double units) const { return units * scale / 1000.0; }
+  double U(double metres) const { return metres * 1000.0 / scale; }
+  std::vector<std::string> ErrorTexts() const {
+    std::vector<std::string> t;
+    for (const auto& e : host.Errors) t.push_back(e.Text + "|" + e.Caption);
+    return t;
+  }
+  // Index of the first information line starting with `prefix`, or -1.
+  std::ptrdiff_t Line(const std::string& prefix) const {
+    for (std::size_t i = 0; i < host.Info.size(); ++i)
+      if (host.Info[i].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+  }
+  std::string Label(const std::string& prefix) const {
+    for (const auto& t : host.Texts)
+      if (t.Text.rfind(prefix, 0) == 0) return t.Text;
+    return {};
+  }
+};
+
+// --- The grid -----------------------------------------------------------------
+
+TEST(CentreGrid, NodesRunFromCornerOneInThePartsOrder) {
+  struct TCase {
+    const char* name;
+    TDoublePoint p1, p2, p4;
+    std::int32_t nx, ny;
+    std::vector<TDoublePoint> nodes;  // i outer, j inner
+  };
+  const std::vector<TCase> cases = {
+      {"2 x 1 from the left corner", {0, 10}, {10, 10}, {0, 0}, 2, 1,
+       {{0, 10}, {0, 0}, {5, 10}, {5, 0}, {10, 10}, {10, 0}}},
+      {"corner 1 on the right: x falls as i grows", {10, 10}, {0, 10}, {10, 4}, 2, 1,
+       {{10, 10}, {10, 4}, {5, 10}, {5, 4}, {0, 10}, {0, 4}}},
+      {"corner 1 at the bottom: y rises as j grows", {0, 0}, {4, 0}, {0, 6}, 1, 2,
+       {{0, 0}, {0, 3}, {0, 6}, {4, 0}, {4, 3}, {4, 6}}},
+      {"no x intervals: one column on corner 1", {3, 10}, {9, 10}, {3, 0}, 0, 2, {{3, 10}, {3, 5}, {3, 0}}},
+      {"no y intervals: one row on corner 1", {0, 7}, {8, 7}, {0, 1}, 2, 0, {{0, 7}, {4, 7}, {8, 7}}},
+      {"no intervals at all: corner 1 alone", {2, 2}, {8, 2}, {2, 0}, 0, 0, {{2, 2}}},
+      {"negative counts count as none", {2, 2}, {8, 2}, {2, 0}, -3, 0, {{2, 2}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCentersData g;
+    g.P1 = c.p1;
+    g.P2 = c.p2;
+    g.P4 = c.p4;
+    g.FXIntervals = c.nx;
+    g.FYIntervals = c.ny;
+    const TCenterGrid grid = BuildCenterGrid(g);
+    ASSERT_EQ(grid.size(), static_cast<std::size_t>(std::max(c.nx, 0) + 1));
+    const TDoublePointArr nodes = CenterGridNodes(grid);
+    ASSERT_EQ(nodes.size(), c.nodes.size());
+    EXPECT_EQ(CenterGridNodeCount(grid), static_cast<std::int32_t>(c.nodes.size()));
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+      EXPECT_DOUBLE_EQ(nodes[k].x, c.nodes[k].x) << "node " << k;
+      EXPECT_DOUBLE_EQ(nodes[k].y, c.nodes[k].y) << "node " << k;
+    }
+  }
+}
+
+TEST(CentreGrid, DamagedGridsGiveNoNodes) {
+  TCentersData huge;
+  huge.P2 = {10, 0, 0};
+  huge.P4 = {0, -10, 0};
+  huge.FXIntervals = 2000000000;
+  huge.FYIntervals = 2000000000;
+  EXPECT_TRUE(BuildCenterGrid(huge).empty());
+  TCentersData nan;
+  nan.P1 = {std::nan(""), 0, 0};
+  EXPECT_TRUE(BuildCenterGrid(nan).empty());
+}
+
+TEST(CentreGrid, TangentLineIsUnbounded) {
+  EXPECT_DOUBLE_EQ(*DistanceToLine({0, 0, 0}, {10, 0, 0}, {5, 7, 0}), 7.0);
+  EXPECT_DOUBLE_EQ(*DistanceToLine({0, 0, 0}, {10, 0, 0}, {20, 7, 0}), 7.0);
+  EXPECT_NEAR(*DistanceToLine({0, 0, 0}, {1, 1, 0}, {0, 2, 0}), std::sqrt(2.0), 1e-12);
+  EXPECT_FALSE(DistanceToLine({3, 4, 0}, {3, 4, 0}, {0, 0, 0}).has_value());
+}
+
+TEST(GridSearchRadii, ShrinkFromTheNearerEndUntilTheGroundIsLeft) {
+  struct TCase {
+    double r0, delta;
+    double meetsDownTo;  // the circle meets the ground for radii >= this
+    std::vector<double> tried;
+  };
+  const std::vector<TCase> cases = {
+      {10, 3, 0.0, {10, 7, 4, 1}},   // 1 m still meets: -2 m is not tried
+      {10, 3, 5.0, {10, 7, 4}},      // 4 m no longer meets: the loop ends there
+      {10, 10, 0.0, {10}},           // a step equal to R0 tries R0, then 0 is not a radius
+      {10, 0, 0.0, {}},              // a step of 0 never shrinks: nothing is tried
+      {10, -1, 0.0, {}},
+      {0, 1, 0.0, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "r0 " << c.r0 << " delta " << c.delta);
+    std::vector<double> tried;
+    ForEachSearchRadius(c.r0, c.delta, [&](double r) {
+      tried.push_back(r);
+      return r >= c.meetsDownTo;
+    });
+    ASSERT_EQ(tried.size(), c.tried.size());
+    for (std::size_t i = 0; i < tried.size(); ++i) EXPECT_NEAR(tried[i], c.tried[i], 1e-12);
+  }
+}
+
+// --- Compute by one point ------------------------------------------------------
+
+TEST(ComputeByOnePoint, EveryCircleRunsThroughTheTickedPoint) {
+  TGridRun run;
+  auto& sec = run.analysis.Section;
+  sec.ControlPoints.push_back({1, ToUnits(TM{40, 10}, run.scale)});
+  sec.ControlPoints.push_back({2, ToUnits(TM{42, 10}, run.scale)});
+  // A later point with the same number wins.
+  sec.ControlPoints.push_back({2, ToUnits(TM{44, 10}, run.scale)});
+  run.host.ControlPointAnswers.push_back(2);
+  Computebyonepoint1Click(run.analysis);
+
+  EXPECT_EQ(run.host.LastControlPointNumbers, (std::vector<std::int32_t>{1, 2, 2}));
+  ASSERT_FALSE(run.analysis.FCircles.empty());
+  const TDoublePoint p = ToUnits(TM{44, 10}, run.scale);
+  for (const auto& c : run.analysis.FCircles) {
+    EXPECT_NEAR(ageom::Distance2D(c->FCenter, p), c->FRadius, 1e-9);
+    EXPECT_LT(c->FEntry.x, c->FExit.x);
+    EXPECT_GT(c->SliceCount(), 0);
+    EXPECT_FLOAT_EQ(c->FEntryAngle, static_cast<float>(ageom::PointAngle(c->FCenter, c->FEntry)));
+  }
+  EXPECT_TRUE(run.analysis.FCenterGrid.empty());
+  EXPECT_EQ(run.host.UpdateDepth, 0);
+  EXPECT_EQ(ControlPointItemText(12), "Control Point 12");
+}
+
+TEST(ComputeByOnePoint, MessagesInTheirOrderWithRadiusToThreeDecimals) {
+  for (const std::int32_t method : {mtBishop, mtJanbu}) {
+    SCOPED_TRACE(method);
+    TGridRun run(method);
+    run.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
+    run.host.ControlPointAnswers.push_back(1);
+    Computebyonepoint1Click(run.analysis);
+
+    const auto& info = run.host.Info;
+    ASSERT_GE(info.size(), 5u) << ::testing::PrintToString(info);
+    const std::size_t n = run.analysis.FCircles.size();
+    EXPECT_EQ(info[0], "Calculating valid slip circles...");
+    EXPECT_EQ(info[1].rfind("Done calculating slip circles. Found ", 0), 0u);
+    EXPECT_EQ(info[2], "Calculating circle slice.....");
+    EXPECT_EQ(info[3], std::to_string(n) + " valid circles found");
+    const std::ptrdiff_t minimum = run.Line("Minimum calculated FOS : ");
+    ASSERT_GE(minimum, 4);
+    if (method == mtJanbu) {
+      // Minimum first, then the Janbu lines.
+      EXPECT_EQ(run.Line("Janbu correction factor f0 = "), minimum + 1);
+      EXPECT_EQ(run.Line("Corrected FOS = "), minimum + 2);
+    } else {
+      EXPECT_EQ(run.Line("Janbu correction factor f0 = "), -1);
+      EXPECT_EQ(static_cast<std::size_t>(minimum), info.size() - 1);
+    }
+    const TSlipCircle& c = *run.analysis.FCircles[static_cast<std::size_t>(run.analysis.LastRun.CriticalIndex)];
+    EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 3) + " m");
+    EXPECT_EQ(run.host.SliceFigures.size(), c.FSlices.size());
+  }
+}
+
+TEST(ComputeByOnePoint, MissingInputsAndCancel) {
+  {
+    SCOPED_TRACE("no control point");
+    TGridRun run;
+    Computebyonepoint1Click(run.analysis);
+    EXPECT_EQ(run.ErrorTexts(),
+              std::vector<std::string>{"There must be at least one control point to perfrom that calculation.|Error"});
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+  for (const bool noGrid : {true, false}) {
+    SCOPED_TRACE(noGrid ? "no grid" : "dialog cancelled (or OK with nothing ticked)");
+    TGridRun run;
+    run.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
+    if (noGrid) run.analysis.Section.Centers.clear();
+    // A previous run's circles and results stay as they were.
+    run.analysis.FCircles.push_back(std::make_unique<TSlipCircle>());
+    run.analysis.FResults = {"1.500;0"};
+    Computebyonepoint1Click(run.analysis);
+    EXPECT_TRUE(run.host.Errors.empty());
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_EQ(run.analysis.FCircles.size(), 1u);
+    EXPECT_EQ(run.analysis.FResults.size(), 1u);
+    EXPECT_TRUE(run.host.SliceFigures.empty());
+    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+}
+
+TEST(ComputeByOnePoint, NoCircleLeftAfterSlicing) {
+  // The soil ends under the slope's face: every circle's base leaves it.
+  TSectionData s = test::ReferenceSection();
+  s.Profiles[0].Points = ToUnits({{0, 20}, {20, 20}, {30, 15}, {30, 0}, {0, 0}}, 50);
+  TGridRun run(mtBishop, s);
+  run.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
+  run.host.ControlPointAnswers.push_back(1);
+  Computebyonepoint1Click(run.analysis);
+  ASSERT_FALSE(run.host.Info.empty());
+  EXPECT_EQ(run.host.Info.back(), "No valid slip circles due to slice problems");
+  EXPECT_TRUE(run.analysis.FCircles.empty());
+  EXPECT_TRUE(run.analysis.FResults.empty());
+  EXPECT_TRUE(run.host.SliceFigures.empty());
+}
+
+// --- Compute by tangent to line -------------------------------------------------
+
+TEST(ComputeTangentToLine, RadiusIsTheDistanceToTheLine) {
+  for (const std::int32_t method : {mtOrdinary, mtJanbu}) {
+    SCOPED_TRACE(method);
+    TGridRun run(method);
+    // A line 4 m under the toe, longer on one side than the slope.
+    run.analysis.Section.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, run.scale));
+    Computetangenttopoint1Click(run.analysis);
+    ASSERT_FALSE(run.analysis.FCircles.empty());
+    for (const auto& c : run.analysis.FCircles) EXPECT_NEAR(c->FCenter.y - c->FRadius, run.U(4), 1e-9);
+
+    const auto& info = run.host.Info;
+    const std::ptrdiff_t minimum = run.Line("Minimum calculated FOS : ");
+    ASSERT_GE(minimum, 3);
+    EXPECT_EQ(run.Line(" valid circles found"), -1);
+    EXPECT_EQ(info[static_cast<std::size_t>(minimum) - 1], "Calculating circle slice.....");
+    if (method == mtJanbu) {
+      EXPECT_EQ(run.Line("Janbu correction factor f0 = "), minimum + 1);
+    }
+    // The minimum line comes after the labels are drawn.
+    const auto& calls = run.host.Calls;
+    const auto lastText = std::find(calls.rbegin(), calls.rend(), "AddText");
+    const auto lastInfo = std::find(calls.rbegin(), calls.rend(), "InfoAdd");
+    EXPECT_LT(lastInfo - calls.rbegin(), lastText - calls.rbegin());
+    const TSlipCircle& c = *run.analysis.FCircles[static_cast<std::size_t>(run.analysis.LastRun.CriticalIndex)];
+    EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 2) + " m");
+  }
+}
+
+TEST(ComputeTangentToLine, MissingOrDegenerateLine) {
+  for (const bool coincide : {false, true}) {
+    TGridRun run;
+    if (coincide) run.analysis.Section.TangentLines.push_back(ToUnits({{50, 4}, {50, 4}}, run.scale));
+    Computetangenttopoint1Click(run.analysis);
+    EXPECT_EQ(run.ErrorTexts(),
+              std::vector<std::string>{"There must be a control line to perfrom that calculation.|Error"});
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+}
+
+TEST(ComputeTangentToLine, RadiusLabelRoundsToTwoDecimals) {
+  // One node, 12.3456 m above the line: the critical radius is 12.3456 m.
+  TGridRun run(mtOrdinary);
+  auto& sec = run.analysis.Section;
+  sec.Centers = {Grid({30, 24}, {30, 24}, {30, 24}, 0, 0, run.scale)};
+  sec.TangentLines.push_back(ToUnits({{0, 24 - 12.3456}, {1, 24 - 12.3456}}, run.scale));
+  sec.Centers[0].FXIntervals = 1;  // a single column of two equal nodes
+  Computetangenttopoint1Click(run.analysis);
+  ASSERT_TRUE(run.analysis.LastRun.Completed) << ::testing::PrintToString(run.host.Info);
+  EXPECT_EQ(run.Label("R="), "R=12.35 m");
+
+  TGridRun one(mtOrdinary);
+  one.analysis.Section.Centers = sec.Centers;
+  one.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{30, 24 - 12.3456}, one.scale)});
+  one.host.ControlPointAnswers.push_back(1);
+  Computebyonepoint1Click(one.analysis);
+  ASSERT_TRUE(one.analysis.LastRun.Completed) << ::testing::PrintToString(one.host.Info);
+  EXPECT_EQ(one.Label("R="), "R=12.346 m");
+}
+
+// --- Grid auto search ------------------------------------------------------------
+
+TEST(GridAutoSearch, MessagesInTheirOrder) {
+  for (const std::int32_t method : {mtBishop, mtJanbu}) {
+    SCOPED_TRACE(method);
+    TGridRun run(method);
+    run.host.AutoGridAnswers.push_back(1.0);
+    Gridsearch1Click(run.analysis);
+    const auto& info = run.host.Info;
+    ASSERT_TRUE(run.analysis.LastRun.Completed) << ::testing::PrintToString(info);
+    const std::size_t n = run.analysis.FCircles.size();
+    const std::size_t lines = run.analysis.FResults.size();
+    std::vector<std::string> expected = {
+        "Calculating valid slip circles...",
+        "Done calculating slip circles. Found " + std::to_string(run.analysis.LastRun.ValidCircles) + " valid circles.",
+        "Calculating circle slice.....",
+        std::to_string(n) + " valid slip surfaces created",
+        std::to_string(n - lines) + " circles were rejected due to convergence problems",
+    };
+    if (method == mtJanbu) {
+      expected.push_back("Janbu correction factor f0 = " + FormatFixed(*run.analysis.LastRun.JanbuF0, 10, 3));
+      expected.push_back("Corrected FOS = " + FormatFixed(*run.analysis.LastRun.CorrectedFos, 10, 3));
+    }
+    expected.push_back("Minimum calculated FOS : " + FormatFixed(*run.analysis.LastRun.MinimumFos, 6, 3));
+    EXPECT_EQ(info, expected);
+    // Circles are numbered in the order they were made.
+    for (std::size_t i = 1; i < n; ++i) EXPECT_LT(run.analysis.FCircles[i - 1]->FId, run.analysis.FCircles[i]->FId);
+    EXPECT_GE(run.analysis.FCircles.front()->FId, 1);
+    EXPECT_EQ(run.Label("R=").find('.') + 3, run.Label("R=").size() - 2);  // two decimals
+    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+}
+
+TEST(GridAutoSearch, EntryIsTheLeftCrossingInBothDirections) {
+  for (const std::int32_t direction : {0, 1}) {
+    SCOPED_TRACE(direction);
+    TSectionData s = test::ReferenceSection();
+    if (direction == 1) {
+      // The slope mirrored: it rises to the right and the mass moves left.
+      for (auto* pts : {&s.SurfacePoints, &s.Profiles[0].Points})
+        for (auto& p : *pts) p.x = 1400.0 - p.x;
+      std::reverse(s.SurfacePoints.begin(), s.SurfacePoints.end());
+    }
+    TGridRun run(mtBishop, s);
+    run.analysis.FDirection = direction;
+    if (direction == 1) run.analysis.Section.Centers = {Grid({34, 36}, {42, 36}, {34, 28}, 4, 4, run.scale)};
+    run.host.AutoGridAnswers.push_back(1.0);
+    Gridsearch1Click(run.analysis);
+    ASSERT_TRUE(run.analysis.LastRun.Completed) << ::testing::PrintToString(run.host.Info);
+    for (const auto& c : run.analysis.FCircles) {
+      EXPECT_LT(c->FEntry.x, c->FExit.x);
+      EXPECT_LE(c->FFirstIndex, c->FLastIndex);
+      EXPECT_GE(c->SliceCount(), 15);
+      EXPECT_LE(c->FEntry.y, c->FCenter.y);
+      EXPECT_LE(c->FExit.y, c->FCenter.y);
+      EXPECT_EQ(c->FEntryAngle, 0.0f);
+      // Every surface vertex between the crossings lies in the disc.
+      for (std::int32_t v = c->FFirstIndex + 1; v <= c->FLastIndex; ++v)
+        EXPECT_TRUE(ageom::InsideCircle(c->FCenter, c->FRadius, s.SurfacePoints[static_cast<std::size_t>(v - 1)]));
+    }
+  }
+}
+
+TEST(GridAutoSearch, RefusedInputs) {
+  {
+    SCOPED_TRACE("no grid");
+    TGridRun run;
+    run.analysis.Section.Centers.clear();
+    run.host.AutoGridAnswers.push_back(1.0);
+    Gridsearch1Click(run.analysis);
+    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{"There is no grid present.|Error"});
+    EXPECT_TRUE(run.host.Info.empty());
+  }
+  {
+    SCOPED_TRACE("dialog cancelled");
+    TGridRun run;
+    Gridsearch1Click(run.analysis);
+    EXPECT_TRUE(run.host.Errors.empty());
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+  for (const double step : {0.0, -1.0, std::nan("")}) {
+    SCOPED_TRACE(step);
+    TGridRun run;
+    run.host.AutoGridAnswers.push_back(step);
+    Gridsearch1Click(run.analysis);
+    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{"Radii decrement is too large.|Error"});
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+}
+
+TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
+  TGridRun run;
+  run.host.AutoGridAnswers.push_back(1.0);
+  Gridsearch1Click(run.analysis);
+  ASSERT_FALSE(run.analysis.FResults.empty());
+  run.host.ClearResultLayers();
+
+  // The grid's last column reaches within 10 m of the crest end only for the
+  // later nodes: the first nodes make circles, then the step is refused.
+  run.analysis.Section.Centers = {Grid({20, 30}, {4, 30}, {20, 29}, 2, 1, run.scale)};
+  run.host.AutoGridAnswers.push_back(10.5);
+  Gridsearch1Click(run.analysis);
+  EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{"Radii decrement is too large.|Error"});
+  EXPECT_EQ(run.host.Info, std::vector<std::string>{"Calculating valid slip circles..."});
+  // The circles of the earlier nodes stay unsliced; no result line names them.
+  ASSERT_FALSE(run.analysis.FCircles.empty());
+  for (const auto& c : run.analysis.FCircles) EXPECT_EQ(c->SliceCount(), 0);
+  EXPECT_TRUE(run.analysis.FResults.empty());
+  EXPECT_TRUE(run.analysis.FResultSentinels.empty());
+  EXPECT_TRUE(run.host.SliceFigures.empty());
+  EXPECT_TRUE(run.analysis.FCenterGrid.empty());
+  EXPECT_EQ(run.host.UpdateDepth, 0);
+}
+
+TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
+  // One node right on the slope face: its radii shrink to just above 0.
+  TGridRun run;
+  run.analysis.Section.Centers = {Grid({30, 15}, {30, 15}, {30, 15}, 0, 0, run.scale)};
+  run.host.AutoGridAnswers.push_back(3.0);
+  Gridsearch1Click(run.analysis);
+  for (const auto& c : run.analysis.FCircles) EXPECT_GT(c->FRadius, 0.0);
+  EXPECT_EQ(run.host.UpdateDepth, 0);
+}
+
+TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
+  struct TCancelHost : TRecordingHost {
+    std::int32_t left = 3;
+    void ProcessMessages() override {
+      TRecordingHost::ProcessMessages();
+      if (--left <= 0) CancelFlag = true;
+    }
+  };
+  TCancelHost host;
+  TAnalysis analysis(host);
+  analysis.Section = test::ReferenceSection();
+  analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 40, 40, 50));
+  analysis.FResults = {"1.000;0"};
+  host.AutoGridAnswers.push_back(0.05);
+  Gridsearch1Click(analysis);
+  EXPECT_TRUE(host.SliceFigures.empty());
+  EXPECT_TRUE(host.Texts.empty());
+  EXPECT_TRUE(analysis.FResults.empty());
+  EXPECT_FALSE(analysis.LastRun.Completed);
+  EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+// On a homogeneous 2:1 slope the grid search finds the critical Bishop factor
+// of a fine scan of centres and radii, computed here by an independent
+// slicing of each circle.
+namespace brute {
+
+struct TSlope {
+  // Ground (0, 20) (20, 20) (40, 10) (70, 10); soil 18 kN/m3, phi 30, c 10.
+  double Y(double x) const {
+    if (x <= 20) return 20;
+    if (x >= 40) return 10;
+    return 20 - (x - 20) / 2;
+  }
+  double gamma = 18, phi = 30 * M_PI / 180, c = 10;
+};
+
+// Simplified Bishop by 100 slices for the circle (xc, yc, r); nan when the
+// circle does not cut a single slip mass into the slope, encloses an end of
+// the ground or leaves the soil (bottom at y = 0).
+double BishopFos(const TSlope& s, double xc, double yc, double r) {
+  const auto depth = [&](double x) {  // ground above the lower arc, > 0 inside the mass
+    const double d = r * r - (x - xc) * (x - xc);
+    if (d < 0) return -1e9;
+    return s.Y(x) - (yc - std::sqrt(d));
+  };
+  const double lo = std::max(0.0, xc - r), hi = std::min(70.0, xc + r);
+  if (depth(lo) > 1e-9 || depth(hi) > 1e-9) return std::nan("");
+  // Crossings by sampling, each refined by bisection.
+  const auto refine = [&](double x0, double x1) {
+    for (int k = 0; k < 40; ++k) {
+      const double m = (x0 + x1) / 2;
+      ((depth(m) > 0) == (depth(x0) > 0) ? x0 : x1) = m;
+    }
+    return (x0 + x1) / 2;
+  };
+  double a = std::nan(""), b = std::nan("");
+  const int steps = 400;
+  double prev = lo;
+  bool in = depth(lo) > 0;
+  for (int k = 1; k <= steps; ++k) {
+    const double x = lo + (hi - lo) * k / steps;
+    const bool now = depth(x) > 0;
+    if (now && !in) {
+      if (!std::isnan(a)) return std::nan("");  // two masses
+      a = refine(prev, x);
+    }
+    if (!now && in) b = refine(prev, x);
+    in = now;
+    prev = x;
+  }
+  if (std::isnan(a) || std::isnan(b) || b - a < 1.0) return std::nan("");
+  const int n = 100;
+  const double w = (b - a) / n;
+  double W[n], al[n];
+  for (int i = 0; i < n; ++i) {
+    const double x = a + (i + 0.5) * w;
+    const double yb = yc - std::sqrt(std::max(0.0, r * r - (x - xc) * (x - xc)));
+    if (yb < 0 || yb > yc) return std::nan("");
+    W[i] = s.gamma * w * std::max(0.0, s.Y(x) - yb);
+    al[i] = std::asin((xc - x) / r);  // positive where the base descends to the right
+  }
+  double drive = 0;
+  for (int i = 0; i < n; ++i) drive += W[i] * std::sin(al[i]);
+  if (drive <= 0) return std::nan("");
+  double f = 1.0;
+  for (int it = 0; it < 100; ++it) {
+    double res = 0;
+    for (int i = 0; i < n; ++i) {
+      const double m = std::cos(al[i]) + std::sin(al[i]) * std::tan(s.phi) / f;
+      if (!(m > 0)) return std::nan("");
+      res += (s.c * w + W[i] * std::tan(s.phi)) / m;
+    }
+    const double g = res / drive;
+    if (std::fabs(g - f) < 1e-6) return g;
+    f = g;
+  }
+  return f;
+}
+
+// The smallest factor over centres and radii: a coarse scan, then a finer one
+// around the coarse minimum.
+double ScanMinimum(const TSlope& slope) {
+  double best = 1e9, bx = 0, by = 0, br = 0;
+  const auto scan = [&](double x0, double x1, double y0, double y1, double dc, double r0, double r1, double dr) {
+    for (double xc = x0; xc <= x1; xc += dc)
+      for (double yc = y0; yc <= y1; yc += dc) {
+        const double rmax = std::min({std::hypot(xc, yc - 20), std::hypot(70 - xc, yc - 10), r1});
+        for (double r = r0; r <= rmax; r += dr) {
+          const double f = BishopFos(slope, xc, yc, r);
+          if (std::isfinite(f) && f < best) {
+            best = f;
+            bx = xc;
+            by = yc;
+            br = r;
+          }
+        }
+      }
+  };
+  scan(16, 56, 16, 56, 1.0, 2.0, 100.0, 0.5);
+  scan(bx - 1, bx + 1, by - 1, by + 1, 0.1, br - 1, br + 1, 0.05);
+  return best;
+}
+
+}  // namespace brute
+
+TEST(GridAutoSearch, FindsTheBruteForceMinimumOnAHomogeneousSlope) {
+  TGridRun run(mtBishop);
+  run.analysis.Section.Centers = {Grid({44, 44}, {24, 44}, {44, 24}, 20, 20, run.scale)};
+  run.host.AutoGridAnswers.push_back(0.5);
+  Gridsearch1Click(run.analysis);
+  ASSERT_TRUE(run.analysis.LastRun.MinimumFos) << ::testing::PrintToString(run.host.Info);
+  const double found = *run.analysis.LastRun.MinimumFos;
+
+  const double best = brute::ScanMinimum(brute::TSlope{});
+  ASSERT_LT(best, 1e9);
+  EXPECT_NEAR(found, best, 0.01 * best) << "search " << found << " brute force " << best;
+}
+
+}  // namespace
+}  // namespace orv
