@@ -57,7 +57,7 @@ bool Finite(double V) { return std::isfinite(V); }
 // Fonts
 
 double TFont::Size() const {
-  if (Height < 0) return -Height * 72.0 / 96.0;
+  if (Height < 0) return -double(Height) * 72.0 / 96.0;
   return Height * 72.0 / 96.0;
 }
 
@@ -544,11 +544,13 @@ void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
   const QFontMetricsF M(F, MeasureDevice());
   const double Ascent = M.ascent(), Cell = M.ascent() + M.descent();
   const double Width = M.horizontalAdvance(Text) * Sx + double(CharacterExtra) * Text.size();
-  if (CharacterExtra != 0) F.setLetterSpacing(QFont::AbsoluteSpacing, CharacterExtra / Sx);
+  // Spacing beyond any device only pushes the letters off it; keep the layout in range.
+  const double Extra = std::clamp<double>(CharacterExtra, -kMaxPixelSize, kMaxPixelSize);
+  if (CharacterExtra != 0) F.setLetterSpacing(QFont::AbsoluteSpacing, Extra / Sx);
 
   QTransform Local;
   Local.translate(X, Y);
-  if (Font.Escapement != 0) Local.rotate(-Font.Escapement / 10.0);
+  if (Font.Escapement != 0) Local.rotate(-double(Font.Escapement) / 10.0);
   Local.scale(Sx, 1.0);
 
   if (FPathOpen) {
@@ -591,7 +593,7 @@ int TCanvas::DrawText(const QString& Text, TRect& Rect, TTextFormat Format) {
   const TCanvasFont Saved = Font;
   Font.Escapement = 0;
   const int LineHeight = TextExtent(QString()).cy;
-  const int BoxWidth = Rect.right - Rect.left;
+  const double BoxWidth = double(Rect.right) - Rect.left;
 
   // Split into lines at line breaks, then wrap at spaces.
   QStringList Lines;
@@ -618,14 +620,14 @@ int TCanvas::DrawText(const QString& Text, TRect& Rect, TTextFormat Format) {
     }
     Lines << Line;
   }
-  const int Height = LineHeight * static_cast<int>(Lines.size());
+  const int Height = SafeRound(double(LineHeight) * Lines.size());
 
   if (Format & DT_CALCRECT) {
-    Rect.bottom = Rect.top + Height;
+    Rect.bottom = SafeRound(double(Rect.top) + Height);
     if (Lines.size() <= 1 || !(Format & DT_WORDBREAK)) {
       int W = 0;
       for (const QString& L : Lines) W = std::max(W, TextExtent(L).cx);
-      Rect.right = Rect.left + W;
+      Rect.right = SafeRound(double(Rect.left) + W);
     }
     Font = Saved;
     return Height;
@@ -634,16 +636,16 @@ int TCanvas::DrawText(const QString& Text, TRect& Rect, TTextFormat Format) {
   QPainter* P = FPathOpen ? nullptr : Painter();
   if (P) {
     P->save();
-    P->setClipRect(QRect(QPoint(Rect.left, Rect.top), QPoint(Rect.right - 1, Rect.bottom - 1)), Qt::IntersectClip);
+    P->setClipRect(QRectF(QPointF(Rect.left, Rect.top), QPointF(Rect.right, Rect.bottom)), Qt::IntersectClip);
   }
-  int Y = Rect.top;
+  double Y = Rect.top;
   for (const QString& L : Lines) {
     const int W = TextExtent(L).cx;
-    int X = Rect.left;
+    double X = Rect.left;
     if (Format & DT_CENTER)
-      X = Rect.left + (BoxWidth - W) / 2;
+      X = Rect.left + std::trunc((BoxWidth - W) / 2);
     else if (Format & DT_RIGHT)
-      X = Rect.right - W;
+      X = double(Rect.right) - W;
     DrawTextLine(X, Y, L);
     Y += LineHeight;
   }

@@ -232,7 +232,8 @@ void TDLDrawEngine::DrawScreenCircle(int X, int Y, int Radius, TColor PenColor, 
 
 void TDLDrawEngine::DrawDot(const TDoublePoint& P) {
   const TPoint D = ToDevice(P);
-  FCanvas->Ellipse(D.x - 1, D.y - 1, D.x + 1, D.y + 1);
+  const TRect R = DoubleToRect(D.x - 1.0, D.y - 1.0, D.x + 1.0, D.y + 1.0);
+  FCanvas->Ellipse(R.left, R.top, R.right, R.bottom);
 }
 
 void TDLDrawEngine::DrawColorDot(const TDoublePoint& P, TColor Color) {

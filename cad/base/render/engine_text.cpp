@@ -152,7 +152,7 @@ void TDLDrawEngine::DrawCaption(const TDoublePoint& P, TColor Color, const std::
   const QString S = C.Decode(Text);
   const TSize Ext = C.TextExtent(S);
   const TPoint A = RoundXY(X, Y);
-  C.TextOut(A.x - Ext.cx / 2, A.y - Ext.cy / 2, S);
+  C.TextOut(SafeRound(double(A.x) - Ext.cx / 2), SafeRound(double(A.y) - Ext.cy / 2), S);
 }
 
 void TDLDrawEngine::DrawXorLabel(const TDoublePoint& P, TColor Color, const std::string& Text,
@@ -231,9 +231,9 @@ void TDLDrawEngine::DrawBoxText(const TDoublePoint& P1, const TDoublePoint& P2, 
     TRect M = R;
     const int Measured = C.DrawText(S, M, Format | DT_CALCRECT);
     if (VAlign == 0)
-      R.top += SafeRound((R.bottom - M.bottom) / 2.0);
+      R.top = SafeRound(R.top + std::nearbyint((double(R.bottom) - M.bottom) / 2.0));
     else
-      R.top = R.bottom - Measured;
+      R.top = SafeRound(double(R.bottom) - Measured);
   }
   C.DrawText(S, R, Format);
   if (Turned) C.ResetTransform();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <numbers>
 
@@ -203,6 +204,24 @@ TEST_F(TextTest, XorLabelTwiceRestoresTheDrawing) {
   EXPECT_NE(Done(), Before);
   Engine.DrawXorLabel(DoublePoint(40, 50), clLime, "Label 12.5", "Tahoma", 10);
   EXPECT_EQ(Done(), Before);
+}
+
+TEST_F(TextTest, ExtremeSizesAndAnglesStayBounded) {
+  const double Nan = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  const auto Start = std::chrono::steady_clock::now();
+  int H = 0, W = 0;
+  for (const double Height : {1e6, 1e12, Inf, Nan})
+    for (const double Value : {0.0, 1e9, -1e9, Nan, Inf})
+      Engine.DrawRotatedText(DoublePoint(10, 10), Value, "Ab", MakeFont("Arial"), Height, Value, Value, H, W);
+  double MW = 0, MH = 0;
+  Engine.MeasureSpacedText(MW, MH, "Ab", MakeFont("Arial"), 1e300, 1e300, -1e300);
+  Engine.DrawBoxText(DoublePoint(Nan, 0), DoublePoint(Inf, 0), DoublePoint(1e300, 1e300), DoublePoint(0, Nan),
+                     "Box text", 0, 0);
+  Engine.DrawCaption(DoublePoint(Inf, Nan), clBlack, "Caption", "Arial", 1e12);
+  Engine.DrawXorLabel(DoublePoint(Nan, 1e300), clBlack, "Label", "Arial", 1000000);
+  Done();
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
 }
 
 class BoxTextTest : public TextTest {
