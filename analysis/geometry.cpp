@@ -1,5 +1,7 @@
 #include "analysis/geometry.h"
 
+#include "cad/base/geom/geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -181,8 +183,8 @@ std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& 
   TDoublePoint b{(D * dy - s * dx * sq) / dr2 + centre.x, (-D * dx - std::fabs(dy) * sq) / dr2 + centre.y, 0.0};
   std::int32_t count = delta == 0.0 ? 1 : 2;
   if (!lineMode) {
-    const bool okA = PointNearSegment(p1, p2, a, 0.1, 1);
-    const bool okB = count == 2 && PointNearSegment(p1, p2, b, 0.1, 1);
+    const bool okA = ageom::PointNearSegment(p1, p2, a, 0.1, 1);
+    const bool okB = count == 2 && ageom::PointNearSegment(p1, p2, b, 0.1, 1);
     if (okA && okB) {
       r1 = a;
       r2 = b;
@@ -227,144 +229,33 @@ double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index)
   return 0.0;
 }
 
-// --- Geometry-kit routines -------------------------------------------------
+// --- Geometry-kit routines, from the kit -----------------------------------
 
-bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) {
-  return std::fabs(a.x - b.x) < 0.02 && std::fabs(a.y - b.y) < 0.02;
-}
+bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) { return orv::SamePoint(a, b); }
 
-bool ValuesClose(double a, double b) { return std::fabs(a - b) < 0.001; }
+bool ValuesClose(double a, double b) { return orv::ValuesClose(a, b); }
 
-double PointDistance(const TDoublePoint& a, const TDoublePoint& b) {
-  if (SamePoint(a, b)) return 0.0;
-  return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-}
+double PointDistance(const TDoublePoint& a, const TDoublePoint& b) { return orv::PointDistance(a, b, true); }
 
-double PointAngle(const TDoublePoint& a, const TDoublePoint& b) {
-  constexpr double pi = std::numbers::pi;
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  if (dx == 0.0 && dy == 0.0) return 0.0;
-  if (dx == 0.0) return dy > 0 ? pi / 2 : 3 * pi / 2;
-  if (dy == 0.0) return dx > 0 ? 0.0 : pi;
-  const double t = std::atan(std::fabs(dy) / std::fabs(dx));
-  if (dx > 0) return dy > 0 ? t : 2 * pi - t;
-  return dy > 0 ? pi - t : pi + t;
-}
+double PointAngle(const TDoublePoint& a, const TDoublePoint& b) { return orv::PointAngle(a, b); }
 
 bool PointNearSegment(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& p, double tol,
                       std::int32_t margin) {
-  const double L2 = SquaredDistance(a, b);
-  const double D = margin + tol;
-  if (L2 != 0.0) {
-    const double a2 = SquaredDistance(a, p), b2 = SquaredDistance(b, p);
-    const double m = L2 - a2 - b2;
-    const double h2 = std::fabs(4.0 * a2 * b2 - m * m) / (4.0 * L2);
-    if (!(D * D >= h2)) return false;
-    return p.x >= std::min(a.x, b.x) - tol && p.x <= std::max(a.x, b.x) + tol &&
-           p.y >= std::min(a.y, b.y) - tol && p.y <= std::max(a.y, b.y) + tol;
-  }
-  return std::fabs(p.x - a.x) <= D && std::fabs(p.y - a.y) <= D;
+  return orv::PointNearSegment(a, b, p, tol, margin);
 }
-
-namespace {
-
-// Slope and intercept of the line AB, on points cut to 4 decimals; (0, 0)
-// marks a vertical line; false for coinciding points.
-bool LineEquation(const TDoublePoint& a0, const TDoublePoint& b0, double& slope, double& intercept) {
-  const TDoublePoint a{std::trunc(a0.x * 10000) / 10000, std::trunc(a0.y * 10000) / 10000, 0};
-  const TDoublePoint b{std::trunc(b0.x * 10000) / 10000, std::trunc(b0.y * 10000) / 10000, 0};
-  if (SamePoint(a, b)) {
-    slope = intercept = 0.0;
-    return false;
-  }
-  if (ValuesClose(b.y, a.y)) {
-    slope = 0.0;
-    intercept = a.y;
-  } else if (ValuesClose(b.x, a.x)) {
-    slope = intercept = 0.0;
-  } else {
-    slope = (b.y - a.y) / (b.x - a.x);
-    intercept = (a.y * b.x - b.y * a.x) / (b.x - a.x);
-  }
-  if (ValuesClose(intercept, a.y)) slope = 0.0;
-  return true;
-}
-
-}  // namespace
 
 bool SegmentCrossPoint(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& p3,
                        const TDoublePoint& p4, TDoublePoint& r, bool unbounded, bool touch) {
-  if (!unbounded && (SamePoint(p1, p2) || SamePoint(p1, p3) || SamePoint(p2, p3) || SamePoint(p2, p4) ||
-                     SamePoint(p3, p4)))
-    return false;
-  double m1 = 0, b1 = 0, m2 = 0, b2 = 0;
-  const bool ok1 = LineEquation(p1, p2, m1, b1);
-  const bool ok2 = LineEquation(p3, p4, m2, b2);
-  const bool v1 = ok1 && m1 == 0.0 && b1 == 0.0 && !ValuesClose(p1.y, p2.y);
-  const bool v2 = ok2 && m2 == 0.0 && b2 == 0.0 && !ValuesClose(p3.y, p4.y);
-  const auto cut = [](double v) { return std::trunc(v * 100000) / 100000; };
-  m1 = cut(m1); b1 = cut(b1); m2 = cut(m2); b2 = cut(b2);
-  double x = 0, y = 0;
-  if (ok1 && ok2 && v1 && !v2) {
-    x = p1.x;
-    y = m2 * x + b2;
-  } else if (ok1 && ok2 && v2 && !v1) {
-    x = p3.x;
-    y = m1 * x + b1;
-  } else if (ok1 && ok2 && !ValuesClose(m2, m1)) {
-    x = (b2 - b1) / (m1 - m2);
-    y = m1 * x + b1;
-  } else if (SamePoint(p2, p3) || SamePoint(p2, p4)) {
-    x = p2.x;
-    y = p2.y;
-  } else if (SamePoint(p1, p3) || SamePoint(p1, p4)) {
-    x = p1.x;
-    y = p1.y;
-  } else {
-    return false;
-  }
-  if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  r = {x, y, 0.0};
-  if (!unbounded) {
-    if (!PointNearSegment(p1, p2, r, 0.1, 1) || !PointNearSegment(p3, p4, r, 0.1, 1)) return false;
-    if (!touch && (SamePoint(p1, p3) || SamePoint(p2, p3) || SamePoint(p1, p4) || SamePoint(p2, p4))) return false;
-  }
-  return true;
+  return orv::SegmentCrossPoint(p1, p2, p3, p4, r, unbounded, touch);
 }
 
 bool SegmentCircleIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& centre,
                                double radius, TDoublePoint& r1, TDoublePoint& r2, std::int32_t& count,
                                bool unbounded) {
-  const double ax = a.x - centre.x, ay = a.y - centre.y, bx = b.x - centre.x, by = b.y - centre.y;
-  const double dx = bx - ax, dy = by - ay;
-  const double dr2 = dx * dx + dy * dy;
-  const double D = ax * by - bx * ay;
-  const double delta = radius * radius * dr2 - D * D;
-  count = 0;
-  if (delta < 0.0 || dr2 == 0.0) return false;
-  const double sq = std::sqrt(delta);
-  const double s = NonZeroSign(dy);
-  r1 = {(D * dy + s * dx * sq) / dr2 + centre.x, (-D * dx + std::fabs(dy) * sq) / dr2 + centre.y, 0.0};
-  r2 = {(D * dy - s * dx * sq) / dr2 + centre.x, (-D * dx - std::fabs(dy) * sq) / dr2 + centre.y, 0.0};
-  count = delta == 0.0 ? 1 : 2;
-  if (unbounded) return true;
-  const auto counts = [&](const TDoublePoint& p) {
-    return PointNearSegment(a, b, p, 0.1, 1) && !SamePoint(p, a) && !SamePoint(p, b);
-  };
-  if (count == 1) {
-    if (counts(r1)) return true;
-    count = 0;
-    return false;
-  }
-  if (!counts(r1)) {
-    count = 1;
-    r1 = r2;
-    if (counts(r1)) return true;
-    count = 0;
-    return false;
-  }
-  if (!counts(r2)) count = 1;
-  return true;
+  int n = 0;
+  const bool ok = orv::SegmentCircleIntersection(a, b, centre, radius, r1, r2, n, unbounded);
+  count = n;
+  return ok;
 }
 
 }  // namespace orv::ageom

@@ -54,7 +54,7 @@ void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, d
 // y of the polyline at x and the 1-based segment index; (0, 0) when none.
 double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index);
 
-// --- Geometry-kit routines the analysis relies on -------------------------
+// --- Geometry-kit routines the analysis relies on (forwarded to the kit) ---
 // Two points coincide within 0.02 in x and in y.
 bool SamePoint(const TDoublePoint& a, const TDoublePoint& b);
 bool ValuesClose(double a, double b);

@@ -1,0 +1,72 @@
+// Small sections for the analysis tests, given in metres and converted to
+// drawing units as the program does (x * 1000 / MapScale).
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/recording_host.h"
+
+namespace orv::test {
+
+struct TM {  // a point in metres
+  double x, y;
+};
+
+inline TDoublePointArr ToUnits(const std::vector<TM>& pts, std::int32_t mapScale) {
+  TDoublePointArr out;
+  for (const TM& p : pts) out.push_back({p.x * 1000.0 / mapScale, p.y * 1000.0 / mapScale, 0.0});
+  return out;
+}
+
+inline TDoublePoint ToUnits(TM p, std::int32_t mapScale) {
+  return {p.x * 1000.0 / mapScale, p.y * 1000.0 / mapScale, 0.0};
+}
+
+// The reference slope: ground (0,20) (20,20) (40,10) (70,10) m over one soil
+// "1;18;20;30;10" (unit weight 18, saturated 20, phi 30, c 10).
+inline TSectionData ReferenceSection(std::int32_t mapScale = 50,
+                                     const std::string& soil = "1;18;20;30;10;Clay;clRed;0;0") {
+  TSectionData s;
+  s.MapScale = mapScale;
+  s.SurfacePoints = ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}}, mapScale);
+  s.Profiles.push_back({1, ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 0}, {0, 0}}, mapScale)});
+  s.FSoils = {soil};
+  return s;
+}
+
+inline const TM ReferenceCentre{32, 32};
+inline constexpr double ReferenceRadius = 23.4094;
+
+// The same slope in three layers: a stiff base below y = 5, a middle layer
+// down to y = 12 under the crest, and a soft top layer.
+inline TSectionData LayeredSection(std::int32_t mapScale = 50) {
+  TSectionData s;
+  s.MapScale = mapScale;
+  s.SurfacePoints = ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}}, mapScale);
+  s.Profiles.push_back({1, ToUnits({{0, 20}, {20, 20}, {36, 12}, {0, 12}}, mapScale)});
+  s.Profiles.push_back({2, ToUnits({{0, 12}, {36, 12}, {40, 10}, {70, 10}, {70, 5}, {0, 5}}, mapScale)});
+  s.Profiles.push_back({3, ToUnits({{0, 5}, {70, 5}, {70, 0}, {0, 0}}, mapScale)});
+  s.FSoils = {"1;17;19;25;8;Top;clRed;0;0", "2;18;20;30;10;Middle;clBlue;0;0", "3;20;21;35;25;Base;clGreen;0;0"};
+  return s;
+}
+
+// Runs "Compute by circle" on `section` with centre and radius in metres.
+struct TCircleRun {
+  TRecordingHost host;
+  TAnalysis analysis{host};
+
+  TCircleRun(const TSectionData& section, std::int32_t method) {
+    analysis.Section = section;
+    analysis.FMethod = method;
+  }
+  void Run(TM centre, double radius) {
+    const double k = 1000.0 / analysis.Section.MapScale;
+    analysis.ComputeByCircle({centre.x * k, centre.y * k, 0.0}, radius * k);
+  }
+  double Fos() const { return analysis.LastRun.MinimumFos.value_or(std::nan("")); }
+};
+
+}  // namespace orv::test

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/geometry.h"
+#include "analysis/xy_point_list.h"
+
+namespace orv {
+namespace {
+
+using namespace ageom;
+
+TDoublePoint P(double x, double y) { return {x, y, 0.0}; }
+
+TEST(AnalysisGeometry, PolygonAreaSignAndCentroid) {
+  const TDoublePointArr ccw{P(0, 0), P(2, 0), P(2, 2), P(0, 2)};
+  const TDoublePointArr cw{P(0, 0), P(0, 2), P(2, 2), P(2, 0)};
+  EXPECT_DOUBLE_EQ(PolygonArea(ccw), 4.0);
+  EXPECT_DOUBLE_EQ(PolygonArea(cw), -4.0);
+  const TDoublePoint c = PolygonCentroid({P(0, 0), P(3, 0), P(0, 3)});
+  EXPECT_DOUBLE_EQ(c.x, 1.0);
+  EXPECT_DOUBLE_EQ(c.y, 1.0);
+  // The vertex mean differs from the area centroid of an uneven outline.
+  const TDoublePoint m = VertexMean({P(0, 0), P(4, 0), P(4, 1), P(3, 1), P(0, 1)});
+  EXPECT_DOUBLE_EQ(m.x, 2.2);
+}
+
+TEST(AnalysisGeometry, PointInsidePolygonByCrossingParity) {
+  // A U shape: the notch between the arms is outside.
+  const TDoublePointArr u{P(0, 0), P(6, 0), P(6, 6), P(4, 6), P(4, 2), P(2, 2), P(2, 6), P(0, 6)};
+  EXPECT_TRUE(PointInsidePolygon(u, 1, 5));
+  EXPECT_TRUE(PointInsidePolygon(u, 5, 5));
+  EXPECT_TRUE(PointInsidePolygon(u, 3, 1));
+  EXPECT_FALSE(PointInsidePolygon(u, 3, 4));  // in the notch
+  EXPECT_FALSE(PointInsidePolygon(u, 7, 1));
+  EXPECT_FALSE(PointInsidePolygon(u, 3, -1));
+  EXPECT_FALSE(PointInsidePolygon({P(0, 0), P(1, 1)}, 0.5, 0.5));
+}
+
+TEST(AnalysisGeometry, SegmentIntersectionCounts) {
+  TDoublePoint out[2];
+  // Crossing.
+  ASSERT_EQ(SegmentIntersection(P(0, 0), P(2, 2), P(0, 2), P(2, 0), out), 1);
+  EXPECT_NEAR(out[0].x, 1.0, 1e-12);
+  // Collinear overlap: the two ends of the overlap.
+  ASSERT_EQ(SegmentIntersection(P(0, 0), P(4, 0), P(2, 0), P(6, 0), out), 2);
+  EXPECT_DOUBLE_EQ(out[0].x, 2.0);
+  EXPECT_DOUBLE_EQ(out[1].x, 4.0);
+  // Collinear and touching at an end.
+  ASSERT_EQ(SegmentIntersection(P(0, 0), P(4, 0), P(4, 0), P(6, 0), out), 1);
+  EXPECT_DOUBLE_EQ(out[0].x, 4.0);
+  // Parallel on different lines, apart, and a segment of no length.
+  EXPECT_EQ(SegmentIntersection(P(0, 0), P(4, 0), P(0, 1), P(4, 1), out), 0);
+  EXPECT_EQ(SegmentIntersection(P(0, 0), P(4, 0), P(5, -1), P(5, 1), out), 0);
+  EXPECT_EQ(SegmentIntersection(P(1, 1), P(1, 1), P(0, 0), P(2, 2), out), 0);
+}
+
+TEST(AnalysisGeometry, LineCircleIntersection) {
+  TDoublePoint r1{9, 9, 0}, r2{9, 9, 0};
+  // Line mode through the centre: both points.
+  EXPECT_EQ(LineCircleIntersection(P(-10, 0), P(10, 0), P(0, 0), 5, true, r1, r2), 2);
+  // A segment that ends inside the circle: one point.
+  ASSERT_EQ(LineCircleIntersection(P(-10, 0), P(0, 0), P(0, 0), 5, false, r1, r2), 1);
+  EXPECT_NEAR(r1.x, -5.0, 1e-12);
+  // A vertical line: the second point is the lower crossing.
+  ASSERT_EQ(LineCircleIntersection(P(3, 100), P(3, -100), P(0, 0), 5, true, r1, r2), 2);
+  EXPECT_NEAR(r2.y, -4.0, 1e-12);
+  // No crossing leaves the outputs as they were.
+  r1 = P(9, 9);
+  EXPECT_EQ(LineCircleIntersection(P(-10, 10), P(10, 10), P(0, 0), 5, true, r1, r2), 0);
+  EXPECT_EQ(r1.x, 9.0);
+  EXPECT_EQ(LineCircleIntersection(P(1, 1), P(1, 1), P(0, 0), 5, true, r1, r2), 0);
+}
+
+TEST(AnalysisGeometry, ProbesAndAngles) {
+  const TDoublePointArr ground{P(0, 20), P(20, 20), P(40, 10)};
+  double x = 30, y = -1000;
+  VerticalIntersection(ground, x, y);
+  EXPECT_NEAR(y, 15.0, 1e-9);
+  x = 50;
+  y = -1000;
+  VerticalIntersection(ground, x, y);
+  EXPECT_EQ(y, -1000.0);  // nothing above: unchanged
+  std::int32_t index = -1;
+  EXPECT_NEAR(PolylineYAtX(ground, 30.0f, index), 15.0, 1e-9);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(PolylineYAtX(ground, 50.0f, index), 0.0);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(AngleAtVertex(P(0, 0), P(0, 0), P(1, 0)), 0.0);
+  EXPECT_NEAR(AngleAtVertex(P(1, 0), P(0, 0), P(0, 1)), 90.0, 1e-12);
+  EXPECT_TRUE(InsideCircle(P(0, 0), 5, P(3, 4)));  // on the circle counts
+  EXPECT_FALSE(InsideCircle(P(0, 0), 5, P(3, 4.01)));
+}
+
+TEST(XYPointList, SortAndDuplicates) {
+  TXYPointList list;
+  list.Add(2, 5);
+  list.Add(1, 7);
+  list.Add(2, 3);
+  list.SortXY();
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Get(1).X, 1);
+  EXPECT_EQ(list.Get(2).Y, 3);
+  EXPECT_EQ(list.Get(3).Y, 5);
+
+  // The earlier point of each coinciding pair goes.
+  TXYPointList d;
+  d.Add(0, 0);
+  d.Add(0.01, 0.01);
+  d.Add(0.015, 0.0);
+  d.Add(1, 1);
+  d.SortXY();
+  d.RemoveSamePoints();
+  ASSERT_EQ(d.Count(), 2);
+  EXPECT_EQ(d.Get(1).X, 0.015);
+  EXPECT_EQ(d.Get(2).X, 1);
+
+  // The slicer's test also merges points less than 0.001 apart in x.
+  TXYPointList x;
+  x.Add(5, 0);
+  x.Add(5.0005, 3);
+  x.Add(6, 0);
+  x.SortXY();
+  x.RemoveSamePointsOrX();
+  ASSERT_EQ(x.Count(), 2);
+  EXPECT_EQ(x.Get(1).X, 5.0005);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "analysis_fixtures.h"
+
+namespace orv {
+namespace {
+
+using test::TCircleRun;
+using test::TM;
+
+// --- The reference slope, computed independently -------------------------------
+
+TEST(Methods, ReferenceSlopeByEveryMethod) {
+  struct Case {
+    std::int32_t method;
+    double fos;
+  } cases[] = {{mtOrdinary, 2.121}, {mtJanbu, 2.101}, {mtBishop, 2.296}, {mtCarter, 2.101},
+               {mtMorgensternPrice, 2.294}};
+  for (const Case& c : cases) {
+    TCircleRun run(test::ReferenceSection(), c.method);
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    EXPECT_NEAR(run.Fos(), c.fos, 0.003) << "method " << c.method;
+    if (c.method == mtJanbu) {
+      EXPECT_NEAR(run.analysis.LastRun.JanbuF0.value_or(0), 1.067, 0.003);
+      EXPECT_NEAR(run.analysis.LastRun.CorrectedFos.value_or(0), 2.242, 0.003);
+    }
+  }
+}
+
+// With phi = 0 every step of Bishop gives the same value: the circle has
+// converged and must get its FOS, equal to the ordinary one; so must
+// Morgenstern-Price (with the cohesion force c*l).
+TEST(Methods, UndrainedSlopeAgreesAcrossMethods) {
+  const auto section = test::ReferenceSection(50, "1;18;20;0;30;Clay;clRed;0;0");
+  for (std::int32_t method : {mtOrdinary, mtBishop, mtMorgensternPrice}) {
+    TCircleRun run(section, method);
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << "method " << method;
+    EXPECT_NEAR(run.Fos(), 1.185, 0.0015) << "method " << method;
+  }
+  // More slices approach the exact value of the arc, 1.1828.
+  TCircleRun fine(section, mtOrdinary);
+  fine.analysis.FNumSlices = 400;
+  fine.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_NEAR(fine.Fos(), 1.1828, 0.0006);
+}
+
+// --- Hand-built circles: the methods read only the slices' values -------------
+
+struct TSliceSpec {
+  double W, alpha, c, phi, l;
+  double Q = 0, omega = 0, U = 0, P = 0, top = 0, h = 0, yc = 0;
+};
+
+// A circle of radius R (m) with MapScale 1000, so drawing units are metres.
+struct TSynthetic {
+  TRecordingHost host;
+  TAnalysis analysis{host};
+  TSynthetic(const std::vector<TSliceSpec>& specs, double R) {
+    analysis.Section.MapScale = 1000;
+    auto c = std::make_unique<TSlipCircle>();
+    c->FRadius = R;
+    c->FEntry = {0, 0, 0};
+    c->FExit = {10, 0, 0};
+    for (const TSliceSpec& s : specs) {
+      auto sl = std::make_unique<TSlice>();
+      sl->FNumber = c->SliceCount();
+      sl->FWeight = static_cast<float>(s.W);
+      sl->FAlpha = static_cast<float>(s.alpha);
+      sl->FCohesion = static_cast<float>(s.c);
+      sl->FPhi = static_cast<float>(s.phi);
+      sl->FBaseLength = static_cast<float>(s.l);
+      sl->FWidth = static_cast<float>(s.l * std::cos(s.alpha * DegToRad));
+      sl->FLoad = static_cast<float>(s.Q);
+      sl->FLoadAngle = static_cast<float>(s.omega);
+      sl->FPoreForce = static_cast<float>(s.U);
+      sl->FPondedForce = static_cast<float>(s.P);
+      sl->FTopAngle = static_cast<float>(s.top);
+      sl->FHeight = static_cast<float>(s.h);
+      sl->FCentroidHeight = static_cast<float>(s.yc);
+      c->FSlices.push_back(std::move(sl));
+    }
+    analysis.FCircles.push_back(std::move(c));
+  }
+  std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
+    std::vector<std::string> r;
+    switch (method) {
+      case mtOrdinary: analysis.CalcOrdinary(r, analysis.FCircles); break;
+      case mtJanbu: analysis.CalcJanbu(r, analysis.FCircles); break;
+      case mtBishop: analysis.CalcBishop(r, analysis.FCircles, malpha); break;
+      case mtCarter: analysis.CalcCarter(r, analysis.FCircles, malpha); break;
+      default: analysis.CalcMorgensternPrice(r, analysis.FCircles); break;
+    }
+    return r;
+  }
+};
+
+// One slice worked by hand, with a load, pore force and both seismic coefficients:
+// N = 0.95*100*cos30 - 0.1*100*sin30 + 20*cos(-30) - 10 = 84.5929
+// S = 10*2 + N*tan30 = 68.8398
+// D = (95 + 20)*sin30 - 0 + 0.1*100*(cos30 - 1.5/10) = 64.6603
+TEST(Methods, OrdinaryOfOneSliceByHand) {
+  TSynthetic s({{100, 30, 10, 30, 2, 20, 0, 10, 0, 0, 3, 1.5}}, 10);
+  s.analysis.FKh = 0.1f;
+  s.analysis.FKv = 0.05f;
+  EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), 68.8398 / 64.6603, 1e-4);
+  EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0]->FNormalForce, 84.5929, 1e-3);
+  EXPECT_EQ(s.Run(mtOrdinary), std::vector<std::string>{"1.065;0"});
+  // A horizontal load acts at the slice top: its lever arm is cos(a) - h/R.
+  TSynthetic h({{100, 30, 10, 30, 2, 20, 90, 0, 0, 0, 3, 1.5}}, 10);
+  // N = 100 cos30 + 20 cos60 = 96.6025; S = 20 + 55.7735 = 75.7735
+  // D = 100 * 0.5 - 20 * (cos30 - 0.3) = 38.6795
+  EXPECT_NEAR(h.analysis.OrdinaryFosOfCircle(*h.analysis.FCircles[0]), 75.7735 / 38.6795, 1e-4);
+}
+
+TEST(Methods, MalphaCheckWritesTheFailureValue) {
+  // The toe slice: alpha -60, phi 35; m_alpha = cos a + sin a tan(phi) / F < 0.2 near F = 1.5.
+  const std::vector<TSliceSpec> specs = {{400, 40, 0, 35, 3}, {300, 20, 0, 35, 2}, {10, -60, 0, 35, 2}};
+  for (std::int32_t method : {mtBishop, mtCarter}) {
+    TSynthetic off(specs, 10);
+    const auto free = off.Run(method, false);
+    ASSERT_EQ(free.size(), 1u);
+    double fos = 0;
+    std::int32_t index = 0;
+    ASSERT_TRUE(TAnalysis::ReadResultLine(free[0], fos, index));
+    ASSERT_LT(fos, 2.0);
+    TSynthetic on(specs, 10);
+    EXPECT_EQ(on.Run(method, true), std::vector<std::string>{"500.000;0"}) << "method " << method;
+  }
+}
+
+TEST(Methods, NegativeAndVanishingDrivingSums) {
+  // Every slice leans back: the driving sum is negative.
+  const std::vector<TSliceSpec> back = {{100, -20, 10, 0, 2}};
+  {
+    TSynthetic s(back, 10);
+    EXPECT_TRUE(s.Run(mtOrdinary).empty());
+  }
+  {
+    // Carter converges to the negative ratio c*l / (W sin a) and writes 500 for it.
+    TSynthetic s(back, 10);
+    EXPECT_EQ(s.Run(mtCarter), std::vector<std::string>{"500.000;0"});
+  }
+  {
+    // Bishop's trend steps all become 500: equal steps fail the trend test.
+    TSynthetic s(back, 10);
+    EXPECT_TRUE(s.Run(mtBishop).empty());
+  }
+  {
+    TSynthetic s(back, 10);
+    EXPECT_TRUE(s.Run(mtJanbu).empty());
+  }
+  {
+    // Morgenstern-Price with a negative F writes 100.
+    TSynthetic s({{100, -10, 10, 0, 2}, {150, -20, 10, 0, 2}, {80, -30, 10, 0, 2}}, 10);
+    EXPECT_EQ(s.Run(mtMorgensternPrice), std::vector<std::string>{"100.000;0"});
+  }
+}
+
+TEST(Methods, MorgensternPriceNeedsThreeSlices) {
+  TSynthetic s({{100, 30, 10, 30, 2}, {100, 10, 10, 30, 2}}, 10);
+  EXPECT_TRUE(s.Run(mtMorgensternPrice).empty());
+  EXPECT_EQ(s.host.Info, std::vector<std::string>{"Cannot perform calculation for slice 1"});
+}
+
+TEST(Methods, MorgensternPriceReportsADivisionByZero) {
+  // Flat bases: no driving term at all, so the F update divides by zero.
+  TSynthetic s({{100, 0, 10, 30, 2}, {100, 0, 10, 30, 2}, {100, 0, 10, 30, 2}}, 10);
+  EXPECT_TRUE(s.Run(mtMorgensternPrice).empty());
+  ASSERT_FALSE(s.host.Info.empty());
+  EXPECT_EQ(s.host.Info[0], "No convergence in cirlce No 1");
+}
+
+TEST(Methods, InterSliceFunctions) {
+  TRecordingHost host;
+  TAnalysis a(host);
+  struct Case {
+    std::int32_t type;
+    double x, mu, nu, want;
+  } cases[] = {
+      {1, 3.0, 2.0, 0.5, 1.0},
+      {2, 0.0, 2.0, 0.5, 0.0},
+      {2, 5.0, 2.0, 0.5, 1.0},
+      {2, 2.5, 2.0, 0.5, std::sin(std::numbers::pi / 4)},
+      {3, 2.5, 2.0, 0.5, 1.0},  // xi = 0.25: sin^2(pi * 0.5)
+      {3, 0.0, 2.0, 0.5, 0.0},
+      {3, 10.0, 2.0, 0.5, 0.0},  // xi = 1: sin(pi) is 0
+      {3, 5.0, 1.0, 1.0, 1.0},
+      {4, 5.0, 2.0, 0.5, 0.0},
+  };
+  for (const Case& c : cases) {
+    a.FFunctionType = c.type;
+    EXPECT_NEAR(a.InterSliceFunction(0.0, 10.0, c.x, c.mu, c.nu), c.want, 1e-12)
+        << "type " << c.type << " x " << c.x;
+  }
+}
+
+TEST(Methods, MorgensternPriceWithEachFunction) {
+  TCircleRun bishop(test::ReferenceSection(), mtBishop);
+  bishop.Run(test::ReferenceCentre, test::ReferenceRadius);
+  for (std::int32_t type : {1, 2, 3}) {
+    TCircleRun run(test::ReferenceSection(), mtMorgensternPrice);
+    run.analysis.FFunctionType = type;
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << "type " << type;
+    // Rigorous and Bishop's moment equilibrium stay close on a circle.
+    EXPECT_NEAR(run.Fos(), bishop.Fos(), 0.02) << "type " << type;
+  }
+}
+
+TEST(Methods, JanbuCorrectionFactor) {
+  // An arc whose height is 0.1 of its chord: f0 = 1 + 0.5 (0.1 - 1.4 * 0.01) = 1.043.
+  const double half = 2 * std::atan(0.2);
+  TSlipCircle c;
+  c.FCenter = {0, 0, 0};
+  c.FRadius = 100;
+  const double pi = std::numbers::pi;
+  c.FEntry = {100 * std::cos(1.5 * pi - half), 100 * std::sin(1.5 * pi - half), 0};
+  c.FExit = {100 * std::cos(1.5 * pi + half), 100 * std::sin(1.5 * pi + half), 0};
+  EXPECT_NEAR(JanbuCorrectionFactor(c, 1000), 1.043, 1e-6);
+  EXPECT_NE(c.FEntryAngle, 0.0f);  // computed on the way
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/slice.h"
+
+namespace orv {
+namespace {
+
+TDoublePoint P(double x, double y) { return {x, y, 0.0}; }
+
+TSoilPolygon SoilPoly(std::int32_t material, std::initializer_list<TClipVertex> v) {
+  TSoilPolygon p;
+  p.FMaterial = material;
+  p.Polygon.Contours.push_back({std::vector<TClipVertex>(v), false});
+  return p;
+}
+
+// A slice from x0 to x1 with a flat top at `top` and a flat base at `base`.
+TSlice Box(double x0, double x1, double base, double top) {
+  TSlice s;
+  s.FBaseMid = P((x0 + x1) / 2, base);
+  s.FTopMid = P((x0 + x1) / 2, top);
+  s.BuildPolygon(P(x0, top), P(x1, top), P(x1, base), P(x0, base));
+  return s;
+}
+
+TEST(Slice, OutlineDropsCoincidingCorners) {
+  TSlice s;
+  s.FBaseMid = P(1, -1);
+  // The first slice of a circle: its left top and base corners are the entry point.
+  s.BuildPolygon(P(0, 0), P(2, 1), P(2, -2), P(0.01, 0.01));
+  ASSERT_EQ(s.FPolygon.NumContours(), 1);
+  EXPECT_EQ(s.FPolygon.Contours[0].Vertices.size(), 4u);  // first and last are not compared
+  s.BuildPolygon(P(0, 0), P(0.01, 0), P(2, -2), P(0, -2));
+  EXPECT_EQ(s.FPolygon.Contours[0].Vertices.size(), 3u);
+  // Centroid is the vertex mean; its height is taken from the base midpoint.
+  EXPECT_NEAR(s.FCentroid.x, (0.01 + 2 + 0) / 3.0, 1e-12);
+  EXPECT_NEAR(s.FCentroidHeight, static_cast<float>((0 - 2 - 2) / 3.0 + 1), 1e-6);
+}
+
+TEST(Slice, MaterialOfTheFirstContainingProfile) {
+  std::vector<TSoilProfileData> profiles = {
+      {2, {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}},
+      {1, {P(0, 0), P(20, 0), P(20, 10), P(0, 10)}},
+  };
+  TSlice s;
+  s.FBaseMid = P(5, 5);
+  s.FindMaterial(profiles);
+  EXPECT_EQ(s.FMaterial, 2);
+  s.FBaseMid = P(15, 5);
+  s.FindMaterial(profiles);
+  EXPECT_EQ(s.FMaterial, 1);
+  s.FBaseMid = P(25, 5);
+  s.FindMaterial(profiles);
+  EXPECT_EQ(s.FMaterial, -1);
+}
+
+TEST(Slice, WeightPerSoilAndAboveAndBelowWater) {
+  const TSoilTable soils({"1;18;20;30;10", "2;16;19;25;5"});
+  // Two soils split at y = 2; the slice spans both.
+  const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 2}, {0, 2}}),
+                                           SoilPoly(2, {{0, 2}, {10, 2}, {10, 6}, {0, 6}})};
+  TSlice s = Box(4, 6, 0, 5);  // 2 wide, 5 high
+  ASSERT_TRUE(s.ComputeWeight(polys, soils, nullptr, 1.0, TClipPolygon{}));
+  EXPECT_NEAR(s.FWeight, 2 * 2 * 18 + 2 * 3 * 16, 1e-4);
+  // At another scale the areas scale with its square.
+  ASSERT_TRUE(s.ComputeWeight(polys, soils, nullptr, 0.5, TClipPolygon{}));
+  EXPECT_NEAR(s.FWeight, (2 * 2 * 18 + 2 * 3 * 16) * 0.25, 1e-4);
+
+  // Water line at y = 3: below it saturated, above it the unit weight.
+  const TDoublePointArr water{P(0, 3), P(10, 3)};
+  TClipPolygon area;
+  area.Contours.push_back({{{0, -1000}, {0, 3}, {10, 3}, {10, -1000}}, false});
+  ASSERT_TRUE(s.ComputeWeight(polys, soils, &water, 1.0, area));
+  EXPECT_NEAR(s.FWeight, 2 * 2 * 20 + 2 * 1 * 19 + 2 * 2 * 16, 1e-4);
+  // A water area that misses the slice: as if dry.
+  TClipPolygon low;
+  low.Contours.push_back({{{0, -1000}, {0, -5}, {10, -5}, {10, -1000}}, false});
+  ASSERT_TRUE(s.ComputeWeight(polys, soils, &water, 1.0, low));
+  EXPECT_NEAR(s.FWeight, 2 * 2 * 18 + 2 * 3 * 16, 1e-4);
+  // A water line with a kink inside the slice (a concave wet part) goes the clipper's way.
+  TClipPolygon kinked;
+  kinked.Contours.push_back({{{0, -1000}, {0, 3}, {5, 1}, {10, 3}, {10, -1000}}, false});
+  ASSERT_TRUE(s.ComputeWeight(polys, soils, &water, 1.0, kinked));
+  // Wet: below the V from (4, 1.4) to (5, 1) to (6, 1.4): soil 1 only.
+  const double wet = 2 * 1.4 - 0.4;  // the V's area above y = 1 taken out
+  EXPECT_NEAR(s.FWeight, wet * 20 + (4 - wet) * 18 + 6 * 16, 2e-3);
+}
+
+TEST(Slice, WeightOfANonConvexOutline) {
+  const TSoilTable soils({"1;10;10;0;0"});
+  const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}})};
+  TSlice s;
+  s.FPolygon.Contours.push_back({{{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}}, false});
+  ASSERT_TRUE(s.ComputeWeight(polys, soils, nullptr, 1.0, TClipPolygon{}));
+  EXPECT_NEAR(s.FWeight, 10 * (16 - 4), 2e-3);  // the notch (4,0) (2,1) (4,4) is 4
+}
+
+TEST(Slice, SoilWithoutRecordRejectsOnlyWhereItOverlaps) {
+  const TSoilTable soils({"1;18;20;30;10"});
+  TSlice s = Box(4, 6, 0, 5);
+  const std::vector<TSoilPolygon> far = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 6}, {0, 6}}),
+                                         SoilPoly(0, {{20, 0}, {30, 0}, {30, 6}})};
+  EXPECT_TRUE(s.ComputeWeight(far, soils, nullptr, 1.0, TClipPolygon{}));
+  for (std::int32_t bad : {0, 2, -3}) {
+    const std::vector<TSoilPolygon> near = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 2}, {0, 2}}),
+                                            SoilPoly(bad, {{0, 2}, {10, 2}, {10, 6}, {0, 6}})};
+    EXPECT_FALSE(s.ComputeWeight(near, soils, nullptr, 1.0, TClipPolygon{})) << bad;
+  }
+  // A weight that is not a number stops the command with the conversion error.
+  const TSoilTable broken({"1;abc;20;30;10"});
+  EXPECT_THROW(s.ComputeWeight(far, broken, nullptr, 1.0, TClipPolygon{}), EConvertError);
+}
+
+TEST(Slice, DistributedLoads) {
+  TSlice s = Box(4, 6, 0, 5);
+  s.FWidth = 2.0f;
+  s.FTopAngle = 350.0f;
+  const TLoadData covering{{P(0, 5), P(10, 5)}, 20.0, 0};
+  const TLoadData missing{{P(7, 5), P(10, 5)}, 50.0, 1};
+  const TLoadData normal{{P(5, 5), P(8, 5)}, 10.0, 1};  // starts at the base midpoint: covers
+  struct Case {
+    std::vector<TLoadData> loads;
+    float load, angle;
+  } cases[] = {
+      {{covering, missing}, 40.0f, 0.0f},
+      {{covering, normal}, 60.0f, 350.0f},  // the last covering load decides the angle
+      {{normal, covering}, 60.0f, 0.0f},
+      {{missing}, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    s.FLoad = 0;
+    s.FLoadAngle = 0;
+    s.ApplyDistributedLoads(c.loads);
+    EXPECT_FLOAT_EQ(s.FLoad, c.load);
+    EXPECT_FLOAT_EQ(s.FLoadAngle, c.angle);
+  }
+}
+
+TEST(Slice, PoreForceIsTheFullBaseForce) {
+  const double deg = 0.017453292519943295;
+  struct Case {
+    TDoublePointArr water;
+    double head, force;
+  } cases[] = {
+      // Horizontal water line 5 above the base midpoint: U = 9.81 * l * hw.
+      {{P(0, 5), P(20, 5)}, 5.0, 9.81 * 2 * 5},
+      // Seepage parallel to a 30 degree slope: U = 9.81 * l * hw * cos^2(30).
+      {{P(0, 5 + 10 * std::tan(30 * deg)), P(20, 5 - 10 * std::tan(30 * deg))},
+       5.0,
+       9.81 * 2 * 5 * std::pow(std::cos(30 * deg), 2)},
+      // Water line below the base; and one drawn right to left (no segment found).
+      {{P(0, -1), P(20, -1)}, 0.0, 0.0},
+      {{P(20, 5), P(0, 5)}, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    TSlice s;
+    s.FBaseMid = P(10, 0);
+    s.FBaseLength = 2.0f;
+    s.FAlpha = 30.0f;  // the base inclination does not enter
+    s.ComputePoreForce(&c.water, 1000);
+    EXPECT_NEAR(s.FPressureHead, c.head, 1e-5);
+    EXPECT_NEAR(s.FPoreForce, c.force, 1e-4);
+  }
+  TSlice dry;
+  dry.FBaseMid = P(10, 0);
+  dry.FBaseLength = 2;
+  dry.ComputePoreForce(nullptr, 1000);
+  EXPECT_EQ(dry.FPoreForce, 0.0f);
+  // The head is in metres: drawing units times MapScale / 1000.
+  const TDoublePointArr w{P(0, 5), P(20, 5)};
+  dry.ComputePoreForce(&w, 50);
+  EXPECT_NEAR(dry.FPressureHead, 0.25, 1e-6);
+}
+
+TEST(Slice, PondedWaterAboveTheTop) {
+  TSlice s;
+  s.FTopMid = P(10, 2);
+  s.FWidth = 2.0f;
+  const TDoublePointArr above{P(0, 5), P(20, 5)};
+  s.ComputeTopWaterForce(&above, 1000);
+  EXPECT_NEAR(s.FPondedForce, 3 * 2 * 9.81, 1e-4);
+  for (double y : {2.0, 1.0}) {  // at or below the top: none
+    const TDoublePointArr w{P(0, y), P(20, y)};
+    s.ComputeTopWaterForce(&w, 1000);
+    EXPECT_EQ(s.FPondedForce, 0.0f) << y;
+  }
+  s.ComputeTopWaterForce(nullptr, 1000);
+  EXPECT_EQ(s.FPondedForce, 0.0f);
+}
+
+TEST(Slice, AssignCopiesAllButTheOutline) {
+  TSlice a = Box(0, 2, 0, 3);
+  a.FWeight = 12.5f;
+  a.FMaterial = 3;
+  a.FPsi = 0.75f;
+  TSlice b;
+  b.Assign(a);
+  EXPECT_EQ(b.FWeight, 12.5f);
+  EXPECT_EQ(b.FMaterial, 3);
+  EXPECT_EQ(b.FPsi, 0.75f);
+  EXPECT_TRUE(b.FPolygon.Empty());
+  b.CopyPolygon(a.FPolygon);
+  EXPECT_EQ(b.Outline().size(), 4u);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "analysis/analysis.h"
+#include "analysis/text_fields.h"
+
+namespace orv {
+namespace {
+
+TEST(GetToken, TokensAreRunsOfNonSeparators) {
+  struct Case {
+    std::int32_t n;
+    const char* text;
+    const char* seps;
+    const char* want;
+  } cases[] = {
+      {6, "1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", ";", "Clay"},
+      {10, "1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", ";", ""},
+      {2, "a;;b", ";", "b"},  // an empty field does not count
+      {1, ";a", ";", "a"},
+      {1, "slope.rev.orv", ".", "slope"},
+      {3, "Control Point 12", " ", "12"},
+      {0, "a;b", ";", ""},
+      {-1, "a;b", ";", ""},
+      {1, "", ";", ""},
+      {1, ";;;", ";", ""},
+      {2, "x y;z", " ;", "y"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TStringManager::GetToken(c.n, c.text, c.seps), c.want) << c.text << " token " << c.n;
+}
+
+TEST(ParseNumbers, PointIsTheOnlyDecimalSeparator) {
+  EXPECT_DOUBLE_EQ(*ParseFloat("18.5"), 18.5);
+  EXPECT_DOUBLE_EQ(*ParseFloat(" -2.5e1 "), -25.0);
+  EXPECT_DOUBLE_EQ(*ParseFloat("+3"), 3.0);
+  for (const char* bad : {"", " ", "18,5", "abc", "1.2.3", "nan", "inf", "0x10", "1e999", "--1"})
+    EXPECT_FALSE(ParseFloat(bad).has_value()) << bad;
+  EXPECT_THROW(StrToFloat("abc"), EConvertError);
+  try {
+    StrToFloat("abc");
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
+  }
+  EXPECT_EQ(*ParseInt("12"), 12);
+  EXPECT_FALSE(ParseInt("12.5").has_value());
+  EXPECT_FALSE(ParseInt("99999999999").has_value());
+}
+
+TEST(FormatNumbers, FixedRoundsOnceHalfAwayFromZero) {
+  struct Case {
+    double v;
+    std::int32_t precision, decimals;
+    const char* want;
+  } cases[] = {
+      {1.23456, 10, 3, "1.235"},
+      {500.0, 10, 3, "500.000"},
+      {2.2965, 10, 3, "2.296"},       // 2.29649999... in binary
+      {1.0625, 10, 3, "1.063"},       // an exact tie goes away from zero
+      {-1.0625, 10, 3, "-1.063"},
+      {-0.0004, 10, 3, "0.000"},      // no "-0.000"
+      {23.4094, 10, 2, "23.41"},
+      {1234.5678, 6, 3, "1234.570"},  // six significant digits, then padded
+      {99.9996, 6, 3, "100.000"},
+      {0.0, 6, 3, "0.000"},
+      {1e12, 10, 3, "1E12"},          // more digits than the precision before the point
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.v, c.precision, c.decimals), c.want) << c.v;
+}
+
+TEST(FormatNumbers, GeneralShowsFifteenDigitsOfTheFloat) {
+  EXPECT_EQ(FormatGeneral(1.1f), "1.10000002384186");
+  EXPECT_EQ(FormatGeneral(20.0f), "20");
+  EXPECT_EQ(FormatGeneral(-5.25f), "-5.25");
+  EXPECT_EQ(FormatGeneral(0.0f), "0");
+  EXPECT_EQ(FormatGeneral(0.5), "0.5");
+  EXPECT_EQ(FormatGeneral(1e-6), "1E-6");
+  EXPECT_EQ(FormatGeneral(1.5e20), "1.5E20");
+  EXPECT_EQ(FormatGeneral(123456789012345.0), "123456789012345");
+  EXPECT_EQ(FormatGeneral(1234567890123456.0), "1.23456789012346E15");
+}
+
+TEST(ResultLine, FosWithThreeDecimalsAndIndex) {
+  EXPECT_EQ(TAnalysis::ResultLine(1.23456, 2), "1.235;2");
+  EXPECT_EQ(TAnalysis::ResultLine(500, 0), "500.000;0");
+  double fos = 0;
+  std::int32_t index = -1;
+  ASSERT_TRUE(TAnalysis::ReadResultLine("1.235;2", fos, index));
+  EXPECT_DOUBLE_EQ(fos, 1.235);
+  EXPECT_EQ(index, 2);
+  EXPECT_FALSE(TAnalysis::ReadResultLine("x;2", fos, index));
+  EXPECT_FALSE(TAnalysis::ReadResultLine("1.2", fos, index));
+}
+
+TEST(SliceTableLine, TenFieldsOfTheFloatValues) {
+  TSlice s;
+  s.FWidth = 1.1f;
+  s.FHeight = 2.5f;
+  s.FAlpha = -12.75f;
+  s.FBaseLength = 1.25f;
+  s.FWeight = 40.0f;
+  s.FPoreForce = 0.0f;
+  s.FPondedForce = 3.0f;
+  s.FLoad = 22.0f;
+  s.FPressureHead = 0.5f;
+  EXPECT_EQ(TAnalysis::SliceTableLine(s, 7), "7;1.10000002384186;2.5;-12.75;1.25;40;0;3;22;0.5");
+}
+
+}  // namespace
+}  // namespace orv
