@@ -102,7 +102,10 @@ QPainterPath ClipToWindow(const QPainterPath& Path) {
 QRegion PolygonRgn(std::span<const TPoint> Points, TPolyFillMode Mode) {
   if (Points.size() < 3) return QRegion();
   const QPolygon Poly = ToPolygon(Points);
-  if (InsideWindow(QRectF(Poly.boundingRect()))) return QRegion(Poly, Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  const auto [MinX, MaxX] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.x < B.x; });
+  const auto [MinY, MaxY] = std::minmax_element(Points.begin(), Points.end(), [](auto& A, auto& B) { return A.y < B.y; });
+  if (InsideWindow(QRectF(QPointF(MinX->x, MinY->y), QPointF(MaxX->x, MaxY->y))))
+    return QRegion(Poly, Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
   QPainterPath Path;
   Path.setFillRule(Mode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
   Path.addPolygon(QPolygonF(Poly));
@@ -285,12 +288,16 @@ void TCanvas::Setup(QPainter& P, TDraw What) const {
   P.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+// Device pixels a path may touch, limited to the image (the XOR layer's size).
 QRect TCanvas::DeviceBounds(const QPainterPath& Path) const {
   const QRectF B = FTransform.map(Path).boundingRect();
-  const int Margin = std::max(Pen.Width, 1) + 2;
+  const double Margin = std::max(Pen.Width, 1) + 2.0;
   if (!Finite(B.left()) || !Finite(B.top()) || !Finite(B.right()) || !Finite(B.bottom())) return QRect();
-  return QRect(QPoint(SafeTrunc(std::floor(B.left())) - Margin, SafeTrunc(std::floor(B.top())) - Margin),
-               QPoint(SafeTrunc(std::ceil(B.right())) + Margin, SafeTrunc(std::ceil(B.bottom())) + Margin));
+  const double W = FImage ? FImage->width() : 0, H = FImage ? FImage->height() : 0;
+  const double L = std::clamp(std::floor(B.left()) - Margin, 0.0, W), T = std::clamp(std::floor(B.top()) - Margin, 0.0, H);
+  const double R = std::clamp(std::ceil(B.right()) + Margin, 0.0, W), Bt = std::clamp(std::ceil(B.bottom()) + Margin, 0.0, H);
+  if (R <= L || Bt <= T) return QRect();
+  return QRect(int(L), int(T), int(R - L), int(Bt - T));
 }
 
 void TCanvas::Render(QPainter& P, const QPainterPath& Path, TDraw What) {

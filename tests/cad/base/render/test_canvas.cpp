@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace orv {
@@ -177,6 +178,36 @@ TEST(Canvas, RotationTransformTurnsTheDrawing) {
   EXPECT_FALSE(IsInk(Img, 20, 30));
   EXPECT_TRUE(IsInk(Img, 45, 50));
   EXPECT_FALSE(IsInk(Img, 5, 50));
+}
+
+TEST(Canvas, ExtremeCoordinatesDrawWithoutFault) {
+  QImage Img = WhiteImage(50, 50);
+  const QImage Blank = Img.copy();
+  TCanvas C(&Img);
+  const int Lo = std::numeric_limits<int>::min(), Hi = std::numeric_limits<int>::max();
+  for (const TPenMode Mode : {pmCopy, pmXor}) {
+    C.Pen.Mode = Mode;
+    for (int Pass = 0; Pass < 2; ++Pass) {
+      C.SetPen(clRed, Pass ? 5 : 1, Pass ? psDash : psSolid);
+      C.SetBrush(clBlue, Pass ? bsCross : bsSolid);
+      C.MoveTo(Lo, Lo);
+      C.LineTo(Hi, Hi);
+      const TPoint Poly[] = {{Lo, 0}, {Hi, Lo}, {Hi, Hi}, {0, Hi}};
+      C.Polygon(Poly);
+      C.Polyline(Poly);
+      C.Ellipse(Lo, Lo, Hi, Hi);
+      C.Rectangle(Hi, Hi, Lo, Lo);
+      C.FillRect(Lo, 10, Hi, 12);
+      C.TextOut(Lo, Hi, QStringLiteral("far away"));
+    }
+  }
+  C.Release();
+  EXPECT_NE(Img, Blank);  // the parts that cross the image are drawn
+  const TPoint Poly[] = {{Lo, Lo}, {Hi, Lo}, {Hi, Hi}, {Lo, Hi}};
+  const QRegion R = PolygonRgn(Poly);
+  EXPECT_TRUE(R.contains(QPoint(0, 0)));
+  EXPECT_TRUE(EllipticRgn(Lo, Lo, Hi, Hi).contains(QPoint(100, -100)));
+  EXPECT_FALSE(EllipticRgn(-1000000, -1000000, 1000000, 1000000).contains(QPoint(-999000, -999000)));
 }
 
 TEST(HitRegion, SlotStates) {
