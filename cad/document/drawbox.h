@@ -1,0 +1,318 @@
+// TDLDrawBox: the view of the CAD component. It shows one sheet of paper of a
+// given size at a zoom, scrolled inside the widget, converts between world
+// coordinates (millimetres on the paper) and surface pixels, composes every
+// frame in a back buffer and keeps a clean copy of it for quick selection
+// repaints, and draws its own scroll bars.
+//
+// The view holds no figures. The drawing it shows talks to it through
+// IViewClient: it draws the page content, answers bounds and layer counts and
+// keeps the modified flag. Without a client the view shows an empty page.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "cad/base/geom/types.h"
+#include "cad/base/render/canvas.h"
+#include "cad/base/render/engine.h"
+#include "cad/document/panel.h"
+
+namespace orv {
+
+class TDLDrawBox;
+
+// What the view asks of the drawing it shows.
+class IViewClient {
+ public:
+  virtual ~IViewClient() = default;
+
+  virtual std::int32_t GetLayerCount() const = 0;
+  // After the view changed the active layer.
+  virtual void ActiveLayerChanged(std::int32_t /*Index*/) {}
+  // x1 left, y1 top (greatest y), x2 right, y2 bottom; all 0 when there is nothing.
+  virtual TDoubleRect GetSelectionBounds() { return {}; }
+  virtual TDoubleRect GetDrawingBounds() { return {}; }
+  // Drop the figures' cached hit regions (zoom or scroll changed).
+  virtual void FreeFigureRegions() {}
+  virtual void AxisZeroChanged() {}
+  virtual void Changed() {}
+  // The view's Refresh: the drawing repaints and reports its selection.
+  virtual void Refresh() = 0;
+  // Paint pipeline: the figures, drawn before the rulers and the clean copy.
+  virtual void DrawPageContent() {}
+  // Paint pipeline: the selection state and overlays, drawn after the clean copy.
+  virtual void DrawSelectionLayer() {}
+  // At the end of every full repaint.
+  virtual void SurfacePainted() {}
+  virtual TEventEngine* FindGUIEngine(std::int32_t /*Id*/) const { return nullptr; }
+  virtual bool Modified() const = 0;
+  virtual void SetModified(bool Value) = 0;
+  // The view goes away; the client must forget it.
+  virtual void ViewDestroyed() {}
+};
+
+// Pixel sizes of the paper names, portrait (width, height) in world units.
+struct TPaperSize {
+  double Width = 0.0;
+  double Height = 0.0;
+};
+// The size of a layout; plCustom gives (0, 0).
+TPaperSize PaperSize(TPageLayout Layout);
+
+// One of the view's own scroll bars.
+struct TScrollAxis {
+  bool Shown = false;
+  std::int32_t Range = 0;
+  std::int32_t Page = 0;
+  std::int32_t Pos = 0;
+  std::int32_t BarLength = 0;
+  std::int32_t DragStart = 0;  // position when a thumb drag began
+  TRect Thumb;                 // last painted thumb (empty when none)
+};
+
+class TDLDrawBox : public TDLPanel {
+ public:
+  explicit TDLDrawBox(QWidget* Parent = nullptr);
+  ~TDLDrawBox() override;
+
+  static constexpr std::int32_t kMinZoom = 1;
+  static constexpr std::int32_t kMaxZoom = 3000;
+  static constexpr std::int32_t kScrollBarSize = 15;
+
+  // ---- The drawing shown -----------------------------------------------------------------
+  void SetClient(IViewClient* Client);
+  IViewClient* Client() const { return FClient; }
+
+  // ---- Page ---------------------------------------------------------------------------------
+  double WorkWidth() const { return FWorkWidth; }
+  double WorkHeight() const { return FWorkHeight; }
+  // A width or height that is not a finite number above 0 is refused (answers false).
+  bool SetWorkWidth(double Value);
+  bool SetWorkHeight(double Value);
+  TPageLayout PageLayout() const { return FPageLayout; }
+  void SetPageLayout(TPageLayout Value);
+  TPageOrient PageOrient() const { return FPageOrient; }
+  void SetPageOrient(TPageOrient Value);
+  double BaseScale() const { return FBaseScale; }
+  std::int32_t PageLeft() const { return FPageLeft; }
+  std::int32_t PageTop() const { return FPageTop; }
+  std::int32_t PageWidthPx() const { return FPageWidthPx; }
+  std::int32_t PageHeightPx() const { return FPageHeightPx; }
+
+  // ---- Coordinates ------------------------------------------------------------------------------
+  void WorldToScreen(double& X, double& Y) const;
+  void ScreenToWorld(double& X, double& Y) const;
+  void WorldToScreenLength(double& D) const;
+  void ScreenToWorldLength(double& D) const;
+  // x1, y1 = the world point of surface (0, 0); x2, y2 = that of the far corner.
+  virtual TDoubleRect GetVisibleArea() const;
+
+  // ---- Zoom ----------------------------------------------------------------------------------------
+  std::int32_t ZoomScale() const { return FZoomScale; }
+  // Values outside 1..3000 are ignored.
+  virtual void SetZoomScale(std::int32_t Value);
+  void ZoomIn() override;
+  void ZoomOut() override;
+  void ZoomActualSize() override;
+  void ZoomFitToWindow() override;
+  void ActualSize() { ZoomActualSize(); }
+  void FitToWindow() { ZoomFitToWindow(); }
+  void ZoomBy(std::int32_t Step) { SetZoomScale(FZoomScale + Step); }
+  // Zooms so that the rectangle fills the surface; a rectangle without width
+  // or height (or with non-finite corners) is ignored.
+  void ZoomToRect(const TDoubleRect& Rect);
+  // The end of every zoom change; Wheel centres on the world point (X, Y).
+  void ApplyZoom(bool Wheel = false, double X = 0.0, double Y = 0.0);
+  void RecalcLayout();
+
+  // ---- Scrolling -------------------------------------------------------------------------------------
+  const TScrollAxis& HorzScroll() const { return FHorz; }
+  const TScrollAxis& VertScroll() const { return FVert; }
+  std::int32_t ScrollPosX() const { return FHorz.Pos; }
+  std::int32_t ScrollPosY() const { return FVert.Pos; }
+  void SetScrollPosX(std::int32_t Pos, bool Repaint);
+  void SetScrollPosY(std::int32_t Pos, bool Repaint);
+  void BeginThumbDrag() {
+    FHorz.DragStart = FHorz.Pos;
+    FVert.DragStart = FVert.Pos;
+  }
+  void DragHorzThumb(bool Repaint, std::int32_t Delta);
+  void DragVertThumb(bool Repaint, std::int32_t Delta);
+  bool ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(bool Value);
+
+  // ---- Appearance, grid and guides settings ----------------------------------------------------------
+  TColor BackGround() const { return FBackGround; }
+  void SetBackGround(TColor Value);
+  TColor PageColor() const { return FPageColor; }
+  void SetPageColor(TColor Value);
+  bool Grids() const { return FGrids; }
+  void SetGrids(bool Value);
+  TGridType GridType() const { return FGridType; }
+  void SetGridType(TGridType Value);
+  TColor GridColor() const { return FGridColor; }
+  void SetGridColor(TColor Value);
+  TColor GuideColor() const { return FGuideColor; }
+  void SetGuideColor(TColor Value);
+  bool GuidesVisible() const { return FGuidesVisible; }
+  void SetGuidesVisible(bool Value);
+  TGuideTraces GuideTrace() const { return FGuideTrace; }
+  void SetGuideTrace(TGuideTraces Value);
+  bool CenterGuide() const { return FCenterGuide; }
+  void SetCenterGuide(bool Value);
+  double GridStep() const { return FGridStep; }
+  // A step that is not a finite number above 0 is refused.
+  void SetGridStep(double Value);
+  bool SnapToGrids() const { return FSnapToGrids; }
+  void SetSnapToGrids(bool Value);
+  bool SnapToGuides() const { return FSnapToGuides; }
+  void SetSnapToGuides(bool Value);
+  bool SnapToNearPoint() const { return FSnapToNearPoint; }
+  void SetSnapToNearPoint(bool Value);
+  bool DrawShadow() const { return FDrawShadow; }
+  void SetDrawShadow(bool Value);
+  bool DrawPageBorder() const { return FDrawPageBorder; }
+  void SetDrawPageBorder(bool Value);
+  bool PageGuide() const { return FPageGuide; }
+  void SetPageGuide(bool Value);
+  TColor RulerColor() const { return FRulerColor; }
+  void SetRulerColor(TColor Value);
+  bool DrawInCursor() const { return FDrawInCursor; }
+  void SetDrawInCursor(bool Value);
+  bool Isometric() const { return FIsometric; }
+  void SetIsometric(bool Value);
+  double IsoCoordZ() const { return FIsoCoordZ; }
+  void SetIsoCoordZ(double Value) { FIsoCoordZ = Value; }
+  TRulerSystem RulerSystem() const { return FRulerSystem; }
+  void SetRulerSystem(TRulerSystem Value);
+  // The drawing's map scale and ruler mode as the rulers show them.
+  void SetRulerScale(std::int32_t MapScale, bool World);
+  std::int32_t RulerMapScale() const { return FRulerMapScale; }
+  bool RulerWorld() const { return FRulerWorld; }
+  TColor GetBackColor() const override { return FBackGround; }
+
+  // ---- Layers ------------------------------------------------------------------------------------------
+  std::int32_t ActiveLayer() const { return FActiveLayer; }
+  // An index outside 0..layer count - 1 shows "Invalid Layer Number" and changes nothing.
+  virtual void SetActiveLayer(std::int32_t Index);
+  std::int32_t GetLayerCount() const { return FClient ? FClient->GetLayerCount() : 0; }
+
+  // ---- Painting ------------------------------------------------------------------------------------------
+  std::int32_t SurfaceWidth() const;
+  std::int32_t SurfaceHeight() const;
+  TDLDrawEngine& Engine() const { return *FEngine; }
+  TCanvas& BufferCanvas() { return FBufferCanvas; }
+  const QImage& BackBuffer() const { return FBackBuffer; }
+  const QImage& CleanBuffer() const { return FCleanBuffer; }
+  // The full repaint: page, the drawing's content, rulers, scroll bars, the
+  // clean copy, the selection layer, then the surface.
+  virtual void PaintSurface();
+  // The selection layer again over the clean copy (the figures are not drawn).
+  void RedrawSelection();
+  // Refresh: through the drawing when one is shown, else a repaint when enabled.
+  void Refresh() override;
+  void Changed() override;
+  void AxisZeroChanged() override;
+  bool Modified() const override;
+  void SetModified(bool Value) override;
+  TEventEngine* FindGUIEngine(std::int32_t Id) const override;
+  // Counts full repaints (for tests and diagnostics).
+  std::int64_t PaintCount() const { return FPaintCount; }
+
+  // Engine binding: the canvas, print mode, the four conversions, the background.
+  void BindEngine(TCanvas* Canvas, bool PrintMode, TPointTransform ToScreen, TPointTransform ToWorld,
+                  TLengthTransform LengthToScreen, TLengthTransform LengthToWorld, const QImage* Background);
+  void BindEngineToBufferPlain();
+  void BindEngineToBuffer();
+  // Clip regions of the back buffer canvas.
+  TRect DrawingAreaRect() const;
+  void ClipToDrawingArea();
+  void ClipToSurface();
+  void ResetClip();
+
+  // Hooks of the next layers of the view (rulers, grid, guides); empty here.
+  virtual void DrawGridAndGuides() {}
+  virtual void DrawRulers() {}
+
+  // ---- Events ----------------------------------------------------------------------------------------------
+  TNotifyEvent OnScaleChanged;
+  TNotifyEvent OnBeforePaint;
+
+  // GUI state ids of the view.
+  enum : std::int32_t {
+    gsGrids = 134, gsGuidesVisible = 136, gsSnapToGrids = 137, gsSnapToGuides = 138, gsSnapToNearPoint = 139,
+    gsGridColor = 140, gsGuideColor = 141, gsGuideTrace = 142, gsRulerSystem = 143, gsPageLayout = 147,
+    gsPageOrient = 148, gsBackGround = 149, gsPageColor = 170, gsCenterGuide = 181, gsGridType = 186
+  };
+
+ protected:
+  void SurfaceResized() override;
+
+ private:
+  void RepaintIfEnabled();
+  void SettingChanged();  // FModified := true, Changed
+  void Publish(std::int32_t Id, std::int32_t Value);
+  void DrawPage();
+  void DrawScrollBars();
+  void NewBackBuffer();
+  void PaintToDevice(QPainter& Painter, const QRect& Exposed);
+  void CopyToTarget();
+  void CentreScroll(const TDoubleRect& Rect);
+  std::uint8_t ComputeRulerLevel() const;
+
+  IViewClient* FClient = nullptr;
+
+  double FWorkWidth = 100.0;
+  double FWorkHeight = 100.0;
+  TPageLayout FPageLayout = TPageLayout::plCustom;
+  TPageOrient FPageOrient = TPageOrient::poPortrait;
+  double FBaseScale = 4.0;
+  std::int32_t FZoomScale = 100;
+  std::int32_t FPageLeft = 35;
+  std::int32_t FPageTop = 35;
+  std::int32_t FPageWidthPx = 400;
+  std::int32_t FPageHeightPx = 400;
+  TScrollAxis FHorz;
+  TScrollAxis FVert;
+  bool FScrollBars = true;
+
+  TColor FBackGround = clWhite;
+  TColor FPageColor = clWhite;
+  bool FDrawPageBorder = true;
+  bool FDrawShadow = true;
+  bool FCenterGuide = false;
+  bool FPageGuide = false;
+  TColor FRulerColor = clSilver;
+  double FIsoCoordZ = 0.0;
+  bool FDrawInCursor = false;
+  bool FIsometric = false;
+  double FGridStep = 5.0;
+  bool FGrids = true;
+  TGridType FGridType = TGridType::grtLine;
+  TColor FGridColor = clSilver;
+  bool FGuidesVisible = true;
+  TColor FGuideColor = clGreen;
+  TGuideTraces FGuideTrace = TGuideTraces::gtNone;
+  bool FSnapToGrids = false;
+  bool FSnapToGuides = false;
+  bool FSnapToNearPoint = false;
+  TRulerSystem FRulerSystem = TRulerSystem::rsMetric;
+  std::int32_t FRulerMapScale = 1;
+  bool FRulerWorld = false;
+
+  std::int32_t FActiveLayer = 0;
+
+  std::unique_ptr<TDLDrawEngine> FEngine;
+  QImage FBackBuffer;
+  QImage FCleanBuffer;
+  TCanvas FBufferCanvas;
+  std::int64_t FPaintCount = 0;
+  bool FInPaintEvent = false;
+};
+
+}  // namespace orv
