@@ -145,7 +145,8 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
   return std::nullopt;
 }
 
-bool SliceRandomCircle(TAnalysis& an, TSlipCircle& circle, std::int32_t slices, TXYPointList& work) {
+bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
+                       TXYPointList& work) {
   const TSectionData& sec = an.Section;
   const TDoublePointArr& surface = sec.SurfacePoints;
   const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
@@ -212,7 +213,6 @@ bool SliceRandomCircle(TAnalysis& an, TSlipCircle& circle, std::int32_t slices, 
   if (!(span > 0.0)) return false;
   const double scale = sec.MapScale * 0.001;
   const std::int32_t direction = an.FDirection;
-  const TSoilTable& soils = an.Soils();
   // The vertical probe for the ground starts below the whole surface, at x
   // kept within the ground's extent.
   double minY = -1000.0;
@@ -328,6 +328,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
 
   an.RunCommand([&] {
     const float chord = RandomChordLength(surface);
+    const TSoilTable soils(an.Section.FSoils);
     TXYPointList work;
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
@@ -353,7 +354,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       circle->FExit = cand->Exit;
       circle->FFirstIndex = cand->FirstIndex;
       circle->FLastIndex = cand->LastIndex;
-      if (!SliceRandomCircle(an, *circle, slices, work)) {
+      if (!SliceRandomCircle(an, soils, *circle, slices, work)) {
         ++dropped;
         continue;
       }

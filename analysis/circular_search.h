@@ -11,6 +11,7 @@
 #include "analysis/analysis.h"
 #include "analysis/centre_grid.h"
 #include "analysis/random_source.h"
+#include "analysis/soil_table.h"
 #include "analysis/xy_point_list.h"
 #include "cad/base/geom/types.h"
 
@@ -119,7 +120,8 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
 
 // Cuts a random circle into `slices` slices by the random search's own rules;
 // false (with its slices freed) when a slice base lies in no soil.
-bool SliceRandomCircle(TAnalysis& analysis, TSlipCircle& circle, std::int32_t slices, TXYPointList& work);
+bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlipCircle& circle,
+                       std::int32_t slices, TXYPointList& work);
 
 // --- Stage helpers shared by the circular commands ---------------------------------
 // Empties FResults (with its failure flags): done whenever FCircles is refilled,

@@ -1,0 +1,354 @@
+// "Circular surfaces": the random circular search, its candidate circles and
+// its own slicing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/circular_search.h"
+#include "analysis/geometry.h"
+#include "tests/analysis/analysis_fixtures.h"
+
+namespace orv {
+namespace {
+
+using test::TM;
+using test::ToUnits;
+
+// A section in metres at scale 1000 (one drawing unit is one metre).
+TSectionData Section(const std::vector<TM>& ground, double bottom = -20) {
+  TSectionData s;
+  s.MapScale = 1000;
+  s.SurfacePoints = ToUnits(ground, 1000);
+  std::vector<TM> outline = ground;
+  outline.push_back({ground.back().x, bottom});
+  outline.push_back({ground.front().x, bottom});
+  s.Profiles.push_back({1, ToUnits(outline, 1000)});
+  s.FSoils = {"1;18;20;30;10;Clay;clRed;0;0"};
+  return s;
+}
+
+// Slopes over x = 0 ... 100: falling to the right (direction 0) and rising (direction 1).
+TSectionData Falling() { return Section({{0, 20}, {30, 20}, {60, 5}, {100, 5}}); }
+TSectionData Rising() { return Section({{0, 5}, {40, 5}, {70, 20}, {100, 20}}); }
+
+TCircularSearchAnswer Answer(const std::string& count = "20", const std::string& slices = "15") {
+  TCircularSearchAnswer a;
+  a.Count = count;
+  a.Slices = slices;
+  return a;
+}
+
+std::vector<TRandomCandidate> Candidates(const TSectionData& s, std::int32_t direction,
+                                         const TCircularSearchAnswer& answer, std::int32_t n) {
+  TSeededRandom random(11);
+  TXYPointList work;
+  const auto ranges = RandomSearchRanges(s.SurfacePoints, s.MapScale, answer);
+  const float chord = RandomChordLength(s.SurfacePoints);
+  std::vector<TRandomCandidate> out;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto c = DrawRandomCandidate(s.SurfacePoints, direction, ranges, chord, random, work);
+    if (!c) break;
+    out.push_back(*c);
+  }
+  return out;
+}
+
+TEST(RandomCircular, CircumcentreOfThreePoints) {
+  struct TCase {
+    TDoublePoint a, b, c;
+    bool exists;
+    TDoublePoint centre;
+  };
+  const std::vector<TCase> cases = {
+      {{0, 0}, {2, 0}, {0, 2}, true, {1, 1}},
+      // A horizontal chord has a vertical bisector: the centre is still found.
+      {{0, 0}, {4, 0}, {2, 2}, true, {2, 0}},
+      {{0, 5}, {10, 5}, {5, 0}, true, {5, 5}},
+      {{1e6, 1e6}, {1e6 + 2, 1e6}, {1e6, 1e6 + 2}, true, {1e6 + 1, 1e6 + 1}},
+      {{0, 0}, {1, 1}, {3, 3}, false, {}},
+      {{2, 2}, {2, 2}, {5, 1}, false, {}},
+  };
+  for (const TCase& k : cases) {
+    const auto c = Circumcentre(k.a, k.b, k.c);
+    ASSERT_EQ(c.has_value(), k.exists);
+    if (!c) continue;
+    EXPECT_NEAR(c->x, k.centre.x, 1e-9);
+    EXPECT_NEAR(c->y, k.centre.y, 1e-9);
+  }
+}
+
+TEST(RandomCircular, ChordLengthAndRanges) {
+  EXPECT_FLOAT_EQ(RandomChordLength({{0, 30}, {10, 20}, {20, 10}, {30, 0}}), 3.0f);
+  EXPECT_FLOAT_EQ(RandomChordLength({{0, 0}, {100, 0}}), 30.0f);
+  EXPECT_FLOAT_EQ(RandomChordLength({}), 0.0f);
+
+  const TDoublePointArr surface = ToUnits({{0, 20}, {30, 20}, {60, 5}, {100, 5}}, 50);  // 0 ... 2000 units
+  struct TCase {
+    bool between;
+    double xmin, xmax;  // m
+    double r1, r2, k;   // drawing units
+  };
+  const std::vector<TCase> cases = {
+      {false, 7, 9, 0, 2000, 2},
+      {true, 10, 20, 200, 400, 1},
+      {true, 20, 10, 200, 400, 1},     // typed the wrong way round
+      {true, -30, 40, 0, 800, 1},      // reaches beyond the ground: clipped
+      {true, 150, 300, 2000, 2000, 1},
+  };
+  for (const TCase& c : cases) {
+    TCircularSearchAnswer a;
+    a.EntryBetween = a.ExitBetween = c.between;
+    a.EntryXMin = a.ExitXMin = c.xmin;
+    a.EntryXMax = a.ExitXMax = c.xmax;
+    const TRandomSearchRanges r = RandomSearchRanges(surface, 50, a);
+    EXPECT_DOUBLE_EQ(r.A1, c.r1);
+    EXPECT_DOUBLE_EQ(r.A2, c.r2);
+    EXPECT_DOUBLE_EQ(r.KA, c.k);
+    EXPECT_DOUBLE_EQ(r.B1, c.r1);
+    EXPECT_DOUBLE_EQ(r.B2, c.r2);
+    EXPECT_DOUBLE_EQ(r.KB, c.k);
+  }
+}
+
+TEST(RandomCircular, CandidatesKeepToTheirRangesAndMeetTheGroundTwice) {
+  TCircularSearchAnswer entry1020 = Answer();
+  entry1020.EntryBetween = true;
+  entry1020.EntryXMin = 10;
+  entry1020.EntryXMax = 20;
+  TCircularSearchAnswer ignored = entry1020;
+  ignored.ExitBetween = true;
+  ignored.ExitXMin = 55;
+  ignored.ExitXMax = 56;
+  struct TCase {
+    const char* name;
+    TSectionData section;
+    std::int32_t direction;
+    TCircularSearchAnswer answer;
+    double entryLo, entryHi, exitLo, exitHi;
+  };
+  const std::vector<TCase> cases = {
+      {"direction 1, any point", Rising(), 1, Answer(), 0, 50, 50, 100},
+      {"direction 1, entry between 10 and 20 m", Rising(), 1, entry1020, 10, 20, 50, 100},
+      {"direction 0 ignores the ranges", Falling(), 0, ignored, 0, 50, 50, 100},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto list = Candidates(c.section, c.direction, c.answer, 200);
+    ASSERT_EQ(list.size(), 200u);
+    const double L = RandomChordLength(c.section.SurfacePoints);
+    TXYPointList work;
+    for (const TRandomCandidate& k : list) {
+      EXPECT_GE(k.Entry.x, c.entryLo);
+      EXPECT_LE(k.Entry.x, c.entryHi);
+      EXPECT_GE(k.Exit.x, c.exitLo);
+      EXPECT_LE(k.Exit.x, c.exitHi);
+      // Centre test: more than L / 2 above the other end point.
+      const TDoublePoint& other = c.direction == 1 ? k.Exit : k.Entry;
+      EXPECT_GT(k.Centre.y, other.y + L / 2);
+      EXPECT_LE(k.Entry.y, k.Centre.y);
+      EXPECT_LE(k.Exit.y, k.Centre.y);
+      EXPECT_NEAR(ageom::Distance2D(k.Centre, k.Entry), k.Radius, 1e-6);
+      EXPECT_NEAR(ageom::Distance2D(k.Centre, k.Exit), k.Radius, 1e-6);
+      EXPECT_NEAR(ageom::Distance2D(k.Centre, k.Third), k.Radius, 1e-6);
+      // The circle meets the ground at its two end points only.
+      CircleSurfaceCrossings(c.section.SurfacePoints, k.Centre, k.Radius, work);
+      ASSERT_EQ(work.Count(), 2);
+      EXPECT_TRUE(ageom::SamePoint({work.Get(1).X, work.Get(1).Y, 0}, k.Entry));
+      EXPECT_TRUE(ageom::SamePoint({work.Get(2).X, work.Get(2).Y, 0}, k.Exit));
+      // The segments under the end points.
+      for (const auto& [p, seg] : {std::pair{k.Entry, k.FirstIndex}, std::pair{k.Exit, k.LastIndex}}) {
+        std::int32_t index = 0;
+        ageom::PolylineYAtX(c.section.SurfacePoints, static_cast<float>(p.x), index);
+        EXPECT_EQ(seg, index);
+      }
+    }
+  }
+}
+
+TEST(RandomCircular, ChordAngleLiesBetween45AndTheSlopeLess5) {
+  struct TCase {
+    double theta, lo, hi;
+  };
+  for (const TCase& c : std::vector<TCase>{{60, 45, 55}, {30, 25, 45}}) {
+    SCOPED_TRACE(c.theta);
+    const double t = c.theta * DegToRad;
+    const double top = 10 * std::tan(t);
+    // Entry on the face rising at theta under the start point.
+    const TSectionData s = Section({{-20, 0}, {0, 0}, {10, top}, {100, top}});
+    TCircularSearchAnswer a = Answer();
+    a.EntryBetween = true;
+    a.EntryXMin = 1;
+    a.EntryXMax = 9;
+    const auto list = Candidates(s, 1, a, 100);
+    ASSERT_EQ(list.size(), 100u);
+    for (const TRandomCandidate& k : list) {
+      EXPECT_GE(k.ChordAngle, c.lo - 1e-4);
+      EXPECT_LE(k.ChordAngle, c.hi + 1e-4);
+    }
+  }
+}
+
+struct TRandomRun {
+  TRecordingHost host;
+  TAnalysis analysis{host};
+  explicit TRandomRun(TSectionData s, std::int32_t direction = 0, std::int32_t method = mtBishop) {
+    analysis.Section = std::move(s);
+    analysis.FDirection = direction;
+    analysis.FMethod = method;
+  }
+  void Run(const TCircularSearchAnswer& a, std::uint64_t seed = 3) {
+    host.CircularSearchAnswers.push_back(a);
+    TFixedSeedRandom random(seed);
+    Circularsurfaces1Click(analysis, random);
+  }
+};
+
+TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
+  for (const std::int32_t method : {mtBishop, mtJanbu}) {
+    SCOPED_TRACE(method);
+    TRandomRun a(Falling(), 0, method), b(Falling(), 0, method), c(Falling(), 0, method);
+    a.Run(Answer("30"), 5);
+    b.Run(Answer("30"), 5);
+    c.Run(Answer("30"), 6);
+    ASSERT_EQ(a.analysis.FCircles.size(), 30u);
+    ASSERT_EQ(b.analysis.FCircles.size(), 30u);
+    bool differs = false;
+    for (std::size_t i = 0; i < 30; ++i) {
+      const TSlipCircle& x = *a.analysis.FCircles[i];
+      EXPECT_EQ(x.FId, static_cast<std::int32_t>(i));
+      EXPECT_EQ(x.FCenter.x, b.analysis.FCircles[i]->FCenter.x);
+      EXPECT_EQ(x.FRadius, b.analysis.FCircles[i]->FRadius);
+      differs = differs || x.FRadius != c.analysis.FCircles[i]->FRadius;
+      EXPECT_LT(x.FEntry.x, x.FExit.x);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.host.Info, b.host.Info);
+    EXPECT_EQ(a.analysis.FResults, b.analysis.FResults);
+
+    const auto& info = a.host.Info;
+    ASSERT_GE(info.size(), 2u);
+    EXPECT_EQ(info[0], "Calculating FOS for trial surfaces...");
+    std::vector<std::string> tail = {"Minimum calculated FOS : " + FormatFixed(*a.analysis.LastRun.MinimumFos, 6, 3)};
+    if (method == mtJanbu) {
+      tail.push_back("Janbu correction factor f0 = " + FormatFixed(*a.analysis.LastRun.JanbuF0, 10, 3));
+      tail.push_back("Corrected FOS = " + FormatFixed(*a.analysis.LastRun.CorrectedFos, 10, 3));
+    }
+    EXPECT_EQ(std::vector<std::string>(info.end() - static_cast<std::ptrdiff_t>(tail.size()), info.end()), tail);
+    EXPECT_EQ(a.host.ProgressMax, 30);
+    EXPECT_EQ(a.host.Progress, 30);
+    const TSlipCircle& crit = *a.analysis.FCircles[static_cast<std::size_t>(a.analysis.LastRun.CriticalIndex)];
+    ASSERT_EQ(a.host.Texts.size(), 3u);
+    EXPECT_EQ(a.host.Texts[0].Text, "R=" + FormatFixed(crit.FRadius, 10, 2) + " m");
+    EXPECT_EQ(a.host.SliceFigures.size(), crit.FSlices.size());
+    EXPECT_EQ(a.host.UpdateDepth, 0);
+  }
+}
+
+TEST(RandomCircularSearch, OwnSlicingRules) {
+  TRandomRun run(Falling());
+  run.analysis.FPhiFactor = 0.5f;
+  run.analysis.FCFactor = 0.5f;
+  run.analysis.FMinDepth = 100.0f;  // no depth test in this search
+  run.Run(Answer("10", "12"));
+  ASSERT_EQ(run.analysis.FCircles.size(), 10u);
+  for (const auto& c : run.analysis.FCircles) {
+    EXPECT_GE(c->SliceCount(), 10);
+    EXPECT_LE(c->SliceCount(), 16);
+    double width = 0;
+    for (const auto& s : c->FSlices) {
+      // Strength without the partial factors.
+      EXPECT_FLOAT_EQ(s->FPhi, 30.0f);
+      EXPECT_FLOAT_EQ(s->FCohesion, 10.0f);
+      // Direction 0 measures the top angle the other way round: flat tops
+      // read 360 (or a hair above 0), the face (falling 1 in 2) 26.57 degrees.
+      const bool flat = std::fabs(s->FTopAngle - 360.0f) < 0.01f || std::fabs(s->FTopAngle) < 0.01f;
+      const bool face = std::fabs(s->FTopAngle - 26.565f) < 0.01f;
+      EXPECT_TRUE(flat || face) << s->FTopAngle;
+      width += s->FWidth;
+    }
+    EXPECT_NEAR(width, c->FExit.x - c->FEntry.x, 1e-3);
+  }
+}
+
+TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
+  // The soil ends 3 m under the toe: deep circles are dropped and replaced.
+  TRandomRun run(Section({{0, 20}, {30, 20}, {60, 5}, {100, 5}}, 2));
+  run.Run(Answer("25"));
+  ASSERT_EQ(run.analysis.FCircles.size(), 25u);
+  EXPECT_EQ(run.host.Progress, 25);
+  for (const auto& c : run.analysis.FCircles)
+    for (const auto& s : c->FSlices) EXPECT_GE(s->FMaterial, 1);
+}
+
+TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
+  struct TCancelHost : TRecordingHost {
+    std::int32_t left = 4;
+    void ProcessMessages() override {
+      TRecordingHost::ProcessMessages();
+      if (--left <= 0) CancelFlag = true;
+    }
+  };
+  TCancelHost host;
+  TAnalysis analysis(host);
+  analysis.Section = Falling();
+  analysis.FResults = {"1.200;0"};  // lines of an earlier run
+  analysis.FResultSentinels = {false};
+  host.CircularSearchAnswers.push_back(Answer("50"));
+  TFixedSeedRandom random(2);
+  Circularsurfaces1Click(analysis, random);
+  EXPECT_EQ(analysis.FCircles.size(), 3u);
+  EXPECT_TRUE(analysis.FResults.empty());
+  EXPECT_TRUE(analysis.FResultSentinels.empty());
+  for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
+    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
+  EXPECT_EQ(host.Info, std::vector<std::string>{"Calculating FOS for trial surfaces..."});
+  EXPECT_FALSE(analysis.LastRun.Completed);
+  EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+TEST(RandomCircularSearch, RefusedParameters) {
+  struct TCase {
+    const char* name;
+    bool answered;
+    TCircularSearchAnswer answer;
+    std::vector<std::string> errors;
+  };
+  TCircularSearchAnswer nowhere = Answer();
+  nowhere.EntryBetween = nowhere.ExitBetween = true;
+  nowhere.EntryXMin = nowhere.EntryXMax = nowhere.ExitXMin = nowhere.ExitXMax = 40;
+  const std::string range = MsgRandomCountRange;
+  const std::vector<TCase> cases = {
+      {"cancelled", false, Answer(), {}},
+      {"count 0", true, Answer("0"), {}},
+      {"count not a number", true, Answer("abc"), {"'abc' is not a valid integer value"}},
+      {"slices not a number", true, Answer("10", "1.5"), {"'1.5' is not a valid integer value"}},
+      {"negative count", true, Answer("-5"), {range}},
+      {"no slices", true, Answer("10", "0"), {range}},
+      {"count too large", true, Answer("100001"), {range}},
+      {"no candidate fits", true, nowhere, {MsgNoRandomCandidate}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRandomRun run(Rising(), 1);
+    run.analysis.FResults = {"1.200;0"};
+    if (c.answered) run.host.CircularSearchAnswers.push_back(c.answer);
+    TFixedSeedRandom random(1);
+    Circularsurfaces1Click(run.analysis, random);
+    std::vector<std::string> errors;
+    for (const auto& e : run.host.Errors) {
+      errors.push_back(e.Text);
+      EXPECT_EQ(e.Caption, "Error");
+    }
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_TRUE(run.host.SliceFigures.empty());
+    EXPECT_TRUE(run.host.Texts.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+    // Results are cleared only once the old circles were freed.
+    EXPECT_EQ(run.analysis.FResults.empty(), c.errors == std::vector<std::string>{MsgNoRandomCandidate});
+  }
+}
+
+}  // namespace
+}  // namespace orv
