@@ -1,0 +1,221 @@
+// The random irregular search.
+#include <chrono>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "analysis/circular_search.h"
+#include "analysis/irregular_search.h"
+#include "analysis/specified_surface.h"
+#include "tests/analysis/test_surface_util.h"
+
+namespace orv::test {
+namespace {
+
+TIrregularSearchParams SmallParams(std::int32_t trials = 3, std::int32_t vertices = 5) {
+  TIrregularSearchParams p;
+  p.Trials = trials;
+  p.Slices = 12;
+  p.Vertices = vertices;
+  return p;
+}
+
+struct TSearchRun {
+  TSurfaceHost host;
+  TAnalysis a{host};
+  TSurfaceRunSummary summary;
+  explicit TSearchRun(const TSectionData& section) { a.Section = section; }
+  void Run(const TIrregularSearchParams& p, std::uint64_t seed) {
+    TFixedSeedRandom random(seed);
+    summary = RunIrregularSearch(a, random, p);
+  }
+};
+
+TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
+  TSearchRun r1(MetreSection()), r2(MetreSection());
+  r1.Run(SmallParams(), 5);
+  r2.Run(SmallParams(), 5);
+  ASSERT_TRUE(r1.summary.MinimumFos.has_value());
+  EXPECT_EQ(r1.summary.MinimumFos, r2.summary.MinimumFos);
+  ASSERT_EQ(r1.summary.CriticalPoints.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(r1.summary.CriticalPoints[i].x, r2.summary.CriticalPoints[i].x);
+    EXPECT_EQ(r1.summary.CriticalPoints[i].y, r2.summary.CriticalPoints[i].y);
+  }
+  EXPECT_EQ(r1.host.Info, r2.host.Info);
+  EXPECT_EQ(r1.a.SliceTable, r2.a.SliceTable);
+
+  // The drawn slices, the slice table, the red polyline and the reported FOS
+  // belong to one surface: solving the drawn polyline again gives the same.
+  const TSurfaceHost& h = r1.host;
+  ASSERT_EQ(h.Styled.size(), 1u);
+  EXPECT_FALSE(h.Styled[0].Closed);
+  EXPECT_EQ(h.Styled[0].Layer, LayerResults);
+  EXPECT_EQ(h.Styled[0].Style.PenWidth, 2);
+  EXPECT_EQ(h.Styled[0].Style.PenColour, clRed);
+  ASSERT_EQ(h.Styled[0].Points.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(h.Styled[0].Points[i].x, r1.summary.CriticalPoints[i].x);
+
+  TSurfaceHost checkHost;
+  TAnalysis check(checkHost);
+  check.Section = MetreSection();
+  check.FNumSlices = 12;
+  check.Section.SpecificSurface = r1.summary.CriticalPoints;
+  const TSurfaceRunSummary again = Fullyspecified1Click(check);
+  ASSERT_TRUE(again.MinimumFos.has_value());
+  EXPECT_NEAR(*again.MinimumFos, *r1.summary.MinimumFos, 1e-9);
+  EXPECT_EQ(check.SliceTable, r1.a.SliceTable);
+  ASSERT_EQ(checkHost.SliceFigures.size(), h.SliceFigures.size());
+  for (std::size_t k = 0; k < h.SliceFigures.size(); ++k) {
+    EXPECT_EQ(h.SliceFigures[k].Number, static_cast<std::int32_t>(k) + 1);
+    ASSERT_EQ(h.SliceFigures[k].Outline.size(), checkHost.SliceFigures[k].Outline.size());
+    for (std::size_t j = 0; j < h.SliceFigures[k].Outline.size(); ++j)
+      EXPECT_EQ(h.SliceFigures[k].Outline[j].x, checkHost.SliceFigures[k].Outline[j].x);
+  }
+
+  // The information lines.
+  ASSERT_GE(h.Info.size(), 3u);
+  EXPECT_EQ(h.Info[0], "Calculating FOS for trial surface 3");
+  EXPECT_EQ(h.Info[1].rfind("Current F.S. = ", 0), 0u);
+  EXPECT_EQ(h.Info[2].rfind("Minimum F.S. = " + FormatFixed(*r1.summary.MinimumFos, 10, 3), 0), 0u);
+  EXPECT_NE(h.Info[2].find(" vertices"), std::string::npos);
+
+  // The bracket: slices layer cleared first, drawing restored, cancel button off.
+  EXPECT_EQ(h.ClearedLayers.front(), LayerSlices);
+  EXPECT_EQ(h.UpdateDepth, 0);
+  EXPECT_FALSE(h.CancelEnabled);
+  EXPECT_EQ(h.EditMode, emIdle);
+  EXPECT_EQ(h.ProgressMax, 3);
+}
+
+TEST(IrregularSearch, FourVerticesAddNone) {
+  TSearchRun r(MetreSection());
+  r.Run(SmallParams(2, 4), 9);
+  ASSERT_TRUE(r.summary.MinimumFos.has_value());
+  EXPECT_EQ(r.summary.CriticalPoints.size(), 4u);
+  ASSERT_GE(r.host.Info.size(), 3u);
+  EXPECT_EQ(r.host.Info[2], "Minimum F.S. = " + FormatFixed(*r.summary.MinimumFos, 10, 3));
+}
+
+TEST(IrregularSearch, NoTrialsShowsTheOpeningLinesOnly) {
+  TSearchRun r(MetreSection());
+  r.a.FResults = {"1.200;0"};
+  r.Run(SmallParams(0), 1);
+  EXPECT_EQ(r.host.Info, (std::vector<std::string>{"Calculating FOS for trial surfaces...", ""}));
+  EXPECT_TRUE(r.host.SliceFigures.empty());
+  EXPECT_FALSE(r.summary.MinimumFos.has_value());
+  EXPECT_EQ(r.host.UpdateDepth, 0);
+  EXPECT_EQ(r.a.FResults, std::vector<std::string>{"1.200;0"});  // circle results untouched
+}
+
+TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
+  for (std::int64_t after : {1, 4, 40}) {
+    TSearchRun r(MetreSection());
+    r.host.CancelAfter = after;
+    const auto start = std::chrono::steady_clock::now();
+    r.Run(SmallParams(1000, 7), 2);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(r.summary.Cancelled) << after;
+    EXPECT_LT(seconds, 5.0) << after;
+    // A cancel in the vertex-adding stage finishes that trial's additions with one step each.
+    EXPECT_LE(r.host.Pumps, after + 20) << after;
+    EXPECT_EQ(static_cast<std::size_t>(r.summary.CriticalSlices), r.host.SliceFigures.size());
+    EXPECT_EQ(r.host.UpdateDepth, 0);
+    EXPECT_FALSE(r.host.CancelEnabled);
+  }
+}
+
+TEST(IrregularSearch, SectionWithoutAdmissibleSurfaceEndsEachTrialWithAMessage) {
+  TSectionData s = MetreSection();
+  s.Profiles.clear();  // no inner vertex can lie in a soil
+  TSearchRun r(s);
+  r.Run(SmallParams(2), 1);
+  EXPECT_FALSE(r.summary.MinimumFos.has_value());
+  EXPECT_EQ(r.summary.Surfaces, 2 * MaxFirstSurfaceAttempts);
+  std::int32_t messages = 0;
+  for (const std::string& line : r.host.Info)
+    messages += line.rfind("No admissible trial surface was found for trial surface", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(messages, 2);
+  EXPECT_EQ(r.host.UpdateDepth, 0);
+}
+
+TEST(IrregularSearch, DialogAnswers) {
+  {
+    TSurfaceHost host;
+    TAnalysis a(host);
+    a.Section = MetreSection();
+    a.FDirection = 1;
+    TSeededRandom random(1);
+    Irregularsurfaces1Click(a, random);  // dialog cancelled
+    EXPECT_EQ(host.AskedDirection, 1);
+    EXPECT_EQ(host.CountCalls("BeginUpdate"), 0);
+    EXPECT_TRUE(host.Info.empty());
+  }
+  {
+    TSurfaceHost host;
+    TAnalysis a(host);
+    a.Section = MetreSection();
+    TIrregularSearchAnswer answer;
+    answer.Trials = "abc";
+    host.IrregularAnswers.push_back(answer);
+    TSeededRandom random(1);
+    Irregularsurfaces1Click(a, random);
+    ASSERT_EQ(host.Errors.size(), 1u);
+    EXPECT_EQ(host.Errors[0].Text, "'abc' is not a valid integer value");
+    EXPECT_EQ(host.CountCalls("BeginUpdate"), 0);
+  }
+  {
+    TSurfaceHost host;
+    TAnalysis a(host);
+    a.Section = MetreSection();
+    TIrregularSearchAnswer answer;
+    answer.Trials = "2";
+    answer.Slices = "10";
+    answer.Vertices = 4;
+    host.IrregularAnswers.push_back(answer);
+    TFixedSeedRandom random(4);
+    const TSurfaceRunSummary r = Irregularsurfaces1Click(a, random);
+    EXPECT_TRUE(r.MinimumFos.has_value());
+    EXPECT_EQ(host.ProgressMax, 2);
+  }
+}
+
+// On a slope with a thin weak layer, the polyline search follows the layer and
+// beats the best circle of the grid auto search.
+TEST(IrregularSearch, FindsAThinWeakLayerThatCirclesMiss) {
+  TSurfaceHost gridHost;
+  TAnalysis grid(gridHost);
+  grid.Section = WeakLayerSection();
+  TCentersData centres;
+  centres.P1 = ToUnits(TM{20, 70}, 1000);
+  centres.P2 = ToUnits(TM{60, 70}, 1000);
+  centres.P4 = ToUnits(TM{20, 22}, 1000);
+  centres.FXIntervals = 10;
+  centres.FYIntervals = 12;
+  grid.Section.Centers.push_back(centres);
+  gridHost.AutoGridAnswers.push_back(0.5);
+  Gridsearch1Click(grid);
+  ASSERT_TRUE(grid.LastRun.MinimumFos.has_value());
+  const double bestCircle = *grid.LastRun.MinimumFos;
+
+  TSearchRun r(WeakLayerSection());
+  TIrregularSearchParams p;
+  p.Trials = 8;
+  p.Slices = 15;
+  p.Vertices = 7;
+  p.EntranceMin = 0;  // the surface leaves the slope along the layer
+  p.EntranceMax = 45;
+  r.Run(p, 2);
+  ASSERT_TRUE(r.summary.MinimumFos.has_value());
+  // About 1.30 against 1.88.
+  EXPECT_LT(*r.summary.MinimumFos, 0.9 * bestCircle);
+  RecordProperty("best_circle", std::to_string(bestCircle));
+  RecordProperty("irregular", std::to_string(*r.summary.MinimumFos));
+  // Its lowest part runs in the weak layer.
+  std::int32_t inLayer = 0;
+  for (const TDoublePoint& v : r.summary.CriticalPoints) inLayer += (v.y > 10.5 && v.y < 12.5) ? 1 : 0;
+  EXPECT_GE(inLayer, 2);
+}
+
+}  // namespace
+}  // namespace orv::test
