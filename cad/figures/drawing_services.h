@@ -1,0 +1,120 @@
+// What a figure needs of the drawing it lives in: values and defaults, the
+// layer and figure lists, grips, line joins, patterns, the host's user-draw and
+// hit-test hooks, the figure and layer events, and the user prompts.
+//
+// The drawing document implements this interface; figures hold a plain
+// pointer to it (none for rubber bands and edit copies). The defaults below
+// are the answers of a drawing whose events are not assigned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cad/base/geom/types.h"
+#include "cad/base/render/canvas.h"
+#include "cad/base/render/color.h"
+#include "platform/system/prompts.h"
+
+namespace orv {
+
+class TDLDrawEngine;
+class TFigure;
+class TFigureClass;
+class TLayer;
+class TLine;
+class TMemoryStream;
+class TModPoint;
+class TPattern;
+
+// The values a figure made from a rubber band (or a new text) takes.
+struct TDrawingDefaults {
+  std::int32_t PenWidth = 1;
+  std::uint8_t PenStyle = 0;
+  TColor PenColor = clBlack;
+  std::uint8_t BrushStyle = 1;
+  TColor BrushColor = clWhite;
+  TRowStyle RowStyle = TRowStyle::rsNone;
+  TArcStyle ArcStyle = TArcStyle::asOpen;
+  bool PLineClosed = false;
+  TFont Font;
+  double TextHeight = 2.5;
+  std::string PictureFolder;
+};
+
+class IDrawingServices {
+ public:
+  virtual ~IDrawingServices() = default;
+
+  // ---- Values -----------------------------------------------------------------
+  virtual std::int32_t MapScale() const { return 50; }
+  virtual bool RecordUndo() const { return true; }
+  virtual std::int32_t VerticalZero() const { return 0; }
+  virtual std::int32_t HorizontalZero() const { return 0; }
+  virtual double WorkWidth() const { return 0.0; }
+  virtual double WorkHeight() const { return 0.0; }
+  virtual TRulerSystem RulerSystem() const { return TRulerSystem::rsMetric; }
+  virtual const TDrawingDefaults& Defaults() const = 0;
+  // The view's rendering engine (world <-> screen conversions); none when the
+  // drawing has no view yet.
+  virtual TDLDrawEngine* Engine() const = 0;
+  virtual std::int32_t ActiveLayerIndex() const { return 0; }
+  // The user key of the active tool (the part after ">" of its name).
+  virtual std::string ToolUserKey() const { return {}; }
+  // Shift state of the last mouse press.
+  virtual TShiftState LastMouseShift() const { return 0; }
+
+  // ---- Layers and figures --------------------------------------------------------
+  virtual std::int32_t LayerCount() const = 0;
+  virtual TLayer* LayerAt(std::int32_t Index) const = 0;  // none outside 0..count-1
+  virtual std::int32_t IndexOfLayer(const TLayer* Layer) const = 0;  // -1 when absent
+  virtual std::int32_t FigureCount() const = 0;
+  virtual TFigure* FigureAt(std::int32_t Index) const = 0;  // none outside 0..count-1
+  virtual std::int32_t IndexOfFigure(const TFigure* Figure) const = 0;  // -1 when absent
+  // Sets the drawing's has-selection flag (selecting a figure, refreshing its grips).
+  virtual void SetHasSelection() = 0;
+  // Frees every undo action (a group does so before it replaces a member).
+  virtual void ClearUndo() {}
+
+  // ---- Grips and joins --------------------------------------------------------------
+  // Creates a grip, appends it to the drawing's grip list and answers it; the
+  // drawing owns it until RemoveGrip.
+  virtual TModPoint* AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
+                             double X, double Y, std::int32_t Index, double Z, std::uint8_t Hidden,
+                             std::uint8_t Extra) = 0;
+  virtual void RemoveGrip(TModPoint* Grip) = 0;
+  // Joins end EndIndex of Line to the figure under Point (Ctrl+Shift grip drops).
+  virtual void JoinEndAtPoint(TLine* Line, std::int32_t EndIndex, const TDoublePoint& Point) = 0;
+
+  // ---- Patterns ------------------------------------------------------------------------
+  virtual std::int32_t GetPatternCount() const { return 0; }
+  virtual const TPattern* GetPattern(std::int32_t /*Index*/) const { return nullptr; }
+  virtual std::int32_t GetBrushPatternCount() const { return 0; }
+
+  // ---- Host hooks -------------------------------------------------------------------------
+  // The host draws a user-drawn figure; answers whether it drew.
+  virtual bool DoUserDraw(const std::string& /*UserKey*/, TCanvas* /*DC*/, bool /*Greyed*/, TFigure* /*Figure*/) {
+    return false;
+  }
+  // The host hit-tests a user-drawn figure; answers whether it tested (Answer then holds the result).
+  virtual bool DoUserHitTest(const std::string& /*UserKey*/, TFigure* /*Figure*/, bool& /*Answer*/, double /*X*/,
+                             double /*Y*/) {
+    return false;
+  }
+
+  // ---- Events raised by the figures (each does nothing when unassigned) -------------------
+  virtual void DoFigureModify(TFigure* /*Figure*/) {}
+  virtual void DoFigureEdit(TFigure* /*Figure*/) {}
+  virtual void DoLayerInitData(TLayer* /*Layer*/) {}
+  // Answers false when no handler is assigned; otherwise the handler fills Stream.
+  virtual bool DoLayerSaveData(TLayer* /*Layer*/, TMemoryStream& /*Stream*/) { return false; }
+  // Stream is positioned at 0.
+  virtual void DoLayerLoadData(TLayer* /*Layer*/, TMemoryStream& /*Stream*/) {}
+  virtual void Repaint() {}
+
+  // ---- Prompts and the class registry ---------------------------------------------------------
+  virtual IUserPrompts& Prompts() { return UserPrompts(); }
+  // Adds the class to FigureClassList when it is not in it yet.
+  virtual void RegisterFigureClass(const TFigureClass& Class);
+};
+
+}  // namespace orv

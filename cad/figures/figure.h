@@ -1,0 +1,325 @@
+// TFigure: the base of every drawable object of the CAD layer.
+//
+// A figure keeps its geometry in two parallel point arrays addressed from 1
+// (the current points as drawn and the reference points a rotation starts
+// from) beside an explicit point count, and carries pen, brush and arrowhead
+// values, a name, a figure ID, a caption, a user key, optional custom data and
+// fill bitmap, its grips while selected, the lines joined to it and the
+// dimension figures attached to it. Everything that differs between figure
+// kinds is a virtual operation; the base behaviour works by the class's shape
+// kind (1 line, 2 box, 3 circle, 0 none).
+//
+// Creation: the constructor is the base construction only. NewFigure<T>()
+// constructs and names a figure; the caller then runs InitDefaults() (every
+// class sets its defaults there) and its own values. Classes offer static
+// Create functions that do all three.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad/base/geom/types.h"
+#include "cad/base/records/stream.h"
+#include "cad/base/records/tagged.h"
+#include "cad/base/render/canvas.h"
+#include "cad/base/render/color.h"
+#include "cad/figures/figure_class.h"
+#include "cad/figures/pattern.h"
+
+class QMenu;
+
+namespace orv {
+
+class IDrawingServices;
+class TDLDrawEngine;
+class TFigure;
+class TLayer;
+class TLine;
+class TModPoint;
+
+using TGripList = std::vector<TModPoint*>;
+using TFigureList = std::vector<std::unique_ptr<TFigure>>;
+
+struct TIntPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// Colour markers of figures.
+inline constexpr TColor kByLayerColor = -255;
+inline constexpr TColor kUnsetColor = -1;
+
+// The figures the base operations make of other classes (edit copies, rubber
+// bands, the exploded line, attached dimensions). Those classes install their
+// makers when they are registered; a maker that is not installed makes none.
+struct TFigureMakers {
+  // A box with corners P1..P4 (rubber bands and edit copies: no layer, no drawing).
+  std::function<std::unique_ptr<TFigure>(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                                         const TDoublePoint& P4)>
+      Box;
+  // A circle (no layer, no drawing).
+  std::function<std::unique_ptr<TFigure>(const TDoublePoint& Centre, double Radius)> Circle;
+  // A closed polyline through the points (no layer, no drawing).
+  std::function<std::unique_ptr<TFigure>(const TDoublePointArr& Points)> ClosedPolyline;
+  // The Bezier path (3n + 1 points) as a polyline of curve segments with the
+  // pen values and layer of Like, permanent, in Like's drawing, not closed.
+  std::function<std::unique_ptr<TFigure>(const TDoublePointArr& Bezier, const TFigure& Like)> BezierPolyline;
+  // An aligned dimension (no layer, permanent, in Drawing) through points 1, 2, 3.
+  std::function<std::unique_ptr<TFigure>(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                                         IDrawingServices* Drawing)>
+      AlignedDimension;
+};
+TFigureMakers& FigureMakers();
+
+class TFigure {
+ public:
+  static constexpr const char* kClassName = "TFigure";
+  static const TFigureClass& Class();
+  virtual const TFigureClass& FigureClass() const { return Class(); }
+
+  // The base construction (steps of TFigure.Create); no InitDefaults, no name
+  // yet (NewFigure gives it, since the class name is only known afterwards).
+  TFigure(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing);
+  virtual ~TFigure();
+  TFigure(const TFigure&) = delete;
+  TFigure& operator=(const TFigure&) = delete;
+
+  // ---- Fields (declaration order of the stored model) ----------------------------
+  std::uint8_t FLockEdit = 0;
+  std::uint8_t FLockMove = 0;
+  std::uint8_t FLockSelect = 0;
+  std::uint8_t FKeepRatio = 0;  // tag 90
+  std::uint8_t FPathMember = 0;
+  TDoublePointArr FRefPoints;
+  TDoublePointArr FPoints;
+  TGripList FGrips;
+  std::uint8_t FTenthUnitPoints = 0;
+  std::vector<TIntPoint> FIntPoints;  // tenth-unit curve handles of the older polyline form
+  std::uint8_t FLoading = 0;
+  std::uint8_t FHasAttached = 0;
+  std::string FUserKey;  // tag 182
+  std::string FName;
+  std::string FClassName;
+  double FAngle = 0.0;   // radians (tag 220)
+  TDoublePoint FCenter;
+  std::uint8_t FPermanent = 0;
+  std::uint8_t FBoundsStale = 1;
+  std::uint8_t FSelected = 0;
+  std::uint8_t FFirstSelected = 0;
+  std::int32_t FActiveIndex = 1;
+  std::uint8_t FRemoved = 0;
+  double FRadius = 0.0;  // tag 222
+  std::uint8_t FRotateMode = 0;
+  std::int32_t FVertZero = 0;
+  std::int32_t FHorzZero = 0;
+  std::optional<ByteBuffer> FFillBitmap;  // a BMP file image, kept as stored (tag 154)
+  std::int32_t FUndoRefs = 0;
+  std::vector<TLine*> FJoinedLines;  // lines joined to this figure, once per joined end
+  std::int32_t FSelectSerial = 0;
+  std::uint8_t FAltGripView = 0;
+  TFigureList FAttached;  // attached dimension figures, owned
+  std::int32_t FHandle = 0;
+  std::int32_t FFigureId = 0;   // tag 29
+  std::int32_t FReserved31 = 0; // tag 31
+  TLayer* FLayer = nullptr;
+  IDrawingServices* FDrawing = nullptr;
+  std::int32_t FPenWidth = -1;  // tag 26
+  TColor FPenColor = clBlack;   // tag 27
+  std::int32_t FPenStyle = -1;  // tag 28
+  std::int32_t FRowStyle = -1;  // tag 91
+  double FAngle2 = 0.0;         // tag 221
+  TColor FBrushColor = kUnsetColor;
+  std::int32_t FBrushStyle = -1;
+  std::int32_t FPointCount = 0;  // tag 24
+  THitRegion FRegion;
+  std::int32_t FReserved30 = 0;  // tag 30
+  std::unique_ptr<TMemoryStream> FCustomData;  // tag 153
+  std::string FCaption;                         // tag 181
+  std::uint8_t FRegionHitTest = 0;
+
+  // ---- Point accessors (index from 1) ---------------------------------------------------
+  TDoublePoint GetRefPoint(std::int32_t I) const;
+  void SetRefPoint(std::int32_t I, const TDoublePoint& P);
+  TDoublePoint ReadPoint(std::int32_t I) const;
+  void WritePoint(std::int32_t I, const TDoublePoint& P);
+  TDoublePoint GetPoint(std::int32_t I) const { return ReadPoint(I); }
+  void SetPoint(std::int32_t I, const TDoublePoint& P) { WritePoint(I, P); }
+  // Current and reference point I set together.
+  void SetBothPoints(std::int32_t I, const TDoublePoint& P);
+  TDoublePointArr CopyPoints() const;
+  TDoublePointArr CopyFirstPoints(std::int32_t N) const;
+  void CopyPointsTo(TDoublePointArr& Points) const;
+  void ClearPoints();
+  void FitPointArrays();
+  TDoublePoint GetCenter() const;
+  std::uint8_t GetShapeKind() const { return FigureClass().GetShapeKind(); }
+  const char* ClassName() const { return FigureClass().Name(); }
+
+  // ---- Virtual operations, in the order of the table ------------------------------------------
+  virtual void SetPathMember(std::uint8_t Value) { FPathMember = Value; }
+  virtual void GetCornerPoint1(TDoublePoint& P) const { P = ReadPoint(1); }
+  virtual void GetCornerPoint2(TDoublePoint& P) const { P = ReadPoint(2); }
+  virtual void GetCornerPoint3(TDoublePoint& P) const { P = ReadPoint(3); }
+  virtual void GetCornerPoint4(TDoublePoint& P) const { P = ReadPoint(4); }
+  virtual void BuildRotateGrips(TGripList& List);
+  virtual void PointAddedWhileLoading() {}
+  virtual void NotifyModified();
+  virtual void ClearAttached();
+  virtual void RebuildAttached() { ClearAttached(); }
+  virtual void BuildGrips(TGripList& List);
+  virtual std::unique_ptr<TFigure> MakeOffsetCopy(double /*Distance*/) { return nullptr; }
+  virtual std::string GetTypeName() const { return "Figure"; }
+  virtual void ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero);
+  virtual bool IsPolyline() const { return false; }
+  virtual void InitDefaults();
+  // Sets FName and FClassName from the class name and FHandle; answers FName.
+  virtual std::string InitName();
+  virtual bool EditFigure();
+  virtual void GripEnter(TModPoint* /*Grip*/) {}
+  virtual void GripLeave(TModPoint* /*Grip*/) {}
+  virtual bool FindSnapPoint(double& X, double& Y, double Scale);
+  virtual void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
+  virtual void GetBounds2(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
+    GetBounds(MaxX, MaxY, MinX, MinY);
+  }
+  virtual void ExtendBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
+  virtual void GetExtent(double& /*MaxX*/, double& /*MaxY*/, double& /*MinX*/, double& /*MinY*/) const {}
+  virtual void GetRegionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
+  virtual TDoubleRect GetBoundsRect() const;
+  virtual void MoveBy(double DX, double DY);
+  virtual void RotateAbout(const TDoublePoint& Centre, double Angle);
+  virtual void MirrorAbout(const TDoublePoint& A, const TDoublePoint& B);
+  virtual void ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor);
+  virtual void SetStyleValue(std::uint8_t Index, std::int32_t Value);
+  virtual void SetTextValue(std::int32_t /*Code*/, const std::string& /*Text*/, std::int32_t /*Flag*/,
+                            std::int32_t /*Style*/, double /*Number*/) {}
+  virtual bool HitTest(double X, double Y);
+  virtual bool HitTestAlt(double /*X*/, double /*Y*/) { return false; }
+  virtual std::unique_ptr<TFigure> CloneFigure();
+  virtual void CopyGeometryTo(TFigure& Target) const;
+  virtual void DrawFigure(TDLDrawEngine& /*Engine*/, std::uint8_t /*Greyed*/) {}
+  virtual void DrawAttached(TDLDrawEngine& Engine, std::uint8_t Greyed);
+  virtual void DrawPlain(TDLDrawEngine& Engine) { DrawFigure(Engine, 0); }
+  virtual void CollectFaces() {}
+  virtual void FreeRegion() { FRegion.Free(); }
+  virtual void MarkStale() { FBoundsStale = 1; }
+  virtual void SelectFigure();
+  virtual void DeselectFigure();
+  virtual void RefreshGrips();
+  virtual void EnterRotateMode();
+  virtual void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed);
+  virtual void DrawExtras(TDLDrawEngine& Engine);
+  virtual void DrawExtrasDetail(TDLDrawEngine& Engine) { DrawExtras(Engine); }
+  virtual bool RubberBandClick(std::int32_t /*Step*/, double /*X*/, double /*Y*/) { return false; }
+  virtual void RubberBandMove(std::int32_t /*Step*/, double /*X*/, double /*Y*/) {}
+  virtual bool RubberBandKey(std::int32_t& /*Step*/, std::uint16_t& /*Key*/, bool& Finish, TShiftState /*Shift*/) {
+    Finish = false;
+    return false;
+  }
+  virtual std::unique_ptr<TFigure> MakeEditCopy();
+  virtual bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                               TShiftState Flags);
+  virtual bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                            TShiftState Flags);
+  virtual bool RotateByGripPreview(IDrawingServices* Drawing, TModPoint* Grip, std::unique_ptr<TFigure>& EditCopy,
+                                   double X, double Y, TShiftState Flags);
+  virtual void RotateByGrip(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                            TShiftState Flags);
+  virtual void GetFirstPoint(TDoublePoint& P) const { P = ReadPoint(1); }
+  virtual void GetLastPoint(TDoublePoint& P) const { P = ReadPoint(FPointCount); }
+  virtual void AddMenuItems(QMenu* /*Menu*/, std::int32_t& /*BaseTag*/) {}
+  virtual void MenuCommand(std::int32_t /*Command*/) {}
+  virtual void WriteRecord(TMemoryStream& Stream);
+  virtual void ReadTags(TByteReader& Stream);
+  // One class tag; Item holds the payload by the tag's range.
+  virtual void ApplyTag(std::uint8_t /*Tag*/, const TTaggedItem& /*Item*/) {}
+  virtual void AddToVector(TVectorObjectList& /*List*/, const TDoublePoint& /*Origin*/) {}
+  virtual std::unique_ptr<TFigure> ExplodeFigure() { return nullptr; }
+  virtual bool CutAtSegment(const TDoublePoint& A, const TDoublePoint& B, TFigureList& List);
+  virtual bool SplitAtPoints(const TDoublePointArr& Points, TFigureList& List);
+  virtual bool SplitAt(const TDoublePoint& /*P*/, TFigureList& /*List*/) { return false; }
+  virtual bool IntersectSegment(const TDoublePoint& /*A*/, const TDoublePoint& /*B*/, TDoublePointArr& /*Points*/) {
+    return false;
+  }
+  virtual bool IntersectsRect(const TDoubleRect& Rect, double& Distance) const;
+  virtual double GetLength() const { return 0.0; }
+  virtual double GetArea() const { return 0.0; }
+
+  // ---- Record ------------------------------------------------------------------------------------
+  // Reads the name and the base section (stream just after the class name),
+  // then the class tags. Also restores a figure in place (undo).
+  void ReadFigureBase(TByteReader& Stream);
+  // The payload of tag 155.
+  void ReadAttached(ByteSpan Payload, TLayer* Layer, IDrawingServices* Drawing);
+  // The whole record in a new buffer.
+  ByteBuffer RecordBytes();
+
+  // ---- Plain helpers ---------------------------------------------------------------------------------
+  bool PointInRegion(double X, double Y) const;
+  void DrawGrip(TDLDrawEngine& Engine, std::uint8_t Greyed, const TModPoint& Grip) const;
+  TDLDrawEngine* DrawingEngine() const;
+  // Frees every grip of the figure (through the drawing when it has one).
+  void FreeGrips();
+  // A new grip in List (through the drawing's AddGrip; kept by the figure without a drawing).
+  TModPoint* AddGripTo(TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double X, double Y,
+                       std::int32_t Index);
+
+  // Depth of attached records read inside attached records.
+  std::int32_t FReadDepth = 0;
+
+ protected:
+  // Removes Line from the joined-lines list once (one joined end).
+  void RemoveJoinedLine(TLine* Line);
+  friend class TLine;
+
+ private:
+  void BuildGripsByMode();
+  void ApplyBaseItem(const TTaggedItem& Item, std::int32_t& LayerIndex, std::int32_t& IntCount, bool& Ended);
+  // Rotation angle swept by a grip drag, snapped to right angles within 5 degrees.
+  static double SnappedSweep(const TDoublePoint& Centre, const TModPoint& Grip, double X, double Y);
+
+  std::vector<std::unique_ptr<TModPoint>> FOwnGrips;  // grips of a figure without a drawing
+};
+
+// Constructs a figure of class T (base construction) and names it.
+template <class T>
+std::unique_ptr<T> NewFigure(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) {
+  std::unique_ptr<T> f(new T(Layer, Permanent, Drawing));
+  f->InitName();
+  return f;
+}
+
+template <class F, class Parent>
+std::unique_ptr<TFigure> TFigureClassFor<F, Parent>::Construct(TLayer* Layer, std::uint8_t Permanent,
+                                                               IDrawingServices* Drawing) const {
+  return NewFigure<F>(Layer, Permanent, Drawing);
+}
+
+// Reads one figure record from the reader's position (its class name) to the
+// end of its frame; none when the class is not registered (the reader is then
+// just after the class name). Drawing may be none.
+std::unique_ptr<TFigure> ReadFigureRecord(TByteReader& Stream, TLayer* Layer, std::uint8_t Permanent,
+                                          IDrawingServices* Drawing);
+std::unique_ptr<TFigure> ReadFigureRecord(ByteSpan Record, TLayer* Layer, std::uint8_t Permanent,
+                                          IDrawingServices* Drawing);
+
+// True when the figure has no layer or its layer is not hidden.
+bool FigureLayerVisible(const TFigure& Figure);
+// True when the figure's bounds lie inside the rectangle (corners in any order, edges included).
+bool FigureInRect(TFigure& Figure, const TDoubleRect& Rect);
+// The figure drawn with its rotation centre marked (while a rotation is dragged).
+void DrawWithRotateCenter(TFigure& Figure, TDLDrawEngine& Engine, std::uint8_t Greyed);
+// The knots the simplify command removes from a polyline, last first: the
+// points at even positions 2, 4, ... below the last point that lie within 1.0
+// of the segment between their neighbours, all decided on the unchanged
+// figure. The polyline deletes them in this order.
+std::vector<std::int32_t> SimplifyPolylineKnots(const TFigure& Figure);
+
+// The process-wide selection counter (starts at 0, never reset).
+std::int32_t SelectionCounter();
+
+}  // namespace orv
