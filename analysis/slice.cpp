@@ -64,6 +64,9 @@ void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRi
       ++i;
     }
   }
+  // The outline is closed: at the entry of a circle the first and the last
+  // corner coincide, and the slice is a triangle there too.
+  if (n > 3 && ageom::SamePoint(corners[n - 1], corners[0])) --n;
   if (FPolygon.Contours.size() != 1) AllocateContours(FPolygon, 1, "Soil Surface Creation");
   TClipContour& c = FPolygon.Contours[0];
   c.Hole = false;

@@ -31,7 +31,7 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
   // The first slice of a circle: its left top and base corners are the entry point.
   s.BuildPolygon(P(0, 0), P(2, 1), P(2, -2), P(0.01, 0.01));
   ASSERT_EQ(s.FPolygon.NumContours(), 1);
-  EXPECT_EQ(s.FPolygon.Contours[0].Vertices.size(), 4u);  // first and last are not compared
+  EXPECT_EQ(s.FPolygon.Contours[0].Vertices.size(), 3u);  // the outline closes on itself
   s.BuildPolygon(P(0, 0), P(0.01, 0), P(2, -2), P(0, -2));
   EXPECT_EQ(s.FPolygon.Contours[0].Vertices.size(), 3u);
   // Centroid is the vertex mean; its height is taken from the base midpoint.

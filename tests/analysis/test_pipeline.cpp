@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis_fixtures.h"
+
+namespace orv {
+namespace {
+
+using test::TCircleRun;
+using test::TM;
+
+const char* const NoCircles = "*** NO VALID SLIP CIRCLES FOUND. PLEASE MODIFY SLIP CIRCLE CENTERS GRID ***";
+const char* const NoFs = "*** No valid FS was calculated ***";
+
+std::size_t CountCalls(const TRecordingHost& h, const std::string& tag) {
+  return static_cast<std::size_t>(std::count(h.Calls.begin(), h.Calls.end(), tag));
+}
+
+TEST(ComputeByCircle, MessagesOfANormalRun) {
+  TCircleRun bishop(test::ReferenceSection(), mtBishop);
+  bishop.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_EQ(bishop.host.Info, (std::vector<std::string>{"Calculating valid slip circles...",
+                                                         "Done calculating slip circles. Found 1 valid circles.",
+                                                         "Calculating circle slice.....",
+                                                         "Minimum calculated FOS : 2.296"}));
+  TCircleRun janbu(test::ReferenceSection(), mtJanbu);
+  janbu.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_EQ(janbu.host.Info, (std::vector<std::string>{"Calculating valid slip circles...",
+                                                        "Done calculating slip circles. Found 1 valid circles.",
+                                                        "Calculating circle slice.....",
+                                                        "Janbu correction factor f0 = 1.067",
+                                                        "Corrected FOS = 2.242", "Minimum calculated FOS : 2.101"}));
+  // The label shows the uncorrected minimum.
+  EXPECT_EQ(janbu.host.Texts.at(2).Text, "F.O.S.: 2.101");
+}
+
+TEST(ComputeByCircle, DrawsTheCriticalCircle) {
+  TCircleRun run(test::ReferenceSection(), mtBishop);
+  run.Run(test::ReferenceCentre, test::ReferenceRadius);
+  const TRecordingHost& h = run.host;
+  // Bracketed by the undo/repaint switch, idle editing mode, selection tool.
+  ASSERT_FALSE(h.Calls.empty());
+  EXPECT_EQ(h.Calls.front(), "BeginUpdate");
+  EXPECT_EQ(h.Calls.back(), "EndUpdate");
+  EXPECT_EQ(h.UpdateDepth, 0);
+  EXPECT_EQ(h.EditMode, emIdle);
+  EXPECT_EQ(CountCalls(h, "SelectTool"), 1u);
+  EXPECT_EQ(CountCalls(h, "ClearResultLayers"), 1u);
+  EXPECT_EQ(CountCalls(h, "RefreshViewAllFos"), 1u);
+
+  ASSERT_EQ(h.SliceFigures.size(), 20u);
+  EXPECT_EQ(h.SliceFigures.front().Number, 1);
+  EXPECT_EQ(h.SliceFigures.back().Number, 20);
+  EXPECT_EQ(h.SliceFigures.front().Outline.size(), 3u);  // the end slices are triangles
+  EXPECT_EQ(h.SliceFigures.back().Outline.size(), 3u);
+
+  ASSERT_EQ(h.Lines.size(), 2u);
+  const TSlipCircle& c = *run.analysis.FCircles.at(0);
+  for (const auto& l : h.Lines) {
+    EXPECT_EQ(l.Colour, clGray);
+    EXPECT_EQ(l.Layer, LayerResults);
+    EXPECT_EQ(l.B.x, c.FCenter.x);
+  }
+  EXPECT_EQ(h.Lines[0].A.x, c.FEntry.x);
+  EXPECT_EQ(h.Lines[1].A.x, c.FExit.x);
+
+  ASSERT_EQ(h.Texts.size(), 3u);
+  const char* texts[] = {"R=23.41 m", "C (32.000,32.000)", "F.O.S.: 2.296"};
+  const double dy[] = {4, 2, 6};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.Texts[i].Text, texts[i]);
+    EXPECT_EQ(h.Texts[i].Font, "Tahoma");
+    EXPECT_EQ(h.Texts[i].Height, 2.5);
+    EXPECT_EQ(h.Texts[i].Layer, LayerResults);
+    EXPECT_DOUBLE_EQ(h.Texts[i].At.x, c.FCenter.x);
+    EXPECT_DOUBLE_EQ(h.Texts[i].At.y, c.FCenter.y + dy[i]);
+  }
+
+  // The slice table: 20 lines numbered from 1 whose widths add up to the span.
+  ASSERT_EQ(run.analysis.SliceTable.size(), 20u);
+  double widths = 0;
+  for (std::size_t i = 0; i < 20; ++i) {
+    const std::string& line = run.analysis.SliceTable[i];
+    EXPECT_EQ(TStringManager::GetToken(1, line, ";"), std::to_string(i + 1));
+    EXPECT_EQ(TStringManager::GetToken(10, line, ";"), "0");  // pressure head, dry section
+    EXPECT_EQ(TStringManager::GetToken(11, line, ";"), "");
+    widths += *ParseFloat(TStringManager::GetToken(2, line, ";"));
+  }
+  EXPECT_NEAR(widths, (c.FExit.x - c.FEntry.x) * 50 / 1000.0, 1e-4);
+  EXPECT_EQ(run.analysis.FResults, std::vector<std::string>{"2.296;0"});
+}
+
+TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {
+  struct Case {
+    const char* name;
+    TM centre;
+    double radius;
+    std::int32_t direction;
+  } cases[] = {
+      // Closer to the surface's first point than the radius, though it crosses the slope twice.
+      {"first point inside", {10, 25}, 15, 0},
+      {"misses the ground", {30, 60}, 10, 0},
+      {"radius zero", {30, 15}, 0, 0},
+      // Both crossings lie above the centre: the slicer could not cut it.
+      {"ends above the centre", {42, 8}, 6, 0},
+      {"unknown direction", {32, 32}, 23.4094, 2},
+  };
+  for (const Case& c : cases) {
+    TCircleRun run(test::ReferenceSection(), mtBishop);
+    run.analysis.FDirection = c.direction;
+    run.Run(c.centre, c.radius);
+    EXPECT_EQ(run.host.Info, (std::vector<std::string>{"Calculating valid slip circles...", NoCircles})) << c.name;
+    EXPECT_EQ(CountCalls(run.host, "ClearResultLayers"), 0u) << c.name;  // earlier results stay
+    EXPECT_EQ(run.host.UpdateDepth, 0) << c.name;
+  }
+}
+
+TEST(ComputeByCircle, NoValidFactorOfSafety) {
+  struct Case {
+    const char* name;
+    TSectionData section;
+    std::int32_t method;
+    std::int32_t direction;
+    float minDepth;
+  } cases[] = {
+      // The circle's base leaves the only soil profile: rejected while slicing.
+      {"base outside the soils",
+       [] {
+         auto s = test::ReferenceSection();
+         s.Profiles[0].Points = test::ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 9}, {0, 9}}, 50);
+         return s;
+       }(),
+       mtBishop, 0, 0.0f},
+      // A profile whose material was deleted.
+      {"material deleted",
+       [] {
+         auto s = test::ReferenceSection();
+         s.Profiles[0].FMaterial = 0;
+         return s;
+       }(),
+       mtOrdinary, 0, 0.0f},
+      // A material beyond the soil records.
+      {"material without record",
+       [] {
+         auto s = test::ReferenceSection();
+         s.Profiles[0].FMaterial = 4;
+         return s;
+       }(),
+       mtOrdinary, 0, 0.0f},
+      {"slices too shallow", test::ReferenceSection(), mtOrdinary, 0, 100.0f},
+      // Moving uphill: the driving sum is negative. Bishop's steps all fail;
+      // Carter converges to a negative value and writes 500, which is no FOS.
+      {"uphill, Bishop", test::ReferenceSection(), mtBishop, 1, 0.0f},
+      {"uphill, Carter", test::ReferenceSection(), mtCarter, 1, 0.0f},
+      {"unknown method", test::ReferenceSection(), 9, 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    TCircleRun run(c.section, c.method);
+    run.analysis.FDirection = c.direction;
+    run.analysis.FMinDepth = c.minDepth;
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    ASSERT_GE(run.host.Info.size(), 2u) << c.name;
+    EXPECT_EQ(run.host.Info.back(), NoFs) << c.name;
+    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.name;
+    EXPECT_TRUE(run.host.SliceFigures.empty()) << c.name;
+    EXPECT_TRUE(run.host.Texts.empty()) << c.name;
+    EXPECT_EQ(run.host.UpdateDepth, 0) << c.name;
+  }
+  TCircleRun carter(test::ReferenceSection(), mtCarter);
+  carter.analysis.FDirection = 1;
+  carter.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_EQ(carter.analysis.FResults, std::vector<std::string>{"500.000;0"});  // the list stays as it was
+}
+
+TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
+  TCircleRun run(test::ReferenceSection(), mtOrdinary);
+  run.analysis.FMinDepth = -1.0f;
+  run.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_NEAR(run.Fos(), 2.121, 0.003);
+}
+
+TEST(ComputeByCircle, ErrorInTheSoilRecordsStillEndsTheCommand) {
+  TCircleRun run(test::ReferenceSection(50, "1;18;20;abc;10;Clay;clRed;0;0"), mtBishop);
+  run.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_EQ(run.host.Errors.size(), 1u);
+  EXPECT_EQ(run.host.Errors[0].Text, "'abc' is not a valid floating point value");
+  EXPECT_EQ(run.host.UpdateDepth, 0);
+  // The common ending comes first, then the message.
+  const auto end = std::find(run.host.Calls.begin(), run.host.Calls.end(), "EndUpdate");
+  const auto msg = std::find(run.host.Calls.begin(), run.host.Calls.end(), "ErrorMessage");
+  EXPECT_LT(end, msg);
+  EXPECT_FALSE(run.analysis.LastRun.Completed);
+}
+
+TEST(ComputeByCircle, SectionWithoutGround) {
+  TSectionData s = test::ReferenceSection();
+  s.SurfacePoints.resize(1);
+  TCircleRun run(s, mtBishop);
+  run.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_EQ(run.host.Errors.size(), 1u);
+  EXPECT_EQ(run.host.Errors[0].Caption, "Error");
+  EXPECT_EQ(run.host.UpdateDepth, 0);
+  EXPECT_TRUE(run.host.Info.empty());
+}
+
+TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
+  TRecordingHost host;
+  TAnalysis a(host);
+  for (int i = 0; i < 3; ++i) a.FCircles.push_back(std::make_unique<TSlipCircle>());
+  a.FResults = {"1.300;0", "1.250;1", "1.250;2"};
+  a.FResultSentinels = {false, false, false};
+  std::int32_t index = -1;
+  double fos = 0;
+  ASSERT_TRUE(a.ChooseCritical(index, fos));
+  EXPECT_EQ(index, 1);
+  EXPECT_DOUBLE_EQ(fos, 1.25);
+  // A failure value as the minimum is no factor of safety.
+  a.FResults = {"500.000;0", "500.000;2"};
+  a.FResultSentinels = {true, true};
+  EXPECT_FALSE(a.ChooseCritical(index, fos));
+  EXPECT_EQ(host.Info.back(), NoFs);
+}
+
+// The results depend on the section, not on where or at what scale it is drawn.
+TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
+  struct Transform {
+    const char* name;
+    std::int32_t mapScale;
+    double dx, dy;
+    bool mirror;
+  } transforms[] = {
+      {"shifted", 50, 137.5, -62.25, false}, {"scale 200", 200, 0, 0, false},
+      {"scale 10", 10, 0, 0, false},         {"mirrored", 50, 0, 0, true},
+      {"mirrored, shifted, scale 100", 100, -40, 300, true},
+  };
+  const auto transform = [](const TSectionData& src, const Transform& t) {
+    TSectionData s = src;
+    const double k = 50.0 / t.mapScale;
+    const auto move = [&](TDoublePoint p) {
+      const double x = t.mirror ? -p.x : p.x;
+      return TDoublePoint{(x + t.dx) * k, (p.y + t.dy) * k, 0.0};
+    };
+    s.MapScale = t.mapScale;
+    for (auto& p : s.SurfacePoints) p = move(p);
+    if (t.mirror) std::reverse(s.SurfacePoints.begin(), s.SurfacePoints.end());
+    for (auto& prof : s.Profiles)
+      for (auto& p : prof.Points) p = move(p);
+    return s;
+  };
+  const TSectionData base = test::LayeredSection();
+  const TDoublePoint centre = test::ToUnits(test::ReferenceCentre, 50);
+  const double radius = test::ReferenceRadius * 1000 / 50;
+  for (std::int32_t method = 0; method <= 4; ++method) {
+    for (std::int32_t fn : {1, 3}) {
+      if (fn == 3 && method != mtMorgensternPrice) continue;
+      TCircleRun ref(base, method);
+      ref.analysis.FFunctionType = fn;
+      ref.analysis.ComputeByCircle(centre, radius);
+      ASSERT_TRUE(ref.analysis.LastRun.MinimumFos.has_value()) << method;
+      for (const Transform& t : transforms) {
+        TCircleRun run(transform(base, t), method);
+        run.analysis.FFunctionType = fn;
+        run.analysis.FDirection = t.mirror ? 1 : 0;
+        const double k = 50.0 / t.mapScale;
+        run.analysis.ComputeByCircle({((t.mirror ? -centre.x : centre.x) + t.dx) * k, (centre.y + t.dy) * k, 0},
+                                     radius * k);
+        EXPECT_NEAR(run.Fos(), ref.Fos(), 0.0015) << t.name << ", method " << method << ", function " << fn;
+        if (method == mtJanbu) {
+          EXPECT_NEAR(*run.analysis.LastRun.JanbuF0, *ref.analysis.LastRun.JanbuF0, 1e-5) << t.name;
+        }
+      }
+    }
+  }
+}
+
+TEST(ComputeByCircle, DialogAnswers) {
+  TSectionData s = test::ReferenceSection();
+  // A control point on the reference circle, straight below the centre.
+  s.ControlPoints = {{3, test::ToUnits({32, 32 - test::ReferenceRadius}, 50)},
+                     {7, test::ToUnits({0, 0}, 50)}};
+  {
+    TCircleRun run(s, mtBishop);
+    TCircleDialogAnswer a;
+    a.CenterX = 32;
+    a.CenterY = 32;
+    a.ByDistance = false;
+    a.ControlPoint = "3";
+    run.host.CircleAnswers.push_back(a);
+    run.analysis.full_circleExecute();
+    EXPECT_EQ(run.host.LastControlPointNumbers, (std::vector<std::int32_t>{3, 7}));
+    EXPECT_NEAR(run.Fos(), 2.296, 0.003);
+  }
+  {
+    // A number without a control point gives radius 0: no circle.
+    TCircleRun run(s, mtBishop);
+    TCircleDialogAnswer a;
+    a.CenterX = 32;
+    a.CenterY = 32;
+    a.ByDistance = false;
+    a.ControlPoint = "5";
+    run.host.CircleAnswers.push_back(a);
+    run.analysis.full_circleExecute();
+    EXPECT_EQ(run.host.Info.back(), NoCircles);
+  }
+  {
+    // Cancel: nothing happens.
+    TCircleRun run(s, mtBishop);
+    run.analysis.full_circleExecute();
+    EXPECT_EQ(run.host.Calls, std::vector<std::string>{"AskCircleProperties"});
+  }
+}
+
+// --- Hand-checkable loads in the whole pipeline ------------------------------
+
+// A water line at y = 15 m under the crest and above the toe of the reference
+// slope: crest slices weigh saturated below it, slices under the slope face
+// carry ponded water, and every base below it carries 9.81 * l * hw.
+TEST(ComputeByCircle, WaterLineOverTheSlope) {
+  TSectionData s = test::ReferenceSection();
+  s.WaterLine = test::ToUnits({{0, 15}, {70, 15}}, 50);
+  s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
+  TCircleRun wet(s, mtBishop);
+  wet.Run(test::ReferenceCentre, test::ReferenceRadius);
+  TCircleRun dry(test::ReferenceSection(), mtBishop);
+  dry.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_TRUE(wet.analysis.LastRun.MinimumFos.has_value());
+  EXPECT_LT(wet.Fos(), dry.Fos());
+
+  const double m = 50 / 1000.0;
+  int crest = 0, ponded = 0;
+  for (const auto& f : wet.host.SliceFigures) {
+    const TSlice& sl = f.Slice;
+    const double baseY = sl.FBaseMid.y * m, topY = sl.FTopMid.y * m;
+    if (baseY < 15) {
+      EXPECT_NEAR(sl.FPressureHead, 15 - baseY, 1e-4);
+      EXPECT_NEAR(sl.FPoreForce, 9.81 * sl.FBaseLength * (15 - baseY), 1e-3);
+    } else {
+      EXPECT_EQ(sl.FPoreForce, 0.0f);
+    }
+    if (topY < 15 - 1e-6) {
+      ++ponded;
+      EXPECT_NEAR(sl.FPondedForce, (15 - topY) * sl.FWidth * 9.81, 1e-3);
+    } else {
+      EXPECT_EQ(sl.FPondedForce, 0.0f);
+    }
+    // A crest slice with four corners: a flat top at 20, a straight base.
+    const auto& o = f.Outline;
+    if (o.size() == 4 && o[0].y * m > 19.999 && o[1].y * m > 19.999 && o[1].x * m < 20 + 1e-9 &&
+        o[2].y * m < 15 && o[3].y * m < 15) {
+      ++crest;
+      const double b = sl.FWidth;
+      const double yl = o[3].y * m, yr = o[2].y * m;  // base corners
+      const double wetArea = b * ((15 - yl) + (15 - yr)) / 2;
+      const double dryArea = b * 5;
+      EXPECT_NEAR(sl.FWeight, 20 * wetArea + 18 * dryArea, 2e-3);
+    }
+  }
+  EXPECT_GT(crest, 0);
+  EXPECT_GT(ponded, 0);
+  // The slice table carries the water values too.
+  EXPECT_NE(TStringManager::GetToken(7, wet.analysis.SliceTable.back(), ";"), "0");
+}
+
+TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
+  const auto fos = [](const TSectionData& s, std::int32_t method, float kh, float kv, float cf, float pf) {
+    auto run = std::make_unique<TCircleRun>(s, method);
+    run->analysis.FKh = kh;
+    run->analysis.FKv = kv;
+    run->analysis.FCFactor = cf;
+    run->analysis.FPhiFactor = pf;
+    run->Run(test::ReferenceCentre, test::ReferenceRadius);
+    return run;
+  };
+  TSectionData loaded = test::ReferenceSection();
+  // 20 kN/m on the crest from x = 10 to 20 m, vertical; and one normal to the slope face.
+  loaded.Loads.push_back({test::ToUnits({{10, 20}, {20, 20}}, 50), 20.0, 0});
+  loaded.Loads.push_back({test::ToUnits({{25, 17.5}, {35, 12.5}}, 50), 5.0, 1});
+  for (std::int32_t method = 0; method <= 4; ++method) {
+    auto plain = fos(test::ReferenceSection(), method, 0, 0, 1, 1);
+    auto load = fos(loaded, method, 0, 0, 1, 1);
+    auto quake = fos(test::ReferenceSection(), method, 0.1f, 0, 1, 1);
+    auto factored = fos(test::ReferenceSection(), method, 0, 0, 0.8f, 0.8f);
+    ASSERT_TRUE(load->analysis.LastRun.MinimumFos && quake->analysis.LastRun.MinimumFos &&
+                factored->analysis.LastRun.MinimumFos)
+        << method;
+    EXPECT_LT(load->Fos(), plain->Fos()) << method;  // the crest load drives the slide
+    EXPECT_LT(quake->Fos(), plain->Fos()) << method;
+    EXPECT_LT(factored->Fos(), plain->Fos()) << method;
+    if (method == mtOrdinary) {
+      for (const auto& f : load->host.SliceFigures) {
+        const double x = f.Slice.FBaseMid.x * 50 / 1000.0;
+        if (x >= 10 && x <= 20) {
+          EXPECT_NEAR(f.Slice.FLoad, 20 * f.Slice.FWidth, 1e-4);
+          EXPECT_EQ(f.Slice.FLoadAngle, 0.0f);
+        } else if (x >= 25 && x <= 35) {
+          EXPECT_NEAR(f.Slice.FLoad, 5 * f.Slice.FWidth, 1e-4);
+          EXPECT_EQ(f.Slice.FLoadAngle, f.Slice.FTopAngle);
+        } else {
+          EXPECT_EQ(f.Slice.FLoad, 0.0f);
+        }
+      }
+      for (const auto& f : factored->host.SliceFigures) {
+        EXPECT_FLOAT_EQ(f.Slice.FPhi, 24.0f);
+        EXPECT_FLOAT_EQ(f.Slice.FCohesion, 8.0f);
+      }
+    }
+  }
+  // Vertical acceleration with phi = 0: the ordinary FOS is c*L / ((1 - kv) * sum W sin a).
+  const auto undrained = test::ReferenceSection(50, "1;18;20;0;30;Clay;clRed;0;0");
+  auto base = fos(undrained, mtOrdinary, 0, 0, 1, 1);
+  auto up = fos(undrained, mtOrdinary, 0, 0.2f, 1, 1);
+  EXPECT_NEAR(up->Fos(), base->Fos() / 0.8, 0.002);
+}
+
+TEST(ComputeByCircle, BreakPointsFollowSoilsLoadsAndWater) {
+  // Profile edges, load ends and water crossings inside the slip zone all
+  // become slice boundaries.
+  TSectionData s = test::LayeredSection();
+  s.Loads.push_back({test::ToUnits({{12.3, 20}, {17.7, 20}}, 50), 10.0, 0});
+  s.WaterLine = test::ToUnits({{0, 14}, {70, 14}}, 50);
+  s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
+  TCircleRun run(s, mtOrdinary);
+  run.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+  std::vector<double> edges;
+  for (const auto& f : run.host.SliceFigures) edges.push_back(f.Outline[1].x * 50 / 1000.0);
+  const auto has = [&](double x) {
+    return std::any_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - x) < 1e-6; });
+  };
+  EXPECT_TRUE(has(12.3));
+  EXPECT_TRUE(has(17.7));
+  EXPECT_TRUE(has(20.0));  // the crest vertex
+  EXPECT_TRUE(has(32.0));  // where the water line leaves the ground (y = 14 on the face)
+  // Where the circle crosses the layer boundary y = 12.
+  const double x12 = 32 + std::sqrt(test::ReferenceRadius * test::ReferenceRadius - 20 * 20);
+  const double xl12 = 32 - std::sqrt(test::ReferenceRadius * test::ReferenceRadius - 20 * 20);
+  EXPECT_TRUE(has(x12) || has(xl12));
+}
+
+}  // namespace
+}  // namespace orv
