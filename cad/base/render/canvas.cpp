@@ -307,8 +307,7 @@ void TCanvas::Render(QPainter& P, const QPainterPath& Path, TDraw What) {
 }
 
 // Every primitive ends here: into the open path, onto the XOR layer, or onto the device.
-void TCanvas::Emit(const QPainterPath& Path, TDraw What, bool Closed) {
-  (void)Closed;
+void TCanvas::Emit(const QPainterPath& Path, TDraw What) {
   if (FPathOpen) {
     FPath.addPath(FTransform.map(Path));
     FHasPath = true;
@@ -348,7 +347,7 @@ void TCanvas::LineTo(int X, int Y) {
   QPainterPath Path;
   Path.moveTo(From.x, From.y);
   Path.lineTo(X, Y);
-  Emit(Path, TDraw::Stroke, false);
+  Emit(Path, TDraw::Stroke);
 }
 
 void TCanvas::Polyline(std::span<const TPoint> Points) {
@@ -356,7 +355,7 @@ void TCanvas::Polyline(std::span<const TPoint> Points) {
   QPainterPath Path;
   Path.moveTo(Points[0].x, Points[0].y);
   for (std::size_t i = 1; i < Points.size(); ++i) Path.lineTo(Points[i].x, Points[i].y);
-  Emit(Path, TDraw::Stroke, false);
+  Emit(Path, TDraw::Stroke);
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points) {
@@ -365,7 +364,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
   Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
   Path.addPolygon(ToPolygon(Points));
   Path.closeSubpath();
-  Emit(Path, TDraw::StrokeAndFill, true);
+  Emit(Path, TDraw::StrokeAndFill);
 }
 
 void TCanvas::PolyBezier(std::span<const TPoint> Points) {
@@ -374,7 +373,7 @@ void TCanvas::PolyBezier(std::span<const TPoint> Points) {
   Path.moveTo(Points[0].x, Points[0].y);
   for (std::size_t i = 1; i + 2 < Points.size(); i += 3)
     Path.cubicTo(Points[i].x, Points[i].y, Points[i + 1].x, Points[i + 1].y, Points[i + 2].x, Points[i + 2].y);
-  Emit(Path, TDraw::Stroke, false);
+  Emit(Path, TDraw::Stroke);
 }
 
 void TCanvas::PolyBezierTo(std::span<const TPoint> Points) {
@@ -395,7 +394,7 @@ void TCanvas::PolyBezierTo(std::span<const TPoint> Points) {
   Path.moveTo(From.x, From.y);
   for (std::size_t i = 0; i + 2 < Points.size(); i += 3)
     Path.cubicTo(Points[i].x, Points[i].y, Points[i + 1].x, Points[i + 1].y, Points[i + 2].x, Points[i + 2].y);
-  Emit(Path, TDraw::Stroke, false);
+  Emit(Path, TDraw::Stroke);
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
@@ -404,21 +403,21 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   // Half a pixel short of the box: the aliased outline then covers columns
   // L..R-1 and the fill alone L..R-2, as the platform draws ellipses.
   Path.addEllipse(QRectF(L, T, std::max(double(R) - L - 0.5, 0.0), std::max(double(B) - T - 0.5, 0.0)));
-  Emit(Path, TDraw::StrokeAndFill, true);
+  Emit(Path, TDraw::StrokeAndFill);
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
   QPainterPath Path;
   Path.addRect(QRectF(L, T, std::max(double(R) - L - 1, 0.0), std::max(double(B) - T - 1, 0.0)));
-  Emit(Path, TDraw::StrokeAndFill, true);
+  Emit(Path, TDraw::StrokeAndFill);
 }
 
 void TCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
   const int L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
   QPainterPath Path;
   Path.addRect(QRectF(L, T, double(R) - L, double(B) - T));
-  Emit(Path, TDraw::Fill, true);
+  Emit(Path, TDraw::Fill);
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
@@ -717,7 +716,7 @@ void TCanvas::StrokePath() {
   const QTransform Saved = FTransform;
   FTransform = QTransform();
   if (FPainter) FPainter->setWorldTransform(FTransform);
-  Emit(Path, TDraw::Stroke, false);
+  Emit(Path, TDraw::Stroke);
   FTransform = Saved;
   if (FPainter) FPainter->setWorldTransform(FTransform);
 }
@@ -730,7 +729,7 @@ void TCanvas::FillPath() {
   const QTransform Saved = FTransform;
   FTransform = QTransform();
   if (FPainter) FPainter->setWorldTransform(FTransform);
-  Emit(Path, TDraw::Fill, true);
+  Emit(Path, TDraw::Fill);
   FTransform = Saved;
   if (FPainter) FPainter->setWorldTransform(FTransform);
 }
@@ -743,7 +742,7 @@ void TCanvas::StrokeAndFillPath() {
   const QTransform Saved = FTransform;
   FTransform = QTransform();
   if (FPainter) FPainter->setWorldTransform(FTransform);
-  Emit(Path, TDraw::StrokeAndFill, true);
+  Emit(Path, TDraw::StrokeAndFill);
   FTransform = Saved;
   if (FPainter) FPainter->setWorldTransform(FTransform);
 }

@@ -249,8 +249,10 @@ class TCanvas {
   // turned by the font's escapement about that corner.
   void TextOut(int X, int Y, const QString& Text);
   void TextOut(int X, int Y, std::string_view Bytes) { TextOut(X, Y, Decode(Bytes)); }
+  void TextOut(int X, int Y, const char* Bytes) { TextOut(X, Y, Decode(Bytes)); }
   TSize TextExtent(const QString& Text) const;  // includes CharacterExtra for each character
   TSize TextExtent(std::string_view Bytes) const { return TextExtent(Decode(Bytes)); }
+  TSize TextExtent(const char* Bytes) const { return TextExtent(Decode(Bytes)); }
   int TextWidth(const QString& Text) const { return TextExtent(Text).cx; }
   int TextHeight(const QString& Text) const { return TextExtent(Text).cy; }
   TTextMetric GetTextMetrics() const;
@@ -303,7 +305,7 @@ class TCanvas {
   struct TTextLayout;
   enum class TDraw : std::uint8_t { Stroke, Fill, StrokeAndFill };
 
-  void Emit(const QPainterPath& Path, TDraw What, bool Closed);
+  void Emit(const QPainterPath& Path, TDraw What);
   void Render(QPainter& P, const QPainterPath& Path, TDraw What);
   void Setup(QPainter& P, TDraw What) const;
   QRect DeviceBounds(const QPainterPath& Path) const;
