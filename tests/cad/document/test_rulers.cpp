@@ -1,0 +1,189 @@
+// Ruler levels, divisions and units, the ruler picture and the cursor trace.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegion>
+
+#include "cad/base/render/canvas.h"
+#include "cad/document/rulers.h"
+
+using namespace orv;
+
+namespace {
+
+double ZoomToFactor(int Zoom) { return Zoom / 100.0 * 4.0; }
+
+}  // namespace
+
+TEST(RulerLevel, FollowsTheZoom) {
+  struct Case {
+    int Zoom;
+    TRulerSystem System;
+    int Level;
+  };
+  const Case Cases[] = {
+      {100, TRulerSystem::rsMetric, 3},    {300, TRulerSystem::rsMetric, 3},
+      {301, TRulerSystem::rsMetric, 2},    {600, TRulerSystem::rsMetric, 2},
+      {601, TRulerSystem::rsMetric, 1},    {1000, TRulerSystem::rsMetric, 1},
+      {1001, TRulerSystem::rsMetric, 0},   {61, TRulerSystem::rsMetric, 3},
+      {60, TRulerSystem::rsMetric, 4},     {31, TRulerSystem::rsMetric, 4},
+      {30, TRulerSystem::rsMetric, 5},     {1, TRulerSystem::rsMetric, 5},
+      {100, TRulerSystem::rsWhitworth, 3}, {12, TRulerSystem::rsWhitworth, 4},
+      {10, TRulerSystem::rsWhitworth, 5},  {1000, TRulerSystem::rsWhitworth, 1},
+      {3000, TRulerSystem::rsWhitworth, 0},
+  };
+  for (const Case& c : Cases)
+    EXPECT_EQ(RulerLevelFor(ZoomToFactor(c.Zoom), c.System), c.Level) << c.Zoom;
+}
+
+TEST(RulerDivision, TicksPerLevel) {
+  const TRulerDivision M3 = RulerDivision(3, TRulerSystem::rsMetric);
+  EXPECT_DOUBLE_EQ(M3.TickLength * 4.0, 20.0);  // 5 mm at zoom 100
+  EXPECT_EQ(M3.Middle, 2);
+  EXPECT_EQ(M3.Major, 20);
+  EXPECT_TRUE(M3.LabelMiddle);
+  const TRulerDivision I3 = RulerDivision(3, TRulerSystem::rsWhitworth);
+  EXPECT_DOUBLE_EQ(I3.TickLength, 12.7);  // half an inch
+  EXPECT_FALSE(RulerDivision(1, TRulerSystem::rsMetric).LabelMiddle);
+  EXPECT_FALSE(RulerDivision(2, TRulerSystem::rsWhitworth).LabelMiddle);
+  EXPECT_DOUBLE_EQ(RulerDivision(0, TRulerSystem::rsWhitworth).TickLength, 25.4 / 128.0);
+}
+
+TEST(RulerUnits, PaperAndWorldCaptions) {
+  struct Case {
+    int Level;
+    TRulerSystem System;
+    bool World;
+    int MapScale;
+    const char* Caption;
+    double Multiplier;
+  };
+  const Case Cases[] = {
+      {0, TRulerSystem::rsMetric, false, 50, "mm", 1.0},
+      {0, TRulerSystem::rsMetric, true, 50, "cm", 5.0},
+      {0, TRulerSystem::rsMetric, true, 500, "M", 0.5},
+      {3, TRulerSystem::rsMetric, false, 50, "cm", 1.0},
+      {2, TRulerSystem::rsMetric, true, 200, "M", 2.0},
+      {4, TRulerSystem::rsMetric, true, 50, "M", 5.0},
+      {5, TRulerSystem::rsMetric, false, 50, "cm", 10.0},
+      {0, TRulerSystem::rsWhitworth, false, 50, "Inch/16", 1.0},
+      {0, TRulerSystem::rsWhitworth, true, 32, "Inch", 2.0},
+      {0, TRulerSystem::rsWhitworth, true, 960, "Feet", 5.0},
+      {1, TRulerSystem::rsWhitworth, false, 50, "Inch", 1.0},
+      {3, TRulerSystem::rsWhitworth, false, 50, "inch", 1.0},
+      {3, TRulerSystem::rsWhitworth, true, 24, "feet", 2.0},
+      {4, TRulerSystem::rsWhitworth, true, 24, "feet", 20.0},
+  };
+  for (const Case& c : Cases) {
+    const TRulerUnits U = RulerUnits(c.Level, c.System, c.World, c.MapScale);
+    EXPECT_EQ(U.Caption, c.Caption) << c.Level << " " << c.MapScale;
+    EXPECT_DOUBLE_EQ(U.Multiplier, c.Multiplier) << c.Level << " " << c.MapScale;
+  }
+  EXPECT_EQ(RulerLabel(5.0), "5.0");
+  EXPECT_EQ(RulerLabel(12.5), "12.5");
+  EXPECT_EQ(RulerLabel(0.5), "0.5");
+}
+
+TEST(RulerPicture, TicksAndRegionsAtZoom100) {
+  QImage Img(600, 500, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  TCanvas C(&Img);
+  TRulerView V;
+  V.SurfaceWidth = 600;
+  V.SurfaceHeight = 500;
+  V.Origin = {115, 65};
+  V.ZoomFactor = 4.0;
+  V.Level = 3;
+  const TRulerRegions R = DrawRulers(C, V);
+  C.Release();
+  const QRgb Black = qRgb(0, 0, 0), Silver = qRgb(192, 192, 192);
+  // Top ruler: a tick of 5 every 20 pixels, 10 every 40, 20 every 400.
+  EXPECT_EQ(Img.pixel(135, 27), Black);
+  EXPECT_EQ(Img.pixel(135, 22), Silver);
+  EXPECT_EQ(Img.pixel(155, 22), Black);
+  EXPECT_EQ(Img.pixel(155, 12), Silver);
+  EXPECT_EQ(Img.pixel(515, 12), Black);
+  EXPECT_EQ(Img.pixel(95, 27), Black);   // left of the origin
+  EXPECT_EQ(Img.pixel(115, 12), Black);  // the origin line
+  // Left ruler: ticks below the origin every 20 pixels.
+  EXPECT_EQ(Img.pixel(27, 85), Black);
+  EXPECT_EQ(Img.pixel(22, 85), Silver);
+  EXPECT_EQ(Img.pixel(22, 105), Black);
+  EXPECT_EQ(Img.pixel(300, 300), qRgb(255, 255, 255));  // the surface is untouched
+  EXPECT_TRUE(R.InTop(300, 10));
+  EXPECT_FALSE(R.InTop(10, 10));
+  EXPECT_TRUE(R.InLeft(10, 300));
+  EXPECT_TRUE(R.InLeft(30, 300));
+  EXPECT_FALSE(R.InLeft(31, 300));
+  EXPECT_FALSE(R.InTop(300, 30));
+}
+
+TEST(RulerPicture, WildOriginStaysBounded) {
+  QImage Img(200, 200, QImage::Format_RGB32);
+  TCanvas C(&Img);
+  TRulerView V;
+  V.SurfaceWidth = 200;
+  V.SurfaceHeight = 200;
+  V.Origin = {-2000000000, 2000000000};
+  V.ZoomFactor = 120.0;
+  V.Level = 0;
+  const TRulerRegions R = DrawRulers(C, V);
+  C.Release();
+  EXPECT_TRUE(R.Valid);
+}
+
+TEST(CursorTrace, DrawsInXorAndErasesOnLeave) {
+  QImage Img(300, 300, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  auto CountChanged = [&] {
+    int n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (Img.pixel(x, y) != qRgb(255, 255, 255)) ++n;
+    return n;
+  };
+  TCursorTraceState S;
+  TCursorTraceView V;
+  V.SurfaceWidth = 300;
+  V.SurfaceHeight = 300;
+  V.GuideTrace = TGuideTraces::gtNinty;
+  V.DrawInCursor = true;
+  S.Snap = {150, 150};
+  {
+    TCanvas C(&Img);
+    DrawCursorTrace(C, S, V, 100, 120);
+  }
+  EXPECT_GT(CountChanged(), 300);
+  EXPECT_EQ(S.Trace, (TPoint{100, 120}));
+  EXPECT_EQ(S.PrevSnap, (TPoint{150, 150}));
+  S.Snap = {kTraceNone, kTraceNone};
+  {
+    TCanvas C(&Img);
+    DrawCursorTrace(C, S, V, 140, 60);
+    DrawCursorTrace(C, S, V, kTraceNone, kTraceNone);
+  }
+  EXPECT_EQ(CountChanged(), 0);
+  EXPECT_EQ(S.Trace.x, kTraceNone);
+}
+
+TEST(CursorTrace, NoneWithoutRulersDrawsOnlyTheMarker) {
+  QImage Img(100, 100, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  TCursorTraceState S;
+  TCursorTraceView V;
+  V.SurfaceWidth = 100;
+  V.SurfaceHeight = 100;
+  V.RulerVisible = false;
+  {
+    TCanvas C(&Img);
+    DrawCursorTrace(C, S, V, 50, 50);
+  }
+  EXPECT_EQ(Img.pixel(50, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(Img.pixel(10, 50), qRgb(255, 255, 255));
+  S.Snap = {70, 70};
+  {
+    TCanvas C(&Img);
+    DrawCursorTrace(C, S, V, 50, 50);
+  }
+  EXPECT_NE(Img.pixel(70, 70), qRgb(255, 255, 255));
+}
