@@ -313,6 +313,11 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   }
   const TDoublePointArr& surface = an.Section.SurfacePoints;
   if (!an.Section.HasSurface()) return;
+  if (an.Section.MapScale <= 0) {
+    host.ErrorMessage("The drawing scale is not valid.", MsgErrorCaption);
+    return;
+  }
+  an.LastRun = TRunSummary{};
   const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer);
 
   an.BuildSoilPolygons(an.SoilPolygons);
@@ -354,6 +359,8 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       circle->FExit = cand->Exit;
       circle->FFirstIndex = cand->FirstIndex;
       circle->FLastIndex = cand->LastIndex;
+      // Every circle cut counts as analysed, the dropped ones included.
+      ++an.LastRun.ValidCircles;
       if (!SliceRandomCircle(an, soils, *circle, slices, work)) {
         ++dropped;
         continue;
