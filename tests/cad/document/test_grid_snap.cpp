@@ -219,8 +219,8 @@ TEST(GuidePicture, XorShowsTheGuideColourAndErasesOnRedraw) {
   // A vertical drag line leaves the ruler corner clear.
   TCanvas C4(&Img);
   Stored = -5000;
-  MoveGuideDragLine(C4, Stored, 100, TGuideLine::kVertical, 200, 200, clGreen, clWhite);
+  MoveGuideDragLine(C4, Stored, 12, TGuideLine::kVertical, 200, 200, clGreen, clWhite);
   C4.Release();
   EXPECT_EQ(Img.pixel(12, 10), qRgb(255, 255, 255));
-  EXPECT_EQ(Img.pixel(100, 100), qRgb(0, 128, 0));
+  EXPECT_EQ(Img.pixel(12, 150), qRgb(0, 128, 0));
 }
