@@ -107,8 +107,9 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
       const double aR = line.FRightMinAngle + random.Next() * (line.FRightMaxAngle - line.FRightMinAngle);
       const double yR = p2.y + std::fabs(std::tan(aR * DegToRad)) * (last.x - p2.x);
       TDoublePoint eL, eR;
+      // The base must run from left to right (a vertical block line never does).
       const bool accepted = std::isfinite(yL) && std::isfinite(yR) && yL > first.y && yR > last.y &&
-                            ageom::Distance2D(p1, p2) > minBase &&
+                            ageom::Distance2D(p1, p2) > minBase && p2.x - p1.x > 0.02 &&
                             BlockLineSurfacePoint(ground, TDoublePoint{first.x, yL, 0.0}, p1, eL) &&
                             BlockLineSurfacePoint(ground, TDoublePoint{last.x, yR, 0.0}, p2, eR);
       if (!accepted) {
