@@ -76,14 +76,22 @@ thread_local std::vector<TSliceTerms> tlTerms;
 
 }  // namespace
 
+namespace {
+
+// The ordinary FOS as the start value of the other methods.
+double OrdinaryStart(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
+  double S = 0, D = 0;
+  OrdinarySums(circle, terms, R, kh, kv, S, D);
+  if (std::fabs(D) <= 1e-10) return 1.5;
+  return S / D;
+}
+
+}  // namespace
+
 double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
   thread_local std::vector<TSliceTerms> terms;
   Terms(circle, Section.MapScale, terms);
-  const double R = circle.FRadius * Section.MapScale / 1000.0;
-  double S = 0, D = 0;
-  OrdinarySums(circle, terms, R, FKh, FKv, S, D);
-  if (std::fabs(D) <= 1e-10) return 1.5;
-  return S / D;
+  return OrdinaryStart(circle, terms, circle.FRadius * Section.MapScale / 1000.0, FKh, FKv);
 }
 
 void TAnalysis::CalcOrdinary(std::vector<std::string>& results, TCircleList& circles) {
@@ -187,9 +195,9 @@ void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circl
   const double kh = FKh, kv = FKv;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    const double start = 1.2 * OrdinaryFosOfCircle(c);
     Terms(c, Section.MapScale, terms);
     const double R = c.FRadius * Section.MapScale / 1000.0;
+    const double start = 1.2 * OrdinaryStart(c, terms, R, kh, kv);
     const double D = DrivingSum(terms, R, kh, kv);
     const auto step = [&](double F, double& g) {
       if (D < 1e-16) return false;
@@ -214,8 +222,8 @@ void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circle
   const double kh = FKh, kv = FKv;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    const double start = 1.2 * OrdinaryFosOfCircle(c);
     Terms(c, Section.MapScale, terms);
+    const double start = 1.2 * OrdinaryStart(c, terms, c.FRadius * Section.MapScale / 1000.0, kh, kv);
     const auto step = [&](double F, double& g) {
       double num = 0, den = 0;
       JanbuSums(c, terms, F, kh, kv, num, den);
@@ -237,8 +245,8 @@ void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circl
   std::vector<double> A, B, C;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    double F = OrdinaryFosOfCircle(c);
     Terms(c, Section.MapScale, terms);
+    double F = OrdinaryStart(c, terms, c.FRadius * Section.MapScale / 1000.0, kh, kv);
     A.clear();
     B.clear();
     C.clear();

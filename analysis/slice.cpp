@@ -118,9 +118,9 @@ bool IsConvex(const TClipContour& c, double& orientation) {
     const TClipVertex& b = v[(i + 1) % n];
     const TClipVertex& d = v[(i + 2) % n];
     const double ex = b.x - a.x, ey = b.y - a.y, fx = d.x - b.x, fy = d.y - b.y;
-    const double cr = ex * fy - ey * fx;
-    const double scale = std::sqrt((ex * ex + ey * ey) * (fx * fx + fy * fy));
-    if (cr * orientation < -1e-12 * scale) return false;
+    const double cr = (ex * fy - ey * fx) * orientation;
+    // A turn the wrong way beyond rounding (relative to the edge lengths).
+    if (cr < 0.0 && cr * cr > 1e-24 * (ex * ex + ey * ey) * (fx * fx + fy * fy)) return false;
   }
   return true;
 }
@@ -200,13 +200,34 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
   const bool convex = IsConvex(window, orientation);
 
   // Area of (soil polygon k) within the outline.
-  std::vector<double> soilArea(soilPolygons.size(), 0.0);
+  thread_local std::vector<double> soilArea;
+  thread_local std::vector<TClipVertex> clipped;
+  soilArea.assign(soilPolygons.size(), 0.0);
   TClipPolygon windowPoly;
   TClipPolygon tmp;
-  std::vector<TClipVertex> clipped;
+  double wx0 = window.Vertices[0].x, wx1 = wx0, wy0 = window.Vertices[0].y, wy1 = wy0;
+  for (const TClipVertex& v : window.Vertices) {
+    wx0 = std::min(wx0, v.x);
+    wx1 = std::max(wx1, v.x);
+    wy0 = std::min(wy0, v.y);
+    wy1 = std::max(wy1, v.y);
+  }
   for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
     const TClipPolygon& sp = soilPolygons[k].Polygon;
     if (sp.Contours.empty()) continue;
+    // Most soil polygons lie apart from a given slice: skip them by their box.
+    bool apart = true;
+    for (const TClipContour& c : sp.Contours) {
+      double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+      for (const TClipVertex& v : c.Vertices) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+      }
+      if (!(x1 < wx0 || x0 > wx1 || y1 < wy0 || y0 > wy1)) apart = false;
+    }
+    if (apart) continue;
     if (convex) {
       double a = 0.0;
       for (const TClipContour& c : sp.Contours) {

@@ -1,0 +1,135 @@
+// Cost of analysing trial circles: validation, slicing with the slice loads,
+// and each method of slices, on a three-soil slope with 20 and 50 slices; and
+// the cost per circle when 10,000 circles are analysed in one run.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "analysis/analysis.h"
+
+namespace orv {
+namespace {
+
+class TNullHost final : public IAnalysisHost {
+public:
+  void InfoClear() override {}
+  void InfoAdd(const std::string&) override {}
+  void ProgressSetMax(std::int32_t) override {}
+  void ProgressSetPosition(std::int32_t p) override { FPosition = p; }
+  std::int32_t ProgressPosition() const override { return FPosition; }
+  void ErrorMessage(const std::string&, const std::string&) override {}
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  void ClearResultLayers() override {}
+  void AddSliceFigure(const TSlice&, std::int32_t, const TDoublePointArr&) override {}
+  void AddLine(const TDoublePoint&, const TDoublePoint&, std::int32_t, const std::string&) override {}
+  void AddText(const std::string&, const TDoublePoint&, const std::string&, double, double,
+               const std::string&) override {}
+
+private:
+  std::int32_t FPosition = 0;
+};
+
+constexpr std::int32_t Scale = 50;
+
+TDoublePointArr Units(std::initializer_list<std::pair<double, double>> pts) {
+  TDoublePointArr out;
+  for (const auto& [x, y] : pts) out.push_back({x * 1000.0 / Scale, y * 1000.0 / Scale, 0.0});
+  return out;
+}
+
+// The three-soil slope: ground (0,20) (20,20) (40,10) (70,10) m.
+TSectionData ThreeLayers(bool wet) {
+  TSectionData s;
+  s.MapScale = Scale;
+  s.SurfacePoints = Units({{0, 20}, {20, 20}, {40, 10}, {70, 10}});
+  s.Profiles.push_back({1, Units({{0, 20}, {20, 20}, {36, 12}, {0, 12}})});
+  s.Profiles.push_back({2, Units({{0, 12}, {36, 12}, {40, 10}, {70, 10}, {70, 5}, {0, 5}})});
+  s.Profiles.push_back({3, Units({{0, 5}, {70, 5}, {70, 0}, {0, 0}})});
+  s.FSoils = {"1;17;19;25;8;Top;clRed;0;0", "2;18;20;30;10;Middle;clBlue;0;0", "3;20;21;35;25;Base;clGreen;0;0"};
+  if (wet) {
+    s.WaterLine = Units({{0, 16}, {30, 13}, {70, 11}});
+    s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
+  }
+  return s;
+}
+
+void Prepare(TAnalysis& a, bool wet, std::int32_t slices, std::int32_t method) {
+  a.Section = ThreeLayers(wet);
+  a.FNumSlices = slices;
+  a.FMethod = method;
+  a.SectionScan();
+}
+
+// One circle: validation, slicing with the loads, and the method.
+void BM_OneCircle(benchmark::State& state) {
+  TNullHost host;
+  TAnalysis a(host);
+  const auto slices = static_cast<std::int32_t>(state.range(0));
+  const auto method = static_cast<std::int32_t>(state.range(1));
+  const bool wet = state.range(2) != 0;
+  Prepare(a, wet, slices, method);
+  const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
+  const double radius = 23.4094 * 1000.0 / Scale;
+  for (auto _ : state) {
+    a.FCircles.clear();
+    TSlipCircle* c = a.ValidateCircle(centre, radius);
+    if (c == nullptr || !a.SliceOneCircle(*c)) state.SkipWithError("circle rejected");
+    a.RunMethod();
+    benchmark::DoNotOptimize(a.FResults.data());
+  }
+  state.SetLabel(std::string(wet ? "wet" : "dry") + ", method " + std::to_string(method));
+}
+BENCHMARK(BM_OneCircle)
+    ->ArgNames({"slices", "method", "wet"})
+    ->ArgsProduct({{20, 50}, {0, 1, 2, 3, 4}, {0}})
+    ->Args({20, 2, 1})
+    ->Args({50, 2, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Slicing alone, to see what the methods add.
+void BM_SliceOnly(benchmark::State& state) {
+  TNullHost host;
+  TAnalysis a(host);
+  Prepare(a, state.range(1) != 0, static_cast<std::int32_t>(state.range(0)), mtBishop);
+  const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
+  const double radius = 23.4094 * 1000.0 / Scale;
+  a.FCircles.clear();
+  TSlipCircle* c = a.ValidateCircle(centre, radius);
+  for (auto _ : state) benchmark::DoNotOptimize(a.SliceOneCircle(*c));
+}
+BENCHMARK(BM_SliceOnly)->ArgNames({"slices", "wet"})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
+
+// 10,000 circles in one run (a grid of 100 centres by 100 radii), through the
+// same stages as a search: validation, CutCircleIntoSlices, the method.
+void BM_TenThousandCircles(benchmark::State& state) {
+  TNullHost host;
+  TAnalysis a(host);
+  Prepare(a, state.range(1) != 0, 20, static_cast<std::int32_t>(state.range(0)));
+  std::int64_t analysed = 0;
+  for (auto _ : state) {
+    a.FCircles.clear();
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j)
+        for (int r = 0; r < 100; ++r) {
+          const TDoublePoint centre{(26 + i) * 1000.0 / Scale, (28 + j) * 1000.0 / Scale, 0};
+          a.ValidateCircle(centre, (16 + 0.12 * r) * 1000.0 / Scale);
+        }
+    a.CutCircleIntoSlices(a.FCircles);
+    a.RunMethod();
+    analysed += 10000;
+    benchmark::DoNotOptimize(a.FResults.data());
+  }
+  state.counters["circles"] = static_cast<double>(a.FCircles.size());
+  state.counters["per_circle"] =
+      benchmark::Counter(static_cast<double>(analysed), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TenThousandCircles)
+    ->ArgNames({"method", "wet"})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orv
