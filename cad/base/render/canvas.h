@@ -7,7 +7,8 @@
 // XOR mode works on QImage devices: every primitive is first composed on a
 // scratch layer and then XORed onto the image in one pass, so a shape whose
 // fill and outline overlap is still inverted once, and drawing the same
-// figure twice restores the image byte for byte.
+// figure twice restores the image byte for byte. On devices that are not
+// images (printers, pictures) XOR mode draws as copy mode.
 #pragma once
 
 #include "cad/base/geom/geometry.h"
