@@ -281,7 +281,14 @@ void Gridsearch1Click(TAnalysis& an) {
           an.FCenterGrid.clear();
           return;
         }
+        bool stop = false;
         ForEachSearchRadius(r0, delta, [&](double r) {
+          // A tiny step makes very many radii: the cancel button and a bound
+          // on the circles kept apply inside the loop too.
+          if (poll.Cancelled() || an.FCircles.size() >= MaxGridSearchCircles) {
+            stop = true;
+            return false;
+          }
           CircleSurfaceCrossings(surface, c, r, work);
           if (work.Count() == 0) return false;
           if (work.Count() == 2) {
@@ -298,6 +305,11 @@ void Gridsearch1Click(TAnalysis& an) {
           }
           return true;
         });
+        if (stop) {
+          an.FCenterGrid.clear();
+          if (!host.Cancelled()) host.ErrorMessage(MsgTooManyCircles, MsgErrorCaption);
+          return;
+        }
         if (++visited < nodes) host.ProgressSetPosition(host.ProgressPosition() + 1);
       }
     }

@@ -29,6 +29,10 @@ inline constexpr const char* MsgValidCirclesFound = " valid circles found";
 inline constexpr const char* MsgSurfacesCreated = " valid slip surfaces created";
 inline constexpr const char* MsgConvergenceRejected = " circles were rejected due to convergence problems";
 inline constexpr const char* MsgCalculatingTrials = "Calculating FOS for trial surfaces...";
+// The grid auto search keeps at most this many trial circles.
+inline constexpr std::size_t MaxGridSearchCircles = 100000;
+inline constexpr const char* MsgTooManyCircles =
+    "Too many trial circles. Please use a larger radii decrement.";
 // The random search ends with this when no candidate circle fits the section.
 inline constexpr const char* MsgNoRandomCandidate =
     "No valid trial circle could be drawn. Please check the entrance and exit points.";

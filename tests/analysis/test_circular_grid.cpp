@@ -426,6 +426,19 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   EXPECT_EQ(run.host.UpdateDepth, 0);
 }
 
+TEST(GridAutoSearch, TinyStepIsBounded) {
+  // One node and a step of 0.1 mm: hundreds of thousands of radii.
+  TGridRun run;
+  run.analysis.Section.Centers = {Grid({30, 30}, {30, 30}, {30, 30}, 0, 0, run.scale)};
+  run.host.AutoGridAnswers.push_back(0.0001);
+  Gridsearch1Click(run.analysis);
+  EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgTooManyCircles) + "|Error"});
+  EXPECT_EQ(run.analysis.FCircles.size(), MaxGridSearchCircles);
+  EXPECT_TRUE(run.analysis.FResults.empty());
+  EXPECT_TRUE(run.host.SliceFigures.empty());
+  EXPECT_EQ(run.host.UpdateDepth, 0);
+}
+
 TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
   // One node right on the slope face: its radii shrink to just above 0.
   TGridRun run;
