@@ -1,6 +1,7 @@
 // The methods of slices for circles: Ordinary, Simplified Janbu, Simplified
 // Bishop, Carter's Method, and Janbu's correction factor.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -293,7 +294,11 @@ void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circl
 
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale) {
   if (circle.FEntryAngle == 0.0f && circle.FExitAngle == 0.0f) circle.ComputeAngles();
-  const double half = std::fabs(static_cast<double>(circle.FExitAngle) - circle.FEntryAngle) / 2.0;
+  // The arc lies on the lower half of the circle, so it spans at most pi; an
+  // end at the centre's height on the right reads 0 rather than 2 pi.
+  double span = std::fabs(static_cast<double>(circle.FExitAngle) - circle.FEntryAngle);
+  if (span > std::numbers::pi) span = 2 * std::numbers::pi - span;
+  const double half = span / 2.0;
   const double d = (1 - std::cos(half)) * mapScale * circle.FRadius * 0.001;
   const double L = ageom::Distance2D(circle.FEntry, circle.FExit) * mapScale * 0.001;
   const double r = d / L;

@@ -222,6 +222,14 @@ TEST(Methods, JanbuCorrectionFactor) {
   c.FExit = {100 * std::cos(1.5 * pi + half), 100 * std::sin(1.5 * pi + half), 0};
   EXPECT_NEAR(JanbuCorrectionFactor(c, 1000), 1.043, 1e-6);
   EXPECT_NE(c.FEntryAngle, 0.0f);  // computed on the way
+
+  // An exit at the centre's height on the right: its angle reads 0, the arc still spans 120 degrees.
+  TSlipCircle w;
+  w.FRadius = 100;
+  w.FEntry = {100 * std::cos(4 * pi / 3), 100 * std::sin(4 * pi / 3), 0};
+  w.FExit = {100, 0, 0};
+  const double r = 0.5 / std::sqrt(3.0);  // arc height over chord
+  EXPECT_NEAR(JanbuCorrectionFactor(w, 1000), 1 + 0.5 * (r - 1.4 * r * r), 1e-6);
 }
 
 }  // namespace
