@@ -161,13 +161,16 @@ bool TTrialSurface::IsAdmissible() const {
     if (!std::isfinite(pos(i).x) || !std::isfinite(pos(i).y)) return false;
 
   // 1. The surface turns one way only: each segment is no steeper downwards
-  //    than the one before (angle from the upward vertical never grows).
+  //    than the one before (angle from the upward vertical never grows). A
+  //    vertex added in the middle of a segment leaves both halves at the same
+  //    angle, which the arccosine may give a hair apart: such a hair is no turn.
   if (!FAnyShape) {
+    constexpr double straight = 1e-9;  // degrees
     double last = 0.0;
     for (std::int32_t i = 1; i < n; ++i) {
       const TDoublePoint up = Pt(pos(i).x, pos(i).y + 1.0);
       const double angle = ageom::AngleAtVertex(up, pos(i), pos(i + 1));
-      if (i > 1 && angle > last) return false;
+      if (i > 1 && angle > last + straight) return false;
       last = angle;
     }
   }

@@ -88,6 +88,37 @@ TEST(RandomWalk, AdmissibilityTable) {
   }
 }
 
+TEST(RandomWalk, VertexInTheMiddleOfASegmentKeepsTheSurfaceConcave) {
+  TWalkFixture f;
+  // One soil everywhere, so only the shape counts.
+  f.a.Section.Profiles[0].Points = ToUnits({{-1000, 1000}, {1000, 1000}, {1000, -1000}, {-1000, -1000}}, 1000);
+  f.a.BuildSoilPolygons(f.a.SoilPolygons);
+  TSeededRandom random(5);
+  std::int32_t tested = 0;
+  for (std::int32_t k = 0; k < 300; ++k) {
+    // A random bowl: descending, flatter, rising.
+    const double x1 = 100 * random.Next(), y1 = 100 * random.Next();
+    const double a1 = 20 + 60 * random.Next(), a2 = 1 + 18 * random.Next(), a3 = 5 + 60 * random.Next();
+    const double d1 = 1 + 30 * random.Next(), d2 = 1 + 30 * random.Next(), d3 = 1 + 30 * random.Next();
+    std::vector<TM> pts = {{x1, y1}};
+    pts.push_back({pts.back().x + d1, pts.back().y - d1 * Tan(a1)});
+    pts.push_back({pts.back().x + d2, pts.back().y - d2 * Tan(a2)});
+    pts.push_back({pts.back().x + d3, pts.back().y + d3 * Tan(a3)});
+    auto s = f.Through(pts);
+    ASSERT_TRUE(s->IsAdmissible()) << k;
+    for (std::int32_t add = 0; add < 3; ++add) {
+      const std::int32_t j = 1 + add % (s->FVertices.Count() - 1);
+      const TDoublePoint a = s->FVertices.Get(j).FPos, b = s->FVertices.Get(j + 1).FPos;
+      TSurfacePoint mid;
+      mid.FPos = TDoublePoint{(a.x + b.x) / 2, (a.y + b.y) / 2, 0.0};
+      s->FVertices.Insert(j + 1, mid);
+      EXPECT_TRUE(s->IsAdmissible()) << k << " " << add;
+    }
+    ++tested;
+  }
+  EXPECT_EQ(tested, 300);
+}
+
 TEST(RandomWalk, FailedMoveRestoresThePositionAndHalvesTheSteps) {
   TWalkFixture f;
   auto s = f.Through({{10, 20}, {20, 12}, {40, 8}, {62, 10}});
