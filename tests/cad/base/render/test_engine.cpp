@@ -228,6 +228,28 @@ TEST_F(EngineTest, DotsAndScreenCircles) {
   EXPECT_TRUE(R.Contains(60, 60));
 }
 
+TEST_F(EngineTest, BezierPiecesGoOutAsConvertedControlPoints) {
+  BindScaled(Engine, Canvas, 2.0, 0.0, 0.0, 100.0);
+  Canvas.BeginPath();
+  Engine.MoveToPoint(DoublePoint(5, 5));
+  Engine.BezierTo(5, 40, 45, 40, 45, 5);
+  Canvas.EndPath();
+  const std::vector<TPathPoint> Path = Canvas.GetPath();
+  ASSERT_EQ(Path.size(), 4u);
+  EXPECT_EQ(Path[0].Type, PT_MOVETO);
+  EXPECT_EQ(Path[1].Type, PT_BEZIERTO);
+  EXPECT_EQ(Path[1].y, 20);  // 100 - 2 * 40
+  EXPECT_EQ(Path[3].x, 90);
+  EXPECT_EQ(Canvas.PenPos(), (TPoint{90, 90}));
+
+  Canvas.SetPen(clBlack, 1, psSolid);
+  Engine.DrawBezier(DoublePoint(5, 5), DoublePoint(5, 40), DoublePoint(45, 40), DoublePoint(45, 5));
+  Done();
+  EXPECT_GT(InkCount(Img, QRect(50, 36, 1, 4)), 0);  // the top of the arch at y 37.5
+  EXPECT_FALSE(IsInk(Img, 50, 20));
+  EXPECT_TRUE(IsInk(Img, 10, 89));
+}
+
 TEST_F(EngineTest, RenderScaleScopePutsTheContextBack) {
   TRenderContext& Ctx = Engine.RenderContext();
   {
