@@ -1,0 +1,605 @@
+#include "cad/document/drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+#include "platform/system/prompts.h"
+
+namespace orv {
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+TDLDrawing::TDLDrawing(TDLDrawBox* View) {
+  FDefaults.PenColor = clBlack;
+  FDefaults.BrushColor = clYellow;
+  FDefaults.PenWidth = 1;
+  FDefaults.PenStyle = psSolid;
+  FDefaults.BrushStyle = bsClear;
+  FDefaults.RowStyle = TRowStyle::rsNone;
+  FDefaults.TextHeight = 8.0;
+  FDefaults.PLineClosed = false;
+  FDefaults.ArcStyle = TArcStyle::asOpen;
+
+  RegisterFigureClass(TLine::Class());
+  RegisterFigureClass(TPolyline::Class());
+
+  FLayers.push_back(std::make_unique<TLayer>(kBaseLayerName));
+  FPatterns = MakeDefaultPatterns();
+  CreateGUIStates();
+  AttachView(View);
+  FModified = false;
+}
+
+TDLDrawing::~TDLDrawing() {
+  FDestroying = true;
+  OnBeforeDelete = nullptr;
+  FRecordUndo = false;
+  if (TDLDrawBox* v = View()) {
+    v->SetRepaintEnabled(false);
+    v->SetClient(nullptr);
+  }
+  FView = nullptr;
+  FSelection.clear();
+  ClearUndo();
+  FreeAllFigures();
+  FLayers.clear();
+  FPatterns.clear();
+  FFaces.clear();
+  FGrips.clear();
+}
+
+void TDLDrawing::AttachView(TDLDrawBox* View) {
+  if (TDLDrawBox* old = this->View(); old && old != View) old->SetClient(nullptr);
+  FView = View;
+  TDLDrawEngine* engine = Engine();
+  for (auto& l : FLayers) l->FEngine = engine;
+  if (!View) return;
+  View->SetRepaintEnabled(false);
+  View->SetClient(this);
+  View->SetRulerScale(FMapScale, FRulerMode == TRulerMode::rmWorld);
+  AxisZeroChanged();
+  View->SetRepaintEnabled(true);
+}
+
+void TDLDrawing::ViewDestroyed() {
+  FView = nullptr;
+  for (auto& l : FLayers) l->FEngine = nullptr;
+}
+
+void TDLDrawing::CreateGUIStates() {
+  const TFont& f = FDefaults.Font;
+  auto add = [&](std::int32_t Id, std::int32_t Num, const std::string& Str = {}, double Dbl = 0.0) {
+    FGUIStates.Add(Id, Num, Str, Dbl);
+  };
+  add(gsBrushStyle, FDefaults.BrushStyle);
+  add(gsPenStyle, FDefaults.PenStyle);
+  add(gsPenWidth, FDefaults.PenWidth - 1);
+  add(gsRowStyle, static_cast<std::int32_t>(FDefaults.RowStyle));
+  add(gsPenColor, FDefaults.PenColor);
+  add(gsBrushColor, FDefaults.BrushColor);
+  add(gsFontColor, f.Color);
+  add(gsFontName, 0, f.Name);
+  add(gsTextHeight, 0, {}, 8.0);
+  add(gsCharset, 0);
+  add(gsBold, (f.Style & fsBold) ? 1 : 0);
+  add(gsItalic, (f.Style & fsItalic) ? 1 : 0);
+  add(gsUnderline, (f.Style & fsUnderline) ? 1 : 0);
+  add(gsStrikeOut, (f.Style & fsStrikeOut) ? 1 : 0);
+  add(gsToolChanged, 0);
+  add(gsPolylinesClosed, 0);
+  add(gsPicturesTransparent, 0);
+  add(gsPicturesClipped, 0);
+  add(gsArcStyle, static_cast<std::int32_t>(FDefaults.ArcStyle));
+  add(gsLinesJoined, 0);
+  for (std::int32_t id = gsArcsSelected; id <= gsAnySelected; ++id) add(id, 0);
+  add(gsRulerMode, static_cast<std::int32_t>(FRulerMode));
+}
+
+// ---------------------------------------------------------------------------
+// Small helpers
+
+void TDLDrawing::MarkModified() { FModified = true; }
+
+TDLDrawEngine* TDLDrawing::Engine() const {
+  TDLDrawBox* v = View();
+  return v ? &v->Engine() : nullptr;
+}
+
+std::int32_t TDLDrawing::VerticalZero() const {
+  TDLDrawBox* v = View();
+  return static_cast<std::int32_t>(v ? v->VerticalZero() : TVertZero::vzTop);
+}
+
+std::int32_t TDLDrawing::HorizontalZero() const {
+  TDLDrawBox* v = View();
+  return static_cast<std::int32_t>(v ? v->HorizontalZero() : THorzZero::vzLeft);
+}
+
+double TDLDrawing::WorkWidth() const {
+  TDLDrawBox* v = View();
+  return v ? v->WorkWidth() : 100.0;
+}
+
+double TDLDrawing::WorkHeight() const {
+  TDLDrawBox* v = View();
+  return v ? v->WorkHeight() : 100.0;
+}
+
+TRulerSystem TDLDrawing::RulerSystem() const {
+  TDLDrawBox* v = View();
+  return v ? v->RulerSystem() : TRulerSystem::rsMetric;
+}
+
+std::int32_t TDLDrawing::ActiveLayerIndex() const {
+  TDLDrawBox* v = View();
+  return v ? v->ActiveLayer() : FActiveLayerNoView;
+}
+
+std::int32_t TDLDrawing::IndexOfLayer(const TLayer* Layer) const {
+  for (std::size_t i = 0; i < FLayers.size(); ++i)
+    if (FLayers[i].get() == Layer) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+TLayer* TDLDrawing::GetLayer(std::int32_t Index) const {
+  if (Index < 0 || Index >= LayerCount()) return nullptr;
+  return FLayers[static_cast<std::size_t>(Index)].get();
+}
+
+TFigure* TDLDrawing::FigureAt(std::int32_t Index) const {
+  if (Index < 0 || Index >= FigureCount()) return nullptr;
+  return FFigures[static_cast<std::size_t>(Index)].get();
+}
+
+std::int32_t TDLDrawing::IndexOfFigure(const TFigure* Figure) const {
+  for (std::size_t i = 0; i < FFigures.size(); ++i)
+    if (FFigures[i].get() == Figure) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+bool TDLDrawing::LayerHidden(const TFigure& Figure) const {
+  return Figure.FLayer && IndexOfLayer(Figure.FLayer) >= 0 && Figure.FLayer->FMode == 1;
+}
+
+bool TDLDrawing::LayerGreyed(const TFigure& Figure) const {
+  return Figure.FLayer && IndexOfLayer(Figure.FLayer) >= 0 && Figure.FLayer->FMode == 2;
+}
+
+const TPattern* TDLDrawing::GetPattern(std::int32_t Index) const {
+  if (Index < 0 || Index >= GetPatternCount()) return nullptr;
+  return FPatterns[static_cast<std::size_t>(Index)].get();
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void TDLDrawing::PublishNum(std::int32_t Id, std::int32_t Value) {
+  if (TEventEngine* e = FGUIStates.Find(Id)) e->SetNumVal(Value);
+}
+
+void TDLDrawing::SetStateEnabled(std::int32_t Id, bool Enabled) {
+  if (TEventEngine* e = FGUIStates.Find(Id)) e->SetEnabled(Enabled);
+}
+
+void TDLDrawing::ApplyStyleValue(std::uint8_t Kind, std::int32_t Value) {
+  for (TFigure* f : FSelection) {
+    f->SetStyleValue(Kind, Value);
+    f->NotifyModified();
+  }
+  Refresh();
+}
+
+void TDLDrawing::StyleDefault(std::uint8_t Kind, std::int32_t Value, std::int32_t& Default, std::int32_t StateId,
+                              std::int32_t Published) {
+  if (FSelection.empty()) {
+    Default = Value;
+    PublishNum(StateId, Published);
+  } else {
+    ApplyStyleValue(Kind, Value);
+  }
+  MarkModified();
+}
+
+void TDLDrawing::SetDefaultPenColor(TColor Value) {
+  StyleDefault(0, Value, FDefaults.PenColor, gsPenColor, Value);
+}
+
+void TDLDrawing::SetDefaultPenWidth(std::int32_t Value) {
+  StyleDefault(1, Value, FDefaults.PenWidth, gsPenWidth, Value - 1);
+}
+
+void TDLDrawing::SetDefaultBrushColor(TColor Value) {
+  StyleDefault(2, Value, FDefaults.BrushColor, gsBrushColor, Value);
+}
+
+void TDLDrawing::SetDefaultPenStyle(std::int32_t Value) {
+  std::int32_t d = FDefaults.PenStyle;
+  StyleDefault(3, Value, d, gsPenStyle, Value);
+  FDefaults.PenStyle = static_cast<std::uint8_t>(d);
+}
+
+void TDLDrawing::SetDefaultBrushStyle(std::int32_t Value) {
+  std::int32_t d = FDefaults.BrushStyle;
+  StyleDefault(4, Value, d, gsBrushStyle, Value);
+  FDefaults.BrushStyle = static_cast<std::uint8_t>(d);
+}
+
+void TDLDrawing::SetDefaultRowStyle(TRowStyle Value) {
+  std::int32_t d = static_cast<std::int32_t>(FDefaults.RowStyle);
+  StyleDefault(5, static_cast<std::int32_t>(Value), d, gsRowStyle, static_cast<std::int32_t>(Value));
+  FDefaults.RowStyle = static_cast<TRowStyle>(d);
+}
+
+void TDLDrawing::SetDefaultTextHeight(double Value) {
+  if (!std::isfinite(Value)) return;
+  FDefaults.TextHeight = Value;
+  MarkModified();
+}
+
+void TDLDrawing::SetDefaultTextRatio(double Value) {
+  if (!std::isfinite(Value)) return;
+  FDefaultTextRatio = Value;
+  MarkModified();
+}
+
+void TDLDrawing::SetDefaultPLineClosed(bool Value) {
+  bool any = false;
+  for (TFigure* f : FSelection)
+    if (auto* p = dynamic_cast<TPolyline*>(f)) {
+      p->SetClosed(Value);
+      any = true;
+    }
+  if (any)
+    Refresh();
+  else
+    FDefaults.PLineClosed = Value;
+  MarkModified();
+}
+
+void TDLDrawing::SetDefaultArcStyle(TArcStyle Value) {
+  FDefaults.ArcStyle = Value;
+  PublishNum(gsArcStyle, static_cast<std::int32_t>(Value));
+  MarkModified();
+}
+
+void TDLDrawing::SetRulerMode(TRulerMode Value) {
+  FRulerMode = Value;
+  if (TDLDrawBox* v = View()) v->SetRulerScale(FMapScale, Value == TRulerMode::rmWorld);
+  PublishNum(gsRulerMode, static_cast<std::int32_t>(Value));
+}
+
+void TDLDrawing::SetRangeCheck(bool Value) {
+  FRangeCheck = Value;
+  Refresh();
+}
+
+void TDLDrawing::SetFigureGuides(bool Value) {
+  FFigureGuides = Value;
+  Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Map scale
+
+void TDLDrawing::SetMapScale(std::int32_t Value) {
+  if (Value < 0) return;
+  if (Value == 0) Value = 1;
+  const std::int32_t old = FMapScale;
+  FMapScale = Value;
+  if (TDLDrawBox* v = View()) v->SetRulerScale(FMapScale, FRulerMode == TRulerMode::rmWorld);
+  if (OnMapScaleChanged) OnMapScaleChanged(this);
+  if (!FFigures.empty()) {
+    const double k = static_cast<double>(old) / static_cast<double>(Value);
+    bool scale = false;
+    switch (FRescaleToMap) {
+      case TMapRescale::rsAlways: scale = true; break;
+      case TMapRescale::rsAskUser:
+        scale = Prompts().Message(QStringLiteral("Confirm"), QString::fromLatin1(kRescaleQuestion),
+                                  TMsgButtons::YesNo, TMsgIcon::Question) == TMsgResult::Yes;
+        break;
+      case TMapRescale::rsNever: break;
+    }
+    if (scale) ScaleAllFigures(k, k);
+  }
+  Refresh();
+  MarkModified();
+}
+
+TDoubleRect TDLDrawing::GetDrawingBounds() {
+  TDoubleRect r;
+  bool first = true;
+  for (const auto& f : FFigures) {
+    const TDoubleRect b = f->GetBoundsRect();  // min x, min y, max x, max y
+    if (first) {
+      r = DoubleRect(b.x1, b.y2, b.x2, b.y1);
+      first = false;
+    } else {
+      r.x1 = std::min(r.x1, b.x1);
+      r.y2 = std::min(r.y2, b.y1);
+      r.x2 = std::max(r.x2, b.x2);
+      r.y1 = std::max(r.y1, b.y2);
+    }
+  }
+  return r;
+}
+
+TDoubleRect TDLDrawing::GetSelectionBounds() {
+  TDoubleRect r;
+  bool first = true;
+  for (const auto& f : FFigures) {
+    if (!f->FSelected) continue;
+    const TDoubleRect b = f->GetBoundsRect();
+    if (first) {
+      r = DoubleRect(b.x1, b.y2, b.x2, b.y1);
+      first = false;
+    } else {
+      r.x1 = std::min(r.x1, b.x1);
+      r.y2 = std::min(r.y2, b.y1);
+      r.x2 = std::max(r.x2, b.x2);
+      r.y1 = std::max(r.y1, b.y2);
+    }
+  }
+  return r;
+}
+
+void TDLDrawing::ScaleAllFigures(double SX, double SY) {
+  if (!std::isfinite(SX) || !std::isfinite(SY)) return;
+  const TDoubleRect b = GetDrawingBounds();
+  const TDoublePoint base = DoublePoint(b.x1, b.y2);
+  for (auto& f : FFigures) f->ScaleAbout(base, SX, SY);
+}
+
+void TDLDrawing::RotateFigure(TFigure* Figure, double Angle) {
+  if (!Figure) return;
+  const TDoubleRect b = Figure->GetBoundsRect();
+  Figure->RotateAbout(DoublePoint((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2), Angle);
+}
+
+// ---------------------------------------------------------------------------
+// Layers
+
+std::int32_t TDLDrawing::AddLayer(const std::string& Name) {
+  auto layer = std::make_unique<TLayer>(Name);
+  layer->FEngine = Engine();
+  layer->FVertZero = VerticalZero();
+  layer->FHorzZero = HorizontalZero();
+  TLayer* raw = layer.get();
+  FLayers.push_back(std::move(layer));
+  MarkModified();
+  DoLayerInitData(raw);
+  return LayerCount() - 1;
+}
+
+std::unique_ptr<TFigure> TDLDrawing::DetachFigureAt(std::size_t I) {
+  std::unique_ptr<TFigure> f = std::move(FFigures[I]);
+  FFigures.erase(FFigures.begin() + static_cast<std::ptrdiff_t>(I));
+  f->DeselectFigure();
+  f->FRemoved = 1;
+  std::erase(FSelection, f.get());
+  return f;
+}
+
+bool TDLDrawing::DeleteLayer(std::int32_t Index) {
+  if (Index <= 0 || Index >= LayerCount()) return false;
+  TDLDrawBox* v = View();
+  const std::int32_t active = ActiveLayerIndex();
+  if (Index == active) {
+    if (v)
+      v->SetActiveLayer(0);
+    else
+      FActiveLayerNoView = 0;
+  }
+  // The undo history refers to figures (and to layers by index in its
+  // records): it cannot outlive the layer's figures.
+  ClearUndo();
+  TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
+  for (std::size_t i = FFigures.size(); i-- > 0;) {
+    if (FFigures[i]->FLayer != layer) continue;
+    DetachFigureAt(i).reset();
+    if (OnAfterDelete) OnAfterDelete(this);
+  }
+  FLayers.erase(FLayers.begin() + Index);
+  // Keep the same layer active when a layer below it went away.
+  if (active > Index) {
+    if (v)
+      v->SetActiveLayer(active - 1);
+    else
+      FActiveLayerNoView = active - 1;
+  }
+  Refresh();
+  MarkModified();
+  return true;
+}
+
+void TDLDrawing::DeleteLayersButBase() {
+  for (std::int32_t i = LayerCount() - 1; i >= 1; --i) DeleteLayer(i);
+}
+
+void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
+  if (OnBeforeClear) OnBeforeClear(this);
+  const bool recording = Record && RecordUndo();
+  std::unique_ptr<TUndoAction> action;
+  if (recording) action = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
+  if (Index < 0 || Index >= LayerCount()) return;
+  if (!recording) ClearUndo();
+  TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
+  for (std::size_t i = FFigures.size(); i-- > 0;) {
+    if (Index != 0 && FFigures[i]->FLayer != layer) continue;
+    std::unique_ptr<TFigure> f = DetachFigureAt(i);
+    if (recording) {
+      f->FUndoRefs += 1;
+      action->Figures.push_back(f.get());
+      action->Before.push_back(TUndoState::FromPosition(static_cast<std::int32_t>(i)));
+      action->KeepFigure(std::move(f));
+    } else {
+      f.reset();
+    }
+    if (OnAfterDelete) OnAfterDelete(this);
+  }
+  if (recording) AddUndoAction(std::move(action));
+  Refresh();
+  MarkModified();
+}
+
+void TDLDrawing::AxisZeroChanged() {
+  const std::int32_t vz = VerticalZero(), hz = HorizontalZero();
+  for (auto& l : FLayers) {
+    l->FVertZero = vz;
+    l->FHorzZero = hz;
+  }
+}
+
+void TDLDrawing::ActiveLayerChanged(std::int32_t Index) {
+  TLayer* l = GetLayer(Index);
+  TDLDrawBox* v = View();
+  if (!l || !v) return;
+  if (l->FWorkWidth != 0) v->SetWorkWidth(l->FWorkWidth);
+  if (l->FWorkHeight != 0) v->SetWorkHeight(l->FWorkHeight);
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+
+TFigure* TDLDrawing::AppendFigure(std::unique_ptr<TFigure> Figure) {
+  if (!Figure) return nullptr;
+  Figure->FRemoved = 0;
+  FFigures.push_back(std::move(Figure));
+  return FFigures.back().get();
+}
+
+void TDLDrawing::FreeAllFigures() {
+  FSelection.clear();
+  while (!FFigures.empty()) {
+    std::unique_ptr<TFigure> f = std::move(FFigures.back());
+    FFigures.pop_back();
+    f->DeselectFigure();
+    f->FRemoved = 1;
+  }
+}
+
+void TDLDrawing::DeleteAllFigures() {
+  FreeAllFigures();
+  // The guide lines of the view go with the figures once the view keeps guides.
+  Refresh();
+}
+
+void TDLDrawing::DrawFigures(bool OnlyVisible) {
+  TDLDrawEngine* engine = Engine();
+  TDLDrawBox* v = View();
+  if (!engine || !v) return;
+  TDoubleRect vis = v->GetVisibleArea();
+  const double vx1 = std::min(vis.x1, vis.x2), vx2 = std::max(vis.x1, vis.x2);
+  const double vy1 = std::min(vis.y1, vis.y2), vy2 = std::max(vis.y1, vis.y2);
+  for (std::size_t i = 0; i < FFigures.size(); ++i) {
+    TFigure* f = FFigures[i].get();
+    if (LayerHidden(*f)) continue;
+    const std::uint8_t greyed = LayerGreyed(*f) ? 1 : 0;
+    if (OnlyVisible) {
+      const TDoubleRect b = f->GetBoundsRect();
+      if (b.x2 < vx1 || b.x1 > vx2 || b.y2 < vy1 || b.y1 > vy2) continue;
+    }
+    f->DrawFigure(*engine, greyed);
+    f->DrawAttached(*engine, greyed);
+  }
+}
+
+void TDLDrawing::FreeFigureRegions() {
+  for (auto& f : FFigures) f->FreeRegion();
+}
+
+// ---------------------------------------------------------------------------
+// Grips
+
+TModPoint* TDLDrawing::AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
+                               double X, double Y, std::int32_t Index, double Z, std::uint8_t Hidden,
+                               std::uint8_t Extra) {
+  auto g = std::make_unique<TModPoint>(Figure, Kind, Shape, Colour, Size, X, Y, Index, Z);
+  g->FHidden = Hidden;
+  g->FExtra = Extra;
+  FGrips.push_back(std::move(g));
+  return FGrips.back().get();
+}
+
+void TDLDrawing::RemoveGrip(TModPoint* Grip) {
+  std::erase_if(FGrips, [Grip](const std::unique_ptr<TModPoint>& g) { return g.get() == Grip; });
+}
+
+// ---------------------------------------------------------------------------
+// Undo history
+
+void TDLDrawing::AddUndoAction(std::unique_ptr<TUndoAction> Action) {
+  if (!Action) return;
+  if (FUndoCursor < static_cast<std::int32_t>(FUndoList.size()))
+    FUndoList.erase(FUndoList.begin() + FUndoCursor, FUndoList.end());
+  FUndoList.push_back(std::move(Action));
+  if (FUndoCount > 0)
+    while (static_cast<std::int32_t>(FUndoList.size()) > FUndoCount) FUndoList.erase(FUndoList.begin());
+  FUndoCursor = static_cast<std::int32_t>(FUndoList.size());
+}
+
+void TDLDrawing::ClearUndo() {
+  // Figures kept by the actions are freed with them; those still in the
+  // drawing only lose the action's reference.
+  for (auto& a : FUndoList)
+    for (TFigure* f : a->Figures)
+      if (!a->Keeps(f) && f->FUndoRefs > 0) --f->FUndoRefs;
+  FUndoList.clear();
+  FUndoCursor = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Host hooks and figure events
+
+bool TDLDrawing::DoUserDraw(const std::string& UserKey, TCanvas* DC, bool Greyed, TFigure* Figure) {
+  if (!OnUserDraw) return false;
+  bool drawed = false;
+  OnUserDraw(this, UserKey, DC, Figure, Greyed, drawed);
+  return drawed;
+}
+
+bool TDLDrawing::DoUserHitTest(const std::string& UserKey, TFigure* Figure, bool& Answer, double X, double Y) {
+  if (!OnUserHitTest) return false;
+  bool tested = false;
+  OnUserHitTest(this, UserKey, Figure, X, Y, Answer, tested);
+  return tested;
+}
+
+void TDLDrawing::DoFigureModify(TFigure* Figure) {
+  if (OnFigureModify && !FDestroying) OnFigureModify(this, Figure);
+}
+
+void TDLDrawing::DoFigureEdit(TFigure* Figure) {
+  if (OnFigureEdit) OnFigureEdit(this, Figure);
+}
+
+void TDLDrawing::DoLayerInitData(TLayer* Layer) {
+  if (OnLayerInitData) OnLayerInitData(this, Layer);
+}
+
+bool TDLDrawing::DoLayerSaveData(TLayer* Layer, TMemoryStream& Stream) {
+  if (!OnLayerSaveData) return false;
+  OnLayerSaveData(this, Layer, Stream);
+  return true;
+}
+
+void TDLDrawing::DoLayerLoadData(TLayer* Layer, TMemoryStream& Stream) {
+  if (OnLayerLoadData) OnLayerLoadData(this, Layer, Stream);
+}
+
+// ---------------------------------------------------------------------------
+// Faces
+
+void TDLDrawing::CollectFaces() {
+  FFaces.clear();
+  for (auto& f : FFigures) {
+    if (LayerHidden(*f)) continue;
+    f->CollectFaces();
+    if (OnCollectFigureFaces) OnCollectFigureFaces(this, f.get(), FFaces);
+  }
+  if (OnCollectFaces) OnCollectFaces(this, FFaces);
+}
+
+}  // namespace orv

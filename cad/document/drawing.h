@@ -1,0 +1,372 @@
+// TDLDrawing: the drawing document. It owns the layers (layer 0 "Base Layer"
+// lives as long as the document), the z-ordered list of figures, the grips of
+// the selected figures, the undo history, the named line patterns and the
+// drawing's defaults; it keeps the map scale, registers the figure classes,
+// reports to its host through events and publishes the state of its selection
+// as GUI states.
+//
+// The document is no widget. It is shown by at most one view (TDLDrawBox),
+// which it serves as IViewClient: the view asks it to draw the page content
+// and the selection layer. Figures see it through IDrawingServices. Without a
+// view the document still works: it only has no engine to draw with.
+#pragma once
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/base/records/undo_action.h"
+#include "cad/document/drawbox.h"
+#include "cad/figures/drawing_services.h"
+#include "cad/figures/figure.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/pattern.h"
+
+namespace orv {
+
+enum class TMapRescale : std::int32_t { rsNever, rsAlways, rsAskUser };
+enum class TRulerMode : std::int32_t { rmPage, rmWorld };
+
+// Why a figure entered the drawing (passed by its ordinal).
+enum class TInsertReason : std::int32_t { irInserted = 0, irPasted = 1, irRead = 2 };
+
+// What the host's face handlers collect; the host defines what a face holds.
+class TFace {
+ public:
+  virtual ~TFace() = default;
+};
+using TFaceList = std::vector<std::unique_ptr<TFace>>;
+
+using TLayerList = std::vector<std::unique_ptr<TLayer>>;
+using TUndoList = std::vector<std::unique_ptr<TUndoAction>>;
+
+// Event types; Sender is always the document.
+using TInsertEvent = std::function<void(void* Sender, TInsertReason Reason)>;
+using TFigureEvent = std::function<void(void* Sender, TFigure* Figure)>;
+using TFigureDeleteEvent = std::function<void(void* Sender, TFigure* Figure, bool& CanDelete)>;
+using TMoveEvent = std::function<void(void* Sender, TFigure* Figure, double DX, double DY)>;
+using TCustomUndoEvent = std::function<void(void* Sender, bool IsRedo)>;
+using TSnapEvent = std::function<bool(void* Sender, TFigure* SnapFigure, double& X, double& Y)>;
+using TUserDrawEvent = std::function<void(void* Sender, const std::string& CName, TCanvas* DC, TFigure* Figure,
+                                          bool IsGrayed, bool& Drawed)>;
+using TUserHitEvent = std::function<void(void* Sender, const std::string& CName, TFigure* Figure, double X,
+                                         double Y, bool& Test, bool& Tested)>;
+using TCollectFacesEvent = std::function<void(void* Sender, TFaceList& Faces)>;
+using TCollectFigureFacesEvent = std::function<void(void* Sender, TFigure* Figure, TFaceList& Faces)>;
+using TBeforeMoveAllEvent = std::function<void(void* Sender, double& DX, double& DY)>;
+using TAfterMoveAllEvent = std::function<void(void* Sender, double DX, double DY)>;
+using TLayerInitDataEvent = std::function<void(void* Sender, TLayer* Layer)>;
+using TLayerStreamEvent = std::function<void(void* Sender, TLayer* Layer, TMemoryStream& Stream)>;
+using TCalibrateLayerEvent = std::function<void(void* Sender, TLayer* Layer, double Dist, std::uint8_t CUnit)>;
+
+// Counts of the selected figures by kind, filled by CollectSelected.
+struct TSelectionCounts {
+  std::int32_t Pictures = 0;
+  std::int32_t Lines = 0;  // lines and everything derived from them, polylines included
+  std::int32_t Polylines = 0;
+  std::int32_t Arcs = 0;
+  std::int32_t Circles = 0;
+  std::int32_t Ellipses = 0;
+  std::int32_t Rectangles = 0;
+  std::int32_t Vertices = 0;
+  std::int32_t Groups = 0;
+  std::int32_t DimLines = 0;
+};
+
+// The values published for the GUI (and the index of a character set in it).
+std::int32_t CharsetIndex(std::uint8_t Charset);
+
+class TDLDrawing : public IDrawingServices, public IViewClient {
+ public:
+  // The document; shown by View when one is given (see AttachView).
+  explicit TDLDrawing(TDLDrawBox* View = nullptr);
+  ~TDLDrawing() override;
+  TDLDrawing(const TDLDrawing&) = delete;
+  TDLDrawing& operator=(const TDLDrawing&) = delete;
+
+  static constexpr const char* kBaseLayerName = "Base Layer";
+  static constexpr std::int32_t kFileVersion = 290;
+  static constexpr const char* kRescaleQuestion = "Draftel will Rescale the drawing according to MapScale change.";
+
+  // ---- The view ---------------------------------------------------------------------------------
+  // Shows the document in View (none: no view). The view's map-scale copy,
+  // axis corners and repaint flag are set up; layers take the view's engine.
+  void AttachView(TDLDrawBox* View);
+  TDLDrawBox* View() const { return FView.data(); }
+
+  // ---- Published properties -------------------------------------------------------------------------
+  TColor DefaultPenColor() const { return FDefaults.PenColor; }
+  void SetDefaultPenColor(TColor Value);
+  TColor DefaultBrushColor() const { return FDefaults.BrushColor; }
+  void SetDefaultBrushColor(TColor Value);
+  std::int32_t DefaultPenWidth() const { return FDefaults.PenWidth; }
+  void SetDefaultPenWidth(std::int32_t Value);
+  std::int32_t DefaultPenStyle() const { return FDefaults.PenStyle; }
+  void SetDefaultPenStyle(std::int32_t Value);
+  std::int32_t DefaultBrushStyle() const { return FDefaults.BrushStyle; }
+  void SetDefaultBrushStyle(std::int32_t Value);
+  TRowStyle DefaultRowStyle() const { return FDefaults.RowStyle; }
+  void SetDefaultRowStyle(TRowStyle Value);
+  double DefaultTextHeight() const { return FDefaults.TextHeight; }
+  void SetDefaultTextHeight(double Value);
+  double DefaultTextRatio() const { return FDefaultTextRatio; }
+  void SetDefaultTextRatio(double Value);
+  bool DefaultPLineClosed() const { return FDefaults.PLineClosed; }
+  void SetDefaultPLineClosed(bool Value);
+  TArcStyle DefaultArcStyle() const { return FDefaults.ArcStyle; }
+  void SetDefaultArcStyle(TArcStyle Value);
+  std::int32_t SelectedCount() const { return static_cast<std::int32_t>(FSelection.size()); }
+  std::int32_t MapScale() const override { return FMapScale; }
+  // Steps of the map-scale change: 0 becomes 1, a negative scale is refused;
+  // the figures are rescaled by RescaleToMap.
+  void SetMapScale(std::int32_t Value);
+  TMapRescale RescaleToMap() const { return FRescaleToMap; }
+  void SetRescaleToMap(TMapRescale Value) { FRescaleToMap = Value; }
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  const TFont& Font() const { return FDefaults.Font; }
+  void SetFont(const TFont& Value) { FDefaults.Font = Value; }
+  bool KeyCommands() const { return FKeyCommands; }
+  void SetKeyCommands(bool Value) { FKeyCommands = Value; }
+  // True only while the stored flag is set and no custom undo handler is assigned.
+  bool RecordUndo() const override { return FRecordUndo && !OnCustomUndo; }
+  void SetRecordUndo(bool Value) { FRecordUndo = Value; }
+  std::int32_t UndoCount() const { return FUndoCount; }
+  void SetUndoCount(std::int32_t Value) { FUndoCount = Value; }
+  const std::string& DefaultPictureFolder() const { return FDefaults.PictureFolder; }
+  void SetDefaultPictureFolder(const std::string& Value) { FDefaults.PictureFolder = Value; }
+  bool SaveWithPreview() const { return FSaveWithPreview; }
+  void SetSaveWithPreview(bool Value) { FSaveWithPreview = Value; }
+  TRulerMode RulerMode() const { return FRulerMode; }
+  void SetRulerMode(TRulerMode Value);
+  bool ZoomRect() const { return FZoomRect; }
+  void SetZoomRect(bool Value) { FZoomRect = Value; }
+  bool RangeCheck() const { return FRangeCheck; }
+  void SetRangeCheck(bool Value);
+  bool AutoTilePrint() const { return FAutoTilePrint; }
+  void SetAutoTilePrint(bool Value) { FAutoTilePrint = Value; }
+  bool FigureGuides() const { return FFigureGuides; }
+  void SetFigureGuides(bool Value);
+
+  // ---- Layers -----------------------------------------------------------------------------------------
+  // A new layer (name cut to 20 characters) with the view's engine and axis
+  // corners; raises OnLayerInitData; answers its index.
+  std::int32_t AddLayer(const std::string& Name);
+  // False for layer 0 or an index outside the list. Frees the layer's
+  // figures (the undo history, which may refer to them, is cleared first).
+  bool DeleteLayer(std::int32_t Index);
+  void DeleteLayersButBase();
+  // Deletes the figures of one layer, or of every layer for index 0.
+  void ClearLayer(std::int32_t Index, bool RecordUndo);
+  // None outside 0..LayerCount - 1.
+  TLayer* GetLayer(std::int32_t Index) const;
+  const TLayerList& Layers() const { return FLayers; }
+
+  // ---- Figures -----------------------------------------------------------------------------------------
+  const TFigureList& Figures() const { return FFigures; }
+  // Appends a figure on top of the z-order and answers it (no event, no undo,
+  // no repaint): the base of the insertion operations.
+  TFigure* AppendFigure(std::unique_ptr<TFigure> Figure);
+  // Frees every figure, last first; no event, no undo.
+  void DeleteAllFigures();
+  // Draws every figure in z-order through the view's engine: hidden layers are
+  // skipped, greyed layers drawn greyed; with OnlyVisible only the figures
+  // whose bounds meet the visible area.
+  void DrawFigures(bool OnlyVisible);
+  // Scales every figure about the lower-left corner of the drawing's bounds (no undo).
+  void ScaleAllFigures(double SX, double SY);
+
+  // ---- Figure helpers for the host ------------------------------------------------------------------------
+  static double GetFigureAngle(const TFigure* Figure) { return Figure ? Figure->FAngle2 : 0.0; }
+  void RotateFigure(TFigure* Figure, double Angle);
+  std::int32_t GetFileVersion() const { return kFileVersion; }
+  void ExportDXF(const std::string& /*FileName*/) {}
+
+  // ---- Selection (the selection commands build on these) ----------------------------------------------------
+  const std::vector<TFigure*>& Selection() const { return FSelection; }
+  bool HasSelection() const { return FHasSelection; }
+  void ClearHasSelection() { FHasSelection = false; }
+  const TSelectionCounts& SelectionCounts() const { return FCounts; }
+  // Appends the selected figures in z-order (List is not emptied) and counts them by kind.
+  void CollectSelected(std::vector<TFigure*>& List);
+  // Deselects a figure of this drawing and repaints the selection.
+  void DeselectFigure(TFigure* Figure);
+  // Status text and OnSelectionChange.
+  virtual void SelectionChanged();
+  // Repaints the selection layer from the clean frame (without a view: rebuilds the selection state).
+  virtual void RedrawSelection();
+  // Rebuilds FSelection from the figures' flags and publishes its GUI states.
+  void RebuildSelectionState();
+  const std::vector<std::unique_ptr<TModPoint>>& Grips() const { return FGrips; }
+  TDoubleRect GetSelectionBounds() override;
+  TDoubleRect GetDrawingBounds() override;
+
+  // Values shared by the selection (none: -1, for the pen width any value below 1).
+  std::int32_t SelectionPenStyle() const;
+  std::int32_t SelectionPenWidth() const;
+  TColor SelectionPenColor() const;
+  std::int32_t SelectionRowStyle() const;
+  std::int32_t SelectionBrushStyle() const;
+  TColor SelectionBrushColor() const;
+  std::int32_t SelectionPolylineClosed() const;  // 1, 0 or -1
+  std::int32_t SelectionJoined() const;          // 1, 0 or -1
+  double SelectionTextHeight() const;            // -1 when none
+  std::int32_t SelectionArcStyle() const;        // -1 when none
+
+  // ---- Undo history (undo and redo come with their commands) --------------------------------------------------
+  const TUndoList& UndoList() const { return FUndoList; }
+  std::int32_t UndoCursor() const { return FUndoCursor; }
+  // Drops what could be redone, appends the action and keeps at most UndoCount actions.
+  virtual void AddUndoAction(std::unique_ptr<TUndoAction> Action);
+  void ClearUndo() override;
+
+  // ---- Painting and faces --------------------------------------------------------------------------------------
+  void CollectFaces();
+  const TFaceList& Faces() const { return FFaces; }
+  // PaintSurface regardless of the repaint flag.
+  void RepaintNow();
+  // The drawing's GUI states (the view's registry finds them too).
+  const TGUIRegistry& GUIStates() const { return FGUIStates; }
+
+  // ---- IViewClient -------------------------------------------------------------------------------------------
+  std::int32_t GetLayerCount() const override { return LayerCount(); }
+  void ActiveLayerChanged(std::int32_t Index) override;
+  void FreeFigureRegions() override;
+  void AxisZeroChanged() override;
+  void Changed() override {}
+  void Refresh() override;
+  void DrawPageContent() override;
+  void DrawSelectionLayer() override;
+  void SurfacePainted() override;
+  TEventEngine* FindGUIEngine(std::int32_t Id) const override { return FGUIStates.Find(Id); }
+  bool Modified() const override { return FModified; }
+  void SetModified(bool Value) override { FModified = Value; }
+  void ViewDestroyed() override;
+
+  // ---- IDrawingServices --------------------------------------------------------------------------------------
+  std::int32_t VerticalZero() const override;
+  std::int32_t HorizontalZero() const override;
+  double WorkWidth() const override;
+  double WorkHeight() const override;
+  TRulerSystem RulerSystem() const override;
+  const TDrawingDefaults& Defaults() const override { return FDefaults; }
+  TDLDrawEngine* Engine() const override;
+  std::int32_t ActiveLayerIndex() const override;
+  std::int32_t LayerCount() const override { return static_cast<std::int32_t>(FLayers.size()); }
+  TLayer* LayerAt(std::int32_t Index) const override { return GetLayer(Index); }
+  std::int32_t IndexOfLayer(const TLayer* Layer) const override;
+  std::int32_t FigureCount() const override { return static_cast<std::int32_t>(FFigures.size()); }
+  TFigure* FigureAt(std::int32_t Index) const override;
+  std::int32_t IndexOfFigure(const TFigure* Figure) const override;
+  void SetHasSelection() override { FHasSelection = true; }
+  TModPoint* AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size, double X,
+                     double Y, std::int32_t Index, double Z, std::uint8_t Hidden, std::uint8_t Extra) override;
+  void RemoveGrip(TModPoint* Grip) override;
+  void JoinEndAtPoint(TLine* /*Line*/, std::int32_t /*EndIndex*/, const TDoublePoint& /*Point*/) override {}
+  std::int32_t GetPatternCount() const override { return static_cast<std::int32_t>(FPatterns.size()); }
+  const TPattern* GetPattern(std::int32_t Index) const override;
+  std::int32_t GetBrushPatternCount() const override { return 0; }
+  bool DoUserDraw(const std::string& UserKey, TCanvas* DC, bool Greyed, TFigure* Figure) override;
+  bool DoUserHitTest(const std::string& UserKey, TFigure* Figure, bool& Answer, double X, double Y) override;
+  void DoFigureModify(TFigure* Figure) override;
+  void DoFigureEdit(TFigure* Figure) override;
+  void DoLayerInitData(TLayer* Layer) override;
+  bool DoLayerSaveData(TLayer* Layer, TMemoryStream& Stream) override;
+  void DoLayerLoadData(TLayer* Layer, TMemoryStream& Stream) override;
+  void Repaint() override { Refresh(); }
+
+  // ---- Events ------------------------------------------------------------------------------------------------
+  TNotifyEvent OnSelectionChange;
+  TInsertEvent OnObjectInserted;
+  TMoveEvent OnFigureMoved;
+  TFigureEvent OnFigureModify;
+  TFigureEvent OnFigureSelect;
+  TFigureEvent OnFigureEdit;
+  TFigureDeleteEvent OnBeforeDelete;
+  TNotifyEvent OnAfterDelete;
+  TNotifyEvent OnBeforeClear;
+  TNotifyEvent OnBeforeUndo, OnAfterUndo;
+  TCustomUndoEvent OnCustomUndo;
+  TSnapEvent OnSnapToFigure;
+  TNotifyEvent OnSurfacePaint;
+  TNotifyEvent OnMapScaleChanged;
+  TUserDrawEvent OnUserDraw;
+  TUserHitEvent OnUserHitTest;
+  TCollectFacesEvent OnCollectFaces;
+  TCollectFigureFacesEvent OnCollectFigureFaces;
+  TFigureEvent OnObjectSaved;
+  TFigureEvent OnBeforeModify;
+  TFigureEvent OnBeforeMove;
+  TBeforeMoveAllEvent OnBeforeMoveAll;
+  TAfterMoveAllEvent OnAfterMoveAll;
+  TLayerInitDataEvent OnLayerInitData;
+  TLayerStreamEvent OnLayerSaveData, OnLayerLoadData;
+  TCalibrateLayerEvent OnCalibrateLayer;
+  TNotifyEvent OnCustomStreamUpdate, OnCustomStreamLoaded;
+
+  // GUI state ids of the document.
+  enum : std::int32_t {
+    gsBold = 28, gsItalic = 29, gsUnderline = 30, gsStrikeOut = 31, gsPicturesTransparent = 50,
+    gsPicturesClipped = 51, gsLinesJoined = 52, gsPolylinesClosed = 56, gsFontColor = 91, gsPenColor = 92,
+    gsBrushColor = 93, gsPenStyle = 94, gsBrushStyle = 95, gsRowStyle = 96, gsPenWidth = 97, gsFontName = 98,
+    gsArcStyle = 104, gsCharset = 125, gsTextHeight = 126, gsToolChanged = 128, gsArcsSelected = 174,
+    gsPicturesSelected = 175, gsLinesSelected = 176, gsPolylinesSelected = 177, gsGroupsSelected = 178,
+    gsAnySelected = 179, gsRulerMode = 185
+  };
+
+ protected:
+  // Gives a style value to every selected figure (kinds 0 pen colour, 1 pen
+  // width, 2 brush colour, 3 pen style, 4 brush style, 5 row style).
+  virtual void ApplyStyleValue(std::uint8_t Kind, std::int32_t Value);
+
+ private:
+  void CreateGUIStates();
+  void PublishSelectionState();
+  void SetStateEnabled(std::int32_t Id, bool Enabled);
+  void PublishNum(std::int32_t Id, std::int32_t Value);
+  void StyleDefault(std::uint8_t Kind, std::int32_t Value, std::int32_t& Default, std::int32_t StateId,
+                    std::int32_t Published);
+  void MarkModified();
+  // Figure I leaves FFigures: deselected, marked removed, out of FSelection.
+  std::unique_ptr<TFigure> DetachFigureAt(std::size_t I);
+  bool LayerHidden(const TFigure& Figure) const;
+  bool LayerGreyed(const TFigure& Figure) const;
+  void FreeAllFigures();
+
+  QPointer<TDLDrawBox> FView;
+  TLayerList FLayers;
+  TFigureList FFigures;
+  std::vector<TFigure*> FSelection;
+  bool FHasSelection = false;
+  std::vector<std::unique_ptr<TModPoint>> FGrips;
+  TUndoList FUndoList;
+  std::int32_t FUndoCursor = 0;
+  std::vector<std::unique_ptr<TPattern>> FPatterns;
+  TFaceList FFaces;
+  TSelectionCounts FCounts;
+  TGUIRegistry FGUIStates;
+
+  TDrawingDefaults FDefaults;
+  double FDefaultTextRatio = 0.0;
+  std::int32_t FMapScale = 50;
+  TMapRescale FRescaleToMap = TMapRescale::rsNever;
+  bool FAutoSelect = true;
+  bool FKeyCommands = true;
+  bool FRecordUndo = true;
+  std::int32_t FUndoCount = 24;
+  bool FSaveWithPreview = true;
+  TRulerMode FRulerMode = TRulerMode::rmPage;
+  bool FZoomRect = false;
+  bool FRangeCheck = false;
+  bool FAutoTilePrint = true;
+  bool FFigureGuides = true;
+  bool FModified = false;
+  std::int32_t FActiveLayerNoView = 0;
+  bool FDestroying = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,272 @@
+// The document's part of the paint pipeline, the selection state and the GUI
+// states it publishes.
+#include <array>
+#include <optional>
+
+#include "cad/document/drawing.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+
+namespace orv {
+
+namespace {
+
+// Index: the GUI's character-set entry; value: the font character set.
+constexpr std::array<std::uint8_t, 18> kCharsets = {0, 1, 2, 128, 134, 129, 136, 255, 130,
+                                                    177, 178, 161, 162, 222, 238, 204, 77, 186};
+
+// The value all considered figures share: unset while none is considered,
+// Disagree once two differ.
+template <class T>
+class TShared {
+ public:
+  void Add(const T& Value) {
+    if (!FValue) {
+      FValue = Value;
+    } else if (!(*FValue == Value)) {
+      FDisagree = true;
+    }
+  }
+  std::optional<T> Result() const { return FDisagree ? std::nullopt : FValue; }
+
+ private:
+  std::optional<T> FValue;
+  bool FDisagree = false;
+};
+
+template <class T, class Get>
+T SharedOf(const std::vector<TFigure*>& Selection, T None, Get&& Value) {
+  TShared<T> s;
+  for (TFigure* f : Selection) {
+    std::optional<T> v = Value(f);
+    if (v) s.Add(*v);
+  }
+  return s.Result().value_or(None);
+}
+
+}  // namespace
+
+std::int32_t CharsetIndex(std::uint8_t Charset) {
+  std::int32_t found = 0;
+  for (std::size_t i = 0; i < kCharsets.size(); ++i)
+    if (kCharsets[i] == Charset) found = static_cast<std::int32_t>(i);
+  return found;
+}
+
+// ---------------------------------------------------------------------------
+// Values shared by the selection
+
+std::int32_t TDLDrawing::SelectionPenStyle() const {
+  return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
+    if (f->FPenStyle == -1) return std::nullopt;
+    return f->FPenStyle;
+  });
+}
+
+std::int32_t TDLDrawing::SelectionPenWidth() const {
+  return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
+    if (f->FPenWidth == -1) return std::nullopt;
+    return f->FPenWidth;
+  });
+}
+
+TColor TDLDrawing::SelectionPenColor() const {
+  return SharedOf<TColor>(FSelection, -1, [](TFigure* f) -> std::optional<TColor> {
+    if (f->FPenColor == -1) return std::nullopt;
+    return f->FPenColor;
+  });
+}
+
+std::int32_t TDLDrawing::SelectionRowStyle() const {
+  return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
+    if (f->FRowStyle == -1) return std::nullopt;
+    return f->FRowStyle;
+  });
+}
+
+std::int32_t TDLDrawing::SelectionBrushStyle() const {
+  return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
+    if (f->FBrushStyle == -1) return std::nullopt;
+    return f->FBrushStyle;
+  });
+}
+
+TColor TDLDrawing::SelectionBrushColor() const {
+  return SharedOf<TColor>(FSelection, -1, [](TFigure* f) -> std::optional<TColor> {
+    if (f->FBrushColor == -1) return std::nullopt;
+    return f->FBrushColor;
+  });
+}
+
+std::int32_t TDLDrawing::SelectionPolylineClosed() const {
+  return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
+    auto* p = dynamic_cast<TPolyline*>(f);
+    if (!p) return std::nullopt;
+    return p->FClosed ? 1 : 0;
+  });
+}
+
+std::int32_t TDLDrawing::SelectionJoined() const {
+  return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
+    auto* l = dynamic_cast<TLine*>(f);
+    if (!l) return std::nullopt;
+    return (l->FStartJoin || l->FEndJoin) ? 1 : 0;
+  });
+}
+
+// No text figure class exists in the drawing yet: no selected figure carries a text height.
+double TDLDrawing::SelectionTextHeight() const { return -1.0; }
+
+// No arc figure class exists in the drawing yet.
+std::int32_t TDLDrawing::SelectionArcStyle() const { return -1; }
+
+// ---------------------------------------------------------------------------
+// Selection
+
+void TDLDrawing::CollectSelected(std::vector<TFigure*>& List) {
+  FCounts = TSelectionCounts{};
+  for (auto& f : FFigures) {
+    if (!f->FSelected) continue;
+    List.push_back(f.get());
+    if (dynamic_cast<TLine*>(f.get())) ++FCounts.Lines;
+    if (dynamic_cast<TPolyline*>(f.get())) ++FCounts.Polylines;
+  }
+}
+
+void TDLDrawing::DeselectFigure(TFigure* Figure) {
+  if (!Figure || IndexOfFigure(Figure) < 0) return;
+  Figure->DeselectFigure();
+  RedrawSelection();
+}
+
+void TDLDrawing::SelectionChanged() {
+  TDLDrawBox* v = View();
+  if (FSelection.size() == 1) {
+    const TFigure* f = FSelection.front();
+    if (v) v->SetStatusText(std::string(f->ClassName()) + ">" + f->FName);
+  } else if (v) {
+    v->SetStatusText({});
+  }
+  if (OnSelectionChange) {
+    const bool saved = v ? v->RepaintEnabled() : false;
+    if (v) v->SetRepaintEnabled(false);
+    OnSelectionChange(this);
+    if (v) v->SetRepaintEnabled(saved);
+  }
+}
+
+void TDLDrawing::RedrawSelection() {
+  if (TDLDrawBox* v = View(); v && !v->CleanBuffer().isNull())
+    v->RedrawSelection();
+  else
+    RebuildSelectionState();
+}
+
+void TDLDrawing::RebuildSelectionState() {
+  FSelection.clear();
+  TDLDrawBox* v = View();
+  for (auto& f : FFigures)
+    if (f->FSelected) f->RefreshGrips();
+  if (v) {
+    // The grips of the selected figures, inside the drawing area.
+    v->BindEngineToBufferPlain();
+    v->ClipToDrawingArea();
+    for (auto& f : FFigures)
+      if (f->FSelected && !LayerHidden(*f)) f->DrawGrips(v->Engine(), LayerGreyed(*f) ? 1 : 0);
+    v->ResetClip();
+  }
+  CollectSelected(FSelection);
+  PublishSelectionState();
+}
+
+void TDLDrawing::PublishSelectionState() {
+  auto num = [&](std::int32_t Id, std::int32_t Value) { PublishNum(Id, Value); };
+  auto orDefault = [](std::int32_t Shared, std::int32_t Default) { return Shared == -1 ? Default : Shared; };
+
+  num(gsBrushStyle, orDefault(SelectionBrushStyle(), FDefaults.BrushStyle));
+  num(gsPenStyle, orDefault(SelectionPenStyle(), FDefaults.PenStyle));
+  num(gsRowStyle, orDefault(SelectionRowStyle(), static_cast<std::int32_t>(FDefaults.RowStyle)));
+  num(gsPenColor, orDefault(SelectionPenColor(), FDefaults.PenColor));
+  num(gsBrushColor, orDefault(SelectionBrushColor(), FDefaults.BrushColor));
+  const std::int32_t width = SelectionPenWidth();
+  num(gsPenWidth, (width < 1 ? FDefaults.PenWidth : width) - 1);
+
+  // No text figure is selectable yet: the font is the drawing's.
+  const TFont& font = FDefaults.Font;
+  num(gsFontColor, font.Color);
+  if (TEventEngine* e = FGUIStates.Find(gsFontName)) e->SetStrVal(font.Name);
+  num(gsBold, (font.Style & fsBold) ? 1 : 0);
+  num(gsItalic, (font.Style & fsItalic) ? 1 : 0);
+  num(gsUnderline, (font.Style & fsUnderline) ? 1 : 0);
+  num(gsStrikeOut, (font.Style & fsStrikeOut) ? 1 : 0);
+  num(gsCharset, CharsetIndex(font.Charset));
+  const double height = SelectionTextHeight();
+  if (TEventEngine* e = FGUIStates.Find(gsTextHeight)) e->SetDblVal(height > 0.0 ? height : 80.0);
+
+  num(gsPolylinesClosed, SelectionPolylineClosed() == 1 ? 1 : 0);
+
+  if (FCounts.Pictures > 0) {
+    SetStateEnabled(gsPicturesTransparent, true);
+    SetStateEnabled(gsPicturesClipped, true);
+    num(gsPicturesTransparent, 0);
+    num(gsPicturesClipped, 0);
+    SetStateEnabled(gsPicturesSelected, true);
+  } else {
+    SetStateEnabled(gsPicturesTransparent, false);
+    SetStateEnabled(gsPicturesClipped, false);
+    SetStateEnabled(gsPicturesSelected, false);
+  }
+  if (FCounts.Lines > 0) {
+    SetStateEnabled(gsLinesJoined, true);
+    num(gsLinesJoined, SelectionJoined() == 1 ? 1 : 0);
+  } else {
+    SetStateEnabled(gsLinesJoined, false);
+  }
+  num(gsArcStyle, orDefault(SelectionArcStyle(), static_cast<std::int32_t>(FDefaults.ArcStyle)));
+  SetStateEnabled(gsArcsSelected, FCounts.Arcs > 0);
+  SetStateEnabled(gsLinesSelected, FCounts.Lines > 0);
+  SetStateEnabled(gsPolylinesSelected, FCounts.Polylines > 0);
+  SetStateEnabled(gsGroupsSelected, FCounts.Groups > 0);
+  SetStateEnabled(gsAnySelected, !FSelection.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Paint pipeline
+
+void TDLDrawing::Refresh() {
+  TDLDrawBox* v = View();
+  if (v) {
+    if (v->RepaintEnabled()) v->PaintSurface();
+  } else {
+    RebuildSelectionState();
+  }
+  SelectionChanged();
+}
+
+void TDLDrawing::RepaintNow() {
+  if (TDLDrawBox* v = View()) v->PaintSurface();
+}
+
+void TDLDrawing::DrawPageContent() {
+  TDLDrawBox* v = View();
+  if (!v) return;
+  v->BindEngineToBuffer();
+  DrawFigures(FRangeCheck);
+}
+
+void TDLDrawing::DrawSelectionLayer() {
+  RebuildSelectionState();
+  TDLDrawBox* v = View();
+  if (!v || !FFigureGuides) return;
+  v->BindEngineToBufferPlain();
+  v->ClipToDrawingArea();
+  for (auto& f : FFigures)
+    if (!LayerHidden(*f)) f->DrawExtras(v->Engine());
+  v->ResetClip();
+}
+
+void TDLDrawing::SurfacePainted() {
+  if (OnSurfacePaint) OnSurfacePaint(this);
+}
+
+}  // namespace orv

@@ -1,0 +1,290 @@
+// The document shown in a view: the painted figures, layer modes, the clean
+// frame behind selection repaints, and the published GUI states.
+#include "cad/document/drawing.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+#include "platform/system/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+// A line that counts how often it is drawn and how often its extras are.
+class CountingLine : public TLine {
+ public:
+  using TLine::TLine;
+  void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override {
+    ++Draws;
+    LastGreyed = Greyed;
+    TLine::DrawFigure(Engine, Greyed);
+  }
+  void DrawExtras(TDLDrawEngine& Engine) override {
+    ++Extras;
+    TLine::DrawExtras(Engine);
+  }
+  int Draws = 0;
+  int Extras = 0;
+  std::uint8_t LastGreyed = 0;
+};
+
+// A 100 x 100 page at zoom 100 on a 600 x 500 surface: the page spans
+// (115, 65) to (515, 465), 4 pixels per millimetre, y down from the top.
+struct Shown {
+  Shown() {
+    view.resize(600, 500);
+    doc = std::make_unique<TDLDrawing>(&view);
+  }
+  CountingLine* Line(std::int32_t Layer, double X1, double Y1, double X2, double Y2, TColor Colour = clBlack) {
+    auto l = TLine::Create<CountingLine>(1, X1, Y1, X2, Y2, 0, Colour, 0, doc->GetLayer(Layer), 1, doc.get());
+    return static_cast<CountingLine*>(doc->AppendFigure(std::move(l)));
+  }
+  TColor Px(int X, int Y) const { return QColorToColor(view.BackBuffer().pixelColor(X, Y)); }
+  // Pixels of a colour in row Y between the page's inner edges.
+  int CountInRow(int Y, TColor Colour, int* First = nullptr, int* Last = nullptr) const {
+    int n = 0;
+    for (int x = 116; x < 514; ++x)
+      if (Px(x, Y) == Colour) {
+        if (First && n == 0) *First = x;
+        if (Last) *Last = x;
+        ++n;
+      }
+    return n;
+  }
+  TDLDrawBox view;
+  std::unique_ptr<TDLDrawing> doc;
+};
+
+TEST(Paint, EmptyDrawingShowsThePage) {
+  Shown s;
+  ASSERT_TRUE(s.view.RepaintEnabled());
+  int painted = 0;
+  s.doc->OnSurfacePaint = [&](void*) { ++painted; };
+  s.doc->Refresh();
+  EXPECT_EQ(painted, 1);
+  EXPECT_EQ(s.Px(115, 65), clBlack);
+  EXPECT_EQ(s.Px(300, 300), clWhite);
+  EXPECT_EQ(s.Px(516, 300), clBlack);  // shadow
+  EXPECT_EQ(s.view.CleanBuffer(), s.view.BackBuffer());
+}
+
+TEST(Paint, LineOfTwentyFiveMillimetresMeasuresOneHundredPixels) {
+  Shown s;
+  s.Line(0, 10, 50, 35, 50);
+  s.doc->Refresh();
+  int first = 0, last = 0;
+  EXPECT_EQ(s.CountInRow(265, clBlack, &first, &last), 100);
+  EXPECT_EQ(first, 155);
+  EXPECT_EQ(last, 254);
+  EXPECT_EQ(s.CountInRow(264, clBlack), 0);
+
+  // At zoom 200 the same line is twice as long.
+  s.view.SetZoomScale(200);
+  double x1 = 10, y1 = 50, x2 = 35, y2 = 50;
+  s.view.WorldToScreen(x1, y1);
+  s.view.WorldToScreen(x2, y2);
+  EXPECT_DOUBLE_EQ(x2 - x1, 200.0);
+}
+
+TEST(Paint, LayerModes) {
+  Shown s;
+  const std::int32_t hidden = s.doc->AddLayer("hidden");
+  const std::int32_t greyed = s.doc->AddLayer("greyed");
+  s.doc->GetLayer(hidden)->FMode = 1;
+  s.doc->GetLayer(greyed)->FMode = 2;
+  CountingLine* a = s.Line(hidden, 10, 20, 90, 20);
+  CountingLine* b = s.Line(greyed, 10, 40, 90, 40);
+  CountingLine* c = s.Line(0, 10, 60, 90, 60);
+  s.doc->Refresh();
+  EXPECT_EQ(a->Draws, 0);
+  EXPECT_EQ(s.CountInRow(65 + 80, clBlack), 0);
+  EXPECT_EQ(s.CountInRow(65 + 80, clSilver), 0);
+  EXPECT_EQ(b->Draws, 1);
+  EXPECT_EQ(b->LastGreyed, 1);
+  EXPECT_EQ(s.CountInRow(65 + 160, clBlack), 0);
+  EXPECT_EQ(s.CountInRow(65 + 160, clSilver), 320);
+  EXPECT_EQ(c->LastGreyed, 0);
+  EXPECT_EQ(s.CountInRow(65 + 240, clBlack), 320);
+  // A figure without a layer is drawn normally.
+  CountingLine* d = s.Line(0, 10, 80, 90, 80);
+  d->FLayer = nullptr;
+  s.doc->Refresh();
+  EXPECT_EQ(s.CountInRow(65 + 320, clBlack), 320);
+}
+
+TEST(Paint, RangeCheckSkipsFiguresOutsideTheVisibleArea) {
+  Shown s;
+  CountingLine* inside = s.Line(0, 10, 10, 20, 20);
+  CountingLine* outside = s.Line(0, 500, 500, 520, 520);
+  s.doc->Refresh();
+  EXPECT_EQ(outside->Draws, 1);
+  s.doc->SetRangeCheck(true);  // repaints
+  EXPECT_EQ(inside->Draws, 2);
+  EXPECT_EQ(outside->Draws, 1);
+}
+
+TEST(Paint, SelectionChangeRepaintsWithoutDrawingFigures) {
+  Shown s;
+  CountingLine* line = s.Line(0, 10, 50, 35, 50);
+  s.doc->Refresh();
+  const std::int64_t paints = s.view.PaintCount();
+  const int draws = line->Draws;
+  const QImage before = s.view.BackBuffer();
+
+  line->SelectFigure();
+  s.doc->RedrawSelection();
+  EXPECT_EQ(line->Draws, draws);
+  EXPECT_EQ(s.view.PaintCount(), paints);
+  ASSERT_EQ(s.doc->SelectedCount(), 1);
+  EXPECT_EQ(s.doc->Selection()[0], line);
+  EXPECT_EQ(s.doc->Grips().size(), 2u);
+  EXPECT_NE(s.view.BackBuffer(), before);           // the grips are drawn
+  EXPECT_EQ(s.view.CleanBuffer(), before);          // over the unchanged clean frame
+
+  s.doc->DeselectFigure(line);
+  EXPECT_EQ(line->Draws, draws);
+  EXPECT_EQ(s.doc->SelectedCount(), 0);
+  EXPECT_TRUE(s.doc->Grips().empty());
+  EXPECT_EQ(s.view.BackBuffer(), before);
+}
+
+TEST(Paint, FigureExtrasFollowFigureGuides) {
+  Shown s;
+  CountingLine* line = s.Line(0, 10, 50, 35, 50);
+  s.doc->Refresh();
+  EXPECT_EQ(line->Extras, 1);
+  s.doc->SetFigureGuides(false);
+  EXPECT_EQ(line->Extras, 1);
+  EXPECT_EQ(line->Draws, 2);
+}
+
+TEST(Paint, GuiStatesWithNothingSelected) {
+  Shown s;
+  s.doc->Refresh();
+  for (std::int32_t id : {50, 51, 52, 175, 176, 177, 178, 179, 174}) {
+    ASSERT_NE(s.view.FindGUIEngine(id), nullptr) << id;
+    EXPECT_FALSE(s.view.FindGUIEngine(id)->Enabled()) << id;
+  }
+  EXPECT_EQ(s.view.FindGUIEngine(95)->NumVal(), bsClear);
+  EXPECT_DOUBLE_EQ(s.view.FindGUIEngine(126)->DblVal(), 80.0);
+  EXPECT_EQ(s.view.FindGUIEngine(92)->NumVal(), clBlack);
+  EXPECT_EQ(s.view.FindGUIEngine(97)->NumVal(), 0);
+  EXPECT_EQ(s.view.FindGUIEngine(98)->StrVal(), "Tahoma");
+  EXPECT_EQ(s.view.FindGUIEngine(185)->NumVal(), 0);
+}
+
+TEST(Paint, GuiStatesOfASelection) {
+  Shown s;
+  s.doc->SetDefaultPenColor(clGreen);
+  CountingLine* a = s.Line(0, 10, 20, 90, 20, clRed);
+  CountingLine* b = s.Line(0, 10, 40, 90, 40, clBlue);
+  std::vector<std::int32_t> pen;
+  s.view.SubscribeGUI(92, &s, [&](void*, std::int32_t, std::int32_t Num, const std::string&, double, bool) {
+    pen.push_back(Num);
+  });
+  s.doc->Refresh();
+  a->SelectFigure();
+  b->SelectFigure();
+  s.doc->RedrawSelection();
+  ASSERT_EQ(s.doc->SelectedCount(), 2);
+  EXPECT_EQ(s.view.FindGUIEngine(92)->NumVal(), clGreen);  // the colours differ: the default
+  EXPECT_EQ(pen.back(), clGreen);
+  EXPECT_TRUE(s.view.FindGUIEngine(176)->Enabled());
+  EXPECT_TRUE(s.view.FindGUIEngine(179)->Enabled());
+  EXPECT_FALSE(s.view.FindGUIEngine(177)->Enabled());
+  EXPECT_TRUE(s.view.FindGUIEngine(52)->Enabled());
+  EXPECT_EQ(s.view.FindGUIEngine(52)->NumVal(), 0);
+
+  b->FPenColor = clRed;
+  b->FPenWidth = 3;
+  a->FPenWidth = 3;
+  s.doc->RedrawSelection();
+  EXPECT_EQ(s.view.FindGUIEngine(92)->NumVal(), clRed);
+  EXPECT_EQ(s.view.FindGUIEngine(97)->NumVal(), 2);
+
+  // A polyline among them.
+  auto poly = TPolyline::Create(TDoublePointArr{DoublePoint(10, 60), DoublePoint(50, 70), DoublePoint(90, 60)}, 1, 0,
+                                clRed, bsClear, clWhite, 0, true, s.doc->GetLayer(0), 1, s.doc.get());
+  TFigure* p = s.doc->AppendFigure(std::move(poly));
+  p->SelectFigure();
+  s.doc->RedrawSelection();
+  EXPECT_EQ(s.doc->SelectionCounts().Lines, 3);
+  EXPECT_EQ(s.doc->SelectionCounts().Polylines, 1);
+  EXPECT_TRUE(s.view.FindGUIEngine(177)->Enabled());
+  EXPECT_EQ(s.view.FindGUIEngine(56)->NumVal(), 1);
+}
+
+TEST(Paint, SelectionChangeReportsOneFigure) {
+  Shown s;
+  CountingLine* line = s.Line(0, 10, 20, 90, 20);
+  int changes = 0;
+  s.doc->OnSelectionChange = [&](void*) {
+    ++changes;
+    EXPECT_FALSE(s.view.RepaintEnabled());
+  };
+  line->SelectFigure();
+  s.doc->Refresh();
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(s.view.RepaintEnabled());
+}
+
+TEST(Paint, ActiveLayerFollowsDeletionsAndLayerPageSize) {
+  Shown s;
+  TScriptedPrompts prompts;
+  TScopedUserPrompts scope(prompts);
+  for (int i = 1; i <= 5; ++i) s.doc->AddLayer("L" + std::to_string(i));
+  s.view.SetActiveLayer(3);
+  ASSERT_TRUE(s.doc->DeleteLayer(3));
+  EXPECT_EQ(s.view.ActiveLayer(), 0);
+  s.view.SetActiveLayer(4);  // "L5"
+  ASSERT_TRUE(s.doc->DeleteLayer(1));
+  EXPECT_EQ(s.view.ActiveLayer(), 3);
+  EXPECT_EQ(s.doc->GetLayer(3)->FName, "L5");
+  EXPECT_TRUE(prompts.Calls().empty());
+
+  s.doc->GetLayer(2)->FWorkWidth = 420;
+  s.view.SetActiveLayer(2);
+  EXPECT_DOUBLE_EQ(s.view.WorkWidth(), 420);
+  EXPECT_DOUBLE_EQ(s.view.WorkHeight(), 100);
+  s.view.SetActiveLayer(1);  // no page size of its own
+  EXPECT_DOUBLE_EQ(s.view.WorkWidth(), 420);
+}
+
+TEST(Paint, AxisCornersReachTheLayers) {
+  Shown s;
+  const std::int32_t l = s.doc->AddLayer("x");
+  EXPECT_EQ(s.doc->GetLayer(l)->FVertZero, static_cast<int>(TVertZero::vzTop));
+  EXPECT_EQ(s.doc->GetLayer(l)->FEngine, &s.view.Engine());
+  s.view.SetVerticalZero(TVertZero::vzBottom);
+  s.view.SetHorizontalZero(THorzZero::vzRight);
+  for (const auto& layer : s.doc->Layers()) {
+    EXPECT_EQ(layer->FVertZero, static_cast<int>(TVertZero::vzBottom));
+    EXPECT_EQ(layer->FHorzZero, static_cast<int>(THorzZero::vzRight));
+  }
+}
+
+TEST(Paint, ViewAndDocumentMayGoInEitherOrder) {
+  {
+    auto view = std::make_unique<TDLDrawBox>();
+    TDLDrawing doc(view.get());
+    doc.AddLayer("a");
+    view.reset();
+    EXPECT_EQ(doc.View(), nullptr);
+    EXPECT_EQ(doc.Engine(), nullptr);
+    doc.Refresh();
+  }
+  {
+    TDLDrawBox view;
+    auto doc = std::make_unique<TDLDrawing>(&view);
+    doc.reset();
+    EXPECT_EQ(view.Client(), nullptr);
+    view.SetRepaintEnabled(true);
+    view.Refresh();
+  }
+}
+
+}  // namespace
+}  // namespace orv
