@@ -2,6 +2,7 @@
 // the grid auto search.
 #include "analysis/circular_search.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -105,13 +106,20 @@ private:
 bool SliceWithCancel(TAnalysis& an, TCancelPoll& poll) {
   IAnalysisHost& host = an.Host();
   TCircleList& circles = an.FCircles;
+  bool cancelled = false;
+  // From the last circle to the first, as the slicing stage does; rejected
+  // circles are freed at once and the list closed up once at the end.
   for (std::size_t i = circles.size(); i-- > 0;) {
-    if (poll.Cancelled()) return false;
+    if (poll.Cancelled()) {
+      cancelled = true;
+      break;
+    }
     host.ProgressSetPosition(host.ProgressPosition() + 1);
-    if (!an.SliceOneCircle(*circles[i])) circles.erase(circles.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!an.SliceOneCircle(*circles[i])) circles[i].reset();
   }
+  circles.erase(std::remove(circles.begin(), circles.end(), nullptr), circles.end());
   circles.shrink_to_fit();
-  return true;
+  return !cancelled;
 }
 
 enum class TGridCommand { OnePoint, Tangent };
