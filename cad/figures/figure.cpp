@@ -910,6 +910,10 @@ void TFigure::ReadFigureBase(TByteReader& Stream) {
   TTaggedItem item;
   // The section ends at "BaseEnd", or where the record ends when that is missing.
   while (!ended && ReadTaggedItem(Stream, item, kFigureTagRanges)) ApplyBaseItem(item, layerIndex, intCount, ended);
+  // A count (tag 24) beyond the points the record holds counts only those:
+  // every later loop over the points, and the next write, stays bounded by the record.
+  if (FPointCount < 0) FPointCount = 0;
+  if (static_cast<std::size_t>(FPointCount) > FPoints.size()) FPointCount = static_cast<std::int32_t>(FPoints.size());
   if (FDrawing && layerIndex >= 0 && layerIndex < FDrawing->LayerCount()) FLayer = FDrawing->LayerAt(layerIndex);
   ReadTags(Stream);
 }

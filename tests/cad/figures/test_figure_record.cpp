@@ -197,7 +197,15 @@ TEST(FigureRecord, ReaderTolerance) {
   auto c2 = Read(RecordBuilder().Int(24, 3).Blob(150, Ints({15, -20})).Text(181, "after").BaseEnd().Bytes(), &d);
   EXPECT_DOUBLE_EQ(c2->GetPoint(1).x, 1.5);
   EXPECT_EQ(c2->FPoints.size(), 1u);  // no second pair was stored
+  EXPECT_EQ(c2->FPointCount, 1);      // the count covers the stored points only
   EXPECT_EQ(c2->FCaption, "after");
+
+  // A huge count without points never makes the figure walk or write points it does not have.
+  auto h = Read(RecordBuilder().Int(24, 0x7FFFFFFF).BaseEnd().Bytes(), &d);
+  EXPECT_EQ(h->FPointCount, 1);
+  h->MoveBy(1, 1);
+  EXPECT_LT(h->RecordBytes().size(), 200u);
+  EXPECT_EQ(Read(RecordBuilder().Int(24, -4).BaseEnd().Bytes(), &d)->FPointCount, 0);
 
   // Tag 152 overrides tag 24; a length that is not a multiple of 16 keeps its whole points.
   auto e = Read(RecordBuilder().Int(24, 5).Blob(152, Doubles({1, 2, 3, 4})).BaseEnd().Bytes(), &d);

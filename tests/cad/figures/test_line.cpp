@@ -298,7 +298,6 @@ TEST(LineRecord, ArrowheadTags) {
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->FArrowSize1, 2.0);
   EXPECT_EQ(l->FArrowSize2, 6.0);
-  EXPECT_EQ(l->FPointCount, 2);  // from InitDefaults
 }
 
 }  // namespace

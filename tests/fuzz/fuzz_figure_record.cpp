@@ -1,0 +1,42 @@
+// libFuzzer target: a byte buffer read as a record list of figure records
+// (the form of the drawing's figure chunk and of the clipboard), and the whole
+// buffer read as one figure record and as one layer record, with the
+// registered figure classes and a small in-memory drawing. Every figure read
+// is written back and cloned. Nothing may crash, hang, read out of bounds or
+// allocate by a stored length.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cad/base/records/tagged.h"
+#include "cad/figures/figure.h"
+#include "cad/figures/layer.h"
+#include "tests/cad/figures/fake_drawing.h"
+
+namespace {
+
+void Exercise(orv::TFigure& f) {
+  f.RecordBytes();
+  if (auto c = f.CloneFigure()) c->RecordBytes();
+  f.GetLength();
+  double maxX = 0, maxY = 0, minX = 0, minY = 0;
+  f.GetBounds(maxX, maxY, minX, minY);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static orv::test::TFakeDrawing drawing(3);
+  const orv::ByteSpan bytes(data, size);
+
+  orv::TByteReader r(bytes);
+  std::vector<orv::ByteSpan> records;
+  orv::ReadRecordList(r, records);
+  for (orv::ByteSpan rec : records)
+    if (auto f = orv::ReadFigureRecord(rec, drawing.LayerAt(0), 1, &drawing)) Exercise(*f);
+
+  if (auto f = orv::ReadFigureRecord(bytes, drawing.LayerAt(1), 1, &drawing)) Exercise(*f);
+  orv::ReadLayerRecord(bytes, nullptr, &drawing);
+  return 0;
+}
