@@ -547,6 +547,11 @@ void TDLDrawBox::SetRulerScale(std::int32_t MapScale, bool World) {
   Refresh();
 }
 
+void TDLDrawBox::SetTargetWindow(QPaintDevice* Target) {
+  TDLPanel::SetTargetWindow(Target);
+  RecalcLayout();
+}
+
 void TDLDrawBox::SetActiveLayer(std::int32_t Index) {
   if (Index < 0 || Index > GetLayerCount() - 1) {
     UserPrompts().Message(QStringLiteral("Error"), QStringLiteral("Invalid Layer Number"), TMsgButtons::Ok,

@@ -195,6 +195,8 @@ class TDLDrawBox : public TDLPanel {
   std::int32_t RulerMapScale() const { return FRulerMapScale; }
   bool RulerWorld() const { return FRulerWorld; }
   TColor GetBackColor() const override { return FBackGround; }
+  // Paints into Target (none: the surface) and lays the page out for its size.
+  void SetTargetWindow(QPaintDevice* Target) override;
 
   // ---- Layers ------------------------------------------------------------------------------------------
   std::int32_t ActiveLayer() const { return FActiveLayer; }

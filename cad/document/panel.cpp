@@ -1,5 +1,6 @@
 #include "cad/document/panel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -99,7 +100,20 @@ TDLPanel::~TDLPanel() = default;
 void TDLPanel::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   FSurface->setGeometry(0, 0, Event->size().width(), Event->size().height());
+  if (FOrigin.x == -5000) {
+    const QPoint p = mapToGlobal(QPoint(0, 0));
+    FOrigin = TPoint{p.x(), p.y()};
+  }
   Guarded("resize", [&] { SurfaceResized(); });
+}
+
+void TDLPanel::keyPressEvent(QKeyEvent* Event) {
+  bool handled = false;
+  Guarded("key", [&] { handled = HandleShortcut(Event->key(), Event->modifiers()); });
+  if (handled)
+    Event->accept();
+  else
+    QWidget::keyPressEvent(Event);
 }
 
 void TDLPanel::SetRulerVisible(bool Value) {

@@ -140,6 +140,8 @@ class TDLPanel : public QWidget {
     if (Event) Event(this);
   }
   void resizeEvent(QResizeEvent* Event) override;
+  // Keys reach HandleShortcut first; a key it takes goes no further.
+  void keyPressEvent(QKeyEvent* Event) override;
   // After the surface took the panel's new size.
   virtual void SurfaceResized() {}
 

@@ -3,6 +3,9 @@
 #include "cad/document/drawbox.h"
 #include "platform/system/scripted_prompts.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -425,6 +428,49 @@ TEST(View, SurfaceGrabShowsTheBackBuffer) {
   ASSERT_EQ(shot.size(), QSize(600, 500));
   EXPECT_EQ(QColorToColor(shot.pixelColor(115, 65)), clBlack);
   EXPECT_EQ(QColorToColor(shot.pixelColor(300, 300)), clWhite);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(View, ForeignTargetIsMeasuredAndPaintedInto) {
+  SizedView s;
+  TDLDrawBox& v = s.view;
+  QImage target(300, 460, QImage::Format_RGB32);
+  target.fill(Qt::red);
+  v.SetTargetWindow(&target);
+  EXPECT_EQ(v.SurfaceWidth(), 300);
+  EXPECT_EQ(v.SurfaceHeight(), 460);
+  // 400 px of page in 270 px of room: the horizontal bar appears, the page starts at the margin.
+  EXPECT_TRUE(v.HorzScroll().Shown);
+  EXPECT_EQ(v.PageLeft(), 35);
+  EXPECT_EQ(v.PageTop(), 45);  // (430 - 400) / 2 + 30
+  v.SetRepaintEnabled(true);
+  v.PaintSurface();
+  EXPECT_EQ(QColorToColor(target.pixelColor(35, 45)), clBlack);
+  EXPECT_EQ(QColorToColor(target.pixelColor(100, 100)), clWhite);
+  v.SetTargetWindow(nullptr);
+  EXPECT_EQ(v.SurfaceWidth(), 600);
+}
+
+TEST(Panel, KeysGoToHandleShortcutFirst) {
+  struct Probe : TDLPanel {
+    std::vector<int> Keys;
+    bool HandleShortcut(int Key, Qt::KeyboardModifiers) override {
+      Keys.push_back(Key);
+      return Key == Qt::Key_F2;
+    }
+  } p;
+  QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QCoreApplication::sendEvent(&p, &f2);
+  QCoreApplication::sendEvent(&p, &a);
+  EXPECT_TRUE(f2.isAccepted());
+  EXPECT_FALSE(a.isAccepted());
+  EXPECT_EQ(p.Keys, (std::vector<int>{Qt::Key_F2, Qt::Key_A}));
 }
 
 }  // namespace
