@@ -15,9 +15,10 @@ namespace orv {
 // j = 0 ... ny (y from P1.y towards P4.y) the inner one.
 using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
 
-// Largest number of nodes a grid may have; a damaged figure with larger
-// interval counts is refused rather than allocated.
-inline constexpr std::int64_t MaxCenterGridNodes = 1000000;
+// Largest number of nodes a grid may have: every node may give a sliced
+// circle, so larger interval counts are refused rather than run.
+inline constexpr std::int64_t MaxCenterGridNodes = 100000;
+inline constexpr const char* MsgGridTooLarge = "The grid is not valid: it may have at most 100000 nodes.";
 
 // Node (i, j) = (P1.x - i dx, P1.y - j dy) with dx = (P1.x - P2.x) / nx and
 // dy = (P1.y - P4.y) / ny. An interval count of 0 (or below) along one axis

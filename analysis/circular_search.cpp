@@ -154,7 +154,10 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     const TCentersData& box = sec.Centers.front();
     if (box.FXIntervals <= 0 && box.FYIntervals <= 0) return;
     an.FCenterGrid = BuildCenterGrid(box);
-    if (an.FCenterGrid.empty()) return;
+    if (an.FCenterGrid.empty()) {
+      host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);
+      return;
+    }
 
     TDoublePoint control;
     if (kind == TGridCommand::OnePoint) {
@@ -261,7 +264,7 @@ void Gridsearch1Click(TAnalysis& an) {
     }
     an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
     if (an.FCenterGrid.empty()) {
-      host.ErrorMessage(MsgNoGrid, MsgErrorCaption);
+      host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);
       return;
     }
     if (!an.SectionScan()) {

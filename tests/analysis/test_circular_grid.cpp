@@ -391,6 +391,17 @@ TEST(GridAutoSearch, RefusedInputs) {
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_EQ(run.host.UpdateDepth, 0);
   }
+  {
+    SCOPED_TRACE("grid too large");
+    TGridRun run;
+    run.analysis.Section.Centers[0].FXIntervals = 400;
+    run.analysis.Section.Centers[0].FYIntervals = 400;
+    run.host.AutoGridAnswers.push_back(1.0);
+    Gridsearch1Click(run.analysis);
+    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgGridTooLarge) + "|Error"});
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
+  }
   for (const double step : {0.0, -1.0, std::nan("")}) {
     SCOPED_TRACE(step);
     TGridRun run;
