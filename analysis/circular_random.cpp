@@ -307,7 +307,8 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     return;
   }
   if (count == 0) return;
-  if (count < 0 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices) {
+  if (count < 0 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices ||
+      static_cast<std::int64_t>(count) * slices > MaxRandomSliceTotal) {
     host.ErrorMessage(MsgRandomCountRange, MsgErrorCaption);
     return;
   }

@@ -39,8 +39,11 @@ inline constexpr const char* MsgNoRandomCandidate =
 // The random search refuses counts outside these bounds.
 inline constexpr std::int32_t MaxRandomCircles = 100000;
 inline constexpr std::int32_t MaxRandomSlices = 1000;
+// Every kept circle keeps its slices: the slices of one run are bounded too.
+inline constexpr std::int64_t MaxRandomSliceTotal = 2000000;
 inline constexpr const char* MsgRandomCountRange =
-    "The number of surfaces must lie between 1 and 100000, the number of slices between 1 and 1000.";
+    "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, "
+    "with at most 2000000 slices in all.";
 // Candidate draws per trial, and trials in a row whose circle is dropped,
 // before the random search gives up.
 inline constexpr std::int32_t MaxRandomDraws = 1000;

@@ -327,6 +327,7 @@ TEST(RandomCircularSearch, RefusedParameters) {
       {"negative count", true, Answer("-5"), {range}},
       {"no slices", true, Answer("10", "0"), {range}},
       {"count too large", true, Answer("100001"), {range}},
+      {"too many slices in all", true, Answer("10000", "201"), {range}},
       {"no candidate fits", true, nowhere, {MsgNoRandomCandidate}},
   };
   for (const TCase& c : cases) {
