@@ -186,6 +186,8 @@ class TPolyline : public TLine {
   void ReadTags(TByteReader& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
 
+  // One aligned dimension per segment whose dimension flag is set.
+  void RebuildAttached() override;
   void MoveBy(double DX, double DY) override;
   void RotateAbout(const TDoublePoint& Centre, double Angle) override;
   void MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) override;
