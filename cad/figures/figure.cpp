@@ -637,7 +637,7 @@ std::unique_ptr<TFigure> TFigure::MakeEditCopy() {
   std::unique_ptr<TFigure> copy;
   bool filled = true;
   const TFigureMakers& makers = FigureMakers();
-  switch (GetShapeKind()) {
+  switch (EditCopyKind()) {
     case 1:
       copy = TLine::Create(1, ReadPoint(1).x, ReadPoint(1).y, ReadPoint(2).x, ReadPoint(2).y, 1, clLime, 0, nullptr,
                            0, nullptr);
@@ -705,7 +705,7 @@ bool TFigure::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigur
 }
 
 bool TFigure::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y, TShiftState) {
-  switch (GetShapeKind()) {
+  switch (EditCopyKind()) {
     case 1:
     case 4:
       if (Grip) WritePoint(Grip->FIndex, DoublePoint(X, Y));

@@ -221,6 +221,9 @@ class TFigure {
     return false;
   }
   virtual std::unique_ptr<TFigure> MakeEditCopy();
+  // The shape the base edit copy and grip drop work by: the shape kind, or 4
+  // (a closed polyline through all points) for a skewed picture.
+  virtual std::uint8_t EditCopyKind() const { return GetShapeKind(); }
   virtual bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                                TShiftState Flags);
   virtual bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,

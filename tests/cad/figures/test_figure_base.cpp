@@ -204,6 +204,60 @@ TEST(FigureGrips, RotatePreviewTurnsAFreshEditCopy) {
   ExpectPoint(line->GetPoint(2), 10, 0);  // the figure itself is untouched
 }
 
+// Box and circle makers standing in for the rectangle and circle classes.
+class FigureMakersScope {
+ public:
+  FigureMakersScope() {
+    FigureMakers().Box = [](const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                            const TDoublePoint& P4) -> std::unique_ptr<TFigure> {
+      auto b = TTestBox::Make(0, 0, 0, 0, nullptr);
+      b->SetBothPoints(1, P1);
+      b->SetBothPoints(2, P2);
+      b->SetBothPoints(3, P3);
+      b->SetBothPoints(4, P4);
+      return b;
+    };
+    FigureMakers().Circle = [](const TDoublePoint& C, double R) -> std::unique_ptr<TFigure> {
+      return TTestCircle::Make(C.x, C.y, R, nullptr);
+    };
+  }
+  ~FigureMakersScope() { FigureMakers() = TFigureMakers(); }
+};
+
+TEST(FigureGrips, EditCopiesAndDropsByShapeKind) {
+  FigureMakersScope makers;
+  TFakeDrawing d;
+  auto box = TTestBox::Make(0, 0, 10, 6, &d);
+  box->FKeepRatio = 1;
+  box->FCenter = DoublePoint(5, 3);
+  auto copy = box->MakeEditCopy();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->FKeepRatio, 1);
+  EXPECT_EQ(copy->FPenColor, clLime);
+  EXPECT_EQ(copy->FPenStyle, 1);
+  EXPECT_EQ(copy->FBrushStyle, 1);
+  EXPECT_EQ(copy->FBrushColor, clWhite);
+  EXPECT_EQ(copy->FPermanent, 0);
+  ExpectPoint(copy->FCenter, 5, 3);
+  copy->SetPoint(3, DoublePoint(20, 16));
+  box->GripDragDone(&d, nullptr, copy.get(), 20, 16, ssLeft);
+  ExpectPoint(box->GetPoint(3), 20, 16);
+  ExpectPoint(box->GetRefPoint(3), 10, 6);
+
+  auto circle = TTestCircle::Make(0, 0, 4, &d);
+  auto ccopy = circle->MakeEditCopy();
+  ASSERT_TRUE(ccopy);
+  ccopy->FRadius = 7;
+  circle->GripDragDone(&d, nullptr, ccopy.get(), 7, 0, ssLeft);
+  EXPECT_EQ(circle->FRadius, 7);
+
+  auto band = TTestCircle::Class().CreateRubberBand(2, 3);
+  ASSERT_TRUE(band);
+  EXPECT_EQ(band->FRadius, 0.0);
+  EXPECT_EQ(band->FDrawing, nullptr);
+  EXPECT_EQ(band->FBrushStyle, 1);
+}
+
 TEST(FigureHitTest, CircleRingInWorldUnits) {
   auto c = TTestCircle::Make(0, 0, 10, nullptr);
   EXPECT_TRUE(c->HitTest(10.4, 0));   // ratio 1.0816

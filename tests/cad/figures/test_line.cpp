@@ -123,6 +123,30 @@ TEST_F(LineDrawing, JoinedStartShowsOneRedMarker) {
   EXPECT_EQ(CountRed(180, 90, 199, 110), 0);
 }
 
+TEST_F(LineDrawing, GripsStoreTheirScreenPositions) {
+  TFakeDrawing d;
+  TLine* l = d.Add(MakeLine(20, 50, 150, 120, &d));
+  l->SelectFigure();
+  l->FGrips[0]->FVisible = 0;
+  l->DrawGrips(Engine, 0);
+  EXPECT_EQ(l->FGrips[0]->FScreenPos, (TPoint{20, 150}));
+  EXPECT_EQ(l->FGrips[1]->FScreenPos, (TPoint{150, 80}));
+  Canvas->Release();
+  int blueNearStart = 0, blueNearEnd = 0;
+  for (int y = -6; y <= 6; ++y)
+    for (int x = -6; x <= 6; ++x) {
+      if (Image.pixelColor(20 + x, 150 + y) == QColor(0, 0, 255)) ++blueNearStart;
+      if (Image.pixelColor(150 + x, 80 + y) == QColor(0, 0, 255)) ++blueNearEnd;
+    }
+  EXPECT_EQ(blueNearStart, 0);
+  EXPECT_GT(blueNearEnd, 0);
+
+  l->FAltGripView = 1;
+  l->FGrips[1]->FHidden = 1;
+  l->DrawGrips(Engine, 0);  // the detail view draws hidden grips too, at the alternate position
+  EXPECT_EQ(l->FGrips[1]->FAltScreenPos, (TPoint{150, 80}));
+}
+
 TEST(LinePieces, SplitAtAPointOnePixelAway) {
   TFakeDrawing d;
   d.BindScale(1.0);
