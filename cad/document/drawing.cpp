@@ -470,6 +470,24 @@ TFigure* TDLDrawing::AppendFigure(std::unique_ptr<TFigure> Figure) {
   return FFigures.back().get();
 }
 
+std::unique_ptr<TFigure> TDLDrawing::ExtractFigure(const TFigure* Figure) {
+  const std::int32_t i = IndexOfFigure(Figure);
+  if (i < 0) return nullptr;
+  std::unique_ptr<TFigure> f = std::move(FFigures[static_cast<std::size_t>(i)]);
+  FFigures.erase(FFigures.begin() + i);
+  std::erase(FSelection, f.get());
+  return f;
+}
+
+TFigure* TDLDrawing::InsertFigure(std::int32_t Index, std::unique_ptr<TFigure> Figure) {
+  if (!Figure) return nullptr;
+  if (Index < 0 || Index > FigureCount()) Index = FigureCount();
+  Figure->FRemoved = 0;
+  TFigure* raw = Figure.get();
+  FFigures.insert(FFigures.begin() + Index, std::move(Figure));
+  return raw;
+}
+
 void TDLDrawing::FreeAllFigures() {
   FSelection.clear();
   while (!FFigures.empty()) {

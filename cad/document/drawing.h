@@ -173,6 +173,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TFigure* AppendFigure(std::unique_ptr<TFigure> Figure);
   // Frees every figure, last first; no event, no undo.
   void DeleteAllFigures();
+  // Takes a figure out of the figure list as it is (still selected, not marked
+  // removed; no event, no undo); none when it is not in the list.
+  std::unique_ptr<TFigure> ExtractFigure(const TFigure* Figure);
+  // Puts a figure into the figure list at Index (clamped; -1 appends) and answers it.
+  TFigure* InsertFigure(std::int32_t Index, std::unique_ptr<TFigure> Figure);
   // Draws every figure in z-order through the view's engine: hidden layers are
   // skipped, greyed layers drawn greyed; with OnlyVisible only the figures
   // whose bounds meet the visible area.
