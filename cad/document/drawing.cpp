@@ -550,22 +550,31 @@ void TDLDrawing::RemoveGrip(TModPoint* Grip) {
 
 void TDLDrawing::AddUndoAction(std::unique_ptr<TUndoAction> Action) {
   if (!Action) return;
-  if (FUndoCursor < static_cast<std::int32_t>(FUndoList.size()))
-    FUndoList.erase(FUndoList.begin() + FUndoCursor, FUndoList.end());
+  while (static_cast<std::int32_t>(FUndoList.size()) > FUndoCursor) {
+    FreeUndoAction(std::move(FUndoList.back()));
+    FUndoList.pop_back();
+  }
   FUndoList.push_back(std::move(Action));
   if (FUndoCount > 0)
-    while (static_cast<std::int32_t>(FUndoList.size()) > FUndoCount) FUndoList.erase(FUndoList.begin());
+    while (static_cast<std::int32_t>(FUndoList.size()) > FUndoCount) {
+      FreeUndoAction(std::move(FUndoList.front()));
+      FUndoList.erase(FUndoList.begin());
+    }
   FUndoCursor = static_cast<std::int32_t>(FUndoList.size());
 }
 
+void TDLDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action) {
+  if (!Action) return;
+  for (TFigure* f : Action->Figures)
+    if (!Action->Keeps(f) && f->FUndoRefs > 0) --f->FUndoRefs;
+  Action.reset();
+}
+
 void TDLDrawing::ClearUndo() {
-  // Figures kept by the actions are freed with them; those still in the
-  // drawing only lose the action's reference.
-  for (auto& a : FUndoList)
-    for (TFigure* f : a->Figures)
-      if (!a->Keeps(f) && f->FUndoRefs > 0) --f->FUndoRefs;
+  TUndoList list = std::move(FUndoList);
   FUndoList.clear();
   FUndoCursor = 0;
+  for (auto& a : list) FreeUndoAction(std::move(a));
 }
 
 // ---------------------------------------------------------------------------

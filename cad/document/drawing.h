@@ -227,6 +227,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::int32_t UndoCursor() const { return FUndoCursor; }
   // Drops what could be redone, appends the action and keeps at most UndoCount actions.
   virtual void AddUndoAction(std::unique_ptr<TUndoAction> Action);
+  // Frees an action: the figures it kept go with it, the others lose its reference.
+  virtual void FreeUndoAction(std::unique_ptr<TUndoAction> Action);
   void ClearUndo() override;
 
   // ---- Painting and faces --------------------------------------------------------------------------------------

@@ -195,13 +195,19 @@ TEST(Document, ClearLayer) {
 
 TEST(Document, UndoHistoryKeepsAtMostUndoCountActions) {
   TDLDrawing doc;
+  TLine* line = AddLine(doc, 0, 0, 0, 1, 1);
   for (int i = 0; i < 30; ++i) {
     auto a = std::make_unique<TUndoAction>(TUndoKind::ukModify);
     a->Param = i;
+    if (i < 2) {  // the two oldest name a live figure
+      a->Figures.push_back(line);
+      ++line->FUndoRefs;
+    }
     doc.AddUndoAction(std::move(a));
   }
   ASSERT_EQ(doc.UndoList().size(), 24u);
   EXPECT_EQ(doc.UndoList().front()->Param, 6);
+  EXPECT_EQ(line->FUndoRefs, 0);  // dropped actions let go of it
   EXPECT_EQ(doc.UndoCursor(), 24);
   doc.SetUndoCount(0);  // keeps all
   for (int i = 0; i < 10; ++i) doc.AddUndoAction(std::make_unique<TUndoAction>(TUndoKind::ukModify));
