@@ -53,6 +53,9 @@ bool TAnalysis::SectionScan() {
   ClearCircles();
   FSoilTable.Assign(Section.FSoils);
   BuildSoilPolygons(SoilPolygons);
+  // A water line without its area: build the area, closed below all soil.
+  if (Section.HasWaterLine() && Section.WaterPolygon.Empty())
+    Section.WaterPolygon = BuildWaterPolygon(Section);
   FSurfaceMinY = Section.SurfacePoints.front().y;
   for (const TDoublePoint& p : Section.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
   FHost->InfoAdd("Calculating valid slip circles...");

@@ -17,7 +17,13 @@ struct TSliceTerms {
   double W, Q, sw, cw, sa, ca, ta, st, ct, U, P, c, tphi, l, h, yc;
 };
 
-void Terms(const TSlipCircle& circle, double mapScale, std::vector<TSliceTerms>& out) {
+// The horizontal parts of a load at angle w (or of ponded water at the top
+// angle t) are read against the direction of movement: Q sin w is the part
+// that pushes back. Angles are measured left to right, which suits movement
+// to the left; for movement to the right they are mirrored (sin w -> -sin w),
+// so a pressure normal to a slope face pushes into the slope either way.
+void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, std::vector<TSliceTerms>& out) {
+  const double mirror = direction == 0 ? -1.0 : 1.0;
   out.clear();
   out.reserve(circle.FSlices.size());
   for (const auto& sp : circle.FSlices) {
@@ -28,12 +34,12 @@ void Terms(const TSlipCircle& circle, double mapScale, std::vector<TSliceTerms>&
     const double top = static_cast<double>(s.FTopAngle) * DegToRad;
     t.W = s.FWeight;
     t.Q = s.FLoad;
-    t.sw = std::sin(w);
+    t.sw = mirror * std::sin(w);
     t.cw = std::cos(w);
     t.sa = std::sin(a);
     t.ca = std::cos(a);
     t.ta = std::tan(a);
-    t.st = std::sin(top);
+    t.st = mirror * std::sin(top);
     t.ct = std::cos(top);
     t.U = s.FPoreForce;
     t.P = s.FPondedForce;
@@ -91,7 +97,7 @@ double OrdinaryStart(TSlipCircle& circle, const std::vector<TSliceTerms>& terms,
 
 double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
   thread_local std::vector<TSliceTerms> terms;
-  Terms(circle, Section.MapScale, terms);
+  Terms(circle, Section.MapScale, FDirection, terms);
   return OrdinaryStart(circle, terms, circle.FRadius * Section.MapScale / 1000.0, FKh, FKv);
 }
 
@@ -100,7 +106,7 @@ void TAnalysis::CalcOrdinary(std::vector<std::string>& results, TCircleList& cir
   std::vector<TSliceTerms>& terms = tlTerms;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, terms);
+    Terms(c, Section.MapScale, FDirection, terms);
     double S = 0, D = 0;
     OrdinarySums(c, terms, c.FRadius * Section.MapScale / 1000.0, FKh, FKv, S, D);
     if (!(D > 1e-10)) continue;
@@ -196,7 +202,7 @@ void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circl
   const double kh = FKh, kv = FKv;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, terms);
+    Terms(c, Section.MapScale, FDirection, terms);
     const double R = c.FRadius * Section.MapScale / 1000.0;
     const double start = 1.2 * OrdinaryStart(c, terms, R, kh, kv);
     const double D = DrivingSum(terms, R, kh, kv);
@@ -223,7 +229,7 @@ void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circle
   const double kh = FKh, kv = FKv;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, terms);
+    Terms(c, Section.MapScale, FDirection, terms);
     const double start = 1.2 * OrdinaryStart(c, terms, c.FRadius * Section.MapScale / 1000.0, kh, kv);
     const auto step = [&](double F, double& g) {
       double num = 0, den = 0;
@@ -246,7 +252,7 @@ void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circl
   std::vector<double> A, B, C;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, terms);
+    Terms(c, Section.MapScale, FDirection, terms);
     double F = OrdinaryStart(c, terms, c.FRadius * Section.MapScale / 1000.0, kh, kv);
     A.clear();
     B.clear();

@@ -80,8 +80,10 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
       const TSlice& s = *sp;
       TMpTerms t;
       const double a = static_cast<double>(s.FAlpha) * DegToRad;
-      const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
-      const double top = static_cast<double>(s.FTopAngle) * DegToRad;
+      // Load and top angles read against the movement, as in the other methods.
+      const double mirror = FDirection == 0 ? -1.0 : 1.0;
+      const double w = mirror * static_cast<double>(s.FLoadAngle) * DegToRad;
+      const double top = mirror * static_cast<double>(s.FTopAngle) * DegToRad;
       t.sa = std::sin(a);
       t.ca = std::cos(a);
       t.tphi = std::tan(static_cast<double>(s.FPhi) * DegToRad);

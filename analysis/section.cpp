@@ -1,11 +1,28 @@
 #include "analysis/section.h"
 
+#include <algorithm>
+
 namespace orv {
 
 TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water) {
+  if (surface.empty()) return {};
+  return BuildWaterPolygon(surface, water, surface.front().y - 1000.0);
+}
+
+TClipPolygon BuildWaterPolygon(const TSectionData& section) {
+  const TDoublePointArr& surface = section.SurfacePoints;
+  if (surface.empty()) return {};
+  double bottom = surface.front().y - 1000.0;
+  for (const TSoilProfileData& p : section.Profiles)
+    for (const TDoublePoint& v : p.Points) bottom = std::min(bottom, v.y - 1000.0);
+  for (const TDoublePoint& v : surface) bottom = std::min(bottom, v.y - 1000.0);
+  for (const TDoublePoint& v : section.WaterLine) bottom = std::min(bottom, v.y - 1000.0);
+  return BuildWaterPolygon(surface, section.WaterLine, bottom);
+}
+
+TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water, double bottom) {
   TClipPolygon p;
   if (surface.size() < 2 || water.size() < 2) return p;
-  const double bottom = surface.front().y - 1000.0;
   AllocateContours(p, 1, "Soil Surface Creation");
   AllocateVertices(p.Contours[0], water.size() + 2, "Soil Surface Vertex creation");
   auto& v = p.Contours[0].Vertices;

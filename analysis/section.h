@@ -86,6 +86,12 @@ struct TSectionData {
 // line's points closed 1000 drawing units below the surface's first point,
 // under the surface's two ends. Empty without a surface or a water line.
 TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water);
+// The same, closed at `bottom` (drawing units) instead.
+TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water, double bottom);
+// The water area of a section, closed below all of its soil: 1000 drawing
+// units below the surface's first point, or lower where the soil profiles
+// reach deeper (at large map scales 1000 units may end inside the soil).
+TClipPolygon BuildWaterPolygon(const TSectionData& section);
 
 // The ground area: the surface closed by two vertices 1000 drawing units below
 // its first vertex, under its two ends.

@@ -109,11 +109,17 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), 68.8398 / 64.6603, 1e-4);
   EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0]->FNormalForce, 84.5929, 1e-3);
   EXPECT_EQ(s.Run(mtOrdinary), std::vector<std::string>{"1.065;0"});
-  // A horizontal load acts at the slice top: its lever arm is cos(a) - h/R.
-  TSynthetic h({{100, 30, 10, 30, 2, 20, 90, 0, 0, 0, 3, 1.5}}, 10);
+  // A horizontal load acts at the slice top, with the lever arm cos(a) - h/R.
+  // Its angle is read against the movement: at 90 degrees it pushes back on
+  // a mass moving to the left, and pushes along with one moving to the right.
+  TSynthetic back({{100, 30, 10, 30, 2, 20, 90, 0, 0, 0, 3, 1.5}}, 10);
+  back.analysis.FDirection = 1;
   // N = 100 cos30 + 20 cos60 = 96.6025; S = 20 + 55.7735 = 75.7735
   // D = 100 * 0.5 - 20 * (cos30 - 0.3) = 38.6795
-  EXPECT_NEAR(h.analysis.OrdinaryFosOfCircle(*h.analysis.FCircles[0]), 75.7735 / 38.6795, 1e-4);
+  EXPECT_NEAR(back.analysis.OrdinaryFosOfCircle(*back.analysis.FCircles[0]), 75.7735 / 38.6795, 1e-4);
+  TSynthetic along({{100, 30, 10, 30, 2, 20, 90, 0, 0, 0, 3, 1.5}}, 10);
+  // N = 86.6025 - 10 = 76.6025; S = 20 + 44.2265 = 64.2265; D = 50 + 11.3205 = 61.3205
+  EXPECT_NEAR(along.analysis.OrdinaryFosOfCircle(*along.analysis.FCircles[0]), 64.2265 / 61.3205, 1e-4);
 }
 
 TEST(Methods, MalphaCheckWritesTheFailureValue) {

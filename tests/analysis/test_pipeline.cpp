@@ -247,9 +247,23 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
     if (t.mirror) std::reverse(s.SurfacePoints.begin(), s.SurfacePoints.end());
     for (auto& prof : s.Profiles)
       for (auto& p : prof.Points) p = move(p);
+    for (auto& p : s.WaterLine) p = move(p);
+    if (t.mirror) std::reverse(s.WaterLine.begin(), s.WaterLine.end());
+    s.WaterPolygon = BuildWaterPolygon(s);
+    for (auto& load : s.Loads) {
+      for (auto& p : load.Points) p = move(p);
+      if (t.mirror) std::reverse(load.Points.begin(), load.Points.end());
+    }
     return s;
   };
-  const TSectionData base = test::LayeredSection();
+  for (const bool wet : {false, true}) {
+  TSectionData base = test::LayeredSection();
+  if (wet) {
+    base.WaterLine = test::ToUnits({{0, 16}, {30, 13}, {70, 11}}, 50);
+    base.WaterPolygon = BuildWaterPolygon(base);
+    base.Loads.push_back({test::ToUnits({{5, 20}, {15, 20}}, 50), 20.0, 0});
+    base.Loads.push_back({test::ToUnits({{24, 18}, {30, 15}}, 50), 8.0, 1});
+  }
   const TDoublePoint centre = test::ToUnits(test::ReferenceCentre, 50);
   const double radius = test::ReferenceRadius * 1000 / 50;
   for (std::int32_t method = 0; method <= 4; ++method) {
@@ -266,12 +280,14 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
         const double k = 50.0 / t.mapScale;
         run.analysis.ComputeByCircle({((t.mirror ? -centre.x : centre.x) + t.dx) * k, (centre.y + t.dy) * k, 0},
                                      radius * k);
-        EXPECT_NEAR(run.Fos(), ref.Fos(), 0.0015) << t.name << ", method " << method << ", function " << fn;
+        EXPECT_NEAR(run.Fos(), ref.Fos(), 0.0015)
+            << t.name << ", method " << method << ", function " << fn << (wet ? ", wet" : "");
         if (method == mtJanbu) {
           EXPECT_NEAR(*run.analysis.LastRun.JanbuF0, *ref.analysis.LastRun.JanbuF0, 1e-5) << t.name;
         }
       }
     }
+  }
   }
 }
 

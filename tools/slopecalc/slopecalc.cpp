@@ -103,7 +103,6 @@ void ReadInput(const json& doc, TAnalysis& a) {
   if (doc.contains("water") && !doc["water"].is_null()) {
     s.WaterLine = ReadPoints(doc["water"], "water", ms);
     if (s.WaterLine.size() == 1) throw EInputError("water: needs at least 2 points");
-    s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
   }
   if (doc.contains("loads")) {
     const json& loads = doc["loads"];
@@ -172,6 +171,7 @@ void ReadInput(const json& doc, TAnalysis& a) {
       s.BlockLines.push_back(std::move(b));
     }
   }
+  if (s.HasWaterLine()) s.WaterPolygon = BuildWaterPolygon(s);
   if (doc.contains("specificSurface") && !doc["specificSurface"].is_null())
     s.SpecificSurface = ReadPoints(doc["specificSurface"], "specificSurface", ms);
 
