@@ -17,7 +17,6 @@ namespace {
 constexpr double kMaxPageSide = 1.0e6;
 
 constexpr TColor kBtnFace = 0xF0F0F0;
-constexpr TColor kBtnShadow = 0xA0A0A0;
 constexpr TColor kBtnDarkShadow = 0x696969;
 
 bool ValidPageSide(double V) { return std::isfinite(V) && V > 0.0 && V <= kMaxPageSide; }
@@ -662,12 +661,12 @@ void TDLDrawBox::DrawScrollBars() {
   const std::int32_t SW = SurfaceWidth(), SH = SurfaceHeight(), S = kScrollBarSize;
   FHorz.Thumb = TRect{};
   FVert.Thumb = TRect{};
-  auto edge = [&](const TRect& r) {
-    c.SetPen(clWhite, 1, psSolid);
+  auto edge = [&](const TRect& r, bool Sunken) {
+    c.SetPen(Sunken ? kBtnDarkShadow : clWhite, 1, psSolid);
     c.MoveTo(r.left, r.bottom - 2);
     c.LineTo(r.left, r.top);
     c.LineTo(r.right - 1, r.top);
-    c.SetPen(kBtnDarkShadow, 1, psSolid);
+    c.SetPen(Sunken ? clWhite : kBtnDarkShadow, 1, psSolid);
     c.MoveTo(r.left, r.bottom - 1);
     c.LineTo(r.right - 1, r.bottom - 1);
     c.LineTo(r.right - 1, r.top - 1);
@@ -685,7 +684,7 @@ void TDLDrawBox::DrawScrollBars() {
     piece(TRect{0, SH - S, len, SH});
     FHorz.Thumb = TRect{tp, SH - S, tp + tl, SH};
     piece(FHorz.Thumb);
-    edge(FHorz.Thumb);
+    edge(FHorz.Thumb, FHorzPressed);
   }
   if (FVert.Shown && FVert.Range > 0) {
     const std::int32_t len = FHorz.Shown ? SH - S + 1 : SH;
@@ -695,10 +694,9 @@ void TDLDrawBox::DrawScrollBars() {
     piece(TRect{SW - S, 0, SW, len});
     FVert.Thumb = TRect{SW - S, tp, SW, tp + tl};
     piece(FVert.Thumb);
-    edge(FVert.Thumb);
+    edge(FVert.Thumb, FVertPressed);
   }
   if (FHorz.Shown && FVert.Shown) piece(TRect{SW - S, SH - S, SW, SH});
-  (void)kBtnShadow;
 }
 
 void TDLDrawBox::PaintSurface() {

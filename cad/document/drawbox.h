@@ -143,6 +143,11 @@ class TDLDrawBox : public TDLPanel {
   }
   void DragHorzThumb(bool Repaint, std::int32_t Delta);
   void DragVertThumb(bool Repaint, std::int32_t Delta);
+  // A pressed thumb is painted sunken.
+  void SetThumbsPressed(bool Horz, bool Vert) {
+    FHorzPressed = Horz;
+    FVertPressed = Vert;
+  }
   bool ScrollBars() const { return FScrollBars; }
   void SetScrollBars(bool Value);
 
@@ -282,6 +287,8 @@ class TDLDrawBox : public TDLPanel {
   TScrollAxis FHorz;
   TScrollAxis FVert;
   bool FScrollBars = true;
+  bool FHorzPressed = false;
+  bool FVertPressed = false;
 
   TColor FBackGround = clWhite;
   TColor FPageColor = clWhite;

@@ -524,6 +524,15 @@ void TDLDrawing::DrawFigures(bool OnlyVisible) {
   }
 }
 
+void TDLDrawing::DrawSelectedFigures(TDLDrawEngine& Engine) {
+  for (auto& f : FFigures) {
+    if (!f->FSelected || LayerHidden(*f)) continue;
+    const std::uint8_t greyed = LayerGreyed(*f) ? 1 : 0;
+    f->DrawFigure(Engine, greyed);
+    f->DrawAttached(Engine, greyed);
+  }
+}
+
 void TDLDrawing::FreeFigureRegions() {
   for (auto& f : FFigures) f->FreeRegion();
 }

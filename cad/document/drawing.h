@@ -182,6 +182,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // skipped, greyed layers drawn greyed; with OnlyVisible only the figures
   // whose bounds meet the visible area.
   void DrawFigures(bool OnlyVisible);
+  // Draws the selected figures not on hidden layers (greyed on greyed layers) into Engine.
+  void DrawSelectedFigures(TDLDrawEngine& Engine);
   // Scales every figure about the lower-left corner of the drawing's bounds (no undo).
   void ScaleAllFigures(double SX, double SY);
 

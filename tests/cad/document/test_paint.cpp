@@ -151,6 +151,22 @@ TEST(Paint, SelectionChangeRepaintsWithoutDrawingFigures) {
   EXPECT_EQ(s.view.BackBuffer(), before);
 }
 
+TEST(Paint, DrawSelectedFiguresDrawsOnlyTheVisibleSelection) {
+  Shown s;
+  const std::int32_t hidden = s.doc->AddLayer("hidden");
+  s.doc->GetLayer(hidden)->FMode = 1;
+  CountingLine* a = s.Line(0, 10, 20, 90, 20);
+  CountingLine* b = s.Line(0, 10, 40, 90, 40);
+  CountingLine* c = s.Line(hidden, 10, 60, 90, 60);
+  a->SelectFigure();
+  c->SelectFigure();
+  s.view.BindEngineToBufferPlain();
+  s.doc->DrawSelectedFigures(s.view.Engine());
+  EXPECT_EQ(a->Draws, 1);
+  EXPECT_EQ(b->Draws, 0);
+  EXPECT_EQ(c->Draws, 0);
+}
+
 TEST(Paint, FigureExtrasFollowFigureGuides) {
   Shown s;
   CountingLine* line = s.Line(0, 10, 50, 35, 50);

@@ -475,3 +475,32 @@ TEST(Panel, KeysGoToHandleShortcutFirst) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(View, BackBufferFollowsTheDevicePixelRatio) {
+  SizedView s;
+  s.view.SetRepaintEnabled(true);
+  s.view.PaintSurface();
+  EXPECT_DOUBLE_EQ(s.view.BackBuffer().devicePixelRatio(), s.view.devicePixelRatioF());
+  EXPECT_EQ(s.view.BackBuffer().deviceIndependentSize().toSize(), QSize(600, 500));
+}
+
+TEST(View, PressedThumbIsSunken) {
+  SizedView s;
+  TDLDrawBox& v = s.view;
+  ASSERT_TRUE(v.SetWorkWidth(300));
+  v.SetRepaintEnabled(true);
+  v.PaintSurface();
+  const TRect t = v.HorzScroll().Thumb;
+  const TColor raised = QColorToColor(v.BackBuffer().pixelColor(t.left + 2, t.top));
+  v.SetThumbsPressed(true, false);
+  v.PaintSurface();
+  const TColor sunken = QColorToColor(v.BackBuffer().pixelColor(t.left + 2, t.top));
+  EXPECT_EQ(raised, clWhite);
+  EXPECT_NE(sunken, raised);
+}
+
+}  // namespace
+}  // namespace orv
