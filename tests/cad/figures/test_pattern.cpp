@@ -191,6 +191,14 @@ TEST(Pattern, DamagedStreamsAreRefused) {
     EXPECT_FALSE(Q.LoadFromStream(C.Bytes, &Err)) << C.What << " " << C.Bytes.size();
     EXPECT_FALSE(Err.empty()) << C.What;
   }
+  // Every single byte set to 0xFF reads without a fault; what reads writes again.
+  for (std::size_t k = 0; k < Good.size(); ++k) {
+    ByteBuffer B = Good;
+    B[k] = 0xFF;
+    TPattern Q(nullptr, 0, 0);
+    Q.LoadFromStream(B);
+    Save(Q);
+  }
 }
 
 TEST(Pattern, PlacementStretchesOnlyAlongTheLine) {

@@ -482,6 +482,31 @@ TEST(Polyline, OlderFormsNormaliseAndThenRoundTrip) {
   ExpectPoint(R->Segment(1)->FControl1, 5, -3);
 }
 
+// Every cut-off and every byte set to 0xFF in a full record reads without a
+// fault (the sanitizers watch), and what reads back writes again.
+TEST(Polyline, DamagedRecordsReadSafely) {
+  auto P = Make({DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(20, 10)}, true);
+  P->SetSegmentKind(1, TPlSegment::skCurve);
+  P->SetSegmentKind(2, TPlSegment::skArc);
+  const auto Patterns = MakeDefaultPatterns();
+  P->SetPenPattern(Patterns[4].get());
+  const ByteBuffer Good = Record(*P);
+  for (std::size_t n = 0; n < Good.size(); ++n) {
+    auto Q = ReadBack(ByteBuffer(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(n)));
+    if (Q) Record(*Q);
+  }
+  for (std::size_t k = 0; k < Good.size(); ++k) {
+    ByteBuffer B = Good;
+    B[k] = 0xFF;
+    auto Q = ReadBack(B);
+    if (Q) {
+      TDoublePointArr Path;
+      Q->BuildBezierPath(Path);
+      Record(*Q);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Drawing and geometry on a view
 
@@ -496,6 +521,46 @@ TEST(Polyline, ClosedCurvedPolylineFillsWithSolidBrushOnly) {
     EXPECT_EQ(D.At(100, 100) == Red, BrushStyle == 0) << BrushStyle;
     EXPECT_EQ(P->FRegion.IsBuilt(), BrushStyle == 0);
   }
+}
+
+// A line pattern replaces the plain stroke: "Buttons" draws circles of radius
+// 1.5 that reach 1.5 units above and below the line; a selected patterned
+// polyline also shows its plain outline in red.
+TEST(Polyline, PatternStrokeProbe) {
+  FakeDrawing D;
+  auto P = Make({DoublePoint(10, 50), DoublePoint(90, 50)}, false, &D);
+  P->SetPenPattern(D.GetPattern(3));
+  P->DrawFigure(D.View, 0);
+  const QColor Black(0, 0, 0), White(255, 255, 255);
+  int Above = 0, OnLine = 0;
+  for (int x = 20; x < 180; ++x) {
+    if (D.At(x, 97) == Black) ++Above;  // world y = 51.5: the circles' tops
+    if (D.At(x, 100) == Black) ++OnLine;
+  }
+  EXPECT_GT(Above, 10);
+  EXPECT_LT(OnLine, 160);  // no continuous stroke along the line
+  P->FSelected = 1;
+  P->DrawExtras(D.View);
+  EXPECT_EQ(D.At(100, 100), QColor(255, 0, 0));
+}
+
+TEST(Polyline, SnapsToChordsNotToCurves) {
+  auto P = Make({DoublePoint(0, 0), DoublePoint(40, 0), DoublePoint(40, 40)}, false);
+  double X = 20, Y = 1;
+  EXPECT_TRUE(P->FindSnapPoint(X, Y, 4.0));
+  EXPECT_NEAR(Y, 0, 1e-9);
+  X = 41;
+  Y = 20;
+  EXPECT_TRUE(P->FindSnapPoint(X, Y, 4.0));
+  EXPECT_NEAR(X, 40, 1e-9);
+  P->SetSegmentKind(2, TPlSegment::skCurve);
+  P->SetSegmentControls(2, DoublePoint(60, 10), DoublePoint(60, 30));
+  TDoublePoint Bulge;
+  BezierPointAt(P->ReadPoint(2), P->Segment(2)->FControl1, P->Segment(2)->FControl2, P->ReadPoint(3), Bulge, 0.5);
+  ExpectPoint(Bulge, 55, 20);
+  X = Bulge.x;
+  Y = Bulge.y;
+  EXPECT_FALSE(P->FindSnapPoint(X, Y, 4.0));
 }
 
 TEST(Polyline, FilledPolygonIsHitInsideUnfilledOnlyOnItsOutline) {
