@@ -5,6 +5,7 @@
 
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -23,8 +24,10 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   FDefaults.PLineClosed = false;
   FDefaults.ArcStyle = TArcStyle::asOpen;
 
+  // The built-in classes, in their order; each installs what the figure base makes of it.
   RegisterFigureClass(TLine::Class());
-  RegisterFigureClass(TPolyline::Class());
+  TPolyline::Install();
+  TRectangle::Install();
 
   FLayers.push_back(std::make_unique<TLayer>(kBaseLayerName));
   FPatterns = MakeDefaultPatterns();

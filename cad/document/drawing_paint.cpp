@@ -6,6 +6,7 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
 
 namespace orv {
 
@@ -130,6 +131,7 @@ void TDLDrawing::CollectSelected(std::vector<TFigure*>& List) {
     List.push_back(f.get());
     if (dynamic_cast<TLine*>(f.get())) ++FCounts.Lines;
     if (dynamic_cast<TPolyline*>(f.get())) ++FCounts.Polylines;
+    if (dynamic_cast<TRectangle*>(f.get())) ++FCounts.Rectangles;
   }
 }
 

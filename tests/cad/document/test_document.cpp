@@ -3,6 +3,7 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
 #include "platform/system/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ TEST(Document, BuiltInClassesAreRegisteredOnce) {
   EXPECT_EQ(FigureClassList().Find("TLine"), &TLine::Class());
   EXPECT_EQ(FigureClassList().Find("tpolyline"), nullptr);
   EXPECT_EQ(FigureClassList().FindIgnoreCase("tpolyline"), &TPolyline::Class());
+  EXPECT_EQ(FigureClassList().Find("TRectangle"), &TRectangle::Class());
 }
 
 TEST(Document, Layers) {

@@ -3,6 +3,7 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
 #include "platform/system/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,15 @@ TEST(Paint, GuiStatesOfASelection) {
   EXPECT_EQ(s.doc->SelectionCounts().Polylines, 1);
   EXPECT_TRUE(s.view.FindGUIEngine(177)->Enabled());
   EXPECT_EQ(s.view.FindGUIEngine(56)->NumVal(), 1);
+
+  // A rectangle: counted on its own; its brush joins the shared values.
+  auto rect = TRectangle::Create(1, 20, 20, 40, 40, 0, clRed, bsSolid, clAqua, s.doc->GetLayer(0), 1, s.doc.get());
+  TFigure* r = s.doc->AppendFigure(std::move(rect));
+  r->SelectFigure();
+  s.doc->RedrawSelection();
+  EXPECT_EQ(s.doc->SelectionCounts().Rectangles, 1);
+  EXPECT_EQ(s.doc->SelectionCounts().Lines, 3);
+  EXPECT_EQ(s.view.FindGUIEngine(92)->NumVal(), clRed);
 }
 
 TEST(Paint, SelectionChangeReportsOneFigure) {
