@@ -232,6 +232,18 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // Frees an action: the figures it kept go with it, the others lose its reference.
   virtual void FreeUndoAction(std::unique_ptr<TUndoAction> Action);
   void ClearUndo() override;
+  // Undo and redo, one step each; a chained action steps with its neighbour (undo_drawing.cpp).
+  void Undo();
+  void Redo();
+  // When recording: an insert action for the figure with the given chain value.
+  void RecordInsertUndo(TFigure* Figure, std::int32_t Chain);
+  // When recording: a modify action holding the figure, or (none) every selected
+  // figure each followed by the lines joined to it, with their records.
+  void SnapshotSelection(TFigure* Figure);
+  // Adds the figure and its current record to a modify action the caller builds.
+  static void SnapshotFigure(TUndoAction& Action, TFigure* Figure);
+  // A figure freed without an undo step: no action refers to it any more.
+  void ForgetInUndo(const TFigure* Figure);
 
   // ---- Painting and faces --------------------------------------------------------------------------------------
   void CollectFaces();

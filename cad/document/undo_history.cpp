@@ -18,75 +18,97 @@ void RestoreFigureRecord(TFigure& Figure, const ByteBuffer& Record) {
 
 void IUndoTarget::UndoRestoreRecord(TFigure& Figure, const ByteBuffer& Record) { RestoreFigureRecord(Figure, Record); }
 
-TUndoHistory::TUndoHistory(IUndoTarget& Target) : FTarget(Target) {}
+namespace {
 
-TUndoHistory::~TUndoHistory() { ClearUndo(); }
+// Insert, delete and replace actions count their figures in FUndoRefs.
+bool CountsRefs(TUndoKind Kind) {
+  return Kind == TUndoKind::ukInsert || Kind == TUndoKind::ukDelete || Kind == TUndoKind::ukReplace;
+}
 
-const TUndoAction* TUndoHistory::ActionAt(std::int32_t Index) const {
-  if (Index < 0 || Index >= ActionCount()) return nullptr;
-  return FActions[static_cast<std::size_t>(Index)].get();
+std::int32_t Count(const TUndoActions& L) { return static_cast<std::int32_t>(L.size()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The list
+
+void TUndoHistory::Drop(std::unique_ptr<TUndoAction> A) {
+  if (!A) return;
+  if (CountsRefs(A->Kind))
+    for (TFigure* f : A->Figures)
+      if (f && !A->Keeps(f) && Alive(*A, f) && f->FUndoRefs > 0) --f->FUndoRefs;
+  A.reset();  // frees what the action keeps
+}
+
+void TUndoHistory::Forget(const TFigure* Figure) {
+  if (!Figure) return;
+  for (auto& a : FList) {
+    for (std::size_t i = a->Figures.size(); i-- > 0;) {
+      if (a->Figures[i] != Figure || a->Keeps(Figure)) continue;
+      a->Figures.erase(a->Figures.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i < a->Before.size()) a->Before.erase(a->Before.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i < a->After.size()) a->After.erase(a->After.begin() + static_cast<std::ptrdiff_t>(i));
+      if (a->Kind == TUndoKind::ukReplace && static_cast<std::int32_t>(i) < a->Param) --a->Param;
+    }
+  }
+}
+
+void TUndoHistory::Add(std::unique_ptr<TUndoAction> Action, std::int32_t UndoCount) {
+  if (!Action) return;
+  FCursor = std::clamp(FCursor, 0, Count(FList));
+  // Undone actions can no longer be redone: newest first.
+  while (Count(FList) > FCursor) {
+    std::unique_ptr<TUndoAction> Old = std::move(FList.back());
+    FList.pop_back();
+    Drop(std::move(Old));
+  }
+  FList.push_back(std::move(Action));
+  if (UndoCount > 0) {
+    while (Count(FList) > UndoCount) {
+      std::unique_ptr<TUndoAction> Old = std::move(FList.front());
+      FList.erase(FList.begin());
+      Drop(std::move(Old));
+    }
+  }
+  FCursor = Count(FList);
+}
+
+void TUndoHistory::Clear() {
+  while (!FList.empty()) {
+    std::unique_ptr<TUndoAction> Old = std::move(FList.back());
+    FList.pop_back();
+    Drop(std::move(Old));
+  }
+  FCursor = 0;
 }
 
 // ---------------------------------------------------------------------------
-// Figures held by the history
+// Figures in and out
 
-void TUndoHistory::Keep(std::unique_ptr<TFigure> Figure) {
-  if (!Figure || Holds(Figure.get())) return;
-  Figure->FRemoved = 1;
-  FHeld.push_back(std::move(Figure));
+bool TUndoHistory::Alive(const TUndoAction& A, const TFigure* Figure) const {
+  if (!Figure) return false;
+  if (A.Keeps(Figure) || FTarget.UndoIndexOf(Figure) >= 0) return true;
+  return std::any_of(FList.begin(), FList.end(), [&](const auto& a) { return a->Keeps(Figure); });
 }
 
-std::unique_ptr<TFigure> TUndoHistory::Release(TFigure* Figure) {
-  for (auto it = FHeld.begin(); it != FHeld.end(); ++it) {
-    if (it->get() == Figure) {
-      std::unique_ptr<TFigure> f = std::move(*it);
-      FHeld.erase(it);
-      return f;
-    }
-  }
-  return nullptr;
-}
-
-bool TUndoHistory::Holds(const TFigure* Figure) const {
-  return std::any_of(FHeld.begin(), FHeld.end(), [&](const auto& f) { return f.get() == Figure; });
-}
-
-bool TUndoHistory::References(const TFigure* Figure) const {
-  for (const auto& a : FActions)
-    if (std::find(a->Figures.begin(), a->Figures.end(), Figure) != a->Figures.end()) return true;
-  return false;
-}
-
-void TUndoHistory::Sweep() {
-  // Freeing one figure never frees another held one, so a single pass suffices.
-  std::vector<std::unique_ptr<TFigure>> Dead;
-  for (auto it = FHeld.begin(); it != FHeld.end();) {
-    if ((*it)->FUndoRefs <= 0) {
-      Dead.push_back(std::move(*it));
-      it = FHeld.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  Dead.clear();
-}
-
-std::int32_t TUndoHistory::TakeOut(TFigure* Figure) {
+std::int32_t TUndoHistory::TakeOut(TUndoAction& A, TFigure* Figure) {
+  if (!Figure) return -1;
   const std::int32_t Index = FTarget.UndoIndexOf(Figure);
   if (Index < 0) return -1;
-  FTarget.UndoDeselect(Figure);
   std::unique_ptr<TFigure> f = FTarget.UndoTakeFigure(Index);
   if (!f) return -1;
-  Keep(std::move(f));
+  f->FRemoved = 1;
+  A.KeepFigure(std::move(f));
   return Index;
 }
 
-void TUndoHistory::PutBack(TFigure* Figure, std::int32_t Index) {
-  std::unique_ptr<TFigure> f = Release(Figure);
-  if (!f) return;  // already in the drawing
-  f->FRemoved = 0;
-  f->FSelected = 1;
-  FTarget.UndoPutFigure(Index, std::move(f));
+void TUndoHistory::PutBack(TUndoAction& A, TFigure* Figure, std::int32_t Index) {
+  TFigure* f = A.ReleaseKept(Figure);
+  if (!f) return;
+  std::unique_ptr<TFigure> Owned(f);
+  Owned->FRemoved = 0;
+  Owned->FSelected = 1;
+  FTarget.UndoPutFigure(Index, std::move(Owned));
 }
 
 void TUndoHistory::MoveInList(TFigure* Figure, std::int32_t To) {
@@ -97,74 +119,16 @@ void TUndoHistory::MoveInList(TFigure* Figure, std::int32_t To) {
 }
 
 // ---------------------------------------------------------------------------
-// The list
+// Recording helpers
 
-void TUndoHistory::AddRefs(TUndoAction& A) {
-  for (TFigure* f : A.Figures) {
-    if (!f) continue;
-    ++f->FUndoRefs;
-    // A figure the recorder left in the action's own keeping moves to the history.
-    if (TFigure* Kept = A.ReleaseKept(f)) Keep(std::unique_ptr<TFigure>(Kept));
-  }
-}
-
-void TUndoHistory::FreeAction(std::unique_ptr<TUndoAction> A) {
-  if (!A) return;
-  for (TFigure* f : A->Figures)
-    if (f) --f->FUndoRefs;
-  A.reset();
-  Sweep();
-}
-
-void TUndoHistory::DiscardAction(std::unique_ptr<TUndoAction> Action) {
-  if (!Action) return;
-  for (TFigure* f : Action->Figures)
-    if (TFigure* Kept = f ? Action->ReleaseKept(f) : nullptr) Keep(std::unique_ptr<TFigure>(Kept));
-  // The action never counted its figures; a figure it took out is freed by the sweep.
-  Action.reset();
-  Sweep();
-}
-
-void TUndoHistory::AddUndoAction(std::unique_ptr<TUndoAction> Action) {
-  if (!Action) return;
-  AddRefs(*Action);
-  // Actions standing undone can no longer be redone.
-  while (FCursor > 0) {
-    std::unique_ptr<TUndoAction> Old = std::move(FActions.front());
-    FActions.erase(FActions.begin());
-    --FCursor;
-    FreeAction(std::move(Old));
-  }
-  FActions.insert(FActions.begin(), std::move(Action));
-  FCursor = 0;
-  if (FUndoCount > 0) {
-    while (ActionCount() > FUndoCount) {
-      std::unique_ptr<TUndoAction> Old = std::move(FActions.back());
-      FActions.pop_back();
-      FreeAction(std::move(Old));
-    }
-  }
-}
-
-void TUndoHistory::ClearUndo() {
-  while (!FActions.empty()) {
-    std::unique_ptr<TUndoAction> A = std::move(FActions.front());
-    FActions.erase(FActions.begin());
-    FreeAction(std::move(A));
-  }
-  FCursor = 0;
-  Sweep();
-}
-
-// ---------------------------------------------------------------------------
-// Recording
-
-void TUndoHistory::RecordInsertUndo(TFigure* Figure, std::int32_t Chain) {
-  if (!RecordUndo() || !Figure) return;
+std::unique_ptr<TUndoAction> TUndoHistory::InsertAction(TFigure* Figure, std::int32_t Chain) {
   auto A = std::make_unique<TUndoAction>(TUndoKind::ukInsert);
-  A->Figures.push_back(Figure);
+  if (Figure) {
+    A->Figures.push_back(Figure);
+    ++Figure->FUndoRefs;
+  }
   A->Chain = Chain;
-  AddUndoAction(std::move(A));
+  return A;
 }
 
 void TUndoHistory::SnapshotFigure(TUndoAction& Action, TFigure* Figure) {
@@ -173,20 +137,13 @@ void TUndoHistory::SnapshotFigure(TUndoAction& Action, TFigure* Figure) {
   Action.Before.push_back(TUndoState::FromRecord(Figure->RecordBytes()));
 }
 
-void TUndoHistory::SnapshotFigures(const std::vector<TFigure*>& Figures) {
-  if (!RecordUndo()) return;
-  auto A = std::make_unique<TUndoAction>(TUndoKind::ukModify);
-  for (TFigure* f : Figures) SnapshotFigure(*A, f);
-  AddUndoAction(std::move(A));
-}
-
 void TUndoHistory::RemoveInto(TUndoAction& Action, TFigure* Figure) {
   if (!Figure) return;
-  const std::int32_t Index = FTarget.UndoIndexOf(Figure);
+  const std::int32_t Index = TakeOut(Action, Figure);
   if (Index < 0) return;
   Action.Figures.push_back(Figure);
   Action.Before.push_back(TUndoState::FromPosition(Index));
-  TakeOut(Figure);
+  ++Figure->FUndoRefs;
 }
 
 std::unique_ptr<TUndoAction> TUndoHistory::BuildReplace(const std::vector<TFigure*>& NewFigures,
@@ -196,6 +153,7 @@ std::unique_ptr<TUndoAction> TUndoHistory::BuildReplace(const std::vector<TFigur
     if (!f) continue;
     A->Figures.push_back(f);
     A->Before.push_back(TUndoState::FromPosition(-1));
+    ++f->FUndoRefs;
   }
   A->Param = static_cast<std::int32_t>(A->Figures.size());
   for (TFigure* f : Replaced) RemoveInto(*A, f);
@@ -214,12 +172,13 @@ void TUndoHistory::UndoStep(std::int32_t Depth) {
     OnCustomUndo(false);
     return;
   }
-  if (FActions.empty() || FCursor >= ActionCount()) return;
+  FCursor = std::clamp(FCursor, 0, Count(FList));
+  if (FList.empty() || FCursor <= 0) return;
   FTarget.BeforeUndo();
-  TUndoAction& A = *FActions[static_cast<std::size_t>(FCursor)];
+  TUndoAction& A = *FList[static_cast<std::size_t>(FCursor - 1)];
   Revert(A);
-  ++FCursor;
-  if (A.Chain == 1 && Depth < ActionCount()) UndoStep(Depth + 1);
+  --FCursor;
+  if (A.Chain == 1 && Depth < Count(FList)) UndoStep(Depth + 1);
   FTarget.AfterUndo();
   FTarget.UndoRefresh();
 }
@@ -230,11 +189,12 @@ void TUndoHistory::RedoStep(std::int32_t Depth) {
     OnCustomUndo(true);
     return;
   }
-  if (FActions.empty() || FCursor <= 0) return;
-  --FCursor;
-  TUndoAction& A = *FActions[static_cast<std::size_t>(FCursor)];
+  FCursor = std::clamp(FCursor, 0, Count(FList));
+  if (FList.empty() || FCursor >= Count(FList)) return;
+  TUndoAction& A = *FList[static_cast<std::size_t>(FCursor)];
+  ++FCursor;
   Reapply(A);
-  if (A.Chain == 2 && Depth < ActionCount()) RedoStep(Depth + 1);
+  if (A.Chain == 2 && Depth < Count(FList)) RedoStep(Depth + 1);
   FTarget.UndoRefresh();
 }
 
@@ -242,18 +202,21 @@ void TUndoHistory::Revert(TUndoAction& A) {
   const std::size_t n = A.Figures.size();
   switch (A.Kind) {
     case TUndoKind::ukModify:
-      if (A.After.empty())
-        for (TFigure* f : A.Figures) A.After.push_back(TUndoState::FromRecord(f->RecordBytes()));
+      if (A.After.empty()) {
+        for (TFigure* f : A.Figures)
+          A.After.push_back(Alive(A, f) ? TUndoState::FromRecord(f->RecordBytes()) : TUndoState{});
+      }
       for (std::size_t i = 0; i < n && i < A.Before.size(); ++i) {
+        if (!Alive(A, A.Figures[i]) || A.Before[i].Record.empty()) continue;
         FTarget.UndoRestoreRecord(*A.Figures[i], A.Before[i].Record);
         A.Figures[i]->FBoundsStale = 1;
       }
       break;
     case TUndoKind::ukInsert:
-      for (TFigure* f : A.Figures) TakeOut(f);
+      for (TFigure* f : A.Figures) TakeOut(A, f);
       break;
     case TUndoKind::ukDelete:
-      for (std::size_t i = n; i-- > 0;) PutBack(A.Figures[i], i < A.Before.size() ? A.Before[i].Position : -1);
+      for (std::size_t i = n; i-- > 0;) PutBack(A, A.Figures[i], i < A.Before.size() ? A.Before[i].Position : -1);
       break;
     case TUndoKind::ukZOrder:
       if (A.Param == 1) {
@@ -265,8 +228,9 @@ void TUndoHistory::Revert(TUndoAction& A) {
       break;
     case TUndoKind::ukReplace: {
       const std::size_t NewCount = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, A.Param)), n);
-      for (std::size_t i = 0; i < NewCount; ++i) TakeOut(A.Figures[i]);
-      for (std::size_t i = n; i-- > NewCount;) PutBack(A.Figures[i], i < A.Before.size() ? A.Before[i].Position : -1);
+      for (std::size_t i = 0; i < NewCount; ++i) TakeOut(A, A.Figures[i]);
+      for (std::size_t i = n; i-- > NewCount;)
+        PutBack(A, A.Figures[i], i < A.Before.size() ? A.Before[i].Position : -1);
       break;
     }
     case TUndoKind::ukGroup:
@@ -283,16 +247,17 @@ void TUndoHistory::Reapply(TUndoAction& A) {
   switch (A.Kind) {
     case TUndoKind::ukModify:
       for (std::size_t i = 0; i < n && i < A.After.size(); ++i) {
+        if (!Alive(A, A.Figures[i]) || A.After[i].Record.empty()) continue;
         FTarget.UndoRestoreRecord(*A.Figures[i], A.After[i].Record);
         A.Figures[i]->FBoundsStale = 1;
       }
       break;
     case TUndoKind::ukInsert:
-      for (TFigure* f : A.Figures) PutBack(f, -1);
+      for (TFigure* f : A.Figures) PutBack(A, f, -1);
       break;
     case TUndoKind::ukDelete:
       for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t Index = TakeOut(A.Figures[i]);
+        const std::int32_t Index = TakeOut(A, A.Figures[i]);
         if (Index >= 0 && i < A.Before.size()) A.Before[i].Position = Index;
       }
       break;
@@ -301,9 +266,9 @@ void TUndoHistory::Reapply(TUndoAction& A) {
       break;
     case TUndoKind::ukReplace: {
       const std::size_t NewCount = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, A.Param)), n);
-      for (std::size_t i = 0; i < NewCount; ++i) PutBack(A.Figures[i], -1);
+      for (std::size_t i = 0; i < NewCount; ++i) PutBack(A, A.Figures[i], -1);
       for (std::size_t i = NewCount; i < n; ++i) {
-        const std::int32_t Index = TakeOut(A.Figures[i]);
+        const std::int32_t Index = TakeOut(A, A.Figures[i]);
         if (Index >= 0 && i < A.Before.size()) A.Before[i].Position = Index;
       }
       break;

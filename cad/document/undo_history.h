@@ -1,16 +1,21 @@
-// The drawing's undo history: a bounded list of undoable actions (index 0 the
-// newest) with a cursor counting the actions currently undone.
+// Undo and redo over the drawing's list of undoable actions.
 //
-// Ownership: a figure that an undoable operation takes out of the drawing is
-// not freed. The history holds it, marked removed, for as long as any action
-// refers to it; FUndoRefs counts those actions. Every figure named by an action
-// (of any kind) counts one reference from the moment the action is added until
-// the action is freed, so nothing an action refers to can be freed under it.
-// Recorders therefore never touch FUndoRefs themselves; a figure an action
-// keeps (TUndoAction::KeepFigure) passes to the history when the action is added.
+// The list runs from the oldest action to the newest; the cursor counts the
+// actions that are done, so the next undo is the action just below the
+// cursor and the next redo the one at it. Actions above the cursor stand undone.
 //
-// Kinds 0 to 3 and 8 are replayed here; groups (4, 5) and picture clips (6, 7)
-// are replayed by the drawing through IUndoTarget::ReplaySpecial.
+// Ownership: a figure that an action takes out of the drawing (a delete, a
+// replace, the undo of an insert) is kept by that action (TUndoAction::
+// KeepFigure), marked removed, and handed back to the drawing when the action
+// puts it back. Dropping an action frees what it keeps. FUndoRefs counts the
+// insert, delete and replace actions that name a figure; recorders add to it,
+// dropping an action subtracts.
+//
+// Modify (0), insert (1), delete (2), z-order (3) and replace (8) are replayed
+// here; groups (4, 5) and picture clips (6, 7) by the drawing through
+// IUndoTarget::ReplaySpecial. A replace action lists its new figures first and
+// then the replaced ones, with the number of new figures in Param; a z-order
+// action keeps its direction (ReverseOrder) in Param.
 #pragma once
 
 #include <cstdint>
@@ -25,19 +30,18 @@ namespace orv {
 
 class TFigure;
 
-// What the history needs of the drawing.
+using TUndoActions = std::vector<std::unique_ptr<TUndoAction>>;
+
+// What replaying needs of the drawing.
 class IUndoTarget {
  public:
   virtual ~IUndoTarget() = default;
-  virtual std::int32_t UndoFigureCount() const = 0;
-  // -1 when the figure is not in the drawing.
+  // -1 when the figure is not in the drawing (compares pointers only).
   virtual std::int32_t UndoIndexOf(const TFigure* Figure) const = 0;
-  // Takes the figure at Index out of the figure list (no event, no deselection).
+  // Takes the figure at Index out of the figure list: deselected, no event.
   virtual std::unique_ptr<TFigure> UndoTakeFigure(std::int32_t Index) = 0;
-  // Puts a figure into the figure list at Index (clamped to 0..count; -1 appends).
+  // Puts a figure into the figure list at Index (-1 or past the end appends).
   virtual void UndoPutFigure(std::int32_t Index, std::unique_ptr<TFigure> Figure) = 0;
-  // The drawing's DeselectFigure (the figure's grips leave the grip list).
-  virtual void UndoDeselect(TFigure* Figure) = 0;
   // Reads a stored record back into the same figure object.
   virtual void UndoRestoreRecord(TFigure& Figure, const ByteBuffer& Record);
   // Kinds 4 to 7; Redo false undoes the action.
@@ -51,91 +55,58 @@ class IUndoTarget {
 // Reads a figure record (class name first) back into Figure.
 void RestoreFigureRecord(TFigure& Figure, const ByteBuffer& Record);
 
+// The history over a list and a cursor that live elsewhere (the drawing's).
 class TUndoHistory {
  public:
-  explicit TUndoHistory(IUndoTarget& Target);
-  // Frees every action and every figure the history holds.
-  ~TUndoHistory();
-  TUndoHistory(const TUndoHistory&) = delete;
-  TUndoHistory& operator=(const TUndoHistory&) = delete;
+  TUndoHistory(IUndoTarget& Target, TUndoActions& List, std::int32_t& Cursor)
+      : FTarget(Target), FList(List), FCursor(Cursor) {}
 
-  // ---- Settings ----------------------------------------------------------------------
-  // The most actions kept; 0 or less keeps them all.
-  std::int32_t UndoCount() const { return FUndoCount; }
-  void SetUndoCount(std::int32_t Value) { FUndoCount = Value; }
-  // True only while the stored flag is set and no custom undo handler is assigned.
-  bool RecordUndo() const { return FRecordUndo && !OnCustomUndo; }
-  bool StoredRecordUndo() const { return FRecordUndo; }
-  void SetRecordUndo(bool Value) { FRecordUndo = Value; }
-  // Takes undo over: Undo and Redo only call it (isRedo), nothing is recorded.
+  // Takes undo over: Undo and Redo only call it (after ending the tool).
   std::function<void(bool isRedo)> OnCustomUndo;
 
-  // ---- Steps -----------------------------------------------------------------------------
+  // One step back: raises BeforeUndo, reverts, steps on to the next older
+  // action when this one is chained (Chain 1), raises AfterUndo and refreshes.
   void Undo();
+  // One step forward; a chained action (Chain 2) takes the next newer one along.
   void Redo();
-  // Frees every action, newest first, and every figure held only by them; cursor 0.
-  void ClearUndo();
-  // Pushes an action: undone actions are dropped, the action becomes index 0,
-  // the oldest are dropped beyond UndoCount. A null action is ignored.
-  void AddUndoAction(std::unique_ptr<TUndoAction> Action);
-  // Frees an action that was never pushed (figures it took out are freed when
-  // nothing else refers to them).
-  void DiscardAction(std::unique_ptr<TUndoAction> Action);
+  // Drops what could be redone, appends the action and drops the oldest
+  // beyond UndoCount (0 or less keeps all). A null action is ignored.
+  void Add(std::unique_ptr<TUndoAction> Action, std::int32_t UndoCount);
+  // Drops every action, newest first.
+  void Clear();
+  // The drawing frees a figure behind the history's back (a deletion that is
+  // not recorded): every action forgets it, so it is never touched again.
+  void Forget(const TFigure* Figure);
 
-  std::int32_t ActionCount() const { return static_cast<std::int32_t>(FActions.size()); }
-  std::int32_t Cursor() const { return FCursor; }
-  const TUndoAction* ActionAt(std::int32_t Index) const;
-  bool CanUndo() const { return FCursor < ActionCount(); }
-  bool CanRedo() const { return FCursor > 0; }
-
-  // ---- Recording --------------------------------------------------------------------------
-  // When recording: an insert action for one figure with the given chain value.
-  void RecordInsertUndo(TFigure* Figure, std::int32_t Chain);
-  // When recording: a modify action holding each figure with its current record.
-  void SnapshotFigures(const std::vector<TFigure*>& Figures);
-  // Adds the figure and its current record to a modify action the caller builds.
+  // ---- Recording helpers (the caller decides whether recording is on) ----------------
+  static std::unique_ptr<TUndoAction> InsertAction(TFigure* Figure, std::int32_t Chain);
+  // Adds the figure and its current record to a modify action.
   static void SnapshotFigure(TUndoAction& Action, TFigure* Figure);
-  // For delete (2) and replace (8) actions: deselects the figure, marks it
-  // removed, stores its current position in the action and moves it from the
-  // drawing into the history. Nothing when the figure is not in the drawing.
+  // For delete and replace actions: the figure leaves the drawing into the
+  // action's keeping, its position at that moment stored. Nothing when it is
+  // not in the drawing.
   void RemoveInto(TUndoAction& Action, TFigure* Figure);
-  // A replace action: NewFigures (already in the drawing) replace Replaced,
-  // which are taken out of the drawing. Not pushed.
+  // NewFigures (in the drawing) replace Replaced, which leave it.
   std::unique_ptr<TUndoAction> BuildReplace(const std::vector<TFigure*>& NewFigures,
                                             const std::vector<TFigure*>& Replaced);
-
-  // ---- Figures held ------------------------------------------------------------------------
-  // Hands the history a figure the drawing no longer holds (a dissolved group's
-  // shell, a clip figure); freed once no action refers to it.
-  void Keep(std::unique_ptr<TFigure> Figure);
-  // Takes a held figure back (to put it into the drawing); none when not held.
-  std::unique_ptr<TFigure> Release(TFigure* Figure);
-  bool Holds(const TFigure* Figure) const;
-  std::int32_t HeldCount() const { return static_cast<std::int32_t>(FHeld.size()); }
-  // True when an action refers to the figure.
-  bool References(const TFigure* Figure) const;
 
  private:
   void UndoStep(std::int32_t Depth);
   void RedoStep(std::int32_t Depth);
   void Revert(TUndoAction& A);
   void Reapply(TUndoAction& A);
-  void FreeAction(std::unique_ptr<TUndoAction> A);
-  void AddRefs(TUndoAction& A);
-  // Frees the held figures that no action refers to.
-  void Sweep();
-  // Takes the figure out of the drawing into the history; answers its former index (-1: not in the drawing).
-  std::int32_t TakeOut(TFigure* Figure);
-  // Puts a held figure (or one already in the drawing: nothing) at Index.
-  void PutBack(TFigure* Figure, std::int32_t Index);
+  void Drop(std::unique_ptr<TUndoAction> A);
+  // Takes the figure out into the action's keeping; its former index (-1: not in the drawing).
+  std::int32_t TakeOut(TUndoAction& A, TFigure* Figure);
+  // Puts a figure the action keeps back at Index (nothing when the action does not keep it).
+  void PutBack(TUndoAction& A, TFigure* Figure, std::int32_t Index);
   void MoveInList(TFigure* Figure, std::int32_t To);
+  // The figure may be touched: in the drawing or kept by the action.
+  bool Alive(const TUndoAction& A, const TFigure* Figure) const;
 
   IUndoTarget& FTarget;
-  std::vector<std::unique_ptr<TUndoAction>> FActions;
-  std::vector<std::unique_ptr<TFigure>> FHeld;
-  std::int32_t FCursor = 0;
-  std::int32_t FUndoCount = 24;
-  bool FRecordUndo = true;
+  TUndoActions& FList;
+  std::int32_t& FCursor;
 };
 
 }  // namespace orv

@@ -1,6 +1,6 @@
-// The undo history over a plain figure list: bounds, redo clearing, z positions
+// Undo history over a plain figure list: bounds, redo clearing, z positions
 // restored, lazily taken after-records, chains, replace, custom undo, and the
-// figures the history keeps alive and frees.
+// figures the actions keep alive and free.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,9 +27,8 @@ class TCountedLine : public TLine {
 class TFakeDrawing : public IUndoTarget {
  public:
   std::vector<std::unique_ptr<TFigure>> Figures;
-  int Before = 0, After = 0, Refreshes = 0, Cancels = 0, Deselects = 0;
+  int Before = 0, After = 0, Refreshes = 0, Cancels = 0;
 
-  std::int32_t UndoFigureCount() const override { return static_cast<std::int32_t>(Figures.size()); }
   std::int32_t UndoIndexOf(const TFigure* F) const override {
     for (std::size_t i = 0; i < Figures.size(); ++i)
       if (Figures[i].get() == F) return static_cast<std::int32_t>(i);
@@ -38,15 +37,13 @@ class TFakeDrawing : public IUndoTarget {
   std::unique_ptr<TFigure> UndoTakeFigure(std::int32_t I) override {
     std::unique_ptr<TFigure> f = std::move(Figures[static_cast<std::size_t>(I)]);
     Figures.erase(Figures.begin() + I);
+    f->FSelected = 0;
     return f;
   }
   void UndoPutFigure(std::int32_t I, std::unique_ptr<TFigure> F) override {
-    if (I < 0 || I > UndoFigureCount()) I = UndoFigureCount();
+    const auto n = static_cast<std::int32_t>(Figures.size());
+    if (I < 0 || I > n) I = n;
     Figures.insert(Figures.begin() + I, std::move(F));
-  }
-  void UndoDeselect(TFigure* F) override {
-    ++Deselects;
-    F->FSelected = 0;
   }
   void CancelTool() override { ++Cancels; }
   void BeforeUndo() override { ++Before; }
@@ -67,9 +64,20 @@ class TFakeDrawing : public IUndoTarget {
 class UndoHistory : public ::testing::Test {
  protected:
   void SetUp() override { gDestroyed = 0; }
+  void TearDown() override { H.Clear(); }
   TFakeDrawing D;
-  TUndoHistory H{D};
+  TUndoActions List;
+  std::int32_t Cursor = 0;
+  std::int32_t UndoCount = 24;
+  TUndoHistory H{D, List, Cursor};
 
+  void Push(std::unique_ptr<TUndoAction> A) { H.Add(std::move(A), UndoCount); }
+  void Insert(TFigure* F, std::int32_t Chain = 0) { Push(TUndoHistory::InsertAction(F, Chain)); }
+  void Snapshot(TFigure* F) {
+    auto A = std::make_unique<TUndoAction>(TUndoKind::ukModify);
+    TUndoHistory::SnapshotFigure(*A, F);
+    Push(std::move(A));
+  }
   std::unique_ptr<TUndoAction> DeleteAction(std::initializer_list<TFigure*> Figs) {
     auto A = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
     for (TFigure* f : Figs) H.RemoveInto(*A, f);
@@ -81,65 +89,62 @@ class UndoHistory : public ::testing::Test {
 
 TEST_F(UndoHistory, BoundedListDropsTheOldest) {
   TFigure* Deleted = D.Add(0);
-  D.Add(1);
-  H.AddUndoAction(DeleteAction({Deleted}));  // the oldest holds the only reference to Deleted
+  TFigure* Kept = D.Add(1);
+  Push(DeleteAction({Deleted}));  // the oldest action keeps the deleted figure
   EXPECT_EQ(Deleted->FUndoRefs, 1);
-  EXPECT_EQ(H.HeldCount(), 1);
-  for (int i = 0; i < 23; ++i) H.RecordInsertUndo(D.Figures[0].get(), 0);
-  EXPECT_EQ(H.ActionCount(), 24);
+  EXPECT_EQ(Deleted->FRemoved, 1);
+  for (int i = 0; i < 23; ++i) Insert(Kept);
+  EXPECT_EQ(List.size(), 24u);
   EXPECT_EQ(gDestroyed, 0);
-  H.RecordInsertUndo(D.Figures[0].get(), 0);  // the 25th
-  EXPECT_EQ(H.ActionCount(), 24);
+  Insert(Kept);  // the 25th
+  EXPECT_EQ(List.size(), 24u);
+  EXPECT_EQ(Cursor, 24);
   EXPECT_EQ(gDestroyed, 1);  // the deleted figure went with its action
-  EXPECT_EQ(H.HeldCount(), 0);
-  EXPECT_EQ(D.Figures[0]->FUndoRefs, 24);  // the inserted figure stays in the drawing
+  EXPECT_EQ(List.front()->Kind, TUndoKind::ukInsert);
+  EXPECT_EQ(Kept->FUndoRefs, 24);  // the inserted figure stays in the drawing
   // UndoCount 0 keeps everything.
-  H.SetUndoCount(0);
-  for (int i = 0; i < 30; ++i) H.RecordInsertUndo(D.Figures[0].get(), 0);
-  EXPECT_EQ(H.ActionCount(), 54);
-  H.ClearUndo();
-  EXPECT_EQ(H.ActionCount(), 0);
-  EXPECT_EQ(D.Figures[0]->FUndoRefs, 0);
+  UndoCount = 0;
+  for (int i = 0; i < 30; ++i) Insert(Kept);
+  EXPECT_EQ(List.size(), 54u);
+  H.Clear();
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(Cursor, 0);
+  EXPECT_EQ(Kept->FUndoRefs, 0);
   EXPECT_EQ(D.Figures.size(), 1u);
 }
 
 TEST_F(UndoHistory, NewEditAfterUndoClearsRedo) {
   TFigure* A = D.Add(0);
-  H.RecordInsertUndo(A, 0);
-  TFigure* B = D.Add(1);
-  H.RecordInsertUndo(B, 0);
-  TFigure* C = D.Add(2);
-  H.RecordInsertUndo(C, 0);
+  Insert(A);
+  Insert(D.Add(1));
+  Insert(D.Add(2));
   H.Undo();
   H.Undo();
-  EXPECT_EQ(H.Cursor(), 2);
-  EXPECT_EQ(D.Figures.size(), 1u);
-  EXPECT_EQ(H.HeldCount(), 2);
+  EXPECT_EQ(Cursor, 1);
+  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{A}));
   EXPECT_EQ(D.Before, 2);
   EXPECT_EQ(D.After, 2);
-  TFigure* E = D.Add(3);
-  H.RecordInsertUndo(E, 0);
-  EXPECT_EQ(H.ActionCount(), 2);
-  EXPECT_EQ(H.Cursor(), 0);
-  EXPECT_FALSE(H.CanRedo());
-  EXPECT_EQ(gDestroyed, 2);  // B and C lived only in the dropped actions
+  Insert(D.Add(3));
+  EXPECT_EQ(List.size(), 2u);
+  EXPECT_EQ(Cursor, 2);
+  EXPECT_EQ(gDestroyed, 2);  // the two undone figures lived only in the dropped actions
   const auto Kept = D.Order();
-  H.Redo();
+  H.Redo();  // nothing to redo
   EXPECT_EQ(D.Order(), Kept);
-  EXPECT_EQ(D.Refreshes, 2);  // the two undos; the empty redo does not refresh
+  EXPECT_EQ(D.Refreshes, 2);
 }
 
 TEST_F(UndoHistory, DeletedFiguresReturnToTheirPositions) {
   for (int i = 0; i < 5; ++i) D.Add(i);
   const auto Start = D.Order();
-  H.AddUndoAction(DeleteAction({Start[1], Start[3]}));
+  Push(DeleteAction({Start[1], Start[3]}));
   EXPECT_EQ(D.Figures.size(), 3u);
-  EXPECT_EQ(Start[1]->FRemoved, 1);
   H.Undo();
   EXPECT_EQ(D.Order(), Start);
   EXPECT_EQ(Start[1]->FRemoved, 0);
   EXPECT_EQ(Start[1]->FSelected, 1);
   EXPECT_EQ(Start[3]->FSelected, 1);
+  EXPECT_EQ(Start[0]->FSelected, 0);
   H.Redo();
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{Start[0], Start[2], Start[4]}));
   H.Undo();
@@ -148,12 +153,12 @@ TEST_F(UndoHistory, DeletedFiguresReturnToTheirPositions) {
 
 TEST_F(UndoHistory, MoveUndoRedoUndoEndsAtTheStart) {
   TFigure* L = D.Add(10);
-  H.SnapshotFigures({L});
+  Snapshot(L);
   L->MoveBy(5, 7);
   H.Undo();
   EXPECT_DOUBLE_EQ(L->GetPoint(1).x, 10.0);
   EXPECT_DOUBLE_EQ(L->GetPoint(2).y, 1.0);
-  ASSERT_EQ(H.ActionAt(0)->After.size(), 1u);
+  ASSERT_EQ(List[0]->After.size(), 1u);  // taken at the first undo
   H.Redo();
   EXPECT_DOUBLE_EQ(L->GetPoint(1).x, 15.0);
   EXPECT_DOUBLE_EQ(L->GetPoint(2).y, 8.0);
@@ -169,17 +174,18 @@ TEST_F(UndoHistory, ChainedDeleteAndInsertStepTogether) {
   TFigure* B = D.Add(1);
   auto Del = DeleteAction({A, B});
   Del->Chain = 2;
-  H.AddUndoAction(std::move(Del));
+  Push(std::move(Del));
   TFigure* Joined = D.Add(5);
-  H.RecordInsertUndo(Joined, 1);
+  Insert(Joined, 1);
   H.Undo();
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{A, B}));
-  EXPECT_EQ(H.Cursor(), 2);
+  EXPECT_EQ(Cursor, 0);
   EXPECT_EQ(D.Before, 2);  // the chained step raises its own pair inside the outer one
+  EXPECT_EQ(D.After, 2);
   H.Redo();
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{Joined}));
-  EXPECT_EQ(H.Cursor(), 0);
-  H.ClearUndo();
+  EXPECT_EQ(Cursor, 2);
+  H.Clear();
   EXPECT_EQ(gDestroyed, 2);
 }
 
@@ -190,7 +196,7 @@ TEST_F(UndoHistory, ReplaceAndZOrder) {
   // C becomes two pieces.
   TFigure* P1 = D.Add(3);
   TFigure* P2 = D.Add(4);
-  H.AddUndoAction(H.BuildReplace({P1, P2}, {C}));
+  Push(H.BuildReplace({P1, P2}, {C}));
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{A, B, P1, P2}));
   H.Undo();
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{A, B, C}));
@@ -202,37 +208,29 @@ TEST_F(UndoHistory, ReplaceAndZOrder) {
   Z->Before.push_back(TUndoState::FromPosition(0));
   Z->After.push_back(TUndoState::FromPosition(3));
   D.Figures.push_back(D.UndoTakeFigure(0));
-  H.AddUndoAction(std::move(Z));
+  Push(std::move(Z));
   H.Undo();
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{A, B, P1, P2}));
   H.Redo();
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, P1, P2, A}));
-  // Undo everything, then a new edit drops the redo chain: the pieces go.
+  // Undo both, then a new edit drops them: the pieces go.
   H.Undo();
   H.Undo();
   EXPECT_EQ(D.Order(), (std::vector<TFigure*>{A, B, C}));
-  H.RecordInsertUndo(D.Add(9), 0);
+  Insert(D.Add(9));
   EXPECT_EQ(gDestroyed, 2);
-  EXPECT_EQ(H.HeldCount(), 0);
 }
 
 TEST_F(UndoHistory, CustomUndoTakesOver) {
   std::vector<bool> Calls;
   H.OnCustomUndo = [&](bool isRedo) { Calls.push_back(isRedo); };
-  EXPECT_FALSE(H.RecordUndo());
-  EXPECT_TRUE(H.StoredRecordUndo());
-  H.RecordInsertUndo(D.Add(0), 0);
-  H.SnapshotFigures({D.Figures[0].get()});
-  EXPECT_EQ(H.ActionCount(), 0);
+  Insert(D.Add(0));
   H.Undo();
   H.Redo();
   EXPECT_EQ(Calls, (std::vector<bool>{false, true}));
   EXPECT_EQ(D.Cancels, 2);
   EXPECT_EQ(D.Before, 0);
-  H.OnCustomUndo = nullptr;
-  H.SetRecordUndo(false);
-  H.RecordInsertUndo(D.Figures[0].get(), 0);
-  EXPECT_EQ(H.ActionCount(), 0);
+  EXPECT_EQ(D.Figures.size(), 1u);
 }
 
 TEST_F(UndoHistory, NothingToUndoOrRedo) {
@@ -240,50 +238,57 @@ TEST_F(UndoHistory, NothingToUndoOrRedo) {
   H.Redo();
   EXPECT_EQ(D.Before, 0);
   EXPECT_EQ(D.Refreshes, 0);
-  // An action that was built and never pushed frees what it took out.
+  EXPECT_EQ(D.Cancels, 2);
+  // A built action that is never pushed frees what it took out.
   TFigure* A = D.Add(0);
-  H.DiscardAction(DeleteAction({A}));
+  { auto Unused = DeleteAction({A}); }
   EXPECT_EQ(gDestroyed, 1);
   EXPECT_TRUE(D.Figures.empty());
 }
 
-TEST_F(UndoHistory, FiguresHeldAcrossSeveralActionsAreFreedOnce) {
+TEST_F(UndoHistory, AFigureRemovedBehindTheHistoryIsNotTouched) {
   TFigure* A = D.Add(0);
-  H.RecordInsertUndo(A, 0);
-  H.SnapshotFigures({A});
-  H.AddUndoAction(DeleteAction({A}));
-  EXPECT_EQ(A->FUndoRefs, 3);
-  H.Undo();  // A back
-  H.Undo();  // modify undone
-  H.Undo();  // insert undone: A held again
-  EXPECT_TRUE(H.Holds(A));
-  H.Redo();
-  H.Redo();
-  H.Redo();
-  EXPECT_TRUE(H.Holds(A));
-  H.SetUndoCount(1);
-  H.RecordInsertUndo(D.Add(1), 0);  // drops all three older actions
+  Snapshot(A);
+  Insert(A);
+  // The host takes the figure out without recording and frees it.
+  D.Figures.clear();
   EXPECT_EQ(gDestroyed, 1);
-  EXPECT_EQ(H.ActionCount(), 1);
+  H.Undo();
+  H.Undo();
+  H.Redo();
+  H.Redo();
+  EXPECT_TRUE(D.Figures.empty());
+  // Told of it, the history drops its references altogether.
+  TFigure* B = D.Add(1);
+  Insert(B);
+  Snapshot(B);
+  H.Forget(B);
+  D.Figures.clear();
+  EXPECT_TRUE(List.back()->Figures.empty());
+  EXPECT_TRUE(List.back()->Before.empty());
+  H.Undo();
+  H.Undo();
+  H.Redo();
+  H.Redo();
+  EXPECT_TRUE(D.Figures.empty());
 }
 
-TEST_F(UndoHistory, FiguresKeptByTheActionPassToTheHistory) {
-  // A recorder that takes the figure out itself and leaves it in the action's keeping.
-  D.Add(0);
-  auto A = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
-  std::unique_ptr<TFigure> F = D.UndoTakeFigure(0);
-  F->FRemoved = 1;
-  TFigure* Raw = F.get();
-  A->Figures.push_back(Raw);
-  A->Before.push_back(TUndoState::FromPosition(0));
-  A->KeepFigure(std::move(F));
-  H.AddUndoAction(std::move(A));
-  EXPECT_TRUE(H.Holds(Raw));
-  EXPECT_EQ(Raw->FUndoRefs, 1);
-  H.Undo();
-  ASSERT_EQ(D.Figures.size(), 1u);
-  EXPECT_EQ(D.Figures[0].get(), Raw);
+TEST_F(UndoHistory, FigureNamedBySeveralActionsIsFreedOnce) {
+  TFigure* A = D.Add(0);
+  Insert(A);
+  Snapshot(A);
+  Push(DeleteAction({A}));
+  EXPECT_EQ(A->FUndoRefs, 2);
+  H.Undo();  // A back
+  H.Undo();  // modify undone
+  H.Undo();  // insert undone: A out again
+  EXPECT_TRUE(List[0]->Keeps(A));
   H.Redo();
-  H.ClearUndo();
+  H.Redo();
+  H.Redo();
+  EXPECT_TRUE(List[2]->Keeps(A));
+  UndoCount = 1;
+  Insert(D.Add(1));  // drops all three older actions
   EXPECT_EQ(gDestroyed, 1);
+  EXPECT_EQ(List.size(), 1u);
 }

@@ -1,0 +1,83 @@
+// Undo and redo of the drawing, and the recording helpers its commands use,
+// over the drawing's own action list and cursor.
+#include <memory>
+
+#include "cad/document/drawing.h"
+#include "cad/document/undo_history.h"
+#include "cad/figures/line.h"
+
+namespace orv {
+
+namespace {
+
+// The drawing as the history replays it.
+class TDrawingUndoTarget : public IUndoTarget {
+ public:
+  explicit TDrawingUndoTarget(TDLDrawing& Drawing) : D(Drawing) {}
+
+  std::int32_t UndoIndexOf(const TFigure* Figure) const override { return D.IndexOfFigure(Figure); }
+  std::unique_ptr<TFigure> UndoTakeFigure(std::int32_t Index) override {
+    TFigure* f = D.FigureAt(Index);
+    if (!f) return nullptr;
+    f->DeselectFigure();
+    return D.ExtractFigure(f);
+  }
+  void UndoPutFigure(std::int32_t Index, std::unique_ptr<TFigure> Figure) override {
+    D.InsertFigure(Index, std::move(Figure));
+  }
+  void BeforeUndo() override {
+    if (D.OnBeforeUndo) D.OnBeforeUndo(&D);
+  }
+  void AfterUndo() override {
+    if (D.OnAfterUndo) D.OnAfterUndo(&D);
+  }
+  void UndoRefresh() override { D.Refresh(); }
+
+ private:
+  TDLDrawing& D;
+};
+
+}  // namespace
+
+void TDLDrawing::Undo() {
+  TDrawingUndoTarget Target(*this);
+  TUndoHistory H(Target, FUndoList, FUndoCursor);
+  if (OnCustomUndo) H.OnCustomUndo = [this](bool isRedo) { OnCustomUndo(this, isRedo); };
+  H.Undo();
+}
+
+void TDLDrawing::Redo() {
+  TDrawingUndoTarget Target(*this);
+  TUndoHistory H(Target, FUndoList, FUndoCursor);
+  if (OnCustomUndo) H.OnCustomUndo = [this](bool isRedo) { OnCustomUndo(this, isRedo); };
+  H.Redo();
+}
+
+void TDLDrawing::RecordInsertUndo(TFigure* Figure, std::int32_t Chain) {
+  if (!RecordUndo() || !Figure) return;
+  AddUndoAction(TUndoHistory::InsertAction(Figure, Chain));
+}
+
+void TDLDrawing::SnapshotFigure(TUndoAction& Action, TFigure* Figure) { TUndoHistory::SnapshotFigure(Action, Figure); }
+
+void TDLDrawing::SnapshotSelection(TFigure* Figure) {
+  if (!RecordUndo()) return;
+  auto A = std::make_unique<TUndoAction>(TUndoKind::ukModify);
+  if (Figure) {
+    SnapshotFigure(*A, Figure);
+  } else {
+    for (const auto& f : FFigures) {
+      if (!f->FSelected) continue;
+      SnapshotFigure(*A, f.get());
+      for (TLine* l : f->FJoinedLines) SnapshotFigure(*A, l);
+    }
+  }
+  AddUndoAction(std::move(A));
+}
+
+void TDLDrawing::ForgetInUndo(const TFigure* Figure) {
+  TDrawingUndoTarget Target(*this);
+  TUndoHistory(Target, FUndoList, FUndoCursor).Forget(Figure);
+}
+
+}  // namespace orv
