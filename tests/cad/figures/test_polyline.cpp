@@ -203,6 +203,26 @@ TEST(Polyline, RubberBandScripts) {
     EXPECT_EQ(F->FPointCount, 3);
   }
   {
+    // An arrow key after a vertical move fixes the corner and nudges a new
+    // horizontal leg by one unit.
+    auto F = RunBand(A, {{S::Click, 20, 0}, {S::Move, 20, 15}, {S::Key, 0, 0, 39}, {S::Key, 0, 0, 13}}, nullptr);
+    ASSERT_TRUE(F);
+    const TDoublePointArr K = Knots(*F);
+    ASSERT_EQ(K.size(), 4u);
+    ExpectPoint(K[2], 20, 15);
+    ExpectPoint(K[3], 21, 15);
+  }
+  {
+    // Ctrl+Enter ends on knot 1 with a horizontal or vertical last leg.
+    auto F = RunBand(A, {{S::Click, 20, 0}, {S::Click, 20, 20}, {S::Move, 1, 18}, {S::Key, 0, 0, 13, ssCtrl}},
+                     nullptr);
+    ASSERT_TRUE(F);
+    const TDoublePointArr K = Knots(*F);
+    ASSERT_EQ(K.size(), 4u);
+    ExpectPoint(K[2], 0, 20);
+    ExpectPoint(K[3], 0, 0);
+  }
+  {
     // No snap to knot 1 while the band has only two points.
     auto Band = TPolyline::Class().CreateRubberBand(0, 0);
     Band->RubberBandMove(1, 1, 1);
