@@ -424,9 +424,10 @@ void TDLDrawing::DeleteLayersButBase() {
 void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
   if (OnBeforeClear) OnBeforeClear(this);
   const bool recording = Record && RecordUndo();
+  // A bad index ends here, before any undo action is begun.
+  if (Index < 0 || Index >= LayerCount()) return;
   std::unique_ptr<TUndoAction> action;
   if (recording) action = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
-  if (Index < 0 || Index >= LayerCount()) return;
   if (!recording) ClearUndo();
   TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
   for (std::size_t i = FFigures.size(); i-- > 0;) {
