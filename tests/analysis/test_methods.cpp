@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/fos_iteration.h"
 #include "analysis_fixtures.h"
 
 namespace orv {
@@ -236,6 +237,63 @@ TEST(Methods, JanbuCorrectionFactor) {
   w.FExit = {100, 0, 0};
   const double r = 0.5 / std::sqrt(3.0);  // arc height over chord
   EXPECT_NEAR(JanbuCorrectionFactor(w, 1000), 1 + 0.5 * (r - 1.4 * r * r), 1e-6);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The Bishop and Janbu iteration on prepared step values.
+struct TSteps {
+  std::vector<double> values;  // answered in order; NaN means "driving sum too small"
+  std::size_t next = 0;
+  bool operator()(double, double& g) {
+    const double v = next < values.size() ? values[next] : values.back();
+    ++next;
+    if (std::isnan(v)) return false;
+    g = v;
+    return true;
+  }
+};
+
+TEST(FosIteration, TrendTestAndConvergence) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::vector<double> steps;
+    bool ok;
+    double result;
+  } cases[] = {
+      {"trend passes, then converges", {1.40, 1.30, 1.32, 1.318}, true, 1.318},
+      {"trend fails", {1.40, 1.30, 1.45, 1.45}, false, 0},
+      {"equal steps have converged", {1.185, 1.185, 1.185}, true, 1.185},
+      {"equal failure values do not", {nan, nan, nan}, false, 0},
+      {"driving sum vanishes while iterating", {1.40, 1.30, 1.32, nan}, false, 0},
+  };
+  for (const Case& c : cases) {
+    double result = 0, lastF = 0;
+    const bool ok = IterateFos(1.0, 0.005, 500.0, TSteps{c.steps}, result, lastF);
+    EXPECT_EQ(ok, c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(result, c.result) << c.name;
+    }
+  }
+}
+
+TEST(FosIteration, StepsAreCapped) {
+  // g(F) = 2 / F^0.999 creeps towards its fixed point far too slowly: after the
+  // trend steps the iteration stops at its cap and the circle gets no value.
+  std::int32_t calls = 0;
+  const auto step = [&](double F, double& g) {
+    ++calls;
+    g = 2.0 / std::pow(F, 0.999);
+    return true;
+  };
+  double result = 0, lastF = 0;
+  EXPECT_FALSE(IterateFos(1.0, 0.005, 500.0, step, result, lastF));
+  EXPECT_EQ(calls, 3 + MaxFosIterations);
 }
 
 }  // namespace
