@@ -1,0 +1,139 @@
+// Undo and redo through the drawing: the sequences the commands produce, the
+// events, custom undo, and the figures' selection and grips on the way.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cad/document/drawing.h"
+#include "cad/figures/line.h"
+
+using namespace orv;
+
+namespace {
+
+TLine* AddLine(TDLDrawing& Doc, std::int32_t Layer, double X) {
+  auto line = TLine::Create(1, X, 0, X + 10, 10, 0, clBlack, 0, Doc.GetLayer(Layer), 1, &Doc);
+  return static_cast<TLine*>(Doc.AppendFigure(std::move(line)));
+}
+
+std::vector<TFigure*> Order(const TDLDrawing& Doc) {
+  std::vector<TFigure*> v;
+  for (const auto& f : Doc.Figures()) v.push_back(f.get());
+  return v;
+}
+
+}  // namespace
+
+TEST(DrawingUndo, ClearedLayerComesBackInPlace) {
+  TDLDrawing doc;
+  doc.AddLayer("one");
+  AddLine(doc, 0, 0);
+  AddLine(doc, 1, 1);
+  AddLine(doc, 0, 2);
+  AddLine(doc, 1, 3);
+  AddLine(doc, 0, 4);
+  const auto start = Order(doc);
+  int before = 0, after = 0;
+  doc.OnBeforeUndo = [&](void*) { ++before; };
+  doc.OnAfterUndo = [&](void*) { ++after; };
+  doc.ClearLayer(1, true);
+  ASSERT_EQ(doc.FigureCount(), 3);
+  doc.Undo();
+  EXPECT_EQ(Order(doc), start);
+  EXPECT_EQ(start[1]->FSelected, 1);
+  EXPECT_EQ(start[3]->FSelected, 1);
+  EXPECT_EQ(start[1]->FRemoved, 0);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  doc.Redo();
+  EXPECT_EQ(doc.FigureCount(), 3);
+  EXPECT_EQ(before, 1);  // redo raises neither event
+  doc.Undo();
+  EXPECT_EQ(Order(doc), start);
+}
+
+TEST(DrawingUndo, MoveUndoRedoUndoEndsAtTheStart) {
+  TDLDrawing doc;
+  TLine* line = AddLine(doc, 0, 20);
+  line->SelectFigure();
+  doc.SnapshotSelection(nullptr);
+  line->MoveBy(5, -3);
+  doc.Undo();
+  EXPECT_DOUBLE_EQ(line->GetPoint(1).x, 20.0);
+  doc.Redo();
+  EXPECT_DOUBLE_EQ(line->GetPoint(1).x, 25.0);
+  EXPECT_DOUBLE_EQ(line->GetPoint(2).y, 7.0);
+  doc.Undo();
+  EXPECT_DOUBLE_EQ(line->GetPoint(1).x, 20.0);
+  EXPECT_DOUBLE_EQ(line->GetPoint(2).y, 10.0);
+  EXPECT_EQ(doc.FigureCount(), 1);
+}
+
+TEST(DrawingUndo, UndoTwiceThenANewEditClearsRedo) {
+  TDLDrawing doc;
+  for (int i = 0; i < 3; ++i) doc.RecordInsertUndo(AddLine(doc, 0, i), 0);
+  TFigure* last = doc.FigureAt(2);
+  last->SelectFigure();
+  EXPECT_FALSE(doc.Grips().empty());
+  doc.Undo();
+  EXPECT_TRUE(doc.Grips().empty());  // the removed figure took its grips along
+  doc.Undo();
+  EXPECT_EQ(doc.FigureCount(), 1);
+  EXPECT_EQ(doc.UndoCursor(), 1);
+  doc.RecordInsertUndo(AddLine(doc, 0, 9), 0);
+  EXPECT_EQ(doc.UndoList().size(), 2u);
+  doc.Redo();
+  EXPECT_EQ(doc.FigureCount(), 2);
+  // Undo of the new insert and redo put it back selected.
+  doc.Undo();
+  EXPECT_EQ(doc.FigureCount(), 1);
+  doc.Redo();
+  ASSERT_EQ(doc.FigureCount(), 2);
+  EXPECT_EQ(doc.FigureAt(1)->FSelected, 1);
+}
+
+TEST(DrawingUndo, CustomUndoAndRecordingOff) {
+  TDLDrawing doc;
+  std::vector<bool> calls;
+  doc.OnCustomUndo = [&](void*, bool isRedo) { calls.push_back(isRedo); };
+  doc.RecordInsertUndo(AddLine(doc, 0, 0), 0);
+  doc.SnapshotSelection(doc.FigureAt(0));
+  EXPECT_TRUE(doc.UndoList().empty());
+  doc.Undo();
+  doc.Redo();
+  EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+  EXPECT_EQ(doc.FigureCount(), 1);
+  doc.OnCustomUndo = nullptr;
+  doc.SetRecordUndo(false);
+  doc.RecordInsertUndo(doc.FigureAt(0), 0);
+  EXPECT_TRUE(doc.UndoList().empty());
+}
+
+TEST(DrawingUndo, BadLayerIndexBeginsNoAction) {
+  TDLDrawing doc;
+  AddLine(doc, 0, 0);
+  doc.RecordInsertUndo(doc.FigureAt(0), 0);
+  int clears = 0;
+  doc.OnBeforeClear = [&](void*) { ++clears; };
+  doc.ClearLayer(5, true);
+  doc.ClearLayer(-1, true);
+  EXPECT_EQ(clears, 2);
+  EXPECT_EQ(doc.UndoList().size(), 1u);
+  EXPECT_EQ(doc.FigureCount(), 1);
+}
+
+TEST(DrawingUndo, FigureFreedWithoutUndoIsForgotten) {
+  TDLDrawing doc;
+  TLine* a = AddLine(doc, 0, 0);
+  doc.RecordInsertUndo(a, 0);
+  doc.SnapshotSelection(a);
+  // The host deletes the figure directly, as its own commands do.
+  doc.ForgetInUndo(a);
+  doc.ExtractFigure(a).reset();
+  doc.Undo();
+  doc.Undo();
+  doc.Redo();
+  doc.Redo();
+  EXPECT_EQ(doc.FigureCount(), 0);
+  doc.ClearUndo();
+}
