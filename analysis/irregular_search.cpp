@@ -80,18 +80,8 @@ bool TIrregularSearch::Walk(TTrialSurface& s, double& fa, double& fb, bool& mome
     const std::int32_t n = s.FVertices.Count();
     for (std::int32_t j = 1; j <= n; ++j) s.PerturbVertex(Ground, Loads, j, R);
 
-    // Momentum candidate: every vertex repeats its last accepted move.
-    auto m = NewSurface(n, false);
-    for (std::int32_t j = 1; j <= n; ++j) {
-      const TSurfacePoint& v = s.FVertices.Get(j);
-      m->FVertices.Get(j).FPos = TDoublePoint{2 * v.FPos.x - v.FPrevPos.x, 2 * v.FPos.y - v.FPrevPos.y, 0.0};
-    }
     bool onGround = true;
-    for (std::int32_t j : {1, n}) {
-      TDoublePoint& p = m->FVertices.Get(j).FPos;
-      p.y = SurfaceYAt(Ground, ProbeX(p.x));
-      if (p.y <= -10000.0) onGround = false;  // an end off the ground
-    }
+    auto m = MomentumCandidate(s, Ground, onGround, R);
     fb = onGround ? m->Evaluate(Ground, Loads) : SurfaceFosSentinel;
     if (fb < fa) {
       for (std::int32_t j = 1; j <= n; ++j) {
@@ -267,6 +257,28 @@ bool ReadCount(IAnalysisHost& host, const std::string& text, std::int32_t& value
 }
 
 }  // namespace
+
+std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const TDoublePointArr& ground,
+                                                 bool& onGround, IRandomSource& random) {
+  const std::int32_t n = s.FVertices.Count();
+  auto m = TTrialSurface::CreateRandom(n, s.FDirection, s.FNumSlices, s.FMapScale, ground, false, s.FSection,
+                                       s.FEntranceMin, s.FEntranceMax, s.FExitMin, s.FExitMax, s.FEntranceLimits,
+                                       s.FExitLimits, s.FWaterLine, random);
+  m->FAnyShape = s.FAnyShape;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const TSurfacePoint& v = s.FVertices.Get(j);
+    m->FVertices.Get(j).FPos = TDoublePoint{2 * v.FPos.x - v.FPrevPos.x, 2 * v.FPos.y - v.FPrevPos.y, 0.0};
+  }
+  onGround = n >= 1;
+  if (n >= 1) {
+    for (std::int32_t j : {1, n}) {
+      TDoublePoint& p = m->FVertices.Get(j).FPos;
+      p.y = SurfaceYAt(ground, ProbeX(p.x));
+      if (p.y <= -10000.0) onGround = false;
+    }
+  }
+  return m;
+}
 
 TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random,
                                       const TIrregularSearchParams& params) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "analysis/analysis.h"
 #include "analysis/random_source.h"
@@ -27,6 +28,13 @@ struct TIrregularSearchParams {
 inline constexpr std::int32_t MaxFirstSurfaceAttempts = 10000;
 // Iterations of one walk at most (each tries every vertex and a momentum step).
 inline constexpr std::int32_t MaxWalkIterations = 2000;
+
+// The momentum candidate of a walked surface: every vertex repeats its last
+// accepted move (2 x position - previous position), then the two end vertices
+// are put on the ground. `onGround` is false when an end lies beyond the ground;
+// such a candidate is not solved (it counts as 500).
+std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const TDoublePointArr& ground,
+                                                 bool& onGround, IRandomSource& random);
 
 // The menu command: asks "Auto search parameters" through the host, then searches.
 TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);

@@ -164,7 +164,7 @@ struct TSurfaceRunSummary {
   std::optional<double> MinimumFos;       // empty when no valid factor of safety was found
   TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)
   std::int32_t CriticalSlices = 0;
-  std::int32_t Surfaces = 0;              // trial surfaces solved
+  std::int32_t Surfaces = 0;              // block line: surfaces made; irregular: random first surfaces drawn
   std::vector<std::string> Results;       // block line: "FOS;index" per surface
 };
 

@@ -88,6 +88,38 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
   EXPECT_EQ(h.ProgressMax, 3);
 }
 
+TEST(IrregularSearch, MomentumCandidateRepeatsTheLastMoveAndKeepsItsEndsOnTheGround) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  const TSoilTable soils(a.Section.FSoils);
+  auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {20, 12}, {40, 8}, {62, 10}}, 1000));
+  s->FAnyShape = true;
+  const TDoublePoint moves[] = {{-1, 0, 0}, {1, -2, 0}, {0, 1, 0}, {3, 0, 0}};
+  for (std::int32_t j = 1; j <= 4; ++j) {
+    TSurfacePoint& v = s->FVertices.Get(j);
+    v.FPrevPos = TDoublePoint{v.FPos.x - moves[j - 1].x, v.FPos.y - moves[j - 1].y, 0.0};
+  }
+  TSeededRandom random(1);
+  bool onGround = false;
+  auto m = MomentumCandidate(*s, a.Section.SurfacePoints, onGround, random);
+  EXPECT_TRUE(onGround);
+  EXPECT_TRUE(m->FAnyShape);
+  ASSERT_EQ(m->FVertices.Count(), 4);
+  EXPECT_DOUBLE_EQ(m->FVertices.Get(1).FPos.x, 9.0);
+  EXPECT_DOUBLE_EQ(m->FVertices.Get(1).FPos.y, 20.0);  // on the ground, not 20 + 0
+  EXPECT_DOUBLE_EQ(m->FVertices.Get(2).FPos.x, 21.0);
+  EXPECT_DOUBLE_EQ(m->FVertices.Get(2).FPos.y, 10.0);
+  EXPECT_DOUBLE_EQ(m->FVertices.Get(4).FPos.x, 65.0);
+  EXPECT_DOUBLE_EQ(m->FVertices.Get(4).FPos.y, 10.0);
+
+  // An end pushed beyond the ground is not put at height 0: the candidate is refused.
+  s->FVertices.Get(4).FPrevPos.x = 62.0 - 20.0;  // would land at x = 82 m
+  m = MomentumCandidate(*s, a.Section.SurfacePoints, onGround, random);
+  EXPECT_FALSE(onGround);
+  EXPECT_LE(m->FVertices.Get(4).FPos.y, -10000.0);
+}
+
 TEST(IrregularSearch, FourVerticesAddNone) {
   TSearchRun r(MetreSection());
   r.Run(SmallParams(2, 4), 9);
