@@ -174,6 +174,25 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
   EXPECT_EQ(carter.analysis.FResults, std::vector<std::string>{"500.000;0"});  // the list stays as it was
 }
 
+// A soil profile drawn past the ground, whose edge meets the upper arc of the
+// circle left of the entry: those crossings are no slice boundaries.
+TEST(ComputeByCircle, CrossingsOutsideTheSlipZoneAreIgnored) {
+  TSectionData s = test::ReferenceSection();
+  s.Profiles.clear();
+  s.Profiles.push_back({1, test::ToUnits({{0, 0}, {10, 0}, {10, 45}, {0, 45}}, 50)});
+  s.Profiles.push_back({1, test::ToUnits({{10, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 0}, {10, 0}}, 50)});
+  for (std::int32_t method : {mtOrdinary, mtBishop, mtMorgensternPrice}) {
+    TCircleRun split(s, method);
+    split.Run(test::ReferenceCentre, test::ReferenceRadius);
+    TCircleRun whole(test::ReferenceSection(), method);
+    whole.Run(test::ReferenceCentre, test::ReferenceRadius);
+    ASSERT_TRUE(split.analysis.LastRun.MinimumFos.has_value()) << method;
+    EXPECT_EQ(split.Fos(), whole.Fos()) << method;
+    EXPECT_EQ(split.host.SliceFigures.size(), 20u);
+    for (const auto& f : split.host.SliceFigures) EXPECT_GT(f.Slice.FWidth, 0.0f);
+  }
+}
+
 TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
   TCircleRun run(test::ReferenceSection(), mtOrdinary);
   run.analysis.FMinDepth = -1.0f;
