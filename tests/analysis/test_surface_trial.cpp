@@ -162,6 +162,35 @@ TEST(TrialSurfaceSlicing, WaterGivesPoreForcesButNoSaturatedWeight) {
   EXPECT_LT(wet->IterativeFos(), dry->IterativeFos());
 }
 
+TEST(TrialSurfaceSlicing, LoadEndsBreakTheSlicesAndLoadTheTops) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  a.Section.Loads.push_back({ToUnits({{12.5, 20}, {17.5, 20}}, 1000), 30.0, 0});
+  a.FNumSlices = 10;
+  const TSoilTable soils(a.Section.FSoils);
+  auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000));
+  s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+  ASSERT_FALSE(s->FSlices.empty());
+  bool at12 = false, at17 = false;
+  double load = 0;
+  for (const auto& sl : s->FSlices) {
+    const TDoublePointArr o = sl->Outline();
+    for (const TDoublePoint& p : o) {
+      at12 = at12 || std::fabs(p.x - 12.5) < 1e-9;
+      at17 = at17 || std::fabs(p.x - 17.5) < 1e-9;
+    }
+    load += sl->FLoad;
+  }
+  EXPECT_TRUE(at12);
+  EXPECT_TRUE(at17);
+  EXPECT_NEAR(load, 30.0 * 5.0, 1e-3);  // 30 kN/m over 5 m
+  auto unloaded = SurfaceThrough(a, soils, ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000));
+  a.Section.Loads.clear();
+  unloaded->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+  EXPECT_LT(s->IterativeFos(), unloaded->IterativeFos());
+}
+
 TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
   const TDoublePointArr g = ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}}, 1000);
   struct {
