@@ -218,6 +218,24 @@ TEST(Methods, MorgensternPriceWithEachFunction) {
   }
 }
 
+// The interslice force passes into a slice with that slice's own friction:
+// with a constant function its transfer coefficient times the previous
+// slice's coefficient is its own coefficient, also where the layers change.
+TEST(Methods, MorgensternPriceTransferUsesTheSlicesOwnFriction) {
+  TCircleRun run(test::LayeredSection(), mtMorgensternPrice);
+  run.analysis.FFunctionType = 1;
+  run.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+  const auto& slices = run.analysis.FCircles.at(0)->FSlices;
+  int layerChanges = 0;
+  for (std::size_t j = 1; j < slices.size(); ++j) {
+    const TSlice& s = *slices[j];
+    if (s.FPhi != slices[j - 1]->FPhi) ++layerChanges;
+    EXPECT_NEAR(s.FPsi * s.FPhiCoefPrev, s.FPhiCoef, 1e-5 * std::fabs(s.FPhiCoef)) << "slice " << j;
+  }
+  EXPECT_GT(layerChanges, 0);
+}
+
 TEST(Methods, JanbuCorrectionFactor) {
   // An arc whose height is 0.1 of its chord: f0 = 1 + 0.5 (0.1 - 1.4 * 0.01) = 1.043.
   const double half = 2 * std::atan(0.2);
