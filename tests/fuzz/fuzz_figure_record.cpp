@@ -12,6 +12,8 @@
 #include "cad/base/records/tagged.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
+#include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
 #include "tests/cad/figures/fake_drawing.h"
 
 namespace {
@@ -28,6 +30,12 @@ void Exercise(orv::TFigure& f) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static orv::test::TFakeDrawing drawing(3);
+  static const bool installed = [] {
+    orv::TPolyline::Install();
+    orv::TRectangle::Install();
+    return true;
+  }();
+  (void)installed;
   const orv::ByteSpan bytes(data, size);
 
   orv::TByteReader r(bytes);
