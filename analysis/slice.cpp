@@ -181,6 +181,37 @@ constexpr double MinOverlap = 1e-9;
 
 }  // namespace
 
+namespace {
+
+// Whether segments ab and cd cross at a point inside both (touching does not count).
+bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& c, const TClipVertex& d) {
+  const auto orient = [](const TClipVertex& p, const TClipVertex& q, const TClipVertex& r) {
+    const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+  };
+  const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+  return o1 * o2 < 0 && o3 * o4 < 0;
+}
+
+}  // namespace
+
+bool TSoilPolygon::IsSimple() const {
+  if (FSimple < 0) {
+    bool simple = Polygon.Contours.size() <= 1;
+    if (simple && !Polygon.Contours.empty()) {
+      const auto& v = Polygon.Contours[0].Vertices;
+      const std::size_t n = v.size();
+      for (std::size_t i = 0; i < n && simple; ++i)
+        for (std::size_t j = i + 2; j < n && simple; ++j) {
+          if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
+          if (ProperCross(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n])) simple = false;
+        }
+    }
+    FSimple = simple ? 1 : 0;
+  }
+  return FSimple == 1;
+}
+
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
   double orientation = 1.0;
   if (subject.Vertices.size() < 3 || !IsConvex(window, orientation)) return 0.0;
@@ -228,7 +259,7 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
       if (!(x1 < wx0 || x0 > wx1 || y1 < wy0 || y0 > wy1)) apart = false;
     }
     if (apart) continue;
-    if (convex) {
+    if (convex && soilPolygons[k].IsSimple()) {
       double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;
@@ -284,10 +315,17 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
         for (std::size_t k = soilPolygons.size(); k-- > 0;) {
           if (soilArea[k] <= MinOverlap) continue;
           double a = 0.0;
-          for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
-            if (c.Vertices.size() < 3) continue;
-            ClipConvex(wetContour, wetOrientation, c.Vertices, clipped);
-            a += std::fabs(SignedArea(clipped));
+          if (soilPolygons[k].IsSimple()) {
+            for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
+              if (c.Vertices.size() < 3) continue;
+              ClipConvex(wetContour, wetOrientation, c.Vertices, clipped);
+              a += std::fabs(SignedArea(clipped));
+            }
+          } else {
+            TClipPolygon wetPoly;
+            wetPoly.Contours.push_back(wetContour);
+            ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
+            a = ClipperArea(tmp);
           }
           a = std::min(a, soilArea[k]);
           const std::int32_t m = soilPolygons[k].FMaterial;

@@ -20,6 +20,13 @@ inline constexpr double WaterUnitWeight = 9.81;
 struct TSoilPolygon {
   TClipPolygon Polygon;
   std::int32_t FMaterial = 0;
+
+  // Whether the contours are simple (no edge crosses another), worked out
+  // once on first use; a crossing outline is clipped by the general clipper.
+  bool IsSimple() const;
+
+private:
+  mutable std::int8_t FSimple = -1;  // -1 not yet known
 };
 
 class TSlice {

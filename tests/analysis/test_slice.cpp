@@ -97,6 +97,24 @@ TEST(Slice, WeightOfANonConvexOutline) {
   EXPECT_NEAR(s.FWeight, 10 * (16 - 4), 2e-3);  // the notch (4,0) (2,1) (4,4) is 4
 }
 
+// A profile drawn as a bow tie: both lobes count, dry and under water.
+TEST(Slice, WeightOfACrossingProfile) {
+  const TSoilTable soils({"1;10;20;0;0"});
+  const std::vector<TSoilPolygon> bow = {SoilPoly(1, {{0, 0}, {10, 4}, {10, 0}, {0, 4}})};
+  const std::vector<TSoilPolygon> square = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 4}, {0, 4}})};
+  EXPECT_FALSE(bow[0].IsSimple());
+  EXPECT_TRUE(square[0].IsSimple());
+  // The slice from x = 4 to 6 holds the waist of the bow tie: two triangles of 0.4 each.
+  TSlice s = Box(4, 6, 0, 4);
+  ASSERT_TRUE(s.ComputeWeight(bow, soils, nullptr, 1.0, TClipPolygon{}));
+  EXPECT_NEAR(s.FWeight, 10 * 0.8, 2e-3);
+  const TDoublePointArr water{P(0, 2), P(10, 2)};
+  TClipPolygon area;
+  area.Contours.push_back({{{0, -1000}, {0, 2}, {10, 2}, {10, -1000}}, false});
+  ASSERT_TRUE(s.ComputeWeight(bow, soils, &water, 1.0, area));
+  EXPECT_NEAR(s.FWeight, 20 * 0.4 + 10 * 0.4, 2e-3);  // half the waist lies below y = 2
+}
+
 TEST(Slice, SoilWithoutRecordRejectsOnlyWhereItOverlaps) {
   const TSoilTable soils({"1;18;20;30;10"});
   TSlice s = Box(4, 6, 0, 5);
