@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cad/base/records/tagged.h"
+#include "cad/base/render/engine.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -227,6 +228,23 @@ TEST(FigureRecord, ReaderTolerance) {
   EXPECT_EQ(f->FKeepRatio, 0);
   EXPECT_EQ(f->FRowStyle, 200);
   EXPECT_EQ(f->FHasAttached, 1);
+}
+
+TEST(FigureRecord, FillBitmapAndCustomDataKeepTheirBytes) {
+  TFakeDrawing d;
+  auto l = FixtureLine(d);
+  l->FFillBitmap = ByteBuffer{'B', 'M', 1, 2, 3, 0, 0xFF};  // kept as stored, decoded only to draw
+  l->FCustomData = std::make_unique<TMemoryStream>(ByteBuffer{4, 5});
+  l->FCustomData->SetPosition(1);
+  const ByteBuffer b = l->RecordBytes();
+  EXPECT_EQ(l->FCustomData->Position(), 1u);
+  auto r = Read(b, &d);
+  ASSERT_TRUE(r->FFillBitmap);
+  EXPECT_EQ(*r->FFillBitmap, *l->FFillBitmap);
+  EXPECT_EQ(r->FCustomData->Position(), 0u);
+  EXPECT_EQ(r->RecordBytes(), b);
+  TDLDrawEngine engine;
+  r->DrawExtras(engine);  // an undecodable picture draws nothing
 }
 
 TEST(FigureRecord, MissingBaseEndStopsAtTheEndOfTheRecord) {

@@ -317,6 +317,8 @@ TEST(LineRecord, ArrowheadTags) {
   WriteTaggedDouble(220, s, 2.0);
   WriteTaggedDouble(221, s, 6.0);
   WriteTaggedInt32(40, s, 7);  // unknown class tags are ignored
+  s.WriteU8(5);                // tags without payload are skipped
+  s.WriteU8(245);
   auto f = ReadFigureRecord(s.View(), nullptr, 1, &d);
   auto* l = dynamic_cast<TLine*>(f.get());
   ASSERT_NE(l, nullptr);
