@@ -723,12 +723,21 @@ void TDLDrawBox::PaintSurface() {
 }
 
 void TDLDrawBox::RedrawSelection() {
-  if (FCleanBuffer.isNull()) return;
+  if (!RestoreCleanFrame()) return;
+  if (FClient) FClient->DrawSelectionLayer();
+  PresentFrame();
+}
+
+bool TDLDrawBox::RestoreCleanFrame() {
+  if (FCleanBuffer.isNull()) return false;
   FEngine->SetCanvas(nullptr);
   FBufferCanvas.Release();
   FBackBuffer = FCleanBuffer.copy();
   FBufferCanvas.Bind(&FBackBuffer);
-  if (FClient) FClient->DrawSelectionLayer();
+  return true;
+}
+
+void TDLDrawBox::PresentFrame() {
   ResetClip();
   CopyToTarget();
 }

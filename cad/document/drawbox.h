@@ -221,6 +221,10 @@ class TDLDrawBox : public TDLPanel {
   virtual void PaintSurface();
   // The selection layer again over the clean copy (the figures are not drawn).
   void RedrawSelection();
+  // The back buffer becomes a copy of the clean frame; false when there is none yet.
+  bool RestoreCleanFrame();
+  // Shows the back buffer on the surface (or the foreign target).
+  void PresentFrame();
   // Refresh: through the drawing when one is shown, else a repaint when enabled.
   void Refresh() override;
   void Changed() override;

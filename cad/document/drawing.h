@@ -206,6 +206,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   virtual void SelectionChanged();
   // Repaints the selection layer from the clean frame (without a view: rebuilds the selection state).
   virtual void RedrawSelection();
+  // The grips only, over the clean frame, then SelectionChanged (grip blinking).
+  virtual void RedrawDetail();
   // Rebuilds FSelection from the figures' flags and publishes its GUI states.
   void RebuildSelectionState();
   const std::vector<std::unique_ptr<TModPoint>>& Grips() const { return FGrips; }
@@ -346,6 +348,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
 
  private:
   void CreateGUIStates();
+  // The grips of the selected figures not on hidden layers, inside the drawing area.
+  void DrawSelectionOverlay();
+  // The figures' extras (fill bitmap, caption) while FigureGuides is on.
+  void DrawFigureExtras();
   void PublishSelectionState();
   void SetStateEnabled(std::int32_t Id, bool Enabled);
   void PublishNum(std::int32_t Id, std::int32_t Value);

@@ -164,19 +164,41 @@ void TDLDrawing::RedrawSelection() {
     RebuildSelectionState();
 }
 
+void TDLDrawing::RedrawDetail() {
+  TDLDrawBox* v = View();
+  if (v && v->RestoreCleanFrame()) {
+    DrawSelectionOverlay();
+    DrawFigureExtras();
+    v->PresentFrame();
+  }
+  SelectionChanged();
+}
+
+void TDLDrawing::DrawSelectionOverlay() {
+  TDLDrawBox* v = View();
+  if (!v) return;
+  v->BindEngineToBufferPlain();
+  v->ClipToDrawingArea();
+  for (auto& f : FFigures)
+    if (f->FSelected && !LayerHidden(*f)) f->DrawGrips(v->Engine(), LayerGreyed(*f) ? 1 : 0);
+  v->ResetClip();
+}
+
+void TDLDrawing::DrawFigureExtras() {
+  TDLDrawBox* v = View();
+  if (!v || !FFigureGuides) return;
+  v->BindEngineToBufferPlain();
+  v->ClipToDrawingArea();
+  for (auto& f : FFigures)
+    if (!LayerHidden(*f)) f->DrawExtras(v->Engine());
+  v->ResetClip();
+}
+
 void TDLDrawing::RebuildSelectionState() {
   FSelection.clear();
-  TDLDrawBox* v = View();
   for (auto& f : FFigures)
     if (f->FSelected) f->RefreshGrips();
-  if (v) {
-    // The grips of the selected figures, inside the drawing area.
-    v->BindEngineToBufferPlain();
-    v->ClipToDrawingArea();
-    for (auto& f : FFigures)
-      if (f->FSelected && !LayerHidden(*f)) f->DrawGrips(v->Engine(), LayerGreyed(*f) ? 1 : 0);
-    v->ResetClip();
-  }
+  DrawSelectionOverlay();
   CollectSelected(FSelection);
   PublishSelectionState();
 }
@@ -258,13 +280,7 @@ void TDLDrawing::DrawPageContent() {
 
 void TDLDrawing::DrawSelectionLayer() {
   RebuildSelectionState();
-  TDLDrawBox* v = View();
-  if (!v || !FFigureGuides) return;
-  v->BindEngineToBufferPlain();
-  v->ClipToDrawingArea();
-  for (auto& f : FFigures)
-    if (!LayerHidden(*f)) f->DrawExtras(v->Engine());
-  v->ResetClip();
+  DrawFigureExtras();
 }
 
 void TDLDrawing::SurfacePainted() {

@@ -168,6 +168,24 @@ TEST(Paint, DrawSelectedFiguresDrawsOnlyTheVisibleSelection) {
   EXPECT_EQ(c->Draws, 0);
 }
 
+TEST(Paint, RedrawDetailRedrawsGripsWithoutRebuildingTheSelection) {
+  Shown s;
+  CountingLine* line = s.Line(0, 10, 50, 35, 50);
+  line->SelectFigure();
+  s.doc->Refresh();
+  ASSERT_EQ(s.doc->SelectedCount(), 1);
+  const QImage withGrips = s.view.BackBuffer();
+  int changes = 0;
+  s.doc->OnSelectionChange = [&](void*) { ++changes; };
+  for (auto& g : s.doc->Grips()) g->FHidden = 1;  // as a blink phase would
+  s.doc->RedrawDetail();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(s.doc->SelectedCount(), 1);
+  EXPECT_EQ(s.view.BackBuffer(), s.view.CleanBuffer());
+  EXPECT_NE(s.view.BackBuffer(), withGrips);
+  EXPECT_EQ(line->Draws, 1);
+}
+
 TEST(Paint, FigureExtrasFollowFigureGuides) {
   Shown s;
   CountingLine* line = s.Line(0, 10, 50, 35, 50);
