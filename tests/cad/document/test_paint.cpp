@@ -82,6 +82,14 @@ TEST(Paint, LineOfTwentyFiveMillimetresMeasuresOneHundredPixels) {
   EXPECT_EQ(last, 254);
   EXPECT_EQ(s.CountInRow(264, clBlack), 0);
 
+  // The same on the widget as it is shown.
+  s.view.show();
+  const QImage shot = s.view.Surface()->grab().toImage();
+  int shown = 0;
+  for (int x = 116; x < 514; ++x)
+    if (QColorToColor(shot.pixelColor(x, 265)) == clBlack) ++shown;
+  EXPECT_EQ(shown, 100);
+
   // At zoom 200 the same line is twice as long.
   s.view.SetZoomScale(200);
   double x1 = 10, y1 = 50, x2 = 35, y2 = 50;
