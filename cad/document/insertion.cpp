@@ -1,0 +1,74 @@
+#include "cad/document/insertion.h"
+
+#include "cad/document/drawing.h"
+#include "cad/figures/figure.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
+
+namespace orv {
+
+namespace {
+
+TLayer* LayerFor(TDLDrawing& D, std::int32_t LayerIndex) {
+  if (LayerIndex < 0 || LayerIndex >= D.LayerCount()) LayerIndex = 0;
+  return D.GetLayer(LayerIndex);
+}
+
+// Steps 3 to 7 of every insertion: append, select, tell the host, record (lines), modified.
+template <class F>
+F* Insert(TDLDrawing& D, std::unique_ptr<F> Figure, bool Select, bool RecordInsert) {
+  F* f = static_cast<F*>(D.AppendFigure(std::move(Figure)));
+  if (!f) return nullptr;
+  if (Select) {
+    f->SelectFigure();
+    D.SetHasSelection();
+  }
+  if (D.OnObjectInserted) D.OnObjectInserted(&D, TInsertReason::irInserted);
+  if (RecordInsert) D.RecordInsertUndo(f, 0);
+  D.SetModified(true);
+  return f;
+}
+
+}  // namespace
+
+TFigure* AddFigure(TDLDrawing& Drawing, std::int32_t LayerIndex, std::unique_ptr<TFigure> Figure, bool Select) {
+  if (!Figure) return nullptr;
+  Figure->FLayer = LayerFor(Drawing, LayerIndex);
+  Figure->FDrawing = &Drawing;
+  return Insert(Drawing, std::move(Figure), Select, false);
+}
+
+TLine* AddLine(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1, double X2,
+               double Y2, std::int32_t PenStyle, TColor PenColor, std::int32_t RowStyle, bool Select) {
+  auto f = TLine::Create(PenWidth, X1, Y1, X2, Y2, PenStyle, PenColor, RowStyle, LayerFor(Drawing, LayerIndex), 1,
+                         &Drawing);
+  return Insert(Drawing, std::move(f), Select, true);
+}
+
+TPolyline* AddPolyline(TDLDrawing& Drawing, std::int32_t LayerIndex, const TDoublePointArr& Points,
+                       std::int32_t PenWidth, std::int32_t PenStyle, TColor PenColor, std::int32_t RowStyle,
+                       std::int32_t BrushStyle, TColor BrushColor, bool Closed, bool Select) {
+  if (Points.size() < 2) return nullptr;
+  auto f = TPolyline::Create(Points, PenWidth, PenStyle, PenColor, BrushStyle, BrushColor, RowStyle, Closed,
+                             LayerFor(Drawing, LayerIndex), 1, &Drawing);
+  return Insert(Drawing, std::move(f), Select, false);
+}
+
+TPolyline* AddPolygon(TDLDrawing& Drawing, std::int32_t LayerIndex, const TDoublePointArr& Points,
+                      std::int32_t PenWidth, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+                      TColor BrushColor, bool Select) {
+  return AddPolyline(Drawing, LayerIndex, Points, PenWidth, PenStyle, PenColor, 0, BrushStyle, BrushColor, true,
+                     Select);
+}
+
+TRectangle* AddRectangle(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1,
+                         double X2, double Y2, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+                         TColor BrushColor, bool Select) {
+  auto f = TRectangle::Create(PenWidth, X1, Y1, X2, Y2, PenStyle, PenColor, BrushStyle, BrushColor,
+                              LayerFor(Drawing, LayerIndex), 1, &Drawing);
+  return Insert(Drawing, std::move(f), Select, false);
+}
+
+}  // namespace orv

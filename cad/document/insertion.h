@@ -1,0 +1,51 @@
+// The insertion interface of the drawing: code (the host, the importers, the
+// command line) puts figures into the drawing with one call each. Every call
+// builds a permanent figure of its class on the layer given by index (an
+// index outside the drawing's layers means layer 0), appends it on top of the
+// z-order, selects it when asked, raises OnObjectInserted with reason 0 and
+// sets the modified flag. Only AddLine records an undo step. Repainting is
+// left to the caller.
+//
+// Further figure classes (vertices, ellipses, circles, arcs, pictures, texts,
+// metafiles) get their calls here as they are added to the figure library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "cad/base/geom/types.h"
+#include "cad/base/render/color.h"
+
+namespace orv {
+
+class TDLDrawing;
+class TFigure;
+class TLine;
+class TPolyline;
+class TRectangle;
+
+// A figure the caller has built: it takes the layer and the drawing. Answers
+// it (none for none).
+TFigure* AddFigure(TDLDrawing& Drawing, std::int32_t LayerIndex, std::unique_ptr<TFigure> Figure, bool Select);
+
+// A line from (X1, Y1) to (X2, Y2); recorded for undo while the drawing records.
+TLine* AddLine(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1, double X2,
+               double Y2, std::int32_t PenStyle, TColor PenColor, std::int32_t RowStyle, bool Select);
+
+// A polyline through the points; none (and nothing else happens: no figure,
+// no event, the modified flag unchanged) with fewer than 2 points.
+TPolyline* AddPolyline(TDLDrawing& Drawing, std::int32_t LayerIndex, const TDoublePointArr& Points,
+                       std::int32_t PenWidth, std::int32_t PenStyle, TColor PenColor, std::int32_t RowStyle,
+                       std::int32_t BrushStyle, TColor BrushColor, bool Closed, bool Select);
+
+// AddPolyline with no arrowheads, closed.
+TPolyline* AddPolygon(TDLDrawing& Drawing, std::int32_t LayerIndex, const TDoublePointArr& Points,
+                      std::int32_t PenWidth, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+                      TColor BrushColor, bool Select);
+
+// A rectangle with the corners (X1, Y1), (X2, Y1), (X2, Y2), (X1, Y2) in this order.
+TRectangle* AddRectangle(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1,
+                         double X2, double Y2, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+                         TColor BrushColor, bool Select);
+
+}  // namespace orv

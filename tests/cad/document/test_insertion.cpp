@@ -1,0 +1,120 @@
+// The insertion interface: layers by index, selection, the one insert event
+// per call, undo only for lines, and polylines with too few points.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cad/document/drawing.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
+
+using namespace orv;
+
+namespace {
+
+struct TInsertLog {
+  std::vector<TInsertReason> Reasons;
+  std::vector<int> CountAtEvent;
+  std::vector<bool> SelectedAtEvent;
+};
+
+void Watch(TDLDrawing& Doc, TInsertLog& Log) {
+  Doc.OnObjectInserted = [&Doc, &Log](void*, TInsertReason R) {
+    Log.Reasons.push_back(R);
+    Log.CountAtEvent.push_back(Doc.FigureCount());
+    Log.SelectedAtEvent.push_back(Doc.FigureCount() > 0 && Doc.FigureAt(Doc.FigureCount() - 1)->FSelected);
+  };
+}
+
+const TDoublePointArr kTriangle{{0, 0, 0}, {10, 0, 0}, {5, 8, 0}};
+
+}  // namespace
+
+TEST(Insertion, LayerIndexOutOfRangeMeansLayerZero) {
+  TDLDrawing Doc;
+  Doc.AddLayer("one");
+  for (std::int32_t Index : {-1, 2, 99}) {
+    TLine* L = AddLine(Doc, Index, 1, 0, 0, 5, 5, 0, clRed, 0, false);
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->FLayer, Doc.GetLayer(0)) << Index;
+  }
+  EXPECT_EQ(AddLine(Doc, 1, 1, 0, 0, 5, 5, 0, clRed, 0, false)->FLayer, Doc.GetLayer(1));
+  EXPECT_EQ(AddRectangle(Doc, 5, 1, 0, 0, 5, 5, 0, clRed, 1, clWhite, false)->FLayer, Doc.GetLayer(0));
+  EXPECT_EQ(AddPolyline(Doc, -3, kTriangle, 1, 0, clRed, 0, 1, clWhite, false, false)->FLayer, Doc.GetLayer(0));
+}
+
+TEST(Insertion, EachCallRaisesOneEventAfterAppendAndSelect) {
+  TDLDrawing Doc;
+  TInsertLog Log;
+  Watch(Doc, Log);
+  TLine* L = AddLine(Doc, 0, 2, 1, 2, 3, 4, 1, clBlue, 1, true);
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->FPenWidth, 2);
+  EXPECT_EQ(L->FPenColor, clBlue);
+  EXPECT_EQ(L->FDrawing, &Doc);
+  EXPECT_EQ(L->FPermanent, 1);
+  EXPECT_DOUBLE_EQ(L->GetPoint(2).y, 4.0);
+  EXPECT_TRUE(Doc.HasSelection());
+  TRectangle* R = AddRectangle(Doc, 0, 1, 0, 0, 10, 20, 0, clRed, 1, clWhite, false);
+  ASSERT_NE(R, nullptr);
+  const double Corners[4][2] = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(R->GetPoint(i + 1).x, Corners[i][0]) << i;
+    EXPECT_DOUBLE_EQ(R->GetPoint(i + 1).y, Corners[i][1]) << i;
+  }
+  TPolyline* P = AddPolygon(Doc, 0, kTriangle, 1, 0, clRed, 0, clGreen, true);
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->FClosed, 1);
+  EXPECT_EQ(P->FRowStyle, 0);
+  EXPECT_EQ(P->FPointCount, 3);
+  auto Own = TLine::Create(1, 0, 0, 1, 1, 0, clBlack, 0, nullptr, 1, nullptr);
+  TFigure* F = AddFigure(Doc, 9, std::move(Own), false);
+  ASSERT_NE(F, nullptr);
+  EXPECT_EQ(F->FDrawing, &Doc);
+  EXPECT_EQ(F->FLayer, Doc.GetLayer(0));
+  EXPECT_EQ(AddFigure(Doc, 0, nullptr, false), nullptr);
+
+  EXPECT_EQ(Log.Reasons, std::vector<TInsertReason>(4, TInsertReason::irInserted));
+  EXPECT_EQ(Log.CountAtEvent, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Log.SelectedAtEvent, (std::vector<bool>{true, false, true, false}));
+  EXPECT_TRUE(Doc.Modified());
+}
+
+TEST(Insertion, PolylineNeedsTwoPoints) {
+  TDLDrawing Doc;
+  TInsertLog Log;
+  Watch(Doc, Log);
+  for (const TDoublePointArr& Pts : {TDoublePointArr{}, TDoublePointArr{{1, 1, 0}}}) {
+    EXPECT_EQ(AddPolyline(Doc, 0, Pts, 1, 0, clRed, 0, 1, clWhite, false, true), nullptr);
+    EXPECT_EQ(AddPolygon(Doc, 0, Pts, 1, 0, clRed, 1, clWhite, true), nullptr);
+  }
+  EXPECT_EQ(Doc.FigureCount(), 0);
+  EXPECT_TRUE(Log.Reasons.empty());
+  EXPECT_FALSE(Doc.Modified());
+  EXPECT_FALSE(Doc.HasSelection());
+  EXPECT_NE(AddPolyline(Doc, 0, {{0, 0, 0}, {1, 1, 0}}, 1, 0, clRed, 0, 1, clWhite, false, false), nullptr);
+}
+
+TEST(Insertion, OnlyLinesAreRecordedForUndo) {
+  TDLDrawing Doc;
+  AddRectangle(Doc, 0, 1, 0, 0, 5, 5, 0, clRed, 1, clWhite, false);
+  AddPolyline(Doc, 0, kTriangle, 1, 0, clRed, 0, 1, clWhite, false, false);
+  EXPECT_TRUE(Doc.UndoList().empty());
+  TLine* L = AddLine(Doc, 0, 1, 0, 0, 5, 5, 0, clRed, 0, false);
+  ASSERT_EQ(Doc.UndoList().size(), 1u);
+  EXPECT_EQ(Doc.UndoList()[0]->Kind, TUndoKind::ukInsert);
+  EXPECT_EQ(Doc.UndoList()[0]->Chain, 0);
+  EXPECT_EQ(L->FUndoRefs, 1);
+  Doc.Undo();
+  EXPECT_EQ(Doc.FigureCount(), 2);
+  Doc.Redo();
+  EXPECT_EQ(Doc.FigureCount(), 3);
+  EXPECT_EQ(Doc.FigureAt(2), L);
+  // Not recording: no step.
+  Doc.SetRecordUndo(false);
+  AddLine(Doc, 0, 1, 0, 0, 5, 5, 0, clRed, 0, false);
+  EXPECT_EQ(Doc.UndoList().size(), 1u);
+}
