@@ -208,6 +208,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   virtual void RedrawSelection();
   // The grips only, over the clean frame, then SelectionChanged (grip blinking).
   virtual void RedrawDetail();
+  // Set while the grips are being blinked: OnSelectionChange is not raised then.
+  void SetBlinkRepaint(bool Value) { FBlinkRepaint = Value; }
+  bool BlinkRepaint() const { return FBlinkRepaint; }
   // Rebuilds FSelection from the figures' flags and publishes its GUI states.
   void RebuildSelectionState();
   const std::vector<std::unique_ptr<TModPoint>>& Grips() const { return FGrips; }
@@ -394,6 +397,7 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FModified = false;
   std::int32_t FActiveLayerNoView = 0;
   bool FDestroying = false;
+  bool FBlinkRepaint = false;
 };
 
 }  // namespace orv

@@ -149,7 +149,7 @@ void TDLDrawing::SelectionChanged() {
   } else if (v) {
     v->SetStatusText({});
   }
-  if (OnSelectionChange) {
+  if (OnSelectionChange && !FBlinkRepaint) {
     const bool saved = v ? v->RepaintEnabled() : false;
     if (v) v->SetRepaintEnabled(false);
     OnSelectionChange(this);

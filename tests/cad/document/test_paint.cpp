@@ -192,6 +192,9 @@ TEST(Paint, RedrawDetailRedrawsGripsWithoutRebuildingTheSelection) {
   EXPECT_EQ(s.view.BackBuffer(), s.view.CleanBuffer());
   EXPECT_NE(s.view.BackBuffer(), withGrips);
   EXPECT_EQ(line->Draws, 1);
+  s.doc->SetBlinkRepaint(true);  // a blink phase reports no selection change
+  s.doc->RedrawDetail();
+  EXPECT_EQ(changes, 1);
 }
 
 TEST(Paint, FigureExtrasFollowFigureGuides) {
