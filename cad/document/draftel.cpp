@@ -1,0 +1,764 @@
+#include "cad/document/draftel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "cad/base/geom/geometry.h"
+#include "cad/document/edit_selection.h"
+#include "cad/document/grid_snap.h"
+#include "cad/document/selection.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
+#include "platform/system/system.h"
+
+namespace orv {
+
+// ---------------------------------------------------------------------------
+// The view as the editor shows it: status texts of the drawing reach the editor.
+
+namespace {
+
+class TDraftelView : public TDLDrawBox {
+ public:
+  explicit TDraftelView(TDraftel* Editor) : TDLDrawBox(Editor), FEditor(Editor) {}
+  void SetStatusText(const std::string& Text) override {
+    if (FEditor) FEditor->SetStatusText(Text);
+  }
+  void Forget() { FEditor = nullptr; }
+
+ private:
+  TDraftel* FEditor;
+};
+
+constexpr double kPi = std::numbers::pi;
+constexpr const char* kDegree = "\xB0";  // the degree sign of the code page
+
+double Degrees(double Radians) { return Radians * 180.0 / kPi; }
+
+std::string WholeNumber(double Value) {
+  if (!std::isfinite(Value)) return "0";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(std::nearbyint(
+                                                     std::clamp(Value, -9.0e15, 9.0e15))));
+  return std::string(buf, r.ptr);
+}
+
+std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
+  std::vector<TFigure*> list;
+  for (const auto& f : Drawing.Figures())
+    if (f->FSelected) list.push_back(f.get());
+  return list;
+}
+
+}  // namespace
+
+// The drawing seen by the view through the editor: the editor draws its
+// overlay again after every frame the drawing composes.
+class TDraftelClient : public IViewClient {
+ public:
+  explicit TDraftelClient(TDraftel& Editor) : FEditor(Editor) {}
+  TDLDrawing& D() const { return *FEditor.FDrawing; }
+
+  std::int32_t GetLayerCount() const override { return D().GetLayerCount(); }
+  void ActiveLayerChanged(std::int32_t Index) override { D().ActiveLayerChanged(Index); }
+  TDoubleRect GetSelectionBounds() override { return D().GetSelectionBounds(); }
+  TDoubleRect GetDrawingBounds() override { return D().GetDrawingBounds(); }
+  void FreeFigureRegions() override { D().FreeFigureRegions(); }
+  void AxisZeroChanged() override { D().AxisZeroChanged(); }
+  void Changed() override { D().Changed(); }
+  void Refresh() override { D().Refresh(); }
+  void DrawPageContent() override { D().DrawPageContent(); }
+  void DrawSelectionLayer() override {
+    D().DrawSelectionLayer();
+    if (FEditor.FOverlayShown) FEditor.PaintOverlay();
+  }
+  void SurfacePainted() override { D().SurfacePainted(); }
+  TEventEngine* FindGUIEngine(std::int32_t Id) const override { return D().FindGUIEngine(Id); }
+  bool Modified() const override { return D().Modified(); }
+  void SetModified(bool Value) override { D().SetModified(Value); }
+  void ViewDestroyed() override { D().ViewDestroyed(); }
+
+ private:
+  TDraftel& FEditor;
+};
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
+  TRectangle::Install();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FView = new TDraftelView(this);
+  layout->addWidget(FView);
+  FDrawing = std::make_unique<TDLDrawing>(FView);
+  FClient = std::make_unique<TDraftelClient>(*this);
+  FView->SetClient(FClient.get());
+  FView->AddGUIEngine(gsStatus1, 0, {}, 0.0);
+  FView->AddGUIEngine(gsStatus2, 0, {}, 0.0);
+  FView->AddGUIEngine(gsStatus3, 0, {}, 0.0);
+  TPaintBoxExt* surface = FView->Surface();
+  if (!surface->OnInput) surface->OnInput = [this](QEvent* Event) { RouteInput(Event); };
+  surface->installEventFilter(this);
+  SetCursorForTool();
+}
+
+TDraftel::~TDraftel() {
+  FToolFigure.reset();
+  FOverlayShown = false;
+  if (FView) {
+    static_cast<TDraftelView*>(FView)->Forget();
+    FView->Surface()->OnInput = nullptr;
+    FView->Surface()->removeEventFilter(this);
+  }
+  // The drawing detaches itself from the view (the view stays a child widget until Qt frees it).
+  FDrawing.reset();
+  if (FView) FView->SetClient(nullptr);
+  FClient.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Tools
+
+void TDraftel::SetTool(std::int32_t Kind, const std::string& ClassName) { ChangeTool(Kind, ClassName, nullptr); }
+
+void TDraftel::ChangeTool(std::int32_t Kind, const std::string& ClassName, void* Value) {
+  std::string name = ClassName;
+  FUserFigureKey.clear();
+  if (Kind == tkCreate) {
+    if (const auto gt = name.find('>'); gt != std::string::npos) {
+      FUserFigureKey = name.substr(gt + 1);
+      name.resize(gt);
+    }
+  }
+  FToolClass = name;
+  FToolKind = Kind;
+  FToolValue = Value;
+  SetCursorForTool();
+  if (TEventEngine* e = FDrawing->GUIStates().Find(TDLDrawing::gsToolChanged)) e->SetNumVal(Kind);
+  ToolFinished();
+  if (OnToolChanged) OnToolChanged(this);
+}
+
+void TDraftel::SetCursorForTool() {
+  Qt::CursorShape shape = Qt::CrossCursor;
+  switch (FToolKind) {
+    case tkSelect: shape = Qt::ArrowCursor; break;
+    case tkZoomArea:
+    case tkDetailArea: shape = Qt::CrossCursor; break;
+    case tkMoveAll: shape = Qt::SizeAllCursor; break;
+    case tkDelete: shape = Qt::ForbiddenCursor; break;
+    case tkMagicWand: shape = Qt::UpArrowCursor; break;
+    default: shape = Qt::CrossCursor; break;
+  }
+  FView->Surface()->setCursor(shape);
+}
+
+void TDraftel::ToolFinished() {
+  FRubberState = 15;
+  FClickCount = 0;
+}
+
+void TDraftel::ClearToolFigure() {
+  // A figure still shown is taken off the frame first, so no trace of it stays.
+  EraseOverlay();
+  FToolFigure.reset();
+  FOverlayShown = false;
+}
+
+void TDraftel::CancelTool() {
+  EraseOverlay();
+  ClearToolFigure();
+  FMouseFlags = 0;
+  FMouse.MouseMode = 0;
+  FMouse.MouseArmed = false;
+  FRubberState = 15;
+  FDragging = false;
+  if (FClickCount == 0) SetTool(tkSelect, "");
+  FClickCount = 0;
+  Refresh();
+}
+
+void TDraftel::Refresh() { FDrawing->Refresh(); }
+
+bool TDraftel::GripInList(const TModPoint* Grip) const {
+  if (!Grip) return false;
+  for (const auto& g : FDrawing->Grips())
+    if (g.get() == Grip) return true;
+  return false;
+}
+
+TModPoint* TDraftel::GrabbedGrip() const { return GripInList(FGrabbedGrip) ? FGrabbedGrip : nullptr; }
+
+// ---------------------------------------------------------------------------
+// Overlay
+
+bool TDraftel::PaintOverlay() {
+  if (!FToolFigure) return false;
+  const std::int32_t mode = FMouse.MouseMode;
+  if (!(mode == 0 || mode == 1 || mode == 2 || mode == 5 || mode == 6 || mode == 8)) return false;
+  if (FView->BackBuffer().isNull()) return false;
+  FView->BindEngineToBufferPlain();
+  FView->ClipToDrawingArea();
+  TModPoint* grip = GrabbedGrip();
+  if (grip && grip->FKind == gkRotateCentre)
+    DrawWithRotateCenter(*FToolFigure, FView->Engine(), 0);
+  else
+    FToolFigure->DrawFigure(FView->Engine(), 0);
+  if (OnTraceDraw) OnTraceDraw(this, FToolFigure.get());
+  FView->ResetClip();
+  FView->BindEngineToBuffer();
+  FView->Surface()->update();
+  return true;
+}
+
+void TDraftel::DrawOverlay() {
+  if (PaintOverlay()) FOverlayShown = !FOverlayShown;
+}
+
+void TDraftel::EraseOverlay() {
+  if (FOverlayShown) DrawOverlay();
+  FOverlayShown = false;
+}
+
+void TDraftel::ShowOverlay() {
+  if (!FOverlayShown) DrawOverlay();
+}
+
+// ---------------------------------------------------------------------------
+// Press, move, release
+
+void TDraftel::OpenRubberRect(double X, double Y) {
+  FClickCount = 1;
+  FRubberStart = DoublePoint(X, Y);
+  FRubberState = 2;
+  ClearToolFigure();
+  FToolFigure = TRectangle::Create(1, X, Y, X, Y, psDot, clWhite, bsClear, clWhite, nullptr, 0, nullptr);
+  FToolShift = 0;
+  DrawOverlay();
+}
+
+void TDraftel::SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X, double Y) {
+  FView->Surface()->setFocus();
+  if (Button == TMouseButton::mbLeft) Shift |= 8;
+  if (Button == TMouseButton::mbRight) Shift |= 16;
+  if (!FMouseCommands) return;
+  FMouseFlags = Shift;
+  FLastPressX = X;
+  FLastPressY = Y;
+  if (FDblClickPending) {
+    FDblClickPending = false;
+    return;
+  }
+  const bool add = (Shift & (ssShift | ssCtrl)) != 0;
+  const std::int32_t layer = FView->ActiveLayer();
+  if ((FToolKind == tkSelect || FToolKind == tkDelete) && FClickCount == 0) {
+    FGrabbedGrip = FindSelectedGrip(*FDrawing, X, Y);
+    if (TModPoint* grip = FGrabbedGrip) {
+      X = grip->X;
+      Y = grip->Y;
+      TFigure* owner = grip->FFigure;
+      if (owner) {
+        FToolClass = owner->ClassName();
+        for (const auto& g : FDrawing->Grips())
+          if (g->FFigure == owner) owner->GripLeave(g.get());
+        owner->GripEnter(grip);
+      }
+      if (grip->FKind != gkVertex && Button == TMouseButton::mbLeft && owner && !owner->FLockEdit) {
+        FMouse.MouseDownX = FMouse.LastMouseX = X;
+        FMouse.MouseDownY = FMouse.LastMouseY = Y;
+        FMouse.MouseArmed = true;
+        FMouse.MouseMode = 2;
+      }
+    } else {
+      const bool hit = ClickSelect(*FDrawing, layer, add, X, Y);
+      if (!hit) {
+        if (Button == TMouseButton::mbLeft) OpenRubberRect(X, Y);
+      } else if (Button == TMouseButton::mbLeft) {
+        if (FToolKind == tkDelete) {
+          DeleteSelection(*FDrawing);
+          Refresh();
+        } else {
+          const std::vector<TFigure*> sel = SelectedFigures(*FDrawing);
+          if (sel.empty() || !sel.front()->FLockMove) {
+            FMouse.MouseDownX = FMouse.LastMouseX = X;
+            FMouse.MouseDownY = FMouse.LastMouseY = Y;
+            FMouse.MouseArmed = true;
+            FMouse.MouseMode = 1;
+            if (sel.size() == 1) FToolClass = sel.front()->ClassName();
+          }
+        }
+      }
+    }
+  } else if (FToolKind == tkMoveAll) {
+    FMouse.MouseDownX = FMouse.LastMouseX = X;
+    FMouse.MouseDownY = FMouse.LastMouseY = Y;
+    FMouse.MouseArmed = true;
+    FMouse.MouseMode = 8;
+  }
+  if (FToolKind == tkZoomArea || FToolKind == tkDetailArea) OpenRubberRect(X, Y);
+}
+
+void TDraftel::ConstrainToToolPoint(double& X, double& Y) const {
+  if (!FToolFigure || FClickCount < 1 || FClickCount > FToolFigure->FPointCount) return;
+  const TDoublePoint p = FToolFigure->ReadPoint(FClickCount);
+  if (std::fabs(Y - p.y) >= std::fabs(X - p.x))
+    X = p.x;
+  else
+    Y = p.y;
+}
+
+void TDraftel::SurfaceMouseMove(TShiftState Shift, double X, double Y) {
+  if (!FMouseCommands) return;
+  FMouseFlags = Shift;
+  if (FMouse.MouseArmed) {
+    double dx = std::fabs(X - FMouse.MouseDownX), dy = std::fabs(Y - FMouse.MouseDownY);
+    FView->WorldToScreenLength(dx);
+    FView->WorldToScreenLength(dy);
+    if (dx > 0.0 || dy > 0.0) {
+      FMouse.MouseArmed = false;
+      BeginMouseDrag();
+      return;
+    }
+  }
+  if (FDragging) {
+    DragStep(X, Y);
+    return;
+  }
+  if (FToolFigure && FClickCount > 0 && (Shift & ssCtrl)) ConstrainToToolPoint(X, Y);
+  if (FToolFigure && FClickCount != 0) {
+    EraseOverlay();
+    FToolShift = Shift;
+    FToolFigure->RubberBandMove(FClickCount, X, Y);
+    ShowOverlay();
+  }
+  UpdateStatusTexts(X, Y);
+}
+
+void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, double Y) {
+  if (!FMouseCommands) return;
+  if (Button == TMouseButton::mbLeft) Shift |= 8;
+  if (Button == TMouseButton::mbRight) Shift |= 16;
+  FStatus2.clear();
+  FStatus3.clear();
+  PublishStatus();
+  RaiseStatusMessages();
+  if (FDragging) {
+    DropDrag(X, Y);
+    return;
+  }
+  FMouse.MouseArmed = false;
+  FDragging = false;
+  FMouse.MouseMode = 0;
+  if ((Shift & ssCtrl) && FClickCount > 0) ConstrainToToolPoint(X, Y);
+  if (FToolKind == tkMoveAll || FToolKind == tkDelete) return;
+  const std::int32_t n = FClickCount;
+  ++FClickCount;
+  const bool right = Button == TMouseButton::mbRight;
+  switch (FToolKind) {
+    case tkSelect:
+      if (FToolFigure && FClickCount == 2) {
+        FRubberState = 15;
+        EraseOverlay();
+        if (X != FRubberStart.x && Y != FRubberStart.y) {
+          const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
+          const TDoubleRect r = DoubleRect(c1.x, c1.y, c3.x, c3.y);
+          if (FDrawing->ZoomRect())
+            FView->ZoomToRect(r);
+          else
+            SelectInRect(*FDrawing, FView->ActiveLayer(), r, (FToolShift & (ssShift | ssCtrl)) != 0);
+        }
+      }
+      FClickCount = 0;
+      ClearToolFigure();
+      break;
+    case tkZoomArea:
+    case tkDetailArea:
+      if (FToolFigure && n == 1) {
+        FRubberState = 15;
+        EraseOverlay();
+        if (X != FRubberStart.x && Y != FRubberStart.y) {
+          const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
+          if (!(X == c1.x && Y == c1.y) && FToolKind == tkZoomArea)
+            FView->ZoomToRect(DoubleRect(c1.x, c1.y, c3.x, c3.y));
+          Refresh();
+        }
+      }
+      FClickCount = 0;
+      ClearToolFigure();
+      break;
+    case tkBlockDialog:
+    case tkBlockFile:
+    case tkPicture:
+      // Block files and pictures are not inserted by this editor yet.
+      if (right)
+        ToolFinished();
+      else
+        FClickCount = 0;
+      break;
+    case tkMagicWand: FClickCount = 0; break;
+    case tkCreate:
+    case tkModify: {
+      FCurrentClass = FigureClassList().FindIgnoreCase(FToolClass);
+      bool done = false;
+      if (FClickCount == 1) {
+        ClearToolFigure();
+        if (FCurrentClass) FToolFigure = FCurrentClass->CreateRubberBand(X, Y);
+        if (FToolFigure) {
+          FToolFigure->FVertZero = FDrawing->VerticalZero();
+          FToolFigure->FHorzZero = FDrawing->HorizontalZero();
+          done = FCurrentClass->CompleteOnCreate();
+        } else {
+          FClickCount = 0;
+        }
+      }
+      if (!done && FToolFigure) {
+        FToolShift = Shift;
+        if (FClickCount > 1) EraseOverlay();
+        done = FToolFigure->RubberBandClick(FClickCount, X, Y);
+        ShowOverlay();
+      }
+      if (FToolFigure && (right || done)) InsertToolFigure(Shift);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TDraftel::InsertToolFigure(TShiftState Modifier) {
+  EraseOverlay();
+  std::unique_ptr<TFigure> figure;
+  if (FCurrentClass && FToolFigure)
+    figure = FCurrentClass->CreateFromRubberBand(FDrawing.get(), FDrawing->GetLayer(FView->ActiveLayer()),
+                                                 *FToolFigure);
+  ClearToolFigure();
+  if (figure) {
+    std::int32_t state = 0;
+    if (BeforeFigureInsert) BeforeFigureInsert(this, figure, state);
+    if (state == 0 && figure) {
+      TFigure* f = FDrawing->AppendFigure(std::move(figure));
+      FDrawing->RecordInsertUndo(f, 0);
+      if (!(Modifier & (ssShift | ssCtrl))) DeselectAll(*FDrawing, 0);
+      if (FDrawing->AutoSelect()) {
+        f->SelectFigure();
+        FDrawing->SetHasSelection();
+      }
+      if (FDrawing->OnObjectInserted) FDrawing->OnObjectInserted(FDrawing.get(), TInsertReason::irInserted);
+      FDrawing->SetModified(true);
+    }
+    // State 2 frees the figure; a figure the handler did not take goes as well.
+    figure.reset();
+  }
+  FClickCount = 0;
+  FRubberState = 15;
+  if (FToolKind == tkModify) SetTool(tkSelect, "");
+  Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Drags
+
+void TDraftel::BeginMouseDrag() {
+  FDragging = true;
+  FMouse.GrabOffsetX = 0.0;
+  FMouse.GrabOffsetY = 0.0;
+  auto boundsBox = [](const TDoubleRect& B) {
+    return TRectangle::Create(1, B.x1, B.y1, B.x2, B.y2, psDash, clLime, bsClear, clWhite, nullptr, 0, nullptr);
+  };
+  switch (FMouse.MouseMode) {
+    case 1: {
+      FView->Surface()->setCursor(Qt::DragMoveCursor);
+      ClearToolFigure();
+      const std::vector<TFigure*> sel = SelectedFigures(*FDrawing);
+      if (sel.size() != 1) {
+        FToolFigure = boundsBox(FDrawing->GetSelectionBounds());
+      } else {
+        FToolFigure = sel.front()->MakeEditCopy();
+        if (FToolFigure) {
+          FToolFigure->FVertZero = FDrawing->VerticalZero();
+          FToolFigure->FHorzZero = FDrawing->HorizontalZero();
+        }
+      }
+      break;
+    }
+    case 2:
+      FView->Surface()->setCursor(Qt::DragMoveCursor);
+      if (TModPoint* grip = GrabbedGrip(); grip && grip->FFigure) {
+        ClearToolFigure();
+        FToolFigure = grip->FFigure->MakeEditCopy();
+        if (FToolFigure) {
+          FToolFigure->FVertZero = FDrawing->VerticalZero();
+          FToolFigure->FHorzZero = FDrawing->HorizontalZero();
+        }
+      }
+      break;
+    case 8:
+      ClearToolFigure();
+      FToolFigure = boundsBox(FDrawing->GetDrawingBounds());
+      break;
+    default: break;
+  }
+}
+
+void TDraftel::DragStep(double X, double Y) {
+  EraseOverlay();
+  switch (FMouse.MouseMode) {
+    case 1:
+    case 8:
+      if (FToolFigure) FToolFigure->MoveBy(X - FMouse.LastMouseX, Y - FMouse.LastMouseY);
+      ShowOverlay();
+      break;
+    case 2:
+      GripDragStep(X, Y);
+      ShowOverlay();
+      break;
+    default: break;
+  }
+  FMouse.LastMouseX = X;
+  FMouse.LastMouseY = Y;
+}
+
+void TDraftel::GripDragStep(double X, double Y) {
+  TModPoint* grip = GrabbedGrip();
+  if (!grip) {
+    FGrabbedGrip = nullptr;
+    return;
+  }
+  TFigure* owner = grip->FFigure;
+  if (!owner) return;
+  if (grip->FKind == gkRotateCorner || grip->FKind == gkRotateCentre) {
+    owner->RotateByGripPreview(FDrawing.get(), grip, FToolFigure, X, Y, FMouseFlags);
+  } else {
+    owner->GripDragPreview(FDrawing.get(), grip, FToolFigure.get(), X, Y, FMouseFlags);
+    if (dynamic_cast<TLine*>(FToolFigure.get())) GripStatusTexts(grip, X, Y);
+  }
+  RaiseStatusMessages();
+}
+
+std::string TDraftel::FormatNumber(double Value) const {
+  if (!std::isfinite(Value)) return "0.00";
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, 2);
+  std::string s(buf, r.ptr);
+  if (s == "-0.00") s = "0.00";
+  return s;
+}
+
+void TDraftel::GripStatusTexts(TModPoint* Grip, double X, double Y) {
+  TFigure& tf = *FToolFigure;
+  const std::int32_t k = Grip->FIndex;
+  const std::int32_t count = tf.FPointCount;
+  std::int32_t ref = 0;
+  if (k >= 2)
+    ref = k - 1;
+  else if (k < count)
+    ref = k + 1;
+  if (ref < 1 || ref > count) return;
+  const TDoublePoint r = tf.ReadPoint(ref);
+  const TDoublePoint p = DoublePoint(X, Y);
+  const double d = std::hypot(X - r.x, Y - r.y);
+  FStatus2 = " L: (" + FormatNumber(d) + ")  " + FormatNumber(d * FDrawing->MapScale());
+  double a = PointAngle(r, p);
+  if (a > 0 && FDrawing->VerticalZero() == static_cast<std::int32_t>(TVertZero::vzTop)) a = 2 * kPi - a;
+  FStatus3 = " <: " + WholeNumber(Degrees(a)) + kDegree;
+  if (tf.IsPolyline()) {
+    std::int32_t iv = 0, ia = 0, ib = 0;
+    if (k == 1 && count > 2) {
+      ia = k; iv = k + 1; ib = k + 2;
+    } else if (k > 1 && k < count) {
+      ia = k - 1; iv = k; ib = k + 1;
+    } else if (k == count && count > 2) {
+      ia = k - 2; iv = k - 1; ib = k;
+    }
+    if (iv > 0) {
+      // The dragged knot is read at the pointer.
+      auto at = [&](std::int32_t i) { return i == k ? p : tf.ReadPoint(i); };
+      const TDoublePoint v = at(iv), pa = at(ia), pb = at(ib);
+      FStatus3 = " <<: " + WholeNumber(Degrees(std::fabs(PointAngle(v, pb) - PointAngle(v, pa)))) + kDegree;
+    }
+  }
+  PublishStatus();
+}
+
+void TDraftel::DropDrag(double X, double Y) {
+  FDragging = false;
+  SetCursorForTool();
+  SnapPoint(X, Y);
+  EraseOverlay();
+  const double dx = X - FMouse.MouseDownX + FMouse.GrabOffsetX;
+  const double dy = Y - FMouse.MouseDownY + FMouse.GrabOffsetY;
+  switch (FMouse.MouseMode) {
+    case 1: {
+      const std::vector<TFigure*> sel = SelectedFigures(*FDrawing);
+      if (FDrawing->OnBeforeMove) FDrawing->OnBeforeMove(FDrawing.get(), sel.size() == 1 ? sel.front() : nullptr);
+      MoveSelection(*FDrawing, dx, dy);
+      FDrawing->SetModified(true);
+      ClearToolFigure();
+      FToolClass.clear();
+      break;
+    }
+    case 2:
+      GripDragFinish(X, Y);
+      FToolClass.clear();
+      FDrawing->SetModified(true);
+      break;
+    case 8:
+      MoveAll(*FDrawing, dx, dy);
+      ClearToolFigure();
+      FDrawing->SetModified(true);
+      FToolClass.clear();
+      break;
+    default: break;
+  }
+  Refresh();
+  FMouse.MouseMode = 0;
+}
+
+void TDraftel::GripDragFinish(double X, double Y) {
+  TModPoint* grip = GrabbedGrip();
+  if (!grip) FGrabbedGrip = nullptr;
+  if (grip && grip->FFigure) {
+    TFigure* owner = grip->FFigure;
+    if (FDrawing->OnBeforeModify) FDrawing->OnBeforeModify(FDrawing.get(), owner);
+    FDrawing->SnapshotSelection(owner);
+    if (grip->FKind == gkRotateCorner || grip->FKind == gkRotateCentre)
+      owner->RotateByGrip(FDrawing.get(), grip, FToolFigure.get(), X, Y, FMouseFlags);
+    else
+      owner->GripDragDone(FDrawing.get(), grip, FToolFigure.get(), X, Y, FMouseFlags);
+    owner->NotifyModified();
+  }
+  FMouseFlags = 0;
+  FMouse.MouseMode = 0;
+  ClearToolFigure();
+  FDrawing->SetModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// Double click
+
+void TDraftel::SurfaceDblClick() {
+  if (!FMouseCommands) return;
+  FDblClickPending = true;
+  std::vector<TFigure*> list;
+  CollectSelectedInOrder(*FDrawing, list);
+  for (TFigure* f : list) {
+    if (!f->HitTest(FLastPressX, FLastPressY)) continue;
+    if (FDrawing->OnBeforeModify) FDrawing->OnBeforeModify(FDrawing.get(), f);
+    if (FDrawing->OnFigureEdit)
+      FDrawing->OnFigureEdit(FDrawing.get(), f);
+    else if (f->EditFigure())
+      Refresh();
+    break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Status texts
+
+void TDraftel::UpdateStatusTexts(double X, double Y) {
+  double sx = X, sy = Y;
+  if (FDrawing->RulerSystem() == TRulerSystem::rsWhitworth) {
+    sx = sx / 10.0 / 2.54;
+    sy = sy / 10.0 / 2.54;
+  }
+  FStatus1 = " x: " + FormatNumber(sx) + "  " + " y: " + FormatNumber(sy);
+  if (FToolFigure && FClickCount > 0 && FClickCount <= FToolFigure->FPointCount) {
+    const TDoublePoint p = FToolFigure->ReadPoint(FClickCount);
+    const TDoublePoint q = DoublePoint(X, Y);
+    const double d = std::hypot(X - p.x, Y - p.y);
+    FStatus2 = " L: (" + FormatNumber(d) + ")  " + FormatNumber(d * FDrawing->MapScale());
+    double a = PointAngle(p, q);
+    if (a > 0 && FDrawing->VerticalZero() == static_cast<std::int32_t>(TVertZero::vzTop)) a = 2 * kPi - a;
+    FStatus3 = " <: " + WholeNumber(Degrees(a)) + kDegree;
+    if (FToolFigure->IsPolyline() && FClickCount > 1) {
+      const TDoublePoint prev = FToolFigure->ReadPoint(FClickCount - 1);
+      FStatus3 = " <<: " + WholeNumber(Degrees(std::fabs(PointAngle(p, prev) - PointAngle(p, q)))) + kDegree;
+    }
+  }
+  PublishStatus();
+  RaiseStatusMessages();
+}
+
+void TDraftel::PublishStatus() {
+  if (TEventEngine* e = FView->FindGUIEngine(gsStatus1)) e->SetStrVal(FStatus1);
+  if (TEventEngine* e = FView->FindGUIEngine(gsStatus2)) e->SetStrVal(FStatus2);
+  if (TEventEngine* e = FView->FindGUIEngine(gsStatus3)) e->SetStrVal(FStatus3);
+}
+
+void TDraftel::SetStatusText(const std::string& Text) {
+  FStatus3 = Text;
+  if (TEventEngine* e = FView->FindGUIEngine(gsStatus3)) e->SetStrVal(FStatus3);
+  RaiseStatusMessages();
+}
+
+void TDraftel::RaiseStatusMessages() {
+  if (OnStatusMessages) OnStatusMessages(this, FStatus1, FStatus2, FStatus3, std::string());
+}
+
+// ---------------------------------------------------------------------------
+// Surface input
+
+void TDraftel::SnapPoint(double& X, double& Y) const {
+  TGridSettings s;
+  s.Grids = FView->Grids();
+  s.GridType = FView->GridType();
+  s.GridStep = FView->GridStep();
+  s.GridColor = FView->GridColor();
+  s.SnapToGrids = FView->SnapToGrids();
+  s.SnapToGuides = FView->SnapToGuides();
+  s.SnapToNearPoint = false;
+  TGridPage page;
+  page.WorkWidth = FView->WorkWidth();
+  page.WorkHeight = FView->WorkHeight();
+  page.RulerSystem = FView->RulerSystem();
+  page.HorizontalZero = FView->HorizontalZero();
+  page.VerticalZero = FView->VerticalZero();
+  SnapWorldPoint(X, Y, FView->ZoomFactor(), s, page, TGuideList{}, {});
+}
+
+void TDraftel::RouteInput(QEvent* Event) {
+  auto* me = dynamic_cast<QMouseEvent*>(Event);
+  if (!me) return;
+  double x = me->position().x(), y = me->position().y();
+  FView->ScreenToWorld(x, y);
+  SnapPoint(x, y);
+  const TShiftState shift = ShiftStateFromQt(me->modifiers(), me->buttons());
+  TMouseButton button = TMouseButton::mbLeft;
+  if (me->button() == Qt::RightButton) button = TMouseButton::mbRight;
+  if (me->button() == Qt::MiddleButton) button = TMouseButton::mbMiddle;
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress: SurfaceMouseDown(button, shift, x, y); break;
+    case QEvent::MouseButtonDblClick:
+      // The double click comes first; the press it stands for is then ignored.
+      SurfaceDblClick();
+      SurfaceMouseDown(button, shift, x, y);
+      break;
+    case QEvent::MouseMove: SurfaceMouseMove(shift, x, y); break;
+    case QEvent::MouseButtonRelease: SurfaceMouseUp(button, shift, x, y); break;
+    default: break;
+  }
+}
+
+bool TDraftel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (FView && Watched == FView->Surface() && Event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(Event);
+    if (ke->key() == Qt::Key_Escape) {
+      try {
+        CancelTool();
+      } catch (...) {
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+}  // namespace orv

@@ -1,0 +1,187 @@
+// TDraftel: the editor component the host window places. It owns one drawing
+// document and the view that shows it, and runs the mouse tools on the view's
+// surface: selecting (by click or rubber rectangle), zooming to an area,
+// deleting, moving the whole drawing, and drawing new figures of any
+// registered class through the class's own rubber band. While a button is held
+// it moves the selection or drags one grip of a selected figure, shown as an
+// outline drawn in XOR over the frame. It reports the pointer's position and
+// the length and angle of the running segment as status texts, and edits a
+// figure on double click.
+//
+// The tool figure (rubber band, selection box, edit copy) belongs to the
+// editor, never to the drawing. The overlay is state: whether the tool figure
+// is drawn in the current frame is remembered, and a repaint of the frame
+// draws it again, so drawing it twice always erases it.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cad/base/geom/types.h"
+#include "cad/document/drawing.h"
+
+namespace orv {
+
+class TFigure;
+class TFigureClass;
+class TModPoint;
+class TDraftelClient;
+
+// Pointer state shared by the tools and the drags.
+struct TMouseState {
+  double MouseDownX = 0.0;  // where the drag was armed
+  double MouseDownY = 0.0;
+  double LastMouseX = 0.0;  // the previous drag step
+  double LastMouseY = 0.0;
+  double GrabOffsetX = 0.0;  // added to a moving drop; 0 when a drag begins
+  double GrabOffsetY = 0.0;
+  bool MouseArmed = false;  // the button is down and the first move starts a drag
+  // 0 idle, 1 moving the selection, 2 dragging a grip, 8 moving the whole drawing.
+  std::int32_t MouseMode = 0;
+};
+
+// BeforeFigureInsert: InsertState 0 inserts the figure, 2 frees it; with any
+// other value the handler takes the figure (moves it out of Figure); a figure
+// it leaves behind is freed.
+using TBeforeInsertEvent =
+    std::function<void(void* Sender, std::unique_ptr<TFigure>& Figure, std::int32_t& InsertState)>;
+using TStatusMessagesEvent = std::function<void(void* Sender, const std::string& Status1, const std::string& Status2,
+                                                const std::string& Status3, const std::string& Status4)>;
+using TTraceDrawEvent = std::function<void(void* Sender, TFigure* Figure)>;
+
+class TDraftel : public QWidget {
+ public:
+  explicit TDraftel(QWidget* Parent = nullptr);
+  ~TDraftel() override;
+  TDraftel(const TDraftel&) = delete;
+  TDraftel& operator=(const TDraftel&) = delete;
+
+  // Tool kinds.
+  enum : std::int32_t {
+    tkSelect = 0, tkZoomArea = 1, tkBlockDialog = 2, tkBlockFile = 3, tkCreate = 4, tkModify = 5, tkPicture = 6,
+    tkDetailArea = 7, tkMoveAll = 8, tkDelete = 9, tkMagicWand = 10
+  };
+  // GUI states of the status texts.
+  enum : std::int32_t { gsStatus1 = 166, gsStatus2 = 167, gsStatus3 = 168 };
+
+  TDLDrawing* Drawing() const { return FDrawing.get(); }
+  TDLDrawBox* View() const { return FView; }
+
+  // ---- Settings ---------------------------------------------------------------------------
+  // False: every surface hook does nothing.
+  bool MouseCommands() const { return FMouseCommands; }
+  void SetMouseCommands(bool Value) { FMouseCommands = Value; }
+  bool MirrorStraight() const { return FMirrorStraight; }
+  void SetMirrorStraight(bool Value) { FMirrorStraight = Value; }
+
+  // ---- Tools -------------------------------------------------------------------------------
+  // Selects a tool with no tool value. For kind 4 a name "Class>Key" names the
+  // class and the user-figure key.
+  void SetTool(std::int32_t Kind, const std::string& ClassName);
+  void ChangeTool(std::int32_t Kind, const std::string& ClassName, void* Value);
+  // Esc: abandons the running figure (its tool stays), or with no figure
+  // running returns to the select tool.
+  void CancelTool();
+  void ToolFinished();
+  void ClearToolFigure();
+  // Draws the tool figure in XOR over the frame; a second call erases it.
+  void DrawOverlay();
+
+  std::int32_t ToolKind() const { return FToolKind; }
+  const std::string& ToolClass() const { return FToolClass; }
+  const std::string& UserFigureKey() const { return FUserFigureKey; }
+  void* ToolValue() const { return FToolValue; }
+  TFigure* ToolFigure() const { return FToolFigure.get(); }
+  std::int32_t ClickCount() const { return FClickCount; }
+  std::uint8_t RubberState() const { return FRubberState; }
+  bool OverlayShown() const { return FOverlayShown; }
+  // The grip of the last press of the select tool while it is still in the drawing's grip list.
+  TModPoint* GrabbedGrip() const;
+  const TMouseState& Mouse() const { return FMouse; }
+  TMouseState& Mouse() { return FMouse; }
+  TShiftState MouseFlags() const { return FMouseFlags; }
+  bool Dragging() const { return FDragging; }
+
+  // ---- Surface hooks (world points, already snapped) -----------------------------------------
+  void SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X, double Y);
+  void SurfaceMouseMove(TShiftState Shift, double X, double Y);
+  void SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, double Y);
+  void SurfaceDblClick();
+
+  // ---- Drags ------------------------------------------------------------------------------------
+  void BeginMouseDrag();
+  void DragStep(double X, double Y);
+  void DropDrag(double X, double Y);
+  void GripDragStep(double X, double Y);
+  void GripDragFinish(double X, double Y);
+
+  // ---- Status texts ------------------------------------------------------------------------------
+  // Stores Text as the third status text and reports the texts.
+  void SetStatusText(const std::string& Text);
+  void RaiseStatusMessages();
+  const std::string& Status1() const { return FStatus1; }
+  const std::string& Status2() const { return FStatus2; }
+  const std::string& Status3() const { return FStatus3; }
+
+  // Snaps a world point as the surface does (grid, guides).
+  void SnapPoint(double& X, double& Y) const;
+  void Refresh();
+
+  // ---- Events --------------------------------------------------------------------------------------
+  TNotifyEvent OnToolChanged;
+  TBeforeInsertEvent BeforeFigureInsert;
+  TStatusMessagesEvent OnStatusMessages;
+  TTraceDrawEvent OnTraceDraw;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  friend class TDraftelClient;
+  void InsertToolFigure(TShiftState Modifier);
+  void OpenRubberRect(double X, double Y);
+  void ConstrainToToolPoint(double& X, double& Y) const;
+  void UpdateStatusTexts(double X, double Y);
+  void GripStatusTexts(TModPoint* Grip, double X, double Y);
+  void SetCursorForTool();
+  void PublishStatus();
+  void EraseOverlay();
+  void ShowOverlay();
+  // Draws the tool figure over the frame; false when nothing was drawn.
+  bool PaintOverlay();
+  bool GripInList(const TModPoint* Grip) const;
+  void RouteInput(QEvent* Event);
+  std::string FormatNumber(double Value) const;
+
+  TDLDrawBox* FView = nullptr;  // child widget
+  std::unique_ptr<TDLDrawing> FDrawing;
+  std::unique_ptr<TDraftelClient> FClient;
+
+  bool FMouseCommands = true;
+  bool FMirrorStraight = false;
+  std::int32_t FToolKind = 0;
+  std::string FToolClass;
+  std::string FUserFigureKey;
+  void* FToolValue = nullptr;
+  std::unique_ptr<TFigure> FToolFigure;
+  TShiftState FToolShift = 0;  // the tool figure's shift state
+  const TFigureClass* FCurrentClass = nullptr;
+  std::int32_t FClickCount = 0;
+  std::uint8_t FRubberState = 15;
+  TDoublePoint FRubberStart;
+  TModPoint* FGrabbedGrip = nullptr;  // compared only; read through GrabbedGrip()
+  double FLastPressX = 0.0;
+  double FLastPressY = 0.0;
+  bool FDblClickPending = false;
+  TShiftState FMouseFlags = 0;
+  bool FDragging = false;
+  bool FOverlayShown = false;
+  TMouseState FMouse;
+  std::string FStatus1, FStatus2, FStatus3;
+};
+
+}  // namespace orv

@@ -1,0 +1,223 @@
+#include "cad/document/edit_selection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cad/document/drawing.h"
+#include "cad/figures/line.h"
+
+namespace orv {
+
+namespace {
+
+std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
+  std::vector<TFigure*> list;
+  for (const auto& f : Drawing.Figures())
+    if (f->FSelected) list.push_back(f.get());
+  return list;
+}
+
+// A modify action holding each figure with its current record, pushed when the drawing records undo.
+void SnapshotFigures(TDLDrawing& Drawing, const std::vector<TFigure*>& Figures) {
+  if (!Drawing.RecordUndo()) return;
+  auto action = std::make_unique<TUndoAction>(TUndoKind::ukModify);
+  for (TFigure* f : Figures) TDLDrawing::SnapshotFigure(*action, f);
+  Drawing.AddUndoAction(std::move(action));
+}
+
+void MoveFigure(TDLDrawing& Drawing, TFigure* Figure, double DX, double DY) {
+  Figure->MoveBy(DX, DY);
+  if (Drawing.OnFigureMoved) Drawing.OnFigureMoved(&Drawing, Figure, DX, DY);
+}
+
+// Bounds as min x (x1), min y (y1), max x (x2), max y (y2).
+TDoubleRect Bounds(const TFigure* Figure) { return Figure->GetBoundsRect(); }
+double CentreX(const TDoubleRect& B) { return (B.x1 + B.x2) / 2.0; }
+double CentreY(const TDoubleRect& B) { return (B.y1 + B.y2) / 2.0; }
+
+// Distributes the figures along one axis. Edge(b) picks the value that finds
+// the two extreme figures, Centre(b) the centre on the axis; Round rounds the
+// slot offsets to whole drawing units.
+template <class EdgeFn, class CentreFn, class MoveFn>
+void Distribute(const std::vector<TFigure*>& List, EdgeFn Edge, CentreFn Centre, bool Round, MoveFn Move) {
+  const std::size_t n = List.size();
+  std::size_t low = 0, high = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const TDoubleRect b = Bounds(List[i]);
+    if (Edge(b) < Edge(Bounds(List[low]))) low = i;
+    if (Edge(b) > Edge(Bounds(List[high]))) high = i;
+  }
+  const double cL = Centre(Bounds(List[low]));
+  const double cH = Centre(Bounds(List[high]));
+  const double step = (cH - cL) / static_cast<double>(n - 1);
+  std::vector<double> places(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double offset = static_cast<double>(i) * step;
+    places[i] = cL + (Round ? std::nearbyint(offset) : offset);
+  }
+  std::vector<bool> taken(n, false);
+  taken[0] = taken[n - 1] = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == low || i == high) continue;
+    const double c = Centre(Bounds(List[i]));
+    std::size_t best = 0;
+    for (std::size_t s = 1; s + 1 < n; ++s) {
+      if (taken[s]) continue;
+      if (best == 0 || std::fabs(places[s] - c) < std::fabs(places[best] - c)) best = s;
+    }
+    // All extremes on one figure: one figure finds no free slot and stays.
+    if (best == 0) continue;
+    taken[best] = true;
+    Move(List[i], places[best] - c);
+  }
+}
+
+}  // namespace
+
+void MoveSelection(TDLDrawing& Drawing, double DX, double DY) {
+  if (!std::isfinite(DX) || !std::isfinite(DY)) return;
+  const std::vector<TFigure*> selected = SelectedFigures(Drawing);
+  Drawing.SnapshotSelection(nullptr);
+  for (TFigure* f : selected)
+    if (!f->FLockMove)
+      if (auto* line = dynamic_cast<TLine*>(f)) line->FMovePending = 1;
+  for (TFigure* f : selected)
+    if (!f->FLockMove) MoveFigure(Drawing, f, DX, DY);
+  Drawing.SetModified(true);
+}
+
+void MoveAll(TDLDrawing& Drawing, double DX, double DY) {
+  std::vector<TFigure*> all;
+  for (const auto& f : Drawing.Figures()) all.push_back(f.get());
+  SnapshotFigures(Drawing, all);
+  if (Drawing.OnBeforeMoveAll) Drawing.OnBeforeMoveAll(&Drawing, DX, DY);
+  if (!std::isfinite(DX) || !std::isfinite(DY)) return;
+  if (DX == 0.0 && DY == 0.0) return;
+  for (TFigure* f : all) MoveFigure(Drawing, f, DX, DY);
+  if (Drawing.OnAfterMoveAll) Drawing.OnAfterMoveAll(&Drawing, DX, DY);
+  Drawing.SetModified(true);
+}
+
+void AlignSelection(TDLDrawing& Drawing, std::uint8_t VerticalMode, std::uint8_t HorizontalMode) {
+  std::vector<TFigure*> list;
+  Drawing.CollectSelected(list);
+  if (list.size() < 2) return;
+  TFigure* reference = list.front();
+  for (TFigure* f : list)
+    if (f->FFirstSelected) {
+      reference = f;
+      break;
+    }
+  Drawing.SnapshotSelection(nullptr);
+  const TDoubleRect R = Bounds(reference);
+
+  if (VerticalMode == 4 && list.size() >= 3)
+    Distribute(
+        list, [](const TDoubleRect& B) { return B.y1; }, [](const TDoubleRect& B) { return CentreY(B); }, true,
+        [&](TFigure* F, double D) { MoveFigure(Drawing, F, 0.0, D); });
+  if (HorizontalMode == 4 && list.size() >= 3)
+    Distribute(
+        list, [](const TDoubleRect& B) { return B.x2; }, [](const TDoubleRect& B) { return CentreX(B); }, false,
+        [&](TFigure* F, double D) { MoveFigure(Drawing, F, D, 0.0); });
+
+  const bool yUp = Drawing.VerticalZero() == static_cast<std::int32_t>(TVertZero::vzBottom);
+  const bool xRight = Drawing.HorizontalZero() == static_cast<std::int32_t>(THorzZero::vzRight);
+  for (TFigure* f : list) {
+    if (f == reference) continue;
+    TDoubleRect F = Bounds(f);
+    double dy = 0.0;
+    switch (VerticalMode) {
+      case 1: dy = yUp ? R.y2 - F.y2 : R.y1 - F.y1; break;
+      case 2: dy = yUp ? R.y1 - F.y1 : R.y2 - F.y2; break;
+      case 3: dy = CentreY(R) - CentreY(F); break;
+      default: break;
+    }
+    if (VerticalMode >= 1 && VerticalMode <= 3) {
+      MoveFigure(Drawing, f, 0.0, dy);
+      F = Bounds(f);
+    }
+    double dx = 0.0;
+    switch (HorizontalMode) {
+      case 1: dx = xRight ? R.x2 - F.x2 : R.x1 - F.x1; break;
+      case 2: dx = xRight ? R.x1 - F.x1 : R.x2 - F.x2; break;
+      case 3: dx = CentreX(R) - CentreX(F); break;
+      default: break;
+    }
+    if (HorizontalMode >= 1 && HorizontalMode <= 3) MoveFigure(Drawing, f, dx, 0.0);
+  }
+  Drawing.SetModified(true);
+  Drawing.Refresh();
+}
+
+void ArrangeSelection(TDLDrawing& Drawing, std::uint8_t Mode) {
+  if (Mode > 3) return;
+  const std::vector<TFigure*> selected = SelectedFigures(Drawing);
+  if (selected.empty()) return;
+  auto action = std::make_unique<TUndoAction>(TUndoKind::ukZOrder);
+  // Each step is undone from the last recorded to the first: only that order
+  // puts every figure back where it was for all four modes.
+  action->Param = 1;
+  auto record = [&](TFigure* F, std::int32_t Before, std::int32_t After) {
+    action->Figures.push_back(F);
+    action->Before.push_back(TUndoState::FromPosition(Before));
+    action->After.push_back(TUndoState::FromPosition(After));
+  };
+  auto moveTo = [&](TFigure* F, std::int32_t To) {
+    const std::int32_t from = Drawing.IndexOfFigure(F);
+    Drawing.InsertFigure(To, Drawing.ExtractFigure(F));
+    record(F, from, Drawing.IndexOfFigure(F));
+  };
+  std::vector<TFigure*> order;  // the walk: bottom up for modes 1 and 2, top down for 0 and 3
+  for (const auto& f : Drawing.Figures()) order.push_back(f.get());
+  if (Mode == 0 || Mode == 3) std::reverse(order.begin(), order.end());
+  for (TFigure* f : order) {
+    if (!f->FSelected) continue;
+    const std::int32_t i = Drawing.IndexOfFigure(f);
+    const std::int32_t last = Drawing.FigureCount() - 1;
+    switch (Mode) {
+      case 1: moveTo(f, -1); break;
+      case 0: moveTo(f, 0); break;
+      case 2: moveTo(f, i > 0 ? i - 1 : i); break;
+      case 3: moveTo(f, i < last ? i + 1 : i); break;
+      default: break;
+    }
+  }
+  if (!action->Figures.empty() && Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(action));
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+void DeleteSelection(TDLDrawing& Drawing) {
+  const std::vector<TFigure*> selected = SelectedFigures(Drawing);
+  if (selected.empty()) return;
+  const bool recording = Drawing.RecordUndo();
+  std::unique_ptr<TUndoAction> action;
+  if (recording) action = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
+  for (TFigure* f : selected) {
+    bool canDelete = true;
+    if (Drawing.OnBeforeDelete) Drawing.OnBeforeDelete(&Drawing, f, canDelete);
+    if (!canDelete) continue;
+    f->DeselectFigure();
+    f->FRemoved = 1;
+    const std::int32_t index = Drawing.IndexOfFigure(f);
+    std::unique_ptr<TFigure> owned = Drawing.ExtractFigure(f);
+    if (!owned) continue;
+    owned->FRemoved = 1;
+    if (recording) {
+      owned->FUndoRefs += 1;
+      action->Figures.push_back(f);
+      action->Before.push_back(TUndoState::FromPosition(index));
+      action->KeepFigure(std::move(owned));
+    } else {
+      owned.reset();
+    }
+    if (Drawing.OnAfterDelete) Drawing.OnAfterDelete(&Drawing);
+  }
+  if (recording) Drawing.AddUndoAction(std::move(action));
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+}  // namespace orv

@@ -1,0 +1,526 @@
+// The editor component driven through its surface with mouse and key events:
+// drawing figures through their rubber bands, the host's veto, Esc, moving the
+// selection, grip drags, status texts, double click and the frame it shows.
+#include "cad/document/draftel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "cad/figures/layer.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+
+namespace orv {
+namespace {
+
+// An editor on a 600 x 500 widget with a 100 x 100 page at zoom 100 (4 pixels
+// per millimetre, y down from the top); no snapping unless a test turns it on.
+struct Editor {
+  Editor() {
+    cad.resize(600, 500);
+    cad.show();
+    QApplication::processEvents();
+    cad.View()->SetSnapToGrids(false);
+    cad.Drawing()->Refresh();
+  }
+  TDLDrawing& D() { return *cad.Drawing(); }
+  QWidget* Surface() { return cad.View()->Surface(); }
+  QPointF Px(double X, double Y) {
+    cad.View()->WorldToScreen(X, Y);
+    return QPointF(X, Y);
+  }
+  void Send(QEvent::Type Type, double X, double Y, Qt::MouseButton Button, Qt::MouseButtons Buttons,
+            Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    const QPointF p = Px(X, Y);
+    QMouseEvent e(Type, p, Surface()->mapToGlobal(p), Button, Buttons, Mods);
+    QApplication::sendEvent(Surface(), &e);
+  }
+  void Press(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, X, Y, B, B, M);
+  }
+  void Release(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Send(QEvent::MouseButtonRelease, X, Y, B, Qt::NoButton, M);
+  }
+  void Move(double X, double Y, Qt::MouseButtons Held = Qt::NoButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Send(QEvent::MouseMove, X, Y, Qt::NoButton, Held, M);
+  }
+  void Click(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Move(X, Y, Qt::NoButton, M);
+    Press(X, Y, B, M);
+    Release(X, Y, B, M);
+  }
+  void Key(int K) { QTest::keyClick(Surface(), static_cast<Qt::Key>(K)); }
+  TLine* AddLine(double X1, double Y1, double X2, double Y2) {
+    auto l = TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, D().GetLayer(0), 1, &D());
+    TLine* raw = static_cast<TLine*>(D().AppendFigure(std::move(l)));
+    D().Refresh();
+    return raw;
+  }
+  std::int32_t UndoSteps() const { return cad.Drawing()->UndoCursor(); }
+  TDraftel cad;
+};
+
+void ExpectPoint(const TFigure& F, std::int32_t I, double X, double Y) {
+  EXPECT_NEAR(F.ReadPoint(I).x, X, 1e-9) << "point " << I;
+  EXPECT_NEAR(F.ReadPoint(I).y, Y, 1e-9) << "point " << I;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing figures with a tool
+
+TEST(DraftelTools, TwoClicksInsertOneSnappedSelectedLineWithOneUndoStep) {
+  Editor e;
+  e.cad.View()->SetSnapToGrids(true);  // grid of 5 mm
+  int inserted = 0;
+  e.D().OnObjectInserted = [&](void*, TInsertReason R) {
+    EXPECT_EQ(R, TInsertReason::irInserted);
+    ++inserted;
+  };
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10.6, 20.3);
+  ASSERT_NE(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ClickCount(), 1);
+  e.Move(22, 31, Qt::NoButton);
+  e.Click(30.4, 40.9);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  TFigure* f = e.D().FigureAt(0);
+  EXPECT_STREQ(f->ClassName(), "TLine");
+  ExpectPoint(*f, 1, 10, 20);
+  ExpectPoint(*f, 2, 30, 40);
+  EXPECT_TRUE(f->FSelected);
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  EXPECT_TRUE(e.D().Modified());
+  // The tool stays for the next figure; no rubber band runs.
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  e.D().Undo();
+  EXPECT_EQ(e.D().FigureCount(), 0);
+}
+
+TEST(DraftelTools, ClassNameIsFoundWithoutRegardToCaseAndSplitsTheUserKey) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "tline>Key7");
+  EXPECT_EQ(e.cad.ToolClass(), "tline");
+  EXPECT_EQ(e.cad.UserFigureKey(), "Key7");
+  e.Click(10, 10);
+  e.Click(20, 10);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+}
+
+TEST(DraftelTools, UnknownClassDrawsNothing) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TNoSuchFigure");
+  e.Click(10, 10);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  e.Click(20, 10);
+  EXPECT_EQ(e.D().FigureCount(), 0);
+  EXPECT_EQ(e.UndoSteps(), 0);
+}
+
+TEST(DraftelTools, RightClickOnTheFirstPointInsertsAtOnce) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(15, 25, Qt::RightButton);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  ExpectPoint(*e.D().FigureAt(0), 1, 15, 25);
+  ExpectPoint(*e.D().FigureAt(0), 2, 15, 25);
+  EXPECT_EQ(e.UndoSteps(), 1);
+}
+
+TEST(DraftelTools, CtrlConstrainsTheSecondPointToTheNearerAxis) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.Click(30, 14, Qt::LeftButton, Qt::ControlModifier);  // mostly horizontal
+  e.Click(50, 50);
+  e.Click(53, 80, Qt::LeftButton, Qt::ControlModifier);  // mostly vertical
+  ASSERT_EQ(e.D().FigureCount(), 2);
+  ExpectPoint(*e.D().FigureAt(0), 2, 30, 10);
+  ExpectPoint(*e.D().FigureAt(1), 2, 50, 80);
+}
+
+TEST(DraftelTools, EscAbandonsThePolylineAndKeepsTheToolThenEndsIt) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TPolyline");
+  e.Click(10, 10);
+  e.Click(30, 10);
+  e.Click(30, 30);
+  e.Move(40, 40);
+  ASSERT_NE(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ClickCount(), 3);
+  EXPECT_TRUE(e.cad.OverlayShown());
+  const QImage withBand = e.cad.View()->BackBuffer().copy();
+  e.Key(Qt::Key_Escape);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+  EXPECT_EQ(e.D().FigureCount(), 0);
+  EXPECT_EQ(e.UndoSteps(), 0);
+  // The band is gone from the frame.
+  const QPointF mid = e.Px(20, 10);
+  EXPECT_NE(withBand.pixelColor(mid.toPoint()), e.cad.View()->BackBuffer().pixelColor(mid.toPoint()));
+  e.Key(Qt::Key_Escape);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+}
+
+TEST(DraftelTools, RightClickFinishesAPolyline) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TPolyline");
+  e.Click(10, 10);
+  e.Click(30, 10);
+  e.Click(30, 30, Qt::RightButton);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  TFigure* p = e.D().FigureAt(0);
+  EXPECT_STREQ(p->ClassName(), "TPolyline");
+  EXPECT_GE(p->FPointCount, 2);
+  ExpectPoint(*p, 1, 10, 10);
+  ExpectPoint(*p, 2, 30, 10);
+}
+
+TEST(DraftelTools, HostVetoInsertsNothingAndRecordsNoUndo) {
+  Editor e;
+  int seen = 0;
+  e.cad.BeforeFigureInsert = [&](void*, std::unique_ptr<TFigure>& F, std::int32_t& State) {
+    ASSERT_NE(F, nullptr);
+    ++seen;
+    State = 2;
+  };
+  bool inserted = false;
+  e.D().OnObjectInserted = [&](void*, TInsertReason) { inserted = true; };
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.Click(20, 20);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(e.D().FigureCount(), 0);
+  EXPECT_EQ(e.UndoSteps(), 0);
+  EXPECT_FALSE(inserted);
+}
+
+TEST(DraftelTools, HostTakingTheFigureOwnsIt) {
+  Editor e;
+  std::unique_ptr<TFigure> taken;
+  e.cad.BeforeFigureInsert = [&](void*, std::unique_ptr<TFigure>& F, std::int32_t& State) {
+    taken = std::move(F);
+    State = 1;
+  };
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.Click(20, 20);
+  ASSERT_NE(taken, nullptr);
+  ExpectPoint(*taken, 2, 20, 20);
+  EXPECT_EQ(e.D().FigureCount(), 0);
+  EXPECT_EQ(e.UndoSteps(), 0);
+}
+
+TEST(DraftelTools, ModifyKindReturnsToTheSelectToolAfterOneFigure) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkModify, "TLine");
+  e.Click(10, 10);
+  e.Click(20, 20);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+}
+
+// ---------------------------------------------------------------------------
+// Selecting and deleting
+
+TEST(DraftelSelect, RubberRectangleSelectsWhatLiesInsideButNotWhenFlat) {
+  Editor e;
+  TLine* a = e.AddLine(10, 10, 20, 10);
+  TLine* b = e.AddLine(60, 60, 70, 70);
+  e.Press(5, 5);
+  EXPECT_EQ(e.cad.ClickCount(), 1);
+  EXPECT_NE(e.cad.ToolFigure(), nullptr);
+  e.Move(30, 30, Qt::LeftButton);
+  e.Release(30, 5);  // same y as the start: nothing
+  EXPECT_FALSE(a->FSelected);
+  e.Press(5, 5);
+  e.Move(30, 30, Qt::LeftButton);
+  e.Release(30, 30);
+  EXPECT_TRUE(a->FSelected);
+  EXPECT_FALSE(b->FSelected);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+}
+
+TEST(DraftelSelect, PressAndReleaseOnOnePointOnEmptySpaceNeitherSelectsNorZooms) {
+  Editor e;
+  e.D().SetZoomRect(true);
+  e.AddLine(10, 10, 20, 10);
+  e.Click(50, 50);
+  EXPECT_EQ(e.cad.View()->ZoomScale(), 100);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+}
+
+TEST(DraftelSelect, ZoomAreaToolZoomsToTheRectangle) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkZoomArea, "");
+  e.Press(10, 10);
+  e.Move(35, 30, Qt::LeftButton);
+  e.Release(35, 30);
+  EXPECT_GT(e.cad.View()->ZoomScale(), 100);
+}
+
+TEST(DraftelSelect, DeleteToolWithShiftDeletesTheWholeSelectionWithTheClickedFigure) {
+  Editor e;
+  TLine* a = e.AddLine(10, 10, 20, 10);
+  e.AddLine(10, 30, 20, 30);
+  e.AddLine(10, 50, 20, 50);
+  a->SelectFigure();
+  e.D().Refresh();
+  e.cad.SetTool(TDraftel::tkDelete, "");
+  e.Click(15, 30, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  ExpectPoint(*e.D().FigureAt(0), 1, 10, 50);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  e.D().Undo();
+  EXPECT_EQ(e.D().FigureCount(), 3);
+}
+
+// ---------------------------------------------------------------------------
+// Drags
+
+TEST(DraftelDrag, PressAnyMoveAndReleaseMoveTheSelectionWithOneUndoStep) {
+  Editor e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  std::vector<TFigure*> before;
+  e.D().OnBeforeMove = [&](void*, TFigure* F) { before.push_back(F); };
+  e.Press(20, 10);
+  EXPECT_TRUE(l->FSelected);
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 1);
+  e.Move(20.05, 10, Qt::LeftButton);  // less than a pixel still starts the drag
+  EXPECT_TRUE(e.cad.Dragging());
+  ASSERT_NE(e.cad.ToolFigure(), nullptr);  // the line's edit copy
+  e.Move(24, 14, Qt::LeftButton);
+  EXPECT_TRUE(e.cad.OverlayShown());
+  e.Release(25, 15);
+  EXPECT_FALSE(e.cad.Dragging());
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 0);
+  ExpectPoint(*l, 1, 15, 15);
+  ExpectPoint(*l, 2, 35, 15);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before[0], l);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  e.D().Undo();
+  ExpectPoint(*e.D().FigureAt(0), 1, 10, 10);
+}
+
+TEST(DraftelDrag, TwoFiguresDragABoxAroundTheSelection) {
+  Editor e;
+  TLine* a = e.AddLine(10, 10, 30, 10);
+  TLine* b = e.AddLine(10, 40, 30, 50);
+  b->SelectFigure();
+  e.D().Refresh();
+  e.Press(20, 10, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_TRUE(a->FSelected);
+  e.Move(21, 10, Qt::LeftButton);
+  ASSERT_NE(e.cad.ToolFigure(), nullptr);
+  EXPECT_STREQ(e.cad.ToolFigure()->ClassName(), "TRectangle");
+  e.Move(22, 12, Qt::LeftButton);
+  e.Release(22, 12);
+  ExpectPoint(*a, 1, 12, 12);
+  ExpectPoint(*b, 2, 32, 52);
+  EXPECT_EQ(e.UndoSteps(), 1);
+}
+
+TEST(DraftelDrag, MoveLockedFirstFigureArmsNoDrag) {
+  Editor e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  l->FLockMove = 1;
+  e.Press(20, 10);
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 0);
+  e.Move(25, 15, Qt::LeftButton);
+  e.Release(25, 15);
+  ExpectPoint(*l, 1, 10, 10);
+  EXPECT_EQ(e.UndoSteps(), 0);
+}
+
+TEST(DraftelDrag, GripDragMovesOneEndWithOneUndoStep) {
+  Editor e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  l->SelectFigure();
+  e.D().Refresh();
+  std::vector<std::string> status2;
+  e.cad.OnStatusMessages = [&](void*, const std::string&, const std::string& S2, const std::string&,
+                               const std::string&) { status2.push_back(S2); };
+  e.Press(30, 10);
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 2);
+  ASSERT_NE(e.cad.GrabbedGrip(), nullptr);
+  e.Move(31, 10, Qt::LeftButton);
+  e.Move(40, 10, Qt::LeftButton);
+  EXPECT_EQ(e.cad.Status2(), " L: (30.00)  1500.00");
+  e.Release(40, 10);
+  ExpectPoint(*l, 1, 10, 10);
+  ExpectPoint(*l, 2, 40, 10);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  EXPECT_EQ(e.cad.Status2(), "");  // emptied by the release
+  e.D().Undo();
+  ExpectPoint(*e.D().FigureAt(0), 2, 30, 10);
+}
+
+TEST(DraftelDrag, EditLockedGripDragDoesNothing) {
+  Editor e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  l->SelectFigure();
+  l->FLockEdit = 1;
+  e.D().Refresh();
+  e.Press(30, 10);
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 0);
+  e.Move(35, 15, Qt::LeftButton);
+  e.Move(40, 20, Qt::LeftButton);
+  e.Release(40, 20);
+  EXPECT_FALSE(e.cad.Dragging());
+  ExpectPoint(*l, 1, 10, 10);
+  ExpectPoint(*l, 2, 30, 10);
+  EXPECT_EQ(e.UndoSteps(), 0);
+}
+
+TEST(DraftelDrag, MiddleKnotOfAPolylineShowsTheCornerAngle) {
+  Editor e;
+  auto p = TPolyline::Create({DoublePoint(10, 10), DoublePoint(30, 10), DoublePoint(30, 30)}, 1, 0, clBlack, 1,
+                             clWhite, 0, false, e.D().GetLayer(0), 1, &e.D());
+  TFigure* raw = e.D().AppendFigure(std::move(p));
+  raw->SelectFigure();
+  e.D().Refresh();
+  e.Press(30, 10);
+  ASSERT_EQ(e.cad.Mouse().MouseMode, 2);
+  e.Move(30.5, 10, Qt::LeftButton);
+  e.Move(30, 10, Qt::LeftButton);
+  EXPECT_EQ(e.cad.Status3(), " <<: 90\xB0");
+  e.Release(30, 10);
+}
+
+TEST(DraftelDrag, MoveAllToolMovesEveryFigureIncludingLockedOnes) {
+  Editor e;
+  TLine* a = e.AddLine(10, 10, 30, 10);
+  a->FLockMove = 1;
+  TLine* b = e.AddLine(10, 40, 30, 40);
+  e.cad.SetTool(TDraftel::tkMoveAll, "");
+  e.Press(50, 50);
+  e.Move(51, 50, Qt::LeftButton);
+  e.Move(55, 45, Qt::LeftButton);
+  e.Release(55, 45);
+  ExpectPoint(*a, 1, 15, 5);
+  ExpectPoint(*b, 1, 15, 35);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  e.D().Undo();
+  ExpectPoint(*e.D().FigureAt(0), 1, 10, 10);
+  ExpectPoint(*e.D().FigureAt(1), 1, 10, 40);
+}
+
+// ---------------------------------------------------------------------------
+// Status texts
+
+TEST(DraftelStatus, PositionLengthAndAngleTexts) {
+  Editor e;
+  std::string s1, s2, s3, s4 = "unset";
+  e.cad.OnStatusMessages = [&](void*, const std::string& A, const std::string& B, const std::string& C,
+                               const std::string& D) {
+    s1 = A;
+    s2 = B;
+    s3 = C;
+    s4 = D;
+  };
+  e.Move(25.4, 10);
+  EXPECT_EQ(s1, " x: 25.40   y: 10.00");
+  EXPECT_EQ(s4, "");
+  e.cad.View()->SetRulerSystem(TRulerSystem::rsWhitworth);
+  e.Move(25.4, 50.8);
+  EXPECT_EQ(s1, " x: 1.00   y: 2.00");
+  e.cad.View()->SetRulerSystem(TRulerSystem::rsMetric);
+
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.Move(20, 10);
+  EXPECT_EQ(s2, " L: (10.00)  500.00");
+  EXPECT_EQ(s3, " <: 0\xB0");
+  e.Move(10, 20);  // down the page, y growing downwards
+  EXPECT_EQ(s3, " <: 270\xB0");
+  EXPECT_EQ(e.cad.View()->FindGUIEngine(TDraftel::gsStatus2)->StrVal(), " L: (10.00)  500.00");
+}
+
+TEST(DraftelStatus, PolylineShowsTheAngleAtTheLastKnot) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TPolyline");
+  e.Click(10, 10);
+  e.Click(30, 10);
+  e.Move(30, 30);
+  EXPECT_EQ(e.cad.Status3(), " <<: 90\xB0");
+}
+
+TEST(DraftelStatus, SelectionNameBecomesTheThirdText) {
+  Editor e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  e.Press(20, 10);
+  ASSERT_TRUE(l->FSelected);
+  EXPECT_EQ(e.cad.Status3(), std::string("TLine>") + l->FName);
+  e.Release(20, 10);
+  EXPECT_EQ(e.cad.Status3(), "");  // a release empties the length and angle texts
+}
+
+// ---------------------------------------------------------------------------
+// Double click
+
+TEST(DraftelDoubleClick, EditsTheSelectedFigureUnderThePressAndIgnoresTheNextPress) {
+  Editor e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  std::vector<std::string> order;
+  e.D().OnBeforeModify = [&](void*, TFigure* F) {
+    EXPECT_EQ(F, l);
+    order.push_back("before");
+  };
+  e.D().OnFigureEdit = [&](void*, TFigure* F) {
+    EXPECT_EQ(F, l);
+    order.push_back("edit");
+  };
+  e.Click(20, 10);
+  ASSERT_TRUE(l->FSelected);
+  e.Send(QEvent::MouseButtonDblClick, 20, 10, Qt::LeftButton, Qt::LeftButton);
+  e.Release(20, 10);
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "edit"}));
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 0);  // the press of the double click armed nothing
+  e.cad.SetMouseCommands(false);
+  e.Send(QEvent::MouseButtonDblClick, 20, 10, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(order.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+TEST(DraftelFrame, DrawnPolylineShowsOnThePage) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TPolyline");
+  e.Click(10, 10);
+  e.Click(60, 10);
+  e.Click(60, 60);
+  e.Click(20, 80, Qt::RightButton);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  e.D().DeselectFigure(e.D().FigureAt(0));
+  e.D().Refresh();
+  QApplication::processEvents();
+  const QImage shot = e.cad.grab().toImage();
+  const QString path = QDir::temp().filePath(QStringLiteral("orvale_editor_polyline.png"));
+  shot.save(path);
+  auto dark = [&](double X, double Y) {
+    const QPoint p = e.Px(X, Y).toPoint();
+    return shot.pixelColor(p).lightness() < 100;
+  };
+  EXPECT_TRUE(dark(35, 10));
+  EXPECT_TRUE(dark(60, 35));
+  EXPECT_FALSE(dark(35, 35));
+}
+
+}  // namespace
+}  // namespace orv
