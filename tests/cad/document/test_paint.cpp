@@ -272,6 +272,28 @@ TEST(Paint, GuiStatesOfASelection) {
   EXPECT_EQ(s.view.FindGUIEngine(92)->NumVal(), clRed);
 }
 
+TEST(Paint, ZoomCentresOnTheSelectionElseTheDrawing) {
+  Shown s;
+  ASSERT_TRUE(s.view.SetWorkWidth(300));
+  ASSERT_TRUE(s.view.SetWorkHeight(300));
+  s.Line(0, 200, 200, 220, 220);
+  CountingLine* other = s.Line(0, 40, 60, 60, 100);
+  s.view.SetZoomScale(100);
+  // The drawing's bounds (40..220 x 60..220): e = rnd(600 - 720) / 2 = -60, x = 4 * 40 + 60;
+  // e = rnd(500 - 640) / 2 = -70, y (top origin: the least y) = 4 * 60 + 70.
+  EXPECT_EQ(s.view.ScrollPosX(), 220);
+  EXPECT_EQ(s.view.ScrollPosY(), 310);
+  other->SelectFigure();
+  s.view.SetZoomScale(100);
+  // The selection (40..60 x 60..100): e = (600 - 80) / 2 = 260, e = (500 - 160) / 2 = 170.
+  EXPECT_EQ(s.view.ScrollPosX(), 160 - 260);
+  EXPECT_EQ(s.view.ScrollPosY(), 240 - 170);
+  // A wheel step centres on the 20 x 20 square around the pointer.
+  s.view.ApplyZoom(true, 150, 150);
+  EXPECT_EQ(s.view.ScrollPosX(), 560 - 260);
+  EXPECT_EQ(s.view.ScrollPosY(), 560 - 210);
+}
+
 TEST(Paint, SelectionChangeReportsOneFigure) {
   Shown s;
   CountingLine* line = s.Line(0, 10, 20, 90, 20);
