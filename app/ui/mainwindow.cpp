@@ -1,9 +1,32 @@
 #include "app/ui/mainwindow.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QToolBar>
+
+#include <cstdio>
+#include <exception>
+
 #include "cad/base/render/engine.h"
-#include "cad/document/drawing.h"
+#include "cad/document/draftel.h"
 
 namespace orv {
+
+namespace {
+
+// Runs a command of the tool bar; nothing it throws leaves the Qt event handler.
+template <class F>
+void Guarded(F&& Fn) {
+  try {
+    Fn();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "command: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "command: unknown error\n");
+  }
+}
+
+}  // namespace
 
 const char* const TForm1::kCaption = "Orvale v.0.94B 15/12/2005";
 
@@ -11,14 +34,28 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QString::fromLatin1(kCaption));
   setFont(QFont(QStringLiteral("Tahoma")));
   InstallProgramFonts();
-  FView = new TDLDrawBox(this);
-  setCentralWidget(FView);
-  FDrawing = std::make_unique<TDLDrawing>(FView);
+  FCad = new TDraftel(this);
+  setCentralWidget(FCad);
+
+  QToolBar* tools = addToolBar(QStringLiteral("Tools"));
+  auto tool = [&](const QString& Text, std::int32_t Kind, const char* ClassName) {
+    QAction* a = tools->addAction(Text);
+    connect(a, &QAction::triggered, this, [this, Kind, ClassName] { Guarded([&] { FCad->SetTool(Kind, ClassName); }); });
+  };
+  tool(QStringLiteral("Select"), TDraftel::tkSelect, "");
+  tool(QStringLiteral("Line"), TDraftel::tkCreate, "TLine");
+  tool(QStringLiteral("Polyline"), TDraftel::tkCreate, "TPolyline");
+  QAction* undo = tools->addAction(QStringLiteral("Undo"));
+  undo->setShortcut(QKeySequence::Undo);
+  connect(undo, &QAction::triggered, this, [this] { Guarded([&] { FCad->Drawing()->Undo(); }); });
+  QAction* redo = tools->addAction(QStringLiteral("Redo"));
+  redo->setShortcut(QKeySequence::Redo);
+  connect(redo, &QAction::triggered, this, [this] { Guarded([&] { FCad->Drawing()->Redo(); }); });
 }
 
-TForm1::~TForm1() {
-  // The drawing goes first: it detaches from the view the window still owns.
-  FDrawing.reset();
-}
+TForm1::~TForm1() = default;
+
+TDLDrawing* TForm1::Drawing() const { return FCad->Drawing(); }
+TDLDrawBox* TForm1::DrawView() const { return FCad->View(); }
 
 }  // namespace orv

@@ -2,15 +2,15 @@
 
 #include <QMainWindow>
 
-#include <memory>
-
 namespace orv {
 
 class TDLDrawBox;
 class TDLDrawing;
+class TDraftel;
 
 // The program's main window. It grows into the full section editor; for now it
-// carries the caption and hosts the drawing surface once that exists.
+// carries the caption and the CAD editor component as its central widget, with
+// a small tool bar to draw, select and undo.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 public:
@@ -19,13 +19,13 @@ public:
 
   static const char* const kCaption;
 
-  // The drawing and the view that shows it (the central widget).
-  TDLDrawing* Drawing() const { return FDrawing.get(); }
-  TDLDrawBox* DrawView() const { return FView; }
+  // The editor component (the central widget), its drawing and its view.
+  TDraftel* Cad() const { return FCad; }
+  TDLDrawing* Drawing() const;
+  TDLDrawBox* DrawView() const;
 
 private:
-  TDLDrawBox* FView = nullptr;  // owned by the window as its central widget
-  std::unique_ptr<TDLDrawing> FDrawing;
+  TDraftel* FCad = nullptr;  // owned by the window as its central widget
 };
 
 }  // namespace orv
