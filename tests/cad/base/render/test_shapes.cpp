@@ -201,6 +201,27 @@ TEST(Shapes, ClosedChainFillsWithSolidBrushOnly) {
   }
 }
 
+// A hatch brush fills the inside with its lines only: some pixels take the
+// brush colour, most stay white.
+TEST(Shapes, HatchBrushFillsWithLines) {
+  Scene S;
+  THitRegion R;
+  const TDoublePointArr C = CircleChain(25, 25, 20);
+  DrawPolyShape(S.Engine, C, static_cast<int>(C.size()), clBlack, 1, 0, clRed, bsCross, true, false, nullptr, R,
+                TRowStyle::rsNone, 0, 0, nullptr);
+  int Red = 0, White = 0;
+  S.Canvas.Release();
+  for (int y = 30; y < 70; ++y)
+    for (int x = 30; x < 70; ++x) {
+      const QColor Px = S.Image.pixelColor(x, y);
+      if (Px == QColor(255, 0, 0)) ++Red;
+      if (Px == QColor(255, 255, 255)) ++White;
+    }
+  EXPECT_GT(Red, 40);
+  EXPECT_GT(White, 800);
+  EXPECT_TRUE(R.IsBuilt());
+}
+
 TEST(Shapes, EllipticArcFullTurnFillsButCircularArcDoesNot) {
   const QColor Red(255, 0, 0);
   TDoublePoint A, B;
