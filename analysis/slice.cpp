@@ -289,10 +289,11 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
   } else {
     // The part of the outline under the water line.
     bool fast = convex;
-    std::vector<TClipVertex> wet;
+    thread_local std::vector<TClipVertex> wet;
+    thread_local TClipContour wetContour;
+    wet.clear();
     double wetArea = 0.0;
     double wetOrientation = 1.0;
-    TClipContour wetContour;
     if (fast) {
       for (const TClipContour& c : waterPolygon.Contours) {
         if (c.Vertices.size() < 3) continue;
@@ -304,7 +305,7 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
       }
       wetArea = std::fabs(SignedArea(wet));
       if (fast && wetArea > MinOverlap) {
-        wetContour.Vertices = wet;
+        wetContour.Vertices.assign(wet.begin(), wet.end());
         fast = IsConvex(wetContour, wetOrientation);
       }
     }
