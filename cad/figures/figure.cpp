@@ -904,6 +904,10 @@ void TFigure::ApplyBaseItem(const TTaggedItem& Item, std::int32_t& LayerIndex, s
 void TFigure::ReadFigureBase(TByteReader& Stream) {
   ReadStreamString(Stream, FName);
   FRegion.Free();
+  // A figure restored in place (undo) must not keep the older form's
+  // tenth-unit handles of an earlier read.
+  FTenthUnitPoints = 0;
+  FIntPoints.clear();
   std::int32_t layerIndex = -1;
   std::int32_t intCount = 0;
   bool ended = false;
