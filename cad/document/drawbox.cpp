@@ -1,4 +1,5 @@
 #include "cad/document/drawbox.h"
+#include "cad/document/input_routing.h"
 
 #include <QPainter>
 
@@ -45,6 +46,7 @@ TPaperSize PaperSize(TPageLayout Layout) {
 // Construction
 
 TDLDrawBox::TDLDrawBox(QWidget* Parent) : TDLPanel(Parent), FEngine(std::make_unique<TDLDrawEngine>()) {
+  FInput = std::make_unique<TSurfaceInput>(*this);
   FSurface->OnPaint = [this](QPainter& P, const QRect& Exposed) { PaintToDevice(P, Exposed); };
   AddGUIEngine(gsGrids, 1, {}, 0.0);
   AddGUIEngine(gsGuidesVisible, 1, {}, 0.0);

@@ -25,6 +25,7 @@
 namespace orv {
 
 class TDLDrawBox;
+class TSurfaceInput;
 
 // What the view asks of the drawing it shows.
 class IViewClient {
@@ -246,9 +247,12 @@ class TDLDrawBox : public TDLPanel {
   void ClipToSurface();
   void ResetClip();
 
-  // Hooks of the next layers of the view (rulers, grid, guides); empty here.
-  virtual void DrawGridAndGuides() {}
-  virtual void DrawRulers() {}
+  // The grid and guides (in the page) and the rulers of the paint pipeline (input_routing.cpp).
+  virtual void DrawGridAndGuides();
+  virtual void DrawRulers();
+  // Pointer, wheel and key routing with the guides, snapping, ruler regions
+  // and cursor trace (input_routing.h); Attach() makes it the surface's input.
+  TSurfaceInput& Input() const { return *FInput; }
 
   // ---- Events ----------------------------------------------------------------------------------------------
   TNotifyEvent OnScaleChanged;
@@ -321,6 +325,7 @@ class TDLDrawBox : public TDLPanel {
   std::int32_t FActiveLayer = 0;
 
   std::unique_ptr<TDLDrawEngine> FEngine;
+  std::unique_ptr<TSurfaceInput> FInput;
   QImage FBackBuffer;
   QImage FCleanBuffer;
   TCanvas FBufferCanvas;

@@ -37,6 +37,7 @@ class CountingLine : public TLine {
 struct Shown {
   Shown() {
     view.resize(600, 500);
+    view.SetGrids(false);  // the probes count pixels of the grid's colour
     doc = std::make_unique<TDLDrawing>(&view);
   }
   CountingLine* Line(std::int32_t Layer, double X1, double Y1, double X2, double Y2, TColor Colour = clBlack) {

@@ -1,0 +1,129 @@
+// Surface input routing of the view, with what belongs to the view itself:
+// the guide lines and their drags out of the rulers, snapping, the cursor
+// trace, panning with the middle button, dragging the scroll thumbs, and
+// zooming with the wheel.
+//
+// Every pointer event of the surface passes through here first. What the view
+// does not handle itself is converted to world coordinates, snapped, reported
+// to the host through the surface events and handed to the editor through the
+// surface hooks. Drawing "on the surface" (the trace, a guide being dragged)
+// goes into the view's back buffer in XOR, which the surface then shows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <Qt>
+
+#include "cad/base/geom/types.h"
+#include "cad/document/guides.h"
+#include "cad/document/rulers.h"
+
+class QEvent;
+
+namespace orv {
+
+class TDLDrawBox;
+
+// The view's own surface drags (the editor uses 0 idle, 1, 2 and 8).
+enum : std::int32_t {
+  mmHorzThumb = 3, mmVertThumb = 4, mmHorzGuide = 5, mmVertGuide = 6, mmPan = 7, mmDetailPan = 9
+};
+
+// Modifier mask of a key command: 1 Shift, 2 Ctrl, 4 Alt.
+std::int32_t KeyModifierMask(Qt::KeyboardModifiers Modifiers);
+// The zoom step of a wheel turn at a zoom: rnd(delta / 120 x 20 / 100 x zoom), 0 becoming 1.
+std::int32_t WheelZoomStep(std::int32_t Delta, std::int32_t ZoomScale);
+// A tool's class name split at its first ">" (kind 4 only): the class name and the user-figure key.
+void SplitToolClassName(std::int32_t Kind, const std::string& Name, std::string& ClassName, std::string& UserKey);
+// The surface cursor of a tool kind.
+Qt::CursorShape ToolCursor(std::int32_t Kind);
+
+class TSurfaceInput {
+ public:
+  explicit TSurfaceInput(TDLDrawBox& View);
+  TSurfaceInput(const TSurfaceInput&) = delete;
+  TSurfaceInput& operator=(const TSurfaceInput&) = delete;
+
+  // ---- Host events (world points after snapping) -----------------------------------------------
+  TMouseTraceEvent OnSurfaceMove;
+  TMousePushEvent OnSurfaceMouseDown;
+  TMousePullEvent OnSurfaceMouseUp;
+  std::function<void(void* Sender)> OnSurfaceLeave, OnSurfaceClick, OnSurfaceDblClick;
+
+  // ---- Editor hooks -----------------------------------------------------------------------------------
+  std::function<void(TMouseButton Button, TShiftState Shift, double X, double Y)> SurfaceMouseDown, SurfaceMouseUp;
+  std::function<void(TShiftState Shift, double X, double Y)> SurfaceMouseMove;
+  std::function<void()> SurfaceDblClick, SurfaceLeave, BeginMouseDrag, ClearToolFigure;
+  // A key with its modifier mask; answers whether it was handled.
+  std::function<bool(int Key, std::int32_t Mask)> KeyCommand;
+  // Snapping to a point of a figure (the drawing's); none: no figure snapping.
+  std::function<bool(double& X, double& Y)> SnapToFigure;
+
+  // ---- State ----------------------------------------------------------------------------------------------
+  std::int32_t ToolKind = 0;
+  std::int32_t MouseMode() const { return FMouseMode; }
+  bool Dragging() const { return FDragging; }
+  bool DragArmed() const { return FDragArmed; }
+
+  // ---- Events -------------------------------------------------------------------------------------------
+  // Installs the routing as the surface's input and leave hooks.
+  void Attach();
+  // The surface's input hook: mouse presses, moves, releases, double clicks and the wheel.
+  void HandleEvent(QEvent* Event);
+  void Press(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void Move(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void Release(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void DoubleClick();
+  void Leave();
+  // Zooms by a wheel turn at the surface point (keeps the world point under it in view).
+  void WheelZoom(std::int32_t Delta, std::int32_t X, std::int32_t Y);
+  // A key: KeyCommand with the mask; false when there is none.
+  bool Key(int Key, Qt::KeyboardModifiers Modifiers);
+
+  // ---- Snapping ----------------------------------------------------------------------------------------
+  void SnapPoint(double& X, double& Y) const;
+  // Clears the snap marker, snaps (not for the zoom and detail tools, nor for
+  // the select tool outside a drag) and marks where the point was pulled to.
+  void SnapAndMark(double& X, double& Y);
+
+  // ---- Guides --------------------------------------------------------------------------------------------
+  TGuideList& Guides() { return FGuides; }
+  const TGuideList& Guides() const { return FGuides; }
+  // Frees every guide and refreshes.
+  void ClearGuides();
+  // A guide within 6 pixels of the world point is picked up for dragging
+  // (it leaves the list and lives as a drag line until dropped).
+  bool GuideHitTest(double X, double Y);
+  // Ends a guide drag at the surface point: a guide there; false outside a guide drag.
+  bool DropGuide(std::int32_t X, std::int32_t Y);
+  void DrawGuideDragLine(std::int32_t X, std::int32_t Y, std::uint8_t Kind);
+
+  // ---- Rulers and trace -------------------------------------------------------------------------------
+  const TRulerRegions& RulerRegions() const { return FRulers; }
+  void SetRulerRegions(const TRulerRegions& Value) { FRulers = Value; }
+  TCursorTraceState& Trace() { return FTrace; }
+  void DrawCursorTrace(std::int32_t X, std::int32_t Y);
+
+ private:
+  void BeginViewDrag();
+  void SurfaceDragMove(std::int32_t X, std::int32_t Y);
+  void EndSurfaceDrag(std::int32_t X, std::int32_t Y);
+  bool InThumb(const TRect& Thumb, std::int32_t X, std::int32_t Y) const;
+
+  TDLDrawBox& FView;
+  TGuideList FGuides;
+  TRulerRegions FRulers;
+  TCursorTraceState FTrace;
+  std::int32_t FMouseMode = 0;
+  bool FDragging = false;
+  bool FDragArmed = false;
+  double FDragStartX = 0.0;
+  double FDragStartY = 0.0;
+  std::int32_t FGuideDragX = -50000;
+  std::int32_t FGuideDragY = -50000;
+  Qt::CursorShape FSavedCursor = Qt::ArrowCursor;
+};
+
+}  // namespace orv
