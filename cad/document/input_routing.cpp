@@ -115,8 +115,10 @@ void TSurfaceInput::Press(TMouseButton Button, TShiftState Shift, std::int32_t X
   if (FView.Surface()) FView.Surface()->setFocus();
   const TScrollAxis& H = FView.HorzScroll();
   const TScrollAxis& V = FView.VertScroll();
+  // Both starts are taken, so that only a move along either axis beyond 3 pixels starts the drag.
   if (H.Shown && InThumb(H.Thumb, X, Y)) {
     FDragStartX = X;
+    FDragStartY = Y;
     FView.BeginThumbDrag();
     FMouseMode = mmHorzThumb;
     FDragArmed = true;
@@ -124,6 +126,7 @@ void TSurfaceInput::Press(TMouseButton Button, TShiftState Shift, std::int32_t X
     return;
   }
   if (V.Shown && InThumb(V.Thumb, X, Y)) {
+    FDragStartX = X;
     FDragStartY = Y;
     FView.BeginThumbDrag();
     FMouseMode = mmVertThumb;
