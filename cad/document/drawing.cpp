@@ -1,4 +1,5 @@
 #include "cad/document/drawing.h"
+#include "cad/document/input_routing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -444,6 +445,7 @@ void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
     if (OnAfterDelete) OnAfterDelete(this);
   }
   if (recording) AddUndoAction(std::move(action));
+  if (TDLDrawBox* v = View()) v->Input().Guides().clear();
   Refresh();
   MarkModified();
 }
@@ -504,7 +506,8 @@ void TDLDrawing::FreeAllFigures() {
 
 void TDLDrawing::DeleteAllFigures() {
   FreeAllFigures();
-  // The guide lines of the view go with the figures once the view keeps guides.
+  // The guide lines of the view go with the figures.
+  if (TDLDrawBox* v = View()) v->Input().Guides().clear();
   Refresh();
 }
 

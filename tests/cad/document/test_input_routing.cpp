@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "cad/document/drawbox.h"
+#include "cad/document/drawing.h"
 #include "cad/document/input_routing.h"
 
 using namespace orv;
@@ -246,4 +247,17 @@ TEST(InputRouting, TraceDrawnAndErasedOnLeave) {
   QApplication::sendEvent(R.View.Surface(), &Leave);
   EXPECT_EQ(R.In().Trace().Trace.x, kTraceNone);
   EXPECT_EQ(R.View.BackBuffer(), Before);
+}
+
+TEST(InputRouting, ClearingTheDrawingRemovesTheGuides) {
+  Routed R;
+  TDLDrawing Doc(&R.View);
+  R.In().Guides().emplace_back(TGuideLine::kVertical, 10.0);
+  Doc.ClearLayer(7, false);  // a bad index changes nothing
+  EXPECT_EQ(R.In().Guides().size(), 1u);
+  Doc.ClearLayer(0, true);
+  EXPECT_TRUE(R.In().Guides().empty());
+  R.In().Guides().emplace_back(TGuideLine::kVertical, 10.0);
+  Doc.DeleteAllFigures();
+  EXPECT_TRUE(R.In().Guides().empty());
 }
