@@ -1,7 +1,5 @@
 #include "cad/document/draftel.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <charconv>
@@ -11,7 +9,7 @@
 
 #include "cad/base/geom/geometry.h"
 #include "cad/document/edit_selection.h"
-#include "cad/document/grid_snap.h"
+#include "cad/document/input_routing.h"
 #include "cad/document/selection.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -32,6 +30,7 @@ class TDraftelView : public TDLDrawBox {
   void SetStatusText(const std::string& Text) override {
     if (FEditor) FEditor->SetStatusText(Text);
   }
+  bool HandleShortcut(int Key, Qt::KeyboardModifiers Modifiers) override { return Input().Key(Key, Modifiers); }
   void Forget() { FEditor = nullptr; }
 
  private:
@@ -105,9 +104,16 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   FView->AddGUIEngine(gsStatus1, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus2, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus3, 0, {}, 0.0);
-  TPaintBoxExt* surface = FView->Surface();
-  if (!surface->OnInput) surface->OnInput = [this](QEvent* Event) { RouteInput(Event); };
-  surface->installEventFilter(this);
+  TSurfaceInput& input = FView->Input();
+  input.SurfaceMouseDown = [this](TMouseButton B, TShiftState S, double X, double Y) { SurfaceMouseDown(B, S, X, Y); };
+  input.SurfaceMouseUp = [this](TMouseButton B, TShiftState S, double X, double Y) { SurfaceMouseUp(B, S, X, Y); };
+  input.SurfaceMouseMove = [this](TShiftState S, double X, double Y) { SurfaceMouseMove(S, X, Y); };
+  input.SurfaceDblClick = [this] { SurfaceDblClick(); };
+  input.BeginMouseDrag = [this] { BeginMouseDrag(); };
+  input.ClearToolFigure = [this] { ClearToolFigure(); };
+  input.KeyCommand = [this](int Key, std::int32_t Mask) { return KeyCommand(Key, Mask); };
+  input.ToolKind = FToolKind;
+  input.Attach();
   SetCursorForTool();
 }
 
@@ -116,8 +122,14 @@ TDraftel::~TDraftel() {
   FOverlayShown = false;
   if (FView) {
     static_cast<TDraftelView*>(FView)->Forget();
-    FView->Surface()->OnInput = nullptr;
-    FView->Surface()->removeEventFilter(this);
+    TSurfaceInput& input = FView->Input();
+    input.SurfaceMouseDown = nullptr;
+    input.SurfaceMouseUp = nullptr;
+    input.SurfaceMouseMove = nullptr;
+    input.SurfaceDblClick = nullptr;
+    input.BeginMouseDrag = nullptr;
+    input.ClearToolFigure = nullptr;
+    input.KeyCommand = nullptr;
   }
   // The drawing detaches itself from the view (the view stays a child widget until Qt frees it).
   FDrawing.reset();
@@ -142,6 +154,7 @@ void TDraftel::ChangeTool(std::int32_t Kind, const std::string& ClassName, void*
   FToolClass = name;
   FToolKind = Kind;
   FToolValue = Value;
+  FView->Input().ToolKind = Kind;
   SetCursorForTool();
   if (TEventEngine* e = FDrawing->GUIStates().Find(TDLDrawing::gsToolChanged)) e->SetNumVal(Kind);
   ToolFinished();
@@ -706,59 +719,14 @@ void TDraftel::RaiseStatusMessages() {
 // ---------------------------------------------------------------------------
 // Surface input
 
-void TDraftel::SnapPoint(double& X, double& Y) const {
-  TGridSettings s;
-  s.Grids = FView->Grids();
-  s.GridType = FView->GridType();
-  s.GridStep = FView->GridStep();
-  s.GridColor = FView->GridColor();
-  s.SnapToGrids = FView->SnapToGrids();
-  s.SnapToGuides = FView->SnapToGuides();
-  s.SnapToNearPoint = false;
-  TGridPage page;
-  page.WorkWidth = FView->WorkWidth();
-  page.WorkHeight = FView->WorkHeight();
-  page.RulerSystem = FView->RulerSystem();
-  page.HorizontalZero = FView->HorizontalZero();
-  page.VerticalZero = FView->VerticalZero();
-  SnapWorldPoint(X, Y, FView->ZoomFactor(), s, page, TGuideList{}, {});
-}
+void TDraftel::SnapPoint(double& X, double& Y) const { FView->Input().SnapPoint(X, Y); }
 
-void TDraftel::RouteInput(QEvent* Event) {
-  auto* me = dynamic_cast<QMouseEvent*>(Event);
-  if (!me) return;
-  double x = me->position().x(), y = me->position().y();
-  FView->ScreenToWorld(x, y);
-  SnapPoint(x, y);
-  const TShiftState shift = ShiftStateFromQt(me->modifiers(), me->buttons());
-  TMouseButton button = TMouseButton::mbLeft;
-  if (me->button() == Qt::RightButton) button = TMouseButton::mbRight;
-  if (me->button() == Qt::MiddleButton) button = TMouseButton::mbMiddle;
-  switch (Event->type()) {
-    case QEvent::MouseButtonPress: SurfaceMouseDown(button, shift, x, y); break;
-    case QEvent::MouseButtonDblClick:
-      // The double click comes first; the press it stands for is then ignored.
-      SurfaceDblClick();
-      SurfaceMouseDown(button, shift, x, y);
-      break;
-    case QEvent::MouseMove: SurfaceMouseMove(shift, x, y); break;
-    case QEvent::MouseButtonRelease: SurfaceMouseUp(button, shift, x, y); break;
-    default: break;
+bool TDraftel::KeyCommand(int Key, std::int32_t /*Mask*/) {
+  if (Key == Qt::Key_Escape) {
+    CancelTool();
+    return true;
   }
-}
-
-bool TDraftel::eventFilter(QObject* Watched, QEvent* Event) {
-  if (FView && Watched == FView->Surface() && Event->type() == QEvent::KeyPress) {
-    auto* ke = static_cast<QKeyEvent*>(Event);
-    if (ke->key() == Qt::Key_Escape) {
-      try {
-        CancelTool();
-      } catch (...) {
-      }
-      return true;
-    }
-  }
-  return QWidget::eventFilter(Watched, Event);
+  return false;
 }
 
 }  // namespace orv

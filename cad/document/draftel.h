@@ -129,6 +129,9 @@ class TDraftel : public QWidget {
 
   // Snaps a world point as the surface does (grid, guides).
   void SnapPoint(double& X, double& Y) const;
+  // A key of the surface with its modifier mask (1 Shift, 2 Ctrl, 4 Alt): Esc
+  // cancels the tool. Answers whether the key was taken.
+  bool KeyCommand(int Key, std::int32_t Mask);
   void Refresh();
 
   // ---- Events --------------------------------------------------------------------------------------
@@ -136,9 +139,6 @@ class TDraftel : public QWidget {
   TBeforeInsertEvent BeforeFigureInsert;
   TStatusMessagesEvent OnStatusMessages;
   TTraceDrawEvent OnTraceDraw;
-
- protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   friend class TDraftelClient;
@@ -154,7 +154,6 @@ class TDraftel : public QWidget {
   // Draws the tool figure over the frame; false when nothing was drawn.
   bool PaintOverlay();
   bool GripInList(const TModPoint* Grip) const;
-  void RouteInput(QEvent* Event);
   std::string FormatNumber(double Value) const;
 
   TDLDrawBox* FView = nullptr;  // child widget

@@ -299,7 +299,7 @@ TEST(DraftelDrag, PressAnyMoveAndReleaseMoveTheSelectionWithOneUndoStep) {
   e.Press(20, 10);
   EXPECT_TRUE(l->FSelected);
   EXPECT_EQ(e.cad.Mouse().MouseMode, 1);
-  e.Move(20.05, 10, Qt::LeftButton);  // less than a pixel still starts the drag
+  e.cad.SurfaceMouseMove(8, 20.05, 10);  // less than a pixel still starts the drag
   EXPECT_TRUE(e.cad.Dragging());
   ASSERT_NE(e.cad.ToolFigure(), nullptr);  // the line's edit copy
   e.Move(24, 14, Qt::LeftButton);
@@ -433,11 +433,11 @@ TEST(DraftelStatus, PositionLengthAndAngleTexts) {
     s3 = C;
     s4 = D;
   };
-  e.Move(25.4, 10);
+  e.cad.SurfaceMouseMove(0, 25.4, 10);
   EXPECT_EQ(s1, " x: 25.40   y: 10.00");
   EXPECT_EQ(s4, "");
   e.cad.View()->SetRulerSystem(TRulerSystem::rsWhitworth);
-  e.Move(25.4, 50.8);
+  e.cad.SurfaceMouseMove(0, 25.4, 50.8);
   EXPECT_EQ(s1, " x: 1.00   y: 2.00");
   e.cad.View()->SetRulerSystem(TRulerSystem::rsMetric);
 
