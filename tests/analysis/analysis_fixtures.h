@@ -2,6 +2,7 @@
 // drawing units as the program does (x * 1000 / MapScale).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,6 +51,38 @@ inline TSectionData LayeredSection(std::int32_t mapScale = 50) {
   s.Profiles.push_back({2, ToUnits({{0, 12}, {36, 12}, {40, 10}, {70, 10}, {70, 5}, {0, 5}}, mapScale)});
   s.Profiles.push_back({3, ToUnits({{0, 5}, {70, 5}, {70, 0}, {0, 0}}, mapScale)});
   s.FSoils = {"1;17;19;25;8;Top;clRed;0;0", "2;18;20;30;10;Middle;clBlue;0;0", "3;20;21;35;25;Base;clGreen;0;0"};
+  return s;
+}
+
+// A change of drawing that leaves the slope itself alone: the scale, a shift (in
+// the source's drawing units) and, with `Mirror`, a reflection about x = 0.
+struct TSectionTransform {
+  std::int32_t MapScale = 50;
+  double Dx = 0, Dy = 0;
+  bool Mirror = false;
+
+  // The point of `source` (drawn at `sourceScale`) in the new drawing.
+  TDoublePoint Apply(const TDoublePoint& p, std::int32_t sourceScale) const {
+    const double k = static_cast<double>(sourceScale) / MapScale;
+    return {((Mirror ? -p.x : p.x) + Dx) * k, (p.y + Dy) * k, 0.0};
+  }
+};
+
+// The section redrawn by `t`. A mirrored section has its lines reversed so they
+// still run from left to right, and its mass moves the other way.
+inline TSectionData TransformSection(const TSectionData& source, const TSectionTransform& t) {
+  TSectionData s = source;
+  const auto move = [&](TDoublePointArr& pts, bool reverse) {
+    for (auto& p : pts) p = t.Apply(p, source.MapScale);
+    if (t.Mirror && reverse) std::reverse(pts.begin(), pts.end());
+  };
+  s.MapScale = t.MapScale;
+  move(s.SurfacePoints, true);
+  for (auto& prof : s.Profiles) move(prof.Points, false);
+  move(s.WaterLine, true);
+  s.WaterPolygon = BuildWaterPolygon(s);
+  for (auto& load : s.Loads) move(load.Points, true);
+  move(s.SpecificSurface, true);
   return s;
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 using test::TCircleRun;
 using test::TM;
+using test::TransformSection;
+using test::TSectionTransform;
 
 const char* const NoCircles = "*** NO VALID SLIP CIRCLES FOUND. PLEASE MODIFY SLIP CIRCLE CENTERS GRID ***";
 const char* const NoFs = "*** No valid FS was calculated ***";
@@ -246,34 +248,11 @@ TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
 TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
   struct Transform {
     const char* name;
-    std::int32_t mapScale;
-    double dx, dy;
-    bool mirror;
+    TSectionTransform t;
   } transforms[] = {
-      {"shifted", 50, 137.5, -62.25, false}, {"scale 200", 200, 0, 0, false},
-      {"scale 10", 10, 0, 0, false},         {"mirrored", 50, 0, 0, true},
-      {"mirrored, shifted, scale 100", 100, -40, 300, true},
-  };
-  const auto transform = [](const TSectionData& src, const Transform& t) {
-    TSectionData s = src;
-    const double k = 50.0 / t.mapScale;
-    const auto move = [&](TDoublePoint p) {
-      const double x = t.mirror ? -p.x : p.x;
-      return TDoublePoint{(x + t.dx) * k, (p.y + t.dy) * k, 0.0};
-    };
-    s.MapScale = t.mapScale;
-    for (auto& p : s.SurfacePoints) p = move(p);
-    if (t.mirror) std::reverse(s.SurfacePoints.begin(), s.SurfacePoints.end());
-    for (auto& prof : s.Profiles)
-      for (auto& p : prof.Points) p = move(p);
-    for (auto& p : s.WaterLine) p = move(p);
-    if (t.mirror) std::reverse(s.WaterLine.begin(), s.WaterLine.end());
-    s.WaterPolygon = BuildWaterPolygon(s);
-    for (auto& load : s.Loads) {
-      for (auto& p : load.Points) p = move(p);
-      if (t.mirror) std::reverse(load.Points.begin(), load.Points.end());
-    }
-    return s;
+      {"shifted", {50, 137.5, -62.25, false}}, {"scale 200", {200, 0, 0, false}},
+      {"scale 10", {10, 0, 0, false}},         {"mirrored", {50, 0, 0, true}},
+      {"mirrored, shifted, scale 100", {100, -40, 300, true}},
   };
   for (const bool wet : {false, true}) {
   TSectionData base = test::LayeredSection();
@@ -292,17 +271,15 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
       ref.analysis.FFunctionType = fn;
       ref.analysis.ComputeByCircle(centre, radius);
       ASSERT_TRUE(ref.analysis.LastRun.MinimumFos.has_value()) << method;
-      for (const Transform& t : transforms) {
-        TCircleRun run(transform(base, t), method);
+      for (const auto& [name, t] : transforms) {
+        TCircleRun run(TransformSection(base, t), method);
         run.analysis.FFunctionType = fn;
-        run.analysis.FDirection = t.mirror ? 1 : 0;
-        const double k = 50.0 / t.mapScale;
-        run.analysis.ComputeByCircle({((t.mirror ? -centre.x : centre.x) + t.dx) * k, (centre.y + t.dy) * k, 0},
-                                     radius * k);
+        run.analysis.FDirection = t.Mirror ? 1 : 0;
+        run.analysis.ComputeByCircle(t.Apply(centre, 50), radius * 50.0 / t.MapScale);
         EXPECT_NEAR(run.Fos(), ref.Fos(), 0.0015)
-            << t.name << ", method " << method << ", function " << fn << (wet ? ", wet" : "");
+            << name << ", method " << method << ", function " << fn << (wet ? ", wet" : "");
         if (method == mtJanbu) {
-          EXPECT_NEAR(*run.analysis.LastRun.JanbuF0, *ref.analysis.LastRun.JanbuF0, 1e-5) << t.name;
+          EXPECT_NEAR(*run.analysis.LastRun.JanbuF0, *ref.analysis.LastRun.JanbuF0, 1e-5) << name;
         }
       }
     }

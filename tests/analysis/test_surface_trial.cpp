@@ -320,6 +320,91 @@ TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {
   EXPECT_EQ(host.UpdateDepth, 0);
 }
 
+// A load normal to the slope face and water ponded against it push into the
+// slope whichever way the mass moves: the mirrored section, with the mass moving
+// the other way, has the same factor of safety.
+TEST(FullySpecified, MirroredSectionWithNormalLoadOrPondedWaterKeepsItsFos) {
+  struct TCase {
+    const char* Name;
+    std::vector<TLoadData> Loads;  // in metres at scale 1000
+    std::vector<TM> WaterLine;
+  };
+  const std::vector<TCase> cases = {
+      {"normal load on the face", {{ToUnits({{24, 18}, {36, 12}}, 1000), 40.0, 1}}, {}},
+      {"ponded water", {}, {{0, 5}, {30, 15}, {70, 15}}},
+      {"both", {{ToUnits({{22, 19}, {30, 15}}, 1000), 25.0, 1}}, {{0, 5}, {30, 15}, {70, 15}}},
+  };
+  const TSectionTransform mirror{1000, 0, 0, true};
+  for (const TCase& c : cases) {
+    TSectionData base = MetreSection();
+    base.SpecificSurface = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
+    base.Loads = c.Loads;
+    base.WaterLine = ToUnits(c.WaterLine, 1000);
+    base.WaterPolygon = BuildWaterPolygon(base);
+    const auto fos = [](const TSectionData& section, std::int32_t direction) {
+      TSurfaceHost host;
+      TAnalysis a(host);
+      a.Section = section;
+      a.FDirection = direction;
+      return Fullyspecified1Click(a).MinimumFos;
+    };
+    const auto ref = fos(base, 0);
+    const auto mirrored = fos(TransformSection(base, mirror), 1);
+    ASSERT_TRUE(ref.has_value()) << c.Name;
+    ASSERT_TRUE(mirrored.has_value()) << c.Name;
+    EXPECT_NEAR(*mirrored, *ref, 1e-4 * *ref) << c.Name;
+    // The sideways part of a normal load matters here: taken as vertical it
+    // gives another value.
+    if (c.Loads.empty()) continue;
+    TSectionData vertical = base;
+    for (TLoadData& l : vertical.Loads) l.FOrientation = 0;
+    const auto other = fos(vertical, 0);
+    ASSERT_TRUE(other.has_value()) << c.Name;
+    EXPECT_GT(std::fabs(*other - *ref), 0.01) << c.Name;
+  }
+}
+
+// A polyline along a slip circle is solved like Carter's Method on the circle,
+// whose force formulation it shares, and takes the sideways parts of a normal
+// load and of ponded water the same way round.
+TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPondedWater) {
+  for (const bool normal : {false, true}) {
+    // Unit weight and saturated unit weight alike: the surface weighs its
+    // slices dry, the circle below the water line.
+    TSectionData section = MetreSection("1;18;18;30;10;Clay;clRed;0;0");
+    section.Loads = {{ToUnits({{22, 19}, {34, 13}}, 1000), 40.0, normal ? 1 : 0}};
+    section.WaterLine = ToUnits({{0, 5}, {30, 15}, {70, 15}}, 1000);
+    section.WaterPolygon = BuildWaterPolygon(section);
+    for (const std::int32_t direction : {0, 1}) {
+      const TSectionData s = direction == 0 ? section : TransformSection(section, {1000, 0, 0, true});
+      const double mx = direction == 0 ? 1.0 : -1.0;
+      TCircleRun circle(s, mtCarter);
+      circle.analysis.FDirection = direction;
+      circle.Run({mx * ReferenceCentre.x, ReferenceCentre.y}, ReferenceRadius);
+      ASSERT_TRUE(circle.analysis.LastRun.MinimumFos.has_value()) << normal << direction;
+      const TSlipCircle& c = *circle.analysis.FCircles.front();
+
+      TSurfaceHost host;
+      TAnalysis a(host);
+      a.Section = s;
+      a.FDirection = direction;
+      const double from = std::atan2(c.FEntry.y - c.FCenter.y, c.FEntry.x - c.FCenter.x);
+      const double to = std::atan2(c.FExit.y - c.FCenter.y, c.FExit.x - c.FCenter.x);
+      a.Section.SpecificSurface = {c.FEntry};
+      for (int k = 1; k < 60; ++k) {
+        const double t = from + (to - from) * k / 60;
+        a.Section.SpecificSurface.push_back(
+            {c.FCenter.x + c.FRadius * std::cos(t), c.FCenter.y + c.FRadius * std::sin(t), 0.0});
+      }
+      a.Section.SpecificSurface.push_back(c.FExit);
+      const auto fos = Fullyspecified1Click(a).MinimumFos;
+      ASSERT_TRUE(fos.has_value()) << normal << direction;
+      EXPECT_NEAR(*fos, circle.Fos(), 0.005 * circle.Fos())
+          << "normal " << normal << ", direction " << direction;
+    }
+  }
+}
+
 TEST(FullySpecified, BadSoilRecordStopsWithAMessageAndRestoresTheDrawing) {
   TSurfaceHost host;
   TAnalysis a(host);
