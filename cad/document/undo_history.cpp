@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cad/figures/figure.h"
-#include "cad/figures/group.h"
 
 namespace orv {
 
@@ -161,91 +160,6 @@ std::unique_ptr<TUndoAction> TUndoHistory::BuildReplace(const std::vector<TFigur
   return A;
 }
 
-std::unique_ptr<TUndoAction> TUndoHistory::GroupAction(const std::vector<TFigure*>& Groups) {
-  auto A = std::make_unique<TUndoAction>(TUndoKind::ukGroup);
-  std::vector<TFigure*> Members;
-  for (TFigure* g : Groups) {
-    auto* grp = dynamic_cast<TFigureGrp*>(g);
-    if (!grp) continue;
-    A->Figures.push_back(g);
-    A->Before.push_back(TUndoState::FromPosition(static_cast<std::int32_t>(grp->FMembers.size())));
-    for (const auto& m : grp->FMembers) Members.push_back(m.get());
-  }
-  A->Param = static_cast<std::int32_t>(A->Figures.size());
-  for (TFigure* m : Members) {
-    A->Figures.push_back(m);
-    A->Before.push_back(TUndoState::FromPosition(-1));
-  }
-  return A;
-}
-
-std::unique_ptr<TUndoAction> TUndoHistory::UngroupAction(std::vector<std::unique_ptr<TFigure>> Shells,
-                                                         const std::vector<std::vector<TFigure*>>& Members) {
-  auto A = std::make_unique<TUndoAction>(TUndoKind::ukUngroup);
-  std::vector<TFigure*> All;
-  for (std::size_t g = 0; g < Shells.size(); ++g) {
-    if (!Shells[g]) continue;
-    TFigure* raw = Shells[g].get();
-    if (auto* grp = dynamic_cast<TFigureGrp*>(raw)) grp->FUngrouped = 1;
-    raw->FRemoved = 1;
-    const std::vector<TFigure*> None;
-    const std::vector<TFigure*>& M = g < Members.size() ? Members[g] : None;
-    A->Figures.push_back(raw);
-    A->Before.push_back(TUndoState::FromPosition(static_cast<std::int32_t>(M.size())));
-    All.insert(All.end(), M.begin(), M.end());
-    A->KeepFigure(std::move(Shells[g]));
-  }
-  A->Param = static_cast<std::int32_t>(A->Figures.size());
-  for (TFigure* m : All) {
-    A->Figures.push_back(m);
-    A->Before.push_back(TUndoState::FromPosition(-1));
-  }
-  return A;
-}
-
-namespace {
-
-// First member index and member count of group G in a group or ungroup action.
-void MemberRange(const TUndoAction& A, std::size_t G, std::size_t& First, std::size_t& Count) {
-  const std::size_t Groups = static_cast<std::size_t>(std::max(0, A.Param));
-  First = Groups;
-  for (std::size_t g = 0; g < G && g < A.Before.size(); ++g) First += static_cast<std::size_t>(std::max(0, A.Before[g].Position));
-  Count = G < A.Before.size() ? static_cast<std::size_t>(std::max(0, A.Before[G].Position)) : 0;
-  if (First > A.Figures.size()) First = A.Figures.size();
-  Count = std::min(Count, A.Figures.size() - First);
-}
-
-}  // namespace
-
-void TUndoHistory::Dissolve(TUndoAction& A, std::size_t G) {
-  TFigure* g = A.Figures[G];
-  auto* grp = dynamic_cast<TFigureGrp*>(g);
-  if (!grp || FTarget.UndoIndexOf(g) < 0) return;
-  for (std::unique_ptr<TFigure>& m : grp->ReleaseMembers()) {
-    m->FRemoved = 0;
-    m->FSelected = 1;
-    FTarget.UndoPutFigure(-1, std::move(m));
-  }
-  grp->FUngrouped = 1;
-  TakeOut(A, g);
-}
-
-void TUndoHistory::Regroup(TUndoAction& A, std::size_t G) {
-  TFigure* g = A.Figures[G];
-  auto* grp = dynamic_cast<TFigureGrp*>(g);
-  if (!grp || !A.Keeps(g)) return;
-  std::size_t First = 0, Count = 0;
-  MemberRange(A, G, First, Count);
-  for (std::size_t i = First; i < First + Count; ++i) {
-    const std::int32_t Index = FTarget.UndoIndexOf(A.Figures[i]);
-    if (Index < 0) continue;
-    std::unique_ptr<TFigure> m = FTarget.UndoTakeFigure(Index);
-    if (m) grp->AddMember(std::move(m));
-  }
-  grp->FUngrouped = 0;
-  PutBack(A, g, -1);
-}
-
 // ---------------------------------------------------------------------------
 // Undo and redo
 
@@ -320,16 +234,7 @@ void TUndoHistory::Revert(TUndoAction& A) {
       break;
     }
     case TUndoKind::ukGroup:
-    case TUndoKind::ukUngroup: {
-      const std::size_t Groups = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, A.Param)), n);
-      for (std::size_t g = 0; g < Groups; ++g) {
-        if (A.Kind == TUndoKind::ukGroup)
-          Dissolve(A, g);
-        else
-          Regroup(A, g);
-      }
-      break;
-    }
+    case TUndoKind::ukUngroup:
     case TUndoKind::ukBitmapClip:
     case TUndoKind::ukBitmapUnclip:
       FTarget.ReplaySpecial(A, false);
@@ -369,16 +274,7 @@ void TUndoHistory::Reapply(TUndoAction& A) {
       break;
     }
     case TUndoKind::ukGroup:
-    case TUndoKind::ukUngroup: {
-      const std::size_t Groups = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, A.Param)), n);
-      for (std::size_t g = 0; g < Groups; ++g) {
-        if (A.Kind == TUndoKind::ukGroup)
-          Regroup(A, g);
-        else
-          Dissolve(A, g);
-      }
-      break;
-    }
+    case TUndoKind::ukUngroup:
     case TUndoKind::ukBitmapClip:
     case TUndoKind::ukBitmapUnclip:
       FTarget.ReplaySpecial(A, true);

@@ -11,14 +11,12 @@
 // insert, delete and replace actions that name a figure; recorders add to it,
 // dropping an action subtracts.
 //
-// Modify (0), insert (1), delete (2), z-order (3), group (4), ungroup (5) and
-// replace (8) are replayed here; picture clips (6, 7) by the drawing through
-// IUndoTarget::ReplaySpecial. A replace action lists its new figures first and
+// Modify (0), insert (1), delete (2), z-order (3) and replace (8) are replayed
+// here; groups (4, 5) and picture clips (6, 7) by the drawing through
+// IUndoTarget::ReplaySpecial, by the commands that record them (the grouping
+// commands replay their own actions, whose layout they define). A replace action lists its new figures first and
 // then the replaced ones, with the number of new figures in Param; a z-order
-// action keeps its direction (ReverseOrder) in Param. A group or ungroup
-// action lists its groups (Param of them) and then the members of each group
-// in turn, Before[g].Position holding the member count of group g; a group
-// out of the drawing (dissolved) is kept by the action.
+// action keeps its direction (ReverseOrder) in Param.
 #pragma once
 
 #include <cstdint>
@@ -92,12 +90,6 @@ class TUndoHistory {
   // NewFigures (in the drawing) replace Replaced, which leave it.
   std::unique_ptr<TUndoAction> BuildReplace(const std::vector<TFigure*>& NewFigures,
                                             const std::vector<TFigure*>& Replaced);
-  // A group (kind 4, after grouping: the groups are in the drawing, holding
-  // their members) or ungroup action (kind 5, after ungrouping: each group is
-  // handed over in Shells, its members listed in Members, now in the drawing).
-  static std::unique_ptr<TUndoAction> GroupAction(const std::vector<TFigure*>& Groups);
-  static std::unique_ptr<TUndoAction> UngroupAction(std::vector<std::unique_ptr<TFigure>> Shells,
-                                                    const std::vector<std::vector<TFigure*>>& Members);
 
  private:
   void UndoStep(std::int32_t Depth);
@@ -110,9 +102,6 @@ class TUndoHistory {
   // Puts a figure the action keeps back at Index (nothing when the action does not keep it).
   void PutBack(TUndoAction& A, TFigure* Figure, std::int32_t Index);
   void MoveInList(TFigure* Figure, std::int32_t To);
-  // Group g of a group or ungroup action: dissolved into the drawing, or built again from its members.
-  void Dissolve(TUndoAction& A, std::size_t Group);
-  void Regroup(TUndoAction& A, std::size_t Group);
   // The figure may be touched: in the drawing or kept by the action.
   bool Alive(const TUndoAction& A, const TFigure* Figure) const;
 

@@ -8,7 +8,6 @@
 
 #include "cad/document/undo_history.h"
 #include "cad/figures/figure.h"
-#include "cad/figures/group.h"
 #include "cad/figures/line.h"
 
 using namespace orv;
@@ -292,64 +291,4 @@ TEST_F(UndoHistory, FigureNamedBySeveralActionsIsFreedOnce) {
   Insert(D.Add(1));  // drops all three older actions
   EXPECT_EQ(gDestroyed, 1);
   EXPECT_EQ(List.size(), 1u);
-}
-
-TEST_F(UndoHistory, GroupAndUngroupRoundTrips) {
-  TFigure* A = D.Add(0);
-  TFigure* B = D.Add(1);
-  TFigure* C = D.Add(2);
-  // Group A and C as the group command does: the members move into the group.
-  std::unique_ptr<TFigureGrp> G = TFigureGrp::Create(nullptr, nullptr);
-  TFigureGrp* Grp = G.get();
-  Grp->AddMember(D.UndoTakeFigure(D.UndoIndexOf(A)));
-  Grp->AddMember(D.UndoTakeFigure(D.UndoIndexOf(C)));
-  D.UndoPutFigure(-1, std::move(G));
-  Push(TUndoHistory::GroupAction({Grp}));
-  ASSERT_EQ(List.back()->Figures.size(), 3u);
-  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, Grp}));
-
-  H.Undo();  // dissolved: the members are back, selected; the shell is kept
-  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, A, C}));
-  EXPECT_EQ(A->FSelected, 1);
-  EXPECT_TRUE(List.back()->Keeps(Grp));
-  EXPECT_EQ(Grp->FUngrouped, 1);
-  H.Redo();
-  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, Grp}));
-  EXPECT_EQ(Grp->FMembers.size(), 2u);
-  EXPECT_EQ(Grp->FUngrouped, 0);
-
-  // Ungroup as the command does: the members go to the drawing, the shell to the action.
-  std::vector<std::unique_ptr<TFigure>> Released = Grp->ReleaseMembers();
-  std::vector<TFigure*> Members;
-  for (auto& m : Released) {
-    Members.push_back(m.get());
-    D.UndoPutFigure(-1, std::move(m));
-  }
-  std::vector<std::unique_ptr<TFigure>> Shells;
-  Shells.push_back(D.UndoTakeFigure(D.UndoIndexOf(Grp)));
-  Push(TUndoHistory::UngroupAction(std::move(Shells), {Members}));
-  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, A, C}));
-  H.Undo();
-  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, Grp}));
-  H.Undo();  // and the grouping itself
-  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, A, C}));
-  H.Redo();
-  H.Redo();
-  EXPECT_EQ(D.Order(), (std::vector<TFigure*>{B, A, C}));
-  // Dropping every action frees the shell once and no member.
-  H.Clear();
-  EXPECT_EQ(gDestroyed, 0);
-  EXPECT_EQ(D.Figures.size(), 3u);
-}
-
-TEST_F(UndoHistory, DroppedGroupActionFreesTheGroupWithItsMembers) {
-  std::unique_ptr<TFigureGrp> G = TFigureGrp::Create(nullptr, nullptr);
-  TFigureGrp* Grp = G.get();
-  Grp->AddMember(TLine::Create<TCountedLine>(1, 0, 0, 1, 1, 0, clBlack, 0, nullptr, 1, nullptr));
-  D.UndoPutFigure(-1, std::move(G));
-  Push(TUndoHistory::GroupAction({Grp}));
-  H.Undo();  // the member is in the drawing, the empty shell in the action
-  Insert(D.Add(5));  // drops the group action: only the shell goes
-  EXPECT_EQ(gDestroyed, 0);
-  EXPECT_EQ(D.Figures.size(), 2u);
 }
