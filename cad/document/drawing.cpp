@@ -590,7 +590,13 @@ void TDLDrawing::ClearUndo() {
   TUndoList list = std::move(FUndoList);
   FUndoList.clear();
   FUndoCursor = 0;
-  for (auto& a : list) FreeUndoAction(std::move(a));
+  // Every action lets go of the figures it names before any action frees the
+  // figures it keeps: a figure one action keeps may be named by another (a
+  // group kept by its undone grouping, named by the ungrouping after it).
+  for (auto& a : list)
+    for (TFigure* f : a->Figures)
+      if (f && !a->Keeps(f) && f->FUndoRefs > 0) --f->FUndoRefs;
+  list.clear();
 }
 
 // ---------------------------------------------------------------------------

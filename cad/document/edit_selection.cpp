@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/document/drawing.h"
+#include "cad/figures/group.h"
 #include "cad/figures/line.h"
 
 namespace orv {
@@ -187,6 +188,151 @@ void ArrangeSelection(TDLDrawing& Drawing, std::uint8_t Mode) {
   if (!action->Figures.empty() && Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(action));
   Drawing.Refresh();
   Drawing.SetModified(true);
+}
+
+// A group action lists, per group, the group (Before: its place in the figure
+// list; After: its member count) followed by its members (Before: their
+// places before grouping, -1 when unknown).
+TFigure* GroupSelection(TDLDrawing& Drawing) {
+  if (SelectedFigures(Drawing).empty()) return nullptr;
+  Drawing.RegisterFigureClass(TFigureGrp::Class());
+  std::unique_ptr<TFigureGrp> group = TFigureGrp::Create(Drawing.GetLayer(0), &Drawing);
+  TFigure* anchor = nullptr;
+  bool topmostSeen = false;
+  std::vector<std::pair<std::unique_ptr<TFigure>, std::int32_t>> taken;  // top down, with their places
+  for (std::int32_t i = Drawing.FigureCount() - 1; i >= 0; --i) {
+    TFigure* f = Drawing.FigureAt(i);
+    if (!f || !f->FSelected) continue;
+    if (!topmostSeen) {
+      topmostSeen = true;
+      anchor = Drawing.FigureAt(i + 1);
+    }
+    f->DeselectFigure();
+    group->FLayer = f->FLayer;
+    taken.emplace_back(Drawing.ExtractFigure(f), i);
+  }
+  auto action = std::make_unique<TUndoAction>(TUndoKind::ukGroup);
+  TFigureGrp* g = group.get();
+  action->Figures.push_back(g);
+  action->Before.push_back(TUndoState::FromPosition(-1));
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    it->first->FRemoved = 0;
+    action->Figures.push_back(it->first.get());
+    action->Before.push_back(TUndoState::FromPosition(it->second));
+    g->AddMember(std::move(it->first));
+  }
+  const std::int32_t at = anchor ? Drawing.IndexOfFigure(anchor) : -1;
+  Drawing.InsertFigure(at, std::move(group));
+  g->UpdateCorners();
+  g->SelectFigure();
+  Drawing.SetHasSelection();
+  action->After.push_back(TUndoState::FromPosition(Drawing.IndexOfFigure(g)));
+  if (Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(action));
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+  return g;
+}
+
+void UngroupSelection(TDLDrawing& Drawing) {
+  auto action = std::make_unique<TUndoAction>(TUndoKind::ukUngroup);
+  std::vector<TFigureGrp*> groups;
+  for (std::int32_t i = Drawing.FigureCount() - 1; i >= 0; --i) {
+    auto* g = dynamic_cast<TFigureGrp*>(Drawing.FigureAt(i));
+    if (g && g->FSelected) groups.push_back(g);
+  }
+  for (TFigureGrp* g : groups) {
+    const std::int32_t index = Drawing.IndexOfFigure(g);
+    g->DeselectFigure();
+    std::unique_ptr<TFigure> shell = Drawing.ExtractFigure(g);
+    std::vector<std::unique_ptr<TFigure>> members = g->ReleaseMembers();
+    g->FUngrouped = 1;
+    g->FRemoved = 1;
+    action->Figures.push_back(g);
+    action->Before.push_back(TUndoState::FromPosition(index));
+    action->After.push_back(TUndoState::FromPosition(static_cast<std::int32_t>(members.size())));
+    for (auto& m : members) {
+      TFigure* raw = Drawing.InsertFigure(-1, std::move(m));
+      raw->SelectFigure();
+      action->Figures.push_back(raw);
+      action->Before.push_back(TUndoState::FromPosition(-1));
+      action->After.push_back(TUndoState::FromPosition(-1));
+    }
+    action->KeepFigure(std::move(shell));
+  }
+  if (!groups.empty()) {
+    Drawing.SetHasSelection();
+    if (Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(action));
+  }
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+namespace {
+
+// Dissolves the group of entry G of the action into the drawing: the group
+// goes into the action's keeping, its members back to their places (or on
+// top), selected.
+void DissolveGroup(TDLDrawing& Drawing, TUndoAction& A, std::size_t G, std::size_t Count) {
+  auto* g = static_cast<TFigureGrp*>(A.Figures[G]);
+  g->DeselectFigure();
+  const std::int32_t index = Drawing.IndexOfFigure(g);
+  if (index >= 0) {
+    A.KeepFigure(Drawing.ExtractFigure(g));
+    A.Before[G].Position = index;
+  }
+  g->FUngrouped = 1;
+  g->FRemoved = 1;
+  std::vector<std::unique_ptr<TFigure>> members = g->ReleaseMembers();
+  for (std::size_t k = 0; k < members.size() && k < Count; ++k) {
+    const std::int32_t at = A.Before[G + 1 + k].Position;
+    TFigure* m = Drawing.InsertFigure(at, std::move(members[k]));
+    m->SelectFigure();
+  }
+}
+
+// Gathers the members of entry G back into its group and puts the group at its place, selected.
+void GatherGroup(TDLDrawing& Drawing, TUndoAction& A, std::size_t G, std::size_t Count, std::int32_t At) {
+  auto* g = static_cast<TFigureGrp*>(A.Figures[G]);
+  for (std::size_t k = 0; k < Count; ++k) {
+    TFigure* m = A.Figures[G + 1 + k];
+    m->DeselectFigure();
+    if (std::unique_ptr<TFigure> owned = Drawing.ExtractFigure(m)) g->AddMember(std::move(owned));
+  }
+  if (TFigure* kept = A.ReleaseKept(g)) Drawing.InsertFigure(At, std::unique_ptr<TFigure>(kept));
+  g->FUngrouped = 0;
+  g->FRemoved = 0;
+  g->UpdateCorners();
+  g->SelectFigure();
+}
+
+}  // namespace
+
+void ReplayGroupAction(TDLDrawing& Drawing, TUndoAction& Action, bool Redo) {
+  TUndoAction& A = Action;
+  const std::size_t n = A.Figures.size();
+  if (A.Before.size() < n) return;
+  if (A.Kind == TUndoKind::ukGroup) {
+    if (n == 0 || A.After.empty()) return;
+    const std::size_t count = n - 1;
+    if (Redo)
+      GatherGroup(Drawing, A, 0, count, A.After[0].Position);
+    else
+      DissolveGroup(Drawing, A, 0, count);
+  } else if (A.Kind == TUndoKind::ukUngroup) {
+    if (A.After.size() < n) return;
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < n; i += 1 + static_cast<std::size_t>(std::max(0, A.After[i].Position))) {
+      if (i + static_cast<std::size_t>(std::max(0, A.After[i].Position)) >= n) break;
+      starts.push_back(i);
+    }
+    if (Redo) {
+      for (std::size_t s : starts) DissolveGroup(Drawing, A, s, static_cast<std::size_t>(A.After[s].Position));
+    } else {
+      for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+        GatherGroup(Drawing, A, *it, static_cast<std::size_t>(A.After[*it].Position), A.Before[*it].Position);
+    }
+  }
+  Drawing.SetHasSelection();
 }
 
 void DeleteSelection(TDLDrawing& Drawing) {

@@ -13,6 +13,7 @@ namespace orv {
 
 class TDLDrawing;
 class TFigure;
+class TUndoAction;
 
 // Moves every selected figure that is not locked for moving by (DX, DY), in
 // z-order, raising OnFigureMoved after each. Selected lines are marked as
@@ -33,6 +34,16 @@ void AlignSelection(TDLDrawing& Drawing, std::uint8_t VerticalMode, std::uint8_t
 
 // Mode 1: to the front; 0: to the back; 3: one step forward; 2: one step backward.
 void ArrangeSelection(TDLDrawing& Drawing, std::uint8_t Mode);
+
+// Gathers the selected figures into a new group, which takes the place of
+// the topmost of them in the z-order (its members keep their order) and the
+// layer of the lowest; answers the group, none when nothing is selected.
+TFigure* GroupSelection(TDLDrawing& Drawing);
+// Dissolves every selected group: its members go to the top of the z-order,
+// selected. The empty group lives on in the undo action.
+void UngroupSelection(TDLDrawing& Drawing);
+// Undo (Redo false) or redo of a group or ungroup action.
+void ReplayGroupAction(TDLDrawing& Drawing, TUndoAction& Action, bool Redo);
 
 // Deletes the selected figures, bottom of the z-order first. OnBeforeDelete
 // may refuse a figure, which then stays selected. With undo recorded the

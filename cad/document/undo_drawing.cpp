@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cad/document/drawing.h"
+#include "cad/document/edit_selection.h"
 #include "cad/document/undo_history.h"
 #include "cad/figures/line.h"
 
@@ -32,6 +33,7 @@ class TDrawingUndoTarget : public IUndoTarget {
     if (D.OnAfterUndo) D.OnAfterUndo(&D);
   }
   void UndoRefresh() override { D.Refresh(); }
+  void ReplaySpecial(TUndoAction& Action, bool Redo) override { ReplayGroupAction(D, Action, Redo); }
 
  private:
   TDLDrawing& D;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cad/document/drawing.h"
+#include "cad/document/selection.h"
+#include "cad/figures/group.h"
 #include "cad/figures/line.h"
 
 namespace orv {
@@ -226,6 +228,100 @@ TEST(EditSelection, ArrangeWithNothingSelectedRecordsNothing) {
   s.Line(0, 0, 1, 1, false);
   ArrangeSelection(s.d, 1);
   EXPECT_EQ(s.d.UndoCursor(), 0);
+}
+
+TEST(EditSelection, GroupingTakesThePlaceOfTheTopmostMemberAndUndoRedoKeepTheFigures) {
+  Doc s;
+  std::vector<TLine*> l;
+  for (int i = 0; i < 5; ++i) l.push_back(s.Line(i * 10, 0, i * 10 + 5, 5, i == 1 || i == 3));
+  TFigure* g = GroupSelection(s.d);
+  ASSERT_NE(g, nullptr);
+  auto* grp = dynamic_cast<TFigureGrp*>(g);
+  ASSERT_NE(grp, nullptr);
+  ASSERT_EQ(s.d.FigureCount(), 4);
+  EXPECT_EQ(s.d.FigureAt(2), g);  // below the fifth figure
+  EXPECT_EQ(s.d.FigureAt(3), l[4]);
+  ASSERT_EQ(grp->FMembers.size(), 2u);
+  EXPECT_EQ(grp->FMembers[0].get(), l[1]);  // members keep their order
+  EXPECT_EQ(grp->FMembers[1].get(), l[3]);
+  EXPECT_TRUE(g->FSelected);
+  EXPECT_FALSE(l[1]->FSelected);
+  const TDoubleRect b = g->GetBoundsRect();
+  EXPECT_EQ(b.x1, 10.0);
+  EXPECT_EQ(b.x2, 35.0);
+  EXPECT_EQ(s.d.UndoCursor(), 1);
+
+  // The group moves its members.
+  MoveSelection(s.d, 1, 2);
+  EXPECT_EQ(l[3]->ReadPoint(1).x, 31.0);
+  s.d.Undo();
+  EXPECT_EQ(l[3]->ReadPoint(1).x, 30.0);
+
+  s.d.Undo();
+  ASSERT_EQ(s.d.FigureCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.d.FigureAt(i), l[i]) << i;
+  EXPECT_TRUE(l[1]->FSelected);
+  s.d.Redo();
+  ASSERT_EQ(s.d.FigureCount(), 4);
+  EXPECT_EQ(s.d.FigureAt(2), g);
+  EXPECT_EQ(grp->FMembers.size(), 2u);
+}
+
+TEST(EditSelection, GroupOfTheTopFigureGoesOnTop) {
+  Doc s;
+  s.Line(0, 0, 1, 1, false);
+  s.Line(0, 2, 1, 3, true);
+  TFigure* g = GroupSelection(s.d);
+  EXPECT_EQ(s.d.FigureAt(1), g);
+  Doc none;
+  none.Line(0, 0, 1, 1, false);
+  EXPECT_EQ(GroupSelection(none.d), nullptr);
+  EXPECT_EQ(none.d.UndoCursor(), 0);
+}
+
+TEST(EditSelection, UngroupPutsTheMembersOnTopSelectedAndUndoRestoresTheGroup) {
+  Doc s;
+  TLine* a = s.Line(0, 0, 1, 1);
+  TLine* b = s.Line(0, 2, 1, 3);
+  s.Line(0, 4, 1, 5, false);
+  TFigure* g = GroupSelection(s.d);
+  ASSERT_EQ(s.d.FigureAt(0), g);  // below the unselected third figure
+  UngroupSelection(s.d);
+  ASSERT_EQ(s.d.FigureCount(), 3);
+  EXPECT_EQ(s.d.FigureAt(1), a);
+  EXPECT_EQ(s.d.FigureAt(2), b);
+  EXPECT_TRUE(a->FSelected);
+  EXPECT_TRUE(b->FSelected);
+  EXPECT_EQ(s.d.UndoCursor(), 2);
+  s.d.Undo();
+  ASSERT_EQ(s.d.FigureCount(), 2);
+  EXPECT_EQ(s.d.FigureAt(0), g);
+  s.d.Redo();
+  EXPECT_EQ(s.d.FigureCount(), 3);
+  s.d.Undo();
+  s.d.Undo();  // and the grouping itself
+  ASSERT_EQ(s.d.FigureCount(), 3);
+  EXPECT_EQ(s.d.FigureAt(0), a);
+  EXPECT_EQ(s.d.FigureAt(1), b);
+  // Nothing selected that is a group: no action.
+  DeselectAll(s.d, 0);
+  UngroupSelection(s.d);
+  EXPECT_EQ(s.d.UndoCursor(), 0);
+}
+
+TEST(EditSelection, GroupRecordHoldsItsMembers) {
+  Doc s;
+  s.Line(0, 0, 10, 0);
+  s.Line(0, 5, 10, 5);
+  TFigure* g = GroupSelection(s.d);
+  const ByteBuffer record = g->RecordBytes();
+  std::unique_ptr<TFigure> back = ReadFigureRecord(ByteSpan(record), s.d.GetLayer(0), 1, &s.d);
+  auto* grp = dynamic_cast<TFigureGrp*>(back.get());
+  ASSERT_NE(grp, nullptr);
+  ASSERT_EQ(grp->FMembers.size(), 2u);
+  EXPECT_EQ(grp->FMembers[1]->ReadPoint(2).x, 10.0);
+  EXPECT_EQ(grp->FMembers[1]->ReadPoint(2).y, 5.0);
+  EXPECT_EQ(grp->GetBoundsRect().y2, 5.0);
 }
 
 TEST(EditSelection, DeleteAsksTheHostPerFigureAndUndoPutsThemBack) {
