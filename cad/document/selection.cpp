@@ -1,6 +1,7 @@
 #include "cad/document/selection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QTimer>
 
@@ -51,6 +52,46 @@ TFigure* FigureAtPoint(TDLDrawing& Drawing, std::int32_t LayerIndex, double X, d
     if (f->HitTest(X, Y)) return f;
   }
   return nullptr;
+}
+
+TFigure* FigureAtAlt(TDLDrawing& Drawing, std::int32_t LayerIndex, double X, double Y) {
+  if (!LayerInRange(Drawing, LayerIndex)) return nullptr;
+  const TFigureList& L = Drawing.Figures();
+  for (std::size_t i = L.size(); i-- > 0;) {
+    TFigure* f = L[i].get();
+    if (Hidden(*f) || !OnLayer(Drawing, *f, LayerIndex)) continue;
+    if (f->HitTestAlt(X, Y)) return f;
+  }
+  return nullptr;
+}
+
+double GetCrossingCentre(TDLDrawing& Drawing, const TDoubleRect& Rect) {
+  bool Any = false;
+  double Low = 0.0, High = 0.0;
+  for (const auto& p : Drawing.Figures()) {
+    if (Hidden(*p)) continue;
+    double Level = 0.0;
+    if (!p->IntersectsRect(Rect, Level) || !std::isfinite(Level)) continue;
+    Low = Any ? std::min(Low, Level) : Level;
+    High = Any ? std::max(High, Level) : Level;
+    Any = true;
+  }
+  return Any ? (Low + High) / 2.0 : 0.0;
+}
+
+void GetFigureExtents(TDLDrawing& Drawing, double& MaxX, double& MaxY, double& MinX, double& MinY) {
+  bool First = true;
+  for (const auto& p : Drawing.Figures()) {
+    double ax = MaxX, ay = MaxY, ix = MinX, iy = MinY;
+    p->GetExtent(ax, ay, ix, iy);
+    if (First) {
+      MaxX = ax, MaxY = ay, MinX = ix, MinY = iy;
+      First = false;
+    } else {
+      MaxX = std::max(MaxX, ax), MaxY = std::max(MaxY, ay);
+      MinX = std::min(MinX, ix), MinY = std::min(MinY, iy);
+    }
+  }
 }
 
 bool ClickSelect(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Add, double X, double Y) {

@@ -211,3 +211,13 @@ TEST(GripBlinking, TogglesWithFocusStopsWithout) {
   EXPECT_TRUE(Blinker.Active());
   EXPECT_EQ(G->FVisible, 0);
 }
+
+TEST_F(Selection, LookupsByRectangleAndAlternativeHit) {
+  EXPECT_EQ(FigureAtAlt(Doc, 0, 5, 5), nullptr);  // no class answers the alternative hit test
+  EXPECT_DOUBLE_EQ(GetCrossingCentre(Doc, TDoubleRect{15, 15, 35, -5}), 0.0);
+  EXPECT_DOUBLE_EQ(GetCrossingCentre(Doc, TDoubleRect{200, 200, 300, 100}), 0.0);
+  double MaxX = 7, MaxY = 8, MinX = 1, MinY = 2;
+  GetFigureExtents(Doc, MaxX, MaxY, MinX, MinY);  // no class reports extents: unchanged
+  EXPECT_DOUBLE_EQ(MaxX, 7.0);
+  EXPECT_DOUBLE_EQ(MinY, 2.0);
+}
