@@ -2,6 +2,7 @@
 
 #include "cad/document/drawing.h"
 #include "cad/figures/figure.h"
+#include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -37,6 +38,13 @@ TFigure* AddFigure(TDLDrawing& Drawing, std::int32_t LayerIndex, std::unique_ptr
   if (!Figure) return nullptr;
   Figure->FLayer = LayerFor(Drawing, LayerIndex);
   Figure->FDrawing = &Drawing;
+  // A group's direct members go with it.
+  if (auto* Group = dynamic_cast<TFigureGrp*>(Figure.get())) {
+    for (const auto& m : Group->FMembers) {
+      m->FLayer = Figure->FLayer;
+      m->FDrawing = &Drawing;
+    }
+  }
   return Insert(Drawing, std::move(Figure), Select, false);
 }
 

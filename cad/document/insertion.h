@@ -24,8 +24,8 @@ class TLine;
 class TPolyline;
 class TRectangle;
 
-// A figure the caller has built: it takes the layer and the drawing. Answers
-// it (none for none).
+// A figure the caller has built: it takes the layer and the drawing, and so
+// do the direct members of a group. Answers it (none for none).
 TFigure* AddFigure(TDLDrawing& Drawing, std::int32_t LayerIndex, std::unique_ptr<TFigure> Figure, bool Select);
 
 // A line from (X1, Y1) to (X2, Y2); recorded for undo while the drawing records.

@@ -6,6 +6,7 @@
 
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
+#include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -117,4 +118,20 @@ TEST(Insertion, OnlyLinesAreRecordedForUndo) {
   Doc.SetRecordUndo(false);
   AddLine(Doc, 0, 1, 0, 0, 5, 5, 0, clRed, 0, false);
   EXPECT_EQ(Doc.UndoList().size(), 1u);
+}
+
+TEST(Insertion, GroupMembersTakeTheLayerAndDrawing) {
+  TDLDrawing Doc;
+  Doc.AddLayer("one");
+  std::unique_ptr<TFigureGrp> G = TFigureGrp::Create(nullptr, nullptr);
+  G->AddMember(TLine::Create(1, 0, 0, 1, 1, 0, clBlack, 0, nullptr, 1, nullptr));
+  G->AddMember(TLine::Create(1, 2, 2, 3, 3, 0, clBlack, 0, nullptr, 1, nullptr));
+  TFigureGrp* Raw = G.get();
+  ASSERT_EQ(AddFigure(Doc, 1, std::move(G), true), Raw);
+  for (const auto& m : Raw->FMembers) {
+    EXPECT_EQ(m->FLayer, Doc.GetLayer(1));
+    EXPECT_EQ(m->FDrawing, &Doc);
+  }
+  EXPECT_EQ(Raw->FSelected, 1);
+  EXPECT_TRUE(Doc.UndoList().empty());
 }
