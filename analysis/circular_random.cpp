@@ -154,6 +154,9 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
   const double R = circle.FRadius;
   const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
   circle.FSlices.clear();
+  // Its top angles read against the movement already (below): the methods
+  // must not mirror them again.
+  circle.FTopAnglesAgainstMovement = true;
 
   // Break points.
   work.Reset();

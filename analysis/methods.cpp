@@ -20,11 +20,9 @@ struct TSliceTerms {
 
 // The horizontal parts of a load at angle w (or of ponded water at the top
 // angle t) are read against the direction of movement: Q sin w is the part
-// that pushes back. Angles are measured left to right, which suits movement
-// to the left; for movement to the right they are mirrored (sin w -> -sin w),
-// so a pressure normal to a slope face pushes into the slope either way.
+// that pushes back (see TSlipCircle::SidewaysSign).
 void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, std::vector<TSliceTerms>& out) {
-  const double mirror = direction == 0 ? -1.0 : 1.0;
+  const double mirror = circle.SidewaysSign(direction);
   out.clear();
   out.reserve(circle.FSlices.size());
   for (const auto& sp : circle.FSlices) {

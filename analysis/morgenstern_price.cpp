@@ -81,7 +81,7 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
       TMpTerms t;
       const double a = static_cast<double>(s.FAlpha) * DegToRad;
       // Load and top angles read against the movement, as in the other methods.
-      const double mirror = FDirection == 0 ? -1.0 : 1.0;
+      const double mirror = c.SidewaysSign(FDirection);
       const double w = mirror * static_cast<double>(s.FLoadAngle) * DegToRad;
       const double top = mirror * static_cast<double>(s.FTopAngle) * DegToRad;
       t.sa = std::sin(a);

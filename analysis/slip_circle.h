@@ -25,6 +25,9 @@ public:
   std::int32_t FFirstIndex = 0; // 1-based surface segment holding the entry
   std::int32_t FLastIndex = 0;  // 1-based surface segment holding the exit
   std::int32_t FId = 0;         // number a search may give its circles
+  // Set by a slicer whose top angles already read against the movement (the
+  // random search's: 360 - angle for direction 0).
+  bool FTopAnglesAgainstMovement = false;
 
   void ClearSlices() {
     FSlices.clear();
@@ -32,6 +35,13 @@ public:
   }
   void ComputeAngles();
   std::int32_t SliceCount() const { return static_cast<std::int32_t>(FSlices.size()); }
+  // The factor (+1 or -1) that makes sin of a slice's top or load angle the
+  // sideways part pushing against the movement. Angles measured left to right
+  // suit movement to the left and are mirrored for movement to the right, so a
+  // pressure normal to a slope face pushes into the slope either way.
+  double SidewaysSign(std::int32_t direction) const {
+    return direction == 0 && !FTopAnglesAgainstMovement ? -1.0 : 1.0;
+  }
 };
 
 }  // namespace orv

@@ -272,6 +272,47 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
   }
 }
 
+// The search's own slicing measures the top angle the other way round for
+// direction 0; the methods still read the sideways parts of a normal load and
+// of ponded water as pushing into the slope, like on a circle of "Compute by
+// circle", in the section and in its mirror image.
+TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCircle) {
+  TSectionData section = test::ReferenceSection(1000, "1;18;18;30;10;Clay;clRed;0;0");
+  section.Loads = {{ToUnits({{22, 19}, {34, 13}}, 1000), 40.0, 1}};
+  section.WaterLine = ToUnits({{0, 5}, {30, 15}, {70, 15}}, 1000);
+  section.WaterPolygon = BuildWaterPolygon(section);
+  for (std::int32_t method = mtOrdinary; method <= mtMorgensternPrice; ++method) {
+    for (const std::int32_t direction : {0, 1}) {
+      const TSectionData s = direction == 0 ? section : test::TransformSection(section, {1000, 0, 0, true});
+      test::TCircleRun run(s, method);
+      run.analysis.FDirection = direction;
+      run.analysis.FNumSlices = 20;
+      run.Run({direction == 0 ? test::ReferenceCentre.x : -test::ReferenceCentre.x, test::ReferenceCentre.y},
+              test::ReferenceRadius);
+      ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << method << direction;
+      // The same circle cut by the search's rules into as many slices.
+      const TSlipCircle& given = *run.analysis.FCircles.front();
+      auto circle = std::make_unique<TSlipCircle>();
+      circle->FCenter = given.FCenter;
+      circle->FRadius = given.FRadius;
+      circle->FEntry = given.FEntry;
+      circle->FExit = given.FExit;
+      circle->FFirstIndex = given.FFirstIndex;
+      circle->FLastIndex = given.FLastIndex;
+      TXYPointList work;
+      ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20, work));
+      run.analysis.FCircles.clear();
+      run.analysis.FCircles.push_back(std::move(circle));
+      run.analysis.RunMethod();
+      ASSERT_EQ(run.analysis.FResults.size(), 1u);
+      double fos = 0;
+      std::int32_t index = -1;
+      ASSERT_TRUE(TAnalysis::ReadResultLine(run.analysis.FResults[0], fos, index));
+      EXPECT_NEAR(fos, run.Fos(), 0.005 * run.Fos()) << "method " << method << ", direction " << direction;
+    }
+  }
+}
+
 TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
   // The soil ends 3 m under the toe: deep circles are dropped and replaced.
   TRandomRun run(Section({{0, 20}, {30, 20}, {60, 5}, {100, 5}}, 2));
