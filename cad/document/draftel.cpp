@@ -11,6 +11,7 @@
 #include "cad/document/edit_selection.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/selection.h"
+#include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -161,19 +162,7 @@ void TDraftel::ChangeTool(std::int32_t Kind, const std::string& ClassName, void*
   if (OnToolChanged) OnToolChanged(this);
 }
 
-void TDraftel::SetCursorForTool() {
-  Qt::CursorShape shape = Qt::CrossCursor;
-  switch (FToolKind) {
-    case tkSelect: shape = Qt::ArrowCursor; break;
-    case tkZoomArea:
-    case tkDetailArea: shape = Qt::CrossCursor; break;
-    case tkMoveAll: shape = Qt::SizeAllCursor; break;
-    case tkDelete: shape = Qt::ForbiddenCursor; break;
-    case tkMagicWand: shape = Qt::UpArrowCursor; break;
-    default: shape = Qt::CrossCursor; break;
-  }
-  FView->Surface()->setCursor(shape);
-}
+void TDraftel::SetCursorForTool() { FView->Surface()->setCursor(ToolCursor(FToolKind)); }
 
 void TDraftel::ToolFinished() {
   FRubberState = 15;
@@ -294,7 +283,9 @@ void TDraftel::SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X
     } else {
       const bool hit = ClickSelect(*FDrawing, layer, add, X, Y);
       if (!hit) {
-        if (Button == TMouseButton::mbLeft) OpenRubberRect(X, Y);
+        // Near a guide line the view picks the guide up; elsewhere the rubber rectangle opens.
+        const bool guide = FView->Input().GuideHitTest(X, Y);
+        if (!guide && Button == TMouseButton::mbLeft) OpenRubberRect(X, Y);
       } else if (Button == TMouseButton::mbLeft) {
         if (FToolKind == tkDelete) {
           DeleteSelection(*FDrawing);
@@ -491,7 +482,7 @@ void TDraftel::BeginMouseDrag() {
       FView->Surface()->setCursor(Qt::DragMoveCursor);
       ClearToolFigure();
       const std::vector<TFigure*> sel = SelectedFigures(*FDrawing);
-      if (sel.size() != 1) {
+      if (sel.size() != 1 || dynamic_cast<TFigureGrp*>(sel.front())) {
         FToolFigure = boundsBox(FDrawing->GetSelectionBounds());
       } else {
         FToolFigure = sel.front()->MakeEditCopy();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 
+#include "cad/document/edit_selection.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -333,6 +334,44 @@ TEST(DraftelDrag, TwoFiguresDragABoxAroundTheSelection) {
   ExpectPoint(*a, 1, 12, 12);
   ExpectPoint(*b, 2, 32, 52);
   EXPECT_EQ(e.UndoSteps(), 1);
+}
+
+TEST(DraftelDrag, OneGroupDragsABoxAndMovesWithItsMembers) {
+  Editor e;
+  TLine* a = e.AddLine(10, 10, 30, 10);
+  TLine* b = e.AddLine(10, 20, 30, 20);
+  a->SelectFigure();
+  b->SelectFigure();
+  GroupSelection(e.D());
+  e.Press(15, 10);  // on a member, away from the group's grips
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 1);
+  e.Move(16, 10, Qt::LeftButton);
+  ASSERT_NE(e.cad.ToolFigure(), nullptr);
+  EXPECT_STREQ(e.cad.ToolFigure()->ClassName(), "TRectangle");
+  e.Move(20, 15, Qt::LeftButton);
+  e.Release(20, 15);
+  ExpectPoint(*a, 1, 15, 15);
+  ExpectPoint(*b, 2, 35, 25);
+}
+
+TEST(DraftelDrag, GroupSideGripScalesAboutTheOppositeSide) {
+  Editor e;
+  TLine* a = e.AddLine(10, 10, 30, 10);
+  TLine* b = e.AddLine(10, 20, 30, 20);
+  a->SelectFigure();
+  b->SelectFigure();
+  GroupSelection(e.D());
+  e.Press(30, 15);  // the middle of the right side
+  ASSERT_EQ(e.cad.Mouse().MouseMode, 2);
+  e.Move(31, 15, Qt::LeftButton);
+  e.Move(40, 15, Qt::LeftButton);
+  e.Release(40, 15);
+  ExpectPoint(*a, 1, 10, 10);
+  ExpectPoint(*a, 2, 40, 10);
+  ExpectPoint(*b, 2, 40, 20);
+  EXPECT_EQ(e.UndoSteps(), 2);
+  e.D().Undo();
+  ExpectPoint(*a, 2, 30, 10);
 }
 
 TEST(DraftelDrag, MoveLockedFirstFigureArmsNoDrag) {
