@@ -121,8 +121,14 @@ public:
   // Without `janbuLines` the Janbu values land in LastRun only, for commands
   // that show them later.
   bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
-  // Stage "critical drawing" of circle `index` with its FOS.
-  void DrawCriticalCircle(std::int32_t index, double fos);
+  // Stage "critical drawing" of circle `index` with its FOS, "R=" with
+  // `radiusDecimals` decimals; with `minimumLine` the minimum line is written
+  // after the slices. The caller refreshes the view afterwards.
+  void DrawCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals = 2, bool minimumLine = true);
+  // "Minimum calculated FOS : " with the minimum.
+  void AddMinimumLine(double fos);
+  // The two Janbu lines from LastRun, with "Simplified Janbu" only.
+  void AddJanbuLines();
   // Stages 3 to 6 after a successful validation.
   void RunCircleStages();
 

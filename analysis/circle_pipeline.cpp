@@ -167,14 +167,12 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
     const double f0 = JanbuCorrectionFactor(*FCircles[static_cast<std::size_t>(index)], Section.MapScale);
     LastRun.JanbuF0 = f0;
     LastRun.CorrectedFos = fos * f0;
-    if (!janbuLines) return true;
-    FHost->InfoAdd("Janbu correction factor f0 = " + FormatFixed(f0, 10, 3));
-    FHost->InfoAdd("Corrected FOS = " + FormatFixed(fos * f0, 10, 3));
+    if (janbuLines) AddJanbuLines();
   }
   return true;
 }
 
-void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos) {
+void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals, bool minimumLine) {
   TSlipCircle& c = *FCircles[static_cast<std::size_t>(index)];
   FHost->ClearResultLayers();
   SliceTable.clear();
@@ -184,20 +182,27 @@ void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos) {
     FHost->AddSliceFigure(*slice, k, slice->Outline());
     SliceTable.push_back(SliceTableLine(*slice, k));
   }
-  FHost->InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3));
+  if (minimumLine) AddMinimumLine(fos);
   FHost->AddLine(c.FEntry, c.FCenter, clGray, LayerResults);
   FHost->AddLine(c.FExit, c.FCenter, clGray, LayerResults);
   const double m = Section.MapScale / 1000.0;
   const std::string font = "Tahoma";
-  FHost->AddText("R=" + FormatFixed(c.FRadius * m, 10, 2) + " m", {c.FCenter.x, c.FCenter.y + 4, 0}, font, 2.5, 0,
-                 LayerResults);
+  FHost->AddText("R=" + FormatFixed(c.FRadius * m, 10, radiusDecimals) + " m", {c.FCenter.x, c.FCenter.y + 4, 0},
+                 font, 2.5, 0, LayerResults);
   FHost->AddText("C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) + ")",
                  {c.FCenter.x, c.FCenter.y + 2, 0}, font, 2.5, 0, LayerResults);
   FHost->AddText("F.O.S.: " + FormatFixed(fos, 10, 3), {c.FCenter.x, c.FCenter.y + 6, 0}, font, 2.5, 0,
                  LayerResults);
   FWorkList.Clear();
-  FHost->RefreshViewAllFos();
   LastRun.Completed = true;
+}
+
+void TAnalysis::AddMinimumLine(double fos) { FHost->InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3)); }
+
+void TAnalysis::AddJanbuLines() {
+  if (FMethod != mtJanbu || !LastRun.JanbuF0 || !LastRun.CorrectedFos) return;
+  FHost->InfoAdd("Janbu correction factor f0 = " + FormatFixed(*LastRun.JanbuF0, 10, 3));
+  FHost->InfoAdd("Corrected FOS = " + FormatFixed(*LastRun.CorrectedFos, 10, 3));
 }
 
 void TAnalysis::RunCircleStages() {
@@ -205,7 +210,9 @@ void TAnalysis::RunCircleStages() {
   RunMethod();
   std::int32_t index = -1;
   double fos = 0.0;
-  if (ChooseCritical(index, fos)) DrawCriticalCircle(index, fos);
+  if (!ChooseCritical(index, fos)) return;
+  DrawCriticalCircle(index, fos);
+  FHost->RefreshViewAllFos();
 }
 
 void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {

@@ -378,9 +378,9 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     std::int32_t index = -1;
     double fos = 0.0;
     if (!ChooseCriticalQuiet(an, index, fos)) return;
-    DrawCritical(an, index, fos, 2);
-    AddMinimumLine(an, fos);
-    AddJanbuLines(an);
+    an.DrawCriticalCircle(index, fos, 2, false);
+    an.AddMinimumLine(fos);
+    an.AddJanbuLines();
     host.RefreshViewAllFos();
   });
 }

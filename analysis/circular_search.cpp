@@ -43,42 +43,8 @@ void ClearResultLines(TAnalysis& an) {
   an.FResultSentinels.clear();
 }
 
-void AddMinimumLine(TAnalysis& an, double fos) {
-  an.Host().InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3));
-}
-
-void AddJanbuLines(TAnalysis& an) {
-  if (an.FMethod != mtJanbu || !an.LastRun.JanbuF0 || !an.LastRun.CorrectedFos) return;
-  an.Host().InfoAdd("Janbu correction factor f0 = " + FormatFixed(*an.LastRun.JanbuF0, 10, 3));
-  an.Host().InfoAdd("Corrected FOS = " + FormatFixed(*an.LastRun.CorrectedFos, 10, 3));
-}
-
 bool ChooseCriticalQuiet(TAnalysis& an, std::int32_t& index, double& fos) {
   return an.ChooseCritical(index, fos, false);
-}
-
-void DrawCritical(TAnalysis& an, std::int32_t index, double fos, std::int32_t radiusDecimals) {
-  IAnalysisHost& host = an.Host();
-  TSlipCircle& c = *an.FCircles[static_cast<std::size_t>(index)];
-  host.ClearResultLayers();
-  an.SliceTable.clear();
-  std::int32_t k = 0;
-  for (const auto& slice : c.FSlices) {
-    ++k;
-    host.AddSliceFigure(*slice, k, slice->Outline());
-    an.SliceTable.push_back(TAnalysis::SliceTableLine(*slice, k));
-  }
-  host.AddLine(c.FEntry, c.FCenter, clGray, LayerResults);
-  host.AddLine(c.FExit, c.FCenter, clGray, LayerResults);
-  const double m = an.Section.MapScale / 1000.0;
-  const std::string font = "Tahoma";
-  host.AddText("R=" + FormatFixed(c.FRadius * m, 10, radiusDecimals) + " m", {c.FCenter.x, c.FCenter.y + 4, 0},
-               font, 2.5, 0, LayerResults);
-  host.AddText("C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) + ")",
-               {c.FCenter.x, c.FCenter.y + 2, 0}, font, 2.5, 0, LayerResults);
-  host.AddText("F.O.S.: " + FormatFixed(fos, 10, 3), {c.FCenter.x, c.FCenter.y + 6, 0}, font, 2.5, 0,
-               LayerResults);
-  an.LastRun.Completed = true;
 }
 
 namespace {
@@ -219,13 +185,13 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     double fos = 0.0;
     if (!ChooseCriticalQuiet(an, index, fos)) return;
     if (kind == TGridCommand::OnePoint) {
-      AddMinimumLine(an, fos);
-      AddJanbuLines(an);
-      DrawCritical(an, index, fos, 3);
+      an.AddMinimumLine(fos);
+      an.AddJanbuLines();
+      an.DrawCriticalCircle(index, fos, 3, false);
     } else {
-      DrawCritical(an, index, fos, 2);
-      AddMinimumLine(an, fos);
-      AddJanbuLines(an);
+      an.DrawCriticalCircle(index, fos, 2, false);
+      an.AddMinimumLine(fos);
+      an.AddJanbuLines();
     }
     host.RefreshViewAllFos();
   });
@@ -341,6 +307,7 @@ void Gridsearch1Click(TAnalysis& an) {
     host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
     if (!an.ChooseCritical(index, fos)) return;
     an.DrawCriticalCircle(index, fos);
+    host.RefreshViewAllFos();
   });
   an.FCenterGrid.clear();
 }

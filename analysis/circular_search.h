@@ -136,11 +136,5 @@ bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlip
 void ClearResultLines(TAnalysis& analysis);
 // Critical choice without the Janbu lines (their values land in LastRun).
 bool ChooseCriticalQuiet(TAnalysis& analysis, std::int32_t& index, double& fos);
-// "Minimum calculated FOS : " with the minimum.
-void AddMinimumLine(TAnalysis& analysis, double fos);
-// The two Janbu lines from LastRun, with "Simplified Janbu" only.
-void AddJanbuLines(TAnalysis& analysis);
-// Critical drawing without the minimum line, "R=" with `radiusDecimals` decimals.
-void DrawCritical(TAnalysis& analysis, std::int32_t index, double fos, std::int32_t radiusDecimals);
 
 }  // namespace orv
