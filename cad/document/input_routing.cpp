@@ -211,12 +211,16 @@ void TSurfaceInput::Release(TMouseButton Button, TShiftState Shift, std::int32_t
     EndSurfaceDrag(X, Y);
     return;
   }
+  // A left click is reported before the release, as the platform does.
+  if (Button == TMouseButton::mbLeft) {
+    if (OnSurfaceClick) OnSurfaceClick(&FView);
+    if (SurfaceClick) SurfaceClick();
+  }
   double wx = X, wy = Y;
   FView.ScreenToWorld(wx, wy);
   SnapAndMark(wx, wy);
   if (OnSurfaceMouseUp) OnSurfaceMouseUp(&FView, Button, Shift, wx, wy);
   if (SurfaceMouseUp) SurfaceMouseUp(Button, Shift, wx, wy);
-  if (Button == TMouseButton::mbLeft && OnSurfaceClick) OnSurfaceClick(&FView);
 }
 
 void TSurfaceInput::EndSurfaceDrag(std::int32_t X, std::int32_t Y) {

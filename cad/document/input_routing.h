@@ -55,7 +55,9 @@ class TSurfaceInput {
   // ---- Editor hooks -----------------------------------------------------------------------------------
   std::function<void(TMouseButton Button, TShiftState Shift, double X, double Y)> SurfaceMouseDown, SurfaceMouseUp;
   std::function<void(TShiftState Shift, double X, double Y)> SurfaceMouseMove;
-  std::function<void()> SurfaceDblClick, SurfaceLeave, BeginMouseDrag, ClearToolFigure;
+  std::function<void()> SurfaceClick, SurfaceDblClick, SurfaceLeave, ClearToolFigure;
+  // Kept for the editor's drags (the view's own drags do not call it).
+  std::function<void()> BeginMouseDrag;
   // A key with its modifier mask; answers whether it was handled.
   std::function<bool(int Key, std::int32_t Mask)> KeyCommand;
   // Snapping to a point of a figure (the drawing's); none: no figure snapping.

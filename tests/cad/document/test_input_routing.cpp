@@ -126,10 +126,12 @@ TEST(InputRouting, HooksAndEventsInOrder) {
   R.In().SurfaceMouseMove = [&](TShiftState, double, double) { Log.push_back("move"); };
   R.In().OnSurfaceMouseUp = [&](void*, TMouseButton, TShiftState, double, double) { Log.push_back("Up"); };
   R.In().SurfaceMouseUp = [&](TMouseButton, TShiftState, double, double) { Log.push_back("up"); };
+  R.In().OnSurfaceClick = [&](void*) { Log.push_back("Click"); };
+  R.In().SurfaceClick = [&] { Log.push_back("click"); };
   R.Press(155, 145);
   R.Hover(160, 150);
   R.Release(160, 150);
-  EXPECT_EQ(Log, (std::vector<std::string>{"down", "Down", "Move", "move", "Up", "up"}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"down", "Down", "Move", "move", "Click", "click", "Up", "up"}));
   EXPECT_DOUBLE_EQ(PX, 10.0);
   EXPECT_DOUBLE_EQ(PY, 20.0);
 }
