@@ -177,6 +177,12 @@ private:
   double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
 };
 
+// Crossings of the circle with the ground-surface segments (segment mode), each
+// tagged with its 1-based segment, sorted by x then y, coinciding neighbours
+// dropped. `list` is reset first.
+void CircleSurfaceCrossings(const TDoublePointArr& surface, const TDoublePoint& centre, double radius,
+                            TXYPointList& list);
+
 // Janbu's correction factor f0 of a circle.
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);
 

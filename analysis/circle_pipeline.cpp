@@ -75,18 +75,7 @@ TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius
   } else {
     return nullptr;
   }
-  FWorkList.Reset();
-  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
-    TDoublePoint r1, r2;
-    const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r1, r2);
-    for (std::int32_t i = 0; i < n; ++i) {
-      TXYPoint p(i == 0 ? r1.x : r2.x, i == 0 ? r1.y : r2.y);
-      p.Segment = static_cast<std::int32_t>(k) + 1;
-      FWorkList.Add(p);
-    }
-  }
-  FWorkList.SortXY();
-  FWorkList.RemoveSamePoints();
+  CircleSurfaceCrossings(s, centre, radius, FWorkList);
   if (FWorkList.Count() != 2) return nullptr;
   const TXYPoint& a = FWorkList.Get(1);
   const TXYPoint& b = FWorkList.Get(2);
@@ -102,6 +91,22 @@ TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius
   circle->FLastIndex = b.Segment;
   FCircles.push_back(std::move(circle));
   return FCircles.back().get();
+}
+
+void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre, double radius,
+                            TXYPointList& list) {
+  list.Reset();
+  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
+    TDoublePoint r1, r2;
+    const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r1, r2);
+    for (std::int32_t i = 0; i < n; ++i) {
+      TXYPoint p(i == 0 ? r1.x : r2.x, i == 0 ? r1.y : r2.y);
+      p.Segment = static_cast<std::int32_t>(k) + 1;
+      list.Add(p);
+    }
+  }
+  list.SortXY();
+  list.RemoveSamePoints();
 }
 
 bool TAnalysis::FinishCircleValidation() {

@@ -22,22 +22,6 @@ std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& 
   return std::fabs(dx * (a.y - c.y) - dy * (a.x - c.x)) / len;
 }
 
-void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre, double radius,
-                            TXYPointList& list) {
-  list.Reset();
-  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
-    TDoublePoint r1, r2;
-    const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r1, r2);
-    for (std::int32_t i = 0; i < n; ++i) {
-      TXYPoint p(i == 0 ? r1.x : r2.x, i == 0 ? r1.y : r2.y);
-      p.Segment = static_cast<std::int32_t>(k) + 1;
-      list.Add(p);
-    }
-  }
-  list.SortXY();
-  list.RemoveSamePoints();
-}
-
 void ClearResultLines(TAnalysis& an) {
   an.FResults.clear();
   an.FResultSentinels.clear();

@@ -72,12 +72,6 @@ void Circularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);
 // and b coincide.
 std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& centre);
 
-// Crossings of the circle with the ground-surface segments (segment mode), each
-// tagged with its 1-based segment, sorted by x then y, coinciding neighbours
-// dropped. `list` is reset first.
-void CircleSurfaceCrossings(const TDoublePointArr& surface, const TDoublePoint& centre, double radius,
-                            TXYPointList& list);
-
 // The radii the grid auto search tries at a node whose nearer surface end lies
 // `r0` away, with step `delta`, as long as `meets` (called with each radius)
 // says the circle still meets the ground. Stops before a radius <= 0.
