@@ -100,6 +100,7 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   FView = new TDraftelView(this);
   layout->addWidget(FView);
   FDrawing = std::make_unique<TDLDrawing>(FView);
+  FDrawing->RegisterFigureClass(TFigureGrp::Class());
   FClient = std::make_unique<TDraftelClient>(*this);
   FView->SetClient(FClient.get());
   FView->AddGUIEngine(gsStatus1, 0, {}, 0.0);

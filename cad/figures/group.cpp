@@ -113,6 +113,11 @@ void TFigureGrp::BuildGrips(TGripList& List) {
   }
 }
 
+bool TFigureGrp::EditFigure() {
+  EnterRotateMode();
+  return true;
+}
+
 void TFigureGrp::MoveBy(double DX, double DY) {
   TFigure::MoveBy(DX, DY);
   for (auto& m : FMembers) m->MoveBy(DX, DY);

@@ -50,6 +50,8 @@ class TFigureGrp : public TFigure {
   std::string InitName() override;
   void ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) override;
   void BuildGrips(TGripList& List) override;
+  // Double click: the group turns to its rotation grips.
+  bool EditFigure() override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const override;
   void MoveBy(double DX, double DY) override;
   void RotateAbout(const TDoublePoint& Centre, double Angle) override;

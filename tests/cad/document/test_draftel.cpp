@@ -535,6 +535,24 @@ TEST(DraftelDoubleClick, EditsTheSelectedFigureUnderThePressAndIgnoresTheNextPre
   EXPECT_EQ(order.size(), 2u);
 }
 
+TEST(DraftelDoubleClick, GroupWithoutAHandlerTurnsToItsRotationGrips) {
+  Editor e;
+  TLine* a = e.AddLine(10, 10, 30, 10);
+  TLine* b = e.AddLine(10, 20, 30, 20);
+  a->SelectFigure();
+  b->SelectFigure();
+  TFigure* g = GroupSelection(e.D());
+  const std::int64_t paints = e.cad.View()->PaintCount();
+  e.Click(15, 10);
+  e.Send(QEvent::MouseButtonDblClick, 15, 10, Qt::LeftButton, Qt::LeftButton);
+  e.Release(15, 10);
+  EXPECT_TRUE(g->FRotateMode);
+  EXPECT_GT(e.cad.View()->PaintCount(), paints);
+  bool rotate = false;
+  for (const auto& grip : e.D().Grips()) rotate = rotate || grip->FKind == gkRotateCentre;
+  EXPECT_TRUE(rotate);
+}
+
 // ---------------------------------------------------------------------------
 // The frame
 
