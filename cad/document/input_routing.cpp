@@ -352,10 +352,22 @@ bool TSurfaceInput::DropGuide(std::int32_t X, std::int32_t Y) {
   return true;
 }
 
+bool TSurfaceInput::FrameReplaced() const {
+  return static_cast<const void*>(FView.BackBuffer().constBits()) != FFrame;
+}
+
+void TSurfaceInput::NoteFrame() { FFrame = FView.BackBuffer().constBits(); }
+
 void TSurfaceInput::DrawGuideDragLine(std::int32_t X, std::int32_t Y, std::uint8_t Kind) {
   const bool Horizontal = Kind == TGuideLine::kHorizontal;
+  if (FrameReplaced()) {
+    // A new frame holds no drag line: nothing to erase; the trace went with it too.
+    FGuideDragX = FGuideDragY = -50000;
+    FTrace.Trace = FTrace.PrevSnap = {kTraceNone, kTraceNone};
+  }
   MoveGuideDragLine(FView.BufferCanvas(), Horizontal ? FGuideDragY : FGuideDragX, Horizontal ? Y : X, Kind,
                     FView.SurfaceWidth(), FView.SurfaceHeight(), FView.GuideColor(), FView.BackGround());
+  NoteFrame();
   if (FView.Surface()) FView.Surface()->update();
 }
 
@@ -366,6 +378,11 @@ void TSurfaceInput::DrawCursorTrace(std::int32_t X, std::int32_t Y) {
   if (FView.BackBuffer().isNull()) {
     FTrace.Trace = {X, Y};
     return;
+  }
+  if (FrameReplaced()) {
+    // A new frame holds no trace or drag line: nothing to erase.
+    FTrace.Trace = FTrace.PrevSnap = {kTraceNone, kTraceNone};
+    FGuideDragX = FGuideDragY = -50000;
   }
   const std::int32_t W = FView.SurfaceWidth(), H = FView.SurfaceHeight();
   QRegion Clip(0, 0, W - (FView.VertScroll().Shown ? TDLDrawBox::kScrollBarSize : 0),
@@ -379,6 +396,7 @@ void TSurfaceInput::DrawCursorTrace(std::int32_t X, std::int32_t Y) {
   V.DrawInCursor = FView.DrawInCursor();
   V.Clip = &Clip;
   orv::DrawCursorTrace(FView.BufferCanvas(), FTrace, V, X, Y);
+  NoteFrame();
   if (FView.Surface()) FView.Surface()->update();
 }
 

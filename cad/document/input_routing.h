@@ -113,6 +113,10 @@ class TSurfaceInput {
   void SurfaceDragMove(std::int32_t X, std::int32_t Y);
   void EndSurfaceDrag(std::int32_t X, std::int32_t Y);
   bool InThumb(const TRect& Thumb, std::int32_t X, std::int32_t Y) const;
+  // The view composed a new frame since the trace or drag line was last drawn
+  // (what was drawn is gone, so it must not be erased again).
+  bool FrameReplaced() const;
+  void NoteFrame();
 
   TDLDrawBox& FView;
   TGuideList FGuides;
@@ -126,6 +130,7 @@ class TSurfaceInput {
   std::int32_t FGuideDragX = -50000;
   std::int32_t FGuideDragY = -50000;
   Qt::CursorShape FSavedCursor = Qt::ArrowCursor;
+  const void* FFrame = nullptr;  // the back buffer's pixels when XOR marks were last drawn
 };
 
 }  // namespace orv

@@ -263,3 +263,17 @@ TEST(InputRouting, ClearingTheDrawingRemovesTheGuides) {
   Doc.DeleteAllFigures();
   EXPECT_TRUE(R.In().Guides().empty());
 }
+
+TEST(InputRouting, TraceLeavesNoGhostAfterTheSelectionIsRedrawn) {
+  Routed R;
+  R.View.SetGuideTrace(TGuideTraces::gtNinty);
+  R.View.PaintSurface();
+  const QImage Clean = R.View.CleanBuffer().copy();
+  R.Hover(300, 250);
+  R.Hover(310, 260);
+  R.View.RedrawSelection();  // the clean frame comes back: the trace is gone
+  R.Hover(320, 270);
+  QEvent Leave(QEvent::Leave);
+  QApplication::sendEvent(R.View.Surface(), &Leave);
+  EXPECT_EQ(R.View.BackBuffer(), Clean);
+}
