@@ -274,6 +274,8 @@ void TDraftel::SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X
         for (const auto& g : FDrawing->Grips())
           if (g->FFigure == owner) owner->GripLeave(g.get());
         owner->GripEnter(grip);
+        FDrawing->RedrawDetail();
+        if (FOverlayShown) PaintOverlay();  // the redraw started from the clean frame
       }
       if (grip->FKind != gkVertex && Button == TMouseButton::mbLeft && owner && !owner->FLockEdit) {
         FMouse.MouseDownX = FMouse.LastMouseX = X;
