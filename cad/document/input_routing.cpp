@@ -61,6 +61,7 @@ void TSurfaceInput::Attach() {
   if (!S) return;
   S->OnInput = [this](QEvent* Event) { HandleEvent(Event); };
   S->OnMouseLeave = [this] { Leave(); };
+  S->OnMiddleDblClick = [this] { FView.FitToWindow(); };
 }
 
 namespace {

@@ -70,7 +70,8 @@ class TSurfaceInput {
   bool DragArmed() const { return FDragArmed; }
 
   // ---- Events -------------------------------------------------------------------------------------------
-  // Installs the routing as the surface's input and leave hooks.
+  // Installs the routing as the surface's input, leave and middle double-click
+  // (fit the page to the window) hooks.
   void Attach();
   // The surface's input hook: mouse presses, moves, releases, double clicks and the wheel.
   void HandleEvent(QEvent* Event);

@@ -277,3 +277,13 @@ TEST(InputRouting, TraceLeavesNoGhostAfterTheSelectionIsRedrawn) {
   QApplication::sendEvent(R.View.Surface(), &Leave);
   EXPECT_EQ(R.View.BackBuffer(), Clean);
 }
+
+TEST(InputRouting, MiddleDoubleClickFitsThePage) {
+  Routed R;
+  R.View.SetZoomScale(300);
+  int Fits = 0;
+  R.View.OnZoomFitToWindow = [&](void*) { ++Fits; };
+  R.Mouse(QEvent::MouseButtonDblClick, 300, 250, Qt::MiddleButton, Qt::MiddleButton);
+  EXPECT_EQ(Fits, 1);
+  EXPECT_LT(R.View.ZoomScale(), 300);
+}
