@@ -116,14 +116,7 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     TSlice& s = *slice;
     s.FNumber = circle.SliceCount();
     s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
-    double a = ageom::PointAngle(prevBase, base) * RadToDeg;
-    if (a > 270.0) a = 360.0 - a;
-    if (FDirection == 0) {
-      if (prevBase.y < base.y) a = -a;
-    } else if (prevBase.y > base.y) {
-      a = -a;
-    }
-    s.FAlpha = static_cast<float>(a);
+    s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
     s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
     s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     s.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);

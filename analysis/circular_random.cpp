@@ -238,13 +238,8 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
     auto slice = std::make_unique<TSlice>();
     TSlice& sl = *slice;
     sl.FNumber = circle.SliceCount();
-    const double topAngle = ageom::PointAngle(prevTop, top) * RadToDeg;
-    sl.FTopAngle = static_cast<float>(direction == 0 ? 360.0 - topAngle : topAngle);
-    double a = ageom::PointAngle(prevBase, base) * RadToDeg;
-    if (a > 270.0) a = 360.0 - a;
-    if (direction == 0 && prevBase.y < base.y) a = -a;
-    if (direction == 1 && prevBase.y > base.y) a = -a;
-    sl.FAlpha = static_cast<float>(a);
+    sl.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, direction));
+    sl.FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
     sl.FTopMid = TDoublePoint{(prevTop.x + top.x) / 2.0, (prevTop.y + top.y) / 2.0, 0.0};
     sl.FBaseMid = TDoublePoint{(prevBase.x + base.x) / 2.0, (prevBase.y + base.y) / 2.0, 0.0};
     sl.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);

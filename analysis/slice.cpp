@@ -410,6 +410,22 @@ void TSlice::ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t
   }
 }
 
+double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
+  double a = ageom::PointAngle(prevBase, base) * RadToDeg;
+  if (a > 270.0) a = 360.0 - a;
+  if (direction == 0) {
+    if (prevBase.y < base.y) a = -a;
+  } else if (prevBase.y > base.y) {
+    a = -a;
+  }
+  return a;
+}
+
+double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& top, std::int32_t direction) {
+  const double a = ageom::PointAngle(prevTop, top) * RadToDeg;
+  return direction == 0 ? 360.0 - a : a;
+}
+
 TDoublePointArr TSlice::Outline() const {
   TDoublePointArr pts;
   if (FPolygon.Contours.empty()) return pts;

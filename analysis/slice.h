@@ -86,6 +86,15 @@ public:
   TDoublePointArr Outline() const;
 };
 
+// The slicers' angles, in degrees. The base inclination alpha of the chord from
+// `prevBase` to `base`: its direction angle, 360 minus that above 270, negated
+// where the base rises in the direction of movement (to the right for
+// direction 0, to the left otherwise).
+double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
+// The top chord's direction angle read against the movement, as the polyline
+// and random-circle slicers store it: 360 minus the angle for direction 0.
+double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& top, std::int32_t direction);
+
 // Area of the intersection of a polygon's contours with a convex window (the
 // slice outline), in the window's units. Exposed for tests.
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject);

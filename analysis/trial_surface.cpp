@@ -202,16 +202,8 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     auto slice = std::make_unique<TSlice>();
     TSlice& s = *slice;
     s.FNumber = static_cast<std::int32_t>(FSlices.size());
-    const double topAngle = ageom::PointAngle(prevTop, top) * RadToDeg;
-    s.FTopAngle = static_cast<float>(FDirection == 0 ? 360.0 - topAngle : topAngle);
-    double a = ageom::PointAngle(prevBase, base) * RadToDeg;
-    if (a > 270.0) a = 360.0 - a;
-    if (FDirection == 0) {
-      if (prevBase.y < base.y) a = -a;
-    } else if (prevBase.y > base.y) {
-      a = -a;
-    }
-    s.FAlpha = static_cast<float>(a);
+    s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
+    s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
     s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
     s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
