@@ -505,6 +505,8 @@ void TDLDrawing::FreeAllFigures() {
 }
 
 void TDLDrawing::DeleteAllFigures() {
+  // No undo action may name a freed figure: the history goes first.
+  ClearUndo();
   FreeAllFigures();
   // The guide lines of the view go with the figures.
   if (TDLDrawBox* v = View()) v->Input().Guides().clear();

@@ -137,3 +137,18 @@ TEST(DrawingUndo, FigureFreedWithoutUndoIsForgotten) {
   EXPECT_EQ(doc.FigureCount(), 0);
   doc.ClearUndo();
 }
+
+TEST(DrawingUndo, DeletingEveryFigureLeavesNoActionNamingThem) {
+  TDLDrawing doc;
+  TLine* a = AddLine(doc, 0, 0);
+  doc.RecordInsertUndo(a, 0);
+  doc.SnapshotSelection(a);
+  doc.DeleteAllFigures();
+  // Trimming and clearing the history must not touch the freed figure.
+  doc.SetUndoCount(1);
+  doc.RecordInsertUndo(AddLine(doc, 0, 5), 0);
+  doc.Undo();
+  doc.Redo();
+  doc.ClearUndo();
+  EXPECT_EQ(doc.FigureCount(), 1);
+}
