@@ -51,6 +51,11 @@ void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, s
   }
 }
 
+// The driving term of one slice (the moment about the centre over R).
+double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) {
+  return ((1 - kv) * t.W + t.Q * t.cw) * t.sa - t.Q * t.sw * (t.ca - t.h / R) + kh * t.W * (t.ca - t.yc / R);
+}
+
 // The ordinary evaluation: sums of resisting and driving terms; writes N and
 // the resisting force of each slice.
 void OrdinarySums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
@@ -62,8 +67,7 @@ void OrdinarySums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, do
     // cos(w - a) = cw*ca + sw*sa
     const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) - t.U;
     const double S = t.c * t.l + N * t.tphi;
-    const double D = ((1 - kv) * t.W + t.Q * t.cw) * t.sa - t.Q * t.sw * (t.ca - t.h / R) +
-                     kh * t.W * (t.ca - t.yc / R);
+    const double D = DrivingTerm(t, R, kh, kv);
     circle.FSlices[i]->FNormalForce = static_cast<float>(N);
     circle.FSlices[i]->FResisting = static_cast<float>(S);
     sumS += S;
@@ -131,8 +135,7 @@ double BishopResisting(const std::vector<TSliceTerms>& terms, double F, double k
 
 double DrivingSum(const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
   double sum = 0.0;
-  for (const TSliceTerms& t : terms)
-    sum += ((1 - kv) * t.W + t.Q * t.cw) * t.sa - t.Q * t.sw * (t.ca - t.h / R) + kh * t.W * (t.ca - t.yc / R);
+  for (const TSliceTerms& t : terms) sum += DrivingTerm(t, R, kh, kv);
   return sum;
 }
 

@@ -25,13 +25,7 @@ std::unique_ptr<TTrialSurface> TTrialSurface::CreateRandom(
     const TDoublePointArr& ground, bool makeRandom, const TSurfaceSection& section, float entranceMin,
     float entranceMax, float exitMin, float exitMax, bool entranceLimits, bool exitLimits,
     const TDoublePointArr* waterLine, IRandomSource& random) {
-  std::unique_ptr<TTrialSurface> s(new TTrialSurface());
-  s->FNumSlices = numSlices;
-  s->FDirection = direction;
-  s->FMapScale = mapScale;
-  s->FSection = section;
-  s->FKh = section.Kh;
-  s->FKv = section.Kv;
+  std::unique_ptr<TTrialSurface> s = CreateEmpty(direction, numSlices, mapScale, section);
   s->FMinFos = static_cast<float>(SurfaceFosSentinel);
   s->FEntranceMin = entranceMin;
   s->FEntranceMax = entranceMax;

@@ -61,10 +61,8 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
 
 // --- Construction ---------------------------------------------------------------
 
-std::unique_ptr<TTrialSurface> TTrialSurface::CreateFromPoints(std::int32_t count, std::int32_t direction,
-                                                               std::int32_t numSlices, std::int32_t mapScale,
-                                                               const TSurfaceSection& section,
-                                                               const TDoublePointArr& points) {
+std::unique_ptr<TTrialSurface> TTrialSurface::CreateEmpty(std::int32_t direction, std::int32_t numSlices,
+                                                          std::int32_t mapScale, const TSurfaceSection& section) {
   std::unique_ptr<TTrialSurface> s(new TTrialSurface());
   s->FNumSlices = numSlices;
   s->FDirection = direction;
@@ -72,6 +70,14 @@ std::unique_ptr<TTrialSurface> TTrialSurface::CreateFromPoints(std::int32_t coun
   s->FSection = section;
   s->FKh = section.Kh;
   s->FKv = section.Kv;
+  return s;
+}
+
+std::unique_ptr<TTrialSurface> TTrialSurface::CreateFromPoints(std::int32_t count, std::int32_t direction,
+                                                               std::int32_t numSlices, std::int32_t mapScale,
+                                                               const TSurfaceSection& section,
+                                                               const TDoublePointArr& points) {
+  std::unique_ptr<TTrialSurface> s = CreateEmpty(direction, numSlices, mapScale, section);
   const std::int32_t n = std::clamp(count, 0, static_cast<std::int32_t>(points.size()));
   for (std::int32_t i = 0; i < n; ++i) {
     TSurfacePoint p;

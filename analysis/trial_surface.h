@@ -153,6 +153,9 @@ public:
 
 private:
   TTrialSurface() = default;
+  // A surface without vertices, with what every constructor copies.
+  static std::unique_ptr<TTrialSurface> CreateEmpty(std::int32_t direction, std::int32_t numSlices,
+                                                    std::int32_t mapScale, const TSurfaceSection& section);
   void CutSurfaceIntoSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads,
                             const std::vector<TDoublePoint>& breaks);
 };
