@@ -336,6 +336,9 @@ bool TSurfaceInput::GuideHitTest(double X, double Y) {
   BeginViewDrag();
   if (ClearToolFigure) ClearToolFigure();
   FGuides.erase(FGuides.begin() + i);
+  // The frame shows the guide where the drag line starts: the first drag step erases it there.
+  if (FrameReplaced()) FTrace.Trace = FTrace.PrevSnap = {kTraceNone, kTraceNone};
+  NoteFrame();
   return true;
 }
 

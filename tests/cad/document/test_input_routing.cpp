@@ -287,3 +287,19 @@ TEST(InputRouting, MiddleDoubleClickFitsThePage) {
   EXPECT_EQ(Fits, 1);
   EXPECT_LT(R.View.ZoomScale(), 300);
 }
+
+TEST(InputRouting, PickedGuideLeavesItsOldPlaceWhileDragged) {
+  Routed R;
+  R.In().Guides().emplace_back(TGuideLine::kHorizontal, 21.0);  // surface y 149, off the grid
+  R.View.PaintSurface();
+  const QRgb Guide = R.View.BackBuffer().pixel(300, 149);
+  EXPECT_EQ(Guide, qRgb(0, 128, 0));
+  R.View.RedrawSelection();  // a new frame before the pick
+  ASSERT_TRUE(R.In().GuideHitTest(50.0, 21.0));
+  R.MoveHeld(300, 202);
+  EXPECT_NE(R.View.BackBuffer().pixel(300, 149), Guide);  // the old place is clear
+  EXPECT_EQ(R.View.BackBuffer().pixel(300, 202), Guide);  // the drag line follows
+  R.Release(300, 202);
+  ASSERT_EQ(R.In().Guides().size(), 1u);
+  EXPECT_DOUBLE_EQ(R.In().Guides()[0].FPosition, (202 - 65) / 4.0);
+}
