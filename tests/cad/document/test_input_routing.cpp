@@ -303,3 +303,16 @@ TEST(InputRouting, PickedGuideLeavesItsOldPlaceWhileDragged) {
   ASSERT_EQ(R.In().Guides().size(), 1u);
   EXPECT_DOUBLE_EQ(R.In().Guides()[0].FPosition, (202 - 65) / 4.0);
 }
+
+TEST(InputRouting, ViewRulerLevelFollowsTheZoom) {
+  Routed R;
+  for (const auto& [Zoom, Level] : {std::pair{100, 3}, {300, 3}, {301, 2}, {1000, 1}, {1001, 0}}) {
+    R.View.SetZoomScale(Zoom);
+    EXPECT_EQ(R.View.RulerLevel(), Level) << Zoom;
+    EXPECT_EQ(R.View.RulerLevel(), RulerLevelFor(R.View.ZoomFactor(), R.View.RulerSystem())) << Zoom;
+  }
+  R.View.SetRulerSystem(TRulerSystem::rsWhitworth);
+  R.View.SetZoomScale(100);
+  EXPECT_EQ(R.View.RulerLevel(), 3);
+  EXPECT_DOUBLE_EQ(R.View.GridStep(), 4.0);
+}
