@@ -67,6 +67,9 @@ class TSurfaceInput {
   std::int32_t ToolKind = 0;
   std::int32_t MouseMode() const { return FMouseMode; }
   bool Dragging() const { return FDragging; }
+  // The editor's own drags (moving the selection, dragging a grip) are surface
+  // drags too: the editor marks their start and end, and the select tool snaps during them.
+  void SetDragging(bool Value) { FDragging = Value; }
   bool DragArmed() const { return FDragArmed; }
 
   // ---- Events -------------------------------------------------------------------------------------------

@@ -144,6 +144,11 @@ TEST(InputRouting, SnappingFollowsTheTool) {
   R.Press(157, 146);  // world (10.5, 20.25)
   R.Release(157, 146);
   EXPECT_DOUBLE_EQ(X, 10.5);  // the select tool does not snap outside a drag
+  R.In().SetDragging(true);  // an editor drag with the select tool snaps
+  R.Press(157, 146);
+  R.Release(157, 146);
+  EXPECT_DOUBLE_EQ(X, 10.0);
+  R.In().SetDragging(false);
   R.In().ToolKind = 4;
   R.Press(157, 146);
   R.Release(157, 146);
