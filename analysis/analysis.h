@@ -34,6 +34,10 @@ inline constexpr std::int32_t mtMorgensternPrice = 4;
 inline constexpr double FosSentinel500 = 500.0;
 inline constexpr double FosSentinel100 = 100.0;
 
+// Messages of a section no analysis can run on.
+inline constexpr const char* MsgNoGroundSurface = "The section has no ground surface.";
+inline constexpr const char* MsgBadMapScale = "The drawing scale is not valid.";
+
 // Iteration cap of Simplified Bishop and Janbu after their trend test.
 inline constexpr std::int32_t MaxFosIterations = 100;
 
@@ -107,6 +111,9 @@ public:
   // circles freed, soil polygons rebuilt, "Calculating valid slip circles...".
   // False (with an error message) when the section has no ground surface.
   bool SectionScan();
+  // False, with a message box, when the section has no ground surface or the
+  // drawing scale is not valid.
+  bool CheckSection();
   // Stage "circle validation" for one centre and radius: appends a valid
   // circle to FCircles and answers it, else nullptr.
   TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);

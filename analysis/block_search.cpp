@@ -43,14 +43,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   IAnalysisHost& host = a.Host();
   if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;
   const TBlockLineData& line = a.Section.BlockLines.back();
-  if (!a.Section.HasSurface()) {
-    host.ErrorMessage("The section has no ground surface.", "Error");
-    return summary;
-  }
-  if (a.Section.MapScale <= 0) {
-    host.ErrorMessage("The drawing scale is not valid.", "Error");
-    return summary;
-  }
+  if (!a.CheckSection()) return summary;
   const std::int32_t wanted = line.FNumSurfaces;
   if (wanted < 1) {
     host.ErrorMessage("The block line's number of trial surfaces must be at least 1.", "Error");

@@ -37,14 +37,7 @@ bool TAnalysis::SectionScan() {
   FHost->SelectTool();
   FWaterLine = -1;
   if (Section.HasWaterLine()) FWaterLine = 0;
-  if (!Section.HasSurface()) {
-    FHost->ErrorMessage("The section has no ground surface.", "Error");
-    return false;
-  }
-  if (Section.MapScale <= 0) {
-    FHost->ErrorMessage("The drawing scale is not valid.", "Error");
-    return false;
-  }
+  if (!CheckSection()) return false;
   FHost->InfoClear();
   FHost->ProgressSetPosition(0);
   FHost->ProgressSetMax(1);
@@ -60,6 +53,18 @@ bool TAnalysis::SectionScan() {
   for (const TDoublePoint& p : Section.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
   FHost->InfoAdd("Calculating valid slip circles...");
   FWorkList.Reset();
+  return true;
+}
+
+bool TAnalysis::CheckSection() {
+  if (!Section.HasSurface()) {
+    FHost->ErrorMessage(MsgNoGroundSurface, "Error");
+    return false;
+  }
+  if (Section.MapScale <= 0) {
+    FHost->ErrorMessage(MsgBadMapScale, "Error");
+    return false;
+  }
   return true;
 }
 
@@ -238,7 +243,7 @@ void TAnalysis::full_circleExecute() {
   TCircleDialogAnswer answer;
   if (!FHost->AskCircleProperties(numbers, answer)) return;
   if (Section.MapScale <= 0) {
-    FHost->ErrorMessage("The drawing scale is not valid.", "Error");
+    FHost->ErrorMessage(MsgBadMapScale, "Error");
     return;
   }
   const double toUnits = 1000.0 / Section.MapScale;

@@ -313,7 +313,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   const TDoublePointArr& surface = an.Section.SurfacePoints;
   if (!an.Section.HasSurface()) return;
   if (an.Section.MapScale <= 0) {
-    host.ErrorMessage("The drawing scale is not valid.", MsgErrorCaption);
+    host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
     return;
   }
   an.LastRun = TRunSummary{};

@@ -203,7 +203,7 @@ void Gridsearch1Click(TAnalysis& an) {
     double decrementM = 0.0;
     if (!host.AskAutoGridParameter(decrementM)) return;
     if (sec.MapScale <= 0) {
-      host.ErrorMessage("The drawing scale is not valid.", MsgErrorCaption);
+      host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
       return;
     }
     const double delta = decrementM * 1000.0 / sec.MapScale;

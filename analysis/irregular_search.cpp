@@ -284,15 +284,7 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
                                       const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
-  IAnalysisHost& host = analysis.Host();
-  if (!analysis.Section.HasSurface()) {
-    host.ErrorMessage("The section has no ground surface.", "Error");
-    return summary;
-  }
-  if (analysis.Section.MapScale <= 0) {
-    host.ErrorMessage("The drawing scale is not valid.", "Error");
-    return summary;
-  }
+  if (!analysis.CheckSection()) return summary;
   analysis.FWaterLine = analysis.Section.HasWaterLine() ? 0 : -1;
   analysis.BuildSoilPolygons(analysis.SoilPolygons);
   TIrregularSearch search(analysis, random, params);

@@ -19,11 +19,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
     const TDoublePointArr& points = a.Section.SpecificSurface;
     if (points.empty()) {
       host.ErrorMessage("You must define a surface first.", "Error");
-    } else if (!a.Section.HasSurface()) {
-      host.ErrorMessage("The section has no ground surface.", "Error");
-    } else if (a.Section.MapScale <= 0) {
-      host.ErrorMessage("The drawing scale is not valid.", "Error");
-    } else {
+    } else if (a.CheckSection()) {
       a.FWaterLine = a.Section.HasWaterLine() ? 0 : -1;
       a.BuildSoilPolygons(a.SoilPolygons);
       host.InfoClear();
