@@ -1,19 +1,15 @@
 // slopecalc's circular-search commands: onePoint, tangent, gridSearch and randomCircular.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
+#include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {
 namespace {
 
-json LoadFixture(const std::string& name) {
-  std::ifstream f(std::string(ORV_FIXTURES) + "/sections/" + name);
-  EXPECT_TRUE(f.good()) << name;
-  return json::parse(f);
-}
+using test::LoadFixture;
 
 const json SmallGrid = {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 8}, {"ny", 8}};
 

@@ -7,16 +7,13 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {
 namespace {
 
-json LoadFixture(const std::string& name) {
-  std::ifstream f(std::string(ORV_FIXTURES) + "/sections/" + name);
-  EXPECT_TRUE(f.good()) << name;
-  return json::parse(f);
-}
+using test::LoadFixture;
 
 TEST(Slopecalc, ReferenceFixtureByEveryMethod) {
   const double want[] = {2.121, 2.101, 2.296, 2.101, 2.294};

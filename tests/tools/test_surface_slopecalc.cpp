@@ -2,19 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
+#include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {
 namespace {
 
-json LoadFixture(const std::string& name) {
-  std::ifstream f(std::string(ORV_FIXTURES) + "/sections/" + name);
-  EXPECT_TRUE(f.good()) << name;
-  return json::parse(f);
-}
+using test::LoadFixture;
 
 json RunQuiet(json doc) {
   json out = slopecalc::Run(doc);
