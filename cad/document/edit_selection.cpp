@@ -357,6 +357,9 @@ void DeleteSelection(TDLDrawing& Drawing) {
       action->Before.push_back(TUndoState::FromPosition(index));
       action->KeepFigure(std::move(owned));
     } else {
+      // Earlier actions may still name the figure: they must let go of it
+      // before it is freed, or a later undo or trim reads freed memory.
+      Drawing.ForgetInUndo(owned.get());
       owned.reset();
     }
     if (Drawing.OnAfterDelete) Drawing.OnAfterDelete(&Drawing);

@@ -365,5 +365,21 @@ TEST(EditSelection, DeleteWithoutUndoFreesTheFigures) {
   EXPECT_EQ(s.d.UndoCursor(), 0);
 }
 
+// A figure named by an earlier action and then deleted without recording:
+// undoing that action afterwards must not reach the freed figure.
+TEST(EditSelection, DeleteWithoutUndoLeavesNoActionOnTheFreedFigure) {
+  Doc s;
+  s.Line(0, 0, 1, 1);
+  MoveSelection(s.d, 5, 0);
+  ASSERT_EQ(s.d.UndoCursor(), 1);
+  s.d.SetRecordUndo(false);
+  DeleteSelection(s.d);
+  s.d.SetRecordUndo(true);
+  EXPECT_EQ(s.d.FigureCount(), 0);
+  s.d.Undo();
+  s.d.Redo();
+  EXPECT_EQ(s.d.FigureCount(), 0);
+}
+
 }  // namespace
 }  // namespace orv
