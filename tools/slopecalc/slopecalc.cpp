@@ -16,6 +16,15 @@ constexpr double MaxCoordinate = 1e9;
 std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 std::string Index(const std::string& path, std::size_t i) { return fmt::format("{}[{}]", path, i); }
 
+// Calls `read(item, path)` for every item of the optional list `key` of `doc`.
+template <class Read>
+void ForEachItem(const json& doc, const char* key, Read&& read, const char* expected = "a list") {
+  if (!doc.contains(key)) return;
+  const json& list = doc[key];
+  if (!list.is_array()) throw EInputError(fmt::format("{}: expected {}", key, expected));
+  for (std::size_t i = 0; i < list.size(); ++i) read(list[i], Index(key, i));
+}
+
 std::map<std::string, TCommandFn>& Registry() {
   static std::map<std::string, TCommandFn> registry;
   return registry;
@@ -81,96 +90,65 @@ void ReadInput(const json& doc, TAnalysis& a) {
   s.SurfacePoints = ReadPoints(Member(doc, "surface"), "surface", ms);
   if (s.SurfacePoints.size() < 2) throw EInputError("surface: needs at least 2 points");
 
-  if (doc.contains("soils")) {
-    const json& soils = doc["soils"];
-    if (!soils.is_array()) throw EInputError("soils: expected a list of records");
-    for (std::size_t i = 0; i < soils.size(); ++i) {
-      if (!soils[i].is_string()) throw EInputError(fmt::format("soils[{}]: expected a text record", i));
-      s.FSoils.push_back(soils[i].get<std::string>());
-    }
-  }
-  if (doc.contains("profiles")) {
-    const json& profiles = doc["profiles"];
-    if (!profiles.is_array()) throw EInputError("profiles: expected a list");
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
-      const std::string path = Index("profiles", i);
-      TSoilProfileData p;
-      p.FMaterial = ReadInt(Member(profiles[i], "material", path), path + ".material");
-      p.Points = ReadPoints(Member(profiles[i], "points", path), path + ".points", ms);
-      s.Profiles.push_back(std::move(p));
-    }
-  }
+  ForEachItem(
+      doc, "soils",
+      [&](const json& item, const std::string& path) {
+        if (!item.is_string()) throw EInputError(path + ": expected a text record");
+        s.FSoils.push_back(item.get<std::string>());
+      },
+      "a list of records");
+  ForEachItem(doc, "profiles", [&](const json& item, const std::string& path) {
+    TSoilProfileData p;
+    p.FMaterial = ReadInt(Member(item, "material", path), path + ".material");
+    p.Points = ReadPoints(Member(item, "points", path), path + ".points", ms);
+    s.Profiles.push_back(std::move(p));
+  });
   if (doc.contains("water") && !doc["water"].is_null()) {
     s.WaterLine = ReadPoints(doc["water"], "water", ms);
     if (s.WaterLine.size() == 1) throw EInputError("water: needs at least 2 points");
   }
-  if (doc.contains("loads")) {
-    const json& loads = doc["loads"];
-    if (!loads.is_array()) throw EInputError("loads: expected a list");
-    for (std::size_t i = 0; i < loads.size(); ++i) {
-      const std::string path = Index("loads", i);
-      TLoadData l;
-      l.Points = ReadPoints(Member(loads[i], "points", path), path + ".points", ms);
-      if (l.Points.empty()) throw EInputError(path + ".points: needs at least 1 point");
-      l.FMagnitude1 = ReadNumber(Member(loads[i], "magnitude", path), path + ".magnitude");
-      if (loads[i].contains("orientation"))
-        l.FOrientation = ReadInt(loads[i]["orientation"], path + ".orientation");
-      s.Loads.push_back(std::move(l));
-    }
-  }
-  if (doc.contains("controlPoints")) {
-    const json& cps = doc["controlPoints"];
-    if (!cps.is_array()) throw EInputError("controlPoints: expected a list");
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-      const std::string path = Index("controlPoints", i);
-      TControlPointData cp;
-      cp.FNumber = ReadInt(Member(cps[i], "number", path), path + ".number");
-      cp.Location = ReadPoint(Member(cps[i], "point", path), path + ".point", ms);
-      s.ControlPoints.push_back(cp);
-    }
-  }
-  if (doc.contains("centers")) {
-    const json& cs = doc["centers"];
-    if (!cs.is_array()) throw EInputError("centers: expected a list");
-    for (std::size_t i = 0; i < cs.size(); ++i) {
-      const std::string path = Index("centers", i);
-      TCentersData c;
-      c.P1 = ReadPoint(Member(cs[i], "p1", path), path + ".p1", ms);
-      c.P2 = ReadPoint(Member(cs[i], "p2", path), path + ".p2", ms);
-      c.P4 = ReadPoint(Member(cs[i], "p4", path), path + ".p4", ms);
-      if (cs[i].contains("xIntervals")) c.FXIntervals = ReadInt(cs[i]["xIntervals"], path + ".xIntervals");
-      if (cs[i].contains("yIntervals")) c.FYIntervals = ReadInt(cs[i]["yIntervals"], path + ".yIntervals");
-      s.Centers.push_back(c);
-    }
-  }
-  if (doc.contains("tangentLines")) {
-    const json& ts = doc["tangentLines"];
-    if (!ts.is_array()) throw EInputError("tangentLines: expected a list");
-    for (std::size_t i = 0; i < ts.size(); ++i) {
-      TDoublePointArr pts = ReadPoints(ts[i], Index("tangentLines", i), ms);
-      if (pts.size() < 2) throw EInputError(Index("tangentLines", i) + ": needs 2 points");
-      s.TangentLines.push_back(std::move(pts));
-    }
-  }
-  if (doc.contains("blockLines")) {
-    const json& bs = doc["blockLines"];
-    if (!bs.is_array()) throw EInputError("blockLines: expected a list");
-    for (std::size_t i = 0; i < bs.size(); ++i) {
-      const std::string path = Index("blockLines", i);
-      TBlockLineData b;
-      b.Points = ReadPoints(Member(bs[i], "points", path), path + ".points", ms);
-      if (b.Points.size() < 2) throw EInputError(path + ".points: needs at least 2 points");
-      const auto opt = [&](const char* key, std::int32_t& field) {
-        if (bs[i].contains(key)) field = ReadInt(bs[i][key], path + "." + key);
-      };
-      opt("leftMinAngle", b.FLeftMinAngle);
-      opt("leftMaxAngle", b.FLeftMaxAngle);
-      opt("rightMinAngle", b.FRightMinAngle);
-      opt("rightMaxAngle", b.FRightMaxAngle);
-      opt("numSurfaces", b.FNumSurfaces);
-      s.BlockLines.push_back(std::move(b));
-    }
-  }
+  ForEachItem(doc, "loads", [&](const json& item, const std::string& path) {
+    TLoadData l;
+    l.Points = ReadPoints(Member(item, "points", path), path + ".points", ms);
+    if (l.Points.empty()) throw EInputError(path + ".points: needs at least 1 point");
+    l.FMagnitude1 = ReadNumber(Member(item, "magnitude", path), path + ".magnitude");
+    if (item.contains("orientation")) l.FOrientation = ReadInt(item["orientation"], path + ".orientation");
+    s.Loads.push_back(std::move(l));
+  });
+  ForEachItem(doc, "controlPoints", [&](const json& item, const std::string& path) {
+    TControlPointData cp;
+    cp.FNumber = ReadInt(Member(item, "number", path), path + ".number");
+    cp.Location = ReadPoint(Member(item, "point", path), path + ".point", ms);
+    s.ControlPoints.push_back(cp);
+  });
+  ForEachItem(doc, "centers", [&](const json& item, const std::string& path) {
+    TCentersData c;
+    c.P1 = ReadPoint(Member(item, "p1", path), path + ".p1", ms);
+    c.P2 = ReadPoint(Member(item, "p2", path), path + ".p2", ms);
+    c.P4 = ReadPoint(Member(item, "p4", path), path + ".p4", ms);
+    if (item.contains("xIntervals")) c.FXIntervals = ReadInt(item["xIntervals"], path + ".xIntervals");
+    if (item.contains("yIntervals")) c.FYIntervals = ReadInt(item["yIntervals"], path + ".yIntervals");
+    s.Centers.push_back(c);
+  });
+  ForEachItem(doc, "tangentLines", [&](const json& item, const std::string& path) {
+    TDoublePointArr pts = ReadPoints(item, path, ms);
+    if (pts.size() < 2) throw EInputError(path + ": needs 2 points");
+    s.TangentLines.push_back(std::move(pts));
+  });
+  ForEachItem(doc, "blockLines", [&](const json& item, const std::string& path) {
+    TBlockLineData b;
+    b.Points = ReadPoints(Member(item, "points", path), path + ".points", ms);
+    if (b.Points.size() < 2) throw EInputError(path + ".points: needs at least 2 points");
+    const auto opt = [&](const char* key, std::int32_t& field) {
+      if (item.contains(key)) field = ReadInt(item[key], path + "." + key);
+    };
+    opt("leftMinAngle", b.FLeftMinAngle);
+    opt("leftMaxAngle", b.FLeftMaxAngle);
+    opt("rightMinAngle", b.FRightMinAngle);
+    opt("rightMaxAngle", b.FRightMaxAngle);
+    opt("numSurfaces", b.FNumSurfaces);
+    s.BlockLines.push_back(std::move(b));
+  });
   if (s.HasWaterLine()) s.WaterPolygon = BuildWaterPolygon(s);
   if (doc.contains("specificSurface") && !doc["specificSurface"].is_null())
     s.SpecificSurface = ReadPoints(doc["specificSurface"], "specificSurface", ms);
