@@ -4,26 +4,30 @@
 #include <QKeySequence>
 #include <QToolBar>
 
-#include <cstdio>
 #include <exception>
 
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
+#include "platform/system/prompts.h"
 
 namespace orv {
 
 namespace {
 
-// Runs a command of the tool bar; nothing it throws leaves the Qt event handler.
+// Runs a command of the tool bar; nothing it throws leaves the Qt event
+// handler: the user is told what went wrong and the drawing stays as it is.
 template <class F>
 void Guarded(F&& Fn) {
+  QString text;
   try {
     Fn();
+    return;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "command: %s\n", e.what());
+    text = QString::fromLocal8Bit(e.what());
   } catch (...) {
-    std::fprintf(stderr, "command: unknown error\n");
+    text = QStringLiteral("Unknown error.");
   }
+  UserPrompts().Message(QStringLiteral("Orvale"), text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 }  // namespace
