@@ -54,6 +54,16 @@ inline TSectionData LayeredSection(std::int32_t mapScale = 50) {
   return s;
 }
 
+// A recording host that presses "Cancel calculations" at its `n`-th message pump.
+struct TCancelAtPumpHost : TRecordingHost {
+  explicit TCancelAtPumpHost(std::int32_t n) : left(n) {}
+  std::int32_t left;
+  void ProcessMessages() override {
+    TRecordingHost::ProcessMessages();
+    if (--left <= 0) CancelFlag = true;
+  }
+};
+
 // A change of drawing that leaves the slope itself alone: the scale, a shift (in
 // the source's drawing units) and, with `Mirror`, a reflection about x = 0.
 struct TSectionTransform {

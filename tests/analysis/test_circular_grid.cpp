@@ -461,14 +461,7 @@ TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
 }
 
 TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
-  struct TCancelHost : TRecordingHost {
-    std::int32_t left = 3;
-    void ProcessMessages() override {
-      TRecordingHost::ProcessMessages();
-      if (--left <= 0) CancelFlag = true;
-    }
-  };
-  TCancelHost host;
+  test::TCancelAtPumpHost host(3);
   TAnalysis analysis(host);
   analysis.Section = test::ReferenceSection();
   analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 40, 40, 50));

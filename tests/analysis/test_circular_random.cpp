@@ -324,14 +324,7 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
 }
 
 TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
-  struct TCancelHost : TRecordingHost {
-    std::int32_t left = 4;
-    void ProcessMessages() override {
-      TRecordingHost::ProcessMessages();
-      if (--left <= 0) CancelFlag = true;
-    }
-  };
-  TCancelHost host;
+  test::TCancelAtPumpHost host(4);
   TAnalysis analysis(host);
   analysis.Section = Falling();
   analysis.FResults = {"1.200;0"};  // lines of an earlier run
