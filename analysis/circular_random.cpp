@@ -48,32 +48,26 @@ TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int3
   const double first = surface.front().x, last = surface.back().x;
   const double lo = std::min(first, last), hi = std::max(first, last);
   const double toUnits = 1000.0 / mapScale;
-  // A typed range is ordered and kept inside the surface, so every end point
-  // lies above a surface segment.
-  const auto between = [&](double xmin, double xmax, double& r1, double& r2) {
+  // A typed range ("Point between") is ordered and kept inside the surface, so
+  // every end point lies above a surface segment; "Any point" is the whole
+  // surface with divisor 2.
+  const auto range = [&](bool between, double xmin, double xmax, double& r1, double& r2, double& k) {
+    if (!between) {
+      r1 = first;
+      r2 = last;
+      k = 2;
+      return;
+    }
     double a = xmin * toUnits, b = xmax * toUnits;
     if (!std::isfinite(a)) a = lo;
     if (!std::isfinite(b)) b = hi;
     if (a > b) std::swap(a, b);
     r1 = std::clamp(a, lo, hi);
     r2 = std::clamp(b, lo, hi);
+    k = 1;
   };
-  if (answer.EntryBetween) {
-    between(answer.EntryXMin, answer.EntryXMax, r.A1, r.A2);
-    r.KA = 1;
-  } else {
-    r.A1 = first;
-    r.A2 = last;
-    r.KA = 2;
-  }
-  if (answer.ExitBetween) {
-    between(answer.ExitXMin, answer.ExitXMax, r.B1, r.B2);
-    r.KB = 1;
-  } else {
-    r.B1 = first;
-    r.B2 = last;
-    r.KB = 2;
-  }
+  range(answer.EntryBetween, answer.EntryXMin, answer.EntryXMax, r.A1, r.A2, r.KA);
+  range(answer.ExitBetween, answer.ExitXMin, answer.ExitXMax, r.B1, r.B2, r.KB);
   return r;
 }
 
