@@ -72,16 +72,26 @@ bool SliceWithCancel(TAnalysis& an, TCancelPoll& poll) {
   return !cancelled;
 }
 
+// Runs `body` as one grid command: edit mode idle and the selection tool
+// chosen first, the centre grid emptied at the end.
+template <class Body>
+void RunGridCommand(TAnalysis& an, Body&& body) {
+  an.LastRun = TRunSummary{};
+  an.RunCommand([&] {
+    an.FEditMode = emIdle;
+    an.Host().SetEditMode(emIdle);
+    an.Host().SelectTool();
+    body();
+  });
+  an.FCenterGrid.clear();
+}
+
 enum class TGridCommand { OnePoint, Tangent };
 
 // "Compute by one point" and "Compute by tangent to line".
 void RunGridCircles(TAnalysis& an, TGridCommand kind) {
   IAnalysisHost& host = an.Host();
-  an.LastRun = TRunSummary{};
-  an.RunCommand([&] {
-    an.FEditMode = emIdle;
-    host.SetEditMode(emIdle);
-    host.SelectTool();
+  RunGridCommand(an, [&] {
     const TSectionData& sec = an.Section;
 
     TDoublePoint lineA, lineB;
@@ -179,7 +189,6 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     }
     host.RefreshViewAllFos();
   });
-  an.FCenterGrid.clear();
 }
 
 }  // namespace
@@ -190,11 +199,7 @@ void Computetangenttopoint1Click(TAnalysis& an) { RunGridCircles(an, TGridComman
 
 void Gridsearch1Click(TAnalysis& an) {
   IAnalysisHost& host = an.Host();
-  an.LastRun = TRunSummary{};
-  an.RunCommand([&] {
-    an.FEditMode = emIdle;
-    host.SetEditMode(emIdle);
-    host.SelectTool();
+  RunGridCommand(an, [&] {
     const TSectionData& sec = an.Section;
     if (sec.Centers.empty()) {
       host.ErrorMessage(MsgNoGrid, MsgErrorCaption);
@@ -293,7 +298,6 @@ void Gridsearch1Click(TAnalysis& an) {
     an.DrawCriticalCircle(index, fos);
     host.RefreshViewAllFos();
   });
-  an.FCenterGrid.clear();
 }
 
 }  // namespace orv
