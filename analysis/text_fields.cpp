@@ -91,7 +91,7 @@ void RoundDigits(TDecimal& d, int keep) {
   if (keep >= static_cast<int>(d.digits.size())) return;
   const bool up = keep >= 0 && d.digits[static_cast<std::size_t>(keep)] >= '5';
   if (keep < 0) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     return;
   }
   d.digits.resize(static_cast<std::size_t>(keep));
@@ -105,7 +105,7 @@ void RoundDigits(TDecimal& d, int keep) {
       ++d.exp10;
     }
   }
-  if (d.digits.empty()) d.digits = "0";
+  if (d.digits.empty()) d.digits.assign(1, '0');
 }
 
 bool AllZero(const std::string& s) { return s.find_first_not_of('0') == std::string::npos; }
@@ -115,7 +115,7 @@ std::string Fixed(const TDecimal& d, int decimals) {
   std::string intPart, frac;
   for (int pos = 0; pos < d.exp10; ++pos)
     intPart += pos < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(pos)] : '0';
-  if (intPart.empty()) intPart = "0";
+  if (intPart.empty()) intPart.assign(1, '0');
   for (int k = 0; k < decimals; ++k) {
     const int pos = d.exp10 + k;
     frac += pos >= 0 && pos < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(pos)] : '0';
@@ -144,7 +144,7 @@ std::string General(double value, std::int32_t precision) {
   } else {
     s = d.negative ? "-" : "";
     s += d.digits.substr(0, 1);
-    if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+    if (d.digits.size() > 1) s.append(1, '.').append(d.digits, 1);
     s += fmt::format("E{}", exponent);
   }
   return s;
@@ -161,7 +161,7 @@ std::string FormatFixed(double value, std::int32_t precision, std::int32_t decim
     RoundDigits(d, std::min<int>(precision, d.exp10 + decimals));
     if (d.exp10 > precision) return General(value, precision);
   } else {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.exp10 = 1;
   }
   return Fixed(d, decimals);
