@@ -363,14 +363,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       an.FCircles.push_back(std::move(circle));
     }
 
-    an.RunMethod();
-    std::int32_t index = -1;
-    double fos = 0.0;
-    if (!ChooseCriticalQuiet(an, index, fos)) return;
-    an.DrawCriticalCircle(index, fos, 2, false);
-    an.AddMinimumLine(fos);
-    an.AddJanbuLines();
-    host.RefreshViewAllFos();
+    ShowSearchResult(an, 2, false);
   });
 }
 

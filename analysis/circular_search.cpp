@@ -27,8 +27,17 @@ void ClearResultLines(TAnalysis& an) {
   an.FResultSentinels.clear();
 }
 
-bool ChooseCriticalQuiet(TAnalysis& an, std::int32_t& index, double& fos) {
-  return an.ChooseCritical(index, fos, false);
+void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirst) {
+  an.RunMethod();
+  std::int32_t index = -1;
+  double fos = 0.0;
+  // The Janbu values land in LastRun and are shown with the minimum line.
+  if (!an.ChooseCritical(index, fos, false)) return;
+  if (!linesFirst) an.DrawCriticalCircle(index, fos, radiusDecimals, false);
+  an.AddMinimumLine(fos);
+  an.AddJanbuLines();
+  if (linesFirst) an.DrawCriticalCircle(index, fos, radiusDecimals, false);
+  an.Host().RefreshViewAllFos();
 }
 
 namespace {
@@ -174,20 +183,10 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       }
       host.InfoAdd(std::to_string(left) + MsgValidCirclesFound);
     }
-    an.RunMethod();
-    std::int32_t index = -1;
-    double fos = 0.0;
-    if (!ChooseCriticalQuiet(an, index, fos)) return;
-    if (kind == TGridCommand::OnePoint) {
-      an.AddMinimumLine(fos);
-      an.AddJanbuLines();
-      an.DrawCriticalCircle(index, fos, 3, false);
-    } else {
-      an.DrawCriticalCircle(index, fos, 2, false);
-      an.AddMinimumLine(fos);
-      an.AddJanbuLines();
-    }
-    host.RefreshViewAllFos();
+    if (kind == TGridCommand::OnePoint)
+      ShowSearchResult(an, 3, true);
+    else
+      ShowSearchResult(an, 2, false);
   });
 }
 

@@ -128,7 +128,10 @@ bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlip
 // Empties FResults (with its failure flags): done whenever FCircles is refilled,
 // so the result lines never name circles of another run.
 void ClearResultLines(TAnalysis& analysis);
-// Critical choice without the Janbu lines (their values land in LastRun).
-bool ChooseCriticalQuiet(TAnalysis& analysis, std::int32_t& index, double& fos);
+// The end of the point, tangent and random searches: the method run, the
+// critical choice and the critical drawing ("R=" with `radiusDecimals`
+// decimals), with the minimum and Janbu lines written before the drawing
+// (`linesFirst`) or after it; then the view refreshed.
+void ShowSearchResult(TAnalysis& analysis, std::int32_t radiusDecimals, bool linesFirst);
 
 }  // namespace orv
