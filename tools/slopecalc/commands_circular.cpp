@@ -52,13 +52,9 @@ void RunOnePoint(const json& command, TAnalysis& a, TRecordingHost& host, json& 
     const json& cps = command["controlPoints"];
     if (!cps.is_array()) throw EInputError("command.controlPoints: expected a list");
     a.Section.ControlPoints.clear();
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-      const std::string path = fmt::format("command.controlPoints[{}]", i);
-      TControlPointData cp;
-      cp.FNumber = ReadInt(Member(cps[i], "number", path), path + ".number");
-      cp.Location = ReadPoint(Member(cps[i], "point", path), path + ".point", a.Section.MapScale);
-      a.Section.ControlPoints.push_back(cp);
-    }
+    for (std::size_t i = 0; i < cps.size(); ++i)
+      a.Section.ControlPoints.push_back(
+          ReadControlPoint(cps[i], fmt::format("command.controlPoints[{}]", i), a.Section.MapScale));
   }
   // Without "chosen" the selection dialog is cancelled.
   if (command.contains("chosen")) host.ControlPointAnswers.push_back(ReadInt(command["chosen"], "command.chosen"));

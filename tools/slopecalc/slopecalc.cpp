@@ -78,6 +78,13 @@ TDoublePointArr ReadPoints(const json& j, const std::string& path, std::int32_t 
   return pts;
 }
 
+TControlPointData ReadControlPoint(const json& j, const std::string& path, std::int32_t mapScale) {
+  TControlPointData cp;
+  cp.FNumber = ReadInt(Member(j, "number", path), path + ".number");
+  cp.Location = ReadPoint(Member(j, "point", path), path + ".point", mapScale);
+  return cp;
+}
+
 void ReadInput(const json& doc, TAnalysis& a) {
   if (!doc.is_object()) throw EInputError("input: expected an object");
   TSectionData& s = a.Section;
@@ -116,10 +123,7 @@ void ReadInput(const json& doc, TAnalysis& a) {
     s.Loads.push_back(std::move(l));
   });
   ForEachItem(doc, "controlPoints", [&](const json& item, const std::string& path) {
-    TControlPointData cp;
-    cp.FNumber = ReadInt(Member(item, "number", path), path + ".number");
-    cp.Location = ReadPoint(Member(item, "point", path), path + ".point", ms);
-    s.ControlPoints.push_back(cp);
+    s.ControlPoints.push_back(ReadControlPoint(item, path, ms));
   });
   ForEachItem(doc, "centers", [&](const json& item, const std::string& path) {
     TCentersData c;

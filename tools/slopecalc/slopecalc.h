@@ -34,6 +34,8 @@ TDoublePoint ReadPoint(const json& j, const std::string& path, std::int32_t mapS
 TDoublePointArr ReadPoints(const json& j, const std::string& path, std::int32_t mapScale);
 // A length in metres, returned in drawing units.
 double ReadLength(const json& j, const std::string& path, std::int32_t mapScale);
+// A control point {"number": n, "point": [x, y]}.
+TControlPointData ReadControlPoint(const json& j, const std::string& path, std::int32_t mapScale);
 // The required member `key` of object `j`.
 const json& Member(const json& j, const std::string& key, const std::string& path = "");
 
