@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
@@ -29,6 +30,7 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   RegisterFigureClass(TLine::Class());
   TPolyline::Install();
   TRectangle::Install();
+  TFigureGrp::Install();
 
   FLayers.push_back(std::make_unique<TLayer>(kBaseLayerName));
   FPatterns = MakeDefaultPatterns();

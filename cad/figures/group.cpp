@@ -14,7 +14,41 @@ constexpr std::uint8_t kGroupGripKind = 6;
 bool MemberHidden(const TFigure& F) { return F.FLayer && F.FLayer->FMode == 1; }
 bool MemberGreyed(const TFigure& F) { return F.FLayer && F.FLayer->FMode == 2; }
 
+// A member polyline may carry an older-form pattern of its own, whose drawing
+// is again a group: such drawings are read at most this deep.
+constexpr std::int32_t kMaxPatternGroupDepth = 4;
+thread_local std::int32_t gPatternGroupDepth = 0;
+
+// The drawing of an older-form line pattern: every member of the group record
+// adds itself relative to the group's reference corner (the right edge when
+// the group's horizontal zero is on the right, the top edge when its vertical
+// zero is at the top, else the left and bottom edges); Width is the width of
+// the group's bounds. A record that is no group or is cut off is refused.
+bool ReadOldPatternGroup(ByteSpan Record, TVector& Vector, double& Width) {
+  if (gPatternGroupDepth >= kMaxPatternGroupDepth) return false;
+  struct TDepth {
+    TDepth() { ++gPatternGroupDepth; }
+    ~TDepth() { --gPatternGroupDepth; }
+    TDepth(const TDepth&) = delete;
+    TDepth& operator=(const TDepth&) = delete;
+  } Depth;
+  std::unique_ptr<TFigure> F = ReadFigureRecord(Record, nullptr, 0, nullptr);
+  auto* G = dynamic_cast<TFigureGrp*>(F.get());
+  if (!G || !G->RecordComplete()) return false;
+  const TDoubleRect R = G->GetBoundsRect();
+  const double X = G->FHorzZero == static_cast<std::int32_t>(THorzZero::vzRight) ? R.x2 : R.x1;
+  const double Y = G->FVertZero == static_cast<std::int32_t>(TVertZero::vzTop) ? R.y2 : R.y1;
+  G->AddToVector(Vector.Objects, DoublePoint(X, Y));
+  Width = R.x2 - R.x1;
+  return true;
+}
+
 }  // namespace
+
+void TFigureGrp::Install() {
+  FigureClassList().Register(Class());
+  SetOldPatternGroupReader(ReadOldPatternGroup);
+}
 
 const TFigureClass& TFigureGrp::Class() {
   static const TFigureClassFor<TFigureGrp, TFigureClass> c;
@@ -268,6 +302,8 @@ void TFigureGrp::WriteRecord(TMemoryStream& Stream) {
 void TFigureGrp::ReadTags(TByteReader& Stream) {
   FReloadInPlace = FMembers.empty() ? 0 : 1;
   FReloadIndex = 0;
+  FRecordCount = -1;
+  FRecordMembers = 0;
   TFigure::ReadTags(Stream);
   FReloadInPlace = 0;
   FReloadIndex = 0;
@@ -276,8 +312,10 @@ void TFigureGrp::ReadTags(TByteReader& Stream) {
 
 void TFigureGrp::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
   switch (Tag) {
+    case 20: FRecordCount = Item.Truncated ? -1 : Item.AsInt32(); break;
     case 90: FCombined = Item.AsByte() == 1 ? 1 : 0; break;
     case 150: {
+      ++FRecordMembers;
       if (FReadDepth >= kMaxNesting) break;
       TByteReader sub(Item.Blob);
       std::string name;
@@ -304,6 +342,10 @@ void TFigureGrp::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
     }
     default: break;
   }
+}
+
+void TFigureGrp::AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) {
+  for (auto& m : FMembers) m->AddToVector(List, Origin);
 }
 
 }  // namespace orv

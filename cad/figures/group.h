@@ -33,6 +33,14 @@ class TFigureGrp : public TFigure {
   // group that has members sets it.
   std::uint8_t FReloadInPlace = 0;
   std::int32_t FReloadIndex = 0;
+  // Of the last record read: its member count (tag 20; -1 when the record
+  // holds none or a cut-off one) and the member records it actually held.
+  std::int32_t FRecordCount = -1;
+  std::int32_t FRecordMembers = 0;
+
+  // Registers the class and installs the reader of the older line-pattern form,
+  // whose drawing is a group record.
+  static void Install();
 
   // A permanent group on Layer with its defaults.
   static std::unique_ptr<TFigureGrp> Create(TLayer* Layer, IDrawingServices* Drawing);
@@ -44,6 +52,9 @@ class TFigureGrp : public TFigure {
   void UpdateCorners();
   // Extents over every member's bounds; all 0 without members.
   void MembersBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
+  // False when the last record read was cut off: its member count is missing
+  // or it held fewer member records than it counts.
+  bool RecordComplete() const { return FRecordCount >= 0 && FRecordMembers >= FRecordCount; }
 
   std::string GetTypeName() const override { return "FigureGrp"; }
   void InitDefaults() override;
@@ -73,6 +84,8 @@ class TFigureGrp : public TFigure {
   void WriteRecord(TMemoryStream& Stream) override;
   void ReadTags(TByteReader& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
+  // Every member adds itself.
+  void AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) override;
 };
 
 }  // namespace orv
