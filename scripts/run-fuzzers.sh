@@ -30,6 +30,6 @@ for t in $targets; do
   fi
 done
 if [[ $failed -ne 0 ]]; then
-  echo "0 passed, 1 failed: fuzz"
+  echo "fuzz: 0 passed, 1 failed"
   exit 1
 fi
