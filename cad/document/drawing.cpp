@@ -314,10 +314,16 @@ void TDLDrawing::SetMapScale(std::int32_t Value) {
   MarkModified();
 }
 
-TDoubleRect TDLDrawing::GetDrawingBounds() {
+namespace {
+
+// The union of the figures' bounds as (min x, max y, max x, min y), over the
+// figures Take accepts; an empty rectangle when it accepts none.
+template <class Pred>
+TDoubleRect UnionOfBounds(const TFigureList& Figures, Pred Take) {
   TDoubleRect r;
   bool first = true;
-  for (const auto& f : FFigures) {
+  for (const auto& f : Figures) {
+    if (!Take(*f)) continue;
     const TDoubleRect b = f->GetBoundsRect();  // min x, min y, max x, max y
     if (first) {
       r = DoubleRect(b.x1, b.y2, b.x2, b.y1);
@@ -332,23 +338,14 @@ TDoubleRect TDLDrawing::GetDrawingBounds() {
   return r;
 }
 
+}  // namespace
+
+TDoubleRect TDLDrawing::GetDrawingBounds() {
+  return UnionOfBounds(FFigures, [](const TFigure&) { return true; });
+}
+
 TDoubleRect TDLDrawing::GetSelectionBounds() {
-  TDoubleRect r;
-  bool first = true;
-  for (const auto& f : FFigures) {
-    if (!f->FSelected) continue;
-    const TDoubleRect b = f->GetBoundsRect();
-    if (first) {
-      r = DoubleRect(b.x1, b.y2, b.x2, b.y1);
-      first = false;
-    } else {
-      r.x1 = std::min(r.x1, b.x1);
-      r.y2 = std::min(r.y2, b.y1);
-      r.x2 = std::max(r.x2, b.x2);
-      r.y1 = std::max(r.y1, b.y2);
-    }
-  }
-  return r;
+  return UnionOfBounds(FFigures, [](const TFigure& f) { return f.FSelected != 0; });
 }
 
 void TDLDrawing::ScaleAllFigures(double SX, double SY) {

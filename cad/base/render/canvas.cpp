@@ -709,43 +709,24 @@ void WithIdentity(QPainter& P, F&& Draw) {
 }
 }  // namespace
 
-void TCanvas::StrokePath() {
+// The recorded path is already in device pixels, so it is drawn without the
+// world transform; the path is consumed either way.
+void TCanvas::EmitRecordedPath(TDraw What) {
   if (FPathOpen || !FHasPath) return;
   QPainterPath Path = FPath;
+  if (What != TDraw::Stroke) Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
   AbortPath();
   const QTransform Saved = FTransform;
   FTransform = QTransform();
   if (FPainter) FPainter->setWorldTransform(FTransform);
-  Emit(Path, TDraw::Stroke);
+  Emit(Path, What);
   FTransform = Saved;
   if (FPainter) FPainter->setWorldTransform(FTransform);
 }
 
-void TCanvas::FillPath() {
-  if (FPathOpen || !FHasPath) return;
-  QPainterPath Path = FPath;
-  Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  AbortPath();
-  const QTransform Saved = FTransform;
-  FTransform = QTransform();
-  if (FPainter) FPainter->setWorldTransform(FTransform);
-  Emit(Path, TDraw::Fill);
-  FTransform = Saved;
-  if (FPainter) FPainter->setWorldTransform(FTransform);
-}
-
-void TCanvas::StrokeAndFillPath() {
-  if (FPathOpen || !FHasPath) return;
-  QPainterPath Path = FPath;
-  Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  AbortPath();
-  const QTransform Saved = FTransform;
-  FTransform = QTransform();
-  if (FPainter) FPainter->setWorldTransform(FTransform);
-  Emit(Path, TDraw::StrokeAndFill);
-  FTransform = Saved;
-  if (FPainter) FPainter->setWorldTransform(FTransform);
-}
+void TCanvas::StrokePath() { EmitRecordedPath(TDraw::Stroke); }
+void TCanvas::FillPath() { EmitRecordedPath(TDraw::Fill); }
+void TCanvas::StrokeAndFillPath() { EmitRecordedPath(TDraw::StrokeAndFill); }
 
 QRegion TCanvas::PathToRegion() {
   if (FPathOpen || !FHasPath) return QRegion();

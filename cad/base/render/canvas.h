@@ -307,6 +307,7 @@ class TCanvas {
   enum class TDraw : std::uint8_t { Stroke, Fill, StrokeAndFill };
 
   void Emit(const QPainterPath& Path, TDraw What);
+  void EmitRecordedPath(TDraw What);
   void Render(QPainter& P, const QPainterPath& Path, TDraw What);
   void Setup(QPainter& P, TDraw What) const;
   QRect DeviceBounds(const QPainterPath& Path) const;
