@@ -97,15 +97,7 @@ namespace {
 thread_local std::vector<TClipVertex> tlBufferA;
 thread_local std::vector<TClipVertex> tlBufferB;
 
-double SignedArea(const std::vector<TClipVertex>& v) {
-  const std::size_t n = v.size();
-  if (n < 3) return 0.0;
-  const double ox = v[0].x, oy = v[0].y;
-  double sum = 0.0;
-  for (std::size_t i = 1; i + 1 < n; ++i)
-    sum += (v[i].x - ox) * (v[i + 1].y - oy) - (v[i + 1].x - ox) * (v[i].y - oy);
-  return 0.5 * sum;
-}
+double SignedArea(const std::vector<TClipVertex>& v) { return VerticesSignedArea(v); }
 
 // Whether a contour is convex (collinear corners allowed) and its orientation.
 bool IsConvex(const TClipContour& c, double& orientation) {

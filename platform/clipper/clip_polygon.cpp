@@ -95,8 +95,7 @@ void AllocateVertices(TClipContour& contour, std::size_t count, const char* what
   }
 }
 
-double ContourSignedArea(const TClipContour& contour) {
-  const auto& v = contour.Vertices;
+double VerticesSignedArea(const std::vector<TClipVertex>& v) {
   const std::size_t n = v.size();
   if (n < 3) return 0.0;
   // Relative to the first vertex, so large offsets do not eat the precision.
@@ -106,5 +105,7 @@ double ContourSignedArea(const TClipContour& contour) {
     sum += (v[i].x - ox) * (v[i + 1].y - oy) - (v[i + 1].x - ox) * (v[i].y - oy);
   return 0.5 * sum;
 }
+
+double ContourSignedArea(const TClipContour& contour) { return VerticesSignedArea(contour.Vertices); }
 
 }  // namespace orv

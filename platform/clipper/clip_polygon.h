@@ -67,5 +67,6 @@ void AllocateVertices(TClipContour& contour, std::size_t count, const char* what
 
 // Signed area of one contour by the shoelace sum (positive counter-clockwise).
 double ContourSignedArea(const TClipContour& contour);
+double VerticesSignedArea(const std::vector<TClipVertex>& vertices);
 
 }  // namespace orv
