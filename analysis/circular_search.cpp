@@ -294,7 +294,9 @@ void Gridsearch1Click(TAnalysis& an) {
     }
     host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
     if (!an.ChooseCritical(index, fos)) return;
-    an.DrawCriticalCircle(index, fos);
+    // The minimum line comes after the labels here.
+    an.DrawCriticalCircle(index, fos, 2, false);
+    an.AddMinimumLine(fos);
     host.RefreshViewAllFos();
   });
 }
