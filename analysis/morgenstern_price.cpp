@@ -21,7 +21,10 @@ double TAnalysis::InterSliceFunction(double xL, double xR, double x, double mu, 
       double g = 0.0;
       if (!(std::fabs(x - xL) < 1e-5)) g = std::numbers::pi * std::pow(std::max(0.0, xi), nu);
       if (!(g > 1e-16)) return 0.0;
-      return std::pow(std::max(0.0, std::sin(g)), mu);
+      // A negative sine (nu below 0 takes g past pi) keeps its power; a power
+      // with no real value (negative sine, fractional mu) counts as 0.
+      const double f = std::pow(std::sin(g), mu);
+      return std::isfinite(f) ? f : 0.0;
     }
     default: return 0.0;
   }

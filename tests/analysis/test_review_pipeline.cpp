@@ -81,3 +81,30 @@ TEST(ReviewCriticalDrawing, MinimumLineBetweenSlicesAndLinesInComputeByCircle) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(ReviewInterSliceFunction, TypeThreeKeepsThePowerOfANegativeSine) {
+  TRecordingHost host;
+  TAnalysis a(host);
+  a.FFunctionType = 3;
+  struct TCase {
+    double x, mu, nu, want;
+  };
+  const double s = std::sin(1.25 * std::numbers::pi);  // -sqrt(2)/2
+  const TCase cases[] = {
+      {8.0, 2.0, -1.0, 0.5},            // xi = 0.8: g = 1.25 pi
+      {8.0, 3.0, -1.0, s * s * s},      // odd power stays negative
+      {8.0, 0.5, -1.0, 0.0},            // no real root: 0
+      {2.5, 2.0, 0.5, 1.0},             // xi = 0.25 with the defaults
+      {0.000001, 2.0, -1.0, 0.0},       // at the left end
+  };
+  for (const TCase& c : cases) {
+    EXPECT_NEAR(a.InterSliceFunction(0.0, 10.0, c.x, c.mu, c.nu), c.want, 1e-12)
+        << "x " << c.x << " mu " << c.mu << " nu " << c.nu;
+  }
+}
+
+}  // namespace
+}  // namespace orv
