@@ -491,8 +491,11 @@ bool TPolyline::ReadSegmentBlob(ByteSpan Blob) {
     std::int32_t Index = 0;
     std::uint8_t Kind = 0;
     if (!R.ReadI32(Index) || !R.ReadU8(Kind)) return false;
+    // A linear entry is the index and the kind alone.
     std::size_t Body = 0;
-    if (Kind == TPlSegment::skCurve)
+    if (Kind == TPlSegment::skLinear)
+      Body = 0;
+    else if (Kind == TPlSegment::skCurve)
       Body = Tenths ? kCurveBodyTenths : kCurveBody;
     else if (Kind == TPlSegment::skArc)
       Body = Tenths ? kArcBodyTenths : kArcBody;
@@ -505,7 +508,9 @@ bool TPolyline::ReadSegmentBlob(ByteSpan Blob) {
       continue;
     }
     std::uint8_t Flag = 0;
-    if (Kind == TPlSegment::skCurve) {
+    if (Kind == TPlSegment::skLinear) {
+      // Nothing more is stored for a straight segment.
+    } else if (Kind == TPlSegment::skCurve) {
       Coord(S->FControl1.x);
       Coord(S->FControl1.y);
       Coord(S->FControl2.x);
