@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cad/document/drawing.h"
+#include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
@@ -132,6 +133,7 @@ void TDLDrawing::CollectSelected(std::vector<TFigure*>& List) {
     if (dynamic_cast<TLine*>(f.get())) ++FCounts.Lines;
     if (dynamic_cast<TPolyline*>(f.get())) ++FCounts.Polylines;
     if (dynamic_cast<TRectangle*>(f.get())) ++FCounts.Rectangles;
+    if (dynamic_cast<TFigureGrp*>(f.get())) ++FCounts.Groups;
   }
 }
 
