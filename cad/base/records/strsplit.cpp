@@ -22,7 +22,9 @@ int SplitString(std::string_view Text, std::string_view Separator, TStringArray&
       }
     }
     if (!field.empty()) out.push_back(std::move(field));
-    if (Text.back() == sep) out.emplace_back();
+    // The last character as scanned: a carriage return there is a space too.
+    const char last = Text.back() == '\r' ? ' ' : Text.back();
+    if (last == sep) out.emplace_back();
     Parts = std::move(out);
     return static_cast<int>(Parts.size());
   } catch (const std::exception&) {
