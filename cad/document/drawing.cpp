@@ -534,7 +534,8 @@ void TDLDrawing::DrawFigures(bool OnlyVisible) {
 
 void TDLDrawing::DrawSelectedFigures(TDLDrawEngine& Engine) {
   for (auto& f : FFigures) {
-    if (!f->FSelected || LayerHidden(*f)) continue;
+    // A group is drawn whatever its layer (its members answer for their own layers).
+    if (!f->FSelected || (LayerHidden(*f) && !dynamic_cast<TFigureGrp*>(f.get()))) continue;
     const std::uint8_t greyed = LayerGreyed(*f) ? 1 : 0;
     f->DrawFigure(Engine, greyed);
     f->DrawAttached(Engine, greyed);
@@ -645,7 +646,7 @@ void TDLDrawing::DoLayerLoadData(TLayer* Layer, TMemoryStream& Stream) {
 void TDLDrawing::CollectFaces() {
   FFaces.clear();
   for (auto& f : FFigures) {
-    if (LayerHidden(*f)) continue;
+    if (LayerHidden(*f) && !dynamic_cast<TFigureGrp*>(f.get())) continue;  // groups always
     f->CollectFaces();
     if (OnCollectFigureFaces) OnCollectFigureFaces(this, f.get(), FFaces);
   }

@@ -182,7 +182,7 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // skipped, greyed layers drawn greyed; with OnlyVisible only the figures
   // whose bounds meet the visible area.
   void DrawFigures(bool OnlyVisible);
-  // Draws the selected figures not on hidden layers (greyed on greyed layers) into Engine.
+  // Draws the selected figures not on hidden layers (groups always; greyed on greyed layers) into Engine.
   void DrawSelectedFigures(TDLDrawEngine& Engine);
   // Scales every figure about the lower-left corner of the drawing's bounds (no undo).
   void ScaleAllFigures(double SX, double SY);
@@ -251,6 +251,7 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void ForgetInUndo(const TFigure* Figure);
 
   // ---- Painting and faces --------------------------------------------------------------------------------------
+  // Faces of every figure not on a hidden layer (groups always), then OnCollectFaces.
   void CollectFaces();
   const TFaceList& Faces() const { return FFaces; }
   // PaintSurface regardless of the repaint flag.

@@ -68,5 +68,29 @@ TEST(ReviewGroups, SelectedGroupIsCountedAndEnablesItsState) {
   EXPECT_FALSE(s.Enabled(178));
 }
 
+TEST(ReviewGroups, SelectedGroupOnAHiddenLayerIsStillDrawn) {
+  GroupScene s;
+  TFigureGrp* g = s.Group(s.hidden);
+  DrawCountingLine* plain = s.Line(s.hidden);
+  g->SelectFigure();
+  plain->SelectFigure();
+  s.view.BindEngineToBufferPlain();
+  s.doc->DrawSelectedFigures(s.view.Engine());
+  for (DrawCountingLine* m : s.members) EXPECT_EQ(m->Draws, 1);
+  EXPECT_EQ(plain->Draws, 0);
+}
+
+TEST(ReviewGroups, GroupOnAHiddenLayerGivesFaces) {
+  GroupScene s;
+  TFigureGrp* g = s.Group(s.hidden);
+  DrawCountingLine* plain = s.Line(s.hidden);
+  DrawCountingLine* shown = s.Line(0);
+  std::vector<TFigure*> asked;
+  s.doc->OnCollectFigureFaces = [&](void*, TFigure* Figure, TFaceList&) { asked.push_back(Figure); };
+  s.doc->CollectFaces();
+  EXPECT_EQ(asked, (std::vector<TFigure*>{g, shown}));
+  (void)plain;
+}
+
 }  // namespace
 }  // namespace orv
