@@ -1,5 +1,6 @@
-// Order of the result lines against the critical drawing, and the interslice
-// function, for the circle commands.
+// The circle commands: order of the result lines against the critical drawing,
+// the interslice function, Morgenstern-Price against its recurrence written
+// out, and the geometry the circle validation relies on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "analysis/circular_search.h"
+#include "analysis/geometry.h"
 #include "tests/analysis/analysis_fixtures.h"
 
 namespace orv {
@@ -79,11 +81,6 @@ TEST(ReviewCriticalDrawing, MinimumLineBetweenSlicesAndLinesInComputeByCircle) {
   EXPECT_LT(minimum, FirstCall(host, "AddLine"));
 }
 
-}  // namespace
-}  // namespace orv
-
-namespace orv {
-namespace {
 
 TEST(ReviewInterSliceFunction, TypeThreeKeepsThePowerOfANegativeSine) {
   TRecordingHost host;
@@ -104,6 +101,143 @@ TEST(ReviewInterSliceFunction, TypeThreeKeepsThePowerOfANegativeSine) {
     EXPECT_NEAR(a.InterSliceFunction(0.0, 10.0, c.x, c.mu, c.nu), c.want, 1e-12)
         << "x " << c.x << " mu " << c.mu << " nu " << c.nu;
   }
+}
+
+
+// Morgenstern-Price solved again from the slices the command left behind, by
+// the recurrence written out plainly (dry section without loads): transfer
+// coefficients, F twice per pass, side forces, lambda.
+double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
+  const double m = a.Section.MapScale / 1000.0;
+  const double xL = c.FEntry.x * m, xR = c.FExit.x * m;
+  const std::size_t n = c.FSlices.size();
+  const double kh = a.FKh;
+  std::vector<double> A(n), B(n), f(n), fp(n), sa(n), ca(n), tp(n);
+  const auto fn = [&](double x) { return std::sin(std::numbers::pi * (x - xL) / (xR - xL)); };
+  double x = xR;
+  for (std::size_t j = 0; j < n; ++j) {
+    const TSlice& s = *c.FSlices[j];
+    const double al = s.FAlpha * std::numbers::pi / 180.0;
+    sa[j] = std::sin(al);
+    ca[j] = std::cos(al);
+    tp[j] = std::tan(s.FPhi * std::numbers::pi / 180.0);
+    fp[j] = fn(x);
+    x -= s.FWidth;
+    f[j] = fn(x);
+    A[j] = static_cast<float>((s.FWeight * ca[j] - kh * s.FWeight * sa[j] - s.FPoreForce) * tp[j] +
+                              static_cast<double>(s.FCohesion) * s.FBaseLength);
+    B[j] = static_cast<float>(s.FWeight * sa[j] + kh * s.FWeight * ca[j]);
+  }
+  double F = 1.2 * a.OrdinaryFosOfCircle(c), lambda = 0.0;
+  std::vector<double> phi(n), phiPrev(n), psi(n), E(n), Ep(n);
+  for (int pass = 0; pass < 10; ++pass) {
+    const double lc = lambda, Fc = F;
+    const auto coefficients = [&](double Fv) {
+      for (std::size_t j = 0; j < n; ++j) {
+        phi[j] = (sa[j] - lc * f[j] * ca[j]) * tp[j] + (ca[j] + lc * f[j] * sa[j]) * Fv;
+        if (j == 0) {
+          phiPrev[j] = psi[j] = 0.0;
+          continue;
+        }
+        const std::size_t p = j - 1;
+        phiPrev[j] = (sa[p] - lc * fp[j] * ca[p]) * tp[p] + (ca[p] + lc * fp[j] * sa[p]) * Fv;
+        psi[j] = ((sa[j] - lc * fp[j] * ca[j]) * tp[j] + (ca[j] + lc * fp[j] * sa[j]) * Fv) / phiPrev[j];
+      }
+    };
+    const auto updateF = [&] {
+      double num = 0.0, den = 0.0;
+      for (std::size_t k = 0; k < n; ++k) {
+        double prod = 1.0;
+        for (std::size_t q = k + 1; q < n; ++q) prod *= psi[q];
+        num += A[k] * prod;
+        den += B[k] * prod;
+      }
+      return num / den;
+    };
+    coefficients(Fc);
+    F = updateF();
+    coefficients(F);
+    F = updateF();
+    E[0] = (F * B[0] - A[0]) / phi[0];
+    Ep[0] = 0.0;
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+      E[j] = (psi[j] * E[j - 1] * phiPrev[j] + F * B[j] - A[j]) / phi[j];
+      Ep[j] = E[j - 1];
+    }
+    E[n - 1] = 0.0;
+    Ep[n - 1] = E[n - 2];
+    double num = 0.0, den = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const TSlice& s = *c.FSlices[j];
+      num += s.FWidth * (E[j] + Ep[j]) * sa[j] / ca[j] + kh * s.FWeight * s.FHeight;
+      den += s.FWidth * (f[j] * E[j] + fp[j] * Ep[j]);
+    }
+    lambda = num / den;
+    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < a.FTolerance) return F;
+  }
+  return std::nan("");
+}
+
+TEST(ReviewMorgensternPrice, AgreesWithTheRecurrenceWrittenOut) {
+  for (const bool mirror : {false, true}) {
+    SCOPED_TRACE(mirror ? "movement to the left" : "movement to the right");
+    test::TSectionTransform t;
+    t.Mirror = mirror;
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = test::TransformSection(test::LayeredSection(), t);
+    a.FDirection = mirror ? 1 : 0;
+    a.FMethod = mtMorgensternPrice;
+    a.FFunctionType = 2;
+    a.FKh = 0.1f;
+    const double k = 1000.0 / 50;
+    a.ComputeByCircle({(mirror ? -32.0 : 32.0) * k, 32.0 * k, 0.0}, test::ReferenceRadius * k);
+    ASSERT_TRUE(a.LastRun.MinimumFos.has_value()) << ::testing::PrintToString(host.Info);
+    TSlipCircle& c = *a.FCircles.at(0);
+    // The walk starts where the movement starts.
+    ASSERT_GE(c.FSlices.size(), 3u);
+    EXPECT_EQ(c.FSlices.front()->FNumber > c.FSlices.back()->FNumber, mirror);
+    const double again = RecomputeMorgensternPrice(a, c);
+    EXPECT_NEAR(*a.LastRun.MinimumFos, again, 0.0015);
+  }
+}
+
+
+TDoublePoint P(double x, double y) { return {x, y, 0.0}; }
+
+TEST(ReviewGeometry, LinesSegmentsAndCircles) {
+  using namespace ageom;
+  TDoublePoint r1{99, 99, 0}, r2{99, 99, 0};
+  // A segment ending inside the circle: one crossing, which becomes the first output.
+  EXPECT_EQ(LineCircleIntersection(P(0, 0), P(-10, 0), P(0, 0), 5, false, r1, r2), 1);
+  EXPECT_NEAR(r1.x, -5.0, 1e-12);
+  EXPECT_NEAR(r1.y, 0.0, 1e-12);
+  // A tangent line: one point.
+  EXPECT_EQ(LineCircleIntersection(P(-10, 5), P(10, 5), P(0, 0), 5, true, r1, r2), 1);
+  EXPECT_NEAR(r1.x, 0.0, 1e-12);
+  EXPECT_NEAR(r1.y, 5.0, 1e-12);
+  // A vertical line: the second point is the lower one, whichever way it runs.
+  for (const double dir : {1.0, -1.0}) {
+    EXPECT_EQ(LineCircleIntersection(P(3, -dir), P(3, dir), P(0, 0), 5, true, r1, r2), 2);
+    EXPECT_NEAR(r1.y, 4.0, 1e-12);
+    EXPECT_NEAR(r2.y, -4.0, 1e-12);
+  }
+  // Intersection point of lines: crossing, collinear (C), parallel (A).
+  TDoublePoint q = SegmentIntersectionPoint(P(0, 0), P(4, 4), P(0, 4), P(4, 0));
+  EXPECT_NEAR(q.x, 2.0, 1e-12);
+  EXPECT_NEAR(q.y, 2.0, 1e-12);
+  q = SegmentIntersectionPoint(P(0, 0), P(1, 0), P(5, 0), P(7, 0));
+  EXPECT_EQ(q.x, 5.0);
+  q = SegmentIntersectionPoint(P(0, 0), P(1, 0), P(5, 1), P(7, 1));
+  EXPECT_EQ(q.x, 0.0);
+  EXPECT_EQ(q.y, 0.0);
+  // A touching end counts as crossing; a clear miss does not.
+  EXPECT_TRUE(SegmentsIntersect(P(0, 0), P(2, 0), P(2, 0), P(3, 1)));
+  EXPECT_FALSE(SegmentsIntersect(P(0, 0), P(2, 0), P(2.5, 0.5), P(3, 1)));
+  TDoublePoint out[2];
+  EXPECT_EQ(SegmentIntersection(P(0, 0), P(2, 0), P(2, 0), P(3, 1), out), 1);
+  EXPECT_EQ(NonZeroSign(0.0), 1);
+  EXPECT_EQ(NonZeroSign(-1e-300), -1);
 }
 
 }  // namespace
