@@ -12,6 +12,7 @@
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
+#include "cad/figures/pattern.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "tests/cad/figures/fake_drawing.h"
@@ -223,6 +224,84 @@ TEST(ReviewRecords, SegmentBlobLinearEntryIsIndexAndKindOnly) {
   ASSERT_EQ(P->GetSegmentKind(2), TPlSegment::skArc);
   EXPECT_DOUBLE_EQ(P->Segment(2)->FControl1.x, 15.0);
   EXPECT_DOUBLE_EQ(P->Segment(2)->FControl1.y, 5.0);
+}
+
+
+// ---------------------------------------------------------------------------
+// Layer record, byte for byte, and the tags its reader does not know.
+
+ByteBuffer Bytes(std::initializer_list<int> V) {
+  ByteBuffer B;
+  for (int v : V) B.push_back(static_cast<std::uint8_t>(v));
+  return B;
+}
+
+TEST(ReviewRecords, LayerRecordBytes) {
+  TLayer L("Ab");
+  L.FDescription = "d";
+  L.FMode = 1;
+  L.FWorkHeight = 0x01020304;
+  TMemoryStream S;
+  WriteLayerRecord(L, S, nullptr);
+  EXPECT_EQ(S.Bytes(), Bytes({180, 'A', 'b', 0, 181, 'd', 0, 90, 1, 23, 0x04, 0x03, 0x02, 0x01}));
+}
+
+TEST(ReviewRecords, LayerReaderDropsUnknownTagsAndStepsOverOtherRangesByOneByte) {
+  TFakeDrawing D;
+  TMemoryStream S;
+  WriteTaggedString(180, S, "soil");
+  WriteTaggedInt32(25, S, 77);           // unknown integer: read whole, dropped
+  WriteTaggedByte(100, S, 9);            // unknown byte
+  const std::uint8_t Host[2] = {7, 8};
+  WriteTaggedBlob(160, S, Host, 2);      // a blob other than 151: not host data
+  WriteTaggedString(190, S, "x");        // unknown text
+  S.WriteU8(222);                        // a double tag carries nothing here:
+  for (int i = 0; i < 8; ++i) S.WriteU8(5);  // its eight bytes read as empty tags
+  S.WriteU8(135);                        // likewise a 2-byte tag
+  WriteTaggedByte(90, S, 2);
+  WriteTaggedInt32(22, S, 210);
+  auto L = ReadLayerRecord(S.View(), nullptr, &D);
+  ASSERT_TRUE(L);
+  EXPECT_EQ(L->FName, "soil");
+  EXPECT_EQ(L->FMode, 2);
+  EXPECT_EQ(L->FWorkWidth, 210);
+  EXPECT_EQ(L->FReserved21, 0);
+  EXPECT_TRUE(L->FDescription.empty());
+  EXPECT_TRUE(D.LoadedBytes.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Pattern stream, byte for byte.
+
+TEST(ReviewRecords, PatternStreamBytes) {
+  TVector V(0.5);
+  V.AddCurve(DoublePoint(3, 0), DoublePoint(1, 2), DoublePoint(2, 2));
+  V.AddPoint(DoublePoint(4, -1));
+  V.AddObject(TVectorObject::CreateDot(DoublePoint(1, 1)));
+  TPattern P(&V, 4.0, 0.25);
+  P.Name = "Z";
+  TMemoryStream Got;
+  P.SaveToStream(Got);
+  TMemoryStream W;
+  W.WriteI32(100);
+  W.WriteF64(0.25);  // gap first
+  W.WriteF64(4.0);
+  W.WriteU8('Z');
+  W.WriteU8(0);
+  W.WriteF64(0.5);
+  W.WriteU32(2);
+  W.WriteU8(1);
+  for (double d : {3.0, 0.0, 1.0, 2.0, 2.0, 2.0}) W.WriteF64(d);  // point, then the two controls
+  W.WriteU8(0);
+  W.WriteF64(4.0);
+  W.WriteF64(-1.0);
+  W.WriteU32(1);
+  W.WriteU8(6);
+  W.WriteI32(1);
+  W.WriteF64(1.0);
+  W.WriteF64(1.0);
+  EXPECT_EQ(Got.Bytes(), W.Bytes());
+  EXPECT_EQ(Got.Bytes()[0], 100);
 }
 
 }  // namespace
