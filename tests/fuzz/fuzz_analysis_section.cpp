@@ -1,0 +1,252 @@
+// libFuzzer target: the byte buffer decoded into a slope section, calculation
+// parameters and one command, run through the analysis with a recording host.
+// Coordinates, soil records, parameters and command values come from the bytes
+// and include damaged ones (NaN, infinities, huge values, out-of-range material
+// numbers, non-numeric soil fields, unknown methods). Nothing may crash, hang or
+// trip a sanitizer; the results themselves are not checked.
+//
+// Layout (every read past the end gives 0 bytes):
+//   u8 map scale selector
+//   u8 surface count (2..12), then that many points
+//   u8 profile count (0..4), each: u8 material selector, u8 count (3..10), points
+//   u8 soil count (0..3), each: u8 form, then its fields
+//   u8 water flag and count, points
+//   u8 load count (0..2), each: u8 count (1..4), points, number magnitude, u8 orientation
+//   parameters, then u8 command selector and the command's values.
+// A number is an int16 (little endian) in tenths; a few top codes stand for
+// NaN, infinities and extreme values. Points are in metres.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/centre_grid.h"
+#include "analysis/circular_search.h"
+#include "analysis/recording_host.h"
+#include "analysis/section.h"
+#include "analysis/specified_surface.h"
+
+namespace {
+
+using orv::TDoublePoint;
+using orv::TDoublePointArr;
+
+// Reads small values off the front of the input.
+class TConsumer {
+public:
+  TConsumer(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
+
+  std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
+
+  // lo + byte mod (hi - lo + 1).
+  std::int32_t Int(std::int32_t lo, std::int32_t hi) {
+    return lo + static_cast<std::int32_t>(Byte() % static_cast<std::uint32_t>(hi - lo + 1));
+  }
+
+  // An int16 in tenths, or one of the special values.
+  double Number() {
+    const std::uint16_t lo = Byte();
+    const std::uint16_t hi = Byte();
+    const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+    switch (v) {
+      case 32767: return std::numeric_limits<double>::quiet_NaN();
+      case 32766: return std::numeric_limits<double>::infinity();
+      case 32765: return -std::numeric_limits<double>::infinity();
+      case 32764: return 1e300;
+      case 32763: return -1e300;
+      case 32762: return 1e-300;
+      case 32761: return std::numeric_limits<double>::max();
+      case 32760: return std::numeric_limits<double>::denorm_min();
+      case 32759: return 1e12;
+      case 32758: return -1e12;
+      case -32768: return -std::numeric_limits<double>::max();
+      default: return v / 10.0;
+    }
+  }
+
+  std::string Text(std::size_t maxLen) {
+    const std::size_t n = Byte() % (maxLen + 1);
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(Byte()));
+    return s;
+  }
+
+private:
+  const std::uint8_t* FData;
+  std::size_t FSize;
+  std::size_t FPos = 0;
+};
+
+// Metres to drawing units for the section's scale (a fixed factor when the
+// scale itself is not valid).
+struct TUnits {
+  double K = 20.0;
+  TDoublePoint Point(TConsumer& in) const {
+    const double x = in.Number();
+    const double y = in.Number();
+    return {x * K, y * K, 0.0};
+  }
+  TDoublePointArr Points(TConsumer& in, std::int32_t n) const {
+    TDoublePointArr pts;
+    for (std::int32_t i = 0; i < n; ++i) pts.push_back(Point(in));
+    return pts;
+  }
+};
+
+std::string NumberText(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// One soil record: "n;unit weight;saturated;phi;c;description;colour;0;0", raw
+// bytes, or the numeric form with one field replaced by text.
+std::string SoilRecord(TConsumer& in, std::int32_t number) {
+  const std::int32_t form = in.Int(0, 2);
+  if (form == 1) return in.Text(40);
+  std::vector<std::string> fields{std::to_string(number)};
+  for (int i = 0; i < 4; ++i) fields.push_back(NumberText(in.Number()));
+  fields.push_back("Soil");
+  fields.push_back("clRed");
+  fields.push_back("0");
+  fields.push_back("0");
+  if (form == 2) fields[static_cast<std::size_t>(in.Int(0, 8))] = in.Text(8);
+  std::string rec;
+  for (std::size_t i = 0; i < fields.size(); ++i) rec += (i ? ";" : "") + fields[i];
+  return rec;
+}
+
+std::int32_t Material(TConsumer& in) {
+  const std::uint8_t b = in.Byte();
+  if (b == 255) return std::numeric_limits<std::int32_t>::max();
+  if (b == 254) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(b % 8) - 1;  // -1 .. 6
+}
+
+// The grid search's radius decrement in metres: most often one that gives a
+// few radii per node (and so a cheap run), else a damaged one.
+double GridDecrement(TConsumer& in, const orv::TAnalysis& a, const orv::TCentersData& c, double toMetres) {
+  const std::uint8_t d = in.Byte();
+  if (d >= 200) {
+    const double bad[] = {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(), 1e300, -1e-300};
+    return bad[d % 6];
+  }
+  const auto grid = orv::BuildCenterGrid(c);
+  double rMin = std::numeric_limits<double>::infinity(), rMax = 0.0;
+  for (const auto& row : grid) {
+    for (const TDoublePoint& p : row) {
+      const TDoublePoint& f = a.Section.SurfaceFirstPoint();
+      const TDoublePoint& l = a.Section.SurfaceLastPoint();
+      const double r = std::min(std::hypot(p.x - f.x, p.y - f.y), std::hypot(p.x - l.x, p.y - l.y));
+      rMin = std::min(rMin, r);
+      rMax = std::max(rMax, r);
+    }
+  }
+  const double k = 1 + d % 8;
+  // Too many radii at the farthest node: a decrement larger than the nearest
+  // node's distance, which the command refuses at once.
+  if (!(rMax / rMin * k <= 64.0)) return rMax / k * toMetres * 2.0 + 1.0;
+  return 0.999 * rMin / k * toMetres;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TConsumer in(data, size);
+  orv::TRecordingHost host;
+  orv::TAnalysis a(host);
+  orv::TSectionData& s = a.Section;
+
+  const std::int32_t scales[] = {50, 100, 200, 500, 1, 1000, 0, -50};
+  s.MapScale = scales[in.Byte() % 8];
+  TUnits units;
+  if (s.MapScale > 0) units.K = 1000.0 / s.MapScale;
+  const double toMetres = 1.0 / units.K;
+
+  s.SurfacePoints = units.Points(in, in.Int(2, 12));
+
+  const std::int32_t profiles = in.Int(0, 4);
+  for (std::int32_t i = 0; i < profiles; ++i) {
+    orv::TSoilProfileData p;
+    p.FMaterial = Material(in);
+    p.Points = units.Points(in, in.Int(3, 10));
+    s.Profiles.push_back(std::move(p));
+  }
+
+  const std::int32_t soils = in.Int(0, 3);
+  for (std::int32_t i = 0; i < soils; ++i) s.FSoils.push_back(SoilRecord(in, i + 1));
+
+  const std::uint8_t water = in.Byte();
+  if (water & 1) {
+    s.WaterLine = units.Points(in, (water >> 1) % 9);  // 0 .. 8 points
+    if (s.HasWaterLine()) s.WaterPolygon = orv::BuildWaterPolygon(s);
+  }
+
+  const std::int32_t loads = in.Int(0, 2);
+  for (std::int32_t i = 0; i < loads; ++i) {
+    orv::TLoadData l;
+    l.Points = units.Points(in, in.Int(1, 4));
+    l.FMagnitude1 = in.Number();
+    l.FOrientation = in.Int(0, 2);
+    s.Loads.push_back(std::move(l));
+  }
+
+  // Parameters.
+  a.FMethod = in.Int(0, 5);
+  a.FDirection = in.Int(0, 2);
+  {
+    const std::uint8_t b = in.Byte();
+    a.FNumSlices = b == 255 ? -3 : b % 61;  // 0 .. 60
+  }
+  a.FTolerance = static_cast<float>(in.Number() / 1000.0);
+  a.FMinDepth = static_cast<float>(in.Number());
+  a.CheckMalpha = (in.Byte() & 1) != 0;
+  a.FCFactor = static_cast<float>(in.Number() / 100.0);
+  a.FPhiFactor = static_cast<float>(in.Number() / 100.0);
+  a.FKh = static_cast<float>(in.Number() / 100.0);
+  a.FKv = static_cast<float>(in.Number() / 100.0);
+  a.FFunctionType = in.Int(0, 4);
+  a.FFunctionMu = static_cast<float>(in.Number());
+  a.FFunctionNu = static_cast<float>(in.Number());
+
+  // The command.
+  const std::int32_t command = in.Int(0, 7);
+  if (command <= 4) {
+    const TDoublePoint centre = units.Point(in);
+    const double radius = in.Number() * units.K;
+    a.ComputeByCircle(centre, radius);
+  } else if (command == 5) {
+    // "Compute by circle" through its dialog, by distance or by a control point.
+    orv::TCircleDialogAnswer answer;
+    answer.CenterX = in.Number();
+    answer.CenterY = in.Number();
+    answer.ByDistance = (in.Byte() & 1) != 0;
+    answer.Distance = in.Number();
+    const std::int32_t points = in.Int(0, 2);
+    for (std::int32_t i = 0; i < points; ++i) s.ControlPoints.push_back({in.Int(0, 3), units.Point(in)});
+    answer.ControlPoint = in.Text(4);
+    host.CircleAnswers.push_back(answer);
+    a.full_circleExecute();
+  } else if (command == 6) {
+    s.SpecificSurface = units.Points(in, in.Int(0, 8));
+    orv::Fullyspecified1Click(a);
+  } else {
+    orv::TCentersData c;
+    c.P1 = units.Point(in);
+    c.P2 = units.Point(in);
+    c.P4 = units.Point(in);
+    c.FXIntervals = in.Int(-1, 2);
+    c.FYIntervals = in.Int(-1, 2);
+    s.Centers.push_back(c);
+    host.AutoGridAnswers.push_back(GridDecrement(in, a, c, toMetres));
+    orv::Gridsearch1Click(a);
+  }
+  return 0;
+}
