@@ -362,7 +362,11 @@ void TSlice::ApplyDistributedLoads(const std::vector<TLoadData>& loads) {
     if (load.Points.empty()) continue;
     if (load.Points.front().x <= FBaseMid.x && load.Points.back().x >= FBaseMid.x) {
       FLoad = static_cast<float>(FLoad + static_cast<double>(FWidth) * load.FMagnitude1);
-      FLoadAngle = load.FOrientation == 0 ? 0.0f : FTopAngle;
+      // 0 "Vertical", 1 "Normal to boundary"; any other number keeps the angle.
+      if (load.FOrientation == 0)
+        FLoadAngle = 0.0f;
+      else if (load.FOrientation == 1)
+        FLoadAngle = FTopAngle;
     }
   }
 }
