@@ -2,6 +2,7 @@
 // worked from the formulas by hand (or by a plain loop in the test).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -99,6 +100,57 @@ TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
   ASSERT_EQ(left.host.SliceFigures.size(), 20u);
   EXPECT_NEAR(left.host.SliceFigures[2].Slice.FAlpha, -std::atan(yl - yr) / Rad, 1e-4);
   EXPECT_GT(left.host.SliceFigures[18].Slice.FAlpha, 0.0f);
+}
+
+// A water line that rises out of the ground inside the slip zone: where it
+// crosses the circle and where it crosses the ground become slice boundaries;
+// slices under it carry pore force, slices whose top it overtops carry ponded
+// water. Water: (30, 6) to (50, 12), level at 12 beyond.
+TEST(ReviewSlicing, WaterBreakPointsPoreForceAndPondedWater) {
+  TSectionData s = FlatSection();
+  s.WaterLine = {{30, 6, 0}, {50, 12, 0}, {100, 12, 0}};
+  s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
+  TCircleRun run(s, mtBishop);
+  run.analysis.FNumSlices = 20;
+  run.Run(FlatCentre, FlatRadius);
+  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+  const auto waterY = [](double x) { return x <= 50 ? 6 + 0.3 * (x - 30) : 12.0; };
+  // The rising water segment meets the circle between x = 40 and 45.
+  double lo = 40, hi = 45;
+  for (int i = 0; i < 100; ++i) {
+    const double m = (lo + hi) / 2;
+    (waterY(m) < 20 - std::sqrt(200 - (m - 50) * (m - 50)) ? lo : hi) = m;
+  }
+  const auto edges = RightEdges(run.host);
+  const auto has = [&](double x) {
+    return std::any_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - x) < 1e-6; });
+  };
+  EXPECT_TRUE(has(lo));
+  EXPECT_TRUE(has(40 + 10.0 / 3));  // the water leaves the ground at y = 10
+  EXPECT_TRUE(has(45));
+  const double theta = std::atan(0.3);
+  int ponded = 0, wet = 0;
+  for (const auto& f : run.host.SliceFigures) {
+    const TSlice& sl = f.Slice;
+    const double top = waterY(sl.FTopMid.x) - sl.FTopMid.y;
+    if (top > 1e-9) {
+      ++ponded;
+      EXPECT_NEAR(sl.FPondedForce, top * sl.FWidth * 9.81, 1e-3) << f.Number;
+    } else {
+      EXPECT_EQ(sl.FPondedForce, 0.0f) << f.Number;
+    }
+    const double hw = waterY(sl.FBaseMid.x) - sl.FBaseMid.y;
+    if (hw > 0) {
+      ++wet;
+      const double c = sl.FBaseMid.x <= 50 ? std::cos(theta) : 1.0;
+      EXPECT_NEAR(sl.FPressureHead, hw, 1e-4) << f.Number;
+      EXPECT_NEAR(sl.FPoreForce, 9.81 * sl.FBaseLength * sl.FPressureHead * c * c, 1e-3) << f.Number;
+    } else {
+      EXPECT_EQ(sl.FPoreForce, 0.0f) << f.Number;
+    }
+  }
+  EXPECT_GT(ponded, 5);
+  EXPECT_GT(wet, 10);
 }
 
 TEST(ReviewSlicing, MinimumDepth) {
