@@ -157,6 +157,9 @@ void ReadInput(const json& doc, TAnalysis& a) {
   if (doc.contains("specificSurface") && !doc["specificSurface"].is_null())
     s.SpecificSurface = ReadPoints(doc["specificSurface"], "specificSurface", ms);
 
+  // The program checks malpha from the moment its window is shown, so that is
+  // the default here too.
+  a.CheckMalpha = true;
   if (doc.contains("params")) {
     const json& p = doc["params"];
     if (!p.is_object()) throw EInputError("params: expected an object");
