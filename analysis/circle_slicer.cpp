@@ -58,9 +58,14 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
       }
     }
   }
+  // Ground vertices between the entry and exit segments. A ground line that
+  // turns back on itself can put such a vertex outside the slip span; it is
+  // no slice boundary then (and would make the slice counts explode).
   for (std::int32_t v = circle.FFirstIndex + 1; v <= circle.FLastIndex; ++v) {
-    if (v >= 1 && v <= static_cast<std::int32_t>(surface.size()))
-      list.Add(surface[static_cast<std::size_t>(v - 1)].x, surface[static_cast<std::size_t>(v - 1)].y);
+    if (v >= 1 && v <= static_cast<std::int32_t>(surface.size())) {
+      const TDoublePoint& g = surface[static_cast<std::size_t>(v - 1)];
+      if (inSpan(g.x)) list.Add(g.x, g.y);
+    }
   }
   for (const TLoadData& load : Section.Loads)
     for (const TDoublePoint& p : load.Points)
@@ -140,6 +145,13 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   };
 
   const auto& pts = list.Items();
+  // Every break point lies in the span, so the shares add up to about the
+  // slices wanted plus one per break point; anything beyond that is refused
+  // rather than cut.
+  std::int64_t planned = 0;
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+    planned += std::max<std::int64_t>(1, SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / span));
+  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
     const std::int32_t n = SafeRound(slicesWanted * dx / span);

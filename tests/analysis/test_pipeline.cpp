@@ -195,6 +195,21 @@ TEST(ComputeByCircle, CrossingsOutsideTheSlipZoneAreIgnored) {
   }
 }
 
+// A ground line that turns back on itself puts ground vertices far outside a
+// narrow slip span; they must not become slice boundaries (they made the
+// slice count explode into hundreds of thousands).
+TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
+  TSectionData s = test::ReferenceSection();
+  s.SurfacePoints = test::ToUnits({{-3000, 10.1}, {40, 10}, {-3000, 10}}, 50);
+  s.Profiles.clear();
+  s.Profiles.push_back({1, test::ToUnits({{-3000, 10.1}, {40, 10}, {40, 0}, {-3000, 0}}, 50)});
+  TCircleRun run(s, mtBishop);
+  run.analysis.FNumSlices = 15;
+  run.Run({30, 34}, 29.7);
+  for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->SliceCount(), 40);
+  EXPECT_LE(run.host.SliceFigures.size(), 40u);
+}
+
 TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
   TCircleRun run(test::ReferenceSection(), mtOrdinary);
   run.analysis.FMinDepth = -1.0f;
