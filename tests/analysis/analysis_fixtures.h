@@ -112,4 +112,54 @@ struct TCircleRun {
   double Fos() const { return analysis.LastRun.MinimumFos.value_or(std::nan("")); }
 };
 
+// Hand-built circles: the methods read only the slices' values.
+struct TSliceSpec {
+  double W, alpha, c, phi, l;
+  double Q = 0, omega = 0, U = 0, P = 0, top = 0, h = 0, yc = 0;
+};
+
+// A circle of radius R (m) with MapScale 1000, so drawing units are metres.
+struct TSynthetic {
+  TRecordingHost host;
+  TAnalysis analysis{host};
+  TSynthetic(const std::vector<TSliceSpec>& specs, double R, std::int32_t direction = 0) {
+    analysis.Section.MapScale = 1000;
+    analysis.FDirection = direction;
+    auto c = std::make_unique<TSlipCircle>();
+    c->FRadius = R;
+    c->FEntry = {0, 0, 0};
+    c->FExit = {10, 0, 0};
+    for (const TSliceSpec& s : specs) {
+      auto sl = std::make_unique<TSlice>();
+      sl->FNumber = c->SliceCount();
+      sl->FWeight = static_cast<float>(s.W);
+      sl->FAlpha = static_cast<float>(s.alpha);
+      sl->FCohesion = static_cast<float>(s.c);
+      sl->FPhi = static_cast<float>(s.phi);
+      sl->FBaseLength = static_cast<float>(s.l);
+      sl->FWidth = static_cast<float>(s.l * std::cos(s.alpha * DegToRad));
+      sl->FLoad = static_cast<float>(s.Q);
+      sl->FLoadAngle = static_cast<float>(s.omega);
+      sl->FPoreForce = static_cast<float>(s.U);
+      sl->FPondedForce = static_cast<float>(s.P);
+      sl->FTopAngle = static_cast<float>(s.top);
+      sl->FHeight = static_cast<float>(s.h);
+      sl->FCentroidHeight = static_cast<float>(s.yc);
+      c->FSlices.push_back(std::move(sl));
+    }
+    analysis.FCircles.push_back(std::move(c));
+  }
+  std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
+    std::vector<std::string> r;
+    switch (method) {
+      case mtOrdinary: analysis.CalcOrdinary(r, analysis.FCircles); break;
+      case mtJanbu: analysis.CalcJanbu(r, analysis.FCircles); break;
+      case mtBishop: analysis.CalcBishop(r, analysis.FCircles, malpha); break;
+      case mtCarter: analysis.CalcCarter(r, analysis.FCircles, malpha); break;
+      default: analysis.CalcMorgensternPrice(r, analysis.FCircles); break;
+    }
+    return r;
+  }
+};
+
 }  // namespace orv::test

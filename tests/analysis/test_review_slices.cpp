@@ -172,48 +172,8 @@ TEST(ReviewSlicing, MinimumDepth) {
 
 // --- The methods on hand-built circles --------------------------------------------
 
-struct TSpec {
-  double W, alpha, c, phi, l;
-  double Q = 0, omega = 0, U = 0, P = 0, top = 0, h = 0, yc = 0;
-};
-
-struct TBuilt {
-  TRecordingHost host;
-  TAnalysis analysis{host};
-  TBuilt(const std::vector<TSpec>& specs, double R, std::int32_t direction) {
-    analysis.Section.MapScale = 1000;
-    analysis.FDirection = direction;
-    auto c = std::make_unique<TSlipCircle>();
-    c->FRadius = R;
-    for (const TSpec& s : specs) {
-      auto sl = std::make_unique<TSlice>();
-      sl->FWeight = static_cast<float>(s.W);
-      sl->FAlpha = static_cast<float>(s.alpha);
-      sl->FCohesion = static_cast<float>(s.c);
-      sl->FPhi = static_cast<float>(s.phi);
-      sl->FBaseLength = static_cast<float>(s.l);
-      sl->FLoad = static_cast<float>(s.Q);
-      sl->FLoadAngle = static_cast<float>(s.omega);
-      sl->FPoreForce = static_cast<float>(s.U);
-      sl->FPondedForce = static_cast<float>(s.P);
-      sl->FTopAngle = static_cast<float>(s.top);
-      sl->FHeight = static_cast<float>(s.h);
-      sl->FCentroidHeight = static_cast<float>(s.yc);
-      c->FSlices.push_back(std::move(sl));
-    }
-    analysis.FCircles.push_back(std::move(c));
-  }
-  std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
-    std::vector<std::string> r;
-    switch (method) {
-      case mtOrdinary: analysis.CalcOrdinary(r, analysis.FCircles); break;
-      case mtJanbu: analysis.CalcJanbu(r, analysis.FCircles); break;
-      case mtBishop: analysis.CalcBishop(r, analysis.FCircles, malpha); break;
-      default: analysis.CalcCarter(r, analysis.FCircles, malpha); break;
-    }
-    return r;
-  }
-};
+using TSpec = test::TSliceSpec;
+using TBuilt = test::TSynthetic;
 
 // The formulas written out plainly (movement to the left, where the angles
 // are read as stored).
