@@ -1,6 +1,8 @@
 // Probes for rendered pictures: single pixels, ink counts and ink boxes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
 
@@ -55,5 +57,20 @@ inline void BindScaled(TDLDrawEngine& E, TCanvas& C, double Scale, double Offset
 }
 
 inline void BindIdentity(TDLDrawEngine& E, TCanvas& C) { E.Bind(&C, false, {}, {}, {}, {}, nullptr); }
+
+// A white W x H image with a canvas over it and an engine bound without
+// coordinate callbacks (world values are device pixels).
+template <int W, int H>
+class TImageTest : public ::testing::Test {
+ protected:
+  QImage Img = WhiteImage(W, H);
+  TCanvas Canvas{&Img};
+  TDLDrawEngine Engine;
+  void SetUp() override { BindIdentity(Engine, Canvas); }
+  QImage& Done() {
+    Canvas.Release();
+    return Img;
+  }
+};
 
 }  // namespace orv::test

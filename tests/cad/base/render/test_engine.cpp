@@ -20,18 +20,7 @@ using test::WhiteImage;
 
 constexpr double kPi = std::numbers::pi;
 
-class EngineTest : public ::testing::Test {
- protected:
-  QImage Img = WhiteImage(100, 100);
-  TCanvas Canvas{&Img};
-  TDLDrawEngine Engine;
-
-  void SetUp() override { BindIdentity(Engine, Canvas); }
-  QImage& Done() {
-    Canvas.Release();
-    return Img;
-  }
-};
+using EngineTest = test::TImageTest<100, 100>;
 
 TEST_F(EngineTest, WithoutCallbacksWorldValuesAreDevicePixels) {
   Canvas.SetPen(clBlack, 1, psSolid);

@@ -29,17 +29,7 @@ TFont MakeFont(const char* Name, TColor Color = clBlack) {
   return F;
 }
 
-class TextTest : public ::testing::Test {
- protected:
-  QImage Img = WhiteImage(300, 200);
-  TCanvas Canvas{&Img};
-  TDLDrawEngine Engine;
-  void SetUp() override { BindIdentity(Engine, Canvas); }
-  QImage& Done() {
-    Canvas.Release();
-    return Img;
-  }
-};
+using TextTest = test::TImageTest<300, 200>;
 
 TEST_F(TextTest, NothingBelowFourPixels) {
   BindScaled(Engine, Canvas, 0.5, 0, 0, 200);  // heights are halved
