@@ -88,7 +88,8 @@ void TSurfaceInput::HandleEvent(QEvent* Event) {
       if (Event->type() == QEvent::MouseButtonPress) {
         Press(ButtonOf(me->button()), Shift, x, y);
       } else if (Event->type() == QEvent::MouseButtonDblClick) {
-        DoubleClick();
+        // Only the left button double-clicks; another button's second press is a press.
+        if (me->button() == Qt::LeftButton) DoubleClick();
         Press(ButtonOf(me->button()), Shift | ssDouble, x, y);
       } else if (Event->type() == QEvent::MouseButtonRelease) {
         Release(ButtonOf(me->button()), ShiftStateFromQt(me->modifiers(), me->buttons()), x, y);
