@@ -101,6 +101,8 @@ void TSurfaceInput::HandleEvent(QEvent* Event) {
     case QEvent::Wheel: {
       auto* we = static_cast<QWheelEvent*>(Event);
       we->accept();
+      // A sideways turn (no vertical delta) is no wheel turn: it does not zoom.
+      if (we->angleDelta().y() == 0) break;
       WheelZoom(we->angleDelta().y(), Pixel(we->position().x()), Pixel(we->position().y()));
       break;
     }

@@ -68,6 +68,15 @@ TEST(ReviewEditing, OnlyTheLeftButtonDoubleClicks) {
   }
 }
 
+// A sideways turn carries no vertical delta: it does not zoom.
+TEST(ReviewEditing, WheelWithoutVerticalTurnKeepsTheZoom) {
+  View V;
+  V.Wheel(QPoint(120, 0));
+  EXPECT_EQ(V.Box.ZoomScale(), 100);
+  V.Wheel(QPoint(0, 120));
+  EXPECT_EQ(V.Box.ZoomScale(), 120);
+}
+
 // Undo raises its pair of events, redo none; neither sets the modified flag;
 // the redone line comes back on top, selected.
 TEST(ReviewEditing, UndoAndRedoOfAnInsertedLine) {
