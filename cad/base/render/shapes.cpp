@@ -151,7 +151,8 @@ void DrawPolyShape(TDLDrawEngine& Engine, const TDoublePointArr& Points, int Cou
   const bool UsePath = Fill && !InGroupPath;
   C.Pen.Color = PenColor;
   C.Pen.Width = PenWidth;
-  C.Brush.Style = bsClear;
+  // A clear brush also makes the background transparent (gaps of styled pens).
+  C.SetBrush(C.Brush.Color, bsClear);
 
   std::vector<TPoint> Px(static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) Px[i] = Engine.ToDevice(Points[i]);
@@ -174,7 +175,7 @@ void DrawPolyShape(TDLDrawEngine& Engine, const TDoublePointArr& Points, int Cou
 
   C.Pen.Color = PenColor;
   C.Pen.Width = PenWidth;
-  C.Brush.Style = bsClear;
+  C.SetBrush(C.Brush.Color, bsClear);
   if (LinePattern == nullptr) {
     C.Pen.Style = PenStyleFromIndex(PenStyle);
     C.PolyBezier(Px);
@@ -207,8 +208,7 @@ void DrawEllipse(TDLDrawEngine& Engine, TColor PenColor, int PenWidth, double CX
   const TDoublePointArr Points = ToDoublePointArr(Arc);
   TCanvas& C = Engine.Canvas();
   C.SetPen(PenColor, PenWidth, PenStyleFromIndex(PenStyle));
-  C.Brush.Color = clNone;
-  C.Brush.Style = bsClear;
+  C.SetBrush(clNone, bsClear);
   DrawPolyShape(Engine, Points, static_cast<int>(Points.size()), PenColor, PenWidth, PenStyle, BrushColor,
                 BrushStyle, BrushStyle != bsClear, InGroupPath, nullptr, Region, TRowStyle::rsNone, 0.0, 0.0,
                 nullptr);
