@@ -367,6 +367,13 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
   FDragging = false;
   FMouse.MouseMode = 0;
   if ((Shift & ssCtrl) && FClickCount > 0) ConstrainToToolPoint(X, Y);
+  if (FToolKind == tkDelete && FClickCount > 0) {
+    // The rectangle a press on empty space opened selects nothing with this
+    // tool; it goes, or every later press of the tool would be ignored.
+    FRubberState = 15;
+    FClickCount = 0;
+    ClearToolFigure();
+  }
   if (FToolKind == tkMoveAll || FToolKind == tkDelete) return;
   const std::int32_t n = FClickCount;
   ++FClickCount;

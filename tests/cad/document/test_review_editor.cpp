@@ -1,0 +1,149 @@
+// The editor's tools as the user meets them: the delete tool after a click on
+// empty space, the order of the insert events, the angle texts with y growing
+// upwards, and the corner angle of a polyline's first knot.
+#include "cad/document/draftel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/document/edit_selection.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+
+namespace orv {
+namespace {
+
+// An editor on a 600 x 500 widget, 4 pixels per millimetre, no snapping.
+struct Ed {
+  Ed() {
+    cad.resize(600, 500);
+    cad.show();
+    QApplication::processEvents();
+    cad.View()->SetSnapToGrids(false);
+    cad.Drawing()->Refresh();
+  }
+  TDLDrawing& D() { return *cad.Drawing(); }
+  QWidget* Surface() { return cad.View()->Surface(); }
+  void Send(QEvent::Type Type, double X, double Y, Qt::MouseButton Button, Qt::MouseButtons Buttons,
+            Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    cad.View()->WorldToScreen(X, Y);
+    const QPointF p(X, Y);
+    QMouseEvent e(Type, p, Surface()->mapToGlobal(p), Button, Buttons, Mods);
+    QApplication::sendEvent(Surface(), &e);
+  }
+  void Press(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, X, Y, B, B, M);
+  }
+  void Release(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Send(QEvent::MouseButtonRelease, X, Y, B, Qt::NoButton, M);
+  }
+  void Move(double X, double Y, Qt::MouseButtons Held = Qt::NoButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Send(QEvent::MouseMove, X, Y, Qt::NoButton, Held, M);
+  }
+  void Click(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    Move(X, Y, Qt::NoButton, M);
+    Press(X, Y, B, M);
+    Release(X, Y, B, M);
+  }
+  TLine* AddLine(double X1, double Y1, double X2, double Y2) {
+    auto l = TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, D().GetLayer(0), 1, &D());
+    TLine* raw = static_cast<TLine*>(D().AppendFigure(std::move(l)));
+    D().Refresh();
+    return raw;
+  }
+  TDraftel cad;
+};
+
+TEST(ReviewEditor, DeleteToolStillDeletesAfterAClickOnEmptySpace) {
+  Ed e;
+  e.AddLine(10, 10, 30, 10);
+  e.cad.SetTool(TDraftel::tkDelete, "");
+  e.Click(60, 60);  // a miss
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  e.Click(20, 10);
+  EXPECT_EQ(e.D().FigureCount(), 0);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkDelete);
+}
+
+TEST(ReviewEditor, HostHearsOfTheFigureBeforeAndAfterItIsInserted) {
+  Ed e;
+  TLine* old = e.AddLine(50, 50, 60, 50);
+  old->SelectFigure();
+  e.D().Refresh();
+  std::vector<std::string> log;
+  e.cad.BeforeFigureInsert = [&](void* Sender, std::unique_ptr<TFigure>& F, std::int32_t& State) {
+    EXPECT_EQ(Sender, &e.cad);
+    EXPECT_EQ(State, 0);
+    log.push_back("before " + std::to_string(e.D().FigureCount()) + (F->FSelected ? " sel" : ""));
+  };
+  e.D().OnObjectInserted = [&](void*, TInsertReason R) {
+    TFigure* top = e.D().FigureAt(e.D().FigureCount() - 1);
+    log.push_back("inserted " + std::to_string(static_cast<int>(R)) + " " + std::to_string(e.D().FigureCount()) +
+                  (top->FSelected ? " sel" : "") + (old->FSelected ? " old" : "") +
+                  (e.D().Modified() ? " mod" : ""));
+  };
+  e.D().SetModified(false);
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.Click(20, 20);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "before 1");
+  EXPECT_EQ(log[1], "inserted 0 2 sel");  // every other figure deselected
+  // With Shift on the finishing click the earlier selection stays.
+  log.clear();
+  e.D().SetModified(false);
+  old->SelectFigure();
+  e.Click(10, 30);
+  e.Click(20, 30, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], "inserted 0 3 sel old");
+  EXPECT_TRUE(e.D().Modified());
+}
+
+TEST(ReviewEditor, AngleTextsWithYGrowingUpwards) {
+  Ed e;
+  e.cad.View()->SetVerticalZero(TVertZero::vzBottom);
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.cad.SurfaceMouseDown(TMouseButton::mbLeft, 0, 10, 10);
+  e.cad.SurfaceMouseUp(TMouseButton::mbLeft, 0, 10, 10);
+  struct Row {
+    double x, y;
+    const char* len;
+    const char* angle;
+  } rows[] = {
+      {10, 20, " L: (10.00)  500.00", " <: 90\xB0"},
+      {0, 10, " L: (10.00)  500.00", " <: 180\xB0"},
+      {13, 6, " L: (5.00)  250.00", " <: 307\xB0"},
+  };
+  for (const Row& r : rows) {
+    e.cad.SurfaceMouseMove(0, r.x, r.y);
+    EXPECT_EQ(e.cad.Status2(), r.len) << r.x << "," << r.y;
+    EXPECT_EQ(e.cad.Status3(), r.angle) << r.x << "," << r.y;
+  }
+}
+
+TEST(ReviewEditor, FirstKnotOfAPolylineShowsTheAngleAtTheSecond) {
+  Ed e;
+  auto p = TPolyline::Create({DoublePoint(10, 10), DoublePoint(30, 10), DoublePoint(30, 30)}, 1, 0, clBlack, 1,
+                             clWhite, 0, false, e.D().GetLayer(0), 1, &e.D());
+  TFigure* raw = e.D().AppendFigure(std::move(p));
+  raw->SelectFigure();
+  e.D().Refresh();
+  e.Press(10, 10);
+  ASSERT_EQ(e.cad.Mouse().MouseMode, 2);
+  e.Move(10.5, 10, Qt::LeftButton);
+  e.Move(10, 0, Qt::LeftButton);  // the first knot 20 left and 10 above the second
+  EXPECT_EQ(e.cad.Status2(), " L: (22.36)  1118.03");
+  EXPECT_EQ(e.cad.Status3(), " <<: 117\xB0");
+  e.Release(10, 0);
+  EXPECT_NEAR(raw->ReadPoint(1).y, 0.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace orv
