@@ -14,6 +14,8 @@
 #include "cad/document/drawing.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/insertion.h"
+#include "cad/document/selection.h"
+#include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 
 using namespace orv;
@@ -118,5 +120,27 @@ TEST(ReviewEditing, HistoryBoundedByUndoCount) {
     for (std::size_t i = 0; i < c.Lines; ++i) Doc.Undo();
     // The lines whose actions were dropped stay in the drawing.
     EXPECT_EQ(static_cast<std::size_t>(Doc.FigureCount()), c.Lines - c.Kept) << c.Count;
+  }
+}
+
+// The grip square is 3 pixels either way at the view's zoom: 0.375 units at
+// 200 %, 1.5 units at 50 %.
+TEST(ReviewEditing, GripLookupFollowsTheZoom) {
+  struct Case {
+    std::int32_t Zoom;
+    double Inside, Outside;
+  };
+  const Case Cases[] = {{200, 0.37, 0.38}, {50, 1.49, 1.51}, {100, 0.75, 0.76}};
+  for (const Case& c : Cases) {
+    View V;
+    TDLDrawing Doc(&V.Box);
+    V.Box.SetZoomScale(c.Zoom);
+    TLine* L = AddLine(Doc, 0, 1, 0, 0, 10, 10, 0, clBlack, 0, true);
+    ASSERT_NE(L, nullptr);
+    ASSERT_FALSE(Doc.Grips().empty());
+    TModPoint* G = FindSelectedGrip(Doc, c.Inside, -c.Inside);
+    ASSERT_NE(G, nullptr) << c.Zoom;
+    EXPECT_EQ(G->FFigure, L);
+    EXPECT_EQ(FindSelectedGrip(Doc, c.Outside, 0.0), nullptr) << c.Zoom;
   }
 }
