@@ -145,5 +145,83 @@ TEST(ReviewEditor, FirstKnotOfAPolylineShowsTheAngleAtTheSecond) {
   EXPECT_NEAR(raw->ReadPoint(1).y, 0.0, 1e-9);
 }
 
+// ---------------------------------------------------------------------------
+// Commands on the selection, on a drawing without a view (y growing upwards)
+
+struct Doc {
+  TLine* Line(double X1, double Y1, double X2, double Y2, bool Selected = true) {
+    auto l = TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, d.GetLayer(0), 1, &d);
+    l->FName = "L" + std::to_string(d.FigureCount() + 1);
+    TLine* raw = static_cast<TLine*>(d.AppendFigure(std::move(l)));
+    if (Selected) raw->SelectFigure();
+    return raw;
+  }
+  std::string Order() const {
+    std::string s;
+    for (const auto& f : d.Figures()) s += f->FName.substr(1);
+    return s;
+  }
+  TDLDrawing d;
+};
+
+double MidY(TFigure* F) { return (F->GetBoundsRect().y1 + F->GetBoundsRect().y2) / 2; }
+double MidX(TFigure* F) { return (F->GetBoundsRect().x1 + F->GetBoundsRect().x2) / 2; }
+
+TEST(ReviewEditSelection, TwoCentresOnOneTiedPlaceTakeTheLowerSlotFirst) {
+  Doc t;
+  TLine* low = t.Line(0, 0, 10, 0);
+  TLine* a = t.Line(0, 5, 10, 5);
+  TLine* b = t.Line(0, 5, 10, 5);
+  TLine* high = t.Line(0, 10, 10, 10);
+  AlignSelection(t.d, 4, 0);  // step 10 / 3: places 0, 3, 7 and 10
+  EXPECT_DOUBLE_EQ(MidY(low), 0);
+  EXPECT_DOUBLE_EQ(MidY(a), 3);
+  EXPECT_DOUBLE_EQ(MidY(b), 7);
+  EXPECT_DOUBLE_EQ(MidY(high), 10);
+}
+
+TEST(ReviewEditSelection, HorizontalEndsAreFoundByTheirRightEdges) {
+  Doc t;
+  TLine* wide = t.Line(-20, 0, 5, 0);  // least left edge, centre -7.5
+  TLine* left = t.Line(0, 1, 2, 1);    // least right edge, centre 1
+  TLine* right = t.Line(8, 2, 12, 2);  // centre 10
+  AlignSelection(t.d, 0, 4);           // places 1, 5.5 and 10
+  EXPECT_DOUBLE_EQ(MidX(left), 1);
+  EXPECT_DOUBLE_EQ(MidX(right), 10);
+  EXPECT_DOUBLE_EQ(MidX(wide), 5.5);
+}
+
+TEST(ReviewEditSelection, ArrangeModesOnTheSecondAndFourthOfFive) {
+  struct Row {
+    std::uint8_t mode;
+    const char* order;
+  } rows[] = {{1, "13524"}, {0, "24135"}, {2, "21435"}, {3, "13254"}};
+  for (const Row& r : rows) {
+    Doc t;
+    for (int i = 1; i <= 5; ++i) t.Line(0, i, 10, i, i == 2 || i == 4);
+    ArrangeSelection(t.d, r.mode);
+    EXPECT_EQ(t.Order(), r.order) << "mode " << int(r.mode);
+    t.d.Undo();
+    EXPECT_EQ(t.Order(), "12345") << "mode " << int(r.mode);
+    t.d.Redo();
+    EXPECT_EQ(t.Order(), r.order) << "mode " << int(r.mode);
+  }
+}
+
+TEST(ReviewEditSelection, GroupOfTheBottomTwoStaysAtTheBottomOnTheLowestMembersLayer) {
+  Doc t;
+  t.d.AddLayer("upper");
+  t.Line(0, 1, 10, 1);
+  TLine* second = t.Line(0, 2, 10, 2);
+  second->FLayer = t.d.GetLayer(1);
+  t.Line(0, 3, 10, 3, false);
+  TFigure* g = GroupSelection(t.d);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(t.d.FigureCount(), 2);
+  EXPECT_EQ(t.d.FigureAt(0), g);
+  EXPECT_EQ(g->FLayer, t.d.GetLayer(0));
+  EXPECT_TRUE(g->FSelected);
+}
+
 }  // namespace
 }  // namespace orv
