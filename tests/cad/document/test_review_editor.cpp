@@ -145,6 +145,24 @@ TEST(ReviewEditor, FirstKnotOfAPolylineShowsTheAngleAtTheSecond) {
   EXPECT_NEAR(raw->ReadPoint(1).y, 0.0, 1e-9);
 }
 
+TEST(ReviewEditor, PositionTextRoundsHalvesAwayFromZero) {
+  Ed e;
+  struct Row {
+    double x, y;
+    const char* text;
+  } rows[] = {
+      {0.125, 0.625, " x: 0.13   y: 0.63"},
+      {-0.125, -2.375, " x: -0.13   y: -2.38"},
+      {2.675, 1.005, " x: 2.67   y: 1.00"},  // just below the halves in binary
+      {-0.004, 12345.5, " x: 0.00   y: 12345.50"},
+      {1.125, 99.999, " x: 1.13   y: 100.00"},
+  };
+  for (const Row& r : rows) {
+    e.cad.SurfaceMouseMove(0, r.x, r.y);
+    EXPECT_EQ(e.cad.Status1(), r.text) << r.x << "," << r.y;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Commands on the selection, on a drawing without a view (y growing upwards)
 
