@@ -4,6 +4,7 @@
 #include "cad/document/draftel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,73 @@ TEST(ReviewEditor, PositionTextRoundsHalvesAwayFromZero) {
     e.cad.SurfaceMouseMove(0, r.x, r.y);
     EXPECT_EQ(e.cad.Status1(), r.text) << r.x << "," << r.y;
   }
+}
+
+TEST(ReviewEditor, EscDuringADragEndsItWithoutAnEdit) {
+  struct Row {
+    double px, py;  // the press: on the line's body, or on its end grip
+    std::int32_t mode;
+  } rows[] = {{20, 10, 1}, {30, 10, 2}};
+  for (const Row& r : rows) {
+    Ed e;
+    TLine* l = e.AddLine(10, 10, 30, 10);
+    l->SelectFigure();
+    e.D().Refresh();
+    e.Press(r.px, r.py);
+    ASSERT_EQ(e.cad.Mouse().MouseMode, r.mode);
+    e.Move(r.px + 1, r.py, Qt::LeftButton);
+    e.Move(r.px + 5, r.py + 5, Qt::LeftButton);
+    ASSERT_TRUE(e.cad.Dragging());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(e.Surface(), &esc);
+    EXPECT_FALSE(e.cad.Dragging());
+    EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+    e.Release(r.px + 5, r.py + 5);
+    EXPECT_DOUBLE_EQ(l->ReadPoint(1).x, 10);
+    EXPECT_DOUBLE_EQ(l->ReadPoint(2).x, 30);
+    EXPECT_DOUBLE_EQ(l->ReadPoint(2).y, 10);
+    EXPECT_EQ(e.D().UndoCursor(), 0) << "mode " << r.mode;
+    EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+  }
+}
+
+TEST(ReviewEditor, MoveAllToolWithoutAMoveChangesNothing) {
+  Ed e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  e.cad.SetTool(TDraftel::tkMoveAll, "");
+  int before = 0;
+  e.D().OnBeforeMoveAll = [&](void*, double&, double&) { ++before; };
+  e.Press(50, 50);
+  EXPECT_TRUE(e.cad.Mouse().MouseArmed);
+  e.Release(50, 50);
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(e.D().UndoCursor(), 0);
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 0);
+  EXPECT_DOUBLE_EQ(l->ReadPoint(1).x, 10);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkMoveAll);
+}
+
+TEST(ReviewEditor, GripDropAsksTheHostBeforeTheFigureChanges) {
+  Ed e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  l->SelectFigure();
+  e.D().Refresh();
+  std::vector<double> seen;
+  e.D().OnBeforeModify = [&](void*, TFigure* F) {
+    EXPECT_EQ(F, l);
+    seen.push_back(F->ReadPoint(2).x);
+  };
+  e.D().SetModified(false);
+  e.Press(30, 10);
+  e.Move(31, 10, Qt::LeftButton);
+  e.Move(45, 10, Qt::LeftButton);
+  e.Release(45, 10);
+  EXPECT_EQ(seen, std::vector<double>{30.0});
+  EXPECT_DOUBLE_EQ(l->ReadPoint(2).x, 45);
+  EXPECT_EQ(e.cad.MouseFlags(), 0);
+  EXPECT_EQ(e.cad.Mouse().MouseMode, 0);
+  EXPECT_EQ(e.cad.ToolClass(), "");
+  EXPECT_TRUE(e.D().Modified());
 }
 
 // ---------------------------------------------------------------------------
