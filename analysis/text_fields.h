@@ -3,6 +3,8 @@
 // and written locale-free with "." as the decimal separator.
 #pragma once
 
+#include "cad/base/geom/number_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -34,12 +36,5 @@ double StrToFloat(std::string_view text);
 // Whole decimal number; empty when the text is not one or out of range.
 std::optional<std::int32_t> ParseInt(std::string_view text);
 
-// Fixed notation with `decimals` decimals when the value has at most `precision`
-// digits before the point, else the exponent form (as a general format of
-// `precision` significant digits). "." as separator.
-std::string FormatFixed(double value, std::int32_t precision, std::int32_t decimals);
-// General format with up to 15 significant digits: no trailing zeros, exponent
-// form only for magnitudes below 1e-5 or of 1e15 and above.
-std::string FormatGeneral(double value);
 
 }  // namespace orv

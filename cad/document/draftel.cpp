@@ -1,5 +1,7 @@
 #include "cad/document/draftel.h"
 
+#include "cad/base/geom/number_text.h"
+
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -559,45 +561,12 @@ void TDraftel::GripDragStep(double X, double Y) {
   RaiseStatusMessages();
 }
 
-// Fixed text with 2 decimals as the status line shows numbers: one rounding,
-// half away from zero, at the second decimal or at the 16th significant digit,
-// whichever comes first, on the value's exact decimal digits.
+// Fixed text with 2 decimals as the status line shows numbers (precision 16,
+// halves away from zero); "-0.00" and non-finite values show as 0.00.
 std::string TDraftel::FormatNumber(double Value) const {
-  constexpr int kPrecision = 16, kDecimals = 2;
-  if (!std::isfinite(Value) || Value == 0.0) return "0.00";
-  // 30 significant digits: more than a double carries, so halves are exact.
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(Value), std::chars_format::scientific, 29);
-  const std::string e(buf, r.ptr);
-  const std::size_t epos = e.find('e');
-  std::string digits = e.substr(0, 1) + e.substr(2, epos - 2);
-  int exp10 = std::atoi(e.c_str() + epos + 1) + 1;  // value = 0.d1d2d3... x 10^exp10
-  const int keep = std::min(kPrecision, exp10 + kDecimals);
-  if (keep < 0) {
-    digits = "0";
-  } else if (keep < static_cast<int>(digits.size())) {
-    const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
-    digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-      int i = keep - 1;
-      while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
-      if (i >= 0) {
-        ++digits[static_cast<std::size_t>(i)];
-      } else {
-        digits.insert(digits.begin(), '1');
-        ++exp10;
-      }
-    }
-  }
-  auto digitAt = [&](int Pos) {
-    return Pos >= 0 && Pos < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(Pos)] : '0';
-  };
-  std::string s;
-  for (int pos = 0; pos < exp10; ++pos) s += digitAt(pos);
-  if (s.empty()) s = "0";
-  s += '.';
-  for (int k = 0; k < kDecimals; ++k) s += digitAt(exp10 + k);
-  if (Value < 0.0 && s.find_first_not_of("0.") != std::string::npos) s.insert(s.begin(), '-');
+  if (!std::isfinite(Value)) return "0.00";
+  std::string s = FormatFixed(Value, 16, 2);
+  if (s == "-0.00") s = "0.00";
   return s;
 }
 
