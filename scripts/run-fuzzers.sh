@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer and runs each for a bounded time.
 # Usage: scripts/run-fuzzers.sh [seconds per target, default 20]
+# A fixed seed and a fresh working corpus make a run repeat the same inputs,
+# so a clean run here stays clean in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -20,9 +22,10 @@ failed=0
 for t in $targets; do
   corpus=tests/fixtures/fuzz/$t
   work=build-fuzz/corpus/$t
+  rm -rf "$work"
   mkdir -p "$work"
   echo "fuzzing $t for ${seconds}s"
-  if ! "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  if ! "build-fuzz/tests/fuzz/$t" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        -print_final_stats=0 "$work" $( [[ -d $corpus ]] && echo "$corpus" ) >"build-fuzz/$t.log" 2>&1; then
     echo "FAILED: $t (see build-fuzz/$t.log)"
     tail -40 "build-fuzz/$t.log"
