@@ -297,12 +297,14 @@ void AppendArcClosing(TDoublePointArr& Points, TArcStyle Style, const TDoublePoi
 int BracketBezierRoot(const TDoublePoint& P0, const TDoublePoint& P1, const TDoublePoint& P2,
                       const TDoublePoint& P3, double& Lo, double& Hi, int Mode, const TDoublePoint& Target) {
   const double lo = Lo;
-  const double step = (Hi - Lo) / kBezierSteps;
+  const double hi = Hi;
   int prevSx = 0, prevSy = 0;
   double prevT = lo;
   TDoublePoint b;
   for (int i = 0; i <= kBezierSteps; ++i) {
-    const double t = lo + i * step;
+    // The last sample is the range's end itself: lo + 500 * (hi - lo) / 500 can
+    // round past it, and a sample beyond t = 1 evaluates to the origin.
+    const double t = i == kBezierSteps ? hi : lo + i * (hi - lo) / kBezierSteps;
     BezierPointAt(P0, P1, P2, P3, b, t);
     const double dx = Target.x - b.x;
     const double dy = Target.y - b.y;
