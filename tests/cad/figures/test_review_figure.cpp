@@ -199,5 +199,77 @@ TEST(ReviewGrips, RotateGripLook) {
   EXPECT_EQ(l->FPenWidth, 1);
 }
 
+
+TEST(ReviewGrips, LiveExactlyAsLongAsTheSelection) {
+  TFakeDrawing d;
+  auto* l = d.Add(Line(0, 0, 10, 0, &d));
+  l->SelectFigure();
+  ASSERT_EQ(d.Grips.size(), 2u);
+  EXPECT_EQ(d.HasSelection, 1);
+  EXPECT_EQ(l->FGrips[0]->FKind, gkLineEnd);
+  EXPECT_EQ(l->FGrips[1]->FIndex, 2);
+  l->MoveBy(0, 5);
+  l->RefreshGrips();
+  ASSERT_EQ(d.Grips.size(), 2u);
+  ExpectXY(l->FGrips[1]->Point(), 10, 5);
+  l->DeselectFigure();
+  EXPECT_TRUE(d.Grips.empty());
+  EXPECT_TRUE(l->FGrips.empty());
+  EXPECT_EQ(l->FSelectSerial, 0);
+  l->RefreshGrips();  // not selected: nothing
+  EXPECT_TRUE(d.Grips.empty());
+}
+
+struct PenHitCase {
+  std::int32_t PenWidth;
+  double Offset;  // world units off the middle of the line, at 2 pixels per unit
+  bool Hit;
+};
+class ReviewLineHit : public ::testing::TestWithParam<PenHitCase> {};
+
+TEST_P(ReviewLineHit, TwoPixelsPlusThePenWidth) {
+  const PenHitCase c = GetParam();
+  TFakeDrawing d;
+  d.BindScale(2);
+  auto l = TLine::Create(c.PenWidth, 0, 0, 10, 10, 0, clBlack, 0, nullptr, 1, &d);
+  const double s = c.Offset / std::sqrt(2.0);
+  EXPECT_EQ(l->HitTest(5 - s, 5 + s), c.Hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReviewLineHit,
+                         ::testing::Values(PenHitCase{0, 0.95, true}, PenHitCase{0, 1.05, false},
+                                           PenHitCase{3, 2.45, true}, PenHitCase{3, 2.55, false}));
+
+TEST(ReviewCopies, GeometryCopyAndCloneOfALine) {
+  TFakeDrawing d;
+  auto l = Line(1, 2, 3, 4, &d);
+  l->FAngle = 0.25;
+  l->FAngle2 = 0.5;
+  l->FPenColor = clRed;
+  l->FPenStyle = 2;
+  l->FLayer = d.Layers[0].get();
+  l->SetRefPoint(2, DoublePoint(9, 9));
+  auto t = NewFigure<TFigure>(nullptr, 1, nullptr);
+  l->CopyGeometryTo(*t);
+  EXPECT_EQ(t->FLayer, d.Layers[0].get());
+  EXPECT_EQ(t->FAngle, 0.25);
+  EXPECT_EQ(t->FAngle2, 0.5);
+  EXPECT_EQ(t->FPointCount, 2);
+  EXPECT_EQ(t->FPenColor, clRed);
+  EXPECT_EQ(t->FPenStyle, 2);
+  ExpectXY(t->GetPoint(2), 3, 4);
+  ExpectXY(t->GetRefPoint(2), 9, 9);
+  auto c = l->CloneFigure();
+  ASSERT_TRUE(c);
+  ExpectXY(c->GetPoint(2), 3, 4);
+  ExpectXY(c->GetRefPoint(2), 9, 9);
+  EXPECT_EQ(c->FAngle2, 0.5);
+  EXPECT_NE(c->FName, l->FName);
+  double maxX = 7, maxY = 7, minX = 7, minY = 7;
+  l->GetRegionBounds(maxX, maxY, minX, minY);  // no region: unchanged
+  EXPECT_EQ(maxX, 7);
+  EXPECT_EQ(minY, 7);
+}
+
 }  // namespace
 }  // namespace orv
