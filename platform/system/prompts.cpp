@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <string>
 
+#include "cad/base/geom/number_text.h"
 #include "platform/system/scripted_prompts.h"
 
 namespace orv {
@@ -39,9 +39,9 @@ IUserPrompts* SetUserPrompts(IUserPrompts* prompts) {
 
 // ---------------------------------------------------------------------------
 
-QString FormatPromptFloat(double value) {
-  return QString::fromStdString(fmt::format("{:.3f}", value));
-}
+// Fixed notation, 16 significant digits at most, 3 decimals: the program's
+// fixed format (halves away from zero).
+QString FormatPromptFloat(double value) { return QString::fromStdString(FormatFixed(value, 16, 3)); }
 
 bool ParsePromptFloat(const QString& text, double& value) {
   QString t = text;
