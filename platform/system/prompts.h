@@ -52,8 +52,9 @@ class TScopedUserPrompts {
 // The number and text prompts of the CAD layer, with their value rules.
 //
 // InputFloat shows Value in the program's fixed format with 3 decimals (halves
-// away from zero); on OK both "," and "." count as the decimal point, and a text that is no finite number leaves Value as it was
-// (the answer is still true). InputInteger sets Value to the typed integer, or
+// away from zero); on OK both "," and "." count as the decimal point, and a
+// text that is no finite number leaves Value as it was (the answer is still
+// true). InputInteger sets Value to the typed integer, or
 // 0 when the text is none. InputMemo is the multi-line prompt. Cancel answers
 // false and leaves the value alone.
 bool InputFloat(const QString& Caption, const QString& Prompt, double& Value);
