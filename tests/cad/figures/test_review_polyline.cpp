@@ -199,6 +199,25 @@ TEST(ReviewPolyline, RoundedRightTurnBulgesTowardsTheCorner) {
   EXPECT_FALSE(Tail.HitTest(5 + 5 * std::cos(1.2), -5 + 5 * std::sin(1.2)));
 }
 
+TEST(ReviewPolyline, ClosingSegmentIsMetOnlyWhenClosed) {
+  const TDoublePointArr Sq{DoublePoint(0, 0), DoublePoint(20, 0), DoublePoint(20, 20), DoublePoint(0, 20)};
+  auto Open = Make(Sq, false);
+  auto Closed = Make(Sq, true);
+  EXPECT_FALSE(Open->HitTest(0, 10));
+  EXPECT_TRUE(Closed->HitTest(0, 10));
+  EXPECT_EQ(Closed->FActiveIndex, 4);
+  EXPECT_TRUE(Closed->HitTest(20, 10));
+  EXPECT_EQ(Closed->FActiveIndex, 2);
+  EXPECT_FALSE(Closed->HitTest(10, 10));  // unfilled: the inside misses
+  TDoublePointArr X;
+  EXPECT_TRUE(Open->IntersectSegment(DoublePoint(-5, 10), DoublePoint(25, 10), X));
+  EXPECT_EQ(X.size(), 1u);
+  X.clear();
+  EXPECT_TRUE(Closed->IntersectSegment(DoublePoint(-5, 10), DoublePoint(25, 10), X));
+  EXPECT_EQ(X.size(), 2u);
+  EXPECT_EQ(Closed->ExplodeFigure(), nullptr);
+}
+
 // Drags a grip of P the way the editor does: preview on an edit copy, then done.
 void DragGrip(TPolyline& P, std::uint8_t Kind, std::int32_t Index, double X, double Y) {
   auto Copy = P.MakeEditCopy();
@@ -291,6 +310,17 @@ TEST(ReviewRectangle, KeepRatioOnARotatedBox) {
   ExpectPoint(Copy->ReadPoint(2), At(50, 20).x, At(50, 20).y);
   ExpectPoint(Copy->ReadPoint(3), At(50, 0).x, At(50, 0).y);
   ExpectPoint(Copy->ReadPoint(1), At(0, 20).x, At(0, 20).y);
+}
+
+TEST(ReviewRectangle, SegmentEndingAtACornerDoesNotCrossItsSides) {
+  auto R = TRectangle::Create(1, 0, 0, 40, 20, 0, clBlack, 1, clWhite, nullptr, 1, nullptr);
+  TDoublePointArr X;
+  EXPECT_FALSE(R->IntersectSegment(DoublePoint(-10, -10), DoublePoint(0, 0), X));
+  EXPECT_TRUE(X.empty());
+  // Through the corner and on across side 2-3: only that crossing counts.
+  EXPECT_TRUE(R->IntersectSegment(DoublePoint(0, 0), DoublePoint(60, 15), X));
+  ASSERT_EQ(X.size(), 1u);
+  ExpectPoint(X[0], 40, 10);
 }
 
 }  // namespace
