@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "cad/base/geom/geometry.h"
 #include "cad/figures/drawing_services.h"
@@ -12,7 +11,6 @@ namespace orv {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kRubberSnap = 3.0;  // world units around knot 1
 
 // P turned by pi about K.
