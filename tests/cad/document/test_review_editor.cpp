@@ -15,50 +15,12 @@
 #include "cad/document/edit_selection.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "editor_fixture.h"
 
 namespace orv {
 namespace {
 
-// An editor on a 600 x 500 widget, 4 pixels per millimetre, no snapping.
-struct Ed {
-  Ed() {
-    cad.resize(600, 500);
-    cad.show();
-    QApplication::processEvents();
-    cad.View()->SetSnapToGrids(false);
-    cad.Drawing()->Refresh();
-  }
-  TDLDrawing& D() { return *cad.Drawing(); }
-  QWidget* Surface() { return cad.View()->Surface(); }
-  void Send(QEvent::Type Type, double X, double Y, Qt::MouseButton Button, Qt::MouseButtons Buttons,
-            Qt::KeyboardModifiers Mods = Qt::NoModifier) {
-    cad.View()->WorldToScreen(X, Y);
-    const QPointF p(X, Y);
-    QMouseEvent e(Type, p, Surface()->mapToGlobal(p), Button, Buttons, Mods);
-    QApplication::sendEvent(Surface(), &e);
-  }
-  void Press(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
-    Send(QEvent::MouseButtonPress, X, Y, B, B, M);
-  }
-  void Release(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
-    Send(QEvent::MouseButtonRelease, X, Y, B, Qt::NoButton, M);
-  }
-  void Move(double X, double Y, Qt::MouseButtons Held = Qt::NoButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
-    Send(QEvent::MouseMove, X, Y, Qt::NoButton, Held, M);
-  }
-  void Click(double X, double Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
-    Move(X, Y, Qt::NoButton, M);
-    Press(X, Y, B, M);
-    Release(X, Y, B, M);
-  }
-  TLine* AddLine(double X1, double Y1, double X2, double Y2) {
-    auto l = TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, D().GetLayer(0), 1, &D());
-    TLine* raw = static_cast<TLine*>(D().AppendFigure(std::move(l)));
-    D().Refresh();
-    return raw;
-  }
-  TDraftel cad;
-};
+using Ed = test::TEditorFixture;
 
 TEST(ReviewEditor, DeleteToolStillDeletesAfterAClickOnEmptySpace) {
   Ed e;
