@@ -22,14 +22,8 @@ using test::TTestCircle;
 
 constexpr double kPi = std::numbers::pi;
 
-std::unique_ptr<TLine> MakeLine(double X1, double Y1, double X2, double Y2, IDrawingServices* D = nullptr) {
-  return TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, nullptr, 1, D);
-}
-
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9) {
-  EXPECT_NEAR(P.x, X, Tol);
-  EXPECT_NEAR(P.y, Y, Tol);
-}
+using test::ExpectPoint;
+using test::MakeLine;
 
 TEST(FigurePoints, NewFigureHasOneOriginPointButNoCount) {
   auto f = NewFigure<TFigure>(nullptr, 1, nullptr);

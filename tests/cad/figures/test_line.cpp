@@ -28,9 +28,7 @@ const TFigureClass& TTangentTest::Class() {
   return c;
 }
 
-std::unique_ptr<TLine> MakeLine(double X1, double Y1, double X2, double Y2, IDrawingServices* D = nullptr) {
-  return TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, nullptr, 1, D);
-}
+using test::MakeLine;
 
 TEST(LineRubberBand, CompletesOnTheSecondClickWithTheDrawingDefaults) {
   TFakeDrawing d;

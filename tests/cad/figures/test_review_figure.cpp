@@ -21,38 +21,32 @@ using test::TTestCircle;
 
 constexpr double kPi = std::numbers::pi;
 
-std::unique_ptr<TLine> Line(double X1, double Y1, double X2, double Y2, IDrawingServices* D = nullptr) {
-  return TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, nullptr, 1, D);
-}
-
-void ExpectXY(const TDoublePoint& P, double X, double Y, double Tol = 1e-9) {
-  EXPECT_NEAR(P.x, X, Tol);
-  EXPECT_NEAR(P.y, Y, Tol);
-}
+using test::ExpectPoint;
+using test::MakeLine;
 
 TEST(ReviewRotation, FreshFigureAccumulatesAboutOneCentre) {
-  auto l = Line(10, 0, 20, 0);
+  auto l = MakeLine(10, 0, 20, 0);
   l->FBoundsStale = 0;
   l->FCenter = DoublePoint(0, 0);
   l->RotateAbout(DoublePoint(0, 0), kPi / 6);
   l->RotateAbout(DoublePoint(0, 0), kPi / 6);
   EXPECT_NEAR(l->FAngle, kPi / 3, 1e-12);
-  ExpectXY(l->GetPoint(1), 10 * std::cos(kPi / 3), 10 * std::sin(kPi / 3));
-  ExpectXY(l->GetRefPoint(1), 10, 0);  // the reference points keep the start geometry
+  ExpectPoint(l->GetPoint(1), 10 * std::cos(kPi / 3), 10 * std::sin(kPi / 3));
+  ExpectPoint(l->GetRefPoint(1), 10, 0);  // the reference points keep the start geometry
   // Another centre restarts from the current points.
   l->RotateAbout(DoublePoint(5, 0), kPi / 2);
   EXPECT_NEAR(l->FAngle, kPi / 2, 1e-12);
-  ExpectXY(l->FCenter, 5, 0);
-  ExpectXY(l->GetRefPoint(1), 10 * std::cos(kPi / 3), 10 * std::sin(kPi / 3));
+  ExpectPoint(l->FCenter, 5, 0);
+  ExpectPoint(l->GetRefPoint(1), 10 * std::cos(kPi / 3), 10 * std::sin(kPi / 3));
 }
 
 TEST(ReviewRotation, StaleFigureKeepsOnlyTheLastAngle) {
-  auto l = Line(10, 0, 20, 0);
+  auto l = MakeLine(10, 0, 20, 0);
   ASSERT_EQ(l->FBoundsStale, 1);
   l->RotateAbout(DoublePoint(0, 0), kPi / 6);
   l->RotateAbout(DoublePoint(0, 0), kPi / 6);
   EXPECT_NEAR(l->FAngle, kPi / 6, 1e-12);
-  ExpectXY(l->GetPoint(2), 20 * std::cos(kPi / 3), 20 * std::sin(kPi / 3));
+  ExpectPoint(l->GetPoint(2), 20 * std::cos(kPi / 3), 20 * std::sin(kPi / 3));
 }
 
 struct LineSnapCase {
@@ -64,7 +58,7 @@ class ReviewLineSnap : public ::testing::TestWithParam<LineSnapCase> {};
 
 TEST_P(ReviewLineSnap, FootOnTheSegmentWithinEighteenPixels) {
   const LineSnapCase c = GetParam();
-  auto l = Line(0, 0, 100, 0);
+  auto l = MakeLine(0, 0, 100, 0);
   double x = c.X, y = c.Y;
   EXPECT_EQ(l->FindSnapPoint(x, y, c.Scale), c.Snaps);
   EXPECT_NEAR(x, c.SX, 1e-9);
@@ -88,7 +82,7 @@ TEST(ReviewSnap, GripsFromTheSecondWhenSelected) {
   EXPECT_FALSE(c->FindSnapPoint(x, y, 4));
   x = -10.5, y = 0.5;  // the second grip (-10, 0)
   EXPECT_TRUE(c->FindSnapPoint(x, y, 4));
-  ExpectXY(DoublePoint(x, y), -10, 0);
+  ExpectPoint(DoublePoint(x, y), -10, 0);
   c->DeselectFigure();
   x = -10.5, y = 0.5;
   EXPECT_FALSE(c->FindSnapPoint(x, y, 4));
@@ -107,13 +101,13 @@ TEST(ReviewBounds, ByShapeKindAndExtend) {
   EXPECT_EQ(maxY, 8);
   EXPECT_EQ(minX, 3);
   EXPECT_EQ(minY, 4);
-  auto l = Line(9, 1, -1, 5);
+  auto l = MakeLine(9, 1, -1, 5);
   l->ExtendBounds(maxX, maxY, minX, minY);
   EXPECT_EQ(maxX, 9);
   EXPECT_EQ(maxY, 8);
   EXPECT_EQ(minX, -1);
   EXPECT_EQ(minY, 1);
-  ExpectXY(l->GetCenter(), 4, 3);
+  ExpectPoint(l->GetCenter(), 4, 3);
   double d = -1;
   EXPECT_TRUE(l->IntersectsRect(DoubleRect(9, 5, 20, 20), d));  // touching corners meet
   EXPECT_EQ(d, 0.0);
@@ -122,66 +116,66 @@ TEST(ReviewBounds, ByShapeKindAndExtend) {
 TEST(ReviewTransform, ScaleKeepsUnitFactorsAndScalesTheRadius) {
   auto c = TTestCircle::Make(4, 6, 10, nullptr);
   c->ScaleAbout(DoublePoint(1, 1), 2, 3);
-  ExpectXY(c->GetPoint(1), 7, 16);
-  ExpectXY(c->GetRefPoint(1), 7, 16);
+  ExpectPoint(c->GetPoint(1), 7, 16);
+  ExpectPoint(c->GetRefPoint(1), 7, 16);
   EXPECT_EQ(c->FRadius, 20);
-  auto l = Line(2, 3, 4, 5);
+  auto l = MakeLine(2, 3, 4, 5);
   l->ScaleAbout(DoublePoint(0, 0), 1, -1);
-  ExpectXY(l->GetPoint(2), 4, -5);
+  ExpectPoint(l->GetPoint(2), 4, -5);
 }
 
 TEST(ReviewTransform, MirrorDropsZAndLeavesAngleAndCentre) {
-  auto l = Line(2, 7, 4, 1);
+  auto l = MakeLine(2, 7, 4, 1);
   TDoublePoint p = l->GetPoint(1);
   p.z = 3;
   l->SetBothPoints(1, p);
   l->FAngle = 0.5;
   l->FCenter = DoublePoint(1, 1);
   l->MirrorAbout(DoublePoint(5, 0), DoublePoint(5, 10));
-  ExpectXY(l->GetPoint(1), 8, 7);
+  ExpectPoint(l->GetPoint(1), 8, 7);
   EXPECT_EQ(l->GetPoint(1).z, 0);
   EXPECT_EQ(l->GetRefPoint(1).z, 0);
-  ExpectXY(l->GetPoint(2), 6, 1);
+  ExpectPoint(l->GetPoint(2), 6, 1);
   EXPECT_EQ(l->FAngle, 0.5);
-  ExpectXY(l->FCenter, 1, 1);
+  ExpectPoint(l->FCenter, 1, 1);
   // A slanted mirror line y = x swaps the coordinates.
   l->MirrorAbout(DoublePoint(0, 0), DoublePoint(1, 1));
-  ExpectXY(l->GetPoint(1), 7, 8);
+  ExpectPoint(l->GetPoint(1), 7, 8);
 }
 
 TEST(ReviewJoins, PendingMoveLineIgnoresItsTargetUntilItMoves) {
   auto t = TTestBox::Make(0, 0, 10, 10, nullptr);
-  auto l = Line(10, 10, 20, 20);
+  auto l = MakeLine(10, 10, 20, 20);
   l->SetStartJoin(t.get());
   l->FMovePending = 1;
   t->MoveBy(1, 1);
-  ExpectXY(l->GetPoint(1), 10, 10);  // a free end: the line moves as a whole
+  ExpectPoint(l->GetPoint(1), 10, 10);  // a free end: the line moves as a whole
   l->MoveBy(1, 1);
   EXPECT_EQ(l->FMovePending, 0);
-  ExpectXY(l->GetPoint(1), 11, 11);
-  ExpectXY(l->GetPoint(2), 21, 21);
+  ExpectPoint(l->GetPoint(1), 11, 11);
+  ExpectPoint(l->GetPoint(2), 21, 21);
   t->MoveBy(2, 0);  // now it follows at its start only, current point only
-  ExpectXY(l->GetPoint(1), 13, 11);
-  ExpectXY(l->GetRefPoint(1), 11, 11);
-  ExpectXY(l->GetPoint(2), 21, 21);
+  ExpectPoint(l->GetPoint(1), 13, 11);
+  ExpectPoint(l->GetRefPoint(1), 11, 11);
+  ExpectPoint(l->GetPoint(2), 21, 21);
 }
 
 TEST(ReviewLine, CrossingIsBoundedOnBothSegments) {
-  auto l = Line(0, 0, 10, 0);
+  auto l = MakeLine(0, 0, 10, 0);
   TDoublePointArr pts;
   EXPECT_TRUE(l->IntersectSegment(DoublePoint(4, -2), DoublePoint(4, 2), pts));
   ASSERT_EQ(pts.size(), 1u);
-  ExpectXY(pts[0], 4, 0);
+  ExpectPoint(pts[0], 4, 0);
   pts.clear();
   EXPECT_FALSE(l->IntersectSegment(DoublePoint(12, -2), DoublePoint(12, 2), pts));  // beyond the line
   EXPECT_FALSE(l->IntersectSegment(DoublePoint(4, 1), DoublePoint(4, 2), pts));     // short of the line
   EXPECT_TRUE(pts.empty());
-  EXPECT_DOUBLE_EQ(Line(0, 0, 3, 4)->GetLength(), 5.0);
-  EXPECT_EQ(Line(0, 0, 3, 4)->GetArea(), 0.0);
+  EXPECT_DOUBLE_EQ(MakeLine(0, 0, 3, 4)->GetLength(), 5.0);
+  EXPECT_EQ(MakeLine(0, 0, 3, 4)->GetArea(), 0.0);
 }
 
 TEST(ReviewGrips, RotateGripLook) {
-  auto l = Line(0, 0, 10, 4);
+  auto l = MakeLine(0, 0, 10, 4);
   l->EnterRotateMode();
   ASSERT_EQ(l->FGrips.size(), 5u);
   for (int i = 0; i < 4; ++i) {
@@ -194,7 +188,7 @@ TEST(ReviewGrips, RotateGripLook) {
   EXPECT_EQ(l->FGrips[4]->FKind, gkRotateCentre);
   EXPECT_EQ(l->FGrips[4]->FShape, 5);
   EXPECT_EQ(l->FGrips[4]->FColor, clRed);
-  ExpectXY(l->FGrips[4]->Point(), 5, 2);
+  ExpectPoint(l->FGrips[4]->Point(), 5, 2);
   l->SetStyleValue(6, 99);
   EXPECT_EQ(l->FPenWidth, 1);
 }
@@ -202,7 +196,7 @@ TEST(ReviewGrips, RotateGripLook) {
 
 TEST(ReviewGrips, LiveExactlyAsLongAsTheSelection) {
   TFakeDrawing d;
-  auto* l = d.Add(Line(0, 0, 10, 0, &d));
+  auto* l = d.Add(MakeLine(0, 0, 10, 0, &d));
   l->SelectFigure();
   ASSERT_EQ(d.Grips.size(), 2u);
   EXPECT_EQ(d.HasSelection, 1);
@@ -211,7 +205,7 @@ TEST(ReviewGrips, LiveExactlyAsLongAsTheSelection) {
   l->MoveBy(0, 5);
   l->RefreshGrips();
   ASSERT_EQ(d.Grips.size(), 2u);
-  ExpectXY(l->FGrips[1]->Point(), 10, 5);
+  ExpectPoint(l->FGrips[1]->Point(), 10, 5);
   l->DeselectFigure();
   EXPECT_TRUE(d.Grips.empty());
   EXPECT_TRUE(l->FGrips.empty());
@@ -242,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReviewLineHit,
 
 TEST(ReviewCopies, GeometryCopyAndCloneOfALine) {
   TFakeDrawing d;
-  auto l = Line(1, 2, 3, 4, &d);
+  auto l = MakeLine(1, 2, 3, 4, &d);
   l->FAngle = 0.25;
   l->FAngle2 = 0.5;
   l->FPenColor = clRed;
@@ -257,12 +251,12 @@ TEST(ReviewCopies, GeometryCopyAndCloneOfALine) {
   EXPECT_EQ(t->FPointCount, 2);
   EXPECT_EQ(t->FPenColor, clRed);
   EXPECT_EQ(t->FPenStyle, 2);
-  ExpectXY(t->GetPoint(2), 3, 4);
-  ExpectXY(t->GetRefPoint(2), 9, 9);
+  ExpectPoint(t->GetPoint(2), 3, 4);
+  ExpectPoint(t->GetRefPoint(2), 9, 9);
   auto c = l->CloneFigure();
   ASSERT_TRUE(c);
-  ExpectXY(c->GetPoint(2), 3, 4);
-  ExpectXY(c->GetRefPoint(2), 9, 9);
+  ExpectPoint(c->GetPoint(2), 3, 4);
+  ExpectPoint(c->GetRefPoint(2), 9, 9);
   EXPECT_EQ(c->FAngle2, 0.5);
   EXPECT_NE(c->FName, l->FName);
   double maxX = 7, maxY = 7, minX = 7, minY = 7;

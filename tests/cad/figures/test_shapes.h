@@ -2,7 +2,12 @@
 // (kind 2) and a circle (kind 3) that use only what TFigure gives them.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include "cad/figures/figure.h"
+#include "cad/figures/line.h"
 
 namespace orv::test {
 
@@ -55,6 +60,16 @@ class TTestCircle : public TFigure {
 inline const TFigureClass& TTestCircle::Class() {
   static const TFigureClassFor<TTestCircle, TCircleKindClass> c;
   return c;
+}
+
+// A permanent line from (X1, Y1) to (X2, Y2) with pen 1 and no layer.
+inline std::unique_ptr<TLine> MakeLine(double X1, double Y1, double X2, double Y2, IDrawingServices* D = nullptr) {
+  return TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, nullptr, 1, D);
+}
+
+inline void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9) {
+  EXPECT_NEAR(P.x, X, Tol);
+  EXPECT_NEAR(P.y, Y, Tol);
 }
 
 }  // namespace orv::test
