@@ -105,7 +105,9 @@ void TWaterPolyLine::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   for (std::int32_t i = 1; i <= FPointCount; ++i) {
     const std::int32_t k = std::min(i, FPointCount - 1);
     const TDoublePoint s = ReadPoint(k);
-    const TDoublePoint m = MidPoint(s, ReadPoint(k + 1));
+    const TDoublePoint e = ReadPoint(k + 1);
+    if (s.x == e.x && s.y == e.y) continue;  // a segment of no length has no side to mark
+    const TDoublePoint m = MidPoint(s, e);
     for (const auto& stroke : kStrokes) {
       TDoublePoint a, b, a2, b2;
       MovePointToward(m, s, a, stroke[0]);
@@ -140,8 +142,12 @@ bool TWaterPolyLine::RubberBandClick(std::int32_t Step, double X, double Y) {
     // A click beyond the surface's right end ends the line there, at the click's height.
     const TDoublePoint end = DoublePoint(lastX, Y);
     PlaceClick(Step, end);
-    ++FPointCount;
-    WritePoint(Step + 2, end);
+    // That end is a vertex of its own, unless the line already ends on it.
+    const TDoublePoint previous = ReadPoint(Step - 1);
+    if (previous.x != end.x || previous.y != end.y) {
+      ++FPointCount;
+      WritePoint(Step + 2, end);
+    }
     return true;
   }
   const TDoublePoint p = DoublePoint(X, Y);

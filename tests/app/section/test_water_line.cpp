@@ -52,6 +52,14 @@ TEST(WaterLineTool, StartsOnTheSurfaceAndAClickBeyondItsEndEndsTheLineThere) {
   EXPECT_TRUE(f.AreaMatches(w));
 }
 
+TEST(WaterLineTool, ARightClickBeyondTheEndAfterAVertexOnItAddsNoSecondOne) {
+  TWaterFixture f;
+  TPolyline* w = f.DrawWater({{30, 50}, {90, 45}}, {97, 45});
+  EXPECT_TRUE(SameXY(f.Points(w), {{30, 50}, {90, 45}}));
+  TPolyline* v = f.DrawWater({{30, 50}, {90, 45}}, {97, 48});  // a new height: a vertical last segment
+  EXPECT_TRUE(SameXY(f.Points(v), {{30, 50}, {90, 45}, {90, 48}}));
+}
+
 TEST(WaterLineTool, AClickLeftOfTheLastVertexKeepsItsX) {
   TWaterFixture f;
   TPolyline* w = f.DrawWater({{30, 50}, {60, 50}, {45, 45}}, {46, 45});
