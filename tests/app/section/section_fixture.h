@@ -3,6 +3,7 @@
 // scripted prompts; helpers to draw with the tools by explicit mouse events.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -43,19 +44,22 @@ class TFakeSectionHost : public ISectionHost {
   TDraftel* Editor = nullptr;
 };
 
+// y grows upwards, as in the program's drawing.
 struct TSectionFixture : TEditorFixture {
   TSectionFixture() {
+    cad.View()->SetVerticalZero(TVertZero::vzBottom);
     RegisterSectionClasses(D());
     D().SetHostContext(&state);
     host.Editor = &cad;
   }
   ~TSectionFixture() { D().SetHostContext(nullptr); }
 
-  // Clicks P1 ... Pn with the tool of Class; a right click at End (when given) ends the drawing.
+  // Clicks the points with the tool of Class.
   void Draw(const char* Class, std::initializer_list<TDoublePoint> Clicks) {
     cad.SetTool(TDraftel::tkCreate, Class);
     for (const TDoublePoint& p : Clicks) Click(p.x, p.y);
   }
+  // The same, then a right click at End ends the drawing.
   void DrawAndEnd(const char* Class, std::initializer_list<TDoublePoint> Clicks, const TDoublePoint& End) {
     Draw(Class, Clicks);
     Click(End.x, End.y, Qt::RightButton);
@@ -65,6 +69,23 @@ struct TSectionFixture : TEditorFixture {
     return D().FigureCount() ? dynamic_cast<TPolyline*>(D().FigureAt(D().FigureCount() - 1)) : nullptr;
   }
   TDoublePointArr Points(const TFigure* F) const { return F ? F->CopyPoints() : TDoublePointArr{}; }
+  // A plain polyline carrying the kind tag Kind, appended to the drawing.
+  TPolyline* AddTagged(const std::string& Kind, std::initializer_list<TDoublePoint> Vertices) {
+    auto p = TPolyline::Create(TDoublePointArr(Vertices), 1, 0, clBlack, 1, clWhite, 0, false, D().GetLayer(0), 1,
+                               &D());
+    p->FCaption = Kind;
+    return static_cast<TPolyline*>(D().AppendFigure(std::move(p)));
+  }
+  // Pixels of colour C in the view's frame inside a world box.
+  int CountColour(double X1, double Y1, double X2, double Y2, TColor C) {
+    const QImage img = cad.View()->BackBuffer();
+    const QPointF a = Px(X1, Y1), b = Px(X2, Y2);
+    int n = 0;
+    for (int x = static_cast<int>(std::min(a.x(), b.x())); x <= static_cast<int>(std::max(a.x(), b.x())); ++x)
+      for (int y = static_cast<int>(std::min(a.y(), b.y())); y <= static_cast<int>(std::max(a.y(), b.y())); ++y)
+        if (img.valid(x, y) && QColorToColor(img.pixelColor(x, y)) == C) ++n;
+    return n;
+  }
 
   TScriptedPrompts prompts;
   TScopedUserPrompts scopedPrompts{prompts};

@@ -13,24 +13,17 @@
 namespace orv::test {
 namespace {
 
-TPolyline* AddTagged(TSectionFixture& f, const std::string& Kind, std::initializer_list<TDoublePoint> Points) {
-  auto p = TPolyline::Create(TDoublePointArr(Points), 1, 0, clBlack, 1, clWhite, 0, false, f.D().GetLayer(0), 1,
-                             &f.D());
-  p->FCaption = Kind;
-  return static_cast<TPolyline*>(f.D().AppendFigure(std::move(p)));
-}
-
 TEST(SectionScan, TakesTheFirstSurfaceTheLastWaterLineAndEveryProfileByExactKindTag) {
   TSectionFixture f;
   f.D().SetMapScale(200);
-  AddTagged(f, "Surface", {{0, 0}, {5, 5}});  // not the kind: tags compare with case
-  AddTagged(f, "surface", {{0, 50}, {80, 40}});
-  AddTagged(f, "water", {{0, 45}, {80, 35}});
-  AddTagged(f, "soilprofile", {{0, 50}, {80, 40}, {80, 0}, {0, 0}});
-  AddTagged(f, "surface", {{0, 60}, {80, 60}});
-  TPolyline* water = AddTagged(f, "water", {{0, 44}, {80, 34}});
-  AddTagged(f, "soilprofile", {{0, 0}, {80, 0}, {80, -20}});
-  AddTagged(f, "soil", {{0, 30}, {80, 30}});
+  f.AddTagged("Surface", {{0, 0}, {5, 5}});  // not the kind: tags compare with case
+  f.AddTagged("surface", {{0, 50}, {80, 40}});
+  f.AddTagged("water", {{0, 45}, {80, 35}});
+  f.AddTagged("soilprofile", {{0, 50}, {80, 40}, {80, 0}, {0, 0}});
+  f.AddTagged("surface", {{0, 60}, {80, 60}});
+  TPolyline* water = f.AddTagged("water", {{0, 44}, {80, 34}});
+  f.AddTagged("soilprofile", {{0, 0}, {80, 0}, {80, -20}});
+  f.AddTagged("soil", {{0, 30}, {80, 30}});
   std::int32_t handle = 0;
   const TSectionData s = ScanSection(f.D(), &handle);
   EXPECT_EQ(s.MapScale, 200);
@@ -43,7 +36,7 @@ TEST(SectionScan, TakesTheFirstSurfaceTheLastWaterLineAndEveryProfileByExactKind
   EXPECT_TRUE(s.WaterPolygon.Empty());
 
   TSectionFixture empty;
-  AddTagged(empty, "surface", {{0, 50}, {80, 40}});
+  empty.AddTagged("surface", {{0, 50}, {80, 40}});
   ScanSection(empty.D(), &handle);
   EXPECT_EQ(handle, -1);
 }

@@ -9,13 +9,6 @@
 namespace orv::test {
 namespace {
 
-TPolyline* AddTagged(TSectionFixture& f, const std::string& Kind, std::initializer_list<TDoublePoint> Points) {
-  auto p = TPolyline::Create(TDoublePointArr(Points), 1, 0, clBlack, 1, clWhite, 0, false, f.D().GetLayer(0), 1,
-                             &f.D());
-  p->FCaption = Kind;
-  return static_cast<TPolyline*>(f.D().AppendFigure(std::move(p)));
-}
-
 TEST(SectionState, PolygonsCloseBelowTheLowestVertexOfSurfaceProfilesAndWaterLine) {
   const struct {
     const char* name;
@@ -26,9 +19,9 @@ TEST(SectionState, PolygonsCloseBelowTheLowestVertexOfSurfaceProfilesAndWaterLin
                {"water line lowest", 20, -50, -1050}};
   for (const auto& c : cases) {
     TSectionFixture f;
-    AddTagged(f, "surface", {{0, 40}, {30, 40}, {60, 10}});
-    AddTagged(f, "soilprofile", {{0, 40}, {60, 10}, {60, c.profileBottom}, {0, c.profileBottom}});
-    AddTagged(f, "water", {{0, 35}, {60, c.waterEnd}});
+    f.AddTagged("surface", {{0, 40}, {30, 40}, {60, 10}});
+    f.AddTagged("soilprofile", {{0, 40}, {60, 10}, {60, c.profileBottom}, {0, c.profileBottom}});
+    f.AddTagged("water", {{0, 35}, {60, c.waterEnd}});
     ASSERT_TRUE(f.state.Rebuild(f.D())) << c.name;
     const TDoublePointArr region = ContourPoints(f.state.SurfacePolygon());
     EXPECT_TRUE(SameXY(region, {{0, c.base}, {0, 40}, {30, 40}, {60, 10}, {60, c.base}})) << c.name;
@@ -43,7 +36,7 @@ TEST(SectionState, PolygonsCloseBelowTheLowestVertexOfSurfaceProfilesAndWaterLin
 
 TEST(SectionState, WithoutASurfaceThereAreNoPolygons) {
   TSectionFixture f;
-  AddTagged(f, "water", {{0, 35}, {60, 30}});
+  f.AddTagged("water", {{0, 35}, {60, 30}});
   ASSERT_TRUE(f.state.Rebuild(f.D()));
   EXPECT_FALSE(f.state.HasSurface());
   EXPECT_TRUE(f.state.SurfacePolygon().Empty());

@@ -127,46 +127,30 @@ TEST(SurfaceDrag, RebuildsTheSoilRegionAndKeepsTheDirectionAndParametersThroughU
   EXPECT_EQ(f.host.ParameterWrites, writes);
 }
 
-// Pixel probes on the view's frame.
-struct TProbe {
-  TSectionFixture& f;
-  int Count(double X1, double Y1, double X2, double Y2, TColor C) {
-    const QImage img = f.cad.View()->BackBuffer();
-    const QPointF a = f.Px(X1, Y1), b = f.Px(X2, Y2);
-    int n = 0;
-    for (int x = static_cast<int>(std::min(a.x(), b.x())); x <= static_cast<int>(std::max(a.x(), b.x())); ++x)
-      for (int y = static_cast<int>(std::min(a.y(), b.y())); y <= static_cast<int>(std::max(a.y(), b.y())); ++y)
-        if (img.valid(x, y) && QColorToColor(img.pixelColor(x, y)) == C) ++n;
-    return n;
-  }
-};
-
 TEST(SurfaceLook, GreenFlagsPointInwardFromBothEnds) {
   TSectionFixture f;
   f.DrawAndEnd("TSurface", {{20, 40}, {50, 40}, {80, 40}}, {90, 40});
   f.D().DeselectFigure(f.Last());
   f.D().Refresh();
-  TProbe p{f};
-  EXPECT_GT(p.Count(20.8, 41.5, 22.5, 43.5, clGreen), 0);  // first flag, right of the pole
-  EXPECT_EQ(p.Count(17.5, 41.5, 19.2, 43.5, clGreen), 0);
-  EXPECT_GT(p.Count(77.5, 41.5, 79.0, 43.5, clGreen), 0);  // last flag, left of the pole
-  EXPECT_EQ(p.Count(81.0, 41.5, 82.5, 43.5, clGreen), 0);
-  EXPECT_GT(p.Count(19.8, 41.2, 20.2, 43.8, clGreen), 0);  // the poles
-  EXPECT_GT(p.Count(79.8, 41.2, 80.2, 43.8, clGreen), 0);
+  EXPECT_GT(f.CountColour(20.8, 41.5, 22.5, 43.5, clGreen), 0);  // first flag, right of the pole
+  EXPECT_EQ(f.CountColour(17.5, 41.5, 19.2, 43.5, clGreen), 0);
+  EXPECT_GT(f.CountColour(77.5, 41.5, 79.0, 43.5, clGreen), 0);  // last flag, left of the pole
+  EXPECT_EQ(f.CountColour(81.0, 41.5, 82.5, 43.5, clGreen), 0);
+  EXPECT_GT(f.CountColour(19.8, 41.2, 20.2, 43.8, clGreen), 0);  // the poles
+  EXPECT_GT(f.CountColour(79.8, 41.2, 80.2, 43.8, clGreen), 0);
 }
 
 TEST(SurfaceLook, NoGripsRightAfterAnInsertion) {
   TSectionFixture f;
   f.DrawAndEnd("TSurface", {{20, 40}, {50, 40}, {80, 40}}, {90, 40});
   ASSERT_TRUE(f.Last()->FSelected);
-  TProbe p{f};
   f.host.Mode = 1000;
   f.D().Refresh();
-  const int shown = p.Count(48, 38, 52, 42, clBlue);
+  const int shown = f.CountColour(48, 38, 52, 42, clBlue);
   f.host.Mode = 0;
   f.D().Refresh();
   EXPECT_GT(shown, 0);
-  EXPECT_EQ(p.Count(48, 38, 52, 42, clBlue), 0);
+  EXPECT_EQ(f.CountColour(48, 38, 52, 42, clBlue), 0);
 }
 
 }  // namespace

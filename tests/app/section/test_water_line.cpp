@@ -141,30 +141,19 @@ TEST(WaterLineTool, EndedBeforeItsSecondVertexMakesNothingAndKeepsTheArea) {
   EXPECT_EQ(f.state.FWaterLine, w->FHandle);
 }
 
-// Coloured pixels of the frame inside a world box.
-int CountColour(TSectionFixture& f, double X1, double Y1, double X2, double Y2, TColor C) {
-  const QImage img = f.cad.View()->BackBuffer();
-  const QPointF a = f.Px(X1, Y1), b = f.Px(X2, Y2);
-  int n = 0;
-  for (int x = static_cast<int>(std::min(a.x(), b.x())); x <= static_cast<int>(std::max(a.x(), b.x())); ++x)
-    for (int y = static_cast<int>(std::min(a.y(), b.y())); y <= static_cast<int>(std::max(a.y(), b.y())); ++y)
-      if (img.valid(x, y) && QColorToColor(img.pixelColor(x, y)) == C) ++n;
-  return n;
-}
-
 TEST(WaterLineLook, PondedHatchOnlyAboveGroundAndSignsBelowTheLine) {
   TWaterFixture f;
   // Level at 50: below the ground left of x = 55, above it over the lower bench.
   TPolyline* w = f.DrawWater({{20, 50}, {90, 50}}, {95, 50});
   f.D().DeselectFigure(w);
   f.D().Refresh();
-  EXPECT_GT(CountColour(f, 65, 41, 85, 49, kPondedWaterColor), 20);  // water standing on the bench
-  EXPECT_EQ(CountColour(f, 25, 51, 45, 59, kPondedWaterColor), 0);   // between water line and ground above it
-  EXPECT_EQ(CountColour(f, 65, 20, 85, 38, kPondedWaterColor), 0);   // in the ground
-  EXPECT_EQ(CountColour(f, 25, 30, 45, 48, kPondedWaterColor), 0);
+  EXPECT_GT(f.CountColour(65, 41, 85, 49, kPondedWaterColor), 20);  // water standing on the bench
+  EXPECT_EQ(f.CountColour(25, 51, 45, 59, kPondedWaterColor), 0);   // between water line and ground above it
+  EXPECT_EQ(f.CountColour(65, 20, 85, 38, kPondedWaterColor), 0);   // in the ground
+  EXPECT_EQ(f.CountColour(25, 30, 45, 48, kPondedWaterColor), 0);
   // The strokes of the sign at the line's middle (55, 50) lie under it.
-  EXPECT_GT(CountColour(f, 52, 47.6, 58, 49.2, clBlue), 0);
-  EXPECT_EQ(CountColour(f, 52, 50.8, 58, 52.4, clBlue), 0);
+  EXPECT_GT(f.CountColour(52, 47.6, 58, 49.2, clBlue), 0);
+  EXPECT_EQ(f.CountColour(52, 50.8, 58, 52.4, clBlue), 0);
 }
 
 TEST(WaterLineLook, NoGripsRightAfterAnInsertion) {
@@ -173,11 +162,11 @@ TEST(WaterLineLook, NoGripsRightAfterAnInsertion) {
   ASSERT_TRUE(w->FSelected);
   f.host.Mode = 1000;
   f.D().Refresh();
-  const int shown = CountColour(f, 28, 48, 32, 52, clBlue);
+  const int shown = f.CountColour(28, 48, 32, 52, clBlue);
   f.host.Mode = 0;
   f.D().Refresh();
   // The line and its vertex dot stay; only the grip square goes.
-  EXPECT_LT(CountColour(f, 28, 48, 32, 52, clBlue), shown);
+  EXPECT_LT(f.CountColour(28, 48, 32, 52, clBlue), shown);
 }
 
 }  // namespace
