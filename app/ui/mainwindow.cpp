@@ -2,12 +2,17 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QPointer>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <exception>
 
+#include "app/section/section_host.h"
+#include "app/section/section_state.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
+#include "platform/system/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -30,6 +35,33 @@ void Guarded(F&& Fn) {
   UserPrompts().Message(QStringLiteral("Orvale"), text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
+// The section figures' side of this window: the section state hung on the
+// drawing and the host they ask for the status panel, the selection tool and
+// the calculation parameters.
+class TWindowSection : public QObject, public ISectionHost {
+ public:
+  TWindowSection(QMainWindow* Window, TDraftel* Cad) : QObject(Window), FWindow(Window), FCad(Cad) {
+    RegisterSectionClasses(*Cad->Drawing());
+    Cad->Drawing()->SetHostContext(&FState);
+  }
+  ~TWindowSection() override {
+    if (FCad) FCad->Drawing()->SetHostContext(nullptr);
+  }
+  std::int32_t EditMode() const override { return 1000; }
+  void SetStatusPanel1(const std::string& Text) override {
+    FWindow->statusBar()->showMessage(DecodeCodePage(Text, kCodePageGreek));
+  }
+  void SelectTool() override { FCad->SetTool(TDraftel::tkSelect, ""); }
+  TSectionParameters Parameters() const override { return FParameters; }
+  void SetParameters(const TSectionParameters& Value) override { FParameters = Value; }
+
+ private:
+  QMainWindow* FWindow;
+  QPointer<TDraftel> FCad;
+  TSectionParameters FParameters;
+  TSectionState FState{this};
+};
+
 }  // namespace
 
 const char* const TForm1::kCaption = "Orvale v.0.94B 15/12/2005";
@@ -49,6 +81,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   tool(QStringLiteral("Select"), TDraftel::tkSelect, "");
   tool(QStringLiteral("Line"), TDraftel::tkCreate, "TLine");
   tool(QStringLiteral("Polyline"), TDraftel::tkCreate, "TPolyline");
+  new TWindowSection(this, FCad);
+  tool(QStringLiteral("Soil surface"), TDraftel::tkCreate, "TSurface");
+  tool(QStringLiteral("Phreatic layer"), TDraftel::tkCreate, "TWaterPolyLine");
   QAction* undo = tools->addAction(QStringLiteral("Undo"));
   undo->setShortcut(QKeySequence::Undo);
   connect(undo, &QAction::triggered, this, [this] { Guarded([&] { FCad->Drawing()->Undo(); }); });
