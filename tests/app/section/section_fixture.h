@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ class TFakeSectionHost : public ISectionHost {
     Params = Value;
     ++ParameterWrites;
   }
+  const std::vector<std::string>& SoilRecords() const override { return Soils; }
+  void EditSoilProfile(TSoilProfile& Profile) override {
+    ++EditCalls;
+    if (OnEditProfile) OnEditProfile(Profile);
+  }
 
   std::int32_t Mode = 1000;
   std::string Panel1;
@@ -42,6 +48,9 @@ class TFakeSectionHost : public ISectionHost {
   int ParameterWrites = 0;
   TSectionParameters Params;
   TDraftel* Editor = nullptr;
+  std::vector<std::string> Soils;
+  int EditCalls = 0;
+  std::function<void(TSoilProfile&)> OnEditProfile;
 };
 
 // y grows upwards, as in the program's drawing.
