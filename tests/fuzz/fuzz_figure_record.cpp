@@ -4,7 +4,8 @@
 // registered figure classes (the program's section figures among them) and a
 // small in-memory drawing with a section state. Every figure read is written
 // back and cloned; a ground surface or water line read also rebuilds the
-// section's polygons and its ponded water from its stored points. Nothing may
+// section's polygons and its ponded water from its stored points, and a soil
+// profile read is cut to the section's soil region. Nothing may
 // crash, hang, read out of bounds or allocate by a stored length.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/section/section_state.h"
+#include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "cad/base/records/tagged.h"
@@ -44,6 +46,14 @@ void Exercise(orv::TFigure& f) {
     built = Section().RebuildWithSurface(Drawing(), f);
   else if (dynamic_cast<orv::TWaterPolyLine*>(&f))
     built = Section().RebuildWithWaterLine(Drawing(), f);
+  else if (auto* profile = dynamic_cast<orv::TSoilProfile*>(&f)) {
+    profile->LabelText();
+    try {
+      orv::ClipToSoilRegion(Section().Section(), profile->CopyPoints());
+    } catch (const orv::EClipError&) {
+      // Points the clipper cannot take are refused, not cut.
+    }
+  }
   if (built) {
     try {
       orv::PondedWater(Section());
