@@ -219,10 +219,13 @@ void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circl
     C.clear();
     for (const TSliceTerms& t : terms) {
       const double T = t.ta;
+      // Horizontal force balance with the base normal force from the vertical
+      // one: the driving side B carries the weight less its vertical
+      // acceleration and the horizontal seismic force, as A carries them.
       A.push_back(t.c * t.l / t.ca +
                   (((1 - kv) - kh * T) * t.W + (T * t.sw + t.cw) * t.Q + (T * t.st + t.ct) * t.P - t.U / t.ca) *
                       t.tphi);
-      B.push_back(t.W * T + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.P);
+      B.push_back(((1 - kv) * T + kh) * t.W + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.P);
       C.push_back(T * t.tphi);
     }
     bool converged = false;

@@ -244,7 +244,8 @@ struct TPlain {
                          (((1 - kv) - kh * T) * t.W + (T * std::sin(w) + std::cos(w)) * t.Q +
                           (T * std::sin(tt) + std::cos(tt)) * t.P - t.U / std::cos(a)) *
                              tp;
-        const double B = t.W * T + (T * std::cos(w) - std::sin(w)) * t.Q + (T * std::cos(tt) - std::sin(tt)) * t.P;
+        const double B = ((1 - kv) * T + kh) * t.W + (T * std::cos(w) - std::sin(w)) * t.Q +
+                         (T * std::cos(tt) - std::sin(tt)) * t.P;
         const double C = T * tp;
         S1 += (A - F * B) / (F + C);
         S2 += (A + B * C) / ((F + C) * (F + C));

@@ -65,6 +65,8 @@ std::unique_ptr<TSlice> SliceOf(const TSliceTerms& t) {
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
 // The force balance of one slice: A - F*B over F + C (the slice's share of the sum that vanishes at the FOS).
+// It is the horizontal balance (in the direction of movement) with the base normal force taken from the
+// vertical one, so the driving B carries the weight less its vertical acceleration and the seismic force kh W.
 struct TABC {
   double A, B, C;
 };
@@ -75,7 +77,7 @@ TABC Terms(const TSliceTerms& s, double kh, double kv) {
   r.A = s.C * s.L / std::cos(a) + (((1 - kv) - kh * T) * s.W + (T * std::sin(w) + std::cos(w)) * s.Q +
                                    (T * std::sin(t) + std::cos(t)) * s.P - s.U / std::cos(a)) *
                                       tp;
-  r.B = s.W * T + (T * std::cos(w) - std::sin(w)) * s.Q + (T * std::cos(t) - std::sin(t)) * s.P;
+  r.B = ((1 - kv) * T + kh) * s.W + (T * std::cos(w) - std::sin(w)) * s.Q + (T * std::cos(t) - std::sin(t)) * s.P;
   r.C = T * tp;
   return r;
 }
