@@ -33,7 +33,7 @@ double TAnalysis::InterSliceFunction(double xL, double xR, double x, double mu, 
 namespace {
 
 struct TMpTerms {
-  double sa, ca, tphi, b, W, h, sw, st, Q, P;
+  double sa, ca, tphi, b, W, h, sw, st, Q, Pn;
   double f, fPrev;  // interslice function at the far and the near boundary
 };
 
@@ -96,17 +96,18 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
       t.sw = std::sin(w);
       t.st = std::sin(top);
       t.Q = s.FLoad;
-      t.P = s.FPondedForce;
+      // Ponded water presses on the top like a load normal to it.
+      t.Pn = PondedNormalForce(s.FPondedForce, std::cos(top));
       t.fPrev = InterSliceFunction(xL, xR, x, mu, nu);
       x -= t.b;
       t.f = InterSliceFunction(xL, xR, x, mu, nu);
       const double U = s.FPoreForce;
       // Resisting term with the cohesion force c*l on the base.
       A.push_back(static_cast<float>(
-          (t.P * std::cos(top - a) + t.W * t.ca - kh * t.W * t.sa - U + t.Q * std::cos(w - a)) * t.tphi +
+          (t.Pn * std::cos(top - a) + t.W * t.ca - kh * t.W * t.sa - U + t.Q * std::cos(w - a)) * t.tphi +
           static_cast<double>(s.FCohesion) * static_cast<double>(s.FBaseLength)));
       B.push_back(static_cast<float>(t.W * t.sa + kh * t.W * t.ca - t.Q * std::sin(w - a) -
-                                     t.P * std::sin(top - a)));
+                                     t.Pn * std::sin(top - a)));
       terms.push_back(t);
     }
 
@@ -170,7 +171,7 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
         const TSlice& s = *c.FSlices[j];
         const TMpTerms& t = terms[j];
         const double E = s.FSideForce, Ep = s.FSideForcePrev;
-        num += t.b * (E + Ep) * (t.sa / t.ca) + kh * t.W * t.h + 2 * t.Q * t.sw * t.h + 2 * t.P * t.st * t.h;
+        num += t.b * (E + Ep) * (t.sa / t.ca) + kh * t.W * t.h + 2 * t.Q * t.sw * t.h + 2 * t.Pn * t.st * t.h;
         den += t.b * (t.f * E + t.fPrev * Ep);
       }
       return Divide(num, den, lv);

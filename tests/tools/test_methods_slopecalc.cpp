@@ -69,6 +69,38 @@ double PlaneClosedForm(double kh, double kv) {
          (((1 - kv) * std::sin(beta) + kh * std::cos(beta)) * W);
 }
 
+// The circle of undrained_face_load.json without its load, under water
+// standing at y = 14 m, solved on the free body of the soil and the water over
+// it. With phi = 0 the base carries c = 20 kPa along the arc and the pore
+// pressure acts through the centre, so F = c L R / M, where M is the moment
+// about the centre (32, 32) that drives the mass (R = 23.4094 m, entry (11.900,
+// 20), exit the toe (40, 10), L = R times the angle between them):
+// - the soil, 18 kN/m3 above and below the water: 18 (g(x) - s(x)) per unit x,
+//   arm 32 - x, with g the ground and s the arc;
+// - the water over the face (x from 32 to 40): 9.81 (14 - g(x)), arm 32 - x;
+// - the water beyond the toe pushes on the free body's vertical side at x = 40
+//   with 9.81 * 4^2 / 2 = 78.48 kN/m at y = 10 + 4/3, against the movement,
+//   on the arm 32 - 11.333 = 20.667 m.
+// Integrated finely this gives F = 0.9043 (0.7885 without the water).
+double UndrainedPondedFreeBody() {
+  const double xc = 32, yc = 32, R = 23.4094, c = 20, gamma = 18, gw = 9.81, level = 14;
+  const auto ground = [](double x) { return x <= 20 ? 20.0 : (x <= 40 ? 20 - (x - 20) / 2 : 10.0); };
+  const double xe = xc - std::sqrt(R * R - 12 * 12), xx = xc + std::sqrt(R * R - 22 * 22);
+  const int steps = 100000;
+  const double dx = (xx - xe) / steps;
+  double M = 0;
+  for (int k = 0; k < steps; ++k) {
+    const double x = xe + (k + 0.5) * dx;
+    const double arc = yc - std::sqrt(R * R - (x - xc) * (x - xc));
+    M += gamma * (ground(x) - arc) * (xc - x) * dx;
+    M += gw * std::max(0.0, level - ground(x)) * (xc - x) * dx;
+  }
+  const double d = level - ground(xx);
+  M -= gw * d * d / 2 * (yc - (ground(xx) + d / 3));
+  const double L = R * (std::atan2(ground(xx) - yc, xx - xc) - std::atan2(ground(xe) - yc, xe - xc));
+  return c * L * R / M;
+}
+
 using TPairs = std::vector<std::pair<double, double>>;
 
 TEST(MethodsOnSections, ClosedFormsAndIdentities) {
@@ -104,6 +136,35 @@ TEST(MethodsOnSections, ClosedFormsAndIdentities) {
     const json carter = With(seismic, {{"params", {{"method", 3}, {"kh", kh}, {"kv", kv}}}});
     add("Carter = Janbu, kh " + json(kh).dump() + ", kv " + json(kv).dump(), carter,
         With(carter, {{"params", {{"method", 1}}}}), 0.005);
+  }
+
+  // With phi = 0 the base normal forces do not enter: every method that keeps
+  // moment equilibrium about the centre gives c L over the driving moment,
+  // whatever it assumes between the slices. A load normal to the face, and
+  // water ponded on the face up to y = 14 m.
+  const json undrained = LoadFixture("undrained_face_load.json");
+  const json ponded = With(undrained, {{"water", {{-10, 14}, {80, 14}}}});
+  for (const auto& [what, doc] :
+       std::vector<std::pair<std::string, json>>{{"face load", undrained}, {"face load and ponded water", ponded}}) {
+    const json ordinary = With(doc, {{"params", {{"method", 0}}}});
+    add("phi 0, " + what + ": Bishop = Ordinary", With(doc, {{"params", {{"method", 2}}}}), ordinary, 0.005);
+  }
+  // The ponded water alone, against the moments of the free body.
+  const json pondedOnly = With(ponded, {{"loads", json::array()}});
+  for (const std::int32_t method : {0, 2}) {
+    addValue("phi 0, ponded water: free body, method " + std::to_string(method),
+             With(pondedOnly, {{"params", {{"method", method}}}}), UndrainedPondedFreeBody(), 0.005);
+  }
+
+  // A slope under 10 m of still water has the factor of safety of the dry
+  // slope at the buoyant unit weight 20 - 9.81 = 10.19: the water's pressure
+  // on the ground and on the slip surface, with the saturated weight, adds
+  // up to the buoyant weight.
+  const json submerged = LoadFixture("submerged_slope.json");
+  const json buoyant = LoadFixture("buoyant_dry_slope.json");
+  for (const std::int32_t method : {1, 2}) {
+    const json m = {{"params", {{"method", method}}}};
+    add("submerged = buoyant dry, method " + std::to_string(method), With(submerged, m), With(buoyant, m), 0.01);
   }
 
   for (const Case& c : cases) {
