@@ -147,13 +147,23 @@ TEST(MethodsOnSections, ClosedFormsAndIdentities) {
   for (const auto& [what, doc] :
        std::vector<std::pair<std::string, json>>{{"face load", undrained}, {"face load and ponded water", ponded}}) {
     const json ordinary = With(doc, {{"params", {{"method", 0}}}});
+    add("phi 0, " + what + ": Morgenstern-Price = Ordinary", With(doc, {{"params", {{"method", 4}}}}), ordinary,
+        0.005);
     add("phi 0, " + what + ": Bishop = Ordinary", With(doc, {{"params", {{"method", 2}}}}), ordinary, 0.005);
   }
   // The ponded water alone, against the moments of the free body.
   const json pondedOnly = With(ponded, {{"loads", json::array()}});
-  for (const std::int32_t method : {0, 2}) {
+  for (const std::int32_t method : {0, 2, 4}) {
     addValue("phi 0, ponded water: free body, method " + std::to_string(method),
              With(pondedOnly, {{"params", {{"method", method}}}}), UndrainedPondedFreeBody(), 0.005);
+  }
+
+  // A vertical acceleration on a homogeneous c-phi slope: the rigorous method
+  // stays with Bishop's, as it does without one.
+  for (const double kv : {0.1, -0.1}) {
+    const json mp = With(seismic, {{"params", {{"method", 4}, {"kh", 0}, {"kv", kv}}}});
+    add("kv " + json(kv).dump() + ": Morgenstern-Price = Bishop", mp, With(mp, {{"params", {{"method", 2}}}}),
+        0.005);
   }
 
   // A slope under 10 m of still water has the factor of safety of the dry
@@ -162,7 +172,7 @@ TEST(MethodsOnSections, ClosedFormsAndIdentities) {
   // up to the buoyant weight.
   const json submerged = LoadFixture("submerged_slope.json");
   const json buoyant = LoadFixture("buoyant_dry_slope.json");
-  for (const std::int32_t method : {1, 2}) {
+  for (const std::int32_t method : {1, 2, 4}) {
     const json m = {{"params", {{"method", method}}}};
     add("submerged = buoyant dry, method " + std::to_string(method), With(submerged, m), With(buoyant, m), 0.01);
   }
