@@ -221,8 +221,9 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     s.FWidth = static_cast<float>(std::fabs(prevTop.x - top.x) * scale);
     s.FHeight = static_cast<float>(ageom::Distance2D(s.FTopMid, s.FBaseMid) * scale);
     s.BuildPolygon(prevTop, top, base, prevBase);
-    // Weighed at the unit weight throughout: no water line for the weight.
-    if (!s.ComputeWeight(*FSection.SoilPolygons, soils, nullptr, scale, *FSection.WaterPolygon)) return false;
+    // Weighed as circle slices are: saturated below the water line, whose pore
+    // pressures the slice carries too.
+    if (!s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon)) return false;
     s.ApplyDistributedLoads(loads);
     s.ComputePoreForce(FWaterLine, FMapScale);
     s.ComputeTopWaterForce(FWaterLine, FMapScale);

@@ -51,6 +51,38 @@ json Mirrored(json doc) {
   return doc;
 }
 
+// The circle of a "circle" command as a fully specified polyline along its
+// arc: the ground crossings and `pieces` - 1 points of the arc between them,
+// equally spaced in x.
+json AlongTheArc(const json& doc, int pieces) {
+  const double xc = doc["command"]["centre"][0], yc = doc["command"]["centre"][1];
+  const double R = doc["command"]["radius"];
+  std::vector<std::pair<double, double>> crossings;
+  const json& g = doc["surface"];
+  for (std::size_t i = 0; i + 1 < g.size(); ++i) {
+    const double x0 = g[i][0], y0 = g[i][1], x1 = g[i + 1][0], y1 = g[i + 1][1];
+    // |p0 + s (p1 - p0) - c|^2 = R^2 for s in [0, 1)
+    const double dx = x1 - x0, dy = y1 - y0, fx = x0 - xc, fy = y0 - yc;
+    const double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy), c = fx * fx + fy * fy - R * R;
+    const double disc = b * b - 4 * a * c;
+    if (disc < 0) continue;
+    for (const double s : {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)})
+      if (s >= 0 && s < 1) crossings.push_back({x0 + s * dx, y0 + s * dy});
+  }
+  EXPECT_EQ(crossings.size(), 2u);
+  json pts = json::array();
+  const double xe = crossings.front().first, xx = crossings.back().first;
+  pts.push_back({xe, crossings.front().second});
+  for (int k = 1; k < pieces; ++k) {
+    const double x = xe + (xx - xe) * k / pieces;
+    pts.push_back({x, yc - std::sqrt(R * R - (x - xc) * (x - xc))});
+  }
+  pts.push_back({xx, crossings.back().second});
+  json out = doc;
+  out["command"] = {{"kind", "specified"}, {"points", pts}};
+  return out;
+}
+
 // The wedge of plane_specified.json: the plane from (4, 20) to (40, 10) cuts
 // off the triangle (4, 20) (20, 20) (40, 10) of the reference slope, area
 // 16 * 10 / 2 = 80 m2, so W = 18 * 80 = 1440 kN/m; its base has length
@@ -176,6 +208,13 @@ TEST(MethodsOnSections, ClosedFormsAndIdentities) {
     const json m = {{"params", {{"method", method}}}};
     add("submerged = buoyant dry, method " + std::to_string(method), With(submerged, m), With(buoyant, m), 0.01);
   }
+
+  // A circle and the same arc as a fine polyline, with water under the crest
+  // and saturated unit weight 20 against 18: both weigh the soil under the
+  // water line saturated. The circle by Simplified Janbu, whose force balance
+  // the polyline's shares.
+  const json arc = LoadFixture("saturated_arc.json");
+  add("circle = polyline along it, saturated below the water", AlongTheArc(arc, 200), arc, 0.005);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
