@@ -122,6 +122,12 @@ void TAnalysis::CalcOrdinary(std::vector<std::string>& results, TCircleList& cir
     if (!(D > 1e-10)) continue;
     const double fos = S / D;
     if (!std::isfinite(fos)) continue;
+    // A negative resisting sum (pore forces beyond the normal forces) is no
+    // factor of safety: the circle gets the failure value.
+    if (fos < 0) {
+      AddResult(results, FosSentinel500, static_cast<std::int32_t>(i), true);
+      continue;
+    }
     AddResult(results, fos, static_cast<std::int32_t>(i), false);
   }
 }
@@ -188,6 +194,10 @@ void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circl
       sentinel = true;
     }
     if (!std::isfinite(fos)) continue;
+    if (fos < 0) {
+      fos = FosSentinel500;
+      sentinel = true;
+    }
     AddResult(results, fos, static_cast<std::int32_t>(i), sentinel);
   }
 }
@@ -210,6 +220,10 @@ void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circle
     double fos = 0.0, lastF = 0.0;
     if (!IterateFos(start, FTolerance, FosSentinel100, step, fos, lastF)) continue;
     if (!std::isfinite(fos)) continue;
+    if (fos < 0) {
+      AddResult(results, FosSentinel500, static_cast<std::int32_t>(i), true);
+      continue;
+    }
     AddResult(results, fos, static_cast<std::int32_t>(i), false);
   }
 }

@@ -224,5 +224,30 @@ TEST(MethodsOnSections, ClosedFormsAndIdentities) {
   }
 }
 
+// A grid search where water stands over the toe. Taken without the ponded
+// water's pressure on the face, the pore forces there outweighed the normal
+// forces and the Ordinary Method reported a negative minimum. With the water
+// on the face no circle's resisting sum is negative; by any method the
+// minimum is the lowest result line and none is negative.
+TEST(MethodsOnSections, WaterOverTheToeGivesNoNegativeResult) {
+  const json doc = LoadFixture("toe_water_grid.json");
+  for (const std::int32_t method : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(method);
+    const json out = slopecalc::Run(With(doc, {{"params", {{"method", method}}}}));
+    ASSERT_TRUE(out["minimumFos"].is_number()) << out["info"];
+    const double minimum = out["minimumFos"];
+    EXPECT_GT(minimum, 0.0);
+    double lowest = 1e300;
+    for (const json& line : out["results"]) {
+      double fos = 0;
+      std::int32_t index = 0;
+      ASSERT_TRUE(TAnalysis::ReadResultLine(line.get<std::string>(), fos, index)) << line;
+      EXPECT_GE(fos, 0.0) << line;
+      lowest = std::min(lowest, fos);
+    }
+    EXPECT_DOUBLE_EQ(minimum, lowest);
+  }
+}
+
 }  // namespace
 }  // namespace orv::slopecalc
