@@ -1,6 +1,6 @@
 // The methods of slices on whole sections, checked against closed forms and
-// against identities that any sound limit-equilibrium method meets, each on
-// the section and on its mirror image.
+// against identities that any sound limit-equilibrium method meets, on the
+// section and on its mirror image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +69,10 @@ json AlongTheArc(const json& doc, int pieces) {
     for (const double s : {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)})
       if (s >= 0 && s < 1) crossings.push_back({x0 + s * dx, y0 + s * dy});
   }
-  EXPECT_EQ(crossings.size(), 2u);
+  if (crossings.size() != 2) {
+    ADD_FAILURE() << "the circle crosses the ground " << crossings.size() << " times";
+    return doc;
+  }
   json pts = json::array();
   const double xe = crossings.front().first, xx = crossings.back().first;
   pts.push_back({xe, crossings.front().second});
