@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -29,6 +31,10 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   // The built-in classes, in their order; each installs what the figure base makes of it.
   RegisterFigureClass(TLine::Class());
   TPolyline::Install();
+  TEllipse::Install();
+  TArc::Install();
+  TElpArc::Install();
+  TCircle::Install();
   TRectangle::Install();
   TFigureGrp::Install();
 
