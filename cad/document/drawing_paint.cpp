@@ -270,6 +270,7 @@ void TDLDrawing::PublishSelectionState() {
 // Paint pipeline
 
 void TDLDrawing::Refresh() {
+  FreeRetiredFigures();
   TDLDrawBox* v = View();
   if (v) {
     if (v->RepaintEnabled()) v->PaintSurface();
