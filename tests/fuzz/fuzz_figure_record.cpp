@@ -2,14 +2,16 @@
 // (the form of the drawing's figure chunk and of the clipboard), and the whole
 // buffer read as one figure record and as one layer record, with the
 // registered figure classes and a small in-memory drawing. Every figure read
-// is written back and cloned. Nothing may crash, hang, read out of bounds or
-// allocate by a stored length.
+// is written back, cloned, measured, hit, split, exploded and offset. Nothing
+// may crash, hang, read out of bounds or allocate by a stored length.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "cad/base/records/tagged.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
@@ -24,6 +26,11 @@ void Exercise(orv::TFigure& f) {
   f.GetLength();
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
   f.GetBounds(maxX, maxY, minX, minY);
+  f.HitTest(1.0, 1.0);
+  orv::TFigureList pieces;
+  f.SplitAt(f.GetPoint(2), pieces);
+  f.ExplodeFigure();
+  f.MakeOffsetCopy(1.0);
 }
 
 }  // namespace
@@ -32,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static orv::test::TFakeDrawing drawing(3);
   static const bool installed = [] {
     orv::TPolyline::Install();
+    orv::TEllipse::Install();
+    orv::TArc::Install();
+    orv::TElpArc::Install();
+    orv::TCircle::Install();
     orv::TRectangle::Install();
     return true;
   }();
