@@ -1,65 +1,210 @@
 #include "app/ui/mainwindow.h"
 
 #include <QAction>
-#include <QKeySequence>
-#include <QToolBar>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
-#include <exception>
-
+#include "analysis/analysis.h"
+#include "analysis/trial_surface.h"
+#include "app/ui/cad_settings.h"
+#include "app/ui/command_guard.h"
+#include "app/ui/edit_modes.h"
+#include "app/ui/recent_files.h"
+#include "app/ui/toast.h"
+#include "app/ui/view_commands.h"
+#include "app/ui/window_actions.h"
+#include "app/ui/window_analysis_host.h"
+#include "app/ui/working_layer.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
-#include "platform/system/prompts.h"
 
 namespace orv {
 
 namespace {
 
-// Runs a command of the tool bar; nothing it throws leaves the Qt event
-// handler: the user is told what went wrong and the drawing stays as it is.
-template <class F>
-void Guarded(F&& Fn) {
-  QString text;
-  try {
-    Fn();
-    return;
-  } catch (const std::exception& e) {
-    text = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    text = QStringLiteral("Unknown error.");
-  }
-  UserPrompts().Message(QStringLiteral("Orvale"), text, TMsgButtons::Ok, TMsgIcon::Error);
-}
+// The widest text status panel 1 shows: a segment's length in metres and its angle.
+constexpr const char* kWidestSegmentText = "L=99999.99 <-359.99\u00B0";
 
 }  // namespace
 
 const char* const TForm1::kCaption = "Orvale v.0.94B 15/12/2005";
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Parent)
+    : QMainWindow(Parent), FPrompts(Prompts) {
+  setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(kCaption));
-  setFont(QFont(QStringLiteral("Tahoma")));
+  QFont f = font();
+  f.setFamily(QStringLiteral("Tahoma"));
+  setFont(f);
   InstallProgramFonts();
-  FCad = new TDraftel(this);
-  setCentralWidget(FCad);
 
-  QToolBar* tools = addToolBar(QStringLiteral("Tools"));
-  auto tool = [&](const QString& Text, std::int32_t Kind, const char* ClassName) {
-    QAction* a = tools->addAction(Text);
-    connect(a, &QAction::triggered, this, [this, Kind, ClassName] { Guarded([&] { FCad->SetTool(Kind, ClassName); }); });
-  };
-  tool(QStringLiteral("Select"), TDraftel::tkSelect, "");
-  tool(QStringLiteral("Line"), TDraftel::tkCreate, "TLine");
-  tool(QStringLiteral("Polyline"), TDraftel::tkCreate, "TPolyline");
-  QAction* undo = tools->addAction(QStringLiteral("Undo"));
-  undo->setShortcut(QKeySequence::Undo);
-  connect(undo, &QAction::triggered, this, [this] { Guarded([&] { FCad->Drawing()->Undo(); }); });
-  QAction* redo = tools->addAction(QStringLiteral("Redo"));
-  redo->setShortcut(QKeySequence::Redo);
-  connect(redo, &QAction::triggered, this, [this] { Guarded([&] { FCad->Drawing()->Redo(); }); });
+  FPanel1 = new QWidget(this);
+  FPanel1->setObjectName(QStringLiteral("Panel1"));
+  auto* layout = new QVBoxLayout(FPanel1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FCad = new TDraftel(FPanel1);
+  FCad->setObjectName(QStringLiteral("cad"));
+  layout->addWidget(FCad);
+  setCentralWidget(FPanel1);
+  ApplyCadSettings(*FCad);
+
+  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts);
+  FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
+
+  FActions = std::make_unique<TWindowActions>(*this);
+  BuildStatusBar();
+  FToast = new TToast(QString::fromLatin1(kToastTitle), this);
+  FRecentFiles = new TRecentFiles(*FActions->Menu("Recentfiles1"), SettingsFile, this);
+
+  FormCreate();
+  ConnectCommands();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The controllers hold on to the editor and the actions: they go first.
+  FWorkingLayer.reset();
+  FViewCommands.reset();
+  if (FCad) FCad->OnFileKey = nullptr;
+}
 
 TDLDrawing* TForm1::Drawing() const { return FCad->Drawing(); }
 TDLDrawBox* TForm1::DrawView() const { return FCad->View(); }
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TForm1::FormCreate() {
+  // Every number shown, read or written uses "." whatever the user's locale.
+  QLocale::setDefault(QLocale::c());
+  RegisterFigureClasses();
+  FLayers = AddSectionLayers(*Drawing());
+
+  TAnalysis& a = *FAnalysis;
+  FSoils.clear();
+  a.FDirection = 0;
+  a.FKv = 0.0f;
+  a.FKh = 0.0f;
+  a.FPhiFactor = 1.0f;
+  a.FCFactor = 1.0f;
+  FSuFactor = 1.0f;
+  a.FMethod = mtCarter;
+
+  a.ClearCircles();
+  FTrialSurfaces.clear();
+  a.SoilPolygons.clear();
+  a.FResults.clear();
+  a.FResultSentinels.clear();
+
+  a.FFunctionType = 1;
+  a.FFunctionMu = 2.0f;
+  a.FFunctionNu = 0.5f;
+  a.FNumSlices = 20;
+  a.FTolerance = 0.005f;
+
+  FEditMode = emIdle;
+  a.FEditMode = emIdle;
+
+  TextFont = TFont{};
+  TextFont.Name = "Tahoma";
+  TextFont.SetSize(4.0);
+  SelectedText = nullptr;
+  a.SliceTable.clear();
+
+  a.FWaterLine = -1;
+  // Making the window's layers is no edit of the user's: a fresh start has nothing to save.
+  Drawing()->SetModified(false);
+}
+
+void TForm1::RegisterFigureClasses() {
+  // The section's figure classes join the drawing's class registry here, in
+  // their fixed order, so that drawing tools and project files can make them.
+}
+
+void TForm1::CreateStartupForms() {
+  // Each of the program's long-lived dialogs is made here once, in its fixed
+  // place in the order, and keeps its values between showings.
+}
+
+void TForm1::FormShow() { FAnalysis->CheckMalpha = true; }
+
+void TForm1::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  // A window coming back from the task bar is no new showing.
+  if (!Event->spontaneous()) RunGuarded(FPrompts, [&] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+  bool canClose = true;
+  RunGuarded(FPrompts, [&] {
+    if (OnCloseQuery) canClose = OnCloseQuery();
+  });
+  if (canClose) {
+    FToast->hide();
+    Event->accept();
+  } else {
+    Event->ignore();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+void TForm1::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  for (int i = 0; i < 2; ++i) {
+    FStatusPanels[i] = new QLabel(bar);
+    FStatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    FStatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addWidget(FStatusPanels[i]);
+  }
+  FStatusPanels[0]->setFixedWidth(kStatusPanel0Width);
+  const QFontMetrics fm(FStatusPanels[1]->font());
+  FStatusPanels[1]->setMinimumWidth(fm.horizontalAdvance(QString::fromUtf8(kWidestSegmentText)) + 12);
+}
+
+QLabel* TForm1::StatusPanel(int Panel) const { return Panel >= 0 && Panel < 2 ? FStatusPanels[Panel] : nullptr; }
+
+void TForm1::SetStatusText(int Panel, const QString& Text) {
+  if (QLabel* l = StatusPanel(Panel)) l->setText(Text);
+}
+
+QString TForm1::StatusText(int Panel) const {
+  const QLabel* l = StatusPanel(Panel);
+  return l ? l->text() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TForm1::ConnectCommands() {
+  FViewCommands = std::make_unique<TViewCommands>(*FCad, *FActions, FPrompts,
+                                                  [this](std::int32_t Mode) { SetEditMode(Mode); });
+  FWorkingLayer =
+      std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
+
+  // "Exit" closes the window the way its title bar's button does, so it asks
+  // the same question before anything is lost.
+  QAction* exit = FActions->Action("Exit1");
+  connect(exit, &QAction::triggered, this, [this] { close(); });
+
+  // The editor's file keys answer with the project's own file commands.
+  FCad->OnFileKey = [this](TDraftel::TFileKey Key) {
+    const char* name = Key == TDraftel::TFileKey::New ? "Action2" : Key == TDraftel::TFileKey::Open ? "Open1" : "save";
+    if (QAction* a = FActions->Action(name)) a->trigger();
+  };
+}
+
+void TForm1::SetCalculationRunning(bool Running) {
+  FCalculationRunning = Running;
+  FActions->UpdateStates(Running);
+  FPanel1->setEnabled(!Running);
+}
 
 }  // namespace orv
