@@ -82,19 +82,27 @@ struct TSectionData {
   TDoublePoint SurfaceLastPoint() const { return SurfacePoints.empty() ? TDoublePoint{} : SurfacePoints.back(); }
 };
 
+// The level the section's polygons are closed at: 1000 drawing units below the
+// lowest vertex of the ground surface, the soil profiles and the water line, so
+// the base lies under all of the soil whatever the map scale and however far
+// the ground falls.
+double SectionBase(const TSectionData& section);
+
 // The water area as a project's opening builds it: one contour of the water
 // line's points closed 1000 drawing units below the surface's first point,
 // under the surface's two ends. Empty without a surface or a water line.
 TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water);
 // The same, closed at `bottom` (drawing units) instead.
 TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water, double bottom);
-// The water area of a section, closed below all of its soil: 1000 drawing
-// units below the surface's first point, or lower where the soil profiles
-// reach deeper (at large map scales 1000 units may end inside the soil).
+// The water area of a section, closed at SectionBase, under the surface's ends.
 TClipPolygon BuildWaterPolygon(const TSectionData& section);
 
-// The ground area: the surface closed by two vertices 1000 drawing units below
-// its first vertex, under its two ends.
+// The soil region: one contour of n + 2 vertices, (P1.x, bottom), P1 ... Pn,
+// (Pn.x, bottom), for surface vertices P1 ... Pn. Empty below two vertices.
+TClipPolygon BuildSurfacePolygon(const TDoublePointArr& surface, double bottom);
+// The same, closed 1000 drawing units below the surface's lowest vertex.
 TClipPolygon BuildSurfacePolygon(const TDoublePointArr& surface);
+// The soil region of a section, closed at SectionBase like its water area.
+TClipPolygon BuildSurfacePolygon(const TSectionData& section);
 
 }  // namespace orv

@@ -446,6 +446,10 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
         ClearToolFigure();
         if (FCurrentClass) FToolFigure = FCurrentClass->CreateRubberBand(X, Y);
         if (FToolFigure) {
+          // The band learns the drawing it is drawn in, so a class whose tool
+          // reads the drawing (its map scale, the host's context) can do so.
+          // It stays outside the figure list and the undo history.
+          FToolFigure->FDrawing = FDrawing.get();
           FToolFigure->FVertZero = FDrawing->VerticalZero();
           FToolFigure->FHorzZero = FDrawing->HorizontalZero();
           done = FCurrentClass->CompleteOnCreate();

@@ -305,6 +305,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool DoLayerSaveData(TLayer* Layer, TMemoryStream& Stream) override;
   void DoLayerLoadData(TLayer* Layer, TMemoryStream& Stream) override;
   void Repaint() override { Refresh(); }
+  THostContext* HostContext() const override { return FHostContext; }
+  // The host's object for its figure classes (not owned; none clears it).
+  void SetHostContext(THostContext* Context) { FHostContext = Context; }
 
   // ---- Events ------------------------------------------------------------------------------------------------
   TNotifyEvent OnSelectionChange;
@@ -397,6 +400,7 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FFigureGuides = true;
   bool FModified = false;
   std::int32_t FActiveLayerNoView = 0;
+  THostContext* FHostContext = nullptr;
   bool FDestroying = false;
   bool FBlinkRepaint = false;
 };

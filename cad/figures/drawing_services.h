@@ -26,6 +26,15 @@ class TMemoryStream;
 class TModPoint;
 class TPattern;
 
+// What a host hangs on the drawing for its own figure classes (the program's
+// section figures reach their shared section state through it). The drawing
+// only keeps the pointer; the host owns the object and outlives the drawing's
+// use of it.
+class THostContext {
+ public:
+  virtual ~THostContext() = default;
+};
+
 // The values a figure made from a rubber band (or a new text) takes.
 struct TDrawingDefaults {
   std::int32_t PenWidth = 1;
@@ -110,6 +119,10 @@ class IDrawingServices {
   // Stream is positioned at 0.
   virtual void DoLayerLoadData(TLayer* /*Layer*/, TMemoryStream& /*Stream*/) {}
   virtual void Repaint() {}
+
+  // ---- Host context ---------------------------------------------------------------------------
+  // The host's object for its figure classes; none unless the host set one.
+  virtual THostContext* HostContext() const { return nullptr; }
 
   // ---- Prompts and the class registry ---------------------------------------------------------
   virtual IUserPrompts& Prompts() { return UserPrompts(); }

@@ -110,6 +110,7 @@ class TFakeDrawing : public IDrawingServices {
         Line->SetEndJoin(f);
     }
   }
+  THostContext* HostContext() const override { return Context; }
   void DoFigureModify(TFigure* F) override { Modified.push_back(F); }
   void DoFigureEdit(TFigure* F) override { Edited.push_back(F); }
   void DoLayerInitData(TLayer* L) override { InitData.push_back(L); }
@@ -126,6 +127,7 @@ class TFakeDrawing : public IDrawingServices {
   std::vector<std::unique_ptr<TFigure>> Figures;
   std::vector<std::unique_ptr<TModPoint>> Grips;
   std::unique_ptr<TDLDrawEngine> OwnEngine;
+  THostContext* Context = nullptr;
   TDrawingDefaults DefaultValues;
   std::int32_t VertZero = 0;
   std::int32_t HorzZero = 0;
