@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/trial_surface.h"
+#include "app/section/section_state.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/edit_modes.h"
@@ -23,6 +24,7 @@
 #include "app/ui/working_layer.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
+#include "platform/system/codepage.h"
 
 namespace orv {
 
@@ -56,6 +58,8 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 
   FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts);
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
+  FSectionState = std::make_unique<TSectionState>(this);
+  Drawing()->SetHostContext(FSectionState.get());
 
   FActions = std::make_unique<TWindowActions>(*this);
   BuildStatusBar();
@@ -70,7 +74,11 @@ TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
   FWorkingLayer.reset();
   FViewCommands.reset();
-  if (FCad) FCad->OnFileKey = nullptr;
+  if (FCad) {
+    FCad->OnFileKey = nullptr;
+    // The drawing outlives the window's members: it must not reach the section state any more.
+    FCad->Drawing()->SetHostContext(nullptr);
+  }
 }
 
 TDLDrawing* TForm1::Drawing() const { return FCad->Drawing(); }
@@ -82,7 +90,7 @@ TDLDrawBox* TForm1::DrawView() const { return FCad->View(); }
 void TForm1::FormCreate() {
   // Every number shown, read or written uses "." whatever the user's locale.
   QLocale::setDefault(QLocale::c());
-  RegisterFigureClasses();
+  RegisterSectionClasses(*Drawing());
   FLayers = AddSectionLayers(*Drawing());
 
   TAnalysis& a = *FAnalysis;
@@ -107,6 +115,13 @@ void TForm1::FormCreate() {
   a.FNumSlices = 20;
   a.FTolerance = 0.005f;
 
+  TSectionState& section = *FSectionState;
+  section.SoilLabelFontName = "Tahoma";
+  section.SoilLabelFontHeight = 3.0f;
+  section.PointLabelFontName = "Tahoma";
+  section.PointLabelFontHeight = 3.0f;
+  section.PointFillColor = 255;
+
   FEditMode = emIdle;
   a.FEditMode = emIdle;
 
@@ -116,14 +131,10 @@ void TForm1::FormCreate() {
   SelectedText = nullptr;
   a.SliceTable.clear();
 
+  section.FWaterLine = -1;
   a.FWaterLine = -1;
   // Making the window's layers is no edit of the user's: a fresh start has nothing to save.
   Drawing()->SetModified(false);
-}
-
-void TForm1::RegisterFigureClasses() {
-  // The section's figure classes join the drawing's class registry here, in
-  // their fixed order, so that drawing tools and project files can make them.
 }
 
 void TForm1::CreateStartupForms() {
@@ -200,6 +211,31 @@ void TForm1::ConnectCommands() {
     if (QAction* a = FActions->Action(name)) a->trigger();
   };
 }
+
+// ---------------------------------------------------------------------------
+// The section figures' host
+
+void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeCodePage(Text, kCodePageGreek)); }
+
+void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
+
+TSectionParameters TForm1::Parameters() const {
+  TSectionParameters p;
+  p.FDirection = FAnalysis->FDirection;
+  p.FMethod = FAnalysis->FMethod;
+  p.FNumSlices = FAnalysis->FNumSlices;
+  p.FTolerance = FAnalysis->FTolerance;
+  return p;
+}
+
+void TForm1::SetParameters(const TSectionParameters& Value) {
+  FAnalysis->FDirection = Value.FDirection;
+  FAnalysis->FMethod = Value.FMethod;
+  FAnalysis->FNumSlices = Value.FNumSlices;
+  FAnalysis->FTolerance = Value.FTolerance;
+}
+
+// ---------------------------------------------------------------------------
 
 void TForm1::SetCalculationRunning(bool Running) {
   FCalculationRunning = Running;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/section/section_host.h"
 #include "app/ui/window_layers.h"
 #include "cad/base/render/canvas.h"
 #include "platform/system/prompts.h"
@@ -27,6 +28,7 @@ class TDLDrawing;
 class TDraftel;
 class TFigure;
 class TRecentFiles;
+class TSectionState;
 class TToast;
 class TTrialSurface;
 class TViewCommands;
@@ -34,7 +36,7 @@ class TWindowActions;
 class TWindowAnalysisHost;
 class TWorkingLayer;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public ISectionHost {
   Q_OBJECT
  public:
   static const char* const kCaption;
@@ -56,6 +58,8 @@ class TForm1 : public QMainWindow {
   TDLDrawing* Drawing() const;
   TDLDrawBox* DrawView() const;
   TAnalysis& Analysis() const { return *FAnalysis; }
+  // What the section figures share with the window (the drawing's host context).
+  TSectionState& SectionState() const { return *FSectionState; }
   TWindowActions& Actions() const { return *FActions; }
   TWorkingLayer& WorkingLayer() const { return *FWorkingLayer; }
   TViewCommands& ViewCommands() const { return *FViewCommands; }
@@ -82,6 +86,13 @@ class TForm1 : public QMainWindow {
   // alike; false keeps the window open (unsaved changes the user wants to keep).
   std::function<bool()> OnCloseQuery;
 
+  // ---- ISectionHost ------------------------------------------------------------------------
+  std::int32_t EditMode() const override { return FEditMode; }
+  void SetStatusPanel1(const std::string& Text) override;
+  void SelectTool() override;
+  TSectionParameters Parameters() const override;
+  void SetParameters(const TSectionParameters& Value) override;
+
   // ---- The window's state ----------------------------------------------------------------------
   std::int32_t FEditMode = 0;
   // Partial factor of the undrained strength: edited with the parameters, read by no calculation.
@@ -98,7 +109,6 @@ class TForm1 : public QMainWindow {
  private:
   void FormCreate();
   void FormShow();
-  void RegisterFigureClasses();
   void BuildStatusBar();
   void ConnectCommands();
   void SetEditMode(std::int32_t Mode) { FEditMode = Mode; }
@@ -108,6 +118,7 @@ class TForm1 : public QMainWindow {
   TDraftel* FCad = nullptr;    // child of FPanel1
   std::unique_ptr<TWindowAnalysisHost> FAnalysisHost;
   std::unique_ptr<TAnalysis> FAnalysis;
+  std::unique_ptr<TSectionState> FSectionState;
   TWindowLayers FLayers;
   std::unique_ptr<TWindowActions> FActions;
   std::unique_ptr<TViewCommands> FViewCommands;

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "app/section/section_state.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/recent_files.h"
+#include "app/ui/startup.h"
 #include "app/ui/working_layer.h"
 #include "cad/document/insertion.h"
 #include "tests/support/app_env.h"
@@ -163,6 +165,8 @@ TEST_F(WindowTest, ToolBarButtonsInOrderWithTheirHints) {
 }
 
 TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
+  InitApplication(*qApp);
+  EXPECT_EQ(QApplication::applicationName().toStdString(), "Orvale");
   EXPECT_EQ(W().windowTitle().toStdString(), "Orvale v.0.94B 15/12/2005");
   EXPECT_EQ(W().font().family().toStdString(), "Tahoma");
   EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
@@ -231,6 +235,34 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_FALSE(a.CheckMalpha);
   W().show();
   EXPECT_TRUE(a.CheckMalpha);
+}
+
+TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
+  TSectionState* state = SectionStateOf(&D());
+  ASSERT_EQ(state, &W().SectionState());
+  EXPECT_EQ(SectionHostOf(&D()), static_cast<ISectionHost*>(&W()));
+  EXPECT_EQ(state->FWaterLine, -1);
+  EXPECT_EQ(state->SoilLabelFontName, "Tahoma");
+  EXPECT_EQ(state->SoilLabelFontHeight, 3.0f);
+  EXPECT_EQ(state->PointLabelFontName, "Tahoma");
+  EXPECT_EQ(state->PointLabelFontHeight, 3.0f);
+  EXPECT_EQ(state->PointFillColor, 255);
+
+  ISectionHost& host = W();
+  W().FEditMode = emInserted;
+  EXPECT_EQ(host.EditMode(), emInserted);
+  host.SetStatusPanel1("L=5.00 <0.00\xB0");  // code-page bytes, the degree sign
+  EXPECT_EQ(W().StatusText(1), QString::fromUtf8("L=5.00 <0.00\u00B0"));
+  Cad().SetTool(TDraftel::tkCreate, "TLine");
+  host.SelectTool();
+  EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
+  // The parameters a ground surface carries are the analysis object's.
+  EXPECT_EQ(host.Parameters(), (TSectionParameters{0, 3, 20, 0.005f}));
+  host.SetParameters({1, 2, 35, 0.001f});
+  EXPECT_EQ(W().Analysis().FDirection, 1);
+  EXPECT_EQ(W().Analysis().FMethod, 2);
+  EXPECT_EQ(W().Analysis().FNumSlices, 35);
+  EXPECT_EQ(W().Analysis().FTolerance, 0.001f);
 }
 
 TEST_F(WindowTest, StatusBarPanelsFitTheirTexts) {
