@@ -1,14 +1,19 @@
 // libFuzzer target: a byte buffer read as a record list of figure records
 // (the form of the drawing's figure chunk and of the clipboard), and the whole
 // buffer read as one figure record and as one layer record, with the
-// registered figure classes and a small in-memory drawing. Every figure read
-// is written back and cloned. Nothing may crash, hang, read out of bounds or
-// allocate by a stored length.
+// registered figure classes (the program's section figures among them) and a
+// small in-memory drawing with a section state. Every figure read is written
+// back and cloned; a ground surface or water line read also rebuilds the
+// section's polygons and its ponded water from its stored points. Nothing may
+// crash, hang, read out of bounds or allocate by a stored length.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "app/section/section_state.h"
+#include "app/section/surface.h"
+#include "app/section/water_line.h"
 #include "cad/base/records/tagged.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
@@ -18,21 +23,45 @@
 
 namespace {
 
+orv::test::TFakeDrawing& Drawing() {
+  static orv::test::TFakeDrawing drawing(3);
+  return drawing;
+}
+
+orv::TSectionState& Section() {
+  static orv::TSectionState state;
+  return state;
+}
+
 void Exercise(orv::TFigure& f) {
   f.RecordBytes();
   if (auto c = f.CloneFigure()) c->RecordBytes();
   f.GetLength();
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
   f.GetBounds(maxX, maxY, minX, minY);
+  bool built = false;
+  if (dynamic_cast<orv::TSurface*>(&f))
+    built = Section().RebuildWithSurface(Drawing(), f);
+  else if (dynamic_cast<orv::TWaterPolyLine*>(&f))
+    built = Section().RebuildWithWaterLine(Drawing(), f);
+  if (built) {
+    try {
+      orv::PondedWater(Section());
+    } catch (const orv::EClipError&) {
+      // Points the clipper cannot take are refused, not drawn.
+    }
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static orv::test::TFakeDrawing drawing(3);
-  static const bool installed = [] {
+  orv::test::TFakeDrawing& drawing = Drawing();
+  static const bool installed = [&drawing] {
     orv::TPolyline::Install();
     orv::TRectangle::Install();
+    orv::RegisterSectionClasses(drawing);
+    drawing.Context = &Section();
     return true;
   }();
   (void)installed;

@@ -1,0 +1,161 @@
+#include "app/section/section_figure.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+#include "analysis/text_fields.h"
+#include "cad/base/geom/geometry.h"
+#include "cad/base/geom/number_text.h"
+#include "cad/base/render/engine.h"
+#include "cad/figures/drawing_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kToolSnap = 3.0;             // drawing units around the first vertex
+constexpr std::int32_t kModeInserted = 0;     // the main window's "just inserted" editing mode
+constexpr const char* kDegreeSign = "\xB0";   // the same byte in code pages 1252 and 1253
+constexpr double kMaxPixelHeight = 100000.0;  // a font far beyond any screen
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Stored properties
+
+void WriteSectionInt(TMemoryStream& Stream, std::uint8_t Tag, std::int32_t Value) {
+  WriteTaggedString(Tag, Stream, std::to_string(Value));
+}
+
+void WriteSectionReal(TMemoryStream& Stream, std::uint8_t Tag, double Value) {
+  WriteTaggedString(Tag, Stream, FormatGeneral(std::isfinite(Value) ? Value : 0.0));
+}
+
+void WriteSectionFlag(TMemoryStream& Stream, std::uint8_t Tag, std::uint8_t Value) {
+  WriteTaggedData(Tag, Stream, &Value, 1);
+}
+
+bool ReadSectionInt(const TTaggedItem& Item, std::int32_t& Value) {
+  if (Item.Kind != TagPayload::String) return false;
+  const std::optional<std::int32_t> v = ParseInt(Item.Text);
+  if (!v) return false;
+  Value = *v;
+  return true;
+}
+
+bool ReadSectionReal(const TTaggedItem& Item, double& Value) {
+  if (Item.Kind != TagPayload::String) return false;
+  const std::optional<double> v = ParseFloat(Item.Text);
+  if (!v) return false;
+  Value = *v;
+  return true;
+}
+
+bool ReadSectionReal(const TTaggedItem& Item, float& Value) {
+  double v = 0.0;
+  if (!ReadSectionReal(Item, v) || std::fabs(v) > FLT_MAX) return false;
+  Value = static_cast<float>(v);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Read-out
+
+std::string SegmentReadout(const TDoublePoint& From, const TDoublePoint& To, std::int32_t MapScale) {
+  const double metres = PointDistance(From, To, true) * MapScale / 1000.0;
+  const double degrees = PointAngle(From, To) * 180.0 / std::numbers::pi;
+  return "L=" + FormatFixed(std::isfinite(metres) ? metres : 0.0, 15, 2) + " <" +
+         FormatFixed(std::isfinite(degrees) ? degrees : 0.0, 15, 2) + kDegreeSign;
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+TSectionFont::TSectionFont(TDLDrawEngine& Engine, const std::string& Face, double Height, std::int32_t Escapement,
+                           bool Truncate)
+    : FCanvas(Engine.Canvas()), FSaved(Engine.Canvas().Font) {
+  double px = Engine.LengthToDevice(Height);
+  if (!std::isfinite(px)) px = 0.0;
+  px = std::clamp(px, -kMaxPixelHeight, kMaxPixelHeight);
+  FPixelHeight = static_cast<std::int32_t>(Truncate ? std::trunc(px) : std::nearbyint(px));
+  TCanvasFont font;
+  font.Name = Face;
+  font.Height = FPixelHeight;
+  font.Width = 0;
+  font.Escapement = Escapement;
+  font.Style = 0;
+  font.Color = FSaved.Color;
+  font.Charset = GREEK_CHARSET;
+  FCanvas.Font = font;
+}
+
+TSectionFont::~TSectionFont() { FCanvas.Font = FSaved; }
+
+// ---------------------------------------------------------------------------
+// The polyline section figures
+
+std::unique_ptr<TFigure> TSectionPolyline::CloneFigure() {
+  // The copy reads this figure's own record, so whatever its class stores
+  // comes along; it keeps its fresh name and figure ID.
+  const ByteBuffer record = RecordBytes();
+  TByteReader r(ByteSpan(record.data(), record.size()));
+  std::string className;
+  ReadStreamString(r, className);
+  std::unique_ptr<TFigure> copy = FigureClass().Construct(FLayer, FPermanent, FDrawing);
+  copy->FLoading = 1;
+  copy->InitDefaults();
+  const std::int32_t id = copy->FFigureId;
+  copy->ReadFigureBase(r);
+  copy->FFigureId = id;
+  copy->InitName();
+  copy->FPermanent = FPermanent;
+  for (std::int32_t i = 1; i <= FPointCount && i <= copy->FPointCount; ++i) copy->SetRefPoint(i, GetRefPoint(i));
+  copy->FCenter = FCenter;
+  return copy;
+}
+
+void TSectionPolyline::SnapToFirst(double& X, double& Y) const {
+  const TDoublePoint p1 = ReadPoint(1);
+  if (std::fabs(X - p1.x) < kToolSnap && std::fabs(Y - p1.y) < kToolSnap) {
+    X = p1.x;
+    Y = p1.y;
+  }
+}
+
+void TSectionPolyline::PlaceClick(std::int32_t Step, const TDoublePoint& P) {
+  ++FPointCount;
+  WritePoint(Step, P);
+  WritePoint(Step + 1, P);
+}
+
+bool TSectionPolyline::CompletesOnFirst(std::int32_t Step, const TDoublePoint& P) {
+  const TDoublePoint p1 = ReadPoint(1);
+  if (Step < 3 || P.x != p1.x || P.y != p1.y) return false;
+  SetClosed(false);
+  return true;
+}
+
+void TSectionPolyline::ShowReadout(const TDoublePoint& From, const TDoublePoint& To) const {
+  if (ISectionHost* host = Host()) host->SetStatusPanel1(SegmentReadout(From, To, FDrawing->MapScale()));
+}
+
+bool TSectionPolyline::GripsHidden() const {
+  const ISectionHost* host = Host();
+  return host && host->EditMode() == kModeInserted;
+}
+
+double LimitToSurfaceX(const TSectionState& State, double X) {
+  const double a = State.SurfaceFirstPoint().x;
+  const double b = State.SurfaceLastPoint().x;
+  return std::max(std::min(a, b), std::min(X, std::max(a, b)));
+}
+
+TDoublePointArr BandVertices(const TFigure& Band) { return Band.CopyFirstPoints(Band.FPointCount - 2); }
+
+void ReturnToSelectTool(const IDrawingServices* Drawing) {
+  if (ISectionHost* host = SectionHostOf(Drawing)) host->SelectTool();
+}
+
+}  // namespace orv

@@ -1,0 +1,159 @@
+#include "app/section/surface.h"
+
+#include <numbers>
+
+#include "app/section/section_kinds.h"
+#include "cad/base/geom/geometry.h"
+#include "cad/base/render/engine.h"
+#include "cad/figures/drawing_services.h"
+
+namespace orv {
+
+namespace {
+
+class TSurfaceClass : public TFigureClassFor<TSurface, TPolylineClass> {
+ public:
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    const TDoublePoint p = DoublePoint(X, Y);
+    return TPolyline::Create<TSurface>({p, p}, 1, psSolid, clLime, bsSolid, clBlack, 0, false, nullptr, 0, nullptr);
+  }
+
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    const TDoublePointArr points = BandVertices(RubberBand);
+    // A surface needs a segment: a drawing ended before its second vertex makes
+    // nothing and leaves the section as it was.
+    if (points.size() < 2) return nullptr;
+    auto surface = TPolyline::Create<TSurface>(points, 3, psSolid, clMaroon, bsSolid, clBlack, 0, false, Layer, 1,
+                                               Drawing);
+    TSectionState* state = SectionStateOf(Drawing);
+    if (state && !state->RebuildWithSurface(*Drawing, *surface)) return nullptr;
+    if (ISectionHost* host = SectionHostOf(Drawing)) {
+      TSectionParameters p = host->Parameters();
+      p.FDirection = TSurface::DirectionOf(points.front(), points.back());
+      host->SetParameters(p);
+    }
+    ReturnToSelectTool(Drawing);
+    return surface;
+  }
+};
+
+// The flag at a surface end: a pole from 1 to 4 units above (X, Y) and a
+// triangle on it pointing by Side (1 right, -1 left), its inner edge Gap from the pole.
+void DrawFlag(TDLDrawEngine& Engine, double X, double Y, double Side, double Gap, TColor Colour) {
+  Engine.DrawArrowLine(Colour, 2, X, Y + 1, X, Y + 4, psSolid, TRowStyle::rsNone, 0.0, 0.0);
+  const TDoublePointArr flag = {DoublePoint(X + Side * Gap, Y + 1), DoublePoint(X + Side * (Gap + 2.0), Y + 2.5),
+                                DoublePoint(X + Side * Gap, Y + 4)};
+  THitRegion none = THitRegion::MakeSuppressed();
+  Engine.DrawPatternPolygon(flag, Colour, 1, psSolid, Colour, bsSolid, none, nullptr);
+}
+
+}  // namespace
+
+const TFigureClass& TSurface::Class() {
+  static const TSurfaceClass c;
+  return c;
+}
+
+TSectionParameters TStoredParameters::AppliedTo(TSectionParameters P) const {
+  if (FDirection) P.FDirection = *FDirection;
+  if (FMethod) P.FMethod = *FMethod;
+  if (FNumSlices) P.FNumSlices = *FNumSlices;
+  if (FTolerance) P.FTolerance = *FTolerance;
+  return P;
+}
+
+std::int32_t TSurface::DirectionOf(const TDoublePoint& P1, const TDoublePoint& Pn) {
+  return PointAngle(P1, Pn) * 180.0 / std::numbers::pi < 90.0 ? 1 : 0;
+}
+
+void TSurface::InitDefaults() {
+  TSectionPolyline::InitDefaults();
+  FCaption = kKindSurface;
+}
+
+void TSurface::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
+  TSectionPolyline::DrawFigure(Engine, Greyed);
+  if (FPointCount < 1) return;
+  const TColor colour = Greyed ? clSilver : clGreen;
+  TDoublePoint p;
+  GetFirstPoint(p);
+  DrawFlag(Engine, p.x, p.y, 1.0, 0.6, colour);
+  GetLastPoint(p);
+  DrawFlag(Engine, p.x, p.y, -1.0, 0.8, colour);
+}
+
+void TSurface::DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) {
+  if (GripsHidden()) return;
+  TSectionPolyline::DrawGrips(Engine, Greyed);
+}
+
+bool TSurface::RubberBandClick(std::int32_t Step, double X, double Y) {
+  SnapToFirst(X, Y);
+  if (Step <= 1) return false;
+  // The surface never runs back: x is at least the last vertex's (a vertical step is allowed).
+  X = std::max(X, ReadPoint(Step - 1).x);
+  const TDoublePoint p = DoublePoint(X, Y);
+  PlaceClick(Step, p);
+  return CompletesOnFirst(Step, p);
+}
+
+void TSurface::RubberBandMove(std::int32_t Step, double X, double Y) {
+  if (Step < 1) return;
+  SnapToFirst(X, Y);
+  const TDoublePoint last = ReadPoint(Step);
+  X = std::max(X, last.x);
+  const TDoublePoint p = DoublePoint(X, Y);
+  ShowReadout(last, p);
+  SetMovingPoint(Step, p);
+}
+
+bool TSurface::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                            TShiftState Flags) {
+  const bool done = TSectionPolyline::GripDragDone(Drawing, Grip, EditCopy, X, Y, Flags);
+  IDrawingServices* d = Drawing ? Drawing : FDrawing;
+  if (TSectionState* state = SectionStateOf(d)) state->RebuildWithSurface(*d, *this);
+  return done;
+}
+
+TSectionParameters TSurface::RecordParameters() const {
+  if (const ISectionHost* host = Host()) return host->Parameters();
+  return FStored.AppliedTo(TSectionParameters{});
+}
+
+void TSurface::WriteRecord(TMemoryStream& Stream) {
+  TSectionPolyline::WriteRecord(Stream);
+  const TSectionParameters p = RecordParameters();
+  WriteSectionInt(Stream, tagDirection, p.FDirection);
+  WriteSectionInt(Stream, tagMethod, p.FMethod);
+  WriteSectionInt(Stream, tagNumSlices, p.FNumSlices);
+  WriteSectionReal(Stream, tagTolerance, p.FTolerance);
+}
+
+void TSurface::ReadTags(TByteReader& Stream) {
+  FStored = TStoredParameters{};
+  TSectionPolyline::ReadTags(Stream);
+}
+
+void TSurface::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  TSectionPolyline::ApplyTag(Tag, Item);
+  std::int32_t i = 0;
+  float f = 0.0f;
+  switch (Tag) {
+    case tagDirection:
+      if (ReadSectionInt(Item, i)) FStored.FDirection = i;
+      break;
+    case tagMethod:
+      if (ReadSectionInt(Item, i)) FStored.FMethod = i;
+      break;
+    case tagNumSlices:
+      if (ReadSectionInt(Item, i)) FStored.FNumSlices = i;
+      break;
+    case tagTolerance:
+      if (ReadSectionReal(Item, f)) FStored.FTolerance = f;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace orv

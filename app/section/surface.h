@@ -1,0 +1,63 @@
+// TSurface: the ground surface, a polyline drawn once from left to right. Its
+// creation and its vertex drags rebuild the section state; its creation sets
+// the direction of movement; its record carries four calculation parameters.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/section/section_figure.h"
+
+namespace orv {
+
+// The calculation parameters a ground surface's record held, each present only
+// when its tag read as a number.
+struct TStoredParameters {
+  std::optional<std::int32_t> FDirection;
+  std::optional<std::int32_t> FMethod;
+  std::optional<std::int32_t> FNumSlices;
+  std::optional<float> FTolerance;
+
+  // Parameters with the values present put in.
+  TSectionParameters AppliedTo(TSectionParameters Parameters) const;
+};
+
+class TSurface : public TSectionPolyline {
+ public:
+  ORV_FIGURE_CLASS(TSurface, TSectionPolyline)
+
+  // Stored property tags.
+  enum : std::uint8_t { tagDirection = 180, tagMethod = 181, tagNumSlices = 182, tagTolerance = 183 };
+
+  // The direction of movement of a surface from P1 to Pn drawn with x never
+  // decreasing: 1 when the last vertex lies level with or above the first
+  // (direction below 90 degrees), else 0.
+  static std::int32_t DirectionOf(const TDoublePoint& P1, const TDoublePoint& Pn);
+
+  void InitDefaults() override;
+  void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
+  void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
+  bool RubberBandClick(std::int32_t Step, double X, double Y) override;
+  void RubberBandMove(std::int32_t Step, double X, double Y) override;
+  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                    TShiftState Flags) override;
+  // The polyline's record, then the direction, method, number of slices and
+  // tolerance as they stand in the host (RecordParameters).
+  void WriteRecord(TMemoryStream& Stream) override;
+  void ReadTags(TByteReader& Stream) override;
+  // Tags 180 to 183 are kept by the figure (StoredParameters); reading a record
+  // (a paste, an undo) never changes the host's parameters. Opening a project
+  // applies them.
+  void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
+
+  // The values the last record read held.
+  const TStoredParameters& StoredParameters() const { return FStored; }
+  // What WriteRecord writes: the host's parameters; without a host, the values
+  // read, else the start-up values.
+  TSectionParameters RecordParameters() const;
+
+ private:
+  TStoredParameters FStored;
+};
+
+}  // namespace orv

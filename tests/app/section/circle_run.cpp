@@ -1,0 +1,28 @@
+#include "circle_run.h"
+
+#include "analysis/analysis.h"
+#include "analysis/recording_host.h"
+
+namespace orv::test {
+
+TCircleRunResult ComputeByCircle(const TSectionData& Section, std::int32_t Method, double CentreX, double CentreY,
+                                 double Radius) {
+  TRecordingHost host;
+  TAnalysis analysis(host);
+  analysis.Section = Section;
+  analysis.FMethod = Method;
+  TCircleDialogAnswer answer;
+  answer.CenterX = CentreX;
+  answer.CenterY = CentreY;
+  answer.ByDistance = true;
+  answer.Distance = Radius;
+  host.CircleAnswers.push_back(answer);
+  analysis.full_circleExecute();
+  TCircleRunResult result;
+  result.Info = host.Info;
+  for (const auto& e : host.Errors) result.Errors.push_back(e.Text);
+  result.MinimumFos = analysis.LastRun.MinimumFos;
+  return result;
+}
+
+}  // namespace orv::test

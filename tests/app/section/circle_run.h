@@ -1,0 +1,26 @@
+// "Compute by circle" on a section, through the analysis' recording host. Kept
+// in a source file of its own: the analysis host's colour constants and the
+// CAD layer's share their names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/section.h"
+
+namespace orv::test {
+
+struct TCircleRunResult {
+  std::vector<std::string> Info;    // the information dialog's lines
+  std::vector<std::string> Errors;  // message boxes
+  std::optional<double> MinimumFos;
+};
+
+// Runs the command with the "Circle properties" dialog answered by a centre
+// and a radius in metres.
+TCircleRunResult ComputeByCircle(const TSectionData& Section, std::int32_t Method, double CentreX, double CentreY,
+                                 double Radius);
+
+}  // namespace orv::test

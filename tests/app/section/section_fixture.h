@@ -1,0 +1,111 @@
+// The section figures on a real editor: a fake host for the main window's side,
+// the section state hung on the drawing, the section classes registered and
+// scripted prompts; helpers to draw with the tools by explicit mouse events.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/section/section_host.h"
+#include "app/section/section_state.h"
+#include "cad/figures/polyline.h"
+#include "platform/system/scripted_prompts.h"
+#include "tests/cad/document/editor_fixture.h"
+
+namespace orv::test {
+
+// The main window as the section figures see it.
+class TFakeSectionHost : public ISectionHost {
+ public:
+  std::int32_t EditMode() const override { return Mode; }
+  void SetStatusPanel1(const std::string& Text) override {
+    Panel1 = Text;
+    ++Panel1Writes;
+  }
+  void SelectTool() override {
+    ++SelectToolCalls;
+    if (Editor) Editor->SetTool(TDraftel::tkSelect, "");
+  }
+  TSectionParameters Parameters() const override { return Params; }
+  void SetParameters(const TSectionParameters& Value) override {
+    Params = Value;
+    ++ParameterWrites;
+  }
+
+  std::int32_t Mode = 1000;
+  std::string Panel1;
+  int Panel1Writes = 0;
+  int SelectToolCalls = 0;
+  int ParameterWrites = 0;
+  TSectionParameters Params;
+  TDraftel* Editor = nullptr;
+};
+
+// y grows upwards, as in the program's drawing.
+struct TSectionFixture : TEditorFixture {
+  TSectionFixture() {
+    cad.View()->SetVerticalZero(TVertZero::vzBottom);
+    RegisterSectionClasses(D());
+    D().SetHostContext(&state);
+    host.Editor = &cad;
+  }
+  ~TSectionFixture() { D().SetHostContext(nullptr); }
+
+  // Clicks the points with the tool of Class.
+  void Draw(const char* Class, std::initializer_list<TDoublePoint> Clicks) {
+    cad.SetTool(TDraftel::tkCreate, Class);
+    for (const TDoublePoint& p : Clicks) Click(p.x, p.y);
+  }
+  // The same, then a right click at End ends the drawing.
+  void DrawAndEnd(const char* Class, std::initializer_list<TDoublePoint> Clicks, const TDoublePoint& End) {
+    Draw(Class, Clicks);
+    Click(End.x, End.y, Qt::RightButton);
+  }
+  // The last figure of the drawing, or none.
+  TPolyline* Last() {
+    return D().FigureCount() ? dynamic_cast<TPolyline*>(D().FigureAt(D().FigureCount() - 1)) : nullptr;
+  }
+  TDoublePointArr Points(const TFigure* F) const { return F ? F->CopyPoints() : TDoublePointArr{}; }
+  // A plain polyline carrying the kind tag Kind, appended to the drawing.
+  TPolyline* AddTagged(const std::string& Kind, std::initializer_list<TDoublePoint> Vertices) {
+    auto p = TPolyline::Create(TDoublePointArr(Vertices), 1, 0, clBlack, 1, clWhite, 0, false, D().GetLayer(0), 1,
+                               &D());
+    p->FCaption = Kind;
+    return static_cast<TPolyline*>(D().AppendFigure(std::move(p)));
+  }
+  // Pixels of colour C in the view's frame inside a world box.
+  int CountColour(double X1, double Y1, double X2, double Y2, TColor C) {
+    const QImage img = cad.View()->BackBuffer();
+    const QPointF a = Px(X1, Y1), b = Px(X2, Y2);
+    int n = 0;
+    for (int x = static_cast<int>(std::min(a.x(), b.x())); x <= static_cast<int>(std::max(a.x(), b.x())); ++x)
+      for (int y = static_cast<int>(std::min(a.y(), b.y())); y <= static_cast<int>(std::max(a.y(), b.y())); ++y)
+        if (img.valid(x, y) && QColorToColor(img.pixelColor(x, y)) == C) ++n;
+    return n;
+  }
+
+  TScriptedPrompts prompts;
+  TScopedUserPrompts scopedPrompts{prompts};
+  TFakeSectionHost host;
+  TSectionState state{&host};
+};
+
+inline bool SameXY(const TDoublePointArr& A, const TDoublePointArr& B, double Tol = 1e-9) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (std::abs(A[i].x - B[i].x) > Tol || std::abs(A[i].y - B[i].y) > Tol) return false;
+  return true;
+}
+
+// A polygon's first contour as points.
+inline TDoublePointArr ContourPoints(const TClipPolygon& P) {
+  TDoublePointArr out;
+  if (P.Contours.empty()) return out;
+  for (const TClipVertex& v : P.Contours[0].Vertices) out.push_back(DoublePoint(v.x, v.y));
+  return out;
+}
+
+}  // namespace orv::test

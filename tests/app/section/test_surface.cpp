@@ -1,0 +1,237 @@
+// The ground surface: its drawing tool, the direction of movement, the soil
+// region it leaves in the section state, its vertex drags and its look.
+#include <gtest/gtest.h>
+
+#include "app/section/section_kinds.h"
+#include "app/section/surface.h"
+#include "record_helpers.h"
+#include "section_fixture.h"
+#include "tests/cad/figures/fake_drawing.h"
+
+namespace orv::test {
+namespace {
+
+TEST(SurfaceTool, ClickLeftOfThePreviousVertexKeepsItsX) {
+  TSectionFixture f;
+  f.DrawAndEnd("TSurface", {{10, 50}, {30, 50}, {20, 40}, {25, 30}, {50, 30}}, {60, 30});
+  TPolyline* s = f.Last();
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->ClassName(), "TSurface");
+  EXPECT_EQ(s->FCaption, kKindSurface);
+  EXPECT_TRUE(SameXY(f.Points(s), {{10, 50}, {30, 50}, {30, 40}, {30, 30}, {50, 30}}));
+  EXPECT_EQ(s->FPenColor, clMaroon);
+  EXPECT_EQ(s->FPenWidth, 3);
+  EXPECT_FALSE(s->FClosed);
+  // The state follows the new surface; the tool returns to the selection tool.
+  EXPECT_TRUE(SameXY(f.state.SurfacePoints(), f.Points(s)));
+  EXPECT_EQ(f.host.SelectToolCalls, 1);
+  EXPECT_EQ(f.cad.ToolKind(), TDraftel::tkSelect);
+}
+
+TEST(SurfaceTool, ClickNearTheFirstVertexFromTheThirdClickEndsItOpenWithoutAClosingVertex) {
+  TSectionFixture f;
+  // Straight up, so the raise of x to the last vertex leaves the snapped point on the first vertex.
+  f.Draw("TSurface", {{10, 20}, {10, 60}, {11.5, 21.5}});
+  TPolyline* s = f.Last();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(SameXY(f.Points(s), {{10, 20}, {10, 60}}));
+  EXPECT_FALSE(s->FClosed);
+  EXPECT_EQ(f.cad.ToolKind(), TDraftel::tkSelect);
+  EXPECT_EQ(f.cad.ToolFigure(), nullptr);
+}
+
+TEST(SurfaceTool, NearTheFirstVertexAtTheSecondClickIsAVertexNotTheEnd) {
+  TSectionFixture f;
+  f.Draw("TSurface", {{10, 20}, {12, 22}});
+  EXPECT_EQ(f.D().FigureCount(), 0);
+  ASSERT_NE(f.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(f.cad.ToolFigure()->ReadPoint(2).x, 10);  // snapped onto the first vertex
+  EXPECT_EQ(f.cad.ToolFigure()->ReadPoint(2).y, 20);
+}
+
+TEST(SurfaceTool, DirectionOfMovementFollowsTheLastVertex) {
+  const struct {
+    const char* name;
+    double lastY;
+    std::int32_t before, direction;
+  } cases[] = {{"5 above", 55, 0, 1}, {"5 below", 45, 1, 0}, {"level", 50, 0, 1}};
+  for (const auto& c : cases) {
+    TSectionFixture f;
+    f.host.Params.FDirection = c.before;
+    f.host.Params.FMethod = 2;
+    f.DrawAndEnd("TSurface", {{10, 50}, {30, 50}, {40, c.lastY}}, {50, 50});
+    EXPECT_EQ(f.host.Params.FDirection, c.direction) << c.name;
+    EXPECT_EQ(f.host.Params.FMethod, 2) << c.name;  // only the direction is set
+  }
+  EXPECT_EQ(TSurface::DirectionOf({0, 0}, {0, 5}), 0);  // straight above
+}
+
+TEST(SurfaceTool, SoilRegionHasTheSurfaceClosedByABase1000BelowItsLowestVertex) {
+  TSectionFixture f;
+  // The last vertex lies 30 below the first: the base follows it, not the first vertex.
+  f.DrawAndEnd("TSurface", {{10, 60}, {30, 60}, {40, 30}, {70, 30}}, {80, 30});
+  const TDoublePointArr region = ContourPoints(f.state.SurfacePolygon());
+  EXPECT_EQ(f.state.SurfacePolygon().NumContours(), 1);
+  EXPECT_TRUE(SameXY(region, {{10, -970}, {10, 60}, {30, 60}, {40, 30}, {70, 30}, {70, -970}}));
+  EXPECT_EQ(f.state.SurfaceFirstPoint().x, 10);
+  EXPECT_EQ(f.state.SurfaceLastPoint().x, 70);
+}
+
+TEST(SurfaceTool, EndedBeforeItsSecondVertexMakesNothingAndKeepsTheSection) {
+  for (int placed : {0, 1}) {
+    TSectionFixture f;
+    f.DrawAndEnd("TSurface", {{10, 50}, {30, 50}, {40, 45}}, {50, 50});
+    const TDoublePointArr before = f.state.SurfacePoints();
+    f.host.Params.FDirection = 0;
+    const int writes = f.host.ParameterWrites;
+    f.cad.SetTool(TDraftel::tkCreate, "TSurface");
+    if (placed == 1) f.Click(20, 20);
+    f.Click(25, 20, Qt::RightButton);
+    EXPECT_EQ(f.D().FigureCount(), 1) << placed;
+    EXPECT_TRUE(SameXY(f.state.SurfacePoints(), before)) << placed;
+    EXPECT_EQ(f.host.ParameterWrites, writes) << placed;
+    EXPECT_EQ(f.host.Params.FDirection, 0) << placed;
+  }
+}
+
+TEST(SurfaceTool, SegmentReadOutShowsOnPanelOne) {
+  TSectionFixture f;
+  f.D().SetMapScale(50);
+  f.cad.SetTool(TDraftel::tkCreate, "TSurface");
+  f.Click(0, 50);
+  f.Move(100, 50);
+  EXPECT_EQ(f.host.Panel1, "L=5.00 <0.00\xB0");
+  f.Move(-20, 70);  // left of the vertex: read as straight up from it
+  EXPECT_EQ(f.host.Panel1, "L=1.00 <90.00\xB0");
+}
+
+TEST(SurfaceDrag, RebuildsTheSoilRegionAndKeepsTheDirectionAndParametersThroughUndo) {
+  TSectionFixture f;
+  f.DrawAndEnd("TSurface", {{10, 50}, {30, 50}, {50, 40}}, {60, 40});
+  TPolyline* s = f.Last();
+  ASSERT_TRUE(s->FSelected);  // selected on insertion
+  const TSectionParameters params = f.host.Params;
+  const int writes = f.host.ParameterWrites;
+  f.Press(50, 40);
+  ASSERT_EQ(f.cad.Mouse().MouseMode, 2);
+  f.Move(50.5, 41, Qt::LeftButton);
+  f.Move(50, 60, Qt::LeftButton);
+  f.Release(50, 60);
+  EXPECT_TRUE(SameXY(f.state.SurfacePoints(), {{10, 50}, {30, 50}, {50, 60}}));
+  EXPECT_TRUE(SameXY(ContourPoints(f.state.SurfacePolygon()),
+                     {{10, -950}, {10, 50}, {30, 50}, {50, 60}, {50, -950}}));
+  EXPECT_EQ(f.host.Params, params);  // not recomputed by a drag
+  f.D().Undo();
+  EXPECT_TRUE(SameXY(f.Points(f.Last()), {{10, 50}, {30, 50}, {50, 40}}));
+  EXPECT_EQ(f.host.Params, params);  // the restored record leaves the parameters alone
+  EXPECT_EQ(f.host.ParameterWrites, writes);
+}
+
+TEST(SurfaceLook, GreenFlagsPointInwardFromBothEnds) {
+  TSectionFixture f;
+  f.DrawAndEnd("TSurface", {{20, 40}, {50, 40}, {80, 40}}, {90, 40});
+  f.D().DeselectFigure(f.Last());
+  f.D().Refresh();
+  EXPECT_GT(f.CountColour(20.8, 41.5, 22.5, 43.5, clGreen), 0);  // first flag, right of the pole
+  EXPECT_EQ(f.CountColour(17.5, 41.5, 19.2, 43.5, clGreen), 0);
+  EXPECT_GT(f.CountColour(77.5, 41.5, 79.0, 43.5, clGreen), 0);  // last flag, left of the pole
+  EXPECT_EQ(f.CountColour(81.0, 41.5, 82.5, 43.5, clGreen), 0);
+  EXPECT_GT(f.CountColour(19.8, 41.2, 20.2, 43.8, clGreen), 0);  // the poles
+  EXPECT_GT(f.CountColour(79.8, 41.2, 80.2, 43.8, clGreen), 0);
+}
+
+TEST(SurfaceLook, NoGripsRightAfterAnInsertion) {
+  TSectionFixture f;
+  f.DrawAndEnd("TSurface", {{20, 40}, {50, 40}, {80, 40}}, {90, 40});
+  ASSERT_TRUE(f.Last()->FSelected);
+  f.host.Mode = 1000;
+  f.D().Refresh();
+  const int shown = f.CountColour(48, 38, 52, 42, clBlue);
+  f.host.Mode = 0;
+  f.D().Refresh();
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(f.CountColour(48, 38, 52, 42, clBlue), 0);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+// ---- The ground surface's record -----------------------------------------------------------
+
+namespace orv::test {
+namespace {
+
+struct TSurfaceDrawing {
+  TSurfaceDrawing() {
+    RegisterSectionClasses(drawing);
+    drawing.Context = &state;
+  }
+  // A surface made by its tool's last step, from a band of the given vertices.
+  std::unique_ptr<TFigure> Make(std::initializer_list<TDoublePoint> Vertices) {
+    TDoublePointArr band(Vertices);
+    band.push_back(band.back());
+    band.push_back(band.back());
+    auto b = TPolyline::Create(band, 1, 0, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
+    return TSurface::Class().CreateFromRubberBand(&drawing, drawing.LayerAt(0), *b);
+  }
+  TFakeDrawing drawing;
+  TFakeSectionHost host;
+  TSectionState state{&host};
+};
+
+TEST(SurfaceRecord, ARisingSurfaceStoresTheParametersAsText) {
+  TSurfaceDrawing d;  // start-up parameters: method 3, 20 slices, tolerance 0.005
+  auto s = d.Make({{10, 50}, {40, 50}, {60, 55}});
+  ASSERT_NE(s, nullptr);
+  const auto tags = OwnTextTags(s->RecordBytes());
+  ASSERT_EQ(tags.size(), 4u);
+  EXPECT_EQ(tags.at(180), "1");
+  EXPECT_EQ(tags.at(181), "3");
+  EXPECT_EQ(tags.at(182), "20");
+  EXPECT_EQ(tags.at(183), "0.00499999988824129");
+}
+
+TEST(SurfaceRecord, ReadingOneKeepsItsValuesAndLeavesTheParametersAlone) {
+  TSurfaceDrawing d;
+  auto s = d.Make({{10, 50}, {60, 40}});
+  d.host.Params = {1, 2, 35, 0.01f};
+  const ByteBuffer record = s->RecordBytes();
+  d.host.Params = TSectionParameters{};
+  d.host.ParameterWrites = 0;
+  auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), d.drawing.LayerAt(0), 1, &d.drawing);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(d.host.Params, TSectionParameters{});
+  EXPECT_EQ(d.host.ParameterWrites, 0);
+  const TStoredParameters& stored = static_cast<TSurface&>(*read).StoredParameters();
+  EXPECT_EQ(stored.AppliedTo({}), (TSectionParameters{1, 2, 35, 0.01f}));
+  // Without a host the record carries the values read.
+  d.drawing.Context = nullptr;
+  const auto tags = OwnTextTags(read->RecordBytes());
+  EXPECT_EQ(tags.at(181), "2");
+  EXPECT_EQ(tags.at(182), "35");
+}
+
+TEST(SurfaceRecord, TextsThatAreNoNumbersReadWithoutErrorAndSetNothing) {
+  TSurfaceDrawing d;
+  auto s = d.Make({{10, 50}, {60, 40}});
+  TMemoryStream st;
+  static_cast<TPolyline&>(*s).TPolyline::WriteRecord(st);
+  WriteTaggedString(180, st, "1");
+  WriteTaggedString(181, st, "x2");
+  WriteTaggedString(182, st, "");
+  WriteTaggedString(183, st, "abc");
+  WriteTaggedString(184, st, "7");  // no tag of the surface's
+  const ByteBuffer record = st.TakeBytes();
+  auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), d.drawing.LayerAt(0), 1, &d.drawing);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(SameXY(read->CopyPoints(), {{10, 50}, {60, 40}}));
+  const TStoredParameters& stored = static_cast<TSurface&>(*read).StoredParameters();
+  EXPECT_EQ(stored.FDirection, 1);
+  EXPECT_FALSE(stored.FMethod.has_value());
+  EXPECT_FALSE(stored.FNumSlices.has_value());
+  EXPECT_FALSE(stored.FTolerance.has_value());
+  EXPECT_EQ(stored.AppliedTo({0, 4, 25, 0.5f}), (TSectionParameters{1, 4, 25, 0.5f}));
+}
+
+}  // namespace
+}  // namespace orv::test
