@@ -205,6 +205,18 @@ void TForm1::ConnectCommands() {
   QAction* exit = FActions->Action("Exit1");
   connect(exit, &QAction::triggered, this, [this] { close(); });
 
+  // Until the drawing modes arrive, the ground surface and water line commands
+  // start their figures' tools as they stand, so a section can be drawn.
+  const struct {
+    const char* Action;
+    const char* Class;
+  } interimTools[] = {{"soil_surface1", "TSurface"}, {"water", "TWaterPolyLine"}};
+  for (const auto& t : interimTools) {
+    const std::string cls = t.Class;
+    connect(FActions->Action(t.Action), &QAction::triggered, this,
+            [this, cls] { RunGuarded(FPrompts, [&] { FCad->SetTool(TDraftel::tkCreate, cls); }); });
+  }
+
   // The editor's file keys answer with the project's own file commands.
   FCad->OnFileKey = [this](TDraftel::TFileKey Key) {
     const char* name = Key == TDraftel::TFileKey::New ? "Action2" : Key == TDraftel::TFileKey::Open ? "Open1" : "save";

@@ -25,6 +25,7 @@
 #include "app/ui/startup.h"
 #include "app/ui/working_layer.h"
 #include "cad/document/insertion.h"
+#include "cad/figures/figure_class.h"
 #include "tests/support/app_env.h"
 #include "window_fixture.h"
 
@@ -227,6 +228,15 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(D().RulerMode(), TRulerMode::rmWorld);
   EXPECT_FALSE(D().Modified());
 
+  // The section's figure classes are registered, in their order.
+  const TFigureClassList& classes = FigureClassList();
+  std::vector<std::string> section;
+  for (std::size_t i = 0; i < classes.Count(); ++i) {
+    const std::string name = classes.At(i)->Name();
+    if (name == "TSurface" || name == "TSoil" || name == "TWaterPolyLine") section.push_back(name);
+  }
+  EXPECT_EQ(section, (std::vector<std::string>{"TSurface", "TSoil", "TWaterPolyLine"}));
+
   // The working layer: the base layer, the utilities code on the button.
   EXPECT_EQ(View().ActiveLayer(), 0);
   EXPECT_EQ(W().WorkingLayer().Code(), TWorkingLayer::kUtilitiesCode);
@@ -263,6 +273,15 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
   EXPECT_EQ(W().Analysis().FMethod, 2);
   EXPECT_EQ(W().Analysis().FNumSlices, 35);
   EXPECT_EQ(W().Analysis().FTolerance, 0.001f);
+}
+
+TEST_F(WindowTest, SurfaceAndWaterCommandsStartTheirFiguresTools) {
+  for (const auto& [action, cls] : {std::pair{"soil_surface1", "TSurface"}, std::pair{"water", "TWaterPolyLine"}}) {
+    Cad().SetTool(TDraftel::tkSelect, "");
+    Action(action)->trigger();
+    EXPECT_EQ(Cad().ToolKind(), TDraftel::tkCreate) << action;
+    EXPECT_EQ(Cad().ToolClass(), cls) << action;
+  }
 }
 
 TEST_F(WindowTest, StatusBarPanelsFitTheirTexts) {

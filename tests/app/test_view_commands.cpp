@@ -41,6 +41,30 @@ TEST_F(WindowTest, TogglesFlipTheViewAndTheirButtonsFollowTheView) {
   }
 }
 
+TEST_F(WindowTest, ShowGridPutsTheGridPointsOnThePage) {
+  W().resize(900, 700);
+  W().show();
+  QApplication::processEvents();
+  Action("zoompage")->trigger();
+  const QColor grid(227, 224, 213);
+  auto gridPixels = [&] {
+    const QImage frame = View().BackBuffer();
+    double x0 = 20, y0 = 60, x1 = 60, y1 = 20;  // a 40 x 40 mm patch of the page
+    View().WorldToScreen(x0, y0);
+    View().WorldToScreen(x1, y1);
+    int n = 0;
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x)
+        if (frame.pixelColor(x, y) == grid) ++n;
+    return n;
+  };
+  EXPECT_EQ(gridPixels(), 0);
+  Action("show_grid")->trigger();
+  EXPECT_GE(gridPixels(), 39 * 39);  // a point every millimetre
+  Action("show_grid")->trigger();
+  EXPECT_EQ(gridPixels(), 0);
+}
+
 TEST(ZoomStep, TenPercentStepsRoundHalfToEven) {
   const struct {
     std::int32_t zoom;
