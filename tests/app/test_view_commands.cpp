@@ -24,6 +24,8 @@ TEST_F(WindowTest, TogglesFlipTheViewAndTheirButtonsFollowTheView) {
       {"snap_grid", &TDLDrawBox::SnapToGrids, &TDLDrawBox::SetSnapToGrids},
       {"Snap_nearest", &TDLDrawBox::SnapToNearPoint, &TDLDrawBox::SetSnapToNearPoint},
   };
+  // Only the states count here (the grid's picture has a test of its own): no repaints.
+  View().SetRepaintEnabled(false);
   for (const auto& t : toggles) {
     QToolButton* button = W().Actions().Button(t.action);
     ASSERT_NE(button, nullptr) << t.action;
