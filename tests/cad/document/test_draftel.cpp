@@ -1,6 +1,7 @@
 // The editor component driven through its surface with mouse and key events:
-// drawing figures through their rubber bands, the host's veto, Esc, moving the
-// selection, grip drags, status texts, double click and the frame it shows.
+// drawing figures through their rubber bands, the host's veto, Esc, the file
+// and cut keys, moving the selection, grip drags, status texts, double click
+// and the frame it shows.
 #include "cad/document/draftel.h"
 
 #include <QApplication>
@@ -198,6 +199,45 @@ TEST(DraftelTools, EscAbandonsThePolylineAndKeepsTheToolThenEndsIt) {
   EXPECT_NE(withBand.pixelColor(mid.toPoint()), e.cad.View()->BackBuffer().pixelColor(mid.toPoint()));
   e.Key(Qt::Key_Escape);
   EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+}
+
+TEST(DraftelKeys, FileKeysGoToTheHostAndTheCutKeyStaysWithTheDrawing) {
+  Editor e;
+  e.cad.Drawing()->AddLayer("kept");
+  // Without a host handler the file keys are not the editor's.
+  EXPECT_FALSE(e.cad.TakesKey(Qt::Key_N, 2));
+  EXPECT_FALSE(e.cad.KeyCommand(Qt::Key_S, 2));
+
+  std::string heard;
+  e.cad.OnFileKey = [&](TDraftel::TFileKey K) {
+    heard += K == TDraftel::TFileKey::New ? 'N' : K == TDraftel::TFileKey::Open ? 'O' : 'S';
+  };
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool taken;
+    const char* heard;
+  } cases[] = {
+      {Qt::Key_N, Qt::ControlModifier, true, "N"},
+      {Qt::Key_O, Qt::ControlModifier, true, "O"},
+      {Qt::Key_S, Qt::ControlModifier, true, "S"},
+      {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, false, ""},
+      {Qt::Key_N, Qt::NoModifier, false, ""},
+      {Qt::Key_X, Qt::ControlModifier, true, ""},  // the drawing's cut key, never the host's
+      {Qt::Key_Q, Qt::ControlModifier, false, ""},
+  };
+  for (const auto& c : cases) {
+    heard.clear();
+    // Claimed before any shortcut of a window around the drawing...
+    QKeyEvent over(QEvent::ShortcutOverride, c.key, c.mods);
+    over.ignore();
+    QApplication::sendEvent(e.Surface(), &over);
+    EXPECT_EQ(over.isAccepted(), c.taken) << QKeySequence(c.key | c.mods).toString().toStdString();
+    // ... and then handled as a key of the surface.
+    QTest::keyClick(e.Surface(), c.key, c.mods);
+    EXPECT_EQ(heard, c.heard) << QKeySequence(c.key | c.mods).toString().toStdString();
+  }
+  EXPECT_EQ(e.cad.Drawing()->LayerCount(), 2);
 }
 
 TEST(DraftelTools, RightClickFinishesAPolyline) {
