@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cad/base/geom/colour_values.h"
 #include "cad/base/geom/types.h"
 
 namespace orv {
 
 class TSlice;
 
-// Colours are the program's 0x00BBGGRR values.
-inline constexpr std::int32_t clBlack = 0x000000;
-inline constexpr std::int32_t clRed = 0x0000FF;
-inline constexpr std::int32_t clGray = 0x808080;
-inline constexpr std::int32_t clSilver = 0xC0C0C0;
+// Colours are the program's 0x00BBGGRR values (clBlack, clRed, clGray, clSilver ...).
 
 // Layer names of the results.
 inline constexpr const char* LayerResults = "sdfdsf";

@@ -15,12 +15,13 @@ namespace {
 // The values of one slice the methods read, widened to double, with the
 // trigonometry done once per slice.
 struct TSliceTerms {
-  double W, Q, sw, cw, sa, ca, ta, st, ct, U, P, c, tphi, l, h, yc;
+  double W, Q, sw, cw, sa, ca, ta, st, ct, U, P, Pn, c, tphi, l, h, yc;
 };
 
 // The horizontal parts of a load at angle w (or of ponded water at the top
 // angle t) are read against the direction of movement: Q sin w is the part
-// that pushes back (see TSlipCircle::SidewaysSign).
+// that pushes back (see TSlipCircle::SidewaysSign). Ponded water presses on
+// the top like a load normal to it, with the force Pn = P / cos t.
 void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, std::vector<TSliceTerms>& out) {
   const double mirror = circle.SidewaysSign(direction);
   out.clear();
@@ -42,6 +43,7 @@ void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, s
     t.ct = std::cos(top);
     t.U = s.FPoreForce;
     t.P = s.FPondedForce;
+    t.Pn = PondedNormalForce(t.P, t.ct);
     t.c = s.FCohesion;
     t.tphi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
     t.l = s.FBaseLength;
@@ -51,9 +53,13 @@ void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, s
   }
 }
 
-// The driving term of one slice (the moment about the centre over R).
+// The driving term of one slice (the moment about the centre over R). Vertical
+// forces act on the slice's vertical through the base midpoint, the sideways
+// parts of the load and of ponded water at the top, the seismic force at the
+// centroid.
 double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) {
-  return ((1 - kv) * t.W + t.Q * t.cw) * t.sa - t.Q * t.sw * (t.ca - t.h / R) + kh * t.W * (t.ca - t.yc / R);
+  return ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa - (t.Q * t.sw + t.Pn * t.st) * (t.ca - t.h / R) +
+         kh * t.W * (t.ca - t.yc / R);
 }
 
 // The ordinary evaluation: sums of resisting and driving terms; writes N and
@@ -64,8 +70,9 @@ void OrdinarySums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, do
   sumD = 0.0;
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const TSliceTerms& t = terms[i];
-    // cos(w - a) = cw*ca + sw*sa
-    const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) - t.U;
+    // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
+    const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
+                     t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
     const double S = t.c * t.l + N * t.tphi;
     const double D = DrivingTerm(t, R, kh, kv);
     circle.FSlices[i]->FNormalForce = static_cast<float>(N);
@@ -115,6 +122,12 @@ void TAnalysis::CalcOrdinary(std::vector<std::string>& results, TCircleList& cir
     if (!(D > 1e-10)) continue;
     const double fos = S / D;
     if (!std::isfinite(fos)) continue;
+    // A negative resisting sum (pore forces beyond the normal forces) is no
+    // factor of safety: the circle gets the failure value.
+    if (fos < 0) {
+      AddResult(results, FosSentinel500, static_cast<std::int32_t>(i), true);
+      continue;
+    }
     AddResult(results, fos, static_cast<std::int32_t>(i), false);
   }
 }
@@ -127,7 +140,8 @@ double BishopResisting(const std::vector<TSliceTerms>& terms, double F, double k
   double sum = 0.0;
   for (const TSliceTerms& t : terms) {
     const double ma = t.ca * (1 + t.ta * t.tphi / F);
-    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.P * t.ct + t.Q * t.cw) / ma;
+    // The ponded water's vertical part is the weight of its column, P.
+    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.P + t.Q * t.cw) / ma;
     sum += t.c * t.l + N * t.tphi;
   }
   return sum;
@@ -147,10 +161,11 @@ void JanbuSums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, doubl
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const TSliceTerms& t = terms[i];
     const double ma = t.ca * (1 + t.ta * t.tphi / F);
-    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.Q * t.cw + t.P * t.ct) / ma;
+    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.Q * t.cw + t.P) / ma;
     circle.FSlices[i]->FNormalForce = static_cast<float>(N);
     num += (N * t.tphi + t.c * t.l) * t.ca;
-    den += N * t.sa + t.U * t.sa + kh * t.W - t.P * t.st - t.Q * t.sw;
+    // The ponded water pushes back by Pn sin t = P tan t.
+    den += N * t.sa + t.U * t.sa + kh * t.W - t.Pn * t.st - t.Q * t.sw;
   }
 }
 
@@ -179,6 +194,10 @@ void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circl
       sentinel = true;
     }
     if (!std::isfinite(fos)) continue;
+    if (fos < 0) {
+      fos = FosSentinel500;
+      sentinel = true;
+    }
     AddResult(results, fos, static_cast<std::int32_t>(i), sentinel);
   }
 }
@@ -201,6 +220,10 @@ void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circle
     double fos = 0.0, lastF = 0.0;
     if (!IterateFos(start, FTolerance, FosSentinel100, step, fos, lastF)) continue;
     if (!std::isfinite(fos)) continue;
+    if (fos < 0) {
+      AddResult(results, FosSentinel500, static_cast<std::int32_t>(i), true);
+      continue;
+    }
     AddResult(results, fos, static_cast<std::int32_t>(i), false);
   }
 }
@@ -219,10 +242,13 @@ void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circl
     C.clear();
     for (const TSliceTerms& t : terms) {
       const double T = t.ta;
+      // Horizontal force balance with the base normal force from the vertical
+      // one: the driving side B carries the weight less its vertical
+      // acceleration and the horizontal seismic force, as A carries them.
       A.push_back(t.c * t.l / t.ca +
-                  (((1 - kv) - kh * T) * t.W + (T * t.sw + t.cw) * t.Q + (T * t.st + t.ct) * t.P - t.U / t.ca) *
+                  (((1 - kv) - kh * T) * t.W + (T * t.sw + t.cw) * t.Q + (T * t.st + t.ct) * t.Pn - t.U / t.ca) *
                       t.tphi);
-      B.push_back(t.W * T + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.P);
+      B.push_back(((1 - kv) * T + kh) * t.W + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.Pn);
       C.push_back(T * t.tphi);
     }
     bool converged = false;

@@ -1,6 +1,6 @@
 // Morgenstern-Price by the concise recurrence: interslice normal forces are
-// carried from slice to slice by transfer coefficients, F and lambda are
-// updated in turn.
+// carried from slice to slice by transfer coefficients; each pass solves F
+// for the current lambda, then updates lambda from the slices' moments.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -33,9 +33,12 @@ double TAnalysis::InterSliceFunction(double xL, double xR, double x, double mu, 
 namespace {
 
 struct TMpTerms {
-  double sa, ca, tphi, b, W, h, sw, st, Q, P;
+  double sa, ca, tphi, b, W, h, sw, st, Q, Pn;
   double f, fPrev;  // interslice function at the far and the near boundary
 };
+
+// Secant steps of the F solve for one lambda before the pass is given up.
+constexpr int MaxSecantSteps = 100;
 
 // Division that fails on a zero divisor (a non-zero value divided by zero, or
 // zero by zero): the pass is then given up.
@@ -53,11 +56,12 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
   ClearResults(results);
   FHost->ProgressSetPosition(0);
   FHost->ProgressSetMax(static_cast<std::int32_t>(circles.size()) - 1);
-  const double kh = FKh;
+  const double kh = FKh, kv = FKv;
   const double mu = FFunctionMu, nu = FFunctionNu;
   const double toMetres = Section.MapScale / 1000.0;
   std::vector<TMpTerms> terms;
   std::vector<float> A, B;
+  std::vector<double> psi;  // Psi of each slice, unrounded
 
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
@@ -96,17 +100,20 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
       t.sw = std::sin(w);
       t.st = std::sin(top);
       t.Q = s.FLoad;
-      t.P = s.FPondedForce;
+      // Ponded water presses on the top like a load normal to it.
+      t.Pn = PondedNormalForce(s.FPondedForce, std::cos(top));
       t.fPrev = InterSliceFunction(xL, xR, x, mu, nu);
       x -= t.b;
       t.f = InterSliceFunction(xL, xR, x, mu, nu);
       const double U = s.FPoreForce;
-      // Resisting term with the cohesion force c*l on the base.
+      // Resisting term with the cohesion force c*l on the base; the weight
+      // less its vertical acceleration, in both terms.
+      const double Wv = (1 - kv) * t.W;
       A.push_back(static_cast<float>(
-          (t.P * std::cos(top - a) + t.W * t.ca - kh * t.W * t.sa - U + t.Q * std::cos(w - a)) * t.tphi +
+          (t.Pn * std::cos(top - a) + Wv * t.ca - kh * t.W * t.sa - U + t.Q * std::cos(w - a)) * t.tphi +
           static_cast<double>(s.FCohesion) * static_cast<double>(s.FBaseLength)));
-      B.push_back(static_cast<float>(t.W * t.sa + kh * t.W * t.ca - t.Q * std::sin(w - a) -
-                                     t.P * std::sin(top - a)));
+      B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * std::sin(w - a) -
+                                     t.Pn * std::sin(top - a)));
       terms.push_back(t);
     }
 
@@ -115,6 +122,7 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
     bool converged = false;
 
     // Coefficients Phi, Psi of every slice for F with lambda lc.
+    psi.assign(n, 0.0);
     const auto coefficients = [&](double Fv, double lc) {
       for (std::size_t j = 0; j < n; ++j) {
         TSlice& s = *c.FSlices[j];
@@ -127,26 +135,50 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
           continue;
         }
         const TMpTerms& p = terms[j - 1];
-        s.FPhiCoefPrev =
-            static_cast<float>((p.sa - lc * t.fPrev * p.ca) * p.tphi + (p.ca + lc * t.fPrev * p.sa) * Fv);
+        const double phiPrev = (p.sa - lc * t.fPrev * p.ca) * p.tphi + (p.ca + lc * t.fPrev * p.sa) * Fv;
+        s.FPhiCoefPrev = static_cast<float>(phiPrev);
         // The slice the force passes into takes its own friction angle.
         const double num = (t.sa - lc * t.fPrev * t.ca) * t.tphi + (t.ca + lc * t.fPrev * t.sa) * Fv;
-        double psi = 0.0;
-        if (!Divide(num, s.FPhiCoefPrev, psi)) return false;
-        s.FPsi = static_cast<float>(psi);
+        if (!Divide(num, phiPrev, psi[j])) return false;
+        s.FPsi = static_cast<float>(psi[j]);
       }
       return true;
     };
-    // F from the recurrence: sums of A and B weighted by the products of Psi.
-    const auto updateF = [&](double& Fv) {
+    // The side force left over beyond the last slice, times its coefficient:
+    // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
+    // after k. F makes it vanish.
+    const auto residual = [&](double Fv, double lc, double& r) {
+      if (!coefficients(Fv, lc)) return false;
       double prod = 1.0;
-      double num = A[n - 1], den = B[n - 1];
+      r = A[n - 1] - Fv * B[n - 1];
       for (std::size_t k = n - 1; k-- > 0;) {
-        prod *= c.FSlices[k + 1]->FPsi;
-        num += A[k] * prod;
-        den += B[k] * prod;
+        prod *= psi[k + 1];
+        r += (A[k] - Fv * B[k]) * prod;
       }
-      return Divide(num, den, Fv);
+      return std::isfinite(r);
+    };
+    // F for lambda lc, by secant steps from Fv; the coefficients are left
+    // those of the F found. The recurrence's own update, F := sum A Pi / sum
+    // B Pi, is a fixed-point step: it runs away where the slices' driving
+    // terms nearly cancel (ponded water pushing back on the face against the
+    // pull of the crest), though the root is there all the same.
+    const auto solveF = [&](double& Fv, double lc) {
+      double x0 = Fv, r0 = 0.0;
+      if (!residual(x0, lc, r0)) return false;
+      double x1 = x0 + 1e-3 * std::max(1.0, std::fabs(x0)), r1 = 0.0;
+      for (int step = 0; step < MaxSecantSteps; ++step) {
+        if (!residual(x1, lc, r1)) return false;
+        if (r1 == 0.0 || std::fabs(x1 - x0) <= 1e-9 * std::max(1.0, std::fabs(x1))) {
+          Fv = x1;
+          return true;
+        }
+        double move = 0.0;
+        if (!Divide(r1 * (x1 - x0), r1 - r0, move)) return false;
+        x0 = x1;
+        r0 = r1;
+        x1 -= move;
+      }
+      return false;
     };
     const auto sideForces = [&](double Fv) {
       double e = 0.0;
@@ -170,7 +202,10 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
         const TSlice& s = *c.FSlices[j];
         const TMpTerms& t = terms[j];
         const double E = s.FSideForce, Ep = s.FSideForcePrev;
-        num += t.b * (E + Ep) * (t.sa / t.ca) + kh * t.W * t.h + 2 * t.Q * t.sw * t.h + 2 * t.P * t.st * t.h;
+        // Moments about the base midpoint. The sideways parts of the load and
+        // of ponded water act at the top and push back against the movement,
+        // so they turn the slice the other way from the seismic force.
+        num += t.b * (E + Ep) * (t.sa / t.ca) + kh * t.W * t.h - 2 * t.Q * t.sw * t.h - 2 * t.Pn * t.st * t.h;
         den += t.b * (t.f * E + t.fPrev * Ep);
       }
       return Divide(num, den, lv);
@@ -178,8 +213,7 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
 
     for (int pass = 0; pass < 10; ++pass) {
       const double lc = lambda, Fc = F;
-      const bool ok = coefficients(Fc, lc) && updateF(F) && coefficients(F, lc) && updateF(F) && sideForces(F) &&
-                      updateLambda(lambda);
+      const bool ok = solveF(F, lc) && sideForces(F) && updateLambda(lambda);
       if (!ok) {
         // The rest of the pass is skipped; a pass given up proves nothing, so
         // it cannot end the iteration as converged.

@@ -95,6 +95,14 @@ double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, s
 // and random-circle slicers store it: 360 minus the angle for direction 0.
 double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& top, std::int32_t direction);
 
+// The force of ponded water normal to a slice top inclined at the angle whose
+// cosine is `cosTop`. FPondedForce is the weight of the water column over the
+// slice's width; the pressure acts along the whole top, so its resultant is
+// P / cos t: vertically P, sideways P tan t. A top without width carries none.
+inline double PondedNormalForce(double ponded, double cosTop) {
+  return cosTop > 0.0 ? ponded / cosTop : 0.0;
+}
+
 // Area of the intersection of a polygon's contours with a convex window (the
 // slice outline), in the window's units. Exposed for tests.
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject);

@@ -26,13 +26,63 @@ std::string TStringManager::GetToken(std::int32_t n, std::string_view s, std::st
 
 namespace {
 
+constexpr bool IsSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+constexpr std::array<unsigned char, 256> BuildUpperCaseTable() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
+  // Greek small letters alpha to omega sit 32 above their capitals; final
+  // sigma (0xF2) has no capital slot of its own (0xD2 is unassigned).
+  for (int c = 0xE1; c <= 0xF9; ++c) t[c] = static_cast<unsigned char>(c - 32);
+  t[0xF2] = 0xD3;
+  // Accented small letters to their accented capitals.
+  t[0xDC] = 0xA2;  // alpha with tonos
+  t[0xDD] = 0xB8;  // epsilon
+  t[0xDE] = 0xB9;  // eta
+  t[0xDF] = 0xBA;  // iota
+  t[0xFC] = 0xBC;  // omicron
+  t[0xFD] = 0xBE;  // upsilon
+  t[0xFE] = 0xBF;  // omega
+  t[0xFA] = 0xDA;  // iota with dialytika
+  t[0xFB] = 0xDB;  // upsilon with dialytika
+  t[0xB5] = 0xCC;  // the micro sign's capital is capital mu
+  return t;
+}
+
+constexpr std::array<unsigned char, 256> kUpperCase = BuildUpperCaseTable();
+
 std::string_view Trim(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.remove_suffix(1);
+  while (!t.empty() && IsSpaceOrControl(t.front())) t.remove_prefix(1);
+  while (!t.empty() && IsSpaceOrControl(t.back())) t.remove_suffix(1);
   return t;
 }
 
 }  // namespace
+
+bool TStringManager::IsBlank(std::string_view s) {
+  for (char c : s)
+    if (!IsSpaceOrControl(c)) return false;
+  return true;
+}
+
+std::string TStringManager::CompactSpaces(std::string_view s, bool upperCase) {
+  std::string out;
+  out.reserve(s.size());
+  bool gap = false;
+  for (char c : s) {
+    if (IsSpaceOrControl(c)) {
+      gap = !out.empty();  // leading blanks are dropped, inner runs become one
+      continue;
+    }
+    if (gap) out.push_back(' ');
+    gap = false;
+    out.push_back(upperCase ? static_cast<char>(kUpperCase[static_cast<unsigned char>(c)]) : c);
+  }
+  return out;  // a trailing run never got its blank
+}
+
+const std::array<unsigned char, 256>& TStringManager::UpperCaseTable() { return kUpperCase; }
 
 std::optional<double> ParseFloat(std::string_view text) {
   std::string_view t = Trim(text);

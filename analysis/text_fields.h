@@ -5,6 +5,7 @@
 
 #include "cad/base/geom/number_text.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +27,18 @@ public:
   // not in `separators`: leading separators are skipped and a run of several
   // counts as one. Empty past the end, and for n <= 0.
   static std::string GetToken(std::int32_t n, std::string_view s, std::string_view separators);
+  // True when every character is a blank or a control character (code 32 or
+  // less); true for the empty text.
+  static bool IsBlank(std::string_view s);
+  // s without leading and trailing blanks and control characters, each inner
+  // run of them one blank; upper-cased through UpperCaseTable when asked.
+  static std::string CompactSpaces(std::string_view s, bool upperCase);
+  // Entry c is the upper case of byte c in code page 1253 (the program's text):
+  // the Latin and Greek letters, accented ones to their accented capitals and
+  // final sigma to sigma, the micro sign to capital mu. A letter whose capital
+  // is no single byte of the code page (the two dialytika-tonos vowels) keeps
+  // its byte, as does every other byte.
+  static const std::array<unsigned char, 256>& UpperCaseTable();
 };
 
 // Decimal number with "." as separator; surrounding blanks are allowed.

@@ -221,8 +221,9 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     s.FWidth = static_cast<float>(std::fabs(prevTop.x - top.x) * scale);
     s.FHeight = static_cast<float>(ageom::Distance2D(s.FTopMid, s.FBaseMid) * scale);
     s.BuildPolygon(prevTop, top, base, prevBase);
-    // Weighed at the unit weight throughout: no water line for the weight.
-    if (!s.ComputeWeight(*FSection.SoilPolygons, soils, nullptr, scale, *FSection.WaterPolygon)) return false;
+    // Weighed as circle slices are: saturated below the water line, whose pore
+    // pressures the slice carries too.
+    if (!s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon)) return false;
     s.ApplyDistributedLoads(loads);
     s.ComputePoreForce(FWaterLine, FMapScale);
     s.ComputeTopWaterForce(FWaterLine, FMapScale);
@@ -301,13 +302,18 @@ double TTrialSurface::IterativeFos() const {
     const double w = s.FLoadAngle * DegToRad;
     const double t = s.FTopAngle * DegToRad;
     const double tanPhi = std::tan(s.FPhi * DegToRad);
-    const double W = s.FWeight, Q = s.FLoad, P = s.FPondedForce, U = s.FPoreForce;
+    const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
+    // Ponded water presses on the top like a load normal to it.
+    const double Pn = PondedNormalForce(s.FPondedForce, std::cos(t));
     const double c = s.FCohesion, l = s.FBaseLength;
     TTerms x;
+    // Horizontal force balance with the base normal force from the vertical
+    // one; the driving side B carries the weight less its vertical
+    // acceleration and the horizontal seismic force, as A carries them.
     x.A = c * l / std::cos(alpha) + (((1 - kv) - kh * T) * W + (T * std::sin(w) + std::cos(w)) * Q +
-                                     (T * std::sin(t) + std::cos(t)) * P - U / std::cos(alpha)) *
+                                     (T * std::sin(t) + std::cos(t)) * Pn - U / std::cos(alpha)) *
                                         tanPhi;
-    x.B = W * T + (T * std::cos(w) - std::sin(w)) * Q + (T * std::cos(t) - std::sin(t)) * P;
+    x.B = ((1 - kv) * T + kh) * W + (T * std::cos(w) - std::sin(w)) * Q + (T * std::cos(t) - std::sin(t)) * Pn;
     x.C = T * tanPhi;
     terms.push_back(x);
   }

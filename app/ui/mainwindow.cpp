@@ -1,100 +1,258 @@
 #include "app/ui/mainwindow.h"
 
 #include <QAction>
-#include <QKeySequence>
-#include <QPointer>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QShowEvent>
 #include <QStatusBar>
-#include <QToolBar>
+#include <QVBoxLayout>
 
-#include <exception>
-
-#include "app/section/section_host.h"
+#include "analysis/analysis.h"
+#include "analysis/trial_surface.h"
 #include "app/section/section_state.h"
+#include "app/ui/cad_settings.h"
+#include "app/ui/command_guard.h"
+#include "app/ui/edit_modes.h"
+#include "app/ui/recent_files.h"
+#include "app/ui/toast.h"
+#include "app/ui/view_commands.h"
+#include "app/ui/window_actions.h"
+#include "app/ui/window_analysis_host.h"
+#include "app/ui/working_layer.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
 #include "platform/system/codepage.h"
-#include "platform/system/prompts.h"
 
 namespace orv {
 
 namespace {
 
-// Runs a command of the tool bar; nothing it throws leaves the Qt event
-// handler: the user is told what went wrong and the drawing stays as it is.
-template <class F>
-void Guarded(F&& Fn) {
-  QString text;
-  try {
-    Fn();
-    return;
-  } catch (const std::exception& e) {
-    text = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    text = QStringLiteral("Unknown error.");
-  }
-  UserPrompts().Message(QStringLiteral("Orvale"), text, TMsgButtons::Ok, TMsgIcon::Error);
-}
-
-// The section figures' side of this window: the section state hung on the
-// drawing and the host they ask for the status panel, the selection tool and
-// the calculation parameters.
-class TWindowSection : public QObject, public ISectionHost {
- public:
-  TWindowSection(QMainWindow* Window, TDraftel* Cad) : QObject(Window), FWindow(Window), FCad(Cad) {
-    RegisterSectionClasses(*Cad->Drawing());
-    Cad->Drawing()->SetHostContext(&FState);
-  }
-  ~TWindowSection() override {
-    if (FCad) FCad->Drawing()->SetHostContext(nullptr);
-  }
-  std::int32_t EditMode() const override { return 1000; }
-  void SetStatusPanel1(const std::string& Text) override {
-    FWindow->statusBar()->showMessage(DecodeCodePage(Text, kCodePageGreek));
-  }
-  void SelectTool() override { FCad->SetTool(TDraftel::tkSelect, ""); }
-  TSectionParameters Parameters() const override { return FParameters; }
-  void SetParameters(const TSectionParameters& Value) override { FParameters = Value; }
-
- private:
-  QMainWindow* FWindow;
-  QPointer<TDraftel> FCad;
-  TSectionParameters FParameters;
-  TSectionState FState{this};
-};
+// The widest text status panel 1 shows: a segment's length in metres and its angle.
+constexpr const char* kWidestSegmentText = "L=99999.99 <-359.99\u00B0";
 
 }  // namespace
 
 const char* const TForm1::kCaption = "Orvale v.0.94B 15/12/2005";
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Parent)
+    : QMainWindow(Parent), FPrompts(Prompts) {
+  setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(kCaption));
-  setFont(QFont(QStringLiteral("Tahoma")));
+  QFont f = font();
+  f.setFamily(QStringLiteral("Tahoma"));
+  setFont(f);
   InstallProgramFonts();
-  FCad = new TDraftel(this);
-  setCentralWidget(FCad);
 
-  QToolBar* tools = addToolBar(QStringLiteral("Tools"));
-  auto tool = [&](const QString& Text, std::int32_t Kind, const char* ClassName) {
-    QAction* a = tools->addAction(Text);
-    connect(a, &QAction::triggered, this, [this, Kind, ClassName] { Guarded([&] { FCad->SetTool(Kind, ClassName); }); });
-  };
-  tool(QStringLiteral("Select"), TDraftel::tkSelect, "");
-  tool(QStringLiteral("Line"), TDraftel::tkCreate, "TLine");
-  tool(QStringLiteral("Polyline"), TDraftel::tkCreate, "TPolyline");
-  new TWindowSection(this, FCad);
-  tool(QStringLiteral("Soil surface"), TDraftel::tkCreate, "TSurface");
-  tool(QStringLiteral("Phreatic layer"), TDraftel::tkCreate, "TWaterPolyLine");
-  QAction* undo = tools->addAction(QStringLiteral("Undo"));
-  undo->setShortcut(QKeySequence::Undo);
-  connect(undo, &QAction::triggered, this, [this] { Guarded([&] { FCad->Drawing()->Undo(); }); });
-  QAction* redo = tools->addAction(QStringLiteral("Redo"));
-  redo->setShortcut(QKeySequence::Redo);
-  connect(redo, &QAction::triggered, this, [this] { Guarded([&] { FCad->Drawing()->Redo(); }); });
+  FPanel1 = new QWidget(this);
+  FPanel1->setObjectName(QStringLiteral("Panel1"));
+  auto* layout = new QVBoxLayout(FPanel1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FCad = new TDraftel(FPanel1);
+  FCad->setObjectName(QStringLiteral("cad"));
+  layout->addWidget(FCad);
+  setCentralWidget(FPanel1);
+  ApplyCadSettings(*FCad);
+
+  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts);
+  FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
+  FSectionState = std::make_unique<TSectionState>(this);
+  Drawing()->SetHostContext(FSectionState.get());
+
+  FActions = std::make_unique<TWindowActions>(*this);
+  BuildStatusBar();
+  FToast = new TToast(QString::fromLatin1(kToastTitle), this);
+  FRecentFiles = new TRecentFiles(*FActions->Menu("Recentfiles1"), SettingsFile, this);
+
+  FormCreate();
+  ConnectCommands();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The controllers hold on to the editor and the actions: they go first.
+  FWorkingLayer.reset();
+  FViewCommands.reset();
+  if (FCad) {
+    FCad->OnFileKey = nullptr;
+    // The drawing outlives the window's members: it must not reach the section state any more.
+    FCad->Drawing()->SetHostContext(nullptr);
+  }
+}
 
 TDLDrawing* TForm1::Drawing() const { return FCad->Drawing(); }
 TDLDrawBox* TForm1::DrawView() const { return FCad->View(); }
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TForm1::FormCreate() {
+  // Every number shown, read or written uses "." whatever the user's locale.
+  QLocale::setDefault(QLocale::c());
+  RegisterSectionClasses(*Drawing());
+  FLayers = AddSectionLayers(*Drawing());
+
+  TAnalysis& a = *FAnalysis;
+  FSoils.clear();
+  a.FDirection = 0;
+  a.FKv = 0.0f;
+  a.FKh = 0.0f;
+  a.FPhiFactor = 1.0f;
+  a.FCFactor = 1.0f;
+  FSuFactor = 1.0f;
+  a.FMethod = mtCarter;
+
+  a.ClearCircles();
+  FTrialSurfaces.clear();
+  a.SoilPolygons.clear();
+  a.FResults.clear();
+  a.FResultSentinels.clear();
+
+  a.FFunctionType = 1;
+  a.FFunctionMu = 2.0f;
+  a.FFunctionNu = 0.5f;
+  a.FNumSlices = 20;
+  a.FTolerance = 0.005f;
+
+  TSectionState& section = *FSectionState;
+  section.SoilLabelFontName = "Tahoma";
+  section.SoilLabelFontHeight = 3.0f;
+  section.PointLabelFontName = "Tahoma";
+  section.PointLabelFontHeight = 3.0f;
+  section.PointFillColor = 255;
+
+  FEditMode = emIdle;
+  a.FEditMode = emIdle;
+
+  TextFont = TFont{};
+  TextFont.Name = "Tahoma";
+  TextFont.SetSize(4.0);
+  SelectedText = nullptr;
+  a.SliceTable.clear();
+
+  section.FWaterLine = -1;
+  a.FWaterLine = -1;
+  // Making the window's layers is no edit of the user's: a fresh start has nothing to save.
+  Drawing()->SetModified(false);
+}
+
+void TForm1::CreateStartupForms() {
+  // Each of the program's long-lived dialogs is made here once, in its fixed
+  // place in the order, and keeps its values between showings.
+}
+
+void TForm1::FormShow() { FAnalysis->CheckMalpha = true; }
+
+void TForm1::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  // A window coming back from the task bar is no new showing.
+  if (!Event->spontaneous()) RunGuarded(FPrompts, [&] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+  bool canClose = true;
+  RunGuarded(FPrompts, [&] {
+    if (OnCloseQuery) canClose = OnCloseQuery();
+  });
+  if (canClose) {
+    FToast->hide();
+    Event->accept();
+  } else {
+    Event->ignore();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+void TForm1::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  for (int i = 0; i < 2; ++i) {
+    FStatusPanels[i] = new QLabel(bar);
+    FStatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    FStatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addWidget(FStatusPanels[i]);
+  }
+  FStatusPanels[0]->setFixedWidth(kStatusPanel0Width);
+  const QFontMetrics fm(FStatusPanels[1]->font());
+  FStatusPanels[1]->setMinimumWidth(fm.horizontalAdvance(QString::fromUtf8(kWidestSegmentText)) + 12);
+}
+
+QLabel* TForm1::StatusPanel(int Panel) const { return Panel >= 0 && Panel < 2 ? FStatusPanels[Panel] : nullptr; }
+
+void TForm1::SetStatusText(int Panel, const QString& Text) {
+  if (QLabel* l = StatusPanel(Panel)) l->setText(Text);
+}
+
+QString TForm1::StatusText(int Panel) const {
+  const QLabel* l = StatusPanel(Panel);
+  return l ? l->text() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TForm1::ConnectCommands() {
+  FViewCommands = std::make_unique<TViewCommands>(*FCad, *FActions, FPrompts,
+                                                  [this](std::int32_t Mode) { SetEditMode(Mode); });
+  FWorkingLayer =
+      std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
+
+  // "Exit" closes the window the way its title bar's button does, so it asks
+  // the same question before anything is lost.
+  QAction* exit = FActions->Action("Exit1");
+  connect(exit, &QAction::triggered, this, [this] { close(); });
+
+  // Until the drawing modes arrive, the ground surface and water line commands
+  // start their figures' tools as they stand, so a section can be drawn.
+  const struct {
+    const char* Action;
+    const char* Class;
+  } interimTools[] = {{"soil_surface1", "TSurface"}, {"water", "TWaterPolyLine"}};
+  for (const auto& t : interimTools) {
+    const std::string cls = t.Class;
+    connect(FActions->Action(t.Action), &QAction::triggered, this,
+            [this, cls] { RunGuarded(FPrompts, [&] { FCad->SetTool(TDraftel::tkCreate, cls); }); });
+  }
+
+  // The editor's file keys answer with the project's own file commands.
+  FCad->OnFileKey = [this](TDraftel::TFileKey Key) {
+    const char* name = Key == TDraftel::TFileKey::New ? "Action2" : Key == TDraftel::TFileKey::Open ? "Open1" : "save";
+    if (QAction* a = FActions->Action(name)) a->trigger();
+  };
+}
+
+// ---------------------------------------------------------------------------
+// The section figures' host
+
+void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeCodePage(Text, kCodePageGreek)); }
+
+void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
+
+TSectionParameters TForm1::Parameters() const {
+  TSectionParameters p;
+  p.FDirection = FAnalysis->FDirection;
+  p.FMethod = FAnalysis->FMethod;
+  p.FNumSlices = FAnalysis->FNumSlices;
+  p.FTolerance = FAnalysis->FTolerance;
+  return p;
+}
+
+void TForm1::SetParameters(const TSectionParameters& Value) {
+  FAnalysis->FDirection = Value.FDirection;
+  FAnalysis->FMethod = Value.FMethod;
+  FAnalysis->FNumSlices = Value.FNumSlices;
+  FAnalysis->FTolerance = Value.FTolerance;
+}
+
+// ---------------------------------------------------------------------------
+
+void TForm1::SetCalculationRunning(bool Running) {
+  FCalculationRunning = Running;
+  FActions->UpdateStates(Running);
+  FPanel1->setEnabled(!Running);
+}
 
 }  // namespace orv

@@ -1,31 +1,132 @@
+// The program's main window: a thin shell around the CAD editor component on
+// which the slope section is drawn. It owns the editor, the analysis object
+// (whose fields are the calculation parameters), the soil materials and the
+// window's editing state; its commands live in small controllers, each
+// connected to the named actions of TWindowActions.
 #pragma once
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/section/section_host.h"
+#include "app/ui/window_layers.h"
+#include "cad/base/render/canvas.h"
+#include "platform/system/prompts.h"
+
+class QLabel;
+
 namespace orv {
 
+class TAnalysis;
 class TDLDrawBox;
 class TDLDrawing;
 class TDraftel;
+class TFigure;
+class TRecentFiles;
+class TSectionState;
+class TToast;
+class TTrialSurface;
+class TViewCommands;
+class TWindowActions;
+class TWindowAnalysisHost;
+class TWorkingLayer;
 
-// The program's main window. It grows into the full section editor; for now it
-// carries the caption and the CAD editor component as its central widget, with
-// a small tool bar to draw, select and undo.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public ISectionHost {
   Q_OBJECT
-public:
-  explicit TForm1(QWidget* parent = nullptr);
+ public:
+  static const char* const kCaption;
+  static constexpr const char* kToastTitle = "Orvale info";
+  static constexpr int kStatusPanel0Width = 200;
+
+  // Prompts answers the window's questions and shows its messages;
+  // SettingsFile holds the recent-files list (empty: the program's own store).
+  explicit TForm1(IUserPrompts& Prompts = UserPrompts(), const QString& SettingsFile = QString(),
+                  QWidget* Parent = nullptr);
   ~TForm1() override;
 
-  static const char* const kCaption;
+  // The program's dialogs that live as long as the window. The program makes
+  // them once, right after the window and before the window is shown.
+  void CreateStartupForms();
 
-  // The editor component (the central widget), its drawing and its view.
+  // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
   TDLDrawing* Drawing() const;
   TDLDrawBox* DrawView() const;
+  TAnalysis& Analysis() const { return *FAnalysis; }
+  // What the section figures share with the window (the drawing's host context).
+  TSectionState& SectionState() const { return *FSectionState; }
+  TWindowActions& Actions() const { return *FActions; }
+  TWorkingLayer& WorkingLayer() const { return *FWorkingLayer; }
+  TViewCommands& ViewCommands() const { return *FViewCommands; }
+  TRecentFiles& RecentFiles() const { return *FRecentFiles; }
+  // The notice that slides in after a project was saved.
+  TToast& Toast() const { return *FToast; }
+  IUserPrompts& Prompts() const { return FPrompts; }
+  const TWindowLayers& Layers() const { return FLayers; }
 
-private:
-  TDraftel* FCad = nullptr;  // owned by the window as its central widget
+  // ---- Status bar --------------------------------------------------------------------------
+  // Panel 0 shows the pointer's position, panel 1 the running segment's length and angle.
+  void SetStatusText(int Panel, const QString& Text);
+  QString StatusText(int Panel) const;
+  QLabel* StatusPanel(int Panel) const;
+
+  // ---- Calculations --------------------------------------------------------------------------
+  // While a calculation runs every command and the drawing's input are off;
+  // only the calculation's own cancel button (in its information window) stays live.
+  void SetCalculationRunning(bool Running);
+  bool CalculationRunning() const { return FCalculationRunning; }
+
+  // ---- Closing -------------------------------------------------------------------------------
+  // Asked before the window closes, by the title bar's button and by "Exit"
+  // alike; false keeps the window open (unsaved changes the user wants to keep).
+  std::function<bool()> OnCloseQuery;
+
+  // ---- ISectionHost ------------------------------------------------------------------------
+  std::int32_t EditMode() const override { return FEditMode; }
+  void SetStatusPanel1(const std::string& Text) override;
+  void SelectTool() override;
+  TSectionParameters Parameters() const override;
+  void SetParameters(const TSectionParameters& Value) override;
+
+  // ---- The window's state ----------------------------------------------------------------------
+  std::int32_t FEditMode = 0;
+  // Partial factor of the undrained strength: edited with the parameters, read by no calculation.
+  float FSuFactor = 1.0f;
+  std::vector<std::string> FSoils;  // soil material records, one ";"-separated line each
+  std::vector<std::unique_ptr<TTrialSurface>> FTrialSurfaces;
+  TFont TextFont;                     // the text tool's font
+  TFigure* SelectedText = nullptr;    // the text figure the text tool edits
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void BuildStatusBar();
+  void ConnectCommands();
+  void SetEditMode(std::int32_t Mode) { FEditMode = Mode; }
+
+  IUserPrompts& FPrompts;
+  QWidget* FPanel1 = nullptr;  // parent of the editor
+  TDraftel* FCad = nullptr;    // child of FPanel1
+  std::unique_ptr<TWindowAnalysisHost> FAnalysisHost;
+  std::unique_ptr<TAnalysis> FAnalysis;
+  std::unique_ptr<TSectionState> FSectionState;
+  TWindowLayers FLayers;
+  std::unique_ptr<TWindowActions> FActions;
+  std::unique_ptr<TViewCommands> FViewCommands;
+  std::unique_ptr<TWorkingLayer> FWorkingLayer;
+  TRecentFiles* FRecentFiles = nullptr;  // child object
+  TToast* FToast = nullptr;              // child window
+  QLabel* FStatusPanels[2] = {nullptr, nullptr};
+  bool FCalculationRunning = false;
 };
 
 }  // namespace orv

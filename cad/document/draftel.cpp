@@ -2,6 +2,7 @@
 
 #include "cad/base/geom/number_text.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,6 +38,20 @@ class TDraftelView : public TDLDrawBox {
   }
   bool HandleShortcut(int Key, Qt::KeyboardModifiers Modifiers) override { return Input().Key(Key, Modifiers); }
   void Forget() { FEditor = nullptr; }
+
+ protected:
+  // Keys the editor takes are claimed before the host window's shortcuts see
+  // them (a window's Ctrl+X must not fire while the drawing has the focus).
+  bool event(QEvent* Event) override {
+    if (Event->type() == QEvent::ShortcutOverride && FEditor) {
+      const auto* key = static_cast<QKeyEvent*>(Event);
+      if (FEditor->TakesKey(key->key(), KeyModifierMask(key->modifiers()))) {
+        Event->accept();
+        return true;
+      }
+    }
+    return TDLDrawBox::event(Event);
+  }
 
  private:
   TDraftel* FEditor;
@@ -730,12 +745,42 @@ void TDraftel::RaiseStatusMessages() {
 
 void TDraftel::SnapPoint(double& X, double& Y) const { FView->Input().SnapPoint(X, Y); }
 
-bool TDraftel::KeyCommand(int Key, std::int32_t /*Mask*/) {
+namespace {
+
+constexpr std::int32_t kCtrlMask = 2;
+
+bool FileKeyOf(int Key, std::int32_t Mask, TDraftel::TFileKey& FileKey) {
+  if (Mask != kCtrlMask) return false;
+  switch (Key) {
+    case Qt::Key_N: FileKey = TDraftel::TFileKey::New; return true;
+    case Qt::Key_O: FileKey = TDraftel::TFileKey::Open; return true;
+    case Qt::Key_S: FileKey = TDraftel::TFileKey::Save; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool TDraftel::TakesKey(int Key, std::int32_t Mask) const {
+  if (Key == Qt::Key_Escape) return true;
+  if (Key == Qt::Key_X && Mask == kCtrlMask) return true;
+  TFileKey fileKey;
+  return FileKeyOf(Key, Mask, fileKey) && OnFileKey;
+}
+
+bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
   if (Key == Qt::Key_Escape) {
     CancelTool();
     return true;
   }
-  return false;
+  if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey)) {
+    if (!OnFileKey) return false;
+    OnFileKey(fileKey);
+    return true;
+  }
+  // Ctrl+X is taken even before the drawing has a cut command, so that it
+  // never reaches a shortcut of the window (such as an Exit on the same key).
+  return Key == Qt::Key_X && Mask == kCtrlMask;
 }
 
 }  // namespace orv

@@ -130,11 +130,21 @@ class TDraftel : public QWidget {
   // Snaps a world point as the surface does (grid, guides).
   void SnapPoint(double& X, double& Y) const;
   // A key of the surface with its modifier mask (1 Shift, 2 Ctrl, 4 Alt): Esc
-  // cancels the tool. Answers whether the key was taken.
+  // cancels the tool; Ctrl+N, Ctrl+O and Ctrl+S go to OnFileKey when a host
+  // assigned it; Ctrl+X is the drawing's own (the clipboard's cut key).
+  // Answers whether the key was taken.
   bool KeyCommand(int Key, std::int32_t Mask);
+  // Whether KeyCommand takes the key. While the drawing has the focus such a
+  // key reaches the editor before any shortcut of the host window.
+  bool TakesKey(int Key, std::int32_t Mask) const;
   void Refresh();
 
   // ---- Events --------------------------------------------------------------------------------------
+  // The file keys of the drawing. A host whose project is more than this
+  // drawing (its own layers, files beside it) answers them with its own file
+  // commands; without a host handler the editor leaves them alone.
+  enum class TFileKey { New, Open, Save };
+  std::function<void(TFileKey Key)> OnFileKey;
   TNotifyEvent OnToolChanged;
   TBeforeInsertEvent BeforeFigureInsert;
   TStatusMessagesEvent OnStatusMessages;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -29,6 +31,10 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   // The built-in classes, in their order; each installs what the figure base makes of it.
   RegisterFigureClass(TLine::Class());
   TPolyline::Install();
+  TEllipse::Install();
+  TArc::Install();
+  TElpArc::Install();
+  TCircle::Install();
   TRectangle::Install();
   TFigureGrp::Install();
 
@@ -51,6 +57,7 @@ TDLDrawing::~TDLDrawing() {
   FSelection.clear();
   ClearUndo();
   FreeAllFigures();
+  FRetired.clear();
   FLayers.clear();
   FPatterns.clear();
   FFaces.clear();
@@ -491,6 +498,39 @@ TFigure* TDLDrawing::InsertFigure(std::int32_t Index, std::unique_ptr<TFigure> F
   TFigure* raw = Figure.get();
   FFigures.insert(FFigures.begin() + Index, std::move(Figure));
   return raw;
+}
+
+bool TDLDrawing::ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replacement) {
+  const std::int32_t Index = IndexOfFigure(Figure);
+  if (Index < 0 || !Replacement) return false;
+  const bool Selected = Figure->FSelected != 0;
+  Figure->DeselectFigure();
+  // Lines joined to the figure let go of it now rather than when it is freed.
+  for (TLine* l : Figure->FJoinedLines) {
+    if (l->FStartJoin == Figure) l->FStartJoin = nullptr;
+    if (l->FEndJoin == Figure) l->FEndJoin = nullptr;
+  }
+  Figure->FJoinedLines.clear();
+  ForgetInUndo(Figure);
+  Replacement->FRemoved = 0;
+  TFigure* New = Replacement.get();
+  std::unique_ptr<TFigure> Old = std::move(FFigures[static_cast<std::size_t>(Index)]);
+  FFigures[static_cast<std::size_t>(Index)] = std::move(Replacement);
+  Old->FRemoved = 1;
+  FRetired.push_back(std::move(Old));
+  // The selection list keeps its order: the replacement stands where the figure stood.
+  auto InSelection = std::find(FSelection.begin(), FSelection.end(), Figure);
+  if (Selected) {
+    New->SelectFigure();
+    if (InSelection != FSelection.end())
+      *InSelection = New;
+    else
+      FSelection.push_back(New);
+  } else if (InSelection != FSelection.end()) {
+    FSelection.erase(InSelection);
+  }
+  MarkModified();
+  return true;
 }
 
 void TDLDrawing::FreeAllFigures() {

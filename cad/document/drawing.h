@@ -178,6 +178,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::unique_ptr<TFigure> ExtractFigure(const TFigure* Figure);
   // Puts a figure into the figure list at Index (clamped; -1 appends) and answers it.
   TFigure* InsertFigure(std::int32_t Index, std::unique_ptr<TFigure> Figure);
+  // Frees the figures that ReplaceFigure took out of the list. The next
+  // Refresh, Undo or Redo does it too, once no figure operation is running.
+  void FreeRetiredFigures() { FRetired.clear(); }
+  std::size_t RetiredFigureCount() const { return FRetired.size(); }
   // Draws every figure in z-order through the view's engine: hidden layers are
   // skipped, greyed layers drawn greyed; with OnlyVisible only the figures
   // whose bounds meet the visible area.
@@ -289,6 +293,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::int32_t FigureCount() const override { return static_cast<std::int32_t>(FFigures.size()); }
   TFigure* FigureAt(std::int32_t Index) const override;
   std::int32_t IndexOfFigure(const TFigure* Figure) const override;
+  // The replacement takes the figure's index and selection; the figure loses
+  // its grips and joins, every undo action forgets it, and it waits in the
+  // retired list until FreeRetiredFigures.
+  bool ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replacement) override;
   void SetHasSelection() override { FHasSelection = true; }
   TModPoint* AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size, double X,
                      double Y, std::int32_t Index, double Z, std::uint8_t Hidden, std::uint8_t Extra) override;
@@ -374,6 +382,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   QPointer<TDLDrawBox> FView;
   TLayerList FLayers;
   TFigureList FFigures;
+  // Figures replaced inside their own operations (a circle scaled into an
+  // ellipse), kept alive until that operation has returned.
+  TFigureList FRetired;
   std::vector<TFigure*> FSelection;
   bool FHasSelection = false;
   std::vector<std::unique_ptr<TModPoint>> FGrips;

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "cad/document/drawing.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -119,8 +121,13 @@ std::int32_t TDLDrawing::SelectionJoined() const {
 // No text figure class exists in the drawing yet: no selected figure carries a text height.
 double TDLDrawing::SelectionTextHeight() const { return -1.0; }
 
-// No arc figure class exists in the drawing yet.
-std::int32_t TDLDrawing::SelectionArcStyle() const { return -1; }
+std::int32_t TDLDrawing::SelectionArcStyle() const {
+  return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
+    if (auto* a = dynamic_cast<TArc*>(f)) return static_cast<std::int32_t>(a->FArcStyle);
+    if (auto* e = dynamic_cast<TElpArc*>(f)) return static_cast<std::int32_t>(e->FArcStyle);
+    return std::nullopt;
+  });
+}
 
 // ---------------------------------------------------------------------------
 // Selection
@@ -133,6 +140,9 @@ void TDLDrawing::CollectSelected(std::vector<TFigure*>& List) {
     if (dynamic_cast<TLine*>(f.get())) ++FCounts.Lines;
     if (dynamic_cast<TPolyline*>(f.get())) ++FCounts.Polylines;
     if (dynamic_cast<TRectangle*>(f.get())) ++FCounts.Rectangles;
+    if (dynamic_cast<TArc*>(f.get()) || dynamic_cast<TElpArc*>(f.get())) ++FCounts.Arcs;
+    if (dynamic_cast<TCircle*>(f.get())) ++FCounts.Circles;
+    if (dynamic_cast<TEllipse*>(f.get())) ++FCounts.Ellipses;
     if (dynamic_cast<TFigureGrp*>(f.get())) ++FCounts.Groups;
   }
 }
@@ -260,6 +270,7 @@ void TDLDrawing::PublishSelectionState() {
 // Paint pipeline
 
 void TDLDrawing::Refresh() {
+  FreeRetiredFigures();
   TDLDrawBox* v = View();
   if (v) {
     if (v->RepaintEnabled()) v->PaintSurface();

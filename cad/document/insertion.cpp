@@ -1,6 +1,8 @@
 #include "cad/document/insertion.h"
 
 #include "cad/document/drawing.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
@@ -76,6 +78,30 @@ TRectangle* AddRectangle(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int3
                          TColor BrushColor, bool Select) {
   auto f = TRectangle::Create(PenWidth, X1, Y1, X2, Y2, PenStyle, PenColor, BrushStyle, BrushColor,
                               LayerFor(Drawing, LayerIndex), 1, &Drawing);
+  return Insert(Drawing, std::move(f), Select, false);
+}
+
+TEllipse* AddEllipse(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double CX, double CY,
+                     double RX, double RY, double Angle, std::int32_t PenStyle, TColor PenColor,
+                     std::int32_t BrushStyle, TColor BrushColor, bool Select) {
+  auto f = TEllipse::Create(PenWidth, CX, CY, RX, RY, Angle, PenStyle, PenColor, BrushStyle, BrushColor,
+                            LayerFor(Drawing, LayerIndex), 1, &Drawing);
+  return Insert(Drawing, std::move(f), Select, false);
+}
+
+TCircle* AddCircle(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double CX, double CY,
+                   double Radius, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle, TColor BrushColor,
+                   bool Select) {
+  auto f = TCircle::Create(PenWidth, CX, CY, Radius, PenStyle, PenColor, BrushStyle, BrushColor,
+                           LayerFor(Drawing, LayerIndex), 1, &Drawing);
+  return Insert(Drawing, std::move(f), Select, false);
+}
+
+TArc* AddArc(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double CX, double CY, double Radius,
+             double StartAngle, double EndAngle, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+             TColor BrushColor, TArcStyle ArcStyle, bool Select) {
+  auto f = TArc::Create(PenWidth, CX, CY, Radius, StartAngle, EndAngle, PenStyle, PenColor, BrushStyle, BrushColor,
+                        ArcStyle, LayerFor(Drawing, LayerIndex), 1, &Drawing);
   return Insert(Drawing, std::move(f), Select, false);
 }
 

@@ -6,8 +6,8 @@
 // sets the modified flag. Only AddLine records an undo step. Repainting is
 // left to the caller.
 //
-// Further figure classes (vertices, ellipses, circles, arcs, pictures, texts,
-// metafiles) get their calls here as they are added to the figure library.
+// Further figure classes (vertices, pictures, texts, metafiles) get their
+// calls here as they are added to the figure library.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,10 @@
 
 namespace orv {
 
+class TArc;
+class TCircle;
 class TDLDrawing;
+class TEllipse;
 class TFigure;
 class TLine;
 class TPolyline;
@@ -47,5 +50,20 @@ TPolyline* AddPolygon(TDLDrawing& Drawing, std::int32_t LayerIndex, const TDoubl
 TRectangle* AddRectangle(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1,
                          double X2, double Y2, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
                          TColor BrushColor, bool Select);
+
+// An ellipse about (CX, CY) with the radius RX along its own x axis and RY
+// along its own y axis, turned by Angle (radians).
+TEllipse* AddEllipse(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double CX, double CY,
+                     double RX, double RY, double Angle, std::int32_t PenStyle, TColor PenColor,
+                     std::int32_t BrushStyle, TColor BrushColor, bool Select);
+
+TCircle* AddCircle(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double CX, double CY,
+                   double Radius, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle, TColor BrushColor,
+                   bool Select);
+
+// An arc of the circle (CX, CY, Radius) from StartAngle to EndAngle (radians).
+TArc* AddArc(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double CX, double CY, double Radius,
+             double StartAngle, double EndAngle, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+             TColor BrushColor, TArcStyle ArcStyle, bool Select);
 
 }  // namespace orv

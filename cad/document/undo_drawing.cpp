@@ -42,6 +42,7 @@ class TDrawingUndoTarget : public IUndoTarget {
 }  // namespace
 
 void TDLDrawing::Undo() {
+  FreeRetiredFigures();
   TDrawingUndoTarget Target(*this);
   TUndoHistory H(Target, FUndoList, FUndoCursor);
   if (OnCustomUndo) H.OnCustomUndo = [this](bool isRedo) { OnCustomUndo(this, isRedo); };
@@ -49,6 +50,7 @@ void TDLDrawing::Undo() {
 }
 
 void TDLDrawing::Redo() {
+  FreeRetiredFigures();
   TDrawingUndoTarget Target(*this);
   TUndoHistory H(Target, FUndoList, FUndoCursor);
   if (OnCustomUndo) H.OnCustomUndo = [this](bool isRedo) { OnCustomUndo(this, isRedo); };

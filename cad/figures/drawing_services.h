@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cad/base/geom/types.h"
@@ -83,6 +84,12 @@ class IDrawingServices {
   virtual void SetHasSelection() = 0;
   // Frees every undo action (a group does so before it replaces a member).
   virtual void ClearUndo() {}
+  // Puts Replacement at Figure's index in the figure list: it takes Figure's
+  // selection, and Figure leaves the list with its grips, its joins and every
+  // undo action's reference to it. Figure is freed later, never inside this
+  // call, so the caller may still be running in it. False, and nothing
+  // changes, when Figure is not in the list.
+  virtual bool ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replacement);
 
   // ---- Grips and joins --------------------------------------------------------------
   // Creates a grip, appends it to the drawing's grip list and answers it; the

@@ -45,6 +45,9 @@ TFigureMakers& FigureMakers() {
 
 std::int32_t SelectionCounter() { return gSelectionCounter; }
 
+// A drawing without the service keeps its figures as they are.
+bool IDrawingServices::ReplaceFigure(TFigure*, std::unique_ptr<TFigure>) { return false; }
+
 const TFigureClass& TFigure::Class() {
   static const TFigureClassFor<TFigure, TFigureClass> c;
   return c;

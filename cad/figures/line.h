@@ -59,6 +59,8 @@ class TLine : public TFigure {
   bool IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Points) override;
   void AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) override;
   double GetLength() const override;
+  // A line whose ends are moved Distance to the left of point 1 -> point 2.
+  std::unique_ptr<TFigure> MakeOffsetCopy(double Distance) override;
   bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                        TShiftState Flags) override;
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,

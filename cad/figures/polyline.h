@@ -203,6 +203,15 @@ class TPolyline : public TLine {
   std::unique_ptr<TFigure> ExplodeFigure() override { return nullptr; }
   double GetLength() const override;
   double GetArea() const override;
+  // A TPolyline (whatever this figure's class) through the joined offset
+  // pieces of BuildOffsetSegments; none when no piece results.
+  std::unique_ptr<TFigure> MakeOffsetCopy(double Distance) override;
+  // Every drawn segment offset by Distance to the left of its direction (an
+  // arc segment towards its centre, inverted ones away from it; a curve as
+  // 500 straight pieces), skipping segments between coincident knots; the
+  // pieces are then joined into one chain (JoinOffsetSegments), with a
+  // straight bridge where two pieces do not cross.
+  void BuildOffsetSegments(std::vector<TPlSegment>& Pieces, double Distance) const;
 
   // The pop-up menu for the current knot with tags from BaseTag; BaseTag is
   // then raised by 200.
@@ -232,6 +241,11 @@ class TPolyline : public TLine {
   void ApplyOldHandles(ByteSpan Flags);
   void DragGrip(TPolyline& Target, TModPoint* Grip, double X, double Y) const;
 };
+
+// Makes A's end and B's start the crossing of the two pieces' lines or
+// circles (of two crossings the one nearer to the joint); false, and nothing
+// changes, when they do not cross.
+bool JoinOffsetSegments(TPlSegment& A, TPlSegment& B);
 
 // Splits the segment from S to E at P into two halves (FPieceStart/FPieceEnd
 // set); false when P is not on the segment.

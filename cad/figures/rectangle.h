@@ -73,6 +73,9 @@ class TRectangle : public TFigure {
   bool IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Points) override;
   double GetLength() const override;
   double GetArea() const override;
+  // A box whose corners move towards its middle by the shrink distance of
+  // OffsetShrink in both of the box's own directions.
+  std::unique_ptr<TFigure> MakeOffsetCopy(double Distance) override;
 
   // The new corners of a grip drag (indices 1..8 around the box) written into
   // Target, from this box's own corners.

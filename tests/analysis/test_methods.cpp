@@ -121,6 +121,42 @@ TEST(Methods, NegativeAndVanishingDrivingSums) {
   }
 }
 
+// Pore forces beyond what the weight presses on the base. With W = 100, c = 0,
+// phi = 30 and U = 200 the slices at alpha 40, 30 and 20 have
+// N = 100 cos(alpha) - 200 = -123.396, -113.397, -106.031, so
+// N tan 30 = -71.243, -65.470, -61.217 (sum -197.930), against the driving
+// 100 sin(alpha) = 64.279, 50, 34.202 (sum 148.481): the ordinary ratio is
+// -1.3330, and the iterations settle on negative values too. No method
+// presents that as a factor of safety.
+TEST(Methods, NegativeResultsAreFailureValues) {
+  const std::vector<TSliceSpec> drowned = {
+      {100, 40, 0, 30, 2, 0, 0, 200}, {100, 30, 0, 30, 2, 0, 0, 200}, {100, 20, 0, 30, 2, 0, 0, 200}};
+  {
+    TSynthetic s(drowned, 10);
+    EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), -197.930 / 148.481, 1e-4);
+  }
+  struct Case {
+    std::int32_t method;
+    const char* line;
+  } cases[] = {{mtOrdinary, "500.000;0"},
+               {mtJanbu, "500.000;0"},
+               {mtBishop, "500.000;0"},
+               {mtCarter, "500.000;0"},
+               {mtMorgensternPrice, "100.000;0"}};
+  for (const Case& c : cases) {
+    TSynthetic s(drowned, 10);
+    EXPECT_EQ(s.Run(c.method), std::vector<std::string>{c.line}) << "method " << c.method;
+    // The critical choice finds no factor of safety among failure values.
+    s.analysis.FMethod = c.method;
+    s.analysis.RunMethod();
+    std::int32_t index = -1;
+    double fos = 0;
+    EXPECT_FALSE(s.analysis.ChooseCritical(index, fos)) << "method " << c.method;
+    ASSERT_FALSE(s.host.Info.empty());
+    EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
+  }
+}
+
 TEST(Methods, MorgensternPriceNeedsThreeSlices) {
   TSynthetic s({{100, 30, 10, 30, 2}, {100, 10, 10, 30, 2}}, 10);
   EXPECT_TRUE(s.Run(mtMorgensternPrice).empty());

@@ -176,21 +176,30 @@ using TSpec = test::TSliceSpec;
 using TBuilt = test::TSynthetic;
 
 // The formulas written out plainly (movement to the left, where the angles
-// are read as stored).
+// are read as stored). Ponded water P (the weight of the column over the
+// slice) presses normal to the top with Pn = P / cos(top): vertically P,
+// sideways P tan(top), pushing back like the load's Q sin(omega).
 struct TPlain {
   std::vector<TSpec> s;
   double R, kh, kv;
   static double f(float v) { return static_cast<double>(v); }
+  static double Pn(const TSpec& t) { return t.P / std::cos(t.top * Rad); }
   double D(const TSpec& t) const {
-    const double a = t.alpha * Rad, w = t.omega * Rad;
-    return ((1 - kv) * t.W + t.Q * std::cos(w)) * std::sin(a) - t.Q * std::sin(w) * (std::cos(a) - t.h / R) +
+    const double a = t.alpha * Rad, w = t.omega * Rad, tt = t.top * Rad;
+    return ((1 - kv) * t.W + t.Q * std::cos(w) + Pn(t) * std::cos(tt)) * std::sin(a) -
+           (t.Q * std::sin(w) + Pn(t) * std::sin(tt)) * (std::cos(a) - t.h / R) +
            kh * t.W * (std::cos(a) - t.yc / R);
+  }
+  // Base normal force of the ordinary evaluation: every force resolved normal to the base.
+  double OrdinaryN(const TSpec& t) const {
+    const double a = t.alpha * Rad, w = t.omega * Rad, tt = t.top * Rad;
+    return (1 - kv) * t.W * std::cos(a) - kh * t.W * std::sin(a) + t.Q * std::cos(w - a) +
+           Pn(t) * std::cos(tt - a) - t.U;
   }
   double Ordinary() const {
     double S = 0, Dsum = 0;
     for (const TSpec& t : s) {
-      const double a = t.alpha * Rad, w = t.omega * Rad;
-      const double N = (1 - kv) * t.W * std::cos(a) - kh * t.W * std::sin(a) + t.Q * std::cos(w - a) - t.U;
+      const double N = OrdinaryN(t);
       S += t.c * t.l + N * std::tan(t.phi * Rad);
       Dsum += D(t);
     }
@@ -199,11 +208,10 @@ struct TPlain {
   double Bishop(double F) const {
     double S = 0, Dsum = 0;
     for (const TSpec& t : s) {
-      const double a = t.alpha * Rad, w = t.omega * Rad, tt = t.top * Rad, tp = std::tan(t.phi * Rad);
+      const double a = t.alpha * Rad, w = t.omega * Rad, tp = std::tan(t.phi * Rad);
       const double m = std::cos(a) * (1 + std::tan(a) * tp / F);
-      const double N = ((1 - kv) * t.W - t.c * t.l * std::sin(a) / F - t.U * std::cos(a) + t.P * std::cos(tt) +
-                        t.Q * std::cos(w)) /
-                       m;
+      // Vertical balance: the ponded water weighs P on the top.
+      const double N = ((1 - kv) * t.W - t.c * t.l * std::sin(a) / F - t.U * std::cos(a) + t.P + t.Q * std::cos(w)) / m;
       S += t.c * t.l + N * tp;
       Dsum += D(t);
     }
@@ -215,10 +223,10 @@ struct TPlain {
       const double a = t.alpha * Rad, w = t.omega * Rad, tt = t.top * Rad, tp = std::tan(t.phi * Rad);
       const double m = std::cos(a) * (1 + std::tan(a) * tp / F);
       const double N = ((1 - kv) * t.W - t.c * t.l * std::sin(a) / F - t.U * std::cos(a) + t.Q * std::cos(w) +
-                        t.P * std::cos(tt)) /
+                        t.P) /
                        m;
       num += (N * tp + t.c * t.l) * std::cos(a);
-      den += N * std::sin(a) + t.U * std::sin(a) + kh * t.W - t.P * std::sin(tt) - t.Q * std::sin(w);
+      den += N * std::sin(a) + t.U * std::sin(a) + kh * t.W - t.P * std::tan(tt) - t.Q * std::sin(w);
     }
     return num / den;
   }
@@ -242,9 +250,10 @@ struct TPlain {
         const double T = std::tan(a);
         const double A = t.c * t.l / std::cos(a) +
                          (((1 - kv) - kh * T) * t.W + (T * std::sin(w) + std::cos(w)) * t.Q +
-                          (T * std::sin(tt) + std::cos(tt)) * t.P - t.U / std::cos(a)) *
+                          (T * std::sin(tt) + std::cos(tt)) * Pn(t) - t.U / std::cos(a)) *
                              tp;
-        const double B = t.W * T + (T * std::cos(w) - std::sin(w)) * t.Q + (T * std::cos(tt) - std::sin(tt)) * t.P;
+        const double B = ((1 - kv) * T + kh) * t.W + (T * std::cos(w) - std::sin(w)) * t.Q +
+                         (T * std::cos(tt) - std::sin(tt)) * Pn(t);
         const double C = T * tp;
         S1 += (A - F * B) / (F + C);
         S2 += (A + B * C) / ((F + C) * (F + C));
@@ -299,9 +308,9 @@ TEST(ReviewMethods, OrdinaryStoresNormalAndResistingForces) {
   b.analysis.FKv = 0.04f;
   b.analysis.OrdinaryFosOfCircle(*b.analysis.FCircles[0]);
   const TSpec& t = Loaded[1];
-  const double a = t.alpha * Rad, w = t.omega * Rad;
-  const double kh = static_cast<double>(0.08f), kv = static_cast<double>(0.04f);
-  const double N = (1 - kv) * t.W * std::cos(a) - kh * t.W * std::sin(a) + t.Q * std::cos(w - a) - t.U;
+  const TPlain plain{Loaded, 14.0, static_cast<double>(0.08f), static_cast<double>(0.04f)};
+  // The slice carries a load at 335 degrees and ponded water under a top at 335 degrees.
+  const double N = plain.OrdinaryN(t);
   const TSlice& s = *b.analysis.FCircles[0]->FSlices[1];
   EXPECT_NEAR(s.FNormalForce, N, 1e-3);
   EXPECT_NEAR(s.FResisting, t.c * t.l + N * std::tan(t.phi * Rad), 1e-3);

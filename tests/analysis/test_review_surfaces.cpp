@@ -65,17 +65,22 @@ std::unique_ptr<TSlice> SliceOf(const TSliceTerms& t) {
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
 // The force balance of one slice: A - F*B over F + C (the slice's share of the sum that vanishes at the FOS).
+// It is the horizontal balance (in the direction of movement) with the base normal force taken from the
+// vertical one. The slice carries V = (1 - kv) W + Q cos w + Pn cos t downwards and H = kh W - Q sin w - Pn sin t
+// along the movement, where Pn = P / cos t is ponded water pressing normal to the top. Then
+// A = c l / cos a + (V - H tan a - U / cos a) tan(phi) and B = V tan a + H.
 struct TABC {
   double A, B, C;
 };
 TABC Terms(const TSliceTerms& s, double kh, double kv) {
   const double a = Rad(s.Alpha), w = Rad(s.Omega), t = Rad(s.T), tp = std::tan(Rad(s.Phi));
   const double T = std::tan(a);
+  const double Pn = s.P / std::cos(t);
+  const double V = (1 - kv) * s.W + s.Q * std::cos(w) + Pn * std::cos(t);
+  const double H = kh * s.W - s.Q * std::sin(w) - Pn * std::sin(t);
   TABC r;
-  r.A = s.C * s.L / std::cos(a) + (((1 - kv) - kh * T) * s.W + (T * std::sin(w) + std::cos(w)) * s.Q +
-                                   (T * std::sin(t) + std::cos(t)) * s.P - s.U / std::cos(a)) *
-                                      tp;
-  r.B = s.W * T + (T * std::cos(w) - std::sin(w)) * s.Q + (T * std::cos(t) - std::sin(t)) * s.P;
+  r.A = s.C * s.L / std::cos(a) + (V - H * T - s.U / std::cos(a)) * tp;
+  r.B = V * T + H;
   r.C = T * tp;
   return r;
 }

@@ -137,7 +137,9 @@ TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
   EXPECT_EQ(s->IterativeFos(), SurfaceFosSentinel);
 }
 
-TEST(TrialSurfaceSlicing, WaterGivesPoreForcesButNoSaturatedWeight) {
+// Below the water line a trial surface's slices weigh at the saturated unit
+// weight, as circle slices do.
+TEST(TrialSurfaceSlicing, WaterGivesPoreForcesAndSaturatedWeightBelowIt) {
   TSurfaceHost host;
   TAnalysis a(host);
   a.Section = MetreSection("1;18;22;30;10;Clay;clRed;0;0");
@@ -157,7 +159,24 @@ TEST(TrialSurfaceSlicing, WaterGivesPoreForcesButNoSaturatedWeight) {
     wWet += s->FWeight;
     u += s->FPoreForce;
   }
-  EXPECT_NEAR(wWet, wDry, 1e-3 * wDry);  // unit weight throughout
+  // The extra weight is (22 - 18) times the area of the sliding mass under the
+  // water line: the integral over x of min(ground, water) - slip surface where
+  // that is positive (piecewise linear lines, integrated finely).
+  const auto lerp = [](const std::vector<TM>& line, double x) {
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+      if (x <= line[i + 1].x)
+        return line[i].y + (x - line[i].x) / (line[i + 1].x - line[i].x) * (line[i + 1].y - line[i].y);
+    return line.back().y;
+  };
+  const std::vector<TM> ground{{0, 20}, {20, 20}, {40, 10}, {70, 10}}, slip{{10, 20}, {25, 9}, {45, 7}, {62, 10}},
+      water{{0, 15}, {70, 9}};
+  double wetArea = 0;
+  const int steps = 52000;
+  for (int k = 0; k < steps; ++k) {
+    const double x = 10 + (k + 0.5) * 52.0 / steps;
+    wetArea += std::max(0.0, std::min(lerp(ground, x), lerp(water, x)) - lerp(slip, x)) * 52.0 / steps;
+  }
+  EXPECT_NEAR(wWet - wDry, 4 * wetArea, 1e-3 * wDry);
   EXPECT_GT(u, 0.0);
   EXPECT_LT(wet->IterativeFos(), dry->IterativeFos());
 }
@@ -369,9 +388,8 @@ TEST(FullySpecified, MirroredSectionWithNormalLoadOrPondedWaterKeepsItsFos) {
 // load and of ponded water the same way round.
 TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPondedWater) {
   for (const bool normal : {false, true}) {
-    // Unit weight and saturated unit weight alike: the surface weighs its
-    // slices dry, the circle below the water line.
-    TSectionData section = MetreSection("1;18;18;30;10;Clay;clRed;0;0");
+    // Both weigh the soil below the water line at its saturated unit weight.
+    TSectionData section = MetreSection("1;18;20;30;10;Clay;clRed;0;0");
     section.Loads = {{ToUnits({{22, 19}, {34, 13}}, 1000), 40.0, normal ? 1 : 0}};
     section.WaterLine = ToUnits({{0, 5}, {30, 15}, {70, 15}}, 1000);
     section.WaterPolygon = BuildWaterPolygon(section);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include "analysis/analysis.h"
 #include "analysis/text_fields.h"
+#include "platform/system/codepage.h"
 
 namespace orv {
 namespace {
@@ -27,6 +30,43 @@ TEST(GetToken, TokensAreRunsOfNonSeparators) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(TStringManager::GetToken(c.n, c.text, c.seps), c.want) << c.text << " token " << c.n;
+}
+
+TEST(TextCleanUp, BlankTextsAndCompactedSpaces) {
+  struct Case {
+    const char* text;
+    bool blank;
+    const char* compact;
+    const char* upper;  // compacted and upper-cased
+  } cases[] = {
+      {"", true, "", ""},
+      {" \t  \t", true, "", ""},
+      {" x", false, "x", "X"},
+      {"  a \t b  ", false, "a b", "A B"},
+      {"\x01soil\x1F\x1F" "clay\r\n", false, "soil clay", "SOIL CLAY"},
+      {"\xA0", false, "\xA0", "\xA0"},  // a no-break space is no blank here
+      {"\xEC\xDC\xF1\xE3\xE1\xF2 1", false, "\xEC\xDC\xF1\xE3\xE1\xF2 1",
+       "\xCC\xA2\xD1\xC3\xC1\xD3 1"},  // Greek with tonos and final sigma
+      {"\xC0\xE0", false, "\xC0\xE0", "\xC0\xE0"},  // capitals of more than one character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TStringManager::IsBlank(c.text), c.blank) << c.text;
+    EXPECT_EQ(TStringManager::CompactSpaces(c.text, false), c.compact) << c.text;
+    EXPECT_EQ(TStringManager::CompactSpaces(c.text, true), c.upper) << c.text;
+  }
+}
+
+TEST(TextCleanUp, UpperCaseTableAgreesWithQtThroughTheGreekCodePage) {
+  const auto& table = TStringManager::UpperCaseTable();
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const QString upper = DecodeCodePage(byte, kCodePageGreek).toUpper();
+    const std::string encoded = EncodeCodePage(upper, kCodePageGreek);
+    // A capital that is no single byte of the code page leaves the byte alone.
+    const bool oneByte = encoded.size() == 1 && DecodeCodePage(encoded, kCodePageGreek) == upper;
+    const unsigned char want = oneByte ? static_cast<unsigned char>(encoded[0]) : static_cast<unsigned char>(b);
+    EXPECT_EQ(table[b], want) << "byte " << b;
+  }
 }
 
 TEST(ParseNumbers, PointIsTheOnlyDecimalSeparator) {

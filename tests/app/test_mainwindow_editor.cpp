@@ -1,48 +1,34 @@
 // The main window with its CAD editor: a polyline drawn with the mouse shows
-// on the page of the window's picture, and the tool bar's undo takes it away.
-#include <gtest/gtest.h>
-
+// on the page of the window's picture, and the tool bar's undo and redo take it
+// away and bring it back.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
-#include <QToolBar>
 
-#include "app/ui/mainwindow.h"
-#include "cad/document/draftel.h"
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
 
 namespace orv {
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
+using test::WindowTest;
 
 void Mouse(QWidget* W, QEvent::Type T, const QPointF& P, Qt::MouseButton B, Qt::MouseButtons Held) {
   QMouseEvent e(T, P, W->mapToGlobal(P), B, Held, Qt::NoModifier);
   QApplication::sendEvent(W, &e);
 }
 
-TEST(MainWindowEditor, PolylineDrawnWithTheMouseShowsOnThePageAndUndoes) {
-  QApplication app(argc, argv);
-  TForm1 window;
-  window.resize(900, 700);
-  window.show();
+TEST_F(WindowTest, PolylineDrawnWithTheMouseShowsOnThePageAndUndoes) {
+  W().resize(900, 700);
+  W().show();
   QApplication::processEvents();
-  TDraftel* cad = window.Cad();
+  TDraftel* cad = W().Cad();
   ASSERT_NE(cad, nullptr);
-  EXPECT_EQ(window.Drawing(), cad->Drawing());
-  QToolBar* bar = window.findChild<QToolBar*>();
-  ASSERT_NE(bar, nullptr);
-  QAction* polyline = nullptr;
-  QAction* undo = nullptr;
-  for (QAction* a : bar->actions()) {
-    if (a->text() == QStringLiteral("Polyline")) polyline = a;
-    if (a->text() == QStringLiteral("Undo")) undo = a;
-  }
-  ASSERT_NE(polyline, nullptr);
-  ASSERT_NE(undo, nullptr);
-  polyline->trigger();
+  EXPECT_EQ(W().Drawing(), cad->Drawing());
+  Action("zoompage")->trigger();  // the whole page in view
+  cad->SetTool(TDraftel::tkCreate, "TPolyline");
   EXPECT_EQ(cad->ToolKind(), TDraftel::tkCreate);
 
   QWidget* surface = cad->View()->Surface();
@@ -58,22 +44,24 @@ TEST(MainWindowEditor, PolylineDrawnWithTheMouseShowsOnThePageAndUndoes) {
     Mouse(surface, QEvent::MouseButtonPress, p, b, b);
     Mouse(surface, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
   }
-  ASSERT_EQ(window.Drawing()->FigureCount(), 1);
-  window.Drawing()->Refresh();
+  ASSERT_EQ(W().Drawing()->FigureCount(), 1);
+  W().Drawing()->Refresh();
   QApplication::processEvents();
 
-  const QImage shot = window.grab().toImage();
+  const QImage shot = W().grab().toImage();
   shot.save(QDir::temp().filePath(QStringLiteral("orvale_mainwindow_polyline.png")));
   auto dark = [&](double X, double Y) {
-    const QPoint p = surface->mapTo(&window, px(X, Y).toPoint());
+    const QPoint p = surface->mapTo(&W(), px(X, Y).toPoint());
     return shot.pixelColor(p).lightness() < 170;  // the line, not the page or its grid
   };
   EXPECT_TRUE(dark(42, 10));
   EXPECT_TRUE(dark(70, 37));
   EXPECT_FALSE(dark(42, 42));
 
-  undo->trigger();
-  EXPECT_EQ(window.Drawing()->FigureCount(), 0);
+  Action("ToolButton30")->trigger();  // "Undo actions"
+  EXPECT_EQ(W().Drawing()->FigureCount(), 0);
+  Action("ToolButton32")->trigger();  // "Redo actions"
+  EXPECT_EQ(W().Drawing()->FigureCount(), 1);
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // buffer read as one figure record and as one layer record, with the
 // registered figure classes (the program's section figures among them) and a
 // small in-memory drawing with a section state. Every figure read is written
-// back and cloned; a ground surface or water line read also rebuilds the
-// section's polygons and its ponded water from its stored points, and a soil
-// profile read is cut to the section's soil region. Nothing may
-// crash, hang, read out of bounds or allocate by a stored length.
+// back, cloned, measured, hit, split, exploded and offset; a ground surface or
+// water line read also rebuilds the section's polygons and its ponded water
+// from its stored points, and a soil profile read is cut to the section's soil
+// region. Nothing may crash, hang, read out of bounds or allocate by a stored
+// length.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "cad/base/records/tagged.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
@@ -41,6 +44,11 @@ void Exercise(orv::TFigure& f) {
   f.GetLength();
   double maxX = 0, maxY = 0, minX = 0, minY = 0;
   f.GetBounds(maxX, maxY, minX, minY);
+  f.HitTest(1.0, 1.0);
+  orv::TFigureList pieces;
+  f.SplitAt(f.GetPoint(2), pieces);
+  f.ExplodeFigure();
+  f.MakeOffsetCopy(1.0);
   bool built = false;
   if (dynamic_cast<orv::TSurface*>(&f))
     built = Section().RebuildWithSurface(Drawing(), f);
@@ -69,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::test::TFakeDrawing& drawing = Drawing();
   static const bool installed = [&drawing] {
     orv::TPolyline::Install();
+    orv::TEllipse::Install();
+    orv::TArc::Install();
+    orv::TElpArc::Install();
+    orv::TCircle::Install();
     orv::TRectangle::Install();
     orv::RegisterSectionClasses(drawing);
     drawing.Context = &Section();

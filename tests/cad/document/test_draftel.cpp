@@ -1,6 +1,7 @@
 // The editor component driven through its surface with mouse and key events:
-// drawing figures through their rubber bands, the host's veto, Esc, moving the
-// selection, grip drags, status texts, double click and the frame it shows.
+// drawing figures through their rubber bands, the host's veto, Esc, the file
+// and cut keys, moving the selection, grip drags, status texts, double click
+// and the frame it shows.
 #include "cad/document/draftel.h"
 
 #include <QApplication>
@@ -12,13 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 
 #include "cad/document/edit_selection.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "editor_fixture.h"
+#include "platform/system/scripted_prompts.h"
 
 namespace orv {
 namespace {
@@ -62,6 +69,69 @@ TEST(DraftelTools, TwoClicksInsertOneSnappedSelectedLineWithOneUndoStep) {
   EXPECT_EQ(e.cad.ClickCount(), 0);
   e.D().Undo();
   EXPECT_EQ(e.D().FigureCount(), 0);
+}
+
+// The curved figures from their clicks, each inserted as one undo step.
+TEST(DraftelTools, CurvedFiguresFromTheirClicks) {
+  constexpr double Pi = std::numbers::pi;
+  struct Case {
+    const char* Name;
+    const char* Tool;
+    std::vector<std::pair<double, double>> Clicks;
+    std::function<void(TFigure&)> Check;
+  } Cases[] = {
+      {"ellipse", "TEllipse", {{40, 40}, {70, 40}, {40, 50}},
+       [](TFigure& F) {
+         auto& E = dynamic_cast<TEllipse&>(F);
+         EXPECT_DOUBLE_EQ(E.FRadiusX, 30);
+         EXPECT_DOUBLE_EQ(E.FRadiusY, 10);
+         EXPECT_DOUBLE_EQ(E.FAngle2, 0.0);
+         ExpectPoint(E, 2, 70, 40);
+       }},
+      {"arc", "TArc", {{40, 40}, {50, 40}, {40, 50}},
+       [Pi](TFigure& F) {
+         auto& A = dynamic_cast<TArc&>(F);
+         EXPECT_DOUBLE_EQ(A.FRadius, 10);
+         EXPECT_DOUBLE_EQ(A.FStartAngle, 0.0);
+         EXPECT_DOUBLE_EQ(A.FEndAngle, Pi / 2);
+       }},
+      {"arc, last clicks exchanged", "TArc", {{40, 40}, {40, 50}, {50, 40}},
+       [Pi](TFigure& F) {
+         auto& A = dynamic_cast<TArc&>(F);
+         EXPECT_DOUBLE_EQ(A.FStartAngle, Pi / 2);
+         EXPECT_DOUBLE_EQ(A.FEndAngle, 0.0);
+       }},
+      {"circle", "TCircle", {{40, 40}, {40, 55}},
+       [](TFigure& F) {
+         EXPECT_DOUBLE_EQ(F.FRadius, 15);
+         ExpectPoint(F, 1, 40, 40);
+       }},
+      {"elliptic arc", "TElpArc", {{40, 40}, {60, 40}, {40, 50}, {30, 40}},
+       [Pi](TFigure& F) {
+         auto& A = dynamic_cast<TElpArc&>(F);
+         EXPECT_DOUBLE_EQ(A.FRadiusX, 20);
+         EXPECT_DOUBLE_EQ(A.FRadiusY, 10);
+         EXPECT_DOUBLE_EQ(A.FStartAngle, Pi / 2);
+         EXPECT_DOUBLE_EQ(A.FEndAngle, Pi);
+       }},
+  };
+  for (const Case& C : Cases) {
+    Editor e;
+    e.cad.SetTool(TDraftel::tkCreate, C.Tool);
+    for (const auto& [X, Y] : C.Clicks) {
+      EXPECT_EQ(e.D().FigureCount(), 0) << C.Name;
+      e.Click(X, Y);
+    }
+    ASSERT_EQ(e.D().FigureCount(), 1) << C.Name;
+    TFigure* F = e.D().FigureAt(0);
+    EXPECT_STREQ(F->ClassName(), C.Tool);
+    EXPECT_EQ(F->FPermanent, 1) << C.Name;
+    C.Check(*F);
+    EXPECT_EQ(e.UndoSteps(), 1) << C.Name;
+    EXPECT_EQ(e.cad.ToolFigure(), nullptr) << C.Name;
+    e.D().Undo();
+    EXPECT_EQ(e.D().FigureCount(), 0) << C.Name;
+  }
 }
 
 TEST(DraftelTools, ClassNameIsFoundWithoutRegardToCaseAndSplitsTheUserKey) {
@@ -129,6 +199,45 @@ TEST(DraftelTools, EscAbandonsThePolylineAndKeepsTheToolThenEndsIt) {
   EXPECT_NE(withBand.pixelColor(mid.toPoint()), e.cad.View()->BackBuffer().pixelColor(mid.toPoint()));
   e.Key(Qt::Key_Escape);
   EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+}
+
+TEST(DraftelKeys, FileKeysGoToTheHostAndTheCutKeyStaysWithTheDrawing) {
+  Editor e;
+  e.cad.Drawing()->AddLayer("kept");
+  // Without a host handler the file keys are not the editor's.
+  EXPECT_FALSE(e.cad.TakesKey(Qt::Key_N, 2));
+  EXPECT_FALSE(e.cad.KeyCommand(Qt::Key_S, 2));
+
+  std::string heard;
+  e.cad.OnFileKey = [&](TDraftel::TFileKey K) {
+    heard += K == TDraftel::TFileKey::New ? 'N' : K == TDraftel::TFileKey::Open ? 'O' : 'S';
+  };
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool taken;
+    const char* heard;
+  } cases[] = {
+      {Qt::Key_N, Qt::ControlModifier, true, "N"},
+      {Qt::Key_O, Qt::ControlModifier, true, "O"},
+      {Qt::Key_S, Qt::ControlModifier, true, "S"},
+      {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, false, ""},
+      {Qt::Key_N, Qt::NoModifier, false, ""},
+      {Qt::Key_X, Qt::ControlModifier, true, ""},  // the drawing's cut key, never the host's
+      {Qt::Key_Q, Qt::ControlModifier, false, ""},
+  };
+  for (const auto& c : cases) {
+    heard.clear();
+    // Claimed before any shortcut of a window around the drawing...
+    QKeyEvent over(QEvent::ShortcutOverride, c.key, c.mods);
+    over.ignore();
+    QApplication::sendEvent(e.Surface(), &over);
+    EXPECT_EQ(over.isAccepted(), c.taken) << QKeySequence(c.key | c.mods).toString().toStdString();
+    // ... and then handled as a key of the surface.
+    QTest::keyClick(e.Surface(), c.key, c.mods);
+    EXPECT_EQ(heard, c.heard) << QKeySequence(c.key | c.mods).toString().toStdString();
+  }
+  EXPECT_EQ(e.cad.Drawing()->LayerCount(), 2);
 }
 
 TEST(DraftelTools, RightClickFinishesAPolyline) {
@@ -491,6 +600,28 @@ TEST(DraftelDoubleClick, EditsTheSelectedFigureUnderThePressAndIgnoresTheNextPre
   EXPECT_EQ(order.size(), 2u);
 }
 
+TEST(DraftelDoubleClick, CircleOpensItsRadiusPrompt) {
+  Editor e;
+  TScriptedPrompts prompts;
+  TScopedUserPrompts scope(prompts);
+  TCircle* c = AddCircle(e.D(), 0, 1, 40, 40, 10, 0, clBlack, 1, clWhite, true);
+  e.D().Refresh();
+  int before = 0;
+  e.D().OnBeforeModify = [&](void*, TFigure* F) {
+    EXPECT_EQ(F, c);
+    ++before;
+  };
+  prompts.AnswerText("12.5");
+  e.Click(50, 40);
+  e.Send(QEvent::MouseButtonDblClick, 50, 40, Qt::LeftButton, Qt::LeftButton);
+  e.Release(50, 40);
+  ASSERT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(prompts.Calls()[0].Caption, "Circle Radius");
+  EXPECT_EQ(prompts.Calls()[0].Initial, "10");
+  EXPECT_DOUBLE_EQ(c->FRadius, 12.5);
+  EXPECT_EQ(before, 1);
+}
+
 TEST(DraftelDoubleClick, GroupWithoutAHandlerTurnsToItsRotationGrips) {
   Editor e;
   TLine* a = e.AddLine(10, 10, 30, 10);
@@ -533,6 +664,33 @@ TEST(DraftelFrame, DrawnPolylineShowsOnThePage) {
   EXPECT_TRUE(dark(35, 10));
   EXPECT_TRUE(dark(60, 35));
   EXPECT_FALSE(dark(35, 35));
+}
+
+TEST(DraftelFrame, CircleToolDrawsACircleWithItsRedCentre) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TCircle");
+  e.Click(50, 50);
+  e.Move(60, 50);
+  e.Click(70, 50);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  e.D().DeselectFigure(e.D().FigureAt(0));
+  e.D().Refresh();
+  QApplication::processEvents();
+  const QImage shot = e.cad.grab().toImage();
+  shot.save(QDir::temp().filePath(QStringLiteral("orvale_editor_circle.png")));
+  auto count = [&](double X, double Y, const std::function<bool(const QColor&)>& Is) {
+    const QPoint p = e.Px(X, Y).toPoint();
+    int n = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy) n += Is(shot.pixelColor(p + QPoint(dx, dy))) ? 1 : 0;
+    return n;
+  };
+  auto dark = [](const QColor& C) { return C.lightness() < 100; };
+  auto red = [](const QColor& C) { return C.red() > 200 && C.green() < 60 && C.blue() < 60; };
+  for (const auto& [X, Y] : {std::pair{70.0, 50.0}, std::pair{30.0, 50.0}, std::pair{50.0, 30.0}, std::pair{50.0, 70.0}})
+    EXPECT_GT(count(X, Y, dark), 0) << X << " " << Y;
+  EXPECT_EQ(count(60, 60, dark), 0);
+  EXPECT_GT(count(50, 50, red), 3);  // the centre cross
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // per call, undo only for lines, and polylines with too few points.
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <vector>
 
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -118,6 +121,39 @@ TEST(Insertion, OnlyLinesAreRecordedForUndo) {
   Doc.SetRecordUndo(false);
   AddLine(Doc, 0, 1, 0, 0, 5, 5, 0, clRed, 0, false);
   EXPECT_EQ(Doc.UndoList().size(), 1u);
+}
+
+TEST(Insertion, CurvedFiguresOnTheirLayerWithoutUndo) {
+  TDLDrawing Doc;
+  Doc.AddLayer("one");
+  TInsertLog Log;
+  Watch(Doc, Log);
+  TCircle* C = AddCircle(Doc, -1, 2, 10, 20, 5, 1, clRed, 0, clBlue, false);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->FLayer, Doc.GetLayer(0));
+  EXPECT_DOUBLE_EQ(C->FRadius, 5);
+  EXPECT_DOUBLE_EQ(C->GetPoint(1).y, 20);
+  EXPECT_EQ(C->FBrushColor, clBlue);
+  TEllipse* E = AddEllipse(Doc, 1, 1, 0, 0, 8, 3, std::numbers::pi / 2, 0, clBlack, 1, clWhite, true);
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->FLayer, Doc.GetLayer(1));
+  EXPECT_DOUBLE_EQ(E->FRadiusX, 8);
+  EXPECT_DOUBLE_EQ(E->FRadiusY, 3);
+  EXPECT_NEAR(E->GetPoint(2).x, 0, 1e-12);  // the first axis turned upright
+  EXPECT_DOUBLE_EQ(E->GetPoint(2).y, 8);
+  TArc* A = AddArc(Doc, 7, 1, 1, 1, 4, 0.5, 1.5, 0, clBlack, 1, clWhite, TArcStyle::asChord, false);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->FLayer, Doc.GetLayer(0));
+  EXPECT_DOUBLE_EQ(A->FStartAngle, 0.5);
+  EXPECT_DOUBLE_EQ(A->FEndAngle, 1.5);
+  EXPECT_EQ(A->FArcStyle, TArcStyle::asChord);
+  EXPECT_EQ(A->FPermanent, 1);
+  EXPECT_EQ(A->FDrawing, &Doc);
+  EXPECT_EQ(Log.Reasons, std::vector<TInsertReason>(3, TInsertReason::irInserted));
+  EXPECT_EQ(Log.SelectedAtEvent, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(Doc.RecordUndo());
+  EXPECT_TRUE(Doc.UndoList().empty());
+  EXPECT_TRUE(Doc.Modified());
 }
 
 TEST(Insertion, GroupMembersTakeTheLayerAndDrawing) {

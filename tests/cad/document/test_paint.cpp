@@ -1,6 +1,9 @@
 // The document shown in a view: the painted figures, layer modes, the clean
 // frame behind selection repaints, and the published GUI states.
 #include "cad/document/drawing.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
@@ -271,6 +274,35 @@ TEST(Paint, GuiStatesOfASelection) {
   EXPECT_EQ(s.doc->SelectionCounts().Rectangles, 1);
   EXPECT_EQ(s.doc->SelectionCounts().Lines, 3);
   EXPECT_EQ(s.view.FindGUIEngine(92)->NumVal(), clRed);
+}
+
+TEST(Paint, GuiStatesOfCurvedFigures) {
+  Shown s;
+  TDLDrawing& d = *s.doc;
+  d.SetDefaultArcStyle(TArcStyle::asChord);
+  AddCircle(d, 0, 1, 20, 20, 5, 0, clBlack, 1, clWhite, true);
+  AddEllipse(d, 0, 1, 50, 50, 8, 4, 0.0, 0, clBlack, 1, clWhite, true);
+  d.Refresh();
+  EXPECT_EQ(d.SelectionCounts().Circles, 1);
+  EXPECT_EQ(d.SelectionCounts().Ellipses, 1);
+  EXPECT_EQ(d.SelectionCounts().Arcs, 0);
+  EXPECT_FALSE(s.view.FindGUIEngine(174)->Enabled());
+  EXPECT_EQ(s.view.FindGUIEngine(104)->NumVal(), 2);  // no arc: the default
+
+  TArc* a = AddArc(d, 0, 1, 70, 70, 5, 0, 1, 0, clBlack, 1, clWhite, TArcStyle::asPie, true);
+  d.Refresh();
+  EXPECT_EQ(d.SelectionCounts().Arcs, 1);
+  EXPECT_TRUE(s.view.FindGUIEngine(174)->Enabled());
+  EXPECT_EQ(s.view.FindGUIEngine(104)->NumVal(), 1);
+  // An elliptic arc counts among the arcs; two styles disagree.
+  auto e = TElpArc::Create(1, 30, 70, 6, 3, 0, 1, 0, 0, clBlack, 1, clWhite, TArcStyle::asOpen, d.GetLayer(0), 1, &d);
+  d.AppendFigure(std::move(e))->SelectFigure();
+  d.Refresh();
+  EXPECT_EQ(d.SelectionCounts().Arcs, 2);
+  EXPECT_EQ(s.view.FindGUIEngine(104)->NumVal(), 2);
+  a->SetArcStyle(TArcStyle::asOpen);
+  d.Refresh();
+  EXPECT_EQ(s.view.FindGUIEngine(104)->NumVal(), 0);
 }
 
 TEST(Paint, ZoomCentresOnTheSelectionElseTheDrawing) {

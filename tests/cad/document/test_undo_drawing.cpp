@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cad/document/drawing.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/line.h"
 
 using namespace orv;
@@ -151,4 +153,50 @@ TEST(DrawingUndo, DeletingEveryFigureLeavesNoActionNamingThem) {
   doc.Redo();
   doc.ClearUndo();
   EXPECT_EQ(doc.FigureCount(), 1);
+}
+
+// A circle scaled by two factors gives its index and selection to an ellipse;
+// the history, the grips and the joined line let go of the circle, which is
+// freed once the scaling has returned.
+TEST(DrawingUndo, CircleScaledIntoAnEllipseLeavesNoReferenceBehind) {
+  TDLDrawing doc;
+  TLine* before = AddLine(doc, 0, 0);
+  TCircle* circle = AddCircle(doc, 0, 1, 50, 50, 5, 0, clBlack, 1, clWhite, true);
+  TLine* after = AddLine(doc, 0, 100);
+  after->SetStartJoin(circle);
+  doc.RecordInsertUndo(after, 0);
+  doc.SnapshotSelection(nullptr);  // the modify step of the scaling command
+  ASSERT_EQ(doc.UndoList().size(), 2u);
+  ASSERT_EQ(doc.UndoList()[1]->Figures.front(), circle);
+
+  circle->ScaleAbout(DoublePoint(50, 50), 2, 1);
+  auto* ellipse = dynamic_cast<TEllipse*>(doc.FigureAt(1));
+  ASSERT_NE(ellipse, nullptr);
+  EXPECT_DOUBLE_EQ(ellipse->FRadiusX, 10);
+  EXPECT_DOUBLE_EQ(ellipse->FRadiusY, 5);
+  EXPECT_EQ(doc.FigureAt(0), before);
+  EXPECT_EQ(doc.FigureAt(2), after);
+  EXPECT_TRUE(ellipse->FSelected);
+  EXPECT_EQ(ellipse->FDrawing, &doc);
+  ASSERT_FALSE(doc.Grips().empty());
+  for (const auto& g : doc.Grips()) EXPECT_EQ(g->FFigure, ellipse);
+  EXPECT_EQ(after->FStartJoin, nullptr);
+  for (const auto& a : doc.UndoList())
+    for (TFigure* f : a->Figures) EXPECT_NE(f, static_cast<TFigure*>(circle));
+  EXPECT_EQ(doc.RetiredFigureCount(), 1u);
+  EXPECT_TRUE(doc.Modified());
+
+  doc.Undo();  // the modify step: nothing of the circle is left in it
+  EXPECT_EQ(doc.RetiredFigureCount(), 0u);
+  EXPECT_EQ(doc.FigureAt(1), ellipse);
+  doc.Undo();  // the insert of the line
+  EXPECT_EQ(doc.FigureCount(), 2);
+  doc.Redo();
+  doc.Redo();
+  EXPECT_EQ(doc.FigureCount(), 3);
+  EXPECT_EQ(doc.FigureAt(1), ellipse);
+  doc.ClearUndo();
+  doc.Refresh();
+  ASSERT_FALSE(doc.Selection().empty());
+  EXPECT_EQ(doc.Selection().front(), ellipse);
 }

@@ -26,6 +26,7 @@ class TFakeDrawing : public IDrawingServices {
   ~TFakeDrawing() override {
     // Figures first: they hand their grips back to this drawing.
     Figures.clear();
+    Retired.clear();
     Grips.clear();
   }
 
@@ -89,6 +90,19 @@ class TFakeDrawing : public IDrawingServices {
       if (Figures[i].get() == F) return static_cast<std::int32_t>(i);
     return -1;
   }
+  // The replacement takes the figure's place and selection; the figure waits
+  // in Retired (freed with the fake), as the drawing keeps it until its own
+  // operation has returned.
+  bool ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replacement) override {
+    const std::int32_t I = IndexOfFigure(Figure);
+    if (I < 0 || !Replacement) return false;
+    const bool Selected = Figure->FSelected != 0;
+    Figure->DeselectFigure();
+    Retired.push_back(std::move(Figures[static_cast<std::size_t>(I)]));
+    Figures[static_cast<std::size_t>(I)] = std::move(Replacement);
+    if (Selected) Figures[static_cast<std::size_t>(I)]->SelectFigure();
+    return true;
+  }
   void SetHasSelection() override { HasSelection = 1; }
   TModPoint* AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size, double X,
                      double Y, std::int32_t Index, double Z, std::uint8_t Hidden, std::uint8_t Extra) override {
@@ -125,6 +139,7 @@ class TFakeDrawing : public IDrawingServices {
 
   std::vector<std::unique_ptr<TLayer>> Layers;
   std::vector<std::unique_ptr<TFigure>> Figures;
+  std::vector<std::unique_ptr<TFigure>> Retired;
   std::vector<std::unique_ptr<TModPoint>> Grips;
   std::unique_ptr<TDLDrawEngine> OwnEngine;
   THostContext* Context = nullptr;

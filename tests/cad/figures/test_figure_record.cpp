@@ -14,25 +14,13 @@
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "tests/cad/figures/fake_drawing.h"
+#include "tests/cad/figures/hex_fixture.h"
 
 namespace orv {
 namespace {
 
+using test::LoadHexFixture;
 using test::TFakeDrawing;
-
-ByteBuffer LoadHexFixture(const std::string& Name) {
-  std::ifstream in(std::string(ORV_FIXTURES) + "/figures/" + Name);
-  EXPECT_TRUE(in.good()) << Name;
-  ByteBuffer out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string w;
-    while (words >> w) out.push_back(static_cast<std::uint8_t>(std::stoul(w, nullptr, 16)));
-  }
-  return out;
-}
 
 // Hand-built records.
 class RecordBuilder {

@@ -1,0 +1,18 @@
+// The window's editing modes: how mouse events and new figures are treated.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/host.h"  // emIdle and emInserted, which the analysis commands set
+
+namespace orv {
+
+inline constexpr std::int32_t emDrawPolygon = 1;  // drawing the surface or a soil layer
+inline constexpr std::int32_t emDrawLoad = 11;
+inline constexpr std::int32_t emDrawWater = 12;
+inline constexpr std::int32_t emSliceInfo = 2000;
+inline constexpr std::int32_t emZoomArea = 3000;
+inline constexpr std::int32_t emTextInsert = -10;
+inline constexpr std::int32_t emTextEdit = -20;
+
+}  // namespace orv

@@ -1,0 +1,25 @@
+#include "app/ui/startup.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "app/ui/mainwindow.h"
+
+namespace orv {
+
+void InitApplication(QApplication& App) {
+  App.setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
+
+int RunProgram(QApplication& App) {
+  InitApplication(App);
+  TForm1 window;
+  window.CreateStartupForms();
+  // Without a window manager (a bare X server) "maximised" means nothing:
+  // start at the screen's size so the window is usable either way.
+  if (const QScreen* screen = window.screen()) window.resize(screen->availableGeometry().size());
+  window.showMaximized();
+  return QApplication::exec();
+}
+
+}  // namespace orv

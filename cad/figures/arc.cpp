@@ -1,0 +1,786 @@
+#include "cad/figures/arc.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+#include "cad/base/geom/curves.h"
+#include "cad/base/geom/geometry.h"
+#include "cad/base/render/engine.h"
+#include "cad/base/render/shapes.h"
+#include "cad/figures/drawing_services.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/polyline.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kNoPoint = std::numeric_limits<double>::quiet_NaN();
+
+double Finite(double V) { return std::isfinite(V) ? V : 0.0; }
+
+TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) {
+  TDoublePoint R;
+  RotatePointAbout(C, P, R, Angle);
+  R.z = 0.0;
+  return R;
+}
+
+void AddSizedGrip(TFigure& F, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
+                  const TDoublePoint& P, std::int32_t Index) {
+  if (TModPoint* g = F.AddGripTo(List, Kind, Shape, Colour, P.x, P.y, Index)) g->FSize = Size;
+}
+
+// A stored style byte; anything unknown is an open arc.
+TArcStyle ArcStyleFromByte(std::uint8_t B) {
+  return B <= static_cast<std::uint8_t>(TArcStyle::asChord) ? static_cast<TArcStyle>(B) : TArcStyle::asOpen;
+}
+
+TRowStyle RowStyleOf(const TFigure& F) {
+  return F.FRowStyle >= 0 && F.FRowStyle <= static_cast<std::int32_t>(TRowStyle::rsBothLight)
+             ? static_cast<TRowStyle>(F.FRowStyle)
+             : TRowStyle::rsNone;
+}
+
+// The ends the engine reports become points 2 and 3, cut to 4 decimals; an
+// arc the engine could not lay out keeps its points.
+void StoreDrawnEnds(TFigure& F, const TDoublePoint& S, const TDoublePoint& E) {
+  if (std::isfinite(S.x) && std::isfinite(S.y)) F.WritePoint(2, TruncatePoint(S));
+  if (std::isfinite(E.x) && std::isfinite(E.y)) F.WritePoint(3, TruncatePoint(E));
+}
+
+// The straight closing pieces of a pie or chord as cubic pieces whose control
+// points lie a quarter of the way along them, so the exploded outline is
+// still one Bezier path.
+void AppendQuarterClosing(TDoublePointArr& Points, TArcStyle Style, const TDoublePoint& C) {
+  if (Points.empty()) return;
+  const TDoublePoint F = Points.front();
+  const TDoublePoint L = Points.back();
+  if (Style == TArcStyle::asPie) {
+    Points.insert(Points.end(), {QuarterPoint(L, C), QuarterPoint(C, L), C, QuarterPoint(C, F), QuarterPoint(F, C), F});
+  } else if (Style == TArcStyle::asChord) {
+    Points.insert(Points.end(), {QuarterPoint(L, F), QuarterPoint(F, L), F});
+  }
+}
+
+std::unique_ptr<TFigure> ExplodeArcPath(TFigure& F, const T2DPointArray& Arc, TArcStyle Style) {
+  if (Arc.empty()) return nullptr;
+  TDoublePointArr Points = ToDoublePointArr(Arc);
+  AppendQuarterClosing(Points, Style, F.ReadPoint(1));
+  return TPolyline::BezierToPolyline(Points, F.FPenWidth, F.FPenStyle, F.FPenColor, F.FBrushStyle, F.FBrushColor, 0,
+                                     Style != TArcStyle::asOpen, F.FLayer, 1, F.FDrawing);
+}
+
+// The four items of the arc menu; the tag of each is its offset from Base.
+void FillArcMenu(QMenu* Menu, std::int32_t Base, TArcStyle Style) {
+  if (!Menu) return;
+  for (std::int32_t i = 0; i < 4; ++i) {
+    QAction* A = Menu->addAction(QString::fromLatin1(kArcMenuCaptions[i]));
+    A->setData(Base + i);
+    if (i < 3) {
+      A->setCheckable(true);
+      A->setChecked(static_cast<std::int32_t>(Style) == i);
+    }
+  }
+}
+
+// pi minus an angle, kept in [0, 2pi) as hit tests and splits expect it.
+double MirroredInX(double A) {
+  const double R = kPi - A;
+  return R < 0.0 ? R + kTwoPi : R;
+}
+
+}  // namespace
+
+bool AngleInArc(double Start, double End, double A) {
+  if (End > Start) return Start <= A && A <= End;
+  if (End == Start) return true;
+  return A < End || A > Start;
+}
+
+// ===========================================================================
+// TArc
+
+const char* TArcClass::Name() const { return TArc::kClassName; }
+
+std::unique_ptr<TFigure> TArcClass::Construct(TLayer* Layer, std::uint8_t Permanent,
+                                              IDrawingServices* Drawing) const {
+  return NewFigure<TArc>(Layer, Permanent, Drawing);
+}
+
+std::unique_ptr<TFigure> TArcClass::CreateRubberBand(double X, double Y) const {
+  return TArc::Create(1, X, Y, 0.0, 0.0, 0.0, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr, 0, nullptr);
+}
+
+std::unique_ptr<TFigure> TArcClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                         TFigure& RubberBand) const {
+  auto* Band = dynamic_cast<TArc*>(&RubberBand);
+  if (!Band) return nullptr;
+  TDrawingDefaults D;
+  if (Drawing) D = Drawing->Defaults();
+  const TDoublePoint C = Band->ReadPoint(1);
+  return TArc::Create(D.PenWidth, C.x, C.y, Band->FRadius, Band->FStartAngle, Band->FEndAngle, D.PenStyle,
+                      D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1, Drawing);
+}
+
+const TFigureClass& TArc::Class() {
+  static const TArcClass c;
+  return c;
+}
+
+void TArc::Install() { FigureClassList().Register(Class()); }
+
+std::unique_ptr<TArc> TArc::Create(std::int32_t PenWidth, double X, double Y, double Radius, double StartAngle,
+                                   double EndAngle, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+                                   TColor BrushColor, TArcStyle ArcStyle, TLayer* Layer, std::uint8_t Permanent,
+                                   IDrawingServices* Drawing) {
+  auto A = NewFigure<TArc>(Layer, Permanent, Drawing);
+  A->InitDefaults();
+  const TDoublePoint C = DoublePoint(X, Y);
+  for (std::int32_t i = 1; i <= 3; ++i) A->SetBothPoints(i, C);
+  A->FRadius = Radius;
+  A->FStartAngle = StartAngle;
+  A->FEndAngle = EndAngle;
+  A->FArcStyle = ArcStyle;
+  A->FPenWidth = PenWidth;
+  A->FPenStyle = PenStyle;
+  A->FPenColor = PenColor;
+  A->FBrushStyle = BrushStyle;
+  A->FBrushColor = BrushColor;
+  return A;
+}
+
+void TArc::InitDefaults() {
+  TFigure::InitDefaults();
+  FPointCount = 3;
+}
+
+void TArc::InvertArc() {
+  std::swap(FStartAngle, FEndAngle);
+  FreeRegion();
+  FBoundsStale = 1;
+}
+
+void TArc::SetArcStyle(TArcStyle Style) {
+  FArcStyle = Style;
+  FreeRegion();
+}
+
+void TArc::ResolveAngles() {
+  if (FStartAngle != 0.0 || FEndAngle != 0.0) return;
+  const TDoublePoint C = ReadPoint(1);
+  FStartAngle = PointAngle(C, ReadPoint(2));
+  FEndAngle = PointAngle(C, ReadPoint(3));
+}
+
+bool TArc::OnOutline(const TDoublePoint& P) const {
+  const TDoublePoint C = ReadPoint(1);
+  return PointNearCircle(P.x, P.y, C.x, C.y, FRadius) && AngleInArc(PointAngle(C, P));
+}
+
+void TArc::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
+  ResolveAngles();
+  TColor Pen = clBlack, Brush = clBlack;
+  ShapeColors(*this, Greyed, Pen, Brush);
+  Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
+  const TDoublePoint C = ReadPoint(1);
+  TDoublePoint S = DoublePoint(kNoPoint, kNoPoint), E = S;
+  DrawArc(Engine, Pen, FPenWidth, C.x, C.y, FRadius, FStartAngle, FEndAngle, FPenStyle, Brush, FBrushStyle,
+          FArcStyle, FRegion, S, E, FPathMember != 0, RowStyleOf(*this), 3.5, 1.2);
+  StoreDrawnEnds(*this, S, E);
+}
+
+void TArc::BuildGrips(TGripList& List) {
+  const TDoublePoint C = ReadPoint(1);
+  const double S = FStartAngle, E = FEndAngle;
+  double Middle = 0.0;
+  if (S != E) Middle = E >= S ? (S + E) / 2.0 : S + (kTwoPi - S + E) / 2.0;
+  const TDoublePoint M = Turned(C, DoublePoint(C.x + FRadius, C.y), Middle);
+  if (FRadius == 0.0) {
+    AddSizedGrip(*this, List, gkShapePoint, 1, clRed, 2.0, M, 4);
+    return;
+  }
+  AddSizedGrip(*this, List, gkVertex, 2, clBlue, 3.0, C, 1);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clBlue, 3.0, ReadPoint(2), 2);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clBlue, 3.0, ReadPoint(3), 3);
+  AddSizedGrip(*this, List, gkShapePoint, 1, clRed, 2.0, M, 4);
+}
+
+void TArc::RubberBandMove(std::int32_t Step, double X, double Y) {
+  const TDoublePoint C = ReadPoint(1);
+  const TDoublePoint P = DoublePoint(X, Y);
+  if (Step == 1) {
+    FRadius = PointDistance(C, P, true);
+    FStartAngle = FEndAngle = PointAngle(C, P);
+  } else if (Step == 2) {
+    FEndAngle = PointAngle(C, P);
+  }
+}
+
+bool TArc::RubberBandClick(std::int32_t Step, double X, double Y) {
+  const TDoublePoint C = ReadPoint(1);
+  const TDoublePoint P = DoublePoint(X, Y);
+  if (Step == 2) {
+    FRadius = PointDistance(C, P, true);
+    FStartAngle = FEndAngle = PointAngle(C, P);
+    return false;
+  }
+  if (Step == 3) {
+    FEndAngle = PointAngle(C, P);
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<TFigure> TArc::MakeEditCopy() {
+  const TDoublePoint C = ReadPoint(1);
+  auto Copy = TArc::Create(1, C.x, C.y, FRadius, FStartAngle, FEndAngle, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr,
+                           0, nullptr);
+  Copy->FArcStyle = FArcStyle;
+  Copy->FCenter = FCenter;
+  return Copy;
+}
+
+void TArc::DragGripInto(TArc& Target, std::int32_t Index, double X, double Y, bool Preview) const {
+  const TDoublePoint C = ReadPoint(1);
+  const TDoublePoint M = DoublePoint(X, Y);
+  switch (Index) {
+    case 2: Target.FStartAngle = PointAngle(C, M); break;
+    case 3: Target.FEndAngle = PointAngle(C, M); break;
+    case 4:
+    case 5:
+      // Index 5 is the guide grip of the arc dimension; it only previews.
+      if (Index == 5 && !Preview) break;
+      Target.FRadius = PointDistance(C, M, true);
+      // The copy shows the whole circle of the new radius.
+      if (Preview) Target.FEndAngle = Target.FStartAngle;
+      break;
+    default: break;
+  }
+}
+
+bool TArc::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y, TShiftState) {
+  auto* Copy = dynamic_cast<TArc*>(EditCopy);
+  if (!Grip || !Copy) return false;
+  DragGripInto(*Copy, Grip->FIndex, X, Y, true);
+  return true;
+}
+
+bool TArc::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double X, double Y, TShiftState) {
+  if (Grip) DragGripInto(*this, Grip->FIndex, X, Y, false);
+  FreeRegion();
+  FBoundsStale = 1;
+  return true;
+}
+
+void TArc::RotateAbout(const TDoublePoint& Centre, double Angle) {
+  TFigure::RotateAbout(Centre, Angle);
+  const TDoublePoint C = ReadPoint(1);
+  FStartAngle = PointAngle(C, ReadPoint(2));
+  FEndAngle = PointAngle(C, ReadPoint(3));
+}
+
+void TArc::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
+  TFigure::MirrorAbout(A, B);
+  const TDoublePoint C = ReadPoint(1);
+  FStartAngle = PointAngle(C, ReadPoint(2));
+  FEndAngle = PointAngle(C, ReadPoint(3));
+  InvertArc();
+}
+
+void TArc::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {
+  // The base mirrors nothing without a drawing; the angles stay with the points.
+  if (!FDrawing) return;
+  // Unset angles are taken from the points before the points move.
+  ResolveAngles();
+  const bool Vertical = VertZero != FVertZero;
+  const bool Horizontal = HorzZero != FHorzZero;
+  TFigure::ApplyAxisZero(VertZero, HorzZero);
+  if (Vertical) {
+    FStartAngle = kTwoPi - FStartAngle;
+    FEndAngle = kTwoPi - FEndAngle;
+    InvertArc();
+  }
+  if (Horizontal) {
+    FStartAngle = MirroredInX(FStartAngle);
+    FEndAngle = MirroredInX(FEndAngle);
+    InvertArc();
+  }
+}
+
+void TArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
+  EllipticArcExtents(ReadPoint(1), FArcStyle, FRadius, FRadius, FStartAngle, FEndAngle, 0.0, MaxX, MaxY, MinX, MinY);
+}
+
+bool TArc::HitTest(double X, double Y) {
+  if (TFigure::HitTest(X, Y)) return true;
+  if (OnOutline(DoublePoint(X, Y))) return true;
+  const bool Closed = FArcStyle != TArcStyle::asOpen || FStartAngle == FEndAngle;
+  return Closed && FBrushStyle != 1 && PointInRegion(X, Y);
+}
+
+std::unique_ptr<TFigure> TArc::CloneFigure() {
+  const TDoublePoint R1 = GetRefPoint(1);
+  auto A = TArc::Create(FPenWidth, R1.x, R1.y, FRadius, FStartAngle, FEndAngle, FPenStyle, FPenColor, FBrushStyle,
+                        FBrushColor, FArcStyle, FLayer, FPermanent, FDrawing);
+  A->FAngle2 = FAngle2;
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    A->WritePoint(i, ReadPoint(i));
+    A->SetRefPoint(i, GetRefPoint(i));
+  }
+  A->FCenter.x = FCenter.x;
+  A->FCenter.y = FCenter.y;
+  A->FAngle = FAngle;
+  // A copy keeps its arrowheads, as a copied line does.
+  A->FRowStyle = FRowStyle;
+  return A;
+}
+
+void TArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+  FMenuBase = BaseTag;
+  FillArcMenu(Menu, BaseTag, FArcStyle);
+  BaseTag += 4;
+}
+
+void TArc::MenuCommand(std::int32_t Tag) {
+  switch (Tag - FMenuBase) {
+    case 0: SetArcStyle(TArcStyle::asOpen); break;
+    case 1: SetArcStyle(TArcStyle::asPie); break;
+    case 2: SetArcStyle(TArcStyle::asChord); break;
+    case 3: InvertArc(); break;
+    default: break;
+  }
+}
+
+void TArc::WriteRecord(TMemoryStream& Stream) {
+  TFigure::WriteRecord(Stream);
+  WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
+  WriteTaggedByte(91, Stream, static_cast<std::uint8_t>(FArcStyle));
+  WriteTaggedInt32(20, Stream, FBrushColor);
+  WriteTaggedDouble(222, Stream, Finite(FRadius));
+  WriteTaggedDouble(220, Stream, Finite(FStartAngle));
+  WriteTaggedDouble(221, Stream, Finite(FEndAngle));
+}
+
+void TArc::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  switch (Tag) {
+    case 90: FBrushStyle = Item.AsByte(); break;
+    case 91: FArcStyle = ArcStyleFromByte(Item.AsByte()); break;
+    case 20: FBrushColor = Item.AsInt32(); break;
+    case 21: FRadius = Item.AsInt32() / 10.0; break;
+    case 222: FRadius = Item.AsDouble(); break;
+    case 220: FStartAngle = Item.AsDouble(); break;
+    case 221: FEndAngle = Item.AsDouble(); break;
+    default: break;
+  }
+}
+
+std::unique_ptr<TFigure> TArc::ExplodeFigure() {
+  const TDoublePoint C = ReadPoint(1);
+  T2DPointArray Arc;
+  EllipticArcToBezier(Arc, C.x, C.y, FRadius, FRadius, 0.0, FStartAngle, FEndAngle);
+  return ExplodeArcPath(*this, Arc, FArcStyle);
+}
+
+bool TArc::SplitAt(const TDoublePoint& P, TFigureList& List) {
+  if (!OnOutline(P)) return false;
+  const TDoublePoint C = ReadPoint(1);
+  const double A = PointAngle(C, P);
+  for (const auto& [S, E] : {std::pair{FStartAngle, A}, std::pair{A, FEndAngle}}) {
+    auto Piece = TArc::Create(FPenWidth, C.x, C.y, FRadius, S, E, FPenStyle, FPenColor, FBrushStyle, FBrushColor,
+                              FArcStyle, FLayer, 1, FDrawing);
+    Piece->FAngle2 = FAngle2;
+    List.push_back(std::move(Piece));
+  }
+  return true;
+}
+
+bool TArc::IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Points) {
+  TDoublePoint P1, P2;
+  int Count = 0;
+  if (!SegmentCircleIntersection(A, B, ReadPoint(1), FRadius, P1, P2, Count, false)) return false;
+  bool Found = false;
+  if (Count > 0 && OnOutline(P1)) {
+    Points.push_back(P1);
+    Found = true;
+  }
+  if (Count > 1 && OnOutline(P2)) {
+    Points.push_back(P2);
+    Found = true;
+  }
+  return Found;
+}
+
+std::unique_ptr<TFigure> TArc::MakeOffsetCopy(double Distance) {
+  const double R = FRadius - OffsetShrink(*this, Distance);
+  // A radius below zero would put the arc beyond the centre: no copy.
+  if (!(R >= 0.0) || !std::isfinite(R)) return nullptr;
+  const TDoublePoint C = ReadPoint(1);
+  auto A = TArc::Create(FPenWidth, C.x, C.y, R, FStartAngle, FEndAngle, FPenStyle, FPenColor, FBrushStyle,
+                        FBrushColor, FArcStyle, FLayer, 1, FDrawing);
+  A->FRowStyle = FRowStyle;
+  return A;
+}
+
+// ===========================================================================
+// TElpArc
+
+const char* TElpArcClass::Name() const { return TElpArc::kClassName; }
+
+std::unique_ptr<TFigure> TElpArcClass::Construct(TLayer* Layer, std::uint8_t Permanent,
+                                                 IDrawingServices* Drawing) const {
+  return NewFigure<TElpArc>(Layer, Permanent, Drawing);
+}
+
+std::unique_ptr<TFigure> TElpArcClass::CreateRubberBand(double X, double Y) const {
+  return TElpArc::Create(1, X, Y, 0.1, 0.1, 0.0, 0.0, 0.0, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr, 0, nullptr);
+}
+
+std::unique_ptr<TFigure> TElpArcClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                            TFigure& RubberBand) const {
+  auto* Band = dynamic_cast<TElpArc*>(&RubberBand);
+  if (!Band) return nullptr;
+  TDrawingDefaults D;
+  if (Drawing) D = Drawing->Defaults();
+  const TDoublePoint C = Band->ReadPoint(1);
+  return TElpArc::Create(D.PenWidth, C.x, C.y, Band->FRadiusX, Band->FRadiusY, Band->FStartAngle, Band->FEndAngle,
+                         Band->FAngle2, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1,
+                         Drawing);
+}
+
+const TFigureClass& TElpArc::Class() {
+  static const TElpArcClass c;
+  return c;
+}
+
+void TElpArc::Install() { FigureClassList().Register(Class()); }
+
+std::unique_ptr<TElpArc> TElpArc::Create(std::int32_t PenWidth, double X, double Y, double RadiusX, double RadiusY,
+                                         double StartAngle, double EndAngle, double Rotation, std::int32_t PenStyle,
+                                         TColor PenColor, std::int32_t BrushStyle, TColor BrushColor,
+                                         TArcStyle ArcStyle, TLayer* Layer, std::uint8_t Permanent,
+                                         IDrawingServices* Drawing) {
+  auto A = NewFigure<TElpArc>(Layer, Permanent, Drawing);
+  A->InitDefaults();
+  const TDoublePoint C = DoublePoint(X, Y);
+  for (std::int32_t i = 1; i <= 3; ++i) A->SetBothPoints(i, C);
+  A->SetBothPoints(4, Turned(C, DoublePoint(X + RadiusX, Y), Rotation));
+  A->FRadiusX = RadiusX;
+  A->FRadiusY = RadiusY;
+  A->FStartAngle = StartAngle;
+  A->FEndAngle = EndAngle;
+  A->FAngle2 = Rotation;
+  A->FArcStyle = ArcStyle;
+  A->FPenWidth = PenWidth;
+  A->FPenStyle = PenStyle;
+  A->FPenColor = PenColor;
+  A->FBrushStyle = BrushStyle;
+  A->FBrushColor = BrushColor;
+  return A;
+}
+
+void TElpArc::InitDefaults() {
+  TFigure::InitDefaults();
+  FPointCount = 4;
+}
+
+void TElpArc::InvertArc() {
+  std::swap(FStartAngle, FEndAngle);
+  FreeRegion();
+  FBoundsStale = 1;
+}
+
+void TElpArc::SetArcStyle(TArcStyle Style) {
+  FArcStyle = Style;
+  FreeRegion();
+}
+
+double TElpArc::FrameAngle(const TDoublePoint& P) const {
+  const TDoublePoint C = ReadPoint(1);
+  return PointAngle(C, Turned(C, P, -FAngle2));
+}
+
+void TElpArc::ResolveAngles() {
+  FAngle2 = AxisRotation(ReadPoint(1), ReadPoint(4));
+  if (FStartAngle != 0.0 || FEndAngle != 0.0) return;
+  FStartAngle = FrameAngle(ReadPoint(2));
+  FEndAngle = FrameAngle(ReadPoint(3));
+}
+
+bool TElpArc::OnOutline(const TDoublePoint& P) const {
+  const TDoublePoint C = ReadPoint(1);
+  return PointNearEllipse(P.x, P.y, C.x, C.y, FRadiusX, FRadiusY, FAngle2) && AngleInArc(FrameAngle(P));
+}
+
+void TElpArc::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
+  ResolveAngles();
+  TColor Pen = clBlack, Brush = clBlack;
+  ShapeColors(*this, Greyed, Pen, Brush);
+  Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
+  const TDoublePoint C = ReadPoint(1);
+  TDoublePoint S = DoublePoint(kNoPoint, kNoPoint), E = S;
+  DrawEllipticArc(Engine, Pen, FPenWidth, C.x, C.y, FRadiusX, FRadiusY, FStartAngle, FEndAngle, FAngle2, FPenStyle,
+                  Brush, FBrushStyle, FArcStyle, FRegion, S, E, FPathMember != 0, RowStyleOf(*this));
+  StoreDrawnEnds(*this, S, E);
+}
+
+void TElpArc::BuildGrips(TGripList& List) {
+  const TDoublePoint C = ReadPoint(1);
+  const TDoublePoint Left = Turned(C, DoublePoint(C.x - FRadiusX, C.y), FAngle2);
+  if (FRadiusX == 0.0 && FRadiusY == 0.0) {
+    AddSizedGrip(*this, List, gkShapePoint, 1, clRed, 2.0, Left, 4);
+    return;
+  }
+  AddSizedGrip(*this, List, gkVertex, 2, clBlue, 3.0, C, 1);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clBlue, 3.0, ReadPoint(2), 2);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clBlue, 3.0, ReadPoint(3), 3);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, Left, 4);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, Turned(C, DoublePoint(C.x, C.y + FRadiusY), FAngle2), 5);
+  AddSizedGrip(*this, List, gkShapePoint, 1, clGreen, 4.0, Turned(C, DoublePoint(C.x + FRadiusX, C.y), FAngle2), 6);
+}
+
+void TElpArc::RubberBandMove(std::int32_t Step, double X, double Y) {
+  FAngle2 = 0.0;
+  const TDoublePoint C = ReadPoint(1);
+  const TDoublePoint P = DoublePoint(X, Y);
+  const double D = PointDistance(C, P, true);
+  switch (Step) {
+    case 1: FRadiusX = FRadiusY = D; break;
+    case 2:
+      FRadiusY = D;
+      FStartAngle = FEndAngle = PointAngle(C, P);
+      break;
+    case 3: FEndAngle = PointAngle(C, P); break;
+    default: break;
+  }
+}
+
+bool TElpArc::RubberBandClick(std::int32_t Step, double X, double Y) {
+  FAngle2 = 0.0;
+  const TDoublePoint C = ReadPoint(1);
+  const TDoublePoint P = DoublePoint(X, Y);
+  const double D = PointDistance(C, P, true);
+  switch (Step) {
+    case 2: FRadiusX = FRadiusY = D; return false;
+    case 3:
+      FRadiusY = D;
+      FStartAngle = FEndAngle = PointAngle(C, P);
+      return false;
+    case 4: FEndAngle = PointAngle(C, P); return true;
+    default: return false;
+  }
+}
+
+std::unique_ptr<TFigure> TElpArc::MakeEditCopy() {
+  const TDoublePoint C = ReadPoint(1);
+  auto Copy = TElpArc::Create(1, C.x, C.y, FRadiusX, FRadiusY, FStartAngle, FEndAngle, FAngle2, 1, clLime, 0, 0,
+                              TArcStyle::asOpen, nullptr, 0, nullptr);
+  for (std::int32_t i = 1; i <= 4; ++i) Copy->WritePoint(i, ReadPoint(i));
+  Copy->FCenter = FCenter;
+  return Copy;
+}
+
+void TElpArc::DragGripInto(TElpArc& Target, std::int32_t Index, double X, double Y) const {
+  const TDoublePoint C = ReadPoint(1);
+  const TDoublePoint M = DoublePoint(X, Y);
+  switch (Index) {
+    case 2: Target.FStartAngle = FrameAngle(M); break;
+    case 3: Target.FEndAngle = FrameAngle(M); break;
+    case 4: Target.FRadiusX = PointDistance(C, M, true); break;
+    case 5: Target.FRadiusY = PointDistance(C, M, true); break;
+    case 6:
+      // The rotation follows the pointer; the angles in the frame stay.
+      Target.WritePoint(4, Turned(C, DoublePoint(C.x + FRadiusX, C.y), PointAngle(C, M)));
+      break;
+    default: break;
+  }
+}
+
+bool TElpArc::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                              TShiftState) {
+  auto* Copy = dynamic_cast<TElpArc*>(EditCopy);
+  if (!Grip || !Copy) return false;
+  DragGripInto(*Copy, Grip->FIndex, X, Y);
+  return true;
+}
+
+bool TElpArc::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double X, double Y, TShiftState) {
+  if (Grip) DragGripInto(*this, Grip->FIndex, X, Y);
+  FreeRegion();
+  FBoundsStale = 1;
+  return true;
+}
+
+void TElpArc::RotateAbout(const TDoublePoint& Centre, double Angle) {
+  TFigure::RotateAbout(Centre, Angle);
+  FAngle2 = AxisRotation(ReadPoint(1), ReadPoint(4));
+  FStartAngle = FrameAngle(ReadPoint(2));
+  FEndAngle = FrameAngle(ReadPoint(3));
+}
+
+void TElpArc::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
+  TFigure::MirrorAbout(A, B);
+  // The mirrored ends run the other way round: the next drawing takes the
+  // angles from the exchanged points in the mirrored frame.
+  FStartAngle = FEndAngle = 0.0;
+  const TDoublePoint P2 = ReadPoint(2), R2 = GetRefPoint(2);
+  WritePoint(2, ReadPoint(3));
+  SetRefPoint(2, GetRefPoint(3));
+  WritePoint(3, P2);
+  SetRefPoint(3, R2);
+  FreeRegion();
+}
+
+void TElpArc::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
+  const TDoublePoint C0 = ReadPoint(1);
+  const TDoublePoint A0 = Turned(C0, DoublePoint(C0.x + FRadiusX, C0.y), FAngle2);
+  const TDoublePoint B0 = Turned(C0, DoublePoint(C0.x, C0.y + FRadiusY), FAngle2);
+  TFigure::ScaleAbout(Base, XFactor, YFactor);
+  TDoublePoint A, B;
+  ScalePoint(Base, A0, A, XFactor, YFactor);
+  ScalePoint(Base, B0, B, XFactor, YFactor);
+  const TDoublePoint C = ReadPoint(1);
+  FRadiusX = PointDistance(C, A, true);
+  FRadiusY = PointDistance(C, B, true);
+  FStartAngle = FEndAngle = 0.0;
+}
+
+void TElpArc::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {
+  if (!FDrawing) return;
+  ResolveAngles();
+  const bool Vertical = VertZero != FVertZero;
+  const bool Horizontal = HorzZero != FHorzZero;
+  TFigure::ApplyAxisZero(VertZero, HorzZero);
+  // In the ellipse's own frame either mirror negates the angles: the frame
+  // turns with the mirrored axis point. The arc then runs the other way.
+  for (bool Mirrored : {Vertical, Horizontal}) {
+    if (!Mirrored) continue;
+    FStartAngle = kTwoPi - FStartAngle;
+    FEndAngle = kTwoPi - FEndAngle;
+    InvertArc();
+  }
+}
+
+void TElpArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
+  EllipticArcExtents(ReadPoint(1), FArcStyle, FRadiusX, FRadiusY, FStartAngle, FEndAngle, FAngle2, MaxX, MaxY, MinX,
+                     MinY);
+}
+
+bool TElpArc::HitTest(double X, double Y) {
+  if (TFigure::HitTest(X, Y)) return true;
+  if (OnOutline(DoublePoint(X, Y))) return true;
+  const bool Closed = FArcStyle != TArcStyle::asOpen || FStartAngle == FEndAngle;
+  return Closed && FBrushStyle != 1 && PointInRegion(X, Y);
+}
+
+std::unique_ptr<TFigure> TElpArc::CloneFigure() {
+  const TDoublePoint R1 = GetRefPoint(1);
+  auto A = TElpArc::Create(FPenWidth, R1.x, R1.y, FRadiusX, FRadiusY, FStartAngle, FEndAngle, FAngle2, FPenStyle,
+                           FPenColor, FBrushStyle, FBrushColor, FArcStyle, FLayer, FPermanent, FDrawing);
+  A->FAngle2 = FAngle2;
+  for (std::int32_t i = 1; i <= 4; ++i) {
+    A->WritePoint(i, ReadPoint(i));
+    A->SetRefPoint(i, GetRefPoint(i));
+  }
+  A->FCenter.x = FCenter.x;
+  A->FCenter.y = FCenter.y;
+  A->FAngle = FAngle;
+  A->FRowStyle = FRowStyle;
+  return A;
+}
+
+void TElpArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+  FMenuBase = BaseTag;
+  FillArcMenu(Menu, BaseTag, FArcStyle);
+  BaseTag += 4;
+}
+
+void TElpArc::MenuCommand(std::int32_t Tag) {
+  switch (Tag - FMenuBase) {
+    case 0: SetArcStyle(TArcStyle::asOpen); break;
+    case 1: SetArcStyle(TArcStyle::asPie); break;
+    case 2: SetArcStyle(TArcStyle::asChord); break;
+    case 3: InvertArc(); break;
+    default: break;
+  }
+}
+
+void TElpArc::WriteRecord(TMemoryStream& Stream) {
+  TFigure::WriteRecord(Stream);
+  WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
+  WriteTaggedByte(91, Stream, static_cast<std::uint8_t>(FArcStyle));
+  WriteTaggedInt32(20, Stream, FBrushColor);
+  WriteTaggedDouble(222, Stream, Finite(FRadiusX));
+  WriteTaggedDouble(223, Stream, Finite(FRadiusY));
+  WriteTaggedDouble(220, Stream, Finite(FStartAngle));
+  WriteTaggedDouble(221, Stream, Finite(FEndAngle));
+}
+
+void TElpArc::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  switch (Tag) {
+    case 90: FBrushStyle = Item.AsByte(); break;
+    case 91: FArcStyle = ArcStyleFromByte(Item.AsByte()); break;
+    case 20: FBrushColor = Item.AsInt32(); break;
+    case 222: FRadiusX = Item.AsDouble(); break;
+    case 223: FRadiusY = Item.AsDouble(); break;
+    case 220: FStartAngle = Item.AsDouble(); break;
+    case 221: FEndAngle = Item.AsDouble(); break;
+    default: break;
+  }
+}
+
+std::unique_ptr<TFigure> TElpArc::ExplodeFigure() {
+  const TDoublePoint C = ReadPoint(1);
+  T2DPointArray Arc;
+  EllipticArcToBezier(Arc, C.x, C.y, FRadiusX, FRadiusY, FAngle2, FStartAngle, FEndAngle);
+  return ExplodeArcPath(*this, Arc, FArcStyle);
+}
+
+bool TElpArc::SplitAt(const TDoublePoint& P, TFigureList& List) {
+  if (!OnOutline(P)) return false;
+  const TDoublePoint C = ReadPoint(1);
+  const double A = FrameAngle(P);
+  for (const auto& [S, E] : {std::pair{FStartAngle, A}, std::pair{A, FEndAngle}}) {
+    auto Piece = TElpArc::Create(FPenWidth, C.x, C.y, FRadiusX, FRadiusY, S, E, FAngle2, FPenStyle, FPenColor,
+                                 FBrushStyle, FBrushColor, FArcStyle, FLayer, 1, FDrawing);
+    List.push_back(std::move(Piece));
+  }
+  return true;
+}
+
+bool TElpArc::IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDoublePointArr& Points) {
+  TDoublePoint P1, P2;
+  int Count = 0;
+  if (!SegmentEllipseIntersection(A, B, ReadPoint(1), FRadiusX, FRadiusY, FAngle2, P1, P2, Count, false))
+    return false;
+  bool Found = false;
+  if (Count > 0 && OnOutline(P1)) {
+    Points.push_back(P1);
+    Found = true;
+  }
+  if (Count > 1 && OnOutline(P2)) {
+    Points.push_back(P2);
+    Found = true;
+  }
+  return Found;
+}
+
+std::unique_ptr<TFigure> TElpArc::MakeOffsetCopy(double Distance) {
+  const double S = OffsetShrink(*this, Distance);
+  const double RX = FRadiusX - S, RY = FRadiusY - S;
+  if (!(RX >= 0.0) || !(RY >= 0.0) || !std::isfinite(RX) || !std::isfinite(RY)) return nullptr;
+  const TDoublePoint C = ReadPoint(1);
+  auto A = TElpArc::Create(FPenWidth, C.x, C.y, RX, RY, FStartAngle, FEndAngle, FAngle2, FPenStyle, FPenColor,
+                           FBrushStyle, FBrushColor, FArcStyle, FLayer, 1, FDrawing);
+  A->FRowStyle = FRowStyle;
+  return A;
+}
+
+}  // namespace orv
