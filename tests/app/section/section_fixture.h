@@ -109,6 +109,16 @@ inline bool SameXY(const TDoublePointArr& A, const TDoublePointArr& B, double To
   return true;
 }
 
+// Same vertices, in any order and from any start (as the clipper gives them back).
+inline bool SameVertexSet(const TDoublePointArr& A, const TDoublePointArr& B, double Tol = 1e-6) {
+  if (A.size() != B.size()) return false;
+  for (const TDoublePoint& a : A)
+    if (std::none_of(B.begin(), B.end(),
+                     [&](const TDoublePoint& b) { return std::abs(a.x - b.x) < Tol && std::abs(a.y - b.y) < Tol; }))
+      return false;
+  return true;
+}
+
 // A polygon's first contour as points.
 inline TDoublePointArr ContourPoints(const TClipPolygon& P) {
   TDoublePointArr out;

@@ -24,16 +24,6 @@ namespace {
 const TDoublePointArr kSurface = {{10, 60}, {40, 60}, {60, 40}, {90, 40}};
 const char* const kClay = "1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00";
 
-// Same vertices, in any order and from any start (the clipper's).
-bool SameVertexSet(const TDoublePointArr& A, const TDoublePointArr& B, double Tol = 1e-6) {
-  if (A.size() != B.size()) return false;
-  for (const TDoublePoint& a : A)
-    if (std::none_of(B.begin(), B.end(),
-                     [&](const TDoublePoint& b) { return std::abs(a.x - b.x) < Tol && std::abs(a.y - b.y) < Tol; }))
-      return false;
-  return true;
-}
-
 bool Near(const TDoublePoint& A, const TDoublePoint& B, double Tol = 1e-6) {
   return std::abs(A.x - B.x) < Tol && std::abs(A.y - B.y) < Tol;
 }
