@@ -16,7 +16,10 @@
 #include "app/ui/cad_settings.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/layers_data.h"
+#include "app/ui/point_props.h"
 #include "app/ui/recent_files.h"
+#include "app/ui/soil_layer_properties.h"
 #include "app/ui/toast.h"
 #include "app/ui/view_commands.h"
 #include "app/ui/window_actions.h"
@@ -140,6 +143,18 @@ void TForm1::FormCreate() {
 void TForm1::CreateStartupForms() {
   // Each of the program's long-lived dialogs is made here once, in its fixed
   // place in the order, and keeps its values between showings.
+  LayersData();
+  PointProps();
+}
+
+Tlayers_data& TForm1::LayersData() {
+  if (!FLayersData) FLayersData = new Tlayers_data(FPrompts, this);
+  return *FLayersData;
+}
+
+Tpoint_props& TForm1::PointProps() {
+  if (!FPointProps) FPointProps = new Tpoint_props(this);
+  return *FPointProps;
 }
 
 void TForm1::FormShow() { FAnalysis->CheckMalpha = true; }
@@ -205,17 +220,37 @@ void TForm1::ConnectCommands() {
   QAction* exit = FActions->Action("Exit1");
   connect(exit, &QAction::triggered, this, [this] { close(); });
 
-  // Until the drawing modes arrive, the ground surface and water line commands
-  // start their figures' tools as they stand, so a section can be drawn.
+  // Until the drawing modes arrive, the ground surface, water line and soil
+  // layer commands start their figures' tools as they stand, so a section can be drawn.
   const struct {
     const char* Action;
     const char* Class;
-  } interimTools[] = {{"soil_surface1", "TSurface"}, {"water", "TWaterPolyLine"}};
+  } interimTools[] = {{"soil_surface1", "TSurface"}, {"water", "TWaterPolyLine"}, {"soillayer", "TSoilProfile"}};
   for (const auto& t : interimTools) {
     const std::string cls = t.Class;
     connect(FActions->Action(t.Action), &QAction::triggered, this,
             [this, cls] { RunGuarded(FPrompts, [&] { FCad->SetTool(TDraftel::tkCreate, cls); }); });
   }
+
+  // "Soil Material": the soil records in their dialog; the drawing is repainted
+  // whatever the answer, so profiles show their materials as they now stand.
+  connect(FActions->Action("soil_mat"), &QAction::triggered, this, [this] {
+    RunGuarded(FPrompts, [&] {
+      const std::vector<std::string> before = FSoils;
+      // The soils are part of the project: a change of them is one to save.
+      if (EditSoilMaterials(LayersData(), FSoils, *Drawing()) && FSoils != before) Drawing()->SetModified(true);
+      Drawing()->Refresh();
+    });
+  });
+  // "Object properties": the label settings of control points and soil profiles.
+  connect(FActions->Action("Objectproperties1"), &QAction::triggered, this, [this] {
+    RunGuarded(FPrompts, [&] {
+      TLabelSettings settings = LabelSettingsOf(*FSectionState);
+      if (!PointProps().Execute(settings)) return;
+      ApplyLabelSettings(*FSectionState, settings);
+      Drawing()->Refresh();
+    });
+  });
 
   // The editor's file keys answer with the project's own file commands.
   FCad->OnFileKey = [this](TDraftel::TFileKey Key) {
@@ -230,6 +265,10 @@ void TForm1::ConnectCommands() {
 void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeCodePage(Text, kCodePageGreek)); }
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
+
+void TForm1::EditSoilProfile(TSoilProfile& Profile) {
+  RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });
+}
 
 TSectionParameters TForm1::Parameters() const {
   TSectionParameters p;

@@ -35,6 +35,8 @@ class TViewCommands;
 class TWindowActions;
 class TWindowAnalysisHost;
 class TWorkingLayer;
+class Tlayers_data;
+class Tpoint_props;
 
 class TForm1 : public QMainWindow, public ISectionHost {
   Q_OBJECT
@@ -52,6 +54,9 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // The program's dialogs that live as long as the window. The program makes
   // them once, right after the window and before the window is shown.
   void CreateStartupForms();
+  // Those dialogs (made here when CreateStartupForms has not run).
+  Tlayers_data& LayersData();
+  Tpoint_props& PointProps();
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
@@ -92,6 +97,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   void SelectTool() override;
   TSectionParameters Parameters() const override;
   void SetParameters(const TSectionParameters& Value) override;
+  const std::vector<std::string>& SoilRecords() const override { return FSoils; }
+  void EditSoilProfile(TSoilProfile& Profile) override;
 
   // ---- The window's state ----------------------------------------------------------------------
   std::int32_t FEditMode = 0;
@@ -125,6 +132,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TWorkingLayer> FWorkingLayer;
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
+  Tlayers_data* FLayersData = nullptr;   // child dialog
+  Tpoint_props* FPointProps = nullptr;   // child dialog
   QLabel* FStatusPanels[2] = {nullptr, nullptr};
   bool FCalculationRunning = false;
 };
