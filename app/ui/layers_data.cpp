@@ -1,5 +1,6 @@
 #include "app/ui/layers_data.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,11 +10,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 #include "analysis/text_fields.h"
 #include "app/section/soil_profile.h"
@@ -102,10 +106,17 @@ Tlayers_data::Tlayers_data(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   auto* layersBox = new QGroupBox(QStringLiteral(" Layers "), this);
   soils1 = new QTableWidget(0, 6, layersBox);
   soils1->setObjectName(QStringLiteral("soils1"));
+  // The columns' widths are where they start; a caption wider than its column widens it.
+  const QFontMetrics headerFont(soils1->horizontalHeader()->font());
+  int tableWidth = 2 * soils1->frameWidth() + soils1->verticalScrollBar()->sizeHint().width();
   for (int c = 0; c < 6; ++c) {
-    soils1->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(kColumns[c])));
-    soils1->setColumnWidth(c, kColumnWidths[c]);
+    const QString caption = QString::fromLatin1(kColumns[c]);
+    soils1->setHorizontalHeaderItem(c, new QTableWidgetItem(caption));
+    const int width = std::max(kColumnWidths[c], headerFont.horizontalAdvance(caption) + 16);
+    soils1->setColumnWidth(c, width);
+    tableWidth += width;
   }
+  soils1->setMinimumWidth(tableWidth);
   soils1->horizontalHeader()->setSectionsClickable(false);
   soils1->horizontalHeader()->setHighlightSections(false);
   soils1->horizontalHeader()->setStretchLastSection(true);
@@ -170,7 +181,7 @@ Tlayers_data::Tlayers_data(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   main->addWidget(layersBox, 1);
   main->addLayout(dataRow);
   main->addLayout(closeButtons);
-  resize(620, 460);
+  resize(sizeHint().expandedTo(QSize(620, 460)));
 
   connect(soils1, &QTableWidget::itemSelectionChanged, this, [this] { RunGuarded(FPrompts, [&] { soils1Click(); }); });
   connect(xibutton1, &QPushButton::clicked, this, [this] { RunGuarded(FPrompts, [&] { XiButton1Click(); }); });

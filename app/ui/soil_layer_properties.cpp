@@ -1,14 +1,18 @@
 #include "app/ui/soil_layer_properties.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "analysis/text_fields.h"
 #include "app/section/soil_profile.h"
@@ -46,12 +50,18 @@ TForm14::TForm14(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPro
   ListView1->setObjectName(QStringLiteral("ListView1"));
   const char* const columns[] = {"Point No", "X coord", "Y coord"};
   const int widths[] = {60, 80, 80};
+  const QFontMetrics headerFont(ListView1->horizontalHeader()->font());
+  int tableWidth = 2 * ListView1->frameWidth() + ListView1->verticalScrollBar()->sizeHint().width();
   for (int c = 0; c < 3; ++c) {
-    auto* header = new QTableWidgetItem(QString::fromLatin1(columns[c]));
+    const QString caption = QString::fromLatin1(columns[c]);
+    auto* header = new QTableWidgetItem(caption);
     header->setTextAlignment(c == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
     ListView1->setHorizontalHeaderItem(c, header);
-    ListView1->setColumnWidth(c, widths[c]);
+    const int width = std::max(widths[c], headerFont.horizontalAdvance(caption) + 16);
+    ListView1->setColumnWidth(c, width);
+    tableWidth += width;
   }
+  ListView1->setMinimumWidth(tableWidth);
   ListView1->horizontalHeader()->setSectionsClickable(false);
   ListView1->horizontalHeader()->setHighlightSections(false);
   ListView1->horizontalHeader()->setStretchLastSection(true);
@@ -115,7 +125,7 @@ TForm14::TForm14(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPro
   main->addWidget(EditGroup);
   main->addLayout(materialRow);
   main->addLayout(closeButtons);
-  resize(420, 460);
+  resize(sizeHint().expandedTo(QSize(420, 460)));
 
   connect(ListView1, &QTableWidget::itemSelectionChanged, this, [this] { SetButtons(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { RunGuarded(FPrompts, [&] { BitBtn3Click(); }); });
@@ -179,8 +189,8 @@ void TForm14::RunPointCommand(TPointCommand Command) {
 void TForm14::BitBtn3Click() {
   // A profile keeps at least three vertices: a smaller one is left alone without a word.
   if (ListView1->rowCount() <= 3 || ListView1->selectedItems().isEmpty()) return;
-  if (FPrompts.Message(QStringLiteral("Warning"), QStringLiteral("Are you sure you wish to delete the selected vertex?"),
-                       TMsgButtons::YesNo, TMsgIcon::Warning) != TMsgResult::Yes)
+  const QString question = QStringLiteral("Are you sure you wish to delete the selected vertex?");
+  if (FPrompts.Message(QStringLiteral("Warning"), question, TMsgButtons::YesNo, TMsgIcon::Warning) != TMsgResult::Yes)
     return;
   RunPointCommand(TPointCommand::Remove);
 }
