@@ -334,7 +334,7 @@ bool TSoilProfile::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFig
   // it; the main window's replay after a move (a grip that moves no point)
   // to the shape before the move, when nothing changed since.
   TShape before = SaveShape();
-  const bool replay = !Grip || (Grip->FKind != gkKnot && Grip->FKind != gkBoxPoint);
+  const bool replay = !Grip || Grip->FKind == gkRadius;  // the kind of the main window's replay grip
   if (replay && FMoved && SamePoints(FMoved->After, CopyPoints())) before = FMoved->Before;
   FMoved.reset();
   const bool done = TSectionPolyline::GripDragDone(Drawing, Grip, EditCopy, X, Y, Flags);
@@ -394,7 +394,8 @@ void TSoilProfile::AddMenuItems(QMenu* Menu, std::int32_t& NextTag) {
   if (!Menu) return;
   Menu->clear();
   for (const TPolylineMenuItem& item : items) {
-    QAction* a = item.Caption == "-" ? Menu->addSeparator() : Menu->addAction(DecodeCodePage(item.Caption, kCodePageGreek));
+    QAction* a = item.Caption == "-" ? Menu->addSeparator()
+                                     : Menu->addAction(DecodeCodePage(item.Caption, kCodePageGreek));
     a->setData(item.Tag);
   }
 }
