@@ -35,11 +35,12 @@ QIcon TColorPicker::Swatch(TColor Color) {
 TColorPicker::TColorPicker(QWidget* Parent, bool SystemColors) : QComboBox(Parent) {
   setMaxVisibleItems(20);
   addItem(Swatch(clBlack), QStringLiteral("Custom..."), QVariant::fromValue<qint32>(clBlack));
-  for (const TNamedColor& c : StandardColors()) addItem(Swatch(c.Value), ListName(c.Name), QVariant::fromValue<qint32>(c.Value));
-  for (const TNamedColor& c : ExtendedColors()) addItem(Swatch(c.Value), ListName(c.Name), QVariant::fromValue<qint32>(c.Value));
-  if (SystemColors)
-    for (const TNamedColor& c : orv::SystemColors())
-      addItem(Swatch(c.Value), ListName(c.Name), QVariant::fromValue<qint32>(c.Value));
+  auto add = [this](const std::vector<TNamedColor>& List) {
+    for (const TNamedColor& c : List) addItem(Swatch(c.Value), ListName(c.Name), QVariant::fromValue<qint32>(c.Value));
+  };
+  add(StandardColors());
+  add(ExtendedColors());
+  if (SystemColors) add(orv::SystemColors());
   ChooseCustom = [this](TColor Current) -> std::optional<TColor> {
     const QColor c = QColorDialog::getColor(ColorToQColor(Current), this);
     if (!c.isValid()) return std::nullopt;

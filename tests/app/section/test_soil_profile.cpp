@@ -88,8 +88,8 @@ TEST(SoilProfileTool, CutsTheProfileToTheSoilRegionOrRefusesIt) {
     bool toolStays;
   } cases[] = {
       {"no surface", false, {{20, 50}, {30, 50}, {30, 40}}, "There is no soil surface present.", false},
-      {"above the ground", true, {{20, 70}, {80, 70}, {80, 65}, {20, 65}}, "Soil profiles must lie within soil surface area.",
-       true},
+      {"above the ground", true, {{20, 70}, {80, 70}, {80, 65}, {20, 65}},
+       "Soil profiles must lie within soil surface area.", true},
       {"across the surface", true, {{20, 70}, {80, 70}, {80, 20}, {20, 20}}, nullptr, true},
       {"drawn right to left", true, {{80, 20}, {20, 20}, {20, 70}, {80, 70}}, nullptr, true},
   };

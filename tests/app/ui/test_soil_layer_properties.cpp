@@ -67,7 +67,8 @@ TEST(SoilLayerProperties, ListsVerticesInMetresAndEnablesThePointButtonsByRow) {
   const struct {
     int row;
     TButtons expected;
-  } cases[] = {{-1, {false, false, false}}, {0, {true, false, true}}, {1, {true, true, true}}, {3, {true, true, false}}};
+  } cases[] = {
+      {-1, {false, false, false}}, {0, {true, false, true}}, {1, {true, true, true}}, {3, {true, true, false}}};
   for (const auto& c : cases) {
     if (c.row < 0)
       d.ListView1->clearSelection();
