@@ -16,6 +16,7 @@
 #include "app/ui/cad_settings.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/file_commands.h"
 #include "app/ui/layers_data.h"
 #include "app/ui/point_props.h"
 #include "app/ui/recent_files.h"
@@ -214,6 +215,8 @@ void TForm1::ConnectCommands() {
                                                   [this](std::int32_t Mode) { SetEditMode(Mode); });
   FWorkingLayer =
       std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
+
+  FFileCommands = new TFileCommands(*this, FPrompts);
 
   // "Exit" closes the window the way its title bar's button does, so it asks
   // the same question before anything is lost.

@@ -27,6 +27,7 @@ class TDLDrawBox;
 class TDLDrawing;
 class TDraftel;
 class TFigure;
+class TFileCommands;
 class TRecentFiles;
 class TSectionState;
 class TToast;
@@ -69,6 +70,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TWorkingLayer& WorkingLayer() const { return *FWorkingLayer; }
   TViewCommands& ViewCommands() const { return *FViewCommands; }
   TRecentFiles& RecentFiles() const { return *FRecentFiles; }
+  // "New", "Open", "Save", "Save As...", the recent files and the close question.
+  TFileCommands& FileCommands() const { return *FFileCommands; }
   // The notice that slides in after a project was saved.
   TToast& Toast() const { return *FToast; }
   IUserPrompts& Prompts() const { return FPrompts; }
@@ -130,6 +133,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TWindowActions> FActions;
   std::unique_ptr<TViewCommands> FViewCommands;
   std::unique_ptr<TWorkingLayer> FWorkingLayer;
+  TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
   Tlayers_data* FLayersData = nullptr;   // child dialog

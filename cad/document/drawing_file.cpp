@@ -245,7 +245,8 @@ bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& 
     std::uint32_t size = 0;
     std::string name;
     if (!r.ReadU32(size)) return reader.Damaged(fmt::format("chunk {} of {} is missing", i + 1, count));
-    if (!ReadStreamString(r, name)) return reader.Damaged(fmt::format("the name of chunk {} is cut off", i + 1));
+    if (r.AtEnd() || !ReadStreamString(r, name))
+      return reader.Damaged(fmt::format("the name of chunk {} is cut off", i + 1));
     // Only names this program writes are repeated in a message: the others are any bytes at all.
     const std::string shown = KnownChunk(name) ? "\"" + name + "\"" : fmt::format("{} of {}", i + 1, count);
     TByteReader chunk;

@@ -408,18 +408,22 @@ TEST(DrawingFile, DamagedFilesLeaveTheDrawingAsItWas) {
 }
 
 TEST(DrawingFile, AFileCutAtAnyByteIsRefused) {
-  Shown source;
-  FillDrawing(source);
-  const ByteBuffer good = source.Save();
-  TDrawingFileContent content;
-  std::string error;
-  for (std::size_t n = 0; n < good.size(); ++n) {
-    const ByteBuffer cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-    ASSERT_FALSE(ReadDrawingFile(Span(cut), content, error)) << "cut at " << n;
-    ASSERT_FALSE(error.empty());
+  Shown full;
+  FillDrawing(full);
+  Shown bare;  // no joins: the file ends with an empty chunk, its name last
+  bare.doc->SetSaveWithPreview(false);
+  for (Shown* source : {&full, &bare}) {
+    const ByteBuffer good = source->Save();
+    TDrawingFileContent content;
+    std::string error;
+    for (std::size_t n = 0; n < good.size(); ++n) {
+      const ByteBuffer cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+      ASSERT_FALSE(ReadDrawingFile(Span(cut), content, error)) << "cut at " << n;
+      ASSERT_FALSE(error.empty());
+    }
+    ASSERT_TRUE(ReadDrawingFile(Span(good), content, error)) << error;
+    EXPECT_EQ(content.Document->FigureCount(), source->doc->FigureCount());
   }
-  ASSERT_TRUE(ReadDrawingFile(Span(good), content, error)) << error;
-  EXPECT_EQ(content.Document->FigureCount(), 3);
 }
 
 TEST(DrawingFile, SaveToFileReplacesAWholeFileOrNothing) {
