@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "app/section/section_kinds.h"
+#include "app/section/section_state.h"
 #include "app/section/soils_file.h"
 #include "cad/document/drawing.h"
 
@@ -37,11 +38,23 @@ class TPendingFile {
   QSaveFile FFile;
 };
 
+// A project's drawing holds the program's own figures: their classes must be
+// known before it is read, whoever reads it.
+void RegisterProjectClasses() {
+  static const bool registered = [] {
+    TDLDrawing drawing;
+    RegisterSectionClasses(drawing);
+    return true;
+  }();
+  (void)registered;
+}
+
 }  // namespace
 
 bool ReadProject(const QString& FileName, TProject& Project, QString& Message, const TDLDrawing* EventsFrom) {
   const QString path = QFileInfo(FileName).absoluteFilePath();
   Project = TProject{};
+  RegisterProjectClasses();
   if (!ReadSoilsFile(SoilsFilePath(path), Project.Soils, Message)) return false;
   QString reason;
   if (!ReadDrawingFile(path, Project.Drawing, reason, EventsFrom)) {

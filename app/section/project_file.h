@@ -28,7 +28,7 @@ struct TProject {
 };
 
 // Reads the side file, then the drawing, of the project FileName (paths from
-// its absolute folder). False with a message naming the file that failed;
+// its absolute folder), the program's section classes registered. False with a message naming the file that failed;
 // Project is then of no use. EventsFrom: as ReadDrawingFile.
 bool ReadProject(const QString& FileName, TProject& Project, QString& Message,
                  const TDLDrawing* EventsFrom = nullptr);

@@ -379,5 +379,30 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   FPrompts.Clear();
 }
 
+// tests/fixtures/projects holds the reference slope as the program saves it
+// (ORV_WRITE_FIXTURES=1 makes this test save it there again).
+TEST_F(FileCommandsTest, TheReferenceProjectIsTheReferenceSlopeAsSaved) {
+  DrawReferenceSlope(false);
+  const TSnapshot drawn = Snapshot();
+  const QString fixture = QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv");
+  if (qEnvironmentVariableIsSet("ORV_WRITE_FIXTURES")) SaveAs(fixture);
+
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  ASSERT_TRUE(Files().LoadProject(fixture, false));
+  const TSnapshot opened = Snapshot();
+  EXPECT_EQ(opened.Figures, drawn.Figures);
+  EXPECT_EQ(opened.Soils, drawn.Soils);
+  EXPECT_EQ(opened.Parameters, drawn.Parameters);
+  EXPECT_EQ(opened.MapScale, 500);
+  EXPECT_EQ(opened.Surface, drawn.Surface);
+  EXPECT_EQ(opened.Layers, 11);
+  // The whole section lies on the page.
+  const TDoubleRect bounds = D().GetDrawingBounds();
+  EXPECT_GE(bounds.x1, 0.0);
+  EXPECT_LE(bounds.x2, View().WorkWidth());
+  EXPECT_GE(bounds.y2, 0.0);
+  EXPECT_LE(bounds.y1, View().WorkHeight());
+}
+
 }  // namespace
 }  // namespace orv::test

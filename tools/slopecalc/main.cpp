@@ -1,6 +1,7 @@
 // slopecalc FILE.json (or "-" for standard input): runs the file's command and
 // prints the outcome as JSON. Exit 0 on a run (with or without a valid FOS),
 // 2 on bad input, 1 when the file cannot be read.
+// slopecalc PROJECT.orv COMMAND.json: the same with the section of a project.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -29,11 +30,12 @@ bool ReadAll(std::istream& in, std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace orv::slopecalc;
-  if (argc != 2) {
-    std::cerr << "usage: slopecalc SECTION.json (or - for standard input)\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: slopecalc SECTION.json (or - for standard input)\n"
+                 "       slopecalc PROJECT.orv COMMAND.json\n";
     return 2;
   }
-  const std::string path = argv[1];
+  const std::string path = argv[argc - 1];
   std::string text;
   if (path == "-") {
     if (!ReadAll(std::cin, text)) {
@@ -59,11 +61,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const json out = Run(doc);
+    const json out = argc == 3 ? RunProject(argv[1], doc) : Run(doc);
     std::cout << out.dump(2) << "\n";
   } catch (const EInputError& e) {
     std::cerr << e.what() << "\n";
     return 2;
+  } catch (const EProjectMissing& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return 1;

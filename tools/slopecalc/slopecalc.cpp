@@ -157,6 +157,10 @@ void ReadInput(const json& doc, TAnalysis& a) {
   if (doc.contains("specificSurface") && !doc["specificSurface"].is_null())
     s.SpecificSurface = ReadPoints(doc["specificSurface"], "specificSurface", ms);
 
+  ReadParameters(doc, a);
+}
+
+void ReadParameters(const json& doc, TAnalysis& a) {
   // The program checks malpha from the moment its window is shown, so that is
   // the default here too.
   a.CheckMalpha = true;
@@ -215,10 +219,7 @@ json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
   return out;
 }
 
-json Run(const json& doc) {
-  TRecordingHost host;
-  TAnalysis analysis(host);
-  ReadInput(doc, analysis);
+json RunCommand(const json& doc, TAnalysis& analysis, TRecordingHost& host) {
   const json& command = Member(doc, "command");
   const std::string kindPath = "command.kind";
   const json& kindField = Member(command, "kind", "command");
@@ -234,6 +235,13 @@ json Run(const json& doc) {
   for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
   out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
   return out;
+}
+
+json Run(const json& doc) {
+  TRecordingHost host;
+  TAnalysis analysis(host);
+  ReadInput(doc, analysis);
+  return RunCommand(doc, analysis, host);
 }
 
 }  // namespace orv::slopecalc
