@@ -135,6 +135,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // True only while the stored flag is set and no custom undo handler is assigned.
   bool RecordUndo() const override { return FRecordUndo && !OnCustomUndo; }
   void SetRecordUndo(bool Value) { FRecordUndo = Value; }
+  // The stored flag alone.
+  bool RecordUndoSetting() const { return FRecordUndo; }
   std::int32_t UndoCount() const { return FUndoCount; }
   void SetUndoCount(std::int32_t Value) { FUndoCount = Value; }
   const std::string& DefaultPictureFolder() const { return FDefaults.PictureFolder; }
@@ -253,6 +255,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   static void SnapshotFigure(TUndoAction& Action, TFigure* Figure);
   // A figure freed without an undo step: no action refers to it any more.
   void ForgetInUndo(const TFigure* Figure);
+  // Everything recorded from BeginUndoStep to the matching EndUndoStep is
+  // undone and redone in one step: the actions are chained to each other.
+  // Steps nest; the outermost pair decides. A step in which something was
+  // undone again chains nothing (its actions no longer stand together).
+  void BeginUndoStep();
+  void EndUndoStep();
 
   // ---- Painting and faces --------------------------------------------------------------------------------------
   // Faces of every figure not on a hidden layer (groups always), then OnCollectFaces.
@@ -316,6 +324,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   THostContext* HostContext() const override { return FHostContext; }
   // The host's object for its figure classes (not owned; none clears it).
   void SetHostContext(THostContext* Context) { FHostContext = Context; }
+  // The questions and messages of the drawing and its figures go to Value
+  // (not owned); none: the installed prompts.
+  IUserPrompts& Prompts() override { return FPrompts ? *FPrompts : UserPrompts(); }
+  void SetPrompts(IUserPrompts* Value) { FPrompts = Value; }
 
   // ---- Events ------------------------------------------------------------------------------------------------
   TNotifyEvent OnSelectionChange;
@@ -328,10 +340,14 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TNotifyEvent OnAfterDelete;
   TNotifyEvent OnBeforeClear;
   TNotifyEvent OnBeforeUndo, OnAfterUndo;
+  // After each redo step (redo raises neither undo event).
+  TNotifyEvent OnAfterRedo;
   TCustomUndoEvent OnCustomUndo;
   TSnapEvent OnSnapToFigure;
   TNotifyEvent OnSurfacePaint;
   TNotifyEvent OnMapScaleChanged;
+  // After a map-scale change has rescaled the figures (or left them).
+  TNotifyEvent OnAfterMapScale;
   TUserDrawEvent OnUserDraw;
   TUserHitEvent OnUserHitTest;
   TCollectFacesEvent OnCollectFaces;
@@ -412,8 +428,38 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FModified = false;
   std::int32_t FActiveLayerNoView = 0;
   THostContext* FHostContext = nullptr;
+  IUserPrompts* FPrompts = nullptr;
+  std::int32_t FUndoStepDepth = 0;
+  std::int32_t FUndoStepAdded = 0;  // actions pushed since the outermost BeginUndoStep
   bool FDestroying = false;
   bool FBlinkRepaint = false;
+};
+
+// One undo step for the lifetime of the object (BeginUndoStep, EndUndoStep).
+class TUndoStep {
+ public:
+  explicit TUndoStep(TDLDrawing& Drawing) : FDrawing(Drawing) { FDrawing.BeginUndoStep(); }
+  ~TUndoStep() { FDrawing.EndUndoStep(); }
+  TUndoStep(const TUndoStep&) = delete;
+  TUndoStep& operator=(const TUndoStep&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
+};
+
+// Undo recording off for the lifetime of the object; the stored setting comes back after.
+class TUndoRecordingOff {
+ public:
+  explicit TUndoRecordingOff(TDLDrawing& Drawing) : FDrawing(Drawing), FSaved(Drawing.RecordUndoSetting()) {
+    FDrawing.SetRecordUndo(false);
+  }
+  ~TUndoRecordingOff() { FDrawing.SetRecordUndo(FSaved); }
+  TUndoRecordingOff(const TUndoRecordingOff&) = delete;
+  TUndoRecordingOff& operator=(const TUndoRecordingOff&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
+  bool FSaved;
 };
 
 }  // namespace orv
