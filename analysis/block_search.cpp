@@ -50,9 +50,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     return summary;
   }
 
-  a.FWaterLine = a.Section.HasWaterLine() ? 0 : -1;
   a.BuildSoilPolygons(a.SoilPolygons);
-  a.FEditMode = emIdle;
   host.SetEditMode(emIdle);
   const TSoilTable soils(a.Section.FSoils);
   const TSurfaceSection sec = TSurfaceSection::From(a, soils);
@@ -144,7 +142,6 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     error = e.what();
     if (error.empty()) error = "Calculation error";
   }
-  a.FEditMode = emInserted;
   host.SetEditMode(emInserted);
   host.Refresh();
   if (!error.empty()) host.ErrorMessage(error, "Error");

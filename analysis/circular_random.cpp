@@ -285,7 +285,6 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
-  an.FEditMode = emIdle;
   host.SetEditMode(emIdle);
 
   TCircularSearchAnswer answer;
@@ -319,7 +318,6 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   host.ProgressSetMax(count);
   host.InfoAdd(MsgCalculatingTrials);
   host.InfoShow();
-  an.FWaterLine = an.Section.HasWaterLine() ? 0 : -1;
   // The old circles go, and with them the result lines that named them.
   an.ClearCircles();
   ClearResultLines(an);

@@ -56,7 +56,7 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
   setCentralWidget(FPanel1);
   ApplyCadSettings(*FCad);
 
-  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts);
+  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts, [this](std::int32_t Mode) { SetEditMode(Mode); });
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
   FSectionState = std::make_unique<TSectionState>(this);
   Drawing()->SetHostContext(FSectionState.get());
@@ -123,7 +123,6 @@ void TForm1::FormCreate() {
   section.PointFillColor = 255;
 
   FEditMode = emIdle;
-  a.FEditMode = emIdle;
 
   TextFont = TFont{};
   TextFont.Name = "Tahoma";
@@ -132,7 +131,6 @@ void TForm1::FormCreate() {
   a.SliceTable.clear();
 
   section.FWaterLine = -1;
-  a.FWaterLine = -1;
   // Making the window's layers is no edit of the user's: a fresh start has nothing to save.
   Drawing()->SetModified(false);
 }

@@ -199,7 +199,7 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(a.FFunctionMu, 2.0f);
   EXPECT_EQ(a.FFunctionNu, 0.5f);
   EXPECT_EQ(a.FMinDepth, 0.0f);
-  EXPECT_EQ(a.FWaterLine, -1);
+  EXPECT_EQ(W().SectionState().FWaterLine, -1);
   EXPECT_EQ(W().FEditMode, emIdle);
   EXPECT_TRUE(W().FSoils.empty());
   EXPECT_EQ(W().TextFont.Name, "Tahoma");
