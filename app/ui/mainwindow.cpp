@@ -15,8 +15,10 @@
 #include "app/section/section_state.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/command_guard.h"
+#include "app/ui/drawing_tools.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/recent_files.h"
+#include "app/ui/section_events.h"
 #include "app/ui/toast.h"
 #include "app/ui/view_commands.h"
 #include "app/ui/window_actions.h"
@@ -60,6 +62,8 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
   FSectionState = std::make_unique<TSectionState>(this);
   Drawing()->SetHostContext(FSectionState.get());
+  // The drawing's figures ask and report through the window's prompts.
+  Drawing()->SetPrompts(&FPrompts);
 
   FActions = std::make_unique<TWindowActions>(*this);
   BuildStatusBar();
@@ -72,12 +76,15 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 
 TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
+  FSectionEvents.reset();
+  FDrawingTools.reset();
   FWorkingLayer.reset();
   FViewCommands.reset();
   if (FCad) {
     FCad->OnFileKey = nullptr;
     // The drawing outlives the window's members: it must not reach the section state any more.
     FCad->Drawing()->SetHostContext(nullptr);
+    FCad->Drawing()->SetPrompts(nullptr);
   }
 }
 
@@ -203,17 +210,8 @@ void TForm1::ConnectCommands() {
   QAction* exit = FActions->Action("Exit1");
   connect(exit, &QAction::triggered, this, [this] { close(); });
 
-  // Until the drawing modes arrive, the ground surface and water line commands
-  // start their figures' tools as they stand, so a section can be drawn.
-  const struct {
-    const char* Action;
-    const char* Class;
-  } interimTools[] = {{"soil_surface1", "TSurface"}, {"water", "TWaterPolyLine"}};
-  for (const auto& t : interimTools) {
-    const std::string cls = t.Class;
-    connect(FActions->Action(t.Action), &QAction::triggered, this,
-            [this, cls] { RunGuarded(FPrompts, [&] { FCad->SetTool(TDraftel::tkCreate, cls); }); });
-  }
+  FDrawingTools = std::make_unique<TDrawingTools>(*this);
+  FSectionEvents = std::make_unique<TSectionEvents>(*this);
 
   // The editor's file keys answer with the project's own file commands.
   FCad->OnFileKey = [this](TDraftel::TFileKey Key) {
@@ -228,6 +226,8 @@ void TForm1::ConnectCommands() {
 void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeCodePage(Text, kCodePageGreek)); }
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
+
+void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
 
 TSectionParameters TForm1::Parameters() const {
   TSectionParameters p;
