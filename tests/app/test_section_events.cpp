@@ -158,6 +158,39 @@ TEST_F(SectionWindowTest, AnInsertedWaterLineIsTheWindowsWaterLine) {
   EXPECT_EQ(State().Section().WaterLine.size(), 2u);
 }
 
+// A paste may bring a ground surface or a water line along: the section is
+// rebuilt whatever was pasted last.
+TEST_F(SectionWindowTest, PasteRebuildsTheSection) {
+  W().FEditMode = emIdle;
+  Put(W().Layers().FLayerSurface, "surface", {{20, 100}, {200, 80}});
+  Put(0, "", {{5, 5}, {10, 5}});
+  D().OnObjectInserted(&D(), TInsertReason::irPasted);
+  EXPECT_TRUE(State().HasSurface());
+}
+
+// The text and slice-information tools hear of clicks and selections only in
+// their own modes.
+TEST_F(SectionWindowTest, TextToolHooksFollowTheMode) {
+  TSectionEvents& events = W().SectionEvents();
+  std::vector<std::string> heard;
+  events.InsertText = [&](double X, double Y) {
+    heard.push_back(std::abs(X - 100) < 1 && std::abs(Y - 150) < 1 ? "text at the click" : "text elsewhere");
+  };
+  events.PopupAlignmentMenu = [&](const QPoint&) { heard.push_back("align"); };
+  events.TextFigureSelected = [&](TFigure&) { heard.push_back("selected"); };
+  events.SliceFigureSelected = [&](TFigure&) { heard.push_back("slice"); };
+  TFigure* f = Put(0, "", {{20, 150}, {200, 150}});
+  View().SetActiveLayer(0);
+  for (const std::int32_t mode : {emIdle, emTextInsert, emTextEdit, emSliceInfo}) {
+    DeselectAll(D(), 0);
+    W().FEditMode = mode;
+    Click(100, 150, Qt::RightButton);
+    ASSERT_TRUE(f->FSelected);
+  }
+  // A selected line is no slice figure; the surface layer's menu is not the alignment menu.
+  EXPECT_EQ(heard, (std::vector<std::string>{"text at the click", "selected", "align"}));
+}
+
 // A new soil profile keeps one of each pair of vertices closer than 0.02 in
 // x and y, and two vertices at least; other figures keep theirs.
 TEST_F(SectionWindowTest, NewSoilProfileLosesItsDoubledVertices) {
@@ -331,6 +364,29 @@ TEST_F(SectionWindowTest, DeletionAsksBySectionKindAndNoKeepsTheFigure) {
       EXPECT_EQ(State().FWaterLine, handle) << name;
     }
   }
+}
+
+// What the window records while a control point is deleted (the points
+// above it renumbered) is undone and redone with the deletion.
+TEST_F(SectionWindowTest, ControlPointDeletionAndItsRenumberingAreOneUndoStep) {
+  TFigure* kept = Put(0, "control_point", {{20, 100}, {20, 100}});
+  TFigure* gone = Put(0, "control_point", {{40, 100}, {40, 100}});
+  W().SectionEvents().RenumberControlPoints = [&](TFigure& Deleted) {
+    EXPECT_EQ(&Deleted, gone);
+    D().SnapshotSelection(kept);
+    kept->FCaption = "control_point renumbered";
+  };
+  gone->SelectFigure();
+  DeleteSelection(D());
+  ASSERT_EQ(D().FigureCount(), 1);
+  EXPECT_EQ(kept->FCaption, "control_point renumbered");
+  Action("ToolButton30")->trigger();
+  EXPECT_EQ(D().FigureCount(), 2);
+  EXPECT_EQ(kept->FCaption, "control_point");
+  Action("ToolButton32")->trigger();
+  EXPECT_EQ(D().FigureCount(), 1);
+  EXPECT_EQ(kept->FCaption, "control_point renumbered");
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
 }
 
 // ---------------------------------------------------------------------------
