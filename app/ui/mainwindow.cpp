@@ -58,7 +58,8 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
   setCentralWidget(FPanel1);
   ApplyCadSettings(*FCad);
 
-  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts, [this](std::int32_t Mode) { SetEditMode(Mode); });
+  FAnalysisHost =
+      std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts, [this](std::int32_t Mode) { SetEditMode(Mode); });
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
   FSectionState = std::make_unique<TSectionState>(this);
   Drawing()->SetHostContext(FSectionState.get());

@@ -146,6 +146,8 @@ void TSectionMenu::Command(std::int32_t Position) {
       break;
     case TKind::None: break;
   }
+  // A material or a property dialog may have changed what the section reads.
+  FWindow.RebuildSection();
   FWindow.Drawing()->Refresh();
 }
 

@@ -106,8 +106,8 @@ TEST_F(SectionMenuTest, EachSectionLayerHasItsMenu) {
   } rows[] = {
       {l.FLayerSoilProfile,
        "soilprofile",
-       {"Delete soil profile", "-", "1. Clay", "2. Sand", "3. \xCE\x91\xCF\x81\xCE\xB3\xCE\xB9\xCE\xBB\xCE\xBF\xCF\x82", "-",
-        "Properties"}},
+       {"Delete soil profile", "-", "1. Clay", "2. Sand", "3. \xCE\x91\xCF\x81\xCE\xB3\xCE\xB9\xCE\xBB\xCE\xBF\xCF\x82",
+        "-", "Properties"}},
       {l.FLayerSurface, "surface", {"Delete soil surface"}},
       {l.FLayerLoads, "fortio", {"Delete distributed load", "-", "Properties"}},
       {l.FLayerCenterGrid, "centers", {"Delete centers grid", "-", "Properties"}},
