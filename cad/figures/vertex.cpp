@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "cad/base/geom/geometry.h"
 #include "cad/base/geom/number_text.h"
