@@ -81,10 +81,20 @@ std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
 
 // The drawing seen by the view through the editor: the editor draws its
 // overlay again after every frame the drawing composes.
-class TDraftelClient : public IViewClient {
+class TDraftelClient : public IViewClient, public IEditorLink {
  public:
   explicit TDraftelClient(TDraftel& Editor) : FEditor(Editor) {}
   TDLDrawing& D() const { return *FEditor.FDrawing; }
+
+  // IEditorLink: what the drawing's figures reach of the editor.
+  TDoublePoint MouseDownPoint() const override {
+    return DoublePoint(FEditor.FMouse.MouseDownX, FEditor.FMouse.MouseDownY);
+  }
+  void SetGrabOffset(double DX, double DY) override {
+    FEditor.FMouse.GrabOffsetX = DX;
+    FEditor.FMouse.GrabOffsetY = DY;
+  }
+  std::string ToolUserKey() const override { return FEditor.FUserFigureKey; }
 
   std::int32_t GetLayerCount() const override { return D().GetLayerCount(); }
   void ActiveLayerChanged(std::int32_t Index) override { D().ActiveLayerChanged(Index); }
@@ -122,6 +132,7 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   FDrawing->RegisterFigureClass(TFigureGrp::Class());
   FClient = std::make_unique<TDraftelClient>(*this);
   FView->SetClient(FClient.get());
+  FDrawing->SetEditorLink(FClient.get());
   FView->AddGUIEngine(gsStatus1, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus2, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus3, 0, {}, 0.0);
@@ -152,6 +163,7 @@ TDraftel::~TDraftel() {
     input.ClearToolFigure = nullptr;
     input.KeyCommand = nullptr;
   }
+  FDrawing->SetEditorLink(nullptr);
   // The drawing detaches itself from the view (the view stays a child widget until Qt frees it).
   FDrawing.reset();
   if (FView) FView->SetClient(nullptr);
