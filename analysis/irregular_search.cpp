@@ -138,8 +138,9 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
 
   std::string error;
   try {
-    for (std::int32_t t = 1; t <= P.Trials; ++t) {
-      H.ProgressSetPosition(t);
+    // 64 bits: a count of 2147483647 must not step past the 32-bit range.
+    for (std::int64_t t = 1; t <= P.Trials; ++t) {
+      H.ProgressSetPosition(static_cast<std::int32_t>(t));
       if (H.Cancelled()) {
         summary.Cancelled = true;
         break;
