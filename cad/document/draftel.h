@@ -130,7 +130,8 @@ class TDraftel : public QWidget {
   // Snaps a world point as the surface does (grid, guides).
   void SnapPoint(double& X, double& Y) const;
   // A key of the surface with its modifier mask (1 Shift, 2 Ctrl, 4 Alt): Esc
-  // cancels the tool. Answers whether the key was taken.
+  // cancels the tool; the redo keys (the platform's and Ctrl+Y) redo. Answers
+  // whether the key was taken.
   bool KeyCommand(int Key, std::int32_t Mask);
   void Refresh();
 
