@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -152,14 +153,14 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
       for (std::int32_t attempt = 1; attempt <= MaxFirstSurfaceAttempts; ++attempt) {
         s = NewSurface(4, true);
         fos = s->Evaluate(Ground, Loads);
-        ++summary.Surfaces;
+        if (summary.Surfaces < std::numeric_limits<std::int32_t>::max()) ++summary.Surfaces;
         if (fos < SurfaceFosSentinel) break;
-        if (attempt % 64 == 0) {
-          H.ProcessMessages();
-          if (H.Cancelled()) {
-            cancelled = true;
-            break;
-          }
+        // Messages now and then; the flag after every attempt, since one
+        // attempt on a section of many soils takes milliseconds.
+        if (attempt % 64 == 0) H.ProcessMessages();
+        if (H.Cancelled()) {
+          cancelled = true;
+          break;
         }
       }
       if (cancelled) {

@@ -8,7 +8,7 @@ Usage: scripts/mutate-slopecalc.py [--seconds 300] [--runs N] [--seed 1] [--jobs
 Each run takes one fixture, applies one to three random edits (numbers set to
 boundary or absurd values, types changed, keys and list items dropped or
 doubled, lists grown, the command kind swapped, a number written as 1e400)
-and runs the sanitizer build of the tool on it with --timeout 8. A run that
+and runs the sanitizer build of the tool on it with --timeout 6. A run that
 has not ended 10 s after it started counts as a hang; one killed by a signal
 as an abort; one whose standard error holds an AddressSanitizer, LeakSanitizer
 or UBSan report as a sanitizer report. The inputs of those runs are kept for
@@ -35,7 +35,7 @@ TEXTS = ["", "abc", "1;18;20;30;10", "1;18;20;90;0", "1;-18;20;30;10", "1;18;20;
          "1;18;20;1e400;10", "2;;;;", ";;;;;;;;", "x" * 300, "-1", "1e400"]
 HANG_SECONDS = 10.0
 SLOW_SECONDS = 9.0  # ended, but close to a hang: kept for a look
-TOOL_TIMEOUT = "8"
+TOOL_TIMEOUT = "6"  # seconds; what is left of the 10 s covers the cancel and the exit
 BIG = "1e400"  # written into the text: no double holds it
 BIG_MARKER = 123456789.0123  # a number replaced by BIG in the text
 
