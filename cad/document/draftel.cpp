@@ -3,6 +3,7 @@
 #include "cad/base/geom/number_text.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,6 +69,31 @@ std::string WholeNumber(double Value) {
   auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(std::nearbyint(
                                                      std::clamp(Value, -9.0e15, 9.0e15))));
   return std::string(buf, r.ptr);
+}
+
+// A figure drawn with two or more points that all coincide: a double click or a
+// right click on the first point ends a rubber band where it began, and such a
+// figure cannot be seen, picked or edited.
+bool PointsAllCoincide(const TFigure& F) {
+  if (F.FPointCount < 2) return false;
+  const TDoublePoint first = F.ReadPoint(1);
+  for (std::int32_t i = 2; i <= F.FPointCount; ++i)
+    if (!SamePoint(first, F.ReadPoint(i))) return false;
+  return true;
+}
+
+// Redo: the platform's keys (Ctrl+Shift+Z on Linux) and Ctrl+Y, which users of
+// drawing programs press on every platform.
+bool IsRedoKey(int Key, std::int32_t Mask) {
+  if (Key == Qt::Key_Y && Mask == 2) return true;
+  Qt::KeyboardModifiers Mods;
+  if (Mask & 1) Mods |= Qt::ShiftModifier;
+  if (Mask & 2) Mods |= Qt::ControlModifier;
+  if (Mask & 4) Mods |= Qt::AltModifier;
+  const QKeySequence Pressed(QKeyCombination(Mods, static_cast<Qt::Key>(Key)));
+  for (const QKeySequence& Binding : QKeySequence::keyBindings(QKeySequence::Redo))
+    if (Pressed.matches(Binding) == QKeySequence::ExactMatch) return true;
+  return false;
 }
 
 std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
@@ -489,6 +515,8 @@ void TDraftel::InsertToolFigure(TShiftState Modifier) {
     figure = FCurrentClass->CreateFromRubberBand(FDrawing.get(), FDrawing->GetLayer(FView->ActiveLayer()),
                                                  *FToolFigure);
   ClearToolFigure();
+  // A figure that shrank to one point is not inserted; the tool stays ready.
+  if (figure && FCurrentClass && !FCurrentClass->CompleteOnCreate() && PointsAllCoincide(*figure)) figure.reset();
   if (figure) {
     std::int32_t state = 0;
     if (BeforeFigureInsert) BeforeFigureInsert(this, figure, state);
@@ -776,6 +804,7 @@ bool FileKeyOf(int Key, std::int32_t Mask, TDraftel::TFileKey& FileKey) {
 bool TDraftel::TakesKey(int Key, std::int32_t Mask) const {
   if (Key == Qt::Key_Escape) return true;
   if (Key == Qt::Key_X && Mask == kCtrlMask) return true;
+  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) return true;
   TFileKey fileKey;
   return FileKeyOf(Key, Mask, fileKey) && OnFileKey;
 }
@@ -783,6 +812,10 @@ bool TDraftel::TakesKey(int Key, std::int32_t Mask) const {
 bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
   if (Key == Qt::Key_Escape) {
     CancelTool();
+    return true;
+  }
+  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) {
+    FDrawing->Redo();
     return true;
   }
   if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey)) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
@@ -158,14 +160,53 @@ TEST(DraftelTools, UnknownClassDrawsNothing) {
   EXPECT_EQ(e.UndoSteps(), 0);
 }
 
-TEST(DraftelTools, RightClickOnTheFirstPointInsertsAtOnce) {
-  Editor e;
-  e.cad.SetTool(TDraftel::tkCreate, "TLine");
-  e.Click(15, 25, Qt::RightButton);
-  ASSERT_EQ(e.D().FigureCount(), 1);
-  ExpectPoint(*e.D().FigureAt(0), 1, 15, 25);
-  ExpectPoint(*e.D().FigureAt(0), 2, 15, 25);
-  EXPECT_EQ(e.UndoSteps(), 1);
+// A rubber band that ends where it began (a double click, or a right click on
+// the first point) makes a figure of one point, which nobody can see or pick:
+// it is not inserted, and the tool stays ready for the next figure.
+TEST(DraftelTools, FigureEndingWhereItBeganIsNotInserted) {
+  enum class TEnd { DoubleClick, RightClickFirst, ClicksThenRight };
+  const struct {
+    const char* Class;
+    TEnd End;
+  } cases[] = {{"TLine", TEnd::DoubleClick},       {"TLine", TEnd::RightClickFirst},
+               {"TRectangle", TEnd::DoubleClick},  {"TRectangle", TEnd::RightClickFirst},
+               {"TPolyline", TEnd::ClicksThenRight}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    Editor e;
+    e.D().SetModified(false);
+    bool asked = false;
+    e.cad.BeforeFigureInsert = [&](void*, std::unique_ptr<TFigure>&, std::int32_t&) { asked = true; };
+    e.cad.SetTool(TDraftel::tkCreate, c.Class);
+    const bool polyline = c.End == TEnd::ClicksThenRight;
+    switch (c.End) {
+      case TEnd::DoubleClick:
+        e.Click(15, 25);
+        e.Send(QEvent::MouseButtonDblClick, 15, 25, Qt::LeftButton, Qt::LeftButton);
+        e.Release(15, 25);
+        break;
+      case TEnd::RightClickFirst: e.Click(15, 25, Qt::RightButton); break;
+      case TEnd::ClicksThenRight:
+        e.Click(15, 25);
+        e.Click(15, 25);
+        e.Click(15, 25, Qt::RightButton);
+        break;
+    }
+    EXPECT_EQ(e.D().FigureCount(), 0);
+    EXPECT_EQ(e.UndoSteps(), 0);
+    EXPECT_FALSE(e.D().Modified());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+    EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+    EXPECT_EQ(e.cad.ClickCount(), 0);
+    // The next figure is drawn as usual; a right click adds its point and finishes it.
+    e.Click(10, 10);
+    if (polyline) e.Click(30, 10);
+    e.Click(30, 40, Qt::RightButton);
+    ASSERT_EQ(e.D().FigureCount(), 1);
+    ExpectPoint(*e.D().FigureAt(0), 1, 10, 10);
+    EXPECT_EQ(e.UndoSteps(), 1);
+  }
 }
 
 TEST(DraftelTools, CtrlConstrainsTheSecondPointToTheNearerAxis) {
@@ -783,6 +824,36 @@ TEST(DraftelTools, UserFigureTakesTheToolsKeyAndOnlyTheInsertedFigureReachesTheH
   e.Click(30, 30);
   ASSERT_EQ(e.D().FigureCount(), 2);
   EXPECT_EQ(e.D().FigureAt(1)->FUserKey, "");
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+TEST(DraftelKeys, RedoAnswersCtrlYAndThePlatformRedoKeys) {
+  std::vector<QKeyCombination> keys{QKeyCombination(Qt::ControlModifier, Qt::Key_Y)};
+  for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo)) keys.push_back(k[0]);
+  for (const QKeyCombination& key : keys) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    Editor e;
+    e.cad.SetTool(TDraftel::tkCreate, "TLine");
+    e.Click(10, 10);
+    e.Click(20, 20);
+    e.D().Undo();
+    ASSERT_EQ(e.D().FigureCount(), 0);
+    QTest::keyClick(e.Surface(), key.key(), key.keyboardModifiers());
+    EXPECT_EQ(e.D().FigureCount(), 1);
+    EXPECT_EQ(e.UndoSteps(), 1);
+  }
+  // Plain Y redoes nothing, nor Ctrl+Y while the built-in keys are off.
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.Click(20, 20);
+  e.D().Undo();
+  QTest::keyClick(e.Surface(), Qt::Key_Y);
+  e.D().SetKeyCommands(false);
+  QTest::keyClick(e.Surface(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(e.D().FigureCount(), 0);
 }
 
 // ---------------------------------------------------------------------------
