@@ -73,13 +73,17 @@ std::string WholeNumber(double Value) {
 
 // A figure drawn with two or more points that all coincide: a double click or a
 // right click on the first point ends a rubber band where it began, and such a
-// figure cannot be seen, picked or edited.
+// figure cannot be seen, picked or edited. A figure whose shape comes from more
+// than its points (an arc's radius before it is first drawn) is judged by its
+// bounds as well.
 bool PointsAllCoincide(const TFigure& F) {
   if (F.FPointCount < 2) return false;
   const TDoublePoint first = F.ReadPoint(1);
   for (std::int32_t i = 2; i <= F.FPointCount; ++i)
     if (!SamePoint(first, F.ReadPoint(i))) return false;
-  return true;
+  double MaxX = 0, MaxY = 0, MinX = 0, MinY = 0;
+  F.GetBounds(MaxX, MaxY, MinX, MinY);
+  return SamePoint(DoublePoint(MinX, MinY), DoublePoint(MaxX, MaxY));
 }
 
 // Redo: the platform's keys (Ctrl+Shift+Z on Linux) and Ctrl+Y, which users of
