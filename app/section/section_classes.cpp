@@ -1,5 +1,6 @@
 #include "app/section/section_state.h"
 #include "app/section/soil_line.h"
+#include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 
@@ -10,6 +11,7 @@ void RegisterSectionClasses(IDrawingServices& Drawing) {
   Drawing.RegisterFigureClass(TSurface::Class());
   Drawing.RegisterFigureClass(TSoil::Class());
   Drawing.RegisterFigureClass(TWaterPolyLine::Class());
+  Drawing.RegisterFigureClass(TSoilProfile::Class());
 }
 
 }  // namespace orv

@@ -1,13 +1,17 @@
 // What the section figures ask of the program around them: the main window's
-// editing mode, its status panel 1, the editor's selection tool and the
-// calculation parameters that travel in the ground surface's record. The main
-// window implements it; tests use a small fake.
+// editing mode, its status panel 1, the editor's selection tool, the
+// calculation parameters that travel in the ground surface's record, the soil
+// material records and the soil profiles' properties dialog. The main window
+// implements it; tests use a small fake.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
+
+class TSoilProfile;
 
 // The four calculation parameters a ground surface stores (the analysis
 // object's fields of the same names), with their start-up values.
@@ -33,6 +37,17 @@ class ISectionHost {
   // The analysis object's direction, method, number of slices and tolerance.
   virtual TSectionParameters Parameters() const = 0;
   virtual void SetParameters(const TSectionParameters& Value) = 0;
+  // The soil material records, one ";"-separated line each (code-page bytes):
+  // number;unit weight;saturated unit weight;friction angle;cohesion;
+  // description;colour;...  A profile's material n is record n - 1. None
+  // unless the host keeps a soils list.
+  virtual const std::vector<std::string>& SoilRecords() const {
+    static const std::vector<std::string> none;
+    return none;
+  }
+  // Shows the properties of Profile (its vertices and material) and applies
+  // what the user confirms. Nothing unless the host has the dialog.
+  virtual void EditSoilProfile(TSoilProfile& /*Profile*/) {}
 };
 
 }  // namespace orv

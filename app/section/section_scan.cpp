@@ -1,6 +1,7 @@
 #include "app/section/section_scan.h"
 
 #include "app/section/section_kinds.h"
+#include "app/section/soil_profile.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
 
@@ -21,6 +22,7 @@ TSectionData ScanSection(const IDrawingServices& Drawing, std::int32_t* WaterLin
     } else if (f->FCaption == kKindSoilProfile) {
       TSoilProfileData profile;
       profile.Points = f->CopyPoints();
+      if (const auto* p = dynamic_cast<const TSoilProfile*>(f)) profile.FMaterial = p->FMaterial;
       section.Profiles.push_back(std::move(profile));
     }
   }

@@ -13,8 +13,8 @@ class IDrawingServices;
 // One walk over the drawing's figures in drawing order fills the map scale
 // and, by kind tag (exact, with case): the ground surface from the first
 // figure tagged "surface"; the soil profiles from every figure tagged
-// "soilprofile", in order (vertices, and material 0 unless the figure's class
-// carries one); the water line from the last figure tagged "water".
+// "soilprofile", in order (vertices, and the material of a soil profile
+// figure; 0 for a figure of another class with that tag); the water line from the last figure tagged "water".
 // When WaterLine is given it receives that figure's handle, or -1 without a
 // water line. The water area is left empty (BuildWaterPolygon builds it, as the
 // analysis does for a section without one); soil records are not part of the

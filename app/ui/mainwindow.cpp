@@ -17,8 +17,11 @@
 #include "app/ui/command_guard.h"
 #include "app/ui/drawing_tools.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/layers_data.h"
+#include "app/ui/point_props.h"
 #include "app/ui/recent_files.h"
 #include "app/ui/section_events.h"
+#include "app/ui/soil_layer_properties.h"
 #include "app/ui/toast.h"
 #include "app/ui/view_commands.h"
 #include "app/ui/window_actions.h"
@@ -146,6 +149,18 @@ void TForm1::FormCreate() {
 void TForm1::CreateStartupForms() {
   // Each of the program's long-lived dialogs is made here once, in its fixed
   // place in the order, and keeps its values between showings.
+  LayersData();
+  PointProps();
+}
+
+Tlayers_data& TForm1::LayersData() {
+  if (!FLayersData) FLayersData = new Tlayers_data(FPrompts, this);
+  return *FLayersData;
+}
+
+Tpoint_props& TForm1::PointProps() {
+  if (!FPointProps) FPointProps = new Tpoint_props(this);
+  return *FPointProps;
 }
 
 void TForm1::FormShow() { FAnalysis->CheckMalpha = true; }
@@ -214,6 +229,26 @@ void TForm1::ConnectCommands() {
   FDrawingTools = std::make_unique<TDrawingTools>(*this);
   FSectionEvents = std::make_unique<TSectionEvents>(*this);
 
+  // "Soil Material": the soil records in their dialog; the drawing is repainted
+  // whatever the answer, so profiles show their materials as they now stand.
+  connect(FActions->Action("soil_mat"), &QAction::triggered, this, [this] {
+    RunGuarded(FPrompts, [&] {
+      const std::vector<std::string> before = FSoils;
+      // The soils are part of the project: a change of them is one to save.
+      if (EditSoilMaterials(LayersData(), FSoils, *Drawing()) && FSoils != before) Drawing()->SetModified(true);
+      Drawing()->Refresh();
+    });
+  });
+  // "Object properties": the label settings of control points and soil profiles.
+  connect(FActions->Action("Objectproperties1"), &QAction::triggered, this, [this] {
+    RunGuarded(FPrompts, [&] {
+      TLabelSettings settings = LabelSettingsOf(*FSectionState);
+      if (!PointProps().Execute(settings)) return;
+      ApplyLabelSettings(*FSectionState, settings);
+      Drawing()->Refresh();
+    });
+  });
+
   // The editor's file keys answer with the project's own file commands.
   FCad->OnFileKey = [this](TDraftel::TFileKey Key) {
     const char* name = Key == TDraftel::TFileKey::New ? "Action2" : Key == TDraftel::TFileKey::Open ? "Open1" : "save";
@@ -229,6 +264,10 @@ void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeC
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
 
 void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
+
+void TForm1::EditSoilProfile(TSoilProfile& Profile) {
+  RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });
+}
 
 TSectionParameters TForm1::Parameters() const {
   TSectionParameters p;

@@ -37,6 +37,8 @@ class TViewCommands;
 class TWindowActions;
 class TWindowAnalysisHost;
 class TWorkingLayer;
+class Tlayers_data;
+class Tpoint_props;
 
 class TForm1 : public QMainWindow, public ISectionHost {
   Q_OBJECT
@@ -54,6 +56,9 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // The program's dialogs that live as long as the window. The program makes
   // them once, right after the window and before the window is shown.
   void CreateStartupForms();
+  // Those dialogs (made here when CreateStartupForms has not run).
+  Tlayers_data& LayersData();
+  Tpoint_props& PointProps();
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
@@ -102,6 +107,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   void SelectTool() override;
   TSectionParameters Parameters() const override;
   void SetParameters(const TSectionParameters& Value) override;
+  const std::vector<std::string>& SoilRecords() const override { return FSoils; }
+  void EditSoilProfile(TSoilProfile& Profile) override;
 
   // ---- The window's state ----------------------------------------------------------------------
   // The editing mode (edit_modes.h): how mouse events and new figures are
@@ -139,6 +146,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TSectionEvents> FSectionEvents;
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
+  Tlayers_data* FLayersData = nullptr;   // child dialog
+  Tpoint_props* FPointProps = nullptr;   // child dialog
   QLabel* FStatusPanels[2] = {nullptr, nullptr};
   bool FCalculationRunning = false;
 };

@@ -80,6 +80,18 @@ struct TSelectionCounts {
 // The values published for the GUI (and the index of a character set in it).
 std::int32_t CharsetIndex(std::uint8_t Charset);
 
+class TText;
+
+// What the editor running a drawing lends the drawing's figures: its last
+// press, its grab offset and the user key of its tool.
+class IEditorLink {
+ public:
+  virtual ~IEditorLink() = default;
+  virtual TDoublePoint MouseDownPoint() const = 0;
+  virtual void SetGrabOffset(double DX, double DY) = 0;
+  virtual std::string ToolUserKey() const = 0;
+};
+
 class TDLDrawing : public IDrawingServices, public IViewClient {
  public:
   // The document; shown by View when one is given (see AttachView).
@@ -196,6 +208,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // ---- Figure helpers for the host ------------------------------------------------------------------------
   static double GetFigureAngle(const TFigure* Figure) { return Figure ? Figure->FAngle2 : 0.0; }
   void RotateFigure(TFigure* Figure, double Angle);
+  // A text's font name, height, or colour (the pen colour with it); each
+  // marks the text's box stale. Nothing for none.
+  static void SetTextFontName(TText* Text, const std::string& Name);
+  static void SetTextHeight(TText* Text, double Height);
+  static void SetTextColor(TText* Text, TColor Color);
   std::int32_t GetFileVersion() const { return kFileVersion; }
   void ExportDXF(const std::string& /*FileName*/) {}
 
@@ -233,6 +250,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::int32_t SelectionPolylineClosed() const;  // 1, 0 or -1
   std::int32_t SelectionJoined() const;          // 1, 0 or -1
   double SelectionTextHeight() const;            // -1 when none
+  // The font of the one selected text or text panel; the drawing's font when
+  // none or several are selected.
+  const TFont& SelectionFont() const;
   std::int32_t SelectionArcStyle() const;        // -1 when none
 
   // ---- Undo history (undo and redo come with their commands) --------------------------------------------------
@@ -328,6 +348,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // (not owned); none: the installed prompts.
   IUserPrompts& Prompts() override { return FPrompts ? *FPrompts : UserPrompts(); }
   void SetPrompts(IUserPrompts* Value) { FPrompts = Value; }
+  std::string ToolUserKey() const override { return FEditorLink ? FEditorLink->ToolUserKey() : std::string(); }
+  bool EditorMouseDown(TDoublePoint& P) const override;
+  void SetEditorGrabOffset(double DX, double DY) override;
+  // The editor that runs this drawing (not owned; none clears it).
+  void SetEditorLink(IEditorLink* Link) { FEditorLink = Link; }
 
   // ---- Events ------------------------------------------------------------------------------------------------
   TNotifyEvent OnSelectionChange;
@@ -431,6 +456,7 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   IUserPrompts* FPrompts = nullptr;
   std::int32_t FUndoStepDepth = 0;
   std::int32_t FUndoStepAdded = 0;  // actions pushed since the outermost BeginUndoStep
+  IEditorLink* FEditorLink = nullptr;
   bool FDestroying = false;
   bool FBlinkRepaint = false;
 };

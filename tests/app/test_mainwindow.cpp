@@ -1,13 +1,18 @@
 // The main window: its start (caption, layers, defaults, CAD settings), its
 // menu bar, actions and tool bar, the file keys of the drawing, Exit through
-// the close path, and the switch that disables everything during a calculation.
+// the close path, the switch that disables everything during a calculation,
+// and the soil materials, label settings and soil profile properties it shows.
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -19,8 +24,13 @@
 
 #include "analysis/analysis.h"
 #include "app/section/section_state.h"
+#include "app/section/soil_profile.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/layers_data.h"
+#include "app/ui/point_props.h"
+#include "app/ui/soil_layer_properties.h"
+#include "app/ui/widgets/number_edit.h"
 #include "app/ui/recent_files.h"
 #include "app/ui/startup.h"
 #include "app/ui/working_layer.h"
@@ -369,6 +379,75 @@ TEST_F(WindowTest, CalculationSwitchTurnsEveryCommandAndTheDrawingOffAndOn) {
   }
   EXPECT_FALSE(W().Actions().Menu("Statistics1")->menuAction()->isEnabled());
   EXPECT_TRUE(W().Actions().Menu("File1")->menuAction()->isEnabled());
+}
+
+// Runs Work on the window's modal dialog of class T once it is up.
+template <class T>
+void WhenShown(std::function<void(T&)> Work) {
+  QTimer::singleShot(0, [Work] {
+    auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    Work(*d);
+  });
+}
+
+TEST_F(WindowTest, SoilMaterialEditsTheSoilsListTheProfilesFollowOnOk) {
+  W().CreateStartupForms();
+  EXPECT_EQ(W().LayersData().parent(), &W());
+  W().FSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"};
+  auto* profile = static_cast<TSoilProfile*>(D().AppendFigure(TPolyline::Create<TSoilProfile>(
+      {{20, 20}, {30, 20}, {30, 30}}, 1, psSolid, clGray, bsSolid, clWhite, 0, true, D().GetLayer(0), 1, &D())));
+  profile->FMaterial = 2;
+  // The profiles read the window's soils list.
+  EXPECT_EQ(profile->MaterialRecord(), &W().FSoils[1]);
+  D().SetModified(false);
+
+  WhenShown<Tlayers_data>([](Tlayers_data& d) {
+    EXPECT_EQ(d.RowCount(), 2);
+    d.soils1->selectRow(0);
+    d.xibutton3->click();
+    d.xibutton4->click();
+  });
+  Action("soil_mat")->trigger();
+  EXPECT_EQ(W().FSoils, (std::vector<std::string>{"1;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"}));
+  EXPECT_EQ(profile->FMaterial, 1);
+  EXPECT_TRUE(D().Modified());  // the soils are part of the project
+
+  D().SetModified(false);
+  WhenShown<Tlayers_data>([](Tlayers_data& d) { d.BitBtn1->click(); });
+  Action("soil_mat")->trigger();
+  EXPECT_EQ(W().FSoils.size(), 1u);
+  EXPECT_FALSE(D().Modified());
+}
+
+TEST_F(WindowTest, ObjectPropertiesSetsTheLabelSettings) {
+  WhenShown<Tpoint_props>([](Tpoint_props& d) {
+    EXPECT_EQ(d.NumericEditor2->text(), "3.00");
+    d.NumericEditor2->setText(QStringLiteral("5"));
+    d.BitBtn1->click();
+  });
+  Action("Objectproperties1")->trigger();
+  EXPECT_EQ(W().SectionState().SoilLabelFontHeight, 5.0f);
+  WhenShown<Tpoint_props>([](Tpoint_props& d) {
+    EXPECT_EQ(d.NumericEditor2->text(), "5.00");
+    d.NumericEditor2->setText(QStringLiteral("8"));
+    d.BitBtn2->click();
+  });
+  Action("Objectproperties1")->trigger();
+  EXPECT_EQ(W().SectionState().SoilLabelFontHeight, 5.0f);
+}
+
+TEST_F(WindowTest, ASoilProfilesEditingOpensItsPropertiesOverTheWindowsSoils) {
+  W().FSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"};
+  auto* profile = static_cast<TSoilProfile*>(D().AppendFigure(TPolyline::Create<TSoilProfile>(
+      {{20, 20}, {30, 20}, {30, 30}}, 1, psSolid, clGray, bsSolid, clWhite, 0, true, D().GetLayer(0), 1, &D())));
+  WhenShown<TForm14>([](TForm14& d) {
+    EXPECT_EQ(d.ComboBox1->itemText(1), "2. Sand");
+    d.ComboBox1->setCurrentIndex(1);
+    d.BitBtn1->click();
+  });
+  EXPECT_FALSE(profile->EditFigure());
+  EXPECT_EQ(profile->FMaterial, 2);
 }
 
 TEST(CommandGuard, AFailedCommandIsToldInAMessageBoxAndGoesNoFurther) {

@@ -5,23 +5,29 @@
 // small in-memory drawing with a section state. Every figure read is written
 // back, cloned, measured, hit, split, exploded and offset; a ground surface or
 // water line read also rebuilds the section's polygons and its ponded water
-// from its stored points. Nothing may crash, hang, read out of bounds or
-// allocate by a stored length.
+// from its stored points, and a soil profile read is cut to the section's soil
+// region. Nothing may crash, hang, read out of bounds or allocate by a stored
+// length.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "app/section/section_state.h"
+#include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "cad/base/records/tagged.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/figure.h"
+#include "cad/figures/freehand.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
+#include "cad/figures/user_figures.h"
+#include "cad/figures/vertex.h"
 #include "tests/cad/figures/fake_drawing.h"
 
 namespace {
@@ -47,11 +53,21 @@ void Exercise(orv::TFigure& f) {
   f.SplitAt(f.GetPoint(2), pieces);
   f.ExplodeFigure();
   f.MakeOffsetCopy(1.0);
+  // A text's box from whatever height and text the record holds (nothing is measured here).
+  if (auto* t = dynamic_cast<orv::TText*>(&f)) t->UpdateBox();
   bool built = false;
   if (dynamic_cast<orv::TSurface*>(&f))
     built = Section().RebuildWithSurface(Drawing(), f);
   else if (dynamic_cast<orv::TWaterPolyLine*>(&f))
     built = Section().RebuildWithWaterLine(Drawing(), f);
+  else if (auto* profile = dynamic_cast<orv::TSoilProfile*>(&f)) {
+    profile->LabelText();
+    try {
+      orv::ClipToSoilRegion(Section().Section(), profile->CopyPoints());
+    } catch (const orv::EClipError&) {
+      // Points the clipper cannot take are refused, not cut.
+    }
+  }
   if (built) {
     try {
       orv::PondedWater(Section());
@@ -72,6 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::TElpArc::Install();
     orv::TCircle::Install();
     orv::TRectangle::Install();
+    orv::THellical::Install();
+    orv::TFreeHand::Install();
+    orv::TVertex::Install();
+    orv::TCircleVertex::Install();
+    orv::TText::Install();
+    orv::TUserRectangle::Install();
+    orv::TUserLine::Install();
+    orv::TUserVertex::Install();
+    orv::TUserCircle::Install();
+    orv::TUserArc::Install();
+    orv::TUserEllipse::Install();
+    orv::TUserPolyline::Install();
+    orv::TTextPanel::Install();
+    orv::TPointSet::Install();
+    orv::TAngleLine::Install();
     orv::RegisterSectionClasses(drawing);
     drawing.Context = &Section();
     return true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ class TFakeSectionHost : public ISectionHost {
     Params = Value;
     ++ParameterWrites;
   }
+  const std::vector<std::string>& SoilRecords() const override { return Soils; }
+  void EditSoilProfile(TSoilProfile& Profile) override {
+    ++EditCalls;
+    if (OnEditProfile) OnEditProfile(Profile);
+  }
 
   std::int32_t Mode = 1000;
   std::string Panel1;
@@ -42,6 +48,9 @@ class TFakeSectionHost : public ISectionHost {
   int ParameterWrites = 0;
   TSectionParameters Params;
   TDraftel* Editor = nullptr;
+  std::vector<std::string> Soils;
+  int EditCalls = 0;
+  std::function<void(TSoilProfile&)> OnEditProfile;
 };
 
 // y grows upwards, as in the program's drawing.
@@ -97,6 +106,16 @@ inline bool SameXY(const TDoublePointArr& A, const TDoublePointArr& B, double To
   if (A.size() != B.size()) return false;
   for (std::size_t i = 0; i < A.size(); ++i)
     if (std::abs(A[i].x - B[i].x) > Tol || std::abs(A[i].y - B[i].y) > Tol) return false;
+  return true;
+}
+
+// Same vertices, in any order and from any start (as the clipper gives them back).
+inline bool SameVertexSet(const TDoublePointArr& A, const TDoublePointArr& B, double Tol = 1e-6) {
+  if (A.size() != B.size()) return false;
+  for (const TDoublePoint& a : A)
+    if (std::none_of(B.begin(), B.end(),
+                     [&](const TDoublePoint& b) { return std::abs(a.x - b.x) < Tol && std::abs(a.y - b.y) < Tol; }))
+      return false;
   return true;
 }
 

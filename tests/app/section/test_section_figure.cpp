@@ -10,6 +10,7 @@
 #include "app/section/section_figure.h"
 #include "app/section/section_kinds.h"
 #include "app/section/soil_line.h"
+#include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "cad/base/render/engine.h"
@@ -40,7 +41,7 @@ std::unique_ptr<TFigure> MakeSection(TSectionDrawing& d) {
 TEST(SectionClasses, RegisteredInTheProgramsOrder) {
   TSectionDrawing d;
   const TFigureClassList& list = FigureClassList();
-  const char* order[] = {"TSurface", "TSoil", "TWaterPolyLine"};
+  const char* order[] = {"TSurface", "TSoil", "TWaterPolyLine", "TSoilProfile"};
   std::size_t previous = 0;
   for (const char* name : order) {
     const TFigureClass* cls = list.Find(name);
@@ -65,7 +66,8 @@ TEST(SectionRecords, WriteReadWriteIsByteIdenticalAndKeepsClassAndKind) {
     const char* kind;
   } cases[] = {{"TSurface", MakeSection<TSurface>(d), kKindSurface},
                {"TSoil", MakeSection<TSoil>(d), kKindSoil},
-               {"TWaterPolyLine", MakeSection<TWaterPolyLine>(d), kKindWater}};
+               {"TWaterPolyLine", MakeSection<TWaterPolyLine>(d), kKindWater},
+               {"TSoilProfile", MakeSection<TSoilProfile>(d), kKindSoilProfile}};
   for (const auto& c : cases) {
     const ByteBuffer first = c.figure->RecordBytes();
     std::unique_ptr<TFigure> read =
