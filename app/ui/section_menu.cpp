@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/text_fields.h"
+#include "app/section/soil_profile.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/mainwindow.h"
 #include "cad/document/draftel.h"
@@ -29,15 +30,7 @@ constexpr std::int32_t kDescriptionField = 6;
 
 }  // namespace
 
-bool IsSoilProfile(const TFigure& Figure) { return std::strcmp(Figure.ClassName(), "TSoilProfile") == 0; }
 bool IsSliceFigure(const TFigure& Figure) { return std::strcmp(Figure.ClassName(), "TSliceFigure") == 0; }
-
-void SetProfileMaterial(TFigure& Profile, std::int32_t Material) {
-  QMenu items;
-  std::int32_t tag = 1;
-  Profile.AddMenuItems(&items, tag);
-  Profile.MenuCommand(Material);
-}
 
 TSectionMenu::TSectionMenu(TForm1& Window) : FWindow(Window) {
   FMenu = new QMenu(&Window);
@@ -128,10 +121,14 @@ void TSectionMenu::Command(std::int32_t Position) {
     case TKind::SoilProfile:
       if (Position == 0) {
         AskAndDelete(kDeleteProfiles, true);
-      } else if (Position >= 2 && Position <= FMaterials + 1) {
-        if (first && IsSoilProfile(*first)) SetProfileMaterial(*first, Position - 1);
-      } else if (Position == FMaterials + 3) {
-        if (first && IsSoilProfile(*first)) first->EditFigure();
+      } else if (auto* profile = dynamic_cast<TSoilProfile*>(first)) {
+        if (Position >= 2 && Position <= FMaterials + 1) {
+          profile->FMaterial = Position - 1;
+          // A project whose profile changed its material has something to save.
+          FWindow.Drawing()->SetModified(true);
+        } else if (Position == FMaterials + 3) {
+          profile->EditFigure();
+        }
       }
       break;
     case TKind::Surface:

@@ -54,14 +54,7 @@ class TSectionMenu {
   std::int32_t FMaterials = 0;  // material items of the soil-profile menu
 };
 
-// The section's figure classes that are looked for by class rather than by
-// kind tag: the soil profile, and the slice figure, which has no kind tag.
-bool IsSoilProfile(const TFigure& Figure);
+// The slice figure is known by its class: it has no kind tag.
 bool IsSliceFigure(const TFigure& Figure);
-
-// Gives a soil profile the material number Material (1-based) through the
-// class's own material items: it numbers the items it adds to a menu from the
-// tag it is given, and a command with an item's tag takes that material.
-void SetProfileMaterial(TFigure& Profile, std::int32_t Material);
 
 }  // namespace orv

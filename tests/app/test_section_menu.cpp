@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/section/section_state.h"
+#include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "app/ui/section_events.h"
@@ -129,6 +130,24 @@ TEST_F(SectionMenuTest, EachSectionLayerHasItsMenu) {
     EXPECT_EQ(f->CopyPoints().size(), before.size()) << r.Kind;
     EXPECT_EQ(D().UndoList().size(), 0u) << r.Kind;
   }
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
+}
+
+// A material item gives the soil profile under the click that material.
+TEST_F(SectionMenuTest, MaterialItemGivesTheProfileItsMaterial) {
+  W().FSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;19.00;21.00;32.00;0.00;Sand;clYellow;0.00;0.00",
+                "3;22.00;23.00;40.00;50.00;Rock;clGray;0.00;0.00"};
+  auto* profile =
+      Put<TSoilProfile>(W().Layers().FLayerSoilProfile, "", {{40, 60}, {160, 60}, {160, 90}, {40, 90}});
+  View().SetActiveLayer(W().Layers().FLayerSoilProfile);
+  D().SetModified(false);
+  Click(100, 75, Qt::RightButton);
+  ASSERT_TRUE(profile->FSelected);
+  ASSERT_EQ(Items().size(), 7u);
+  EXPECT_EQ(Items()[3], "2. Sand");
+  Item(3)->trigger();
+  EXPECT_EQ(profile->FMaterial, 2);
+  EXPECT_TRUE(D().Modified());
   EXPECT_EQ(FPrompts.Calls().size(), 0u);
 }
 
