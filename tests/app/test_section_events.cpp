@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "app/section/section_state.h"
+#include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "app/ui/edit_modes.h"
@@ -274,18 +276,49 @@ TEST_F(MovedFigureTest, MovedSurfaceCarriesTheSectionAlong) {
   EXPECT_EQ(water.back().x, 160.0);
 }
 
+// A soil profile moved with the document's move is cut to the soil region as
+// after a drag; moved wholly into the air it is refused and put back.
+TEST_F(MovedFigureTest, MovedSoilProfileIsCutOrPutBack) {
+  const TDoublePointArr start = {{60, 60}, {140, 60}, {140, 70}, {60, 70}};
+  auto* profile = Put<TSoilProfile>(W().Layers().FLayerSoilProfile, "", start);
+  W().RebuildSection();
+  MoveOnly(profile, 0, 25);  // its top now above the ground at the right
+  // The surface runs straight from (50, 100) to (150, 80): every vertex lies on or under it.
+  for (const TDoublePoint& p : profile->CopyPoints()) EXPECT_LE(p.y, 100 - 0.2 * (p.x - 50) + 1e-6);
+  // The right of the moved rectangle (up to x = 140) was in the air.
+  double right = 0;
+  for (const TDoublePoint& p : profile->CopyPoints()) right = std::max(right, p.x);
+  EXPECT_NEAR(right, 125.0, 1e-6);
+  ExpectPoints(State().Section().Profiles.at(0).Points, profile->CopyPoints(), "section profile");
+
+  const TDoublePointArr cut = profile->CopyPoints();
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  MoveOnly(profile, 0, 200);
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Text, QStringLiteral("Soil profiles must lie beneath soil surface area."));
+  ExpectPoints(profile->CopyPoints(), cut, "put back");
+}
+
 // ---------------------------------------------------------------------------
 // A reshaped ground surface
 
-// Dragging a surface vertex asks whether to refit the profiles; the water area
-// follows the new surface on either answer, and one Undo (and one Redo) takes
-// the drag back (and again) with the section rebuilt and the parameters kept.
+// Dragging a surface vertex asks whether to refit the profiles; Yes cuts a
+// profile to the lowered surface, No leaves it. The water area follows the new
+// surface on either answer. One Undo takes the drag back with the refit (and
+// one Redo brings both again), the section rebuilt, the parameters kept.
 TEST_F(MovedFigureTest, DraggingASurfaceVertexAsksAndTheSectionFollows) {
-  Put(W().Layers().FLayerSoilProfile, "soilprofile", {{60, 60}, {140, 60}, {140, 70}, {60, 70}});
+  const TDoublePointArr profileStart = {{60, 60}, {140, 60}, {140, 75}, {60, 85}};
+  auto* profile = Put<TSoilProfile>(W().Layers().FLayerSoilProfile, "", profileStart);
   W().RebuildSection();
   W().SetParameters({1, 2, 35, 0.001f});
+  auto highest = [&] {
+    double y = -1e9;
+    for (const TDoublePoint& p : profile->CopyPoints()) y = std::max(y, p.y);
+    return y;
+  };
   for (const TMsgResult answer : {TMsgResult::No, TMsgResult::Yes}) {
-    const char* name = answer == TMsgResult::Yes ? "Yes" : "No";
+    const bool yes = answer == TMsgResult::Yes;
+    const char* name = yes ? "Yes" : "No";
     FPrompts.Clear();
     View().SetActiveLayer(W().Layers().FLayerSurface);
     DeselectAll(D(), 0);
@@ -293,7 +326,8 @@ TEST_F(MovedFigureTest, DraggingASurfaceVertexAsksAndTheSectionFollows) {
     D().Refresh();
     const std::int32_t cursor = D().UndoCursor();
     FPrompts.AnswerMessage(answer);
-    Drag({50, 100}, {30, 100});
+    // The surface's left end goes down below the profile's upper left corner.
+    Drag({50, 100}, {30, 70});
     ASSERT_EQ(FPrompts.Calls().size(), 1u) << name;
     const TPromptCall& q = FPrompts.Calls()[0];
     EXPECT_EQ(q.Caption, QStringLiteral("Message"));
@@ -301,17 +335,24 @@ TEST_F(MovedFigureTest, DraggingASurfaceVertexAsksAndTheSectionFollows) {
     EXPECT_EQ(q.Buttons, TMsgButtons::YesNo);
     EXPECT_EQ(q.Icon, TMsgIcon::Warning);
     // Where the pointer let go, to the nearest pixel.
-    const double x = FSurface->ReadPoint(1).x;
-    ASSERT_NEAR(x, 30.0, 0.5) << name;
-    EXPECT_EQ(State().SurfaceFirstPoint().x, x) << name;
-    EXPECT_EQ(State().WaterPolygon().Contours.at(0).Vertices.front().x, x) << name;
+    const TDoublePoint end = FSurface->ReadPoint(1);
+    ASSERT_NEAR(end.x, 30.0, 0.5) << name;
+    ASSERT_NEAR(end.y, 70.0, 0.5) << name;
+    EXPECT_EQ(State().SurfaceFirstPoint().x, end.x) << name;
+    EXPECT_EQ(State().WaterPolygon().Contours.at(0).Vertices.front().x, end.x) << name;
+    // Yes cuts off the upper left corner: the highest vertex is where the
+    // profile's top meets the new surface, near (75.7, 83.0).
+    EXPECT_EQ(highest() < 84.0, yes) << name;
 
     Action("ToolButton30")->trigger();
     EXPECT_EQ(D().UndoCursor(), cursor) << name;
     EXPECT_EQ(FSurface->ReadPoint(1).x, 50.0) << name;
+    EXPECT_EQ(profile->CopyPoints().size(), profileStart.size()) << name;
+    EXPECT_EQ(highest(), 85.0) << name;
     EXPECT_EQ(State().WaterPolygon().Contours.at(0).Vertices.front().x, 50.0) << name;
     Action("ToolButton32")->trigger();
-    EXPECT_EQ(State().SurfaceFirstPoint().x, x) << name;
+    EXPECT_EQ(State().SurfaceFirstPoint().x, end.x) << name;
+    EXPECT_EQ(highest() < 84.0, yes) << name;
     Action("ToolButton30")->trigger();
     EXPECT_EQ(State().SurfaceFirstPoint().x, 50.0) << name;
     EXPECT_EQ(W().Parameters(), (TSectionParameters{1, 2, 35, 0.001f})) << name;
