@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ground_index.h"
 #include "analysis/host.h"
 #include "analysis/section.h"
 #include "analysis/slice.h"
@@ -40,6 +41,13 @@ inline constexpr const char* MsgBadMapScale = "The drawing scale is not valid.";
 
 // Iteration cap of Simplified Bishop and Janbu after their trend test.
 inline constexpr std::int32_t MaxFosIterations = 100;
+
+// A circle that needs more slices than this is not cut (only a ground line of
+// very many bends or a damaged project asks for so many).
+inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
+// The information line that says so, once per command, for circle `number`
+// (1-based, in the list before the slicing).
+std::string TooManySlicesLine(std::int32_t number);
 
 // The outcome of the last circle command, for tools and tests.
 struct TRunSummary {
@@ -73,11 +81,11 @@ public:
   std::int32_t FFunctionType = 1;
   float FFunctionMu = 2.0f;
   float FFunctionNu = 0.5f;
-  std::int32_t FEditMode = emIdle;
 
   // --- Section --------------------------------------------------------------
+  // What the main window gives the command: its water line is the one the
+  // window's section holds (none without one).
   TSectionData Section;
-  std::int32_t FWaterLine = -1;    // -1 without a water line, else 0 (the section's)
 
   // --- Results ----------------------------------------------------------------
   TCircleList FCircles;
@@ -111,8 +119,9 @@ public:
   // circles freed, soil polygons rebuilt, "Calculating valid slip circles...".
   // False (with an error message) when the section has no ground surface.
   bool SectionScan();
-  // False, with a message box, when the section has no ground surface or the
-  // drawing scale is not valid.
+  // False, with a message box, when the section has no ground surface, the
+  // drawing scale is not valid, or a value of the section or the parameters
+  // is one no analysis can take (SectionInputProblem, input_check.h).
   bool CheckSection();
   // Stage "circle validation" for one centre and radius: appends a valid
   // circle to FCircles and answers it, else nullptr.
@@ -145,6 +154,12 @@ public:
   void CutCircleIntoSlices(TCircleList& circles);
   // Cuts one circle; false when it is rejected (its slices are then freed).
   bool SliceOneCircle(TSlipCircle& circle);
+  // Whether the last SliceOneCircle refused its circle for needing more than
+  // MaxSlicesPerCircle slices.
+  bool LastCircleHadTooManySlices() const { return FTooManySlices; }
+  // The ground surface indexed by x for the slicers' probes, built over the
+  // section's ground surface as it now is.
+  const TGroundIndex& GroundIndex();
 
   // --- Methods of slices --------------------------------------------------
   double OrdinaryFosOfCircle(TSlipCircle& circle);
@@ -167,7 +182,7 @@ public:
   // The section's soil records as read for the running command.
   const TSoilTable& Soils() const { return FSoilTable; }
   const TDoublePointArr* WaterLinePoints() const {
-    return FWaterLine == -1 ? nullptr : &Section.WaterLine;
+    return Section.HasWaterLine() ? &Section.WaterLine : nullptr;
   }
 
   // Called by RunCommand at the end of every command.
@@ -182,13 +197,16 @@ private:
   TSoilTable FSoilTable;
   TXYPointList FWorkList;
   double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
+  TGroundIndex FGroundIndex;
+  bool FTooManySlices = false;
 };
 
 // Crossings of the circle with the ground-surface segments (segment mode), each
 // tagged with its 1-based segment, sorted by x then y, coinciding neighbours
-// dropped. `list` is reset first.
+// dropped. `list` is reset first. With `index` (built over `surface`) only the
+// segments within the circle's x range are tried.
 void CircleSurfaceCrossings(const TDoublePointArr& surface, const TDoublePoint& centre, double radius,
-                            TXYPointList& list);
+                            TXYPointList& list, const TGroundIndex* index = nullptr);
 
 // Janbu's correction factor f0 of a circle.
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "analysis/geometry.h"
+#include "analysis/input_check.h"
 #include "analysis/text_fields.h"
 
 namespace orv {
@@ -44,15 +45,16 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;
   const TBlockLineData& line = a.Section.BlockLines.back();
   if (!a.CheckSection()) return summary;
-  const std::int32_t wanted = line.FNumSurfaces;
-  if (wanted < 1) {
-    host.ErrorMessage("The block line's number of trial surfaces must be at least 1.", "Error");
+  // The count and the angles come from the figure (a file may hold any
+  // integer): a count of 2147483647 ran for hours keeping every result line,
+  // and extreme angles overflowed the angle range below.
+  if (const auto problem = BlockLineProblem(line)) {
+    host.InputError(*problem);
     return summary;
   }
+  const std::int32_t wanted = line.FNumSurfaces;
 
-  a.FWaterLine = a.Section.HasWaterLine() ? 0 : -1;
   a.BuildSoilPolygons(a.SoilPolygons);
-  a.FEditMode = emIdle;
   host.SetEditMode(emIdle);
   const TSoilTable soils(a.Section.FSoils);
   const TSurfaceSection sec = TSurfaceSection::From(a, soils);
@@ -95,9 +97,11 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
       const TDoublePoint p2{B.x - (B.x - A.x) * r2 / 3, B.y - (B.y - A.y) * r2 / 3, 0.0};
       // Projections up to the verticals through the ground's ends, rising at
       // the drawn angles over the horizontal distance to those ends.
-      const double aL = line.FLeftMinAngle + random.Next() * (line.FLeftMaxAngle - line.FLeftMinAngle);
+      const double leftMin = line.FLeftMinAngle, leftMax = line.FLeftMaxAngle;
+      const double rightMin = line.FRightMinAngle, rightMax = line.FRightMaxAngle;
+      const double aL = leftMin + random.Next() * (leftMax - leftMin);
       const double yL = p1.y + std::fabs(std::tan(aL * DegToRad)) * (p1.x - first.x);
-      const double aR = line.FRightMinAngle + random.Next() * (line.FRightMaxAngle - line.FRightMinAngle);
+      const double aR = rightMin + random.Next() * (rightMax - rightMin);
       const double yR = p2.y + std::fabs(std::tan(aR * DegToRad)) * (last.x - p2.x);
       TDoublePoint eL, eR;
       // The base must run from left to right (a vertical block line never does).
@@ -144,7 +148,6 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     error = e.what();
     if (error.empty()) error = "Calculation error";
   }
-  a.FEditMode = emInserted;
   host.SetEditMode(emInserted);
   host.Refresh();
   if (!error.empty()) host.ErrorMessage(error, "Error");

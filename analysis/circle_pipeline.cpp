@@ -2,11 +2,13 @@
 // scan, circle validation, slicing, method run, critical choice and drawing.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <fmt/format.h>
 
 #include "analysis/analysis.h"
 #include "analysis/geometry.h"
+#include "analysis/input_check.h"
 
 namespace orv {
 
@@ -32,11 +34,8 @@ std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
 }
 
 bool TAnalysis::SectionScan() {
-  FEditMode = emIdle;
   FHost->SetEditMode(emIdle);
   FHost->SelectTool();
-  FWaterLine = -1;
-  if (Section.HasWaterLine()) FWaterLine = 0;
   if (!CheckSection()) return false;
   FHost->InfoClear();
   FHost->ProgressSetPosition(0);
@@ -51,6 +50,7 @@ bool TAnalysis::SectionScan() {
     Section.WaterPolygon = BuildWaterPolygon(Section);
   FSurfaceMinY = Section.SurfacePoints.front().y;
   for (const TDoublePoint& p : Section.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
+  FGroundIndex.Assign(Section.SurfacePoints);
   FHost->InfoAdd("Calculating valid slip circles...");
   FWorkList.Reset();
   return true;
@@ -65,11 +65,16 @@ bool TAnalysis::CheckSection() {
     FHost->ErrorMessage(MsgBadMapScale, "Error");
     return false;
   }
+  if (const auto problem = SectionInputProblem(*this)) {
+    FHost->InputError(*problem);
+    return false;
+  }
   return true;
 }
 
 TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {
   if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return nullptr;
+  if (!(radius > 0.0)) return nullptr;  // no circle, whatever the ground
   const TDoublePointArr& s = Section.SurfacePoints;
   if (s.size() < 2) return nullptr;
   // One end of the ground must lie outside the circle, on the side the mass moves from.
@@ -80,7 +85,7 @@ TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius
   } else {
     return nullptr;
   }
-  CircleSurfaceCrossings(s, centre, radius, FWorkList);
+  CircleSurfaceCrossings(s, centre, radius, FWorkList, &GroundIndex());
   if (FWorkList.Count() != 2) return nullptr;
   const TXYPoint& a = FWorkList.Get(1);
   const TXYPoint& b = FWorkList.Get(2);
@@ -98,20 +103,55 @@ TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius
   return FCircles.back().get();
 }
 
+const TGroundIndex& TAnalysis::GroundIndex() {
+  if (!FGroundIndex.Covers(Section.SurfacePoints)) FGroundIndex.Assign(Section.SurfacePoints);
+  return FGroundIndex;
+}
+
 void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre, double radius,
-                            TXYPointList& list) {
+                            TXYPointList& list, const TGroundIndex* index) {
   list.Reset();
-  for (std::size_t k = 0; k + 1 < s.size(); ++k) {
-    TDoublePoint r1, r2;
-    const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r1, r2);
+  std::size_t first = 0, last = s.size() < 2 ? 0 : s.size() - 1;
+  if (index != nullptr && index->Covers(s)) {
+    // A crossing lies on the circle and within 0.1 of its segment.
+    const double reach = std::fabs(radius) + 1.0;
+    std::tie(first, last) = index->Segments(centre.x - reach, centre.x + reach);
+  }
+  // Segment mode takes crossings up to 0.1 beyond a segment's ends, so a
+  // segment shorter than that reports the crossing of its neighbour too. Of
+  // the coinciding crossings one is kept; it should name the segment that
+  // holds the point, or the ground between the crossings is misread.
+  struct THit {
+    TXYPoint P;
+    bool OnSegment;
+  };
+  std::vector<THit> hits;
+  for (std::size_t k = first; k < last; ++k) {
+    TDoublePoint r[2];
+    const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r[0], r[1]);
+    const double dx = s[k + 1].x - s[k].x, dy = s[k + 1].y - s[k].y;
     for (std::int32_t i = 0; i < n; ++i) {
-      TXYPoint p(i == 0 ? r1.x : r2.x, i == 0 ? r1.y : r2.y);
+      TXYPoint p(r[i].x, r[i].y);
       p.Segment = static_cast<std::int32_t>(k) + 1;
-      list.Add(p);
+      const double t = ((r[i].x - s[k].x) * dx + (r[i].y - s[k].y) * dy) / (dx * dx + dy * dy);
+      hits.push_back({p, t >= -1e-9 && t <= 1.0 + 1e-9});
     }
   }
-  list.SortXY();
-  list.RemoveSamePoints();
+  std::sort(hits.begin(), hits.end(), [](const THit& a, const THit& b) {
+    if (a.P.X != b.P.X) return a.P.X < b.P.X;
+    return a.P.Y < b.P.Y;
+  });
+  // As RemoveSamePoints: the earlier of two coinciding neighbours goes.
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    if (i + 1 < hits.size() && ageom::SamePoint({hits[i].P.X, hits[i].P.Y, 0}, {hits[i + 1].P.X, hits[i + 1].P.Y, 0})) {
+      if (hits[i].OnSegment && !hits[i + 1].OnSegment) {
+        hits[i + 1].P.Segment = hits[i].P.Segment;
+        hits[i + 1].OnSegment = true;
+      }
+      continue;
+    }
+    list.Add(hits[i].P);
+  }
 }
 
 bool TAnalysis::FinishCircleValidation() {
@@ -250,6 +290,10 @@ void TAnalysis::full_circleExecute() {
   const TDoublePoint centre{answer.CenterX * toUnits, answer.CenterY * toUnits, 0.0};
   double radius = 0.0;
   if (answer.ByDistance) {
+    if (const auto problem = CircleRadiusProblem(answer.Distance)) {
+      FHost->InputError(*problem);
+      return;
+    }
     radius = answer.Distance * toUnits;
   } else if (auto n = ParseInt(answer.ControlPoint)) {
     // No control point of that number leaves the radius 0: no valid circle.

@@ -2,32 +2,37 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "analysis/analysis.h"
 #include "analysis/geometry.h"
 
 namespace orv {
 
-namespace {
-
-// More slices than this per circle only come from a damaged project.
-constexpr std::int32_t MaxSlicesPerCircle = 10000;
-
-}  // namespace
+std::string TooManySlicesLine(std::int32_t number) {
+  return fmt::format("Circle {} needs more than {} slices; it was skipped.", number, MaxSlicesPerCircle);
+}
 
 void TAnalysis::CutCircleIntoSlices(TCircleList& circles) {
+  // One line names the first circle refused for its slice count, however many are.
+  std::int32_t tooMany = 0;
   // From the last to the first, so removing a circle does not disturb the walk.
   for (std::size_t i = circles.size(); i-- > 0;) {
     FHost->ProgressSetPosition(FHost->ProgressPosition() + 1);
     if (!SliceOneCircle(*circles[i])) {
+      if (FTooManySlices) tooMany = static_cast<std::int32_t>(i) + 1;
       circles.erase(circles.begin() + static_cast<std::ptrdiff_t>(i));
       circles.shrink_to_fit();
     }
   }
+  if (tooMany > 0) FHost->InfoAdd(TooManySlicesLine(tooMany));
 }
 
 bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   circle.ClearSlices();
+  FTooManySlices = false;
   const TDoublePointArr& surface = Section.SurfacePoints;
+  const TGroundIndex& ground = GroundIndex();
   const std::int32_t mapScale = Section.MapScale;
   const double scale = mapScale * 0.001;
   const TDoublePoint entry = circle.FEntry;
@@ -53,19 +58,20 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
         // Crossings of the upper arc of a deep circle lie outside the slip surface.
         if (!inSpan(r[j].x)) continue;
         double x = r[j].x, y = r[j].y;
-        ageom::VerticalIntersection(surface, x, y);
+        ground.VerticalIntersection(x, y);
         list.Add(x, y);
       }
     }
   }
   // Ground vertices between the entry and exit segments. A ground line that
   // turns back on itself can put such a vertex outside the slip span; it is
-  // no slice boundary then (and would make the slice counts explode).
-  for (std::int32_t v = circle.FFirstIndex + 1; v <= circle.FLastIndex; ++v) {
-    if (v >= 1 && v <= static_cast<std::int32_t>(surface.size())) {
-      const TDoublePoint& g = surface[static_cast<std::size_t>(v - 1)];
-      if (inSpan(g.x)) list.Add(g.x, g.y);
-    }
+  // no slice boundary then (and would make the slice counts explode). Nor is
+  // a vertex on a straight run of the ground: the ground does not change there.
+  for (std::int32_t v = std::max(circle.FFirstIndex + 1, 1);
+       v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
+    const std::size_t k = static_cast<std::size_t>(v - 1);
+    const TDoublePoint& g = surface[k];
+    if (inSpan(g.x) && GroundBendsAt(surface, k)) list.Add(g.x, g.y);
   }
   for (const TLoadData& load : Section.Loads)
     for (const TDoublePoint& p : load.Points)
@@ -73,7 +79,10 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   if (water != nullptr) {
     const TDoublePointArr& w = *water;
     for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-      for (std::size_t j = 0; j + 1 < surface.size(); ++j) {
+      // Only the ground segments over the water segment's x range can cross it
+      // or the vertical above its first vertex.
+      const auto [first, last] = ground.Segments(w[i].x, w[i + 1].x);
+      for (std::size_t j = first; j < last; ++j) {
         TDoublePoint r;
         if (ageom::SegmentCrossPoint(w[i], w[i + 1], surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
           list.Add(r.x, r.y);
@@ -111,7 +120,7 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     // an end crossing may lie up to 0.1 units beyond the last vertex).
     double px = std::clamp(x, surfaceMinX, surfaceMaxX);
     double py = probeStart;
-    ageom::VerticalIntersection(surface, px, py, probeLength);
+    ground.VerticalIntersection(px, py, probeLength);
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const TDoublePoint top{x, py, 0.0};
     const double dx = x - centre.x;
@@ -147,11 +156,16 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   const auto& pts = list.Items();
   // Every break point lies in the span, so the shares add up to about the
   // slices wanted plus one per break point; anything beyond that is refused
-  // rather than cut.
+  // rather than cut. So is a circle that needs more slices than any method
+  // should solve (a ground line of very many bends), which the command reports.
   std::int64_t planned = 0;
   for (std::size_t i = 0; i + 1 < pts.size(); ++i)
     planned += std::max<std::int64_t>(1, SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / span));
   if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
+  if (planned > MaxSlicesPerCircle) {
+    FTooManySlices = true;
+    return false;
+  }
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
     const std::int32_t n = SafeRound(slicesWanted * dx / span);

@@ -4,6 +4,7 @@
 
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
+#include "analysis/input_check.h"
 #include "analysis/text_fields.h"
 
 namespace orv {
@@ -140,9 +141,16 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
 }
 
 bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
-                       TXYPointList& work) {
+                       TXYPointList& work, const TGroundIndex* groundIndex, bool* tooManySlices) {
   const TSectionData& sec = an.Section;
   const TDoublePointArr& surface = sec.SurfacePoints;
+  TGroundIndex ownIndex;
+  if (groundIndex == nullptr || !groundIndex->Covers(surface)) {
+    ownIndex.Assign(surface);
+    groundIndex = &ownIndex;
+  }
+  const TGroundIndex& ground = *groundIndex;
+  if (tooManySlices != nullptr) *tooManySlices = false;
   const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
   const TDoublePoint centre = circle.FCenter;
   const double R = circle.FRadius;
@@ -168,16 +176,17 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
         // Only the slip zone breaks slices: crossings of the upper half of a
         // deep circle lie outside it.
         if (!inSpan(q.x)) continue;
-        ageom::VerticalIntersection(surface, q.x, q.y);
+        ground.VerticalIntersection(q.x, q.y);
         work.Add(q.x, q.y);
       }
     }
   }
-  for (std::int32_t v = circle.FFirstIndex + 1; v <= circle.FLastIndex; ++v) {
-    if (v >= 1 && static_cast<std::size_t>(v) <= surface.size()) {
-      const TDoublePoint& p = surface[static_cast<std::size_t>(v - 1)];
-      work.Add(p.x, p.y);
-    }
+  // Ground vertices between the end points, but not those on a straight run
+  // of the ground, where nothing changes.
+  for (std::int32_t v = std::max(circle.FFirstIndex + 1, 1);
+       v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
+    const std::size_t k = static_cast<std::size_t>(v - 1);
+    if (GroundBendsAt(surface, k)) work.Add(surface[k].x, surface[k].y);
   }
   for (const auto& load : sec.Loads)
     for (const auto& p : load.Points)
@@ -187,7 +196,10 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
     for (std::size_t i = 0; i + 1 < water->size(); ++i) {
       const TDoublePoint& w1 = (*water)[i];
       const TDoublePoint& w2 = (*water)[i + 1];
-      for (std::size_t j = 0; j + 1 < surface.size(); ++j) {
+      // Only the ground segments over the water segment's x range can cross
+      // it or the vertical through its first vertex.
+      const auto [first, last] = ground.Segments(w1.x, w2.x);
+      for (std::size_t j = first; j < last; ++j) {
         TDoublePoint r;
         if (ageom::SegmentCrossPoint(w1, w2, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
           work.Add(r.x, r.y);
@@ -222,7 +234,7 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
 
   const auto oneSlice = [&](double x) -> bool {
     double tx = std::clamp(x, minX, maxX), ty = probeFrom;
-    ageom::VerticalIntersection(surface, tx, ty, probeLength);
+    ground.VerticalIntersection(tx, ty, probeLength);
     if (ty == probeFrom) return false;
     const TDoublePoint top{x, ty, 0.0};
     const double h2 = R * R - (x - centre.x) * (x - centre.x);
@@ -254,22 +266,33 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
     return true;
   };
 
+  // Pieces of interval i: its share of the slices, at least 1 and at most
+  // `slices` (the share of one interval never exceeds it).
+  const auto pieces = [&](std::int32_t i) {
+    const double share = slices * (work.Get(i + 1).X - work.Get(i).X) / span;
+    const double n = std::isfinite(share) ? std::nearbyint(share) : 0.0;
+    return n <= 0.0 ? 0 : static_cast<std::int32_t>(std::min<double>(n, slices));
+  };
+  std::int64_t planned = 0;
+  for (std::int32_t i = 1; i < work.Count(); ++i) planned += std::max(pieces(i), 1);
+  if (planned > MaxSlicesPerCircle) {
+    if (tooManySlices != nullptr) *tooManySlices = true;
+    return false;
+  }
+
   double left = entry.x;
   for (std::int32_t i = 1; i < work.Count(); ++i) {
-    const double x0 = work.Get(i).X, x1 = work.Get(i + 1).X;
-    const double dx = x1 - x0;
-    const double share = slices * dx / span;
-    const double n = std::isfinite(share) ? std::nearbyint(share) : 0.0;
+    const double x1 = work.Get(i + 1).X;
+    const double dx = x1 - work.Get(i).X;
+    const std::int32_t n = pieces(i);
     bool ok = true;
-    if (n <= 0.0) {
+    if (n <= 0) {
       ok = oneSlice(x1);
       left = x1;
     } else {
-      // At most `slices` pieces per interval: the share of one interval never exceeds it.
-      const std::int32_t pieces = static_cast<std::int32_t>(std::min<double>(n, slices));
       double last = left;
-      for (std::int32_t k = 1; k <= pieces && ok; ++k) {
-        last = left + k * dx / pieces;
+      for (std::int32_t k = 1; k <= n && ok; ++k) {
+        last = left + k * dx / n;
         ok = oneSlice(last);
       }
       left = last;
@@ -285,7 +308,6 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
-  an.FEditMode = emIdle;
   host.SetEditMode(emIdle);
 
   TCircularSearchAnswer answer;
@@ -310,6 +332,10 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
     return;
   }
+  if (const auto problem = SectionInputProblem(an)) {
+    host.InputError(*problem);
+    return;
+  }
   an.LastRun = TRunSummary{};
   const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer);
 
@@ -319,7 +345,6 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   host.ProgressSetMax(count);
   host.InfoAdd(MsgCalculatingTrials);
   host.InfoShow();
-  an.FWaterLine = an.Section.HasWaterLine() ? 0 : -1;
   // The old circles go, and with them the result lines that named them.
   an.ClearCircles();
   ClearResultLines(an);
@@ -328,8 +353,10 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     const float chord = RandomChordLength(surface);
     const TSoilTable soils(an.Section.FSoils);
     TXYPointList work;
+    const TGroundIndex& ground = an.GroundIndex();
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
+    bool toldTooMany = false;  // the slice-count line is written once
     random.Randomize();
     while (counter < count) {
       host.ProcessMessages();
@@ -354,7 +381,12 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       circle->FLastIndex = cand->LastIndex;
       // Every circle cut counts as analysed, the dropped ones included.
       ++an.LastRun.ValidCircles;
-      if (!SliceRandomCircle(an, soils, *circle, slices, work)) {
+      bool tooMany = false;
+      if (!SliceRandomCircle(an, soils, *circle, slices, work, &ground, &tooMany)) {
+        if (tooMany && !toldTooMany) {
+          host.InfoAdd(TooManySlicesLine(counter + 1));
+          toldTooMany = true;
+        }
         ++dropped;
         continue;
       }

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "analysis/geometry.h"
+#include "analysis/input_check.h"
 #include "analysis/text_fields.h"
 
 namespace orv {
@@ -66,6 +67,7 @@ bool SliceWithCancel(TAnalysis& an, TCancelPoll& poll) {
   IAnalysisHost& host = an.Host();
   TCircleList& circles = an.FCircles;
   bool cancelled = false;
+  std::int32_t tooMany = 0;
   // From the last circle to the first, as the slicing stage does; rejected
   // circles are freed at once and the list closed up once at the end.
   for (std::size_t i = circles.size(); i-- > 0;) {
@@ -74,10 +76,14 @@ bool SliceWithCancel(TAnalysis& an, TCancelPoll& poll) {
       break;
     }
     host.ProgressSetPosition(host.ProgressPosition() + 1);
-    if (!an.SliceOneCircle(*circles[i])) circles[i].reset();
+    if (!an.SliceOneCircle(*circles[i])) {
+      if (an.LastCircleHadTooManySlices()) tooMany = static_cast<std::int32_t>(i) + 1;
+      circles[i].reset();
+    }
   }
   circles.erase(std::remove(circles.begin(), circles.end(), nullptr), circles.end());
   circles.shrink_to_fit();
+  if (tooMany > 0 && !cancelled) host.InfoAdd(TooManySlicesLine(tooMany));
   return !cancelled;
 }
 
@@ -87,7 +93,6 @@ template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {
-    an.FEditMode = emIdle;
     an.Host().SetEditMode(emIdle);
     an.Host().SelectTool();
     body();
@@ -212,7 +217,11 @@ void Gridsearch1Click(TAnalysis& an) {
     }
     const double delta = decrementM * 1000.0 / sec.MapScale;
     // A step of 0 or less would never shrink the circle.
-    if (!(delta > 0.0) || !std::isfinite(delta)) {
+    if (!(delta > 0.0)) {
+      host.InputError(MsgDecrementNotPositive);
+      return;
+    }
+    if (!std::isfinite(delta)) {
       host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
       return;
     }
@@ -231,8 +240,10 @@ void Gridsearch1Click(TAnalysis& an) {
     host.ProgressSetMax(nodes);
     TCancelPoll poll(host);
     TXYPointList work;
+    const TGroundIndex& ground = an.GroundIndex();
     std::int32_t counter = 0;
     std::int32_t visited = 0;
+    std::size_t tried = 0;  // radii of every node so far
     for (const auto& row : an.FCenterGrid) {
       for (const TDoublePoint& c : row) {
         if (poll.Cancelled()) {
@@ -249,12 +260,13 @@ void Gridsearch1Click(TAnalysis& an) {
         bool stop = false;
         ForEachSearchRadius(r0, delta, [&](double r) {
           // A tiny step makes very many radii: the cancel button and a bound
-          // on the circles kept apply inside the loop too.
-          if (poll.Cancelled() || an.FCircles.size() >= MaxGridSearchCircles) {
+          // on the radii tried apply inside the loop too.
+          if (poll.Cancelled() || tried >= MaxGridSearchRadii) {
             stop = true;
             return false;
           }
-          CircleSurfaceCrossings(surface, c, r, work);
+          ++tried;
+          CircleSurfaceCrossings(surface, c, r, work, &ground);
           if (work.Count() == 0) return false;
           if (work.Count() == 2) {
             const std::int32_t s1 = work.Get(1).Segment, s2 = work.Get(2).Segment;

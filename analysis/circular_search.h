@@ -29,8 +29,10 @@ inline constexpr const char* MsgValidCirclesFound = " valid circles found";
 inline constexpr const char* MsgSurfacesCreated = " valid slip surfaces created";
 inline constexpr const char* MsgConvergenceRejected = " circles were rejected due to convergence problems";
 inline constexpr const char* MsgCalculatingTrials = "Calculating FOS for trial surfaces...";
-// The grid auto search keeps at most this many trial circles.
-inline constexpr std::size_t MaxGridSearchCircles = 100000;
+// The grid auto search tries at most this many radii in all, whether their
+// circles are valid or not (with a tiny step and no valid circle a node would
+// otherwise try radii for days).
+inline constexpr std::size_t MaxGridSearchRadii = 100000;
 inline constexpr const char* MsgTooManyCircles =
     "Too many trial circles. Please use a larger radii decrement.";
 // The random search ends with this when no candidate circle fits the section.
@@ -120,9 +122,12 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
                                                     std::int32_t maxDraws = MaxRandomDraws);
 
 // Cuts a random circle into `slices` slices by the random search's own rules;
-// false (with its slices freed) when a slice base lies in no soil.
+// false (with its slices freed) when a slice base lies in no soil, or when it
+// would need more than MaxSlicesPerCircle slices (`tooManySlices` then set).
+// `ground` is the index of the section's ground surface; without it one is built.
 bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlipCircle& circle,
-                       std::int32_t slices, TXYPointList& work);
+                       std::int32_t slices, TXYPointList& work, const TGroundIndex* ground = nullptr,
+                       bool* tooManySlices = nullptr);
 
 // --- Stage helpers shared by the circular commands ---------------------------------
 // Empties FResults (with its failure flags): done whenever FCircles is refilled,

@@ -87,6 +87,9 @@ public:
 
   // --- Message boxes and dialogs ------------------------------------------
   virtual void ErrorMessage(const std::string& text, const std::string& caption) = 0;
+  // A value of the section, the parameters or a dialog that no analysis can
+  // take: the command stops before it runs. A message box with caption "Error".
+  virtual void InputError(const std::string& text) { ErrorMessage(text, "Error"); }
   // "Circle properties": shows the control-point numbers in its combo box (the
   // first selected) and answers true on OK with the typed values.
   virtual bool AskCircleProperties(const std::vector<std::int32_t>& controlPointNumbers,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -133,13 +134,13 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   H.SetCancelEnabled(true);
   H.BeginUpdate();
   H.ClearLayer(LayerSlices);
-  A.FEditMode = emIdle;
   H.SetEditMode(emIdle);
 
   std::string error;
   try {
-    for (std::int32_t t = 1; t <= P.Trials; ++t) {
-      H.ProgressSetPosition(t);
+    // 64 bits: a count of 2147483647 must not step past the 32-bit range.
+    for (std::int64_t t = 1; t <= P.Trials; ++t) {
+      H.ProgressSetPosition(static_cast<std::int32_t>(t));
       if (H.Cancelled()) {
         summary.Cancelled = true;
         break;
@@ -151,14 +152,14 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
       for (std::int32_t attempt = 1; attempt <= MaxFirstSurfaceAttempts; ++attempt) {
         s = NewSurface(4, true);
         fos = s->Evaluate(Ground, Loads);
-        ++summary.Surfaces;
+        if (summary.Surfaces < std::numeric_limits<std::int32_t>::max()) ++summary.Surfaces;
         if (fos < SurfaceFosSentinel) break;
-        if (attempt % 64 == 0) {
-          H.ProcessMessages();
-          if (H.Cancelled()) {
-            cancelled = true;
-            break;
-          }
+        // Messages now and then; the flag after every attempt, since one
+        // attempt on a section of many soils takes milliseconds.
+        if (attempt % 64 == 0) H.ProcessMessages();
+        if (H.Cancelled()) {
+          cancelled = true;
+          break;
         }
       }
       if (cancelled) {
@@ -285,7 +286,6 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
   TSurfaceRunSummary summary;
   random.Randomize();
   if (!analysis.CheckSection()) return summary;
-  analysis.FWaterLine = analysis.Section.HasWaterLine() ? 0 : -1;
   analysis.BuildSoilPolygons(analysis.SoilPolygons);
   TIrregularSearch search(analysis, random, params);
   search.Run(summary);

@@ -46,6 +46,7 @@ public:
   // Everything said, in order: information lines and message boxes.
   std::vector<std::string> Info;
   std::vector<TErrorRecord> Errors;
+  std::vector<std::string> InputErrors;  // the texts of InputError, also in Errors
   // Every call as a short tag, in order ("BeginUpdate", "InfoAdd", ...).
   std::vector<std::string> Calls;
   std::vector<TSliceFigureRecord> SliceFigures;
@@ -84,6 +85,12 @@ public:
   void ErrorMessage(const std::string& text, const std::string& caption) override {
     Calls.push_back("ErrorMessage");
     Errors.push_back({text, caption});
+  }
+  // Refused input is a message box as well; it is also kept apart, so a tool
+  // can tell bad input from a run that ended with a message.
+  void InputError(const std::string& text) override {
+    InputErrors.push_back(text);
+    IAnalysisHost::InputError(text);
   }
   bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
     Calls.push_back("AskCircleProperties");

@@ -26,4 +26,15 @@ double TSoilTable::Field(std::int32_t material, std::int32_t field) const {
   return *v;
 }
 
+const std::string& TSoilTable::FieldText(std::int32_t material, std::int32_t field) const {
+  static const std::string none;
+  if (!Valid(material) || field < 2 || field > 5) return none;
+  return FRecords[static_cast<std::size_t>(material - 1)].Texts[field - 2];
+}
+
+std::optional<double> TSoilTable::FieldValue(std::int32_t material, std::int32_t field) const {
+  if (!Valid(material) || field < 2 || field > 5) return std::nullopt;
+  return FRecords[static_cast<std::size_t>(material - 1)].Values[field - 2];
+}
+
 }  // namespace orv

@@ -30,6 +30,10 @@ public:
   double SaturatedWeight(std::int32_t material) const { return Field(material, 3); }
   double Phi(std::int32_t material) const { return Field(material, 4); }
   double Cohesion(std::int32_t material) const { return Field(material, 5); }
+  // The text of field `field` (2 to 5) of a Valid material's record, and its
+  // value when that text is a number; for the messages of the input check.
+  const std::string& FieldText(std::int32_t material, std::int32_t field) const;
+  std::optional<double> FieldValue(std::int32_t material, std::int32_t field) const;
 
 private:
   struct TRecord {

@@ -21,14 +21,17 @@ namespace {
 
 template <class Same>
 void RemoveDuplicates(std::vector<TXYPoint>& items, Same same) {
-  // Keep the later point of each coinciding pair, as the walk deletes the earlier one.
-  std::size_t i = 0;
-  while (i + 1 < items.size()) {
-    if (same(items[i], items[i + 1]))
-      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      ++i;
+  // The walk deletes the earlier point of each coinciding pair and compares
+  // again at the same position, so every comparison is between two neighbours
+  // of the original order: a point stays exactly when it does not coincide
+  // with its successor. One pass, however many points go (deleting them one
+  // by one made a long run of close points cost the square of its length).
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + 1 < items.size() && same(items[i], items[i + 1])) continue;
+    items[kept++] = items[i];
   }
+  items.resize(kept);
 }
 
 }  // namespace

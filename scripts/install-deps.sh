@@ -11,6 +11,7 @@ packages=(
   libpolyclipping-dev libmuparser-dev libfmt-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-liberation fonts-wine fontconfig
   xvfb xauth
+  python3
   clang-14 libclang-rt-14-dev
 )
 

@@ -147,10 +147,9 @@ bool TFileCommands::LoadProject(const QString& FileName, bool AddToRecent) {
   if (const std::optional<TStoredParameters> stored = StoredProjectParameters(d))
     FWindow.SetParameters(stored->AppliedTo(FWindow.Parameters()));
   // The section as the new drawing alone gives it.
-  TSectionState& section = FWindow.SectionState();
-  section.Rebuild(d);
+  FWindow.RebuildSection();
   // Layer 1 of a project file is "tmpnodes", where drawing by hand goes on.
-  if (section.HasSurface() && d.LayerCount() > 1) FWindow.DrawView()->SetActiveLayer(1);
+  if (FWindow.SectionState().HasSurface() && d.LayerCount() > 1) FWindow.DrawView()->SetActiveLayer(1);
   FWindow.FEditMode = emIdle;
   // Just opened, the project holds nothing to save.
   d.SetModified(false);

@@ -15,11 +15,13 @@
 #include "app/section/section_state.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/command_guard.h"
+#include "app/ui/drawing_tools.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/file_commands.h"
 #include "app/ui/layers_data.h"
 #include "app/ui/point_props.h"
 #include "app/ui/recent_files.h"
+#include "app/ui/section_events.h"
 #include "app/ui/soil_layer_properties.h"
 #include "app/ui/toast.h"
 #include "app/ui/view_commands.h"
@@ -60,10 +62,13 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
   setCentralWidget(FPanel1);
   ApplyCadSettings(*FCad);
 
-  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts);
+  FAnalysisHost =
+      std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts, [this](std::int32_t Mode) { SetEditMode(Mode); });
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
   FSectionState = std::make_unique<TSectionState>(this);
   Drawing()->SetHostContext(FSectionState.get());
+  // The drawing's figures ask and report through the window's prompts.
+  Drawing()->SetPrompts(&FPrompts);
 
   FActions = std::make_unique<TWindowActions>(*this);
   BuildStatusBar();
@@ -76,12 +81,15 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 
 TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
+  FSectionEvents.reset();
+  FDrawingTools.reset();
   FWorkingLayer.reset();
   FViewCommands.reset();
   if (FCad) {
     FCad->OnFileKey = nullptr;
     // The drawing outlives the window's members: it must not reach the section state any more.
     FCad->Drawing()->SetHostContext(nullptr);
+    FCad->Drawing()->SetPrompts(nullptr);
   }
 }
 
@@ -127,7 +135,6 @@ void TForm1::FormCreate() {
   section.PointFillColor = 255;
 
   FEditMode = emIdle;
-  a.FEditMode = emIdle;
 
   TextFont = TFont{};
   TextFont.Name = "Tahoma";
@@ -136,7 +143,6 @@ void TForm1::FormCreate() {
   a.SliceTable.clear();
 
   section.FWaterLine = -1;
-  a.FWaterLine = -1;
   // Making the window's layers is no edit of the user's: a fresh start has nothing to save.
   Drawing()->SetModified(false);
 }
@@ -223,17 +229,8 @@ void TForm1::ConnectCommands() {
   QAction* exit = FActions->Action("Exit1");
   connect(exit, &QAction::triggered, this, [this] { close(); });
 
-  // Until the drawing modes arrive, the ground surface, water line and soil
-  // layer commands start their figures' tools as they stand, so a section can be drawn.
-  const struct {
-    const char* Action;
-    const char* Class;
-  } interimTools[] = {{"soil_surface1", "TSurface"}, {"water", "TWaterPolyLine"}, {"soillayer", "TSoilProfile"}};
-  for (const auto& t : interimTools) {
-    const std::string cls = t.Class;
-    connect(FActions->Action(t.Action), &QAction::triggered, this,
-            [this, cls] { RunGuarded(FPrompts, [&] { FCad->SetTool(TDraftel::tkCreate, cls); }); });
-  }
+  FDrawingTools = std::make_unique<TDrawingTools>(*this);
+  FSectionEvents = std::make_unique<TSectionEvents>(*this);
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.
@@ -268,6 +265,8 @@ void TForm1::ConnectCommands() {
 void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeCodePage(Text, kCodePageGreek)); }
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
+
+void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {
   RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });

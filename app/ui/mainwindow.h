@@ -24,11 +24,13 @@ namespace orv {
 
 class TAnalysis;
 class TDLDrawBox;
+class TDrawingTools;
 class TDLDrawing;
 class TDraftel;
 class TFigure;
 class TFileCommands;
 class TRecentFiles;
+class TSectionEvents;
 class TSectionState;
 class TToast;
 class TTrialSurface;
@@ -66,6 +68,14 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TAnalysis& Analysis() const { return *FAnalysis; }
   // What the section figures share with the window (the drawing's host context).
   TSectionState& SectionState() const { return *FSectionState; }
+  // Rebuilds the section's derived data (surface points, soil region, water
+  // area, the water line) from the drawing's figures. The window calls it
+  // after every change of the figures that the figures themselves do not
+  // follow; commands that read the section call it before they start.
+  void RebuildSection();
+  // The answers to the drawing's events, with the right-click menu.
+  TSectionEvents& SectionEvents() const { return *FSectionEvents; }
+  TDrawingTools& DrawingTools() const { return *FDrawingTools; }
   TWindowActions& Actions() const { return *FActions; }
   TWorkingLayer& WorkingLayer() const { return *FWorkingLayer; }
   TViewCommands& ViewCommands() const { return *FViewCommands; }
@@ -104,6 +114,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   void EditSoilProfile(TSoilProfile& Profile) override;
 
   // ---- The window's state ----------------------------------------------------------------------
+  // The editing mode (edit_modes.h): how mouse events and new figures are
+  // treated. The only one: the calculations set it through their host.
   std::int32_t FEditMode = 0;
   // Partial factor of the undrained strength: edited with the parameters, read by no calculation.
   float FSuFactor = 1.0f;
@@ -133,6 +145,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TWindowActions> FActions;
   std::unique_ptr<TViewCommands> FViewCommands;
   std::unique_ptr<TWorkingLayer> FWorkingLayer;
+  std::unique_ptr<TDrawingTools> FDrawingTools;
+  std::unique_ptr<TSectionEvents> FSectionEvents;
   TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window

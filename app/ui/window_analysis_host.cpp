@@ -11,6 +11,8 @@ void TWindowAnalysisHost::ErrorMessage(const std::string& Text, const std::strin
                    TMsgIcon::Error);
 }
 
+void TWindowAnalysisHost::SelectTool() { FCad.SetTool(TDraftel::tkSelect, ""); }
+
 void TWindowAnalysisHost::BeginUpdate() {
   FCad.Drawing()->SetRecordUndo(false);
   FCad.View()->SetRepaintEnabled(false);

@@ -3,6 +3,9 @@
 // progress bar and the result figures join it with the calculation commands.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "analysis/host.h"
 
 namespace orv {
@@ -12,7 +15,9 @@ class TDraftel;
 
 class TWindowAnalysisHost : public IAnalysisHost {
  public:
-  TWindowAnalysisHost(TDraftel& Cad, IUserPrompts& Prompts) : FCad(Cad), FPrompts(Prompts) {}
+  // SetEditMode sets the window's editing mode, the only one there is.
+  TWindowAnalysisHost(TDraftel& Cad, IUserPrompts& Prompts, std::function<void(std::int32_t)> SetEditMode = {})
+      : FCad(Cad), FPrompts(Prompts), FSetEditMode(std::move(SetEditMode)) {}
 
   void InfoClear() override {}
   void InfoAdd(const std::string&) override {}
@@ -22,6 +27,10 @@ class TWindowAnalysisHost : public IAnalysisHost {
   void ErrorMessage(const std::string& Text, const std::string& Caption) override;
   void BeginUpdate() override;
   void EndUpdate() override;
+  void SelectTool() override;
+  void SetEditMode(std::int32_t Mode) override {
+    if (FSetEditMode) FSetEditMode(Mode);
+  }
   void ClearResultLayers() override {}
   void AddSliceFigure(const TSlice&, std::int32_t, const TDoublePointArr&) override {}
   void AddLine(const TDoublePoint&, const TDoublePoint&, std::int32_t, const std::string&) override {}
@@ -31,6 +40,7 @@ class TWindowAnalysisHost : public IAnalysisHost {
  private:
   TDraftel& FCad;
   IUserPrompts& FPrompts;
+  std::function<void(std::int32_t)> FSetEditMode;
   std::int32_t FProgressMax = 0;
   std::int32_t FProgress = 0;
 };

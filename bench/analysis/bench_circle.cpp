@@ -1,6 +1,7 @@
 // Cost of analysing trial circles: validation, slicing with the slice loads,
 // and each method of slices, on a three-soil slope with 20 and 50 slices; and
-// the cost per circle when 10,000 circles are analysed in one run.
+// the cost per circle when 10,000 circles are analysed in one run; one circle
+// on ground lines of very many vertices.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -129,6 +130,54 @@ BENCHMARK(BM_TenThousandCircles)
     ->Args({2, 0})
     ->Args({4, 0})
     ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// One circle on the three-soil slope whose ground line has `n` vertices: its
+// segments cut into straight runs (state.range(1) == 0), or with every other
+// vertex between 15 and 35 m 1 mm higher (1), so that those are real bends.
+// The straight runs slice like the plain ground; the bends ask for more
+// slices than the limit and the circle is skipped. Either way the cost should
+// grow linearly with n.
+void BM_DenseGroundCircle(benchmark::State& state) {
+  TNullHost host;
+  TAnalysis a(host);
+  Prepare(a, false, 20, mtBishop);
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  const bool bends = state.range(1) != 0;
+  TDoublePointArr dense;
+  const TDoublePointArr corners = a.Section.SurfacePoints;
+  const std::int32_t pieces = n / 3;
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k)
+    for (std::int32_t i = 0; i < pieces; ++i) {
+      const double t = static_cast<double>(i) / pieces;
+      const double x = corners[k].x + (corners[k + 1].x - corners[k].x) * t;
+      // The bends lie inside the slip span (15 to 35 m), so the circle still meets the ground twice.
+      const bool bend = bends && i % 2 == 1 && x > 15 * 1000.0 / Scale && x < 35 * 1000.0 / Scale;
+      dense.push_back({x, corners[k].y + (corners[k + 1].y - corners[k].y) * t + (bend ? 0.001 * 1000.0 / Scale : 0.0),
+                       0.0});
+    }
+  dense.push_back(corners.back());
+  a.Section.SurfacePoints = dense;
+  a.SectionScan();
+  const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
+  const double radius = 23.4094 * 1000.0 / Scale;
+  for (auto _ : state) {
+    a.FCircles.clear();
+    TSlipCircle* c = a.ValidateCircle(centre, radius);
+    if (c != nullptr && a.SliceOneCircle(*c)) a.RunMethod();
+    benchmark::DoNotOptimize(a.FResults.data());
+  }
+  state.SetComplexityN(n);
+  state.SetLabel(bends ? "bends" : "straight runs");
+}
+BENCHMARK(BM_DenseGroundCircle)
+    ->ArgNames({"vertices", "bends"})
+    ->ArgsProduct({{3000, 30000, 300000}, {0}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DenseGroundCircle)
+    ->ArgNames({"vertices", "bends"})
+    ->ArgsProduct({{30000, 300000}, {1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

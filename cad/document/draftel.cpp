@@ -3,6 +3,7 @@
 #include "cad/base/geom/number_text.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +71,35 @@ std::string WholeNumber(double Value) {
   return std::string(buf, r.ptr);
 }
 
+// A figure drawn with two or more points that all coincide: a double click or a
+// right click on the first point ends a rubber band where it began, and such a
+// figure cannot be seen, picked or edited. A figure whose shape comes from more
+// than its points (an arc's radius before it is first drawn) is judged by its
+// bounds as well.
+bool PointsAllCoincide(const TFigure& F) {
+  if (F.FPointCount < 2) return false;
+  const TDoublePoint first = F.ReadPoint(1);
+  for (std::int32_t i = 2; i <= F.FPointCount; ++i)
+    if (!SamePoint(first, F.ReadPoint(i))) return false;
+  double MaxX = 0, MaxY = 0, MinX = 0, MinY = 0;
+  F.GetBounds(MaxX, MaxY, MinX, MinY);
+  return SamePoint(DoublePoint(MinX, MinY), DoublePoint(MaxX, MaxY));
+}
+
+// Redo: the platform's keys (Ctrl+Shift+Z on Linux) and Ctrl+Y, which users of
+// drawing programs press on every platform.
+bool IsRedoKey(int Key, std::int32_t Mask) {
+  if (Key == Qt::Key_Y && Mask == 2) return true;
+  Qt::KeyboardModifiers Mods;
+  if (Mask & 1) Mods |= Qt::ShiftModifier;
+  if (Mask & 2) Mods |= Qt::ControlModifier;
+  if (Mask & 4) Mods |= Qt::AltModifier;
+  const QKeySequence Pressed(QKeyCombination(Mods, static_cast<Qt::Key>(Key)));
+  for (const QKeySequence& Binding : QKeySequence::keyBindings(QKeySequence::Redo))
+    if (Pressed.matches(Binding) == QKeySequence::ExactMatch) return true;
+  return false;
+}
+
 std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
   std::vector<TFigure*> list;
   for (const auto& f : Drawing.Figures())
@@ -81,10 +111,20 @@ std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
 
 // The drawing seen by the view through the editor: the editor draws its
 // overlay again after every frame the drawing composes.
-class TDraftelClient : public IViewClient {
+class TDraftelClient : public IViewClient, public IEditorLink {
  public:
   explicit TDraftelClient(TDraftel& Editor) : FEditor(Editor) {}
   TDLDrawing& D() const { return *FEditor.FDrawing; }
+
+  // IEditorLink: what the drawing's figures reach of the editor.
+  TDoublePoint MouseDownPoint() const override {
+    return DoublePoint(FEditor.FMouse.MouseDownX, FEditor.FMouse.MouseDownY);
+  }
+  void SetGrabOffset(double DX, double DY) override {
+    FEditor.FMouse.GrabOffsetX = DX;
+    FEditor.FMouse.GrabOffsetY = DY;
+  }
+  std::string ToolUserKey() const override { return FEditor.FUserFigureKey; }
 
   std::int32_t GetLayerCount() const override { return D().GetLayerCount(); }
   void ActiveLayerChanged(std::int32_t Index) override { D().ActiveLayerChanged(Index); }
@@ -122,6 +162,7 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   FDrawing->RegisterFigureClass(TFigureGrp::Class());
   FClient = std::make_unique<TDraftelClient>(*this);
   FView->SetClient(FClient.get());
+  FDrawing->SetEditorLink(FClient.get());
   FView->AddGUIEngine(gsStatus1, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus2, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus3, 0, {}, 0.0);
@@ -152,6 +193,7 @@ TDraftel::~TDraftel() {
     input.ClearToolFigure = nullptr;
     input.KeyCommand = nullptr;
   }
+  FDrawing->SetEditorLink(nullptr);
   // The drawing detaches itself from the view (the view stays a child widget until Qt frees it).
   FDrawing.reset();
   if (FView) FView->SetClient(nullptr);
@@ -477,6 +519,8 @@ void TDraftel::InsertToolFigure(TShiftState Modifier) {
     figure = FCurrentClass->CreateFromRubberBand(FDrawing.get(), FDrawing->GetLayer(FView->ActiveLayer()),
                                                  *FToolFigure);
   ClearToolFigure();
+  // A figure that shrank to one point is not inserted; the tool stays ready.
+  if (figure && FCurrentClass && !FCurrentClass->CompleteOnCreate() && PointsAllCoincide(*figure)) figure.reset();
   if (figure) {
     std::int32_t state = 0;
     if (BeforeFigureInsert) BeforeFigureInsert(this, figure, state);
@@ -664,6 +708,9 @@ void TDraftel::GripDragFinish(double X, double Y) {
   if (!grip) FGrabbedGrip = nullptr;
   if (grip && grip->FFigure) {
     TFigure* owner = grip->FFigure;
+    // What the host records while it answers the modification (figures it
+    // refits to the new shape) is undone with the drag.
+    TUndoStep step(*FDrawing);
     if (FDrawing->OnBeforeModify) FDrawing->OnBeforeModify(FDrawing.get(), owner);
     FDrawing->SnapshotSelection(owner);
     if (grip->FKind == gkRotateCorner || grip->FKind == gkRotateCentre)
@@ -764,6 +811,7 @@ bool FileKeyOf(int Key, std::int32_t Mask, TDraftel::TFileKey& FileKey) {
 bool TDraftel::TakesKey(int Key, std::int32_t Mask) const {
   if (Key == Qt::Key_Escape) return true;
   if (Key == Qt::Key_X && Mask == kCtrlMask) return true;
+  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) return true;
   TFileKey fileKey;
   return FileKeyOf(Key, Mask, fileKey) && OnFileKey;
 }
@@ -771,6 +819,10 @@ bool TDraftel::TakesKey(int Key, std::int32_t Mask) const {
 bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
   if (Key == Qt::Key_Escape) {
     CancelTool();
+    return true;
+  }
+  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) {
+    FDrawing->Redo();
     return true;
   }
   if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey)) {

@@ -6,10 +6,14 @@
 
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
+#include "cad/figures/freehand.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
+#include "cad/figures/user_figures.h"
+#include "cad/figures/vertex.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -30,13 +34,28 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
 
   // The built-in classes, in their order; each installs what the figure base makes of it.
   RegisterFigureClass(TLine::Class());
+  THellical::Install();
   TPolyline::Install();
+  TFreeHand::Install();
   TEllipse::Install();
   TArc::Install();
   TElpArc::Install();
   TCircle::Install();
   TRectangle::Install();
+  TVertex::Install();
+  TCircleVertex::Install();
+  TText::Install();
   TFigureGrp::Install();
+  TUserRectangle::Install();
+  TUserLine::Install();
+  TUserVertex::Install();
+  TUserCircle::Install();
+  TUserArc::Install();
+  TUserEllipse::Install();
+  TUserPolyline::Install();
+  TTextPanel::Install();
+  TPointSet::Install();
+  TAngleLine::Install();
 
   FLayers.push_back(std::make_unique<TLayer>(kBaseLayerName));
   FPatterns = MakeDefaultPatterns();
@@ -317,6 +336,7 @@ void TDLDrawing::SetMapScale(std::int32_t Value) {
     }
     if (scale) ScaleAllFigures(k, k);
   }
+  if (OnAfterMapScale) OnAfterMapScale(this);
   Refresh();
   MarkModified();
 }
@@ -366,6 +386,35 @@ void TDLDrawing::RotateFigure(TFigure* Figure, double Angle) {
   if (!Figure) return;
   const TDoubleRect b = Figure->GetBoundsRect();
   Figure->RotateAbout(DoublePoint((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2), Angle);
+}
+
+void TDLDrawing::SetTextFontName(TText* Text, const std::string& Name) {
+  if (!Text) return;
+  Text->FFont.Name = Name;
+  Text->FBoundsStale = 1;
+}
+
+void TDLDrawing::SetTextHeight(TText* Text, double Height) {
+  if (!Text) return;
+  Text->FHeight = Height;
+  Text->FBoundsStale = 1;
+}
+
+void TDLDrawing::SetTextColor(TText* Text, TColor Color) {
+  if (!Text) return;
+  Text->FFont.Color = Color;
+  Text->FPenColor = Color;
+  Text->FBoundsStale = 1;
+}
+
+bool TDLDrawing::EditorMouseDown(TDoublePoint& P) const {
+  if (!FEditorLink) return false;
+  P = FEditorLink->MouseDownPoint();
+  return true;
+}
+
+void TDLDrawing::SetEditorGrabOffset(double DX, double DY) {
+  if (FEditorLink) FEditorLink->SetGrabOffset(DX, DY);
 }
 
 // ---------------------------------------------------------------------------
@@ -613,12 +662,31 @@ void TDLDrawing::AddUndoAction(std::unique_ptr<TUndoAction> Action) {
     FUndoList.pop_back();
   }
   FUndoList.push_back(std::move(Action));
+  if (FUndoStepDepth > 0) ++FUndoStepAdded;
   if (FUndoCount > 0)
     while (static_cast<std::int32_t>(FUndoList.size()) > FUndoCount) {
       FreeUndoAction(std::move(FUndoList.front()));
       FUndoList.erase(FUndoList.begin());
     }
   FUndoCursor = static_cast<std::int32_t>(FUndoList.size());
+}
+
+void TDLDrawing::BeginUndoStep() {
+  if (FUndoStepDepth++ == 0) FUndoStepAdded = 0;
+}
+
+void TDLDrawing::EndUndoStep() {
+  if (FUndoStepDepth <= 0 || --FUndoStepDepth > 0) return;
+  const std::int32_t size = static_cast<std::int32_t>(FUndoList.size());
+  const std::int32_t n = std::min(FUndoStepAdded, size);
+  FUndoStepAdded = 0;
+  if (n < 2 || FUndoCursor != size) return;
+  // Undo runs from the newest back to the oldest of the step, redo the other way.
+  for (std::int32_t i = size - n; i < size; ++i) {
+    TUndoAction& a = *FUndoList[static_cast<std::size_t>(i)];
+    if (i > size - n) a.Chain |= 1;
+    if (i < size - 1) a.Chain |= 2;
+  }
 }
 
 void TDLDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action) {

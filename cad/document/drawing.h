@@ -84,6 +84,18 @@ struct TSelectionCounts {
 // The values published for the GUI (and the index of a character set in it).
 std::int32_t CharsetIndex(std::uint8_t Charset);
 
+class TText;
+
+// What the editor running a drawing lends the drawing's figures: its last
+// press, its grab offset and the user key of its tool.
+class IEditorLink {
+ public:
+  virtual ~IEditorLink() = default;
+  virtual TDoublePoint MouseDownPoint() const = 0;
+  virtual void SetGrabOffset(double DX, double DY) = 0;
+  virtual std::string ToolUserKey() const = 0;
+};
+
 class TDLDrawing : public IDrawingServices, public IViewClient {
  public:
   // The document; shown by View when one is given (see AttachView).
@@ -139,6 +151,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // True only while the stored flag is set and no custom undo handler is assigned.
   bool RecordUndo() const override { return FRecordUndo && !OnCustomUndo; }
   void SetRecordUndo(bool Value) { FRecordUndo = Value; }
+  // The stored flag alone.
+  bool RecordUndoSetting() const { return FRecordUndo; }
   std::int32_t UndoCount() const { return FUndoCount; }
   void SetUndoCount(std::int32_t Value) { FUndoCount = Value; }
   const std::string& DefaultPictureFolder() const { return FDefaults.PictureFolder; }
@@ -198,6 +212,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // ---- Figure helpers for the host ------------------------------------------------------------------------
   static double GetFigureAngle(const TFigure* Figure) { return Figure ? Figure->FAngle2 : 0.0; }
   void RotateFigure(TFigure* Figure, double Angle);
+  // A text's font name, height, or colour (the pen colour with it); each
+  // marks the text's box stale. Nothing for none.
+  static void SetTextFontName(TText* Text, const std::string& Name);
+  static void SetTextHeight(TText* Text, double Height);
+  static void SetTextColor(TText* Text, TColor Color);
   std::int32_t GetFileVersion() const { return kFileVersion; }
   void ExportDXF(const std::string& /*FileName*/) {}
   // The first figure, in figure order, named exactly Name; none when there is none.
@@ -267,6 +286,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::int32_t SelectionPolylineClosed() const;  // 1, 0 or -1
   std::int32_t SelectionJoined() const;          // 1, 0 or -1
   double SelectionTextHeight() const;            // -1 when none
+  // The font of the one selected text or text panel; the drawing's font when
+  // none or several are selected.
+  const TFont& SelectionFont() const;
   std::int32_t SelectionArcStyle() const;        // -1 when none
 
   // ---- Undo history (undo and redo come with their commands) --------------------------------------------------
@@ -289,6 +311,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   static void SnapshotFigure(TUndoAction& Action, TFigure* Figure);
   // A figure freed without an undo step: no action refers to it any more.
   void ForgetInUndo(const TFigure* Figure);
+  // Everything recorded from BeginUndoStep to the matching EndUndoStep is
+  // undone and redone in one step: the actions are chained to each other.
+  // Steps nest; the outermost pair decides. A step in which something was
+  // undone again chains nothing (its actions no longer stand together).
+  void BeginUndoStep();
+  void EndUndoStep();
 
   // ---- Painting and faces --------------------------------------------------------------------------------------
   // Faces of every figure not on a hidden layer (groups always), then OnCollectFaces.
@@ -352,6 +380,15 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   THostContext* HostContext() const override { return FHostContext; }
   // The host's object for its figure classes (not owned; none clears it).
   void SetHostContext(THostContext* Context) { FHostContext = Context; }
+  // The questions and messages of the drawing and its figures go to Value
+  // (not owned); none: the installed prompts.
+  IUserPrompts& Prompts() override { return FPrompts ? *FPrompts : UserPrompts(); }
+  void SetPrompts(IUserPrompts* Value) { FPrompts = Value; }
+  std::string ToolUserKey() const override { return FEditorLink ? FEditorLink->ToolUserKey() : std::string(); }
+  bool EditorMouseDown(TDoublePoint& P) const override;
+  void SetEditorGrabOffset(double DX, double DY) override;
+  // The editor that runs this drawing (not owned; none clears it).
+  void SetEditorLink(IEditorLink* Link) { FEditorLink = Link; }
 
   // ---- Events ------------------------------------------------------------------------------------------------
   TNotifyEvent OnSelectionChange;
@@ -364,10 +401,14 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TNotifyEvent OnAfterDelete;
   TNotifyEvent OnBeforeClear;
   TNotifyEvent OnBeforeUndo, OnAfterUndo;
+  // After each redo step (redo raises neither undo event).
+  TNotifyEvent OnAfterRedo;
   TCustomUndoEvent OnCustomUndo;
   TSnapEvent OnSnapToFigure;
   TNotifyEvent OnSurfacePaint;
   TNotifyEvent OnMapScaleChanged;
+  // After a map-scale change has rescaled the figures (or left them).
+  TNotifyEvent OnAfterMapScale;
   TUserDrawEvent OnUserDraw;
   TUserHitEvent OnUserHitTest;
   TCollectFacesEvent OnCollectFaces;
@@ -448,12 +489,43 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FModified = false;
   std::int32_t FActiveLayerNoView = 0;
   THostContext* FHostContext = nullptr;
+  IUserPrompts* FPrompts = nullptr;
+  std::int32_t FUndoStepDepth = 0;
+  std::int32_t FUndoStepAdded = 0;  // actions pushed since the outermost BeginUndoStep
+  IEditorLink* FEditorLink = nullptr;
   bool FDestroying = false;
   bool FBlinkRepaint = false;
   std::unique_ptr<TMemoryStream> FCustomStream;
 
   friend bool ReadDrawingFile(ByteSpan, TDrawingFileContent&, std::string&, const TDLDrawing*);
   void ApplyDocumentSetting(const TDocumentSetting& Setting);
+};
+
+// One undo step for the lifetime of the object (BeginUndoStep, EndUndoStep).
+class TUndoStep {
+ public:
+  explicit TUndoStep(TDLDrawing& Drawing) : FDrawing(Drawing) { FDrawing.BeginUndoStep(); }
+  ~TUndoStep() { FDrawing.EndUndoStep(); }
+  TUndoStep(const TUndoStep&) = delete;
+  TUndoStep& operator=(const TUndoStep&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
+};
+
+// Undo recording off for the lifetime of the object; the stored setting comes back after.
+class TUndoRecordingOff {
+ public:
+  explicit TUndoRecordingOff(TDLDrawing& Drawing) : FDrawing(Drawing), FSaved(Drawing.RecordUndoSetting()) {
+    FDrawing.SetRecordUndo(false);
+  }
+  ~TUndoRecordingOff() { FDrawing.SetRecordUndo(FSaved); }
+  TUndoRecordingOff(const TUndoRecordingOff&) = delete;
+  TUndoRecordingOff& operator=(const TUndoRecordingOff&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
+  bool FSaved;
 };
 
 }  // namespace orv

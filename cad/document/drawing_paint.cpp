@@ -10,6 +10,8 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
+#include "cad/figures/vertex.h"
 
 namespace orv {
 
@@ -118,8 +120,28 @@ std::int32_t TDLDrawing::SelectionJoined() const {
   });
 }
 
-// No text figure class exists in the drawing yet: no selected figure carries a text height.
-double TDLDrawing::SelectionTextHeight() const { return -1.0; }
+double TDLDrawing::SelectionTextHeight() const {
+  return SharedOf<double>(FSelection, -1.0, [](TFigure* f) -> std::optional<double> {
+    if (auto* t = dynamic_cast<TText*>(f)) return t->FHeight;
+    if (auto* p = dynamic_cast<TTextPanel*>(f)) return p->FHeight;
+    return std::nullopt;
+  });
+}
+
+const TFont& TDLDrawing::SelectionFont() const {
+  // Fonts are compared as objects, and no two figures share one: only a single
+  // selected text gives its own font.
+  const TFont* found = nullptr;
+  for (TFigure* f : FSelection) {
+    const TFont* font = nullptr;
+    if (auto* t = dynamic_cast<TText*>(f)) font = &t->FFont;
+    if (auto* p = dynamic_cast<TTextPanel*>(f)) font = &p->FFont;
+    if (!font) continue;
+    if (found) return FDefaults.Font;
+    found = font;
+  }
+  return found ? *found : FDefaults.Font;
+}
 
 std::int32_t TDLDrawing::SelectionArcStyle() const {
   return SharedOf<std::int32_t>(FSelection, -1, [](TFigure* f) -> std::optional<std::int32_t> {
@@ -140,6 +162,7 @@ void TDLDrawing::CollectSelected(std::vector<TFigure*>& List) {
     if (dynamic_cast<TLine*>(f.get())) ++FCounts.Lines;
     if (dynamic_cast<TPolyline*>(f.get())) ++FCounts.Polylines;
     if (dynamic_cast<TRectangle*>(f.get())) ++FCounts.Rectangles;
+    if (dynamic_cast<TVertex*>(f.get())) ++FCounts.Vertices;
     if (dynamic_cast<TArc*>(f.get()) || dynamic_cast<TElpArc*>(f.get())) ++FCounts.Arcs;
     if (dynamic_cast<TCircle*>(f.get())) ++FCounts.Circles;
     if (dynamic_cast<TEllipse*>(f.get())) ++FCounts.Ellipses;
@@ -227,8 +250,7 @@ void TDLDrawing::PublishSelectionState() {
   const std::int32_t width = SelectionPenWidth();
   num(gsPenWidth, (width < 1 ? FDefaults.PenWidth : width) - 1);
 
-  // No text figure is selectable yet: the font is the drawing's.
-  const TFont& font = FDefaults.Font;
+  const TFont& font = SelectionFont();
   num(gsFontColor, font.Color);
   if (TEventEngine* e = FGUIStates.Find(gsFontName)) e->SetStrVal(font.Name);
   num(gsBold, (font.Style & fsBold) ? 1 : 0);

@@ -9,6 +9,8 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
+#include "cad/figures/vertex.h"
 
 namespace orv {
 
@@ -55,6 +57,21 @@ TLine* AddLine(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWid
   auto f = TLine::Create(PenWidth, X1, Y1, X2, Y2, PenStyle, PenColor, RowStyle, LayerFor(Drawing, LayerIndex), 1,
                          &Drawing);
   return Insert(Drawing, std::move(f), Select, true);
+}
+
+TVertex* AddVertex(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Select, double X, double Y) {
+  auto f = TVertex::Create(LayerFor(Drawing, LayerIndex), X, Y, 1, &Drawing);
+  return Insert(Drawing, std::move(f), Select, false);
+}
+
+TText* AddText(TDLDrawing& Drawing, std::int32_t LayerIndex, const std::string& Text, double X, double Y, double Angle,
+               double Height, double CharWidth, const std::string& FontName, std::uint8_t Charset, TColor Color,
+               bool Select) {
+  auto f = TText::Create(Text, X, Y, Height, CharWidth, FontName, Charset, Color, LayerFor(Drawing, LayerIndex), 1,
+                         &Drawing);
+  // The box is turned with the text at its next drawing.
+  f->FAngle2 = Angle;
+  return Insert(Drawing, std::move(f), Select, false);
 }
 
 TPolyline* AddPolyline(TDLDrawing& Drawing, std::int32_t LayerIndex, const TDoublePointArr& Points,

@@ -6,12 +6,13 @@
 // sets the modified flag. Only AddLine records an undo step. Repainting is
 // left to the caller.
 //
-// Further figure classes (vertices, pictures, texts, metafiles) get their
-// calls here as they are added to the figure library.
+// Further figure classes (pictures, metafiles) get their calls here as they
+// are added to the figure library.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "cad/base/geom/types.h"
 #include "cad/base/render/color.h"
@@ -26,6 +27,8 @@ class TFigure;
 class TLine;
 class TPolyline;
 class TRectangle;
+class TText;
+class TVertex;
 
 // A figure the caller has built: it takes the layer and the drawing, and so
 // do the direct members of a group. Answers it (none for none).
@@ -34,6 +37,16 @@ TFigure* AddFigure(TDLDrawing& Drawing, std::int32_t LayerIndex, std::unique_ptr
 // A line from (X1, Y1) to (X2, Y2); recorded for undo while the drawing records.
 TLine* AddLine(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1, double X2,
                double Y2, std::int32_t PenStyle, TColor PenColor, std::int32_t RowStyle, bool Select);
+
+// A vertex at (X, Y).
+TVertex* AddVertex(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Select, double X, double Y);
+
+// One line of Text (code-page bytes of Charset) anchored at (X, Y), turned by
+// Angle (radians), Height drawing units high and CharWidth wide (0: the
+// font's own proportions), in FontName and Color.
+TText* AddText(TDLDrawing& Drawing, std::int32_t LayerIndex, const std::string& Text, double X, double Y, double Angle,
+               double Height, double CharWidth, const std::string& FontName, std::uint8_t Charset, TColor Color,
+               bool Select);
 
 // A polyline through the points; none (and nothing else happens: no figure,
 // no event, the modified flag unchanged) with fewer than 2 points.

@@ -70,6 +70,11 @@ class IDrawingServices {
   virtual std::int32_t ActiveLayerIndex() const { return 0; }
   // The user key of the active tool (the part after ">" of its name).
   virtual std::string ToolUserKey() const { return {}; }
+  // The world point of the editor's last press; false when no editor runs the drawing.
+  virtual bool EditorMouseDown(TDoublePoint& /*P*/) const { return false; }
+  // The editor's grab offset: what the drop of the moving drag that is starting
+  // adds to the pointer's travel. Nothing without an editor.
+  virtual void SetEditorGrabOffset(double /*DX*/, double /*DY*/) {}
   // Shift state of the last mouse press.
   virtual TShiftState LastMouseShift() const { return 0; }
 

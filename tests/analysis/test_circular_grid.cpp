@@ -2,6 +2,8 @@
 // "Compute by tangent to line" and "Grid auto search".
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -402,13 +404,33 @@ TEST(GridAutoSearch, RefusedInputs) {
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   }
-  for (const double step : {0.0, -1.0, std::nan("")}) {
-    SCOPED_TRACE(step);
+  const struct {
+    double Step;
+    const char* Message;
+  } steps[] = {{0.0, "Radii decrement must be greater than zero.|Error"},
+               {-1.0, "Radii decrement must be greater than zero.|Error"},
+               {std::nan(""), "Radii decrement must be greater than zero.|Error"},
+               {std::numeric_limits<double>::infinity(), "Radii decrement is too large.|Error"}};
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.Step);
     TGridRun run;
-    run.host.AutoGridAnswers.push_back(step);
+    run.host.AutoGridAnswers.push_back(c.Step);
     Gridsearch1Click(run.analysis);
-    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{"Radii decrement is too large.|Error"});
+    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{c.Message});
     EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+  {
+    // A direction other than 0 or 1 made no circle valid, so a tiny step ran
+    // its radius loops for days: it is refused before any node is tried.
+    TGridRun run;
+    run.analysis.FDirection = 1000;
+    run.host.AutoGridAnswers.push_back(1e-9);
+    Gridsearch1Click(run.analysis);
+    EXPECT_EQ(run.ErrorTexts(),
+              std::vector<std::string>{"Direction of movement 1000 must be 0 (left to right) or 1 (right to left).|Error"});
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
     EXPECT_EQ(run.host.UpdateDepth, 0);
   }
 }
@@ -438,16 +460,28 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
 }
 
 TEST(GridAutoSearch, TinyStepIsBounded) {
-  // One node and a step of 0.1 mm: hundreds of thousands of radii.
-  TGridRun run;
-  run.analysis.Section.Centers = {Grid({30, 30}, {30, 30}, {30, 30}, 0, 0, run.scale)};
-  run.host.AutoGridAnswers.push_back(0.0001);
-  Gridsearch1Click(run.analysis);
-  EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgTooManyCircles) + "|Error"});
-  EXPECT_EQ(run.analysis.FCircles.size(), MaxGridSearchCircles);
-  EXPECT_TRUE(run.analysis.FResults.empty());
-  EXPECT_TRUE(run.host.SliceFigures.empty());
-  EXPECT_EQ(run.host.UpdateDepth, 0);
+  // One node and a step of 0.1 mm: hundreds of thousands of radii. Every
+  // radius tried counts towards the bound, valid circle or not: a node under
+  // the ground (all its circles end above the centre) has no valid circle and
+  // once tried radii for as long as the step allowed.
+  const struct {
+    const char* Name;
+    TM Node;
+    bool Circles;  // whether its radii give valid circles
+  } cases[] = {{"above the ground", {30, 30}, true}, {"under the slope", {34, 8}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGridRun run;
+    run.analysis.Section.Centers = {Grid(c.Node, c.Node, c.Node, 0, 0, run.scale)};
+    run.host.AutoGridAnswers.push_back(0.0001);
+    Gridsearch1Click(run.analysis);
+    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgTooManyCircles) + "|Error"});
+    EXPECT_EQ(run.analysis.FCircles.empty(), !c.Circles);
+    EXPECT_LE(run.analysis.FCircles.size(), MaxGridSearchRadii);
+    EXPECT_TRUE(run.analysis.FResults.empty());
+    EXPECT_TRUE(run.host.SliceFigures.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
 }
 
 TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {

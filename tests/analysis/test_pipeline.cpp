@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
 
+#include "analysis/circular_search.h"
 #include "analysis_fixtures.h"
 
 namespace orv {
@@ -107,7 +111,7 @@ TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {
       {"radius zero", {30, 15}, 0, 0},
       // Both crossings lie above the centre: the slicer could not cut it.
       {"ends above the centre", {42, 8}, 6, 0},
-      {"unknown direction", {32, 32}, 23.4094, 2},
+      {"negative radius", {32, 32}, -23.4094, 0},
   };
   for (const Case& c : cases) {
     TCircleRun run(test::ReferenceSection(), mtBishop);
@@ -210,6 +214,82 @@ TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
   EXPECT_LE(run.host.SliceFigures.size(), 40u);
 }
 
+// The reference ground with every segment cut into `pieces` pieces: straight
+// runs of many vertices, or with `jag` (m) every other vertex raised between
+// x = 15 and 35 m, inside the slip span of the circles used here.
+TDoublePointArr DenseGround(std::int32_t pieces, double jag, std::int32_t mapScale) {
+  const std::vector<TM> corners = {{0, 20}, {20, 20}, {40, 10}, {70, 10}};
+  std::vector<TM> pts;
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k)
+    for (std::int32_t i = 0; i < pieces; ++i) {
+      const double t = static_cast<double>(i) / pieces;
+      const double x = corners[k].x + (corners[k + 1].x - corners[k].x) * t;
+      const double up = (i % 2 == 1 && x > 15 && x < 35) ? jag : 0.0;
+      pts.push_back({x, corners[k].y + (corners[k + 1].y - corners[k].y) * t + up});
+    }
+  pts.push_back(corners.back());
+  return test::ToUnits(pts, mapScale);
+}
+
+// Vertices on a straight run of the ground change nothing there, so they are
+// no slice boundaries: 27,000 of them once made every slice too thin to keep
+// and the run ended with no result and no reason.
+TEST(ComputeByCircle, CollinearGroundVerticesSliceLikeAStraightLine) {
+  TSectionData s = test::ReferenceSection();
+  s.SurfacePoints = DenseGround(9000, 0.0, 50);
+  ASSERT_EQ(s.SurfacePoints.size(), 27001u);
+  TCircleRun dense(s, mtBishop);
+  dense.Run(test::ReferenceCentre, test::ReferenceRadius);
+  TCircleRun plain(test::ReferenceSection(), mtBishop);
+  plain.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_TRUE(dense.analysis.LastRun.MinimumFos.has_value()) << dense.host.Info.back();
+  EXPECT_NEAR(dense.Fos(), plain.Fos(), 1e-9);
+  EXPECT_EQ(dense.host.SliceFigures.size(), plain.host.SliceFigures.size());
+
+  // The grid search finds the same circles: a crossing reported by a short
+  // neighbouring segment (segment mode reaches 0.1 beyond its ends) still
+  // names the segment that holds it, so the ground between the crossings is
+  // read right.
+  const auto grid = [](const TSectionData& section) {
+    auto run = std::make_unique<TCircleRun>(section, mtBishop);
+    run->analysis.Section.Centers.push_back({test::ToUnits({44, 44}, 50), test::ToUnits({24, 44}, 50),
+                                             test::ToUnits({44, 24}, 50), 1, 1});
+    run->host.AutoGridAnswers.push_back(2.0);
+    Gridsearch1Click(run->analysis);
+    return run;
+  };
+  const auto denseGrid = grid(s), plainGrid = grid(test::ReferenceSection());
+  ASSERT_GT(plainGrid->analysis.LastRun.ValidCircles, 10);
+  EXPECT_EQ(denseGrid->analysis.LastRun.ValidCircles, plainGrid->analysis.LastRun.ValidCircles);
+  EXPECT_NEAR(denseGrid->Fos(), plainGrid->Fos(), 1e-9);
+}
+
+// A ground of very many real bends needs more slices than the limit: the
+// circle is skipped and one line says so, however many circles are skipped.
+TEST(ComputeByCircle, CircleNeedingTooManySlicesIsSkippedWithOneLine) {
+  TSectionData s = test::ReferenceSection();
+  s.SurfacePoints = DenseGround(12000, 0.001, 50);
+  const std::string line = "Circle 1 needs more than 10000 slices; it was skipped.";
+  TCircleRun one(s, mtBishop);
+  one.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_EQ(one.host.Info, (std::vector<std::string>{"Calculating valid slip circles...",
+                                                      "Done calculating slip circles. Found 1 valid circles.",
+                                                      "Calculating circle slice.....", line, NoFs}));
+
+  TRecordingHost host;
+  TAnalysis grid(host);
+  grid.Section = s;
+  grid.Section.TangentLines = {test::ToUnits({{50, 4}, {60, 4}}, 50)};
+  grid.Section.Centers.push_back({test::ToUnits({34, 34}, 50), test::ToUnits({30, 34}, 50),
+                                  test::ToUnits({34, 30}, 50), 2, 2});
+  Computetangenttopoint1Click(grid);
+  ASSERT_GT(grid.LastRun.ValidCircles, 1);
+  EXPECT_EQ(std::count_if(host.Info.begin(), host.Info.end(),
+                          [](const std::string& l) { return l.find("slices; it was skipped.") != std::string::npos; }),
+            1);
+  EXPECT_EQ(host.Info.back(), NoFs);
+}
+
 TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
   TCircleRun run(test::ReferenceSection(), mtOrdinary);
   run.analysis.FMinDepth = -1.0f;
@@ -217,17 +297,58 @@ TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
   EXPECT_NEAR(run.Fos(), 2.121, 0.003);
 }
 
-TEST(ComputeByCircle, ErrorInTheSoilRecordsStillEndsTheCommand) {
-  TCircleRun run(test::ReferenceSection(50, "1;18;20;abc;10;Clay;clRed;0;0"), mtBishop);
+// Values no soil or circle can have stop the command before it runs, with one
+// message that names the value; they never come out as a result.
+TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
+  struct Case {
+    const char* soil;                     // the reference soil record, or another
+    std::function<void(TAnalysis&)> set;  // parameters or section changed
+    const char* message;
+  } cases[] = {
+      {"1;18;20;abc;10;Clay", {}, "Soil 1: friction angle 'abc' is not a number."},
+      {"1;18;20;30;", {}, "Soil 1: cohesion '' is not a number."},
+      {"1;18;20;90;0;Clay", {}, "Soil 1: friction angle 90 must be at least 0 and below 90 degrees."},
+      {"1;18;20;-5;0;Clay", {}, "Soil 1: friction angle -5 must be at least 0 and below 90 degrees."},
+      {"1;-18;20;30;10;Clay", {}, "Soil 1: unit weight -18 must not be negative."},
+      {"1;18;-0.5;30;10;Clay", {}, "Soil 1: saturated unit weight -0.5 must not be negative."},
+      {"1;18;20;30;-10;Clay", {}, "Soil 1: cohesion -10 must not be negative."},
+      {nullptr, [](TAnalysis& a) { a.FDirection = 1000; },
+       "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
+      {nullptr, [](TAnalysis& a) { a.FNumSlices = 0; }, "Number of slices 0 must be at least 1."},
+      {nullptr, [](TAnalysis& a) { a.FCFactor = -1.0f; }, "Partial factor for cohesion -1 must be greater than zero."},
+      {nullptr, [](TAnalysis& a) { a.FPhiFactor = 0.0f; },
+       "Partial factor for the friction angle 0 must be greater than zero."},
+      {nullptr, [](TAnalysis& a) { a.FKh = std::numeric_limits<float>::infinity(); },
+       "Horizontal seismic coefficient is not a finite number."},
+      {nullptr, [](TAnalysis& a) { a.FTolerance = std::numeric_limits<float>::quiet_NaN(); },
+       "Tolerance is not a finite number."},
+      {nullptr, [](TAnalysis& a) { a.Section.SurfacePoints[1].y = std::numeric_limits<double>::infinity(); },
+       "The ground surface has a point that is not a finite number."},
+      {nullptr, [](TAnalysis& a) { a.Section.Loads.push_back({a.Section.SurfacePoints, std::nan(""), 0}); },
+       "Load 1: magnitude is not a finite number."},
+  };
+  for (const Case& c : cases) {
+    TCircleRun run(c.soil ? test::ReferenceSection(50, c.soil) : test::ReferenceSection(), mtBishop);
+    if (c.set) c.set(run.analysis);
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    EXPECT_EQ(run.host.InputErrors, std::vector<std::string>{c.message});
+    ASSERT_EQ(run.host.Errors.size(), 1u) << c.message;
+    EXPECT_EQ(run.host.Errors[0].Caption, "Error");
+    // Nothing ran: no information dialog, no circle, no result; the bracket closed.
+    EXPECT_EQ(CountCalls(run.host, "InfoClear"), 0u) << c.message;
+    EXPECT_TRUE(run.analysis.FCircles.empty()) << c.message;
+    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.message;
+    EXPECT_EQ(run.host.UpdateDepth, 0) << c.message;
+  }
+}
+
+TEST(ComputeByCircle, SoilRecordsNoProfileUsesAreNotChecked) {
+  TSectionData s = test::ReferenceSection();
+  s.FSoils.push_back("2;x;-1;95;y;Unused");
+  TCircleRun run(s, mtBishop);
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
-  ASSERT_EQ(run.host.Errors.size(), 1u);
-  EXPECT_EQ(run.host.Errors[0].Text, "'abc' is not a valid floating point value");
-  EXPECT_EQ(run.host.UpdateDepth, 0);
-  // The common ending comes first, then the message.
-  const auto end = std::find(run.host.Calls.begin(), run.host.Calls.end(), "EndUpdate");
-  const auto msg = std::find(run.host.Calls.begin(), run.host.Calls.end(), "ErrorMessage");
-  EXPECT_LT(end, msg);
-  EXPECT_FALSE(run.analysis.LastRun.Completed);
+  EXPECT_TRUE(run.host.Errors.empty());
+  EXPECT_NEAR(run.Fos(), 2.296, 0.003);
 }
 
 TEST(ComputeByCircle, SectionWithoutGround) {

@@ -6,6 +6,7 @@
 
 #include "analysis/block_search.h"
 #include "analysis/geometry.h"
+#include "analysis/input_check.h"
 #include "tests/analysis/test_surface_util.h"
 
 namespace orv::test {
@@ -76,7 +77,6 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   EXPECT_EQ(h.ProgressMax, 12);
   EXPECT_EQ(h.Progress, 0);
   EXPECT_EQ(h.EditMode, emInserted);
-  EXPECT_EQ(r1.a.FEditMode, emInserted);
   EXPECT_EQ(h.CountCalls("BeginUpdate"), 0);
   EXPECT_EQ(h.CountCalls("SelectTool"), 0);
   EXPECT_GE(h.Refreshes, 1);
@@ -179,15 +179,41 @@ TEST(BlockLineSearch, ImpossibleLinesEndWithAMessage) {
   EXPECT_EQ(six.summary.Surfaces, 2);
 }
 
-TEST(BlockLineSearch, RefusesCountsBelowOneAndDoesNothingWithoutALine) {
-  for (std::int32_t count : {0, -3}) {
-    TBlockRun r(WithLine(Line({15, 6}, {50, 4}, count)));
+TEST(BlockLineSearch, RefusesCountsAndAnglesOutsideTheirRangesAndDoesNothingWithoutALine) {
+  const struct {
+    std::int32_t Count, LeftMin, RightMax;
+    const char* Message;
+  } cases[] = {
+      {0, 95, 85, "Block line: number of surfaces 0 must lie between 1 and 100000."},
+      {-3, 95, 85, "Block line: number of surfaces -3 must lie between 1 and 100000."},
+      // Ran for hours, keeping every result line.
+      {2147483647, 95, 85, "Block line: number of surfaces 2147483647 must lie between 1 and 100000."},
+      {2, -99999, 85, "Block line: left minimum angle -99999 must lie between -360 and 360 degrees."},
+      // The angle range overflowed a 32-bit integer.
+      {2, -2147483647 - 1, 2147483647,
+       "Block line: left minimum angle -2147483648 must lie between -360 and 360 degrees."},
+      {2, 95, 361, "Block line: right maximum angle 361 must lie between -360 and 360 degrees."},
+  };
+  for (const auto& c : cases) {
+    TBlockLineData line = Line({15, 6}, {50, 4}, c.Count);
+    line.FLeftMinAngle = c.LeftMin;
+    line.FRightMaxAngle = c.RightMax;
+    TBlockRun r(WithLine(line));
     r.Run(1);
-    ASSERT_EQ(r.host.Errors.size(), 1u) << count;
+    EXPECT_EQ(r.host.InputErrors, std::vector<std::string>{c.Message});
+    ASSERT_EQ(r.host.Errors.size(), 1u) << c.Message;
     EXPECT_EQ(r.host.Errors[0].Caption, "Error");
     EXPECT_TRUE(r.host.Info.empty());
     EXPECT_TRUE(r.summary.Results.empty());
   }
+  // The limits themselves are accepted.
+  TBlockLineData edge = Line({15, 6}, {50, 4}, 1);
+  edge.FLeftMinAngle = 95;
+  edge.FLeftMaxAngle = 360;
+  edge.FRightMinAngle = -360;
+  TBlockRun ok(WithLine(edge));
+  ok.Run(1);
+  EXPECT_TRUE(ok.host.Errors.empty());
   TBlockRun none(MetreSection());
   none.Run(1);
   EXPECT_TRUE(none.host.Errors.empty());
@@ -196,7 +222,7 @@ TEST(BlockLineSearch, RefusesCountsBelowOneAndDoesNothingWithoutALine) {
 }
 
 TEST(BlockLineSearch, CancelStopsMakingSurfaces) {
-  TBlockRun r(WithLine(Line({15, 6}, {50, 4}, 1000000)));
+  TBlockRun r(WithLine(Line({15, 6}, {50, 4}, MaxBlockLineSurfaces)));
   r.host.CancelAfter = 4;  // the opening pump, then three surfaces
   r.Run(2);
   EXPECT_TRUE(r.summary.Cancelled);

@@ -12,7 +12,12 @@
 //   u8 soil count (0..3), each: u8 form, then its fields
 //   u8 water flag and count, points
 //   u8 load count (0..2), each: u8 count (1..4), points, number magnitude, u8 orientation
-//   parameters, then u8 command selector and the command's values.
+//   parameters, then u8 command selector (0 to 12) and the command's values:
+//   0-4 a circle, 5 the circle dialog, 6 a specified surface, 7 the grid search,
+//   8 tangent to a line, 9 through a control point, 10 the random circular
+//   search, 11 the irregular search, 12 the block line. The searches get small
+//   counts, and a host that presses Cancel after a fixed number of message
+//   pumps keeps every run short whatever the bytes ask for.
 // A number is an int16 (little endian) in tenths; a few top codes stand for
 // NaN, infinities and extreme values. Points are in metres.
 #include <algorithm>
@@ -26,8 +31,11 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/block_search.h"
 #include "analysis/centre_grid.h"
 #include "analysis/circular_search.h"
+#include "analysis/irregular_search.h"
+#include "analysis/random_source.h"
 #include "analysis/recording_host.h"
 #include "analysis/section.h"
 #include "analysis/specified_surface.h"
@@ -81,6 +89,23 @@ private:
   const std::uint8_t* FData;
   std::size_t FSize;
   std::size_t FPos = 0;
+};
+
+// Presses "Cancel calculations" after a fixed number of message pumps, so the
+// searches stop after a bounded amount of work.
+class TBoundedHost : public orv::TRecordingHost {
+public:
+  std::int32_t MaxPumps = 400;
+  void ProcessMessages() override {
+    if (++FPumps >= MaxPumps) CancelFlag = true;
+  }
+  void InfoAdd(const std::string& line) override {
+    // Only the count matters here; the lines of a long search are not kept.
+    if (Info.size() < 64) Info.push_back(line);
+  }
+
+private:
+  std::int32_t FPumps = 0;
 };
 
 // Metres to drawing units for the section's scale (a fixed factor when the
@@ -160,7 +185,7 @@ double GridDecrement(TConsumer& in, const orv::TAnalysis& a, const orv::TCenters
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TConsumer in(data, size);
-  orv::TRecordingHost host;
+  TBoundedHost host;
   orv::TAnalysis a(host);
   orv::TSectionData& s = a.Section;
 
@@ -217,7 +242,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   a.FFunctionNu = static_cast<float>(in.Number());
 
   // The command.
-  const std::int32_t command = in.Int(0, 7);
+  const std::int32_t command = in.Int(0, 12);
+  const auto grid = [&] {
+    orv::TCentersData c;
+    c.P1 = units.Point(in);
+    c.P2 = units.Point(in);
+    c.P4 = units.Point(in);
+    c.FXIntervals = in.Int(-1, 3);
+    c.FYIntervals = in.Int(-1, 3);
+    return c;
+  };
+  // A count typed into a dialog field: small, or text that is no number.
+  const auto countText = [&](std::int32_t hi) {
+    const std::uint8_t b = in.Byte();
+    if (b == 255) return in.Text(6);
+    if (b == 254) return std::string("2147483647");
+    return std::to_string(static_cast<std::int32_t>(b % (hi + 2)) - 1);  // -1 .. hi
+  };
   if (command <= 4) {
     const TDoublePoint centre = units.Point(in);
     const double radius = in.Number() * units.K;
@@ -237,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (command == 6) {
     s.SpecificSurface = units.Points(in, in.Int(0, 8));
     orv::Fullyspecified1Click(a);
-  } else {
+  } else if (command == 7) {
     orv::TCentersData c;
     c.P1 = units.Point(in);
     c.P2 = units.Point(in);
@@ -247,6 +288,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.Centers.push_back(c);
     host.AutoGridAnswers.push_back(GridDecrement(in, a, c, toMetres));
     orv::Gridsearch1Click(a);
+  } else if (command == 8) {
+    s.Centers.push_back(grid());
+    s.TangentLines.push_back(units.Points(in, 2));
+    orv::Computetangenttopoint1Click(a);
+  } else if (command == 9) {
+    s.Centers.push_back(grid());
+    const std::int32_t points = in.Int(0, 3);
+    for (std::int32_t i = 0; i < points; ++i) s.ControlPoints.push_back({in.Int(0, 3), units.Point(in)});
+    if (in.Byte() & 1) host.ControlPointAnswers.push_back(in.Int(0, 3));
+    orv::Computebyonepoint1Click(a);
+  } else if (command == 10) {
+    orv::TCircularSearchAnswer answer;
+    answer.Count = countText(6);
+    answer.Slices = countText(40);
+    const std::uint8_t ranges = in.Byte();
+    answer.EntryBetween = (ranges & 1) != 0;
+    answer.EntryXMin = in.Number();
+    answer.EntryXMax = in.Number();
+    answer.ExitBetween = (ranges & 2) != 0;
+    answer.ExitXMin = in.Number();
+    answer.ExitXMax = in.Number();
+    host.CircularSearchAnswers.push_back(answer);
+    orv::TFixedSeedRandom random(in.Byte());
+    orv::Circularsurfaces1Click(a, random);
+  } else if (command == 11) {
+    // Every walk step solves the surface several times: a few pumps only.
+    host.MaxPumps = 4;
+    orv::TIrregularSearchParams p;
+    p.Trials = in.Int(0, 2);
+    p.Slices = in.Int(1, 30);
+    p.Vertices = in.Int(3, 5);  // 3 tests the clamping to 4 .. 20
+    const std::uint8_t flags = in.Byte();
+    p.ConcaveOnly = (flags & 1) != 0;
+    p.EntranceLimits = (flags & 2) != 0;
+    p.ExitLimits = (flags & 4) != 0;
+    p.EntranceMin = static_cast<float>(in.Number());
+    p.EntranceMax = static_cast<float>(in.Number());
+    p.ExitMin = static_cast<float>(in.Number());
+    p.ExitMax = static_cast<float>(in.Number());
+    orv::TFixedSeedRandom random(in.Byte());
+    orv::RunIrregularSearch(a, random, p);
+  } else {
+    orv::TBlockLineData line;
+    line.Points = units.Points(in, 2);
+    // Angles in whole degrees, now and then beyond any range.
+    for (std::int32_t* angle : {&line.FLeftMinAngle, &line.FLeftMaxAngle, &line.FRightMinAngle, &line.FRightMaxAngle}) {
+      const std::uint8_t b = in.Byte();
+      *angle = b == 255 ? std::numeric_limits<std::int32_t>::max()
+                        : (b == 254 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(b) * 2 - 200);
+    }
+    const std::uint8_t n = in.Byte();
+    line.FNumSurfaces = n == 255 ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(n % 6) - 1;
+    s.BlockLines.push_back(line);
+    orv::TFixedSeedRandom random(in.Byte());
+    orv::calc_block_lineExecute(a, random);
   }
   return 0;
 }

@@ -21,9 +21,13 @@
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/figure.h"
+#include "cad/figures/freehand.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
+#include "cad/figures/user_figures.h"
+#include "cad/figures/vertex.h"
 #include "tests/cad/figures/fake_drawing.h"
 
 namespace {
@@ -49,6 +53,8 @@ void Exercise(orv::TFigure& f) {
   f.SplitAt(f.GetPoint(2), pieces);
   f.ExplodeFigure();
   f.MakeOffsetCopy(1.0);
+  // A text's box from whatever height and text the record holds (nothing is measured here).
+  if (auto* t = dynamic_cast<orv::TText*>(&f)) t->UpdateBox();
   bool built = false;
   if (dynamic_cast<orv::TSurface*>(&f))
     built = Section().RebuildWithSurface(Drawing(), f);
@@ -82,6 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::TElpArc::Install();
     orv::TCircle::Install();
     orv::TRectangle::Install();
+    orv::THellical::Install();
+    orv::TFreeHand::Install();
+    orv::TVertex::Install();
+    orv::TCircleVertex::Install();
+    orv::TText::Install();
+    orv::TUserRectangle::Install();
+    orv::TUserLine::Install();
+    orv::TUserVertex::Install();
+    orv::TUserCircle::Install();
+    orv::TUserArc::Install();
+    orv::TUserEllipse::Install();
+    orv::TUserPolyline::Install();
+    orv::TTextPanel::Install();
+    orv::TPointSet::Install();
+    orv::TAngleLine::Install();
     orv::RegisterSectionClasses(drawing);
     drawing.Context = &Section();
     return true;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -63,11 +65,7 @@ TEST(Slopecalc, NoValidFsIsARunWithoutMinimum) {
   const json out = slopecalc::Run(doc);
   EXPECT_TRUE(out["minimumFos"].is_null());
   EXPECT_EQ(out["info"].back(), "*** NO VALID SLIP CIRCLES FOUND. PLEASE MODIFY SLIP CIRCLE CENTERS GRID ***");
-  doc = LoadFixture("reference_slope.json");
-  doc["soils"] = {"1;18;20;x;10"};
-  const json bad = slopecalc::Run(doc);
-  EXPECT_TRUE(bad["minimumFos"].is_null());
-  EXPECT_EQ(bad["errors"][0]["text"], "'x' is not a valid floating point value");
+  EXPECT_EQ(out["timedOut"], false);
 }
 
 TEST(Slopecalc, BadInputNamesTheField) {
@@ -90,6 +88,10 @@ TEST(Slopecalc, BadInputNamesTheField) {
       {R"({"command": {"radius": null}})", "command.radius: missing field"},
       {R"({"command": null})", "command.kind: missing field"},
       {R"({"surface": [[0, 1e300], [10, 0]]})", "surface[0][1]: number out of range"},
+      // Values the analysis itself refuses before it runs, with its own message.
+      {R"({"soils": ["1;18;20;x;10"]})", "Soil 1: friction angle 'x' is not a number."},
+      {R"({"params": {"kh": 1e39}})", "Horizontal seismic coefficient is not a finite number."},
+      {R"({"command": {"radius": 0}})", "Circle radius 0 m must be greater than zero."},
   };
   for (const Case& c : cases) {
     json doc = LoadFixture("reference_slope.json");
@@ -109,14 +111,40 @@ TEST(Slopecalc, BadInputNamesTheField) {
   EXPECT_THROW(slopecalc::Run(doc), EInputError);
 }
 
-int RunTool(const std::string& args, std::string& out) {
-  const std::string cmd = std::string(SLOPECALC_EXE) + " " + args + " 2>&1";
+TEST(Slopecalc, TextThatIsNoUsableJson) {
+  const struct {
+    const char* text;
+    const char* message;  // the start of the message
+  } cases[] = {
+      // Beyond the range of doubles: the parser cannot hold it (it aborted the tool).
+      {R"({"command": {"kind": "circle", "radius": 1e400}})", "command.radius: number out of range"},
+      {R"({"surface": [[0, 20], [10, -1e999]]})", "surface[1][1]: number out of range"},
+      {"1e400", "input: number out of range"},
+      {"{ not json", "input: not valid JSON ("},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseInput(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const EInputError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+int RunTool(const std::string& args, std::string& out, std::string* err = nullptr) {
+  const std::string errFile = ::testing::TempDir() + "/slopecalc_stderr.txt";
+  const std::string cmd = std::string(SLOPECALC_EXE) + " " + args + (err ? " 2>" + errFile : " 2>&1");
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return -1;
   char buf[4096];
   out.clear();
   while (std::fgets(buf, sizeof buf, p)) out += buf;
   const int status = pclose(p);
+  if (err) {
+    std::ifstream e(errFile);
+    err->assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -128,6 +156,12 @@ TEST(Slopecalc, ExitCodes) {
   EXPECT_NEAR(result["minimumFos"].get<double>(), 2.296, 0.003);
   EXPECT_EQ(RunTool("", out), 2);
   EXPECT_EQ(RunTool("/nonexistent/section.json", out), 1);
+  EXPECT_EQ(out, "cannot read /nonexistent/section.json\n");
+  // A folder opens but cannot be read.
+  EXPECT_EQ(RunTool(std::string(ORV_FIXTURES), out), 1);
+  EXPECT_EQ(out, "cannot read " + std::string(ORV_FIXTURES) + "\n");
+  EXPECT_EQ(RunTool("--timeout 0 " + fixture, out), 2);
+  EXPECT_EQ(RunTool("--timeout", out), 2);
   // Bad input: one line naming the field.
   const std::string bad = ::testing::TempDir() + "/bad_section.json";
   std::ofstream(bad) << R"({"surface": [[0, 1]], "command": {"kind": "circle"}})";
@@ -135,6 +169,83 @@ TEST(Slopecalc, ExitCodes) {
   EXPECT_EQ(out, "surface: needs at least 2 points\n");
   std::ofstream(bad) << "{ not json";
   EXPECT_EQ(RunTool(bad, out), 2);
+}
+
+// Sections that once hung, overflowed, aborted the tool or came out as
+// absurd results. Each ends soundly and quickly: refused with one message
+// naming the value (exit 2), bounded with a message, or cancelled by the
+// timeout with the outcome so far (exit 3).
+TEST(Slopecalc, HostileSectionsEndSoundly) {
+  enum class TEnd { Refused, Ran, TimedOut };
+  const struct {
+    const char* file;
+    TEnd end;
+    const char* message;  // Refused: standard error; Ran: the first message box
+  } cases[] = {
+      {"grid_direction_1000.json", TEnd::Refused,
+       "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
+      {"grid_low_centres_small_decrement.json", TEnd::Ran,
+       "Too many trial circles. Please use a larger radii decrement."},
+      {"grid_decrement_zero.json", TEnd::Refused, "Radii decrement must be greater than zero."},
+      {"blockline_numsurfaces_2147483647.json", TEnd::Refused,
+       "Block line: number of surfaces 2147483647 must lie between 1 and 100000."},
+      {"blockline_extreme_angles.json", TEnd::Refused,
+       "Block line: left minimum angle 2147483647 must lie between -360 and 360 degrees."},
+      {"soil_phi_90.json", TEnd::Refused, "Soil 1: friction angle 90 must be at least 0 and below 90 degrees."},
+      {"partial_factors_negative.json", TEnd::Refused, "Partial factor for cohesion -1 must be greater than zero."},
+      {"circle_radius_negative.json", TEnd::Refused, "Circle radius -23 m must be greater than zero."},
+      {"circle_radius_1e400.json", TEnd::Refused, "command.radius: number out of range"},
+      {"irregular_100000_trials.json", TEnd::TimedOut, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(ORV_FIXTURES) + "/hostile_sections/" + c.file;
+    std::string out, err;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunTool("--timeout 2 " + path, out, &err);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    switch (c.end) {
+      case TEnd::Refused:
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(err, std::string(c.message) + "\n");
+        EXPECT_TRUE(out.empty());
+        break;
+      case TEnd::Ran: {
+        ASSERT_EQ(code, 0) << err;
+        const json result = json::parse(out);
+        ASSERT_FALSE(result["errors"].empty());
+        EXPECT_EQ(result["errors"][0]["text"], c.message);
+        EXPECT_EQ(result["errors"][0]["caption"], "Error");
+        EXPECT_EQ(result["timedOut"], false);
+        break;
+      }
+      case TEnd::TimedOut: {
+        ASSERT_EQ(code, 3) << err;
+        const json result = json::parse(out);
+        EXPECT_EQ(result["timedOut"], true);
+        EXPECT_EQ(result["cancelled"], true);
+        // The best surface found before the cancel is still drawn.
+        EXPECT_TRUE(result["minimumFos"].is_number());
+        EXPECT_EQ(err.rfind("cancelled after 2 s", 0), 0u);
+        break;
+      }
+    }
+  }
+}
+
+// The random circular search moving left to right draws its end points from
+// the two halves of the ground, whatever entrance and exit ranges are given:
+// ranges far beyond the section change nothing in that direction.
+TEST(Slopecalc, RandomSearchLeftToRightDrawsFromTheGroundHalves) {
+  const json beyond =
+      json::parse(std::ifstream(std::string(ORV_FIXTURES) + "/hostile_sections/random_ranges_beyond_section.json"));
+  json none = beyond;
+  none["command"].erase("entrance");
+  none["command"].erase("exit");
+  const json a = slopecalc::Run(beyond), b = slopecalc::Run(none);
+  ASSERT_TRUE(a["critical"].is_object());
+  EXPECT_EQ(a["critical"], b["critical"]);
+  EXPECT_EQ(a["minimumFos"], b["minimumFos"]);
 }
 
 // A project saved by the program gives the same section as the reference

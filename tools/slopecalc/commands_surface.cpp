@@ -82,7 +82,8 @@ void RunBlockLine(const json& command, TAnalysis& analysis, TRecordingHost&, jso
       std::int32_t* fields[] = {&line.FLeftMinAngle, &line.FLeftMaxAngle, &line.FRightMinAngle, &line.FRightMaxAngle};
       for (std::size_t i = 0; i < 4; ++i) *fields[i] = ReadInt(angles[i], fmt::format("command.angles[{}]", i));
     }
-    line.FNumSurfaces = IntInRange(command, "surfaces", line.FNumSurfaces, -1000000, 1000000);
+    // The count and the angles are checked by the command itself, as the figure's are.
+    if (command.contains("surfaces")) line.FNumSurfaces = ReadInt(command["surfaces"], "command.surfaces");
     analysis.Section.BlockLines.push_back(std::move(line));
   }
   TFixedSeedRandom random(ReadSeed(command));

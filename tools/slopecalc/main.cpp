@@ -1,13 +1,16 @@
-// slopecalc FILE.json (or "-" for standard input): runs the file's command and
-// prints the outcome as JSON. Exit 0 on a run (with or without a valid FOS),
-// 2 on bad input, 1 when the file cannot be read.
-// slopecalc PROJECT.orv COMMAND.json: the same with the section of a project.
+// slopecalc [--timeout SECONDS] FILE.json (or "-" for standard input): runs
+// the file's command and prints the outcome as JSON. Exit 0 on a run (with or
+// without a valid FOS), 2 on bad input, 1 when the file cannot be read, 3 when
+// the timeout cancelled the run (the outcome so far is still printed).
+// slopecalc [--timeout SECONDS] PROJECT.orv COMMAND.json: the same on the
+// section of a project saved by the program.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "tools/slopecalc/slopecalc.h"
 
@@ -16,53 +19,80 @@ namespace {
 // A section file is small; anything larger is refused rather than read.
 constexpr std::size_t MaxInputBytes = 64u << 20;
 
-bool ReadAll(std::istream& in, std::string& text) {
+enum class TRead { Ok, TooLarge, Failed };
+
+TRead ReadAll(std::istream& in, std::string& text) {
   text.clear();
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > MaxInputBytes) return false;
+    if (text.size() > MaxInputBytes) return TRead::TooLarge;
   }
-  return true;
+  // A folder opens like a file on Linux but fails its first read.
+  return in.bad() ? TRead::Failed : TRead::Ok;
+}
+
+int Usage() {
+  std::cerr << "usage: slopecalc [--timeout SECONDS] SECTION.json (or - for standard input)\n"
+               "       slopecalc [--timeout SECONDS] PROJECT.orv COMMAND.json\n";
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace orv::slopecalc;
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: slopecalc SECTION.json (or - for standard input)\n"
-                 "       slopecalc PROJECT.orv COMMAND.json\n";
-    return 2;
-  }
-  const std::string path = argv[argc - 1];
-  std::string text;
-  if (path == "-") {
-    if (!ReadAll(std::cin, text)) {
-      std::cerr << "input: larger than 64 MiB\n";
-      return 2;
+  TRunOptions options;
+  std::string project;
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--timeout") {
+      if (++i >= argc) return Usage();
+      const std::string_view v = argv[i];
+      double seconds = 0.0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(seconds) || !(seconds > 0.0)) {
+        std::cerr << "--timeout: expected a number of seconds above 0\n";
+        return 2;
+      }
+      options.TimeoutSeconds = seconds;
+    } else if (path.empty() && (arg == "-" || !arg.starts_with("--"))) {
+      path = arg;
+    } else if (project.empty() && path != "-" && !arg.starts_with("--")) {
+      // Two files: the project, then the command.
+      project = path;
+      path = arg;
+    } else {
+      return Usage();
     }
+  }
+  if (path.empty()) return Usage();
+
+  std::string text;
+  TRead read = TRead::Ok;
+  if (path == "-") {
+    read = ReadAll(std::cin, text);
   } else {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      std::cerr << "cannot open " << path << "\n";
-      return 1;
-    }
-    if (!ReadAll(file, text)) {
-      std::cerr << "input: larger than 64 MiB\n";
-      return 2;
-    }
+    read = file ? ReadAll(file, text) : TRead::Failed;
   }
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::cerr << "input: not valid JSON (" << e.what() << ")\n";
+  if (read == TRead::Failed) {
+    std::cerr << "cannot read " << path << "\n";
+    return 1;
+  }
+  if (read == TRead::TooLarge) {
+    std::cerr << "input: larger than 64 MiB\n";
     return 2;
   }
   try {
-    const json out = argc == 3 ? RunProject(argv[1], doc) : Run(doc);
+    const json doc = ParseInput(text);
+    const json out = project.empty() ? Run(doc, options) : RunProject(project, doc, options);
     std::cout << out.dump(2) << "\n";
+    if (out.value("timedOut", false)) {
+      std::cerr << "cancelled after " << options.TimeoutSeconds << " s\n";
+      return 3;
+    }
   } catch (const EInputError& e) {
     std::cerr << e.what() << "\n";
     return 2;

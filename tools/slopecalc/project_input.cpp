@@ -12,7 +12,7 @@
 
 namespace orv::slopecalc {
 
-json RunProject(const std::string& projectFile, const json& doc) {
+json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options) {
   if (!doc.is_object()) throw EInputError("input: expected an object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "params" && it.key() != "command")
@@ -20,29 +20,28 @@ json RunProject(const std::string& projectFile, const json& doc) {
                                     it.key()));
 
   const QString path = QString::fromLocal8Bit(projectFile.c_str());
-  if (!QFileInfo(path).isFile()) throw EProjectMissing("cannot open " + projectFile);
+  if (!QFileInfo(path).isFile()) throw EProjectMissing("cannot read " + projectFile);
   TProject project;
   QString message;
   if (!ReadProject(path, project, message)) throw EInputError(message.toLocal8Bit().toStdString());
   const TDLDrawing& drawing = *project.Drawing.Document;
 
-  TRecordingHost host;
-  TAnalysis analysis(host);
-  // As the main window has them once the project is open.
-  TSectionData section = ScanSection(drawing);
-  section.FSoils = std::move(project.Soils);
-  if (section.HasWaterLine()) section.WaterPolygon = BuildWaterPolygon(section);
-  analysis.Section = std::move(section);
-  if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing)) {
-    TSectionParameters p{analysis.FDirection, analysis.FMethod, analysis.FNumSlices, analysis.FTolerance};
-    p = stored->AppliedTo(p);
-    analysis.FDirection = p.FDirection;
-    analysis.FMethod = p.FMethod;
-    analysis.FNumSlices = p.FNumSlices;
-    analysis.FTolerance = p.FTolerance;
-  }
-  ReadParameters(doc, analysis);
-  return RunCommand(doc, analysis, host);
+  return Run(doc, options, [&](TAnalysis& analysis) {
+    // As the main window has them once the project is open.
+    TSectionData section = ScanSection(drawing);
+    section.FSoils = std::move(project.Soils);
+    if (section.HasWaterLine()) section.WaterPolygon = BuildWaterPolygon(section);
+    analysis.Section = std::move(section);
+    if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing)) {
+      const TSectionParameters p = stored->AppliedTo(
+          {analysis.FDirection, analysis.FMethod, analysis.FNumSlices, analysis.FTolerance});
+      analysis.FDirection = p.FDirection;
+      analysis.FMethod = p.FMethod;
+      analysis.FNumSlices = p.FNumSlices;
+      analysis.FTolerance = p.FTolerance;
+    }
+    ReadParameters(doc, analysis);
+  });
 }
 
 }  // namespace orv::slopecalc

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -219,7 +221,107 @@ json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
   return out;
 }
 
-json RunCommand(const json& doc, TAnalysis& analysis, TRecordingHost& host) {
+namespace {
+
+// A recording host whose cancel flag also rises once the deadline has passed.
+class TDeadlineHost : public TRecordingHost {
+public:
+  explicit TDeadlineHost(double seconds) {
+    if (seconds > 0.0)
+      FDeadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  }
+  bool Cancelled() const override {
+    if (FDeadline && std::chrono::steady_clock::now() >= *FDeadline) FTimedOut = true;
+    return CancelFlag || FTimedOut;
+  }
+  bool TimedOut() const { return FTimedOut; }
+
+private:
+  std::optional<std::chrono::steady_clock::time_point> FDeadline;
+  mutable bool FTimedOut = false;
+};
+
+// Walks the JSON text up to a number the parser cannot hold and remembers the
+// field it belongs to.
+class TPathFinder : public nlohmann::json_sax<json> {
+public:
+  std::string Path;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    Value();
+    FLevels.push_back({true, 0, {}});
+    return true;
+  }
+  bool key(string_t& k) override {
+    FLevels.back().Key = k;
+    return true;
+  }
+  bool end_object() override { return End(); }
+  bool start_array(std::size_t) override {
+    Value();
+    FLevels.push_back({false, -1, {}});
+    return true;
+  }
+  bool end_array() override { return End(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    // The failed value takes the next place in its list.
+    if (!FLevels.empty() && !FLevels.back().Object) ++FLevels.back().Index;
+    for (const TLevel& l : FLevels) {
+      if (l.Object)
+        Path += (Path.empty() ? "" : ".") + l.Key;
+      else
+        Path += fmt::format("[{}]", l.Index);
+    }
+    return false;
+  }
+
+private:
+  struct TLevel {
+    bool Object;
+    long long Index;
+    std::string Key;
+  };
+  bool Value() {
+    if (!FLevels.empty() && !FLevels.back().Object) ++FLevels.back().Index;
+    return true;
+  }
+  bool End() {
+    FLevels.pop_back();
+    return true;
+  }
+  std::vector<TLevel> FLevels;
+};
+
+}  // namespace
+
+json ParseInput(const std::string& text) {
+  try {
+    return json::parse(text);
+  } catch (const json::out_of_range&) {
+    TPathFinder finder;
+    json::sax_parse(text, &finder);
+    throw EInputError(fmt::format("{}: number out of range", finder.Path.empty() ? "input" : finder.Path));
+  } catch (const json::exception& e) {
+    throw EInputError(fmt::format("input: not valid JSON ({})", e.what()));
+  }
+}
+
+json Run(const json& doc, const TRunOptions& options) {
+  return Run(doc, options, [&doc](TAnalysis& analysis) { ReadInput(doc, analysis); });
+}
+
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare) {
+  TDeadlineHost host(options.TimeoutSeconds);
+  TAnalysis analysis(host);
+  prepare(analysis);
   const json& command = Member(doc, "command");
   const std::string kindPath = "command.kind";
   const json& kindField = Member(command, "kind", "command");
@@ -231,17 +333,13 @@ json RunCommand(const json& doc, TAnalysis& analysis, TRecordingHost& host) {
   const auto start = std::chrono::steady_clock::now();
   (*fn)(command, analysis, host, extra);
   const auto stop = std::chrono::steady_clock::now();
+  // A value the command refused is bad input, like one this reader refuses.
+  if (!host.InputErrors.empty()) throw EInputError(host.InputErrors.front());
   json out = WriteOutput(analysis, host);
   for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
   out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
+  out["timedOut"] = host.TimedOut();
   return out;
-}
-
-json Run(const json& doc) {
-  TRecordingHost host;
-  TAnalysis analysis(host);
-  ReadInput(doc, analysis);
-  return RunCommand(doc, analysis, host);
 }
 
 }  // namespace orv::slopecalc

@@ -25,6 +25,11 @@ public:
 };
 
 // --- Reading -------------------------------------------------------------------
+// The input text as JSON. Raises EInputError for text that is not JSON, and
+// for a number beyond the range of doubles (1e400) names its field
+// ("command.radius: number out of range").
+json ParseInput(const std::string& text);
+
 // Field readers: `path` names the field in messages.
 double ReadNumber(const json& j, const std::string& path);
 std::int32_t ReadInt(const json& j, const std::string& path);
@@ -61,16 +66,22 @@ const TCommandFn* FindCommand(const std::string& kind);
 // sliceTable, labels, circles, errors.
 json WriteOutput(const TAnalysis& analysis, const TRecordingHost& host);
 
-// Runs the document's "command" on the prepared analysis and answers the
-// output document (elapsedMs included). Raises EInputError.
-json RunCommand(const json& doc, TAnalysis& analysis, TRecordingHost& host);
+struct TRunOptions {
+  // Seconds after which the run is cancelled through the host's cancel flag,
+  // as "Cancel calculations" would; 0 for no limit.
+  double TimeoutSeconds = 0.0;
+};
 
 // Runs the whole tool on one input document: reads it, runs its command and
-// answers the output document (elapsedMs included). Raises EInputError.
-json Run(const json& doc);
+// answers the output document (elapsedMs and timedOut included). Raises
+// EInputError for bad input, also when the command itself refused a value
+// (the text of its message box).
+json Run(const json& doc, const TRunOptions& options = {});
+// The same on an analysis that `prepare` fills instead of ReadInput.
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare);
 
 // --- Projects (project_input.cpp) -------------------------------------------------
-// A project file cannot be opened (exit status 1).
+// A project file that does not exist (exit status 1).
 class EProjectMissing : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -82,6 +93,6 @@ public:
 // from the drawing's figures as the calculations take it, the parameters
 // stored with its ground surface apply, then the document's "params" and its
 // "command". The document may hold nothing else.
-json RunProject(const std::string& projectFile, const json& doc);
+json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options = {});
 
 }  // namespace orv::slopecalc

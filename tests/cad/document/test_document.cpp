@@ -76,6 +76,24 @@ TEST(Document, BuiltInClassesAreRegisteredOnce) {
   EXPECT_EQ(FigureClassList().Find("TRectangle"), &TRectangle::Class());
 }
 
+TEST(Document, BuiltInClassesInTheirOrder) {
+  TDLDrawing doc;
+  const std::vector<std::string> order = {
+      "TLine",          "THellical",   "TPolyline",     "TFreeHand",  "TEllipse",       "TArc",
+      "TElpArc",        "TCircle",     "TRectangle",    "TVertex",    "TCircleVertex",  "TText",
+      "TFigureGrp",     "TUserRectangle", "TUserLine",  "TUserVertex", "TUserCircle",   "TUserArc",
+      "TUserEllipse",   "TUserPolyline", "TTextPanel",  "TPointSet",  "TAngleLine"};
+  std::vector<std::size_t> at;
+  for (const std::string& name : order) {
+    const TFigureClass* c = FigureClassList().Find(name);
+    ASSERT_NE(c, nullptr) << name;
+    for (std::size_t i = 0; i < FigureClassList().Count(); ++i)
+      if (FigureClassList().At(i) == c) at.push_back(i);
+  }
+  ASSERT_EQ(at.size(), order.size());
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << order[i];
+}
+
 TEST(Document, Layers) {
   TDLDrawing doc;
   std::vector<TLayer*> inits;

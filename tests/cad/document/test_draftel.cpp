@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
@@ -24,6 +26,9 @@
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/text.h"
+#include "cad/figures/user_figures.h"
+#include "cad/figures/vertex.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
 
@@ -155,14 +160,53 @@ TEST(DraftelTools, UnknownClassDrawsNothing) {
   EXPECT_EQ(e.UndoSteps(), 0);
 }
 
-TEST(DraftelTools, RightClickOnTheFirstPointInsertsAtOnce) {
-  Editor e;
-  e.cad.SetTool(TDraftel::tkCreate, "TLine");
-  e.Click(15, 25, Qt::RightButton);
-  ASSERT_EQ(e.D().FigureCount(), 1);
-  ExpectPoint(*e.D().FigureAt(0), 1, 15, 25);
-  ExpectPoint(*e.D().FigureAt(0), 2, 15, 25);
-  EXPECT_EQ(e.UndoSteps(), 1);
+// A rubber band that ends where it began (a double click, or a right click on
+// the first point) makes a figure of one point, which nobody can see or pick:
+// it is not inserted, and the tool stays ready for the next figure.
+TEST(DraftelTools, FigureEndingWhereItBeganIsNotInserted) {
+  enum class TEnd { DoubleClick, RightClickFirst, ClicksThenRight };
+  const struct {
+    const char* Class;
+    TEnd End;
+  } cases[] = {{"TLine", TEnd::DoubleClick},       {"TLine", TEnd::RightClickFirst},
+               {"TRectangle", TEnd::DoubleClick},  {"TRectangle", TEnd::RightClickFirst},
+               {"TPolyline", TEnd::ClicksThenRight}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    Editor e;
+    e.D().SetModified(false);
+    bool asked = false;
+    e.cad.BeforeFigureInsert = [&](void*, std::unique_ptr<TFigure>&, std::int32_t&) { asked = true; };
+    e.cad.SetTool(TDraftel::tkCreate, c.Class);
+    const bool polyline = c.End == TEnd::ClicksThenRight;
+    switch (c.End) {
+      case TEnd::DoubleClick:
+        e.Click(15, 25);
+        e.Send(QEvent::MouseButtonDblClick, 15, 25, Qt::LeftButton, Qt::LeftButton);
+        e.Release(15, 25);
+        break;
+      case TEnd::RightClickFirst: e.Click(15, 25, Qt::RightButton); break;
+      case TEnd::ClicksThenRight:
+        e.Click(15, 25);
+        e.Click(15, 25);
+        e.Click(15, 25, Qt::RightButton);
+        break;
+    }
+    EXPECT_EQ(e.D().FigureCount(), 0);
+    EXPECT_EQ(e.UndoSteps(), 0);
+    EXPECT_FALSE(e.D().Modified());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+    EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+    EXPECT_EQ(e.cad.ClickCount(), 0);
+    // The next figure is drawn as usual; a right click adds its point and finishes it.
+    e.Click(10, 10);
+    if (polyline) e.Click(30, 10);
+    e.Click(30, 40, Qt::RightButton);
+    ASSERT_EQ(e.D().FigureCount(), 1);
+    ExpectPoint(*e.D().FigureAt(0), 1, 10, 10);
+    EXPECT_EQ(e.UndoSteps(), 1);
+  }
 }
 
 TEST(DraftelTools, CtrlConstrainsTheSecondPointToTheNearerAxis) {
@@ -638,6 +682,178 @@ TEST(DraftelDoubleClick, GroupWithoutAHandlerTurnsToItsRotationGrips) {
   bool rotate = false;
   for (const auto& grip : e.D().Grips()) rotate = rotate || grip->FKind == gkRotateCentre;
   EXPECT_TRUE(rotate);
+}
+
+// ---------------------------------------------------------------------------
+// Text, point, free-hand and user figures
+
+TEST(DraftelText, OneClickAsksForTheTextAndCancelLeavesNoTrace) {
+  Editor e;
+  TScriptedPrompts prompts;
+  TScopedUserPrompts scope(prompts);
+  e.cad.SetTool(TDraftel::tkCreate, "TText");
+  prompts.AnswerText("Orvale");
+  e.Click(30, 40);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  auto* t = dynamic_cast<TText*>(e.D().FigureAt(0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FText, "Orvale");
+  ExpectPoint(*t, 1, 30, 40);
+  EXPECT_DOUBLE_EQ(t->FHeight, e.D().DefaultTextHeight());
+  EXPECT_EQ(e.UndoSteps(), 1);
+  // Drawn and measured: the box runs right and down the page from the click.
+  EXPECT_EQ(t->FBoundsStale, 0);
+  EXPECT_GT(t->GetPoint(2).x, 40.0);
+  EXPECT_NEAR(t->GetPoint(4).y, 40 + t->FHeight, 1.0);
+
+  prompts.AnswerCancel();
+  e.Click(30, 70);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  ASSERT_EQ(prompts.Calls().size(), 2u);
+  EXPECT_EQ(prompts.Calls()[1].Caption, "Text Tool");
+  EXPECT_EQ(prompts.Calls()[1].Text, "Enter Text");
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+}
+
+TEST(DraftelText, ToolTextShowsInkAtTheClickAndADoubleClickEditsIt) {
+  Editor e;
+  TScriptedPrompts prompts;
+  TScopedUserPrompts scope(prompts);
+  e.cad.SetTool(TDraftel::tkCreate, "TText");
+  prompts.AnswerText("Orvale");
+  e.Click(30, 40);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  TFigure* t = e.D().FigureAt(0);
+  e.D().DeselectFigure(t);
+  e.D().Refresh();
+  QApplication::processEvents();
+  const QImage shot = e.cad.grab().toImage();
+  shot.save(QDir::temp().filePath(QStringLiteral("orvale_editor_text.png")));
+  const QPoint at = e.Px(30, 40).toPoint();
+  int ink = 0;
+  for (int y = at.y(); y < at.y() + 32; ++y)
+    for (int x = at.x(); x < at.x() + 120; ++x) ink += shot.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+  EXPECT_GT(ink, 100);
+  int above = 0;
+  for (int x = at.x(); x < at.x() + 120; ++x) above += shot.pixelColor(x, at.y() - 6).lightness() < 100 ? 1 : 0;
+  EXPECT_EQ(above, 0);
+
+  e.cad.SetTool(TDraftel::tkSelect, "");
+  e.Click(35, 43);
+  ASSERT_TRUE(t->FSelected);
+  prompts.AnswerText("Slope");
+  e.Send(QEvent::MouseButtonDblClick, 35, 43, Qt::LeftButton, Qt::LeftButton);
+  e.Release(35, 43);
+  ASSERT_EQ(prompts.Calls().size(), 2u);
+  EXPECT_EQ(prompts.Calls()[1].Text, "Enter New Text");
+  EXPECT_EQ(prompts.Calls()[1].Initial, "Orvale");
+  EXPECT_EQ(dynamic_cast<TText&>(*t).FText, "Slope");
+}
+
+TEST(DraftelTools, VertexAndFreeHandFromTheirClicks) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TVertex");
+  e.Click(20, 20);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  EXPECT_STREQ(e.D().FigureAt(0)->ClassName(), "TVertex");
+  ExpectPoint(*e.D().FigureAt(0), 1, 20, 20);
+  EXPECT_EQ(e.UndoSteps(), 1);
+
+  e.cad.SetTool(TDraftel::tkCreate, "TFreehand");  // found without regard to case
+  e.Click(40, 40);
+  for (const auto& [X, Y] : {std::pair{45.0, 40.0}, std::pair{50.0, 45.0}, std::pair{50.0, 50.0},
+                             std::pair{45.0, 50.0}, std::pair{41.0, 41.0}})
+    e.Move(X, Y);
+  e.Click(41, 41);
+  ASSERT_EQ(e.D().FigureCount(), 2);
+  TFigure* f = e.D().FigureAt(1);
+  EXPECT_STREQ(f->ClassName(), "TPolyline");
+  // The trace came back onto its start (40, 40) as its sixth point; the
+  // polyline takes the traced points but the last two.
+  EXPECT_EQ(f->FPointCount, 4);
+  ExpectPoint(*f, 4, 50, 50);
+  EXPECT_EQ(e.UndoSteps(), 2);
+}
+
+TEST(DraftelDrag, CircleVertexDropsUnderThePointerAPlainVertexByTheMove) {
+  struct Case {
+    const char* Name;
+    bool Circle;
+    double EndX, EndY;
+  } Cases[] = {{"circle vertex", true, 70, 60}, {"vertex", false, 68, 60}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Editor e;
+    TFigure* v = C.Circle ? e.D().AppendFigure(TVertex::Create<TCircleVertex>(e.D().GetLayer(0), 50, 50, 1, &e.D()))
+                          : e.D().AppendFigure(TVertex::Create(e.D().GetLayer(0), 50, 50, 1, &e.D()));
+    e.D().Refresh();
+    const double PressX = C.Circle ? 52 : 50.5;
+    e.Press(PressX, 50);
+    ASSERT_TRUE(v->FSelected);
+    e.Move(60, 55, Qt::LeftButton);
+    e.Move(70, 60, Qt::LeftButton);
+    e.Release(70, 60);
+    ExpectPoint(*v, 1, C.Circle ? 70 : 50 + 70 - PressX, 60);
+    EXPECT_EQ(e.UndoSteps(), 1);
+  }
+}
+
+TEST(DraftelTools, UserFigureTakesTheToolsKeyAndOnlyTheInsertedFigureReachesTheHost) {
+  Editor e;
+  std::vector<std::string> draws;
+  e.D().OnUserDraw = [&](void*, const std::string& Key, TCanvas*, TFigure*, bool, bool& Drawn) {
+    draws.push_back(Key);
+    Drawn = false;
+  };
+  e.cad.SetTool(TDraftel::tkCreate, "TUserLine>pipe");
+  e.Click(10, 10);
+  e.Move(20, 15);
+  e.Move(30, 20);
+  EXPECT_TRUE(draws.empty());  // the band is a plain line
+  e.Click(30, 20);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  TFigure* f = e.D().FigureAt(0);
+  EXPECT_STREQ(f->ClassName(), "TUserLine");
+  EXPECT_EQ(f->FUserKey, "pipe");
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.back(), "pipe");
+  // The key is the tool's: a later tool without one makes user figures without a key.
+  e.cad.SetTool(TDraftel::tkCreate, "TUserLine");
+  e.Click(10, 30);
+  e.Click(30, 30);
+  ASSERT_EQ(e.D().FigureCount(), 2);
+  EXPECT_EQ(e.D().FigureAt(1)->FUserKey, "");
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+TEST(DraftelKeys, RedoAnswersCtrlYAndThePlatformRedoKeys) {
+  std::vector<QKeyCombination> keys{QKeyCombination(Qt::ControlModifier, Qt::Key_Y)};
+  for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo)) keys.push_back(k[0]);
+  for (const QKeyCombination& key : keys) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    Editor e;
+    e.cad.SetTool(TDraftel::tkCreate, "TLine");
+    e.Click(10, 10);
+    e.Click(20, 20);
+    e.D().Undo();
+    ASSERT_EQ(e.D().FigureCount(), 0);
+    QTest::keyClick(e.Surface(), key.key(), key.keyboardModifiers());
+    EXPECT_EQ(e.D().FigureCount(), 1);
+    EXPECT_EQ(e.UndoSteps(), 1);
+  }
+  // Plain Y redoes nothing, nor Ctrl+Y while the built-in keys are off.
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.Click(20, 20);
+  e.D().Undo();
+  QTest::keyClick(e.Surface(), Qt::Key_Y);
+  e.D().SetKeyCommands(false);
+  QTest::keyClick(e.Surface(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(e.D().FigureCount(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
+#include "cad/figures/vertex.h"
 
 using namespace orv;
 
@@ -152,6 +154,35 @@ TEST(Insertion, CurvedFiguresOnTheirLayerWithoutUndo) {
   EXPECT_EQ(Log.Reasons, std::vector<TInsertReason>(3, TInsertReason::irInserted));
   EXPECT_EQ(Log.SelectedAtEvent, (std::vector<bool>{false, true, false}));
   EXPECT_TRUE(Doc.RecordUndo());
+  EXPECT_TRUE(Doc.UndoList().empty());
+  EXPECT_TRUE(Doc.Modified());
+}
+
+TEST(Insertion, VertexAndTextOnTheirLayerWithoutUndo) {
+  TDLDrawing Doc;
+  Doc.AddLayer("one");
+  TInsertLog Log;
+  Watch(Doc, Log);
+  TVertex* V = AddVertex(Doc, 9, true, 10, 20);
+  ASSERT_NE(V, nullptr);
+  EXPECT_STREQ(V->ClassName(), "TVertex");
+  EXPECT_EQ(V->FLayer, Doc.GetLayer(0));
+  EXPECT_DOUBLE_EQ(V->GetPoint(1).y, 20);
+  TText* T = AddText(Doc, 1, "R=", 5, 6, 0.5, 2.5, 0.0, "Tahoma", GREEK_CHARSET, clRed, false);
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->FLayer, Doc.GetLayer(1));
+  EXPECT_EQ(T->FDrawing, &Doc);
+  EXPECT_EQ(T->FPermanent, 1);
+  EXPECT_EQ(T->FText, "R=");
+  EXPECT_DOUBLE_EQ(T->FAngle2, 0.5);  // the rotation, stored after construction
+  EXPECT_DOUBLE_EQ(T->FHeight, 2.5);
+  EXPECT_DOUBLE_EQ(T->FFontWidth, 0.0);
+  EXPECT_EQ(T->FFont.Name, "Tahoma");
+  EXPECT_EQ(T->FFont.Charset, GREEK_CHARSET);
+  EXPECT_EQ(T->FPenColor, clRed);
+  EXPECT_EQ(T->FBoundsStale, 1);  // the box follows at the next drawing
+  EXPECT_EQ(Log.Reasons, std::vector<TInsertReason>(2, TInsertReason::irInserted));
+  EXPECT_EQ(Log.SelectedAtEvent, (std::vector<bool>{true, false}));
   EXPECT_TRUE(Doc.UndoList().empty());
   EXPECT_TRUE(Doc.Modified());
 }

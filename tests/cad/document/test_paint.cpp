@@ -7,6 +7,8 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
+#include "cad/figures/vertex.h"
 #include "platform/system/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +305,76 @@ TEST(Paint, GuiStatesOfCurvedFigures) {
   a->SetArcStyle(TArcStyle::asOpen);
   d.Refresh();
   EXPECT_EQ(s.view.FindGUIEngine(104)->NumVal(), 0);
+}
+
+TEST(Paint, TextStatesComeFromTheSelectedText) {
+  Shown s;
+  TDLDrawing& d = *s.doc;
+  TText* t = AddText(d, 0, "Abc", 20, 50, 0.0, 6.0, 0.0, "Courier New", GREEK_CHARSET, clRed, true);
+  t->FFont.Style = fsBold | fsUnderline;
+  d.Refresh();
+  auto num = [&](std::int32_t Id) { return s.view.FindGUIEngine(Id)->NumVal(); };
+  EXPECT_EQ(num(91), clRed);
+  EXPECT_EQ(s.view.FindGUIEngine(98)->StrVal(), "Courier New");
+  EXPECT_EQ((std::vector<std::int32_t>{num(28), num(29), num(30), num(31)}), (std::vector<std::int32_t>{1, 0, 1, 0}));
+  EXPECT_EQ(num(125), 11);  // the Greek entry of the character-set table
+  EXPECT_DOUBLE_EQ(s.view.FindGUIEngine(126)->DblVal(), 6.0);
+
+  // Two texts: the drawing's font; their heights differ until one is set.
+  TText* u = AddText(d, 0, "x", 20, 20, 0.0, 4.0, 0.0, "Arial", 0, clBlue, true);
+  d.Refresh();
+  EXPECT_EQ(s.view.FindGUIEngine(98)->StrVal(), d.Font().Name);
+  EXPECT_EQ(num(91), d.Font().Color);
+  EXPECT_EQ(num(125), CharsetIndex(d.Font().Charset));
+  EXPECT_DOUBLE_EQ(s.view.FindGUIEngine(126)->DblVal(), 80.0);
+  u->FBoundsStale = 0;
+  TDLDrawing::SetTextHeight(u, 6.0);
+  EXPECT_EQ(u->FBoundsStale, 1);
+  d.Refresh();
+  EXPECT_DOUBLE_EQ(s.view.FindGUIEngine(126)->DblVal(), 6.0);
+  EXPECT_EQ(u->FBoundsStale, 0);  // drawn and measured again
+
+  u->FBoundsStale = 0;
+  TDLDrawing::SetTextColor(u, clGreen);
+  EXPECT_EQ(u->FPenColor, clGreen);
+  EXPECT_EQ(u->FFont.Color, clGreen);
+  EXPECT_EQ(u->FBoundsStale, 1);
+  u->FBoundsStale = 0;
+  TDLDrawing::SetTextFontName(u, "Tahoma");
+  EXPECT_EQ(u->FFont.Name, "Tahoma");
+  EXPECT_EQ(u->FBoundsStale, 1);
+  TDLDrawing::SetTextHeight(nullptr, 1.0);  // nothing for none
+}
+
+TEST(Paint, TextAddedWithoutACharacterWidthIsHorizontalAtTheFontsOwnWidth) {
+  Shown s;
+  TDLDrawing& d = *s.doc;
+  TText* t = AddText(d, 0, "Natural", 10, 50, 0.0, 8.0, 0.0, "Arial", 0, clBlack, false);
+  TText* n = AddText(d, 0, "Natural", 10, 30, 0.0, 8.0, 0.5, "Arial", 0, clBlack, false);
+  d.Refresh();
+  double W = 0, H = 0;
+  s.view.Engine().MeasureSpacedText(W, H, "Natural", t->FFont, 8.0, 0.0, 0.0);
+  ASSERT_GT(W, 10.0);
+  EXPECT_EQ(t->FBoundsStale, 0);
+  EXPECT_DOUBLE_EQ(t->GetPoint(2).y, t->GetPoint(1).y);
+  EXPECT_NEAR(t->GetPoint(2).x - t->GetPoint(1).x, W, 1e-9);
+  // A narrow character width gives a narrower text.
+  EXPECT_LT(n->GetPoint(2).x - n->GetPoint(1).x, 0.8 * W);
+  // Ink on the page inside the box: the view's y runs down from the top.
+  int ink = 0;
+  for (int y = 65 + 200; y < 65 + 240; ++y) ink += s.CountInRow(y, clBlack);
+  EXPECT_GT(ink, 50);
+}
+
+TEST(Paint, VerticesAreCounted) {
+  Shown s;
+  TDLDrawing& d = *s.doc;
+  AddVertex(d, 0, true, 10, 10);
+  d.AppendFigure(TVertex::Create<TCircleVertex>(d.GetLayer(0), 30, 30, 1, &d))->SelectFigure();
+  AddLine(d, 0, 1, 0, 0, 5, 5, 0, clBlack, 0, true);
+  d.Refresh();
+  EXPECT_EQ(d.SelectionCounts().Vertices, 2);
+  EXPECT_EQ(d.SelectionCounts().Lines, 1);
 }
 
 TEST(Paint, ZoomCentresOnTheSelectionElseTheDrawing) {

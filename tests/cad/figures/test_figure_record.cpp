@@ -11,8 +11,12 @@
 #include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/figure.h"
+#include "cad/figures/freehand.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
+#include "cad/figures/text.h"
+#include "cad/figures/user_figures.h"
+#include "cad/figures/vertex.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"
 
@@ -107,6 +111,59 @@ TEST(FigureRecord, ReadWriteIsIdentity) {
   EXPECT_EQ(l->FArrowSize2, 3.5);
   EXPECT_EQ(l->FLoading, 1);
   EXPECT_EQ(l->RecordBytes(), fixture);
+}
+
+// Every text, point, free-hand, coil and user-drawn figure writes back what it read, byte for byte.
+TEST(FigureRecord, WriteReadWriteIsIdentityForTheDrawnClasses) {
+  for (auto Install : {&TPolyline::Install, &TRectangle::Install, &TCircle::Install, &TArc::Install,
+                       &TEllipse::Install, &THellical::Install, &TFreeHand::Install, &TVertex::Install,
+                       &TCircleVertex::Install, &TText::Install, &TTextPanel::Install, &TPointSet::Install,
+                       &TAngleLine::Install, &TUserLine::Install, &TUserPolyline::Install, &TUserRectangle::Install,
+                       &TUserVertex::Install, &TUserCircle::Install, &TUserArc::Install, &TUserEllipse::Install})
+    Install();
+  TFakeDrawing d;
+  TLayer* L = d.LayerAt(0);
+  const TDoublePointArr P3{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+  std::vector<std::unique_ptr<TFigure>> figures;
+  auto text = TText::Create("\xC1\xE2 ab", 10, 20, 2.5, 1.5, "Arial", GREEK_CHARSET, clBlue, L, 1, &d);
+  text->FFont.Style = fsBold | fsStrikeOut | fsUnderline;
+  text->FOutlined = 1;
+  text->FSpacing = 0.5;
+  text->FAngle2 = 0.3;
+  text->FBrushStyle = 0;
+  figures.push_back(std::move(text));
+  auto panel = TTextPanel::Create(DoublePoint(0, 0), DoublePoint(40, 20), L, 1, &d);
+  panel->FText = "one\r\ntwo";
+  panel->FAlignment = 6;
+  panel->FFont.Charset = GREEK_CHARSET;
+  panel->FFont.Style = fsItalic | fsUnderline;
+  figures.push_back(std::move(panel));
+  figures.push_back(TVertex::Create(L, 5, 6, 1, &d));
+  figures.push_back(TVertex::Create<TCircleVertex>(L, 5, 6, 1, &d));
+  figures.push_back(TPolyline::Create<TPointSet>(P3, 1, 0, clRed, 1, clWhite, 0, true, L, 1, &d));
+  figures.push_back(TPolyline::Create<TAngleLine>(P3, 1, 0, clRed, 1, clWhite, 0, false, L, 1, &d));
+  figures.push_back(TPolyline::Create<TFreeHand>(P3, 1, 0, clRed, 1, clWhite, 0, false, L, 1, &d));
+  figures.push_back(THellical::Create(1, 0, 0, 3, 4, 0, clBlack, 0, L, 1, &d));
+  figures.push_back(TLine::Create<TUserLine>(1, 0, 0, 10, 5, 0, clBlack, 0, L, 1, &d));
+  figures.push_back(TPolyline::Create<TUserPolyline>(P3, 1, 0, clBlack, 1, clWhite, 0, true, L, 1, &d));
+  figures.push_back(TRectangle::Create<TUserRectangle>(1, 0, 0, 10, 5, 0, clBlack, 1, clWhite, L, 1, &d));
+  figures.push_back(TVertex::Create<TUserVertex>(L, 3, 4, 1, &d));
+  for (const TFigureClass* c : {&TUserCircle::Class(), &TUserArc::Class(), &TUserEllipse::Class()}) {
+    auto f = c->Construct(L, 1, &d);
+    f->InitDefaults();
+    f->SetBothPoints(1, DoublePoint(5, 5));
+    f->FRadius = 3;
+    figures.push_back(std::move(f));
+  }
+  for (auto& f : figures) {
+    SCOPED_TRACE(f->ClassName());
+    if (f->FUserKey.empty() && std::string(f->ClassName()).starts_with("TUser")) f->FUserKey = "pipe";
+    const ByteBuffer first = f->RecordBytes();
+    auto back = ReadFigureRecord(ByteSpan(first.data(), first.size()), nullptr, 1, &d);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->ClassName(), f->ClassName());
+    EXPECT_EQ(back->RecordBytes(), first);
+  }
 }
 
 TEST(FigureRecord, CloneThroughTheRecordKeepsNameAndId) {

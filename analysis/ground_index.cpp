@@ -1,0 +1,75 @@
+#include "analysis/ground_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/geometry.h"
+
+namespace orv {
+
+void TGroundIndex::Assign(const TDoublePointArr& ground) {
+  FGround = &ground;
+  FData = ground.data();
+  FCount = ground.size();
+  bool rises = true, falls = true;
+  for (std::size_t i = 0; i + 1 < ground.size(); ++i) {
+    const double a = ground[i].x, b = ground[i + 1].x;
+    // A non-finite x orders nothing: the line is scanned whole.
+    if (!(a <= b)) rises = false;
+    if (!(a >= b)) falls = false;
+  }
+  FSign = rises ? 1 : (falls ? -1 : 0);
+}
+
+std::pair<std::size_t, std::size_t> TGroundIndex::Segments(double x0, double x1) const {
+  if (FGround == nullptr || FCount < 2) return {0, 0};
+  const std::size_t segments = FCount - 1;
+  if (FSign == 0 || !std::isfinite(x0) || !std::isfinite(x1)) return {0, segments};
+  // The probes compute their crossings in floating point: a segment that ends
+  // a hair short of x may still be the one that answers.
+  const double margin = 1e-9 * (1.0 + std::max(std::fabs(x0), std::fabs(x1)));
+  double lo = std::min(x0, x1) - margin, hi = std::max(x0, x1) + margin;
+  if (FSign < 0) {
+    const double t = -lo;
+    lo = -hi;
+    hi = t;
+  }
+  const TDoublePoint* v = FData;
+  const auto key = [this](const TDoublePoint& p) { return FSign * p.x; };
+  // First segment k whose far end (vertex k + 1) reaches lo.
+  const TDoublePoint* far =
+      std::lower_bound(v + 1, v + FCount, lo, [&](const TDoublePoint& p, double x) { return key(p) < x; });
+  const std::size_t first = static_cast<std::size_t>(far - (v + 1));
+  // Segments whose near end (vertex k) lies at or before hi.
+  const TDoublePoint* near =
+      std::upper_bound(v, v + segments, hi, [&](double x, const TDoublePoint& p) { return x < key(p); });
+  const std::size_t last = static_cast<std::size_t>(near - v);
+  return {first, std::max(first, last)};
+}
+
+void TGroundIndex::VerticalIntersection(double& x, double& y, double length) const {
+  if (FGround == nullptr) return;
+  const TDoublePoint from{x, y, 0.0}, to{x, y + length, 0.0};
+  const auto [first, last] = Segments(x, x);
+  TDoublePoint pts[2];
+  for (std::size_t i = first; i < last; ++i) {
+    if (ageom::SegmentIntersection(from, to, FData[i], FData[i + 1], pts) == 1) {
+      x = pts[0].x;
+      y = pts[0].y;
+      return;
+    }
+  }
+}
+
+bool GroundBendsAt(const TDoublePointArr& g, std::size_t v) {
+  if (v == 0 || v + 1 >= g.size()) return true;
+  const double ax = g[v].x - g[v - 1].x, ay = g[v].y - g[v - 1].y;
+  const double bx = g[v + 1].x - g[v].x, by = g[v + 1].y - g[v].y;
+  const double cross = ax * by - ay * bx;
+  const double dot = ax * bx + ay * by;
+  // Collinear up to the rounding of the coordinates: the sine of the turn is
+  // below 1e-9, a deviation far below anything a drawing can show.
+  return !(dot > 0.0 && std::fabs(cross) <= 1e-9 * std::hypot(ax, ay) * std::hypot(bx, by));
+}
+
+}  // namespace orv

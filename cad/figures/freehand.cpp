@@ -1,0 +1,160 @@
+#include "cad/figures/freehand.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "cad/base/geom/geometry.h"
+#include "cad/base/render/engine.h"
+#include "cad/base/render/shapes.h"
+#include "cad/figures/drawing_services.h"
+#include "cad/figures/layer.h"
+
+namespace orv {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The trace counts as having left its start beyond this distance in x or y...
+constexpr double kLeaveDistance = 5.0;
+// ...and, after that, closes onto it within this one.
+constexpr double kReturnDistance = 3.0;
+
+}  // namespace
+
+// ===========================================================================
+// TFreeHand
+
+const char* TFreeHandClass::Name() const { return TFreeHand::kClassName; }
+
+std::unique_ptr<TFigure> TFreeHandClass::Construct(TLayer* Layer, std::uint8_t Permanent,
+                                                   IDrawingServices* Drawing) const {
+  return NewFigure<TFreeHand>(Layer, Permanent, Drawing);
+}
+
+std::unique_ptr<TFigure> TFreeHandClass::CreateRubberBand(double X, double Y) const {
+  const TDoublePoint P = DoublePoint(X, Y);
+  auto F = TPolyline::Create<TFreeHand>({P, P}, 1, 1, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
+  F->FPointCount = 1;  // the press point only; the moves add the rest
+  return F;
+}
+
+const TFigureClass& TFreeHand::Class() {
+  static const TFreeHandClass c;
+  return c;
+}
+
+void TFreeHand::Install() { FigureClassList().Register(Class()); }
+
+void TFreeHand::RubberBandMove(std::int32_t, double X, double Y) {
+  const TDoublePoint Start = ReadPoint(1);
+  const double DX = std::fabs(Start.x - X);
+  const double DY = std::fabs(Start.y - Y);
+  if (DX > kLeaveDistance || DY > kLeaveDistance) FCaption = kLeftStart;
+  if (FCaption == kLeftStart && FPointCount > 2 && DX < kReturnDistance && DY < kReturnDistance) {
+    X = Start.x;
+    Y = Start.y;
+  }
+  if (FPointCount > 0) {
+    const TDoublePoint Last = ReadPoint(FPointCount);
+    if (ValuesClose(Last.x, X) && ValuesClose(Last.y, Y)) return;
+  }
+  ++FPointCount;
+  WritePoint(FPointCount, DoublePoint(X, Y));
+}
+
+bool TFreeHand::RubberBandClick(std::int32_t Step, double, double) {
+  if (Step < 2) return false;
+  FCaption.clear();
+  return true;
+}
+
+// ===========================================================================
+// THellical
+
+const char* THellicalClass::Name() const { return THellical::kClassName; }
+
+std::unique_ptr<TFigure> THellicalClass::Construct(TLayer* Layer, std::uint8_t Permanent,
+                                                   IDrawingServices* Drawing) const {
+  return NewFigure<THellical>(Layer, Permanent, Drawing);
+}
+
+std::unique_ptr<TFigure> THellicalClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                              TFigure& RubberBand) const {
+  TDrawingDefaults D;
+  if (Drawing) D = Drawing->Defaults();
+  const TDoublePoint P1 = RubberBand.ReadPoint(1), P2 = RubberBand.ReadPoint(2);
+  return THellical::Create(D.PenWidth, P1.x, P1.y, P2.x, P2.y, D.PenStyle, D.PenColor,
+                           static_cast<std::int32_t>(D.RowStyle), Layer, 1, Drawing);
+}
+
+const TFigureClass& THellical::Class() {
+  static const THellicalClass c;
+  return c;
+}
+
+void THellical::Install() { FigureClassList().Register(Class()); }
+
+std::unique_ptr<THellical> THellical::Create(std::int32_t PenWidth, double X1, double Y1, double X2, double Y2,
+                                             std::int32_t PenStyle, TColor PenColor, std::int32_t RowStyle,
+                                             TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) {
+  auto H = NewFigure<THellical>(Layer, Permanent, Drawing);
+  H->InitDefaults();
+  H->FRowStyle = RowStyle;
+  H->SetBothPoints(1, DoublePoint(X1, Y1));
+  H->SetBothPoints(2, DoublePoint(X2, Y2));
+  H->FPenWidth = PenWidth;
+  H->FPenColor = PenColor;
+  H->FPenStyle = PenStyle;
+  return H;
+}
+
+void THellical::InitDefaults() {
+  TFigure::InitDefaults();
+  FPointCount = 2;
+  FTurns = kTurns;
+}
+
+void THellical::RubberBandMove(std::int32_t Step, double X, double Y) {
+  if (Step == 1) WritePoint(2, DoublePoint(X, Y));
+}
+
+bool THellical::RubberBandClick(std::int32_t Step, double X, double Y) {
+  if (Step != 2) return false;
+  WritePoint(2, DoublePoint(X, Y));
+  return true;
+}
+
+void THellical::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
+  TColor Colour = FPenColor;
+  if (Colour == kByLayerColor && FLayer) Colour = FLayer->FPenColor;
+  if (Greyed) Colour = clSilver;
+  Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
+  const TDoublePoint P1 = ReadPoint(1);
+  const double D = PointDistance(P1, ReadPoint(2), true);
+  const double CX = P1.x + D / 2.0;
+  // The coil is never picked by a click, so it keeps no region.
+  THitRegion None = THitRegion::MakeSuppressed();
+  TDoublePoint S, E;
+  auto Half = [&](double X, double Y, double R, double From, double To) {
+    DrawArc(Engine, Colour, FPenWidth, X, Y, R, From, To, FPenStyle, clBlack, bsClear, TArcStyle::asOpen, None, S, E,
+            FPathMember != 0, TRowStyle::rsNone, 0.0, 0.0);
+  };
+  for (std::int32_t i = 1; i <= FTurns; ++i) Half(CX, P1.y, (2.0 * (i - 1) * D + D) / 2.0, kPi, 2.0 * kPi);
+  for (std::int32_t i = 1; i <= FTurns - 1; ++i) Half(P1.x, P1.y, i * D, 0.0, kPi);
+}
+
+bool THellical::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                                TShiftState) {
+  if (!Grip || !EditCopy || Grip->FIndex < 1 || Grip->FIndex > FPointCount) return false;
+  EditCopy->WritePoint(Grip->FIndex, DoublePoint(X, Y));
+  return true;
+}
+
+bool THellical::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double X, double Y, TShiftState) {
+  if (Grip && Grip->FIndex >= 1 && Grip->FIndex <= FPointCount) WritePoint(Grip->FIndex, DoublePoint(X, Y));
+  FreeRegion();
+  FBoundsStale = 1;
+  return true;
+}
+
+}  // namespace orv
