@@ -33,10 +33,12 @@ class TBusyCursor {
 
 }  // namespace
 
-TFileCommands::TFileCommands(TForm1& Window, IUserPrompts& Prompts) : QObject(&Window), FWindow(Window), FPrompts(Prompts) {
+TFileCommands::TFileCommands(TForm1& Window, IUserPrompts& Prompts)
+    : QObject(&Window), FWindow(Window), FPrompts(Prompts) {
   const TWindowActions& actions = Window.Actions();
   auto connectAction = [&](const char* Name, auto Command) {
-    connect(actions.Action(Name), &QAction::triggered, this, [this, Command] { RunGuarded(FPrompts, [&] { Command(); }); });
+    connect(actions.Action(Name), &QAction::triggered, this,
+            [this, Command] { RunGuarded(FPrompts, [&] { Command(); }); });
   };
   connectAction("Action2", [this] { New(); });
   connectAction("Open1", [this] { Open(); });
@@ -122,13 +124,13 @@ void TFileCommands::Open() {
   LoadProject(name, true);
 }
 
-void TFileCommands::OpenRecent(const QString& FileName) {
+void TFileCommands::OpenRecent(const QString& Name) {
   if (!ConfirmReplace()) return;
-  LoadProject(FileName, false);
+  LoadProject(Name, false);
 }
 
-bool TFileCommands::LoadProject(const QString& FileName, bool AddToRecent) {
-  const QString path = QFileInfo(FileName).absoluteFilePath();
+bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
+  const QString path = QFileInfo(Name).absoluteFilePath();
   TBusyCursor busy;
   TDLDrawing& d = *FWindow.Drawing();
   TProject project;
@@ -157,13 +159,13 @@ bool TFileCommands::LoadProject(const QString& FileName, bool AddToRecent) {
   return true;
 }
 
-bool TFileCommands::ConfirmSharedSoils(const QString& FileName) {
-  const QString other = OtherProjectSharingSoils(FileName);
+bool TFileCommands::ConfirmSharedSoils(const QString& Name) {
+  const QString other = OtherProjectSharingSoils(Name);
   if (other.isEmpty()) return true;
   const QString text = QStringLiteral(
                            "The soils file \"%1\" is also used by \"%2\". Saving will replace its soil materials. "
                            "Do you want to continue?")
-                           .arg(SoilsFileName(FileName), QFileInfo(other).fileName());
+                           .arg(SoilsFileName(Name), QFileInfo(other).fileName());
   return FPrompts.Message(QString::fromLatin1(kCaption), text, TMsgButtons::YesNo, TMsgIcon::Question) ==
          TMsgResult::Yes;
 }
@@ -188,8 +190,8 @@ bool TFileCommands::SaveAs() {
   return WriteTo(name);
 }
 
-bool TFileCommands::WriteTo(const QString& FileName) {
-  const QString path = QFileInfo(FileName).absoluteFilePath();
+bool TFileCommands::WriteTo(const QString& Name) {
+  const QString path = QFileInfo(Name).absoluteFilePath();
   TDLDrawing& d = *FWindow.Drawing();
   TMemoryStream drawing;
   d.SaveToStream(drawing);

@@ -42,19 +42,19 @@ class TFileCommands : public QObject {
   void New();
   void Open();
   // A "Recent files" item: the project opened again without a dialog.
-  void OpenRecent(const QString& FileName);
+  void OpenRecent(const QString& Name);
   // True once both files are written.
   bool Save();
   bool SaveAs();
-  // Opens FileName in place of the project (the recent-files list takes it
-  // when AddToRecent). False, with the reason shown, when either file cannot
-  // be read; the project then stays as it was.
-  bool LoadProject(const QString& FileName, bool AddToRecent);
+  // Opens the project Name in place of the open one (the recent-files list
+  // takes it when AddToRecent). False, with the reason shown, when either file
+  // cannot be read; the open project then stays as it was.
+  bool LoadProject(const QString& Name, bool AddToRecent);
 
  private:
   // The question when another project in the chosen folder has the same side file.
-  bool ConfirmSharedSoils(const QString& FileName);
-  bool WriteTo(const QString& FileName);
+  bool ConfirmSharedSoils(const QString& Name);
+  bool WriteTo(const QString& Name);
   // Results of calculations belong to the project they were made in.
   void DropResults();
   void ShowError(const QString& Text);

@@ -72,7 +72,8 @@ TEST(ProjectFile, WrittenAsAPairAndReadBack) {
   const QString name = dir.filePath("a.b.orv");
   ASSERT_TRUE(WriteProject(name, ByteSpan(drawing.data(), drawing.size()), kSoils, message)) << message.toStdString();
   EXPECT_EQ(ReadAll(dir.filePath("a_soils.txt")), QByteArray::fromStdString(kSoils[0] + "\r\n"));
-  EXPECT_EQ(ReadAll(name), QByteArray(reinterpret_cast<const char*>(drawing.data()), static_cast<qsizetype>(drawing.size())));
+  EXPECT_EQ(ReadAll(name),
+            QByteArray(reinterpret_cast<const char*>(drawing.data()), static_cast<qsizetype>(drawing.size())));
 
   TProject project;
   ASSERT_TRUE(ReadProject(name, project, message)) << message.toStdString();

@@ -48,7 +48,8 @@ TEST(SoilsFile, LinesEndWithCrLfOrLfAndAFinalLineEndAddsNoRecord) {
   for (const auto& c : cases) EXPECT_EQ(ReadSoilRecords(Span(c.Bytes)), c.Expected) << c.Bytes;
 
   // Written back: CR LF after every record; a Greek description stays byte for byte.
-  const Records soils = {"1;18.00;20.00;30.00;5.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clRed;0.00;0.00", "2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00"};
+  const Records soils = {"1;18.00;20.00;30.00;5.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clRed;0.00;0.00",
+                         "2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00"};
   const ByteBuffer bytes = SoilRecordsBytes(soils);
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text, soils[0] + "\r\n" + soils[1] + "\r\n");

@@ -133,7 +133,8 @@ std::string ChunkNames(const ByteBuffer& File) {
 }
 
 QImage PreviewOf(const ByteBuffer& File) {
-  return ReadPreviewFromBytes(QByteArray(reinterpret_cast<const char*>(File.data()), static_cast<qsizetype>(File.size())));
+  return ReadPreviewFromBytes(
+      QByteArray(reinterpret_cast<const char*>(File.data()), static_cast<qsizetype>(File.size())));
 }
 
 TEST(DrawingFile, HeaderChunksAndPreviewOfANewDrawing) {
@@ -269,7 +270,8 @@ TEST(DrawingFile, TenthsOfOlderFilesAreDivided) {
   guides.WriteI32(455);
   WriteTaggedStream(150, d, guides);
   const ByteBuffer file =
-      FileBuilder(4).Chunk("Document", d).Chunk("Layers", OneLayer("L0")).Chunk("Figures", FigureList({})).Chunk("Joins", {}).Bytes();
+      FileBuilder(4).Chunk("Document", d).Chunk("Layers", OneLayer("L0")).Chunk("Figures", FigureList({})).Chunk(
+          "Joins", {}).Bytes();
   Shown s;
   ASSERT_TRUE(s.doc->LoadFromStream(Span(file)));
   EXPECT_DOUBLE_EQ(s.view.GridStep(), 2.5);
@@ -312,8 +314,8 @@ TEST(DrawingFile, JoinsBeforeFiguresResolveNothingAndAFileWithoutLayersGetsTheBa
   WriteTaggedString(181, joins, "A,B");
   WriteTaggedString(180, joins, "A");        // no target: dropped
   WriteTaggedString(180, joins, "A,B,C");    // three parts: dropped
-  const ByteBuffer early =
-      FileBuilder(2).Chunk("Joins", joins).Chunk("Figures", FigureList({LineRecord("A", 1), LineRecord("B", 2)})).Bytes();
+  const TMemoryStream figures = FigureList({LineRecord("A", 1), LineRecord("B", 2)});
+  const ByteBuffer early = FileBuilder(2).Chunk("Joins", joins).Chunk("Figures", figures).Bytes();
   Shown s;
   ASSERT_TRUE(s.doc->LoadFromStream(Span(early)));
   ASSERT_EQ(s.doc->FigureCount(), 2);
@@ -321,8 +323,7 @@ TEST(DrawingFile, JoinsBeforeFiguresResolveNothingAndAFileWithoutLayersGetsTheBa
   ASSERT_EQ(s.doc->LayerCount(), 1);
   EXPECT_EQ(s.doc->GetLayer(0)->FName, TDLDrawing::kBaseLayerName);
 
-  const ByteBuffer late =
-      FileBuilder(2).Chunk("Figures", FigureList({LineRecord("A", 1), LineRecord("B", 2)})).Chunk("Joins", joins).Bytes();
+  const ByteBuffer late = FileBuilder(2).Chunk("Figures", figures).Chunk("Joins", joins).Bytes();
   ASSERT_TRUE(s.doc->LoadFromStream(Span(late)));
   EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FEndJoin, s.doc->FigureAt(1));
   EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FStartJoin, nullptr);
