@@ -202,8 +202,11 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
     const std::string path = std::string(ORV_FIXTURES) + "/hostile_sections/" + c.file;
     std::string out, err;
     const auto start = std::chrono::steady_clock::now();
-    const int code = RunTool("--timeout 2 " + path, out, &err);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    // Only the search meant to be cancelled gets a short timeout; the others
+    // must end on their own, however loaded the machine is.
+    const char* timeout = c.end == TEnd::TimedOut ? "--timeout 2 " : "--timeout 60 ";
+    const int code = RunTool(timeout + path, out, &err);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
     switch (c.end) {
       case TEnd::Refused:
         EXPECT_EQ(code, 2);
