@@ -67,6 +67,7 @@ void TCalculationCommands::Connect() {
 // Parameters
 
 void TCalculationCommands::CalculationParameters() {
+  if (FRunning) return;
   TAnalysis& a = FWindow.Analysis();
   TCalcParameters p;
   p.Direction = a.FDirection;
@@ -206,6 +207,8 @@ void TCalculationCommands::RefreshViewAllFos() {
 }
 
 void TCalculationCommands::ClearResults() {
+  // The running command still works on the circles.
+  if (FRunning) return;
   TDLDrawing& d = *FWindow.Drawing();
   {
     TUndoRecordingOff off(d);
@@ -226,6 +229,7 @@ void TCalculationCommands::ClearResults() {
 // Slice information
 
 void TCalculationCommands::StartSliceInfo() {
+  if (FRunning) return;
   FWindow.FEditMode = emSliceInfo;
   TForm6& info = FWindow.SliceInfo();
   info.OnClose = [this] { FWindow.FEditMode = emIdle; };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -38,6 +40,7 @@
 #include "app/ui/calculation_commands.h"
 #include "app/ui/circle_properties.h"
 #include "app/ui/circular_search_dialog.h"
+#include "app/ui/control_point_selection.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/info_dlg.h"
 #include "app/ui/irregular_search_dialog.h"
@@ -326,7 +329,7 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
   struct TSeen {
-    bool Running = false, CommandsOn = true, DrawingOn = true, CancelOn = false;
+    bool Running = false, CommandsOn = true, DrawingOn = true, CancelOn = false, CirclesKept = false;
     std::chrono::steady_clock::time_point ClickedAt;
   } seen;
   QTimer::singleShot(300, [&] {
@@ -334,6 +337,11 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
     seen.CommandsOn = Action("full_circle")->isEnabled() || Action("Clearresults1")->isEnabled() ||
                       Action("Action2")->isEnabled();
     seen.DrawingOn = View().Surface()->isEnabled();
+    // What the menus would start cannot run inside the search and free its circles.
+    const std::size_t circles = W().Analysis().FCircles.size();
+    Action("Clearresults1")->trigger();
+    W().Calculations().ClearResults();
+    seen.CirclesKept = circles > 0 && W().Analysis().FCircles.size() >= circles;
     Tinfo_dlg& info = W().InfoDialog();
     seen.CancelOn = info.BitBtn1->isEnabled();
     seen.ClickedAt = std::chrono::steady_clock::now();
@@ -347,6 +355,7 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   EXPECT_FALSE(seen.CommandsOn);
   EXPECT_FALSE(seen.DrawingOn);
   EXPECT_TRUE(seen.CancelOn);
+  EXPECT_TRUE(seen.CirclesKept);
   // Ended early, soon after the click, with nothing drawn.
   EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
   EXPECT_LT(std::chrono::duration<double>(end - seen.ClickedAt).count(), 2.0);
@@ -384,6 +393,69 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
   EXPECT_TRUE(closeQueried);
   EXPECT_FALSE(W().isVisible());
   EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+}
+
+// ---------------------------------------------------------------------------
+// The host on its own
+
+TEST_F(CalculationWindow, HostOverwritesExistingLinesAndStartsEachCommandWithoutACancel) {
+  TWindowAnalysisHost& host = W().AnalysisHost();
+  host.InfoClear();
+  for (const char* line : {"a", "b", "c", "d"}) host.InfoAdd(line);
+  host.InfoSetLine(0, "first");
+  host.InfoSetLine(2, "third");
+  host.InfoSetLine(7, "none");
+  EXPECT_EQ(W().InfoDialog().Lines(), (QStringList{"first", "b", "third", "d"}));
+
+  // A cancel left from the last search does not stop the next one.
+  W().InfoDialog().show();
+  W().InfoDialog().FCancelled = true;
+  host.BeginRun(true);
+  host.InfoShow();
+  EXPECT_FALSE(host.Cancelled());
+  EXPECT_TRUE(W().InfoDialog().BitBtn1->isEnabled());
+  host.RequestCancel();
+  EXPECT_TRUE(host.Cancelled());
+  host.EndRun();
+  EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
+}
+
+TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  // The window's analysis on a section with control points (their figures
+  // come later), asked through the window's own dialog.
+  TAnalysis& a = W().Analysis();
+  W().RebuildSection();
+  a.Section = W().SectionState().Section();
+  a.Section.FSoils = W().FSoils;
+  const double k = 1000.0 / 50;
+  a.Section.ControlPoints = {{2, {10 * k, 20 * k, 0}}, {3, {8.5906 * k, 20 * k, 0}}};
+  AnswerModal<TForm9>([](TForm9& d) {
+    d.NumericEditor1->setText("32");
+    d.NumericEditor2->setText("32");
+    d.RadioButton2->setChecked(true);
+    d.ComboBox1->setCurrentIndex(1);
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  a.full_circleExecute();
+  ASSERT_EQ(a.FCircles.size(), 1u);
+  EXPECT_NEAR(a.FCircles[0]->FRadius, std::hypot(32 - 8.5906, 32 - 20) * k, 1e-9);
+}
+
+TEST_F(CalculationWindow, ControlPointSelectionThroughTheHost) {
+  TWindowAnalysisHost& host = W().AnalysisHost();
+  AnswerModal<TForm5>([](TForm5& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Control point selection");
+    EXPECT_EQ(d.GroupBox1->title().toStdString(), " Select control point ");
+    d.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+    d.CheckListBox1->item(1)->setCheckState(Qt::Checked);
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  std::int32_t chosen = 0;
+  ASSERT_TRUE(host.AskControlPointSelection({1, 2}, chosen));
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(host.SelectedControlPoints(), std::vector<std::int32_t>{2});
 }
 
 // ---------------------------------------------------------------------------
