@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -59,6 +60,19 @@ Tinfo_dlg::Tinfo_dlg(QWidget* Parent)
 
   connect(xibutton1, &QPushButton::clicked, this, &QWidget::hide);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { FCancelled = true; });
+  // Only while a search can be cancelled, so Esc keeps its other uses (ending
+  // a drawing tool) the rest of the time.
+  FEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  FEscape->setContext(Qt::ApplicationShortcut);
+  FEscape->setEnabled(false);
+  connect(FEscape, &QShortcut::activated, this, [this] {
+    if (BitBtn1->isEnabled()) BitBtn1->click();
+  });
+}
+
+void Tinfo_dlg::SetCancelEnabled(bool Enabled) {
+  BitBtn1->setEnabled(Enabled);
+  FEscape->setEnabled(Enabled);
 }
 
 QStringList Tinfo_dlg::Lines() const {

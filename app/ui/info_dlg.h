@@ -1,8 +1,10 @@
 // Tinfo_dlg ("Information dialog"): the one modeless window, always on top,
 // through which the calculations report: a progress bar, the message lines of
 // the running calculation, OK (hides the window) and "Cancel calculations",
-// whose flag the cancellable searches poll. Esc presses "Cancel calculations"
-// while it is enabled; the window itself stays.
+// whose flag the cancellable searches poll. While "Cancel calculations" is
+// enabled Esc presses it, in whichever of the program's windows it is typed
+// (the main window keeps the focus while a search runs); the window itself
+// stays.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +12,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QShortcut;
 
 namespace orv {
 
@@ -34,6 +37,8 @@ class Tinfo_dlg : public QDialog {
 
   // The message lines, top to bottom.
   QStringList Lines() const;
+  // Enables or disables "Cancel calculations" and its Esc key.
+  void SetCancelEnabled(bool Enabled);
 
  public slots:
   // Esc: "Cancel calculations" when it is enabled; the window is not closed by it.
@@ -41,6 +46,9 @@ class Tinfo_dlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+
+ private:
+  QShortcut* FEscape = nullptr;
 };
 
 }  // namespace orv

@@ -99,8 +99,9 @@ void TG32_ProgressBar::SetPosition(std::int32_t Value) {
 
 QString TG32_ProgressBar::Text() const {
   if (FMax == 0) return QString();
-  const double percent = static_cast<double>(FPosition) * 100.0 / static_cast<double>(FMax);
-  return QString::fromStdString(fmt::format("{:.0f}%", std::nearbyint(percent)));
+  const double percent = std::nearbyint(static_cast<double>(FPosition) * 100.0 / static_cast<double>(FMax));
+  // A zero is "0%" whatever its sign (0 of a negative maximum).
+  return QString::fromStdString(fmt::format("{:.0f}%", percent == 0.0 ? 0.0 : percent));
 }
 
 QRect TG32_ProgressBar::BarRect(const QSize& Client) const {

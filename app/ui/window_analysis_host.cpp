@@ -52,7 +52,7 @@ void TWindowAnalysisHost::EndRun() {
   FRunning = false;
   FCancellable = false;
   FCancelRequested = false;
-  if (Tinfo_dlg* info = Info()) info->BitBtn1->setEnabled(false);
+  if (Tinfo_dlg* info = Info()) info->SetCancelEnabled(false);
 }
 
 void TWindowAnalysisHost::NoteGap(TClock::time_point Now) const {
@@ -106,7 +106,7 @@ void TWindowAnalysisHost::InfoShow() {
   // still open from the last one (a cancel then would stop the next search
   // before it began). Only a cancel asked during this run stays.
   info->FCancelled = FCancelRequested;
-  if (FRunning && FCancellable) info->BitBtn1->setEnabled(true);
+  if (FRunning && FCancellable) info->SetCancelEnabled(true);
 }
 
 void TWindowAnalysisHost::ProgressSetMax(std::int32_t Max) {
@@ -130,7 +130,7 @@ bool TWindowAnalysisHost::Cancelled() const {
 }
 
 void TWindowAnalysisHost::SetCancelEnabled(bool Enabled) {
-  if (Tinfo_dlg* info = Info()) info->BitBtn1->setEnabled(Enabled);
+  if (Tinfo_dlg* info = Info()) info->SetCancelEnabled(Enabled);
 }
 
 // ---------------------------------------------------------------------------

@@ -371,6 +371,30 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   std::printf("longest event-loop gap: %.1f ms of %.1f s\n", gap, std::chrono::duration<double>(end - start).count());
 }
 
+TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  W().Calculations().SetRandomSource(&FRandom);
+  ShowActive();
+  AnswerModal<TForm7>([](TForm7& d) {
+    d.NumericEditor1->setText(QStringLiteral("100000"));
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  std::chrono::steady_clock::time_point pressed;
+  QTimer::singleShot(200, [&] {
+    pressed = std::chrono::steady_clock::now();
+    QTest::keyClick(&W(), Qt::Key_Escape);
+  });
+  Action("Circularsurfaces1")->trigger();
+  const auto end = std::chrono::steady_clock::now();
+  EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+  EXPECT_LT(std::chrono::duration<double>(end - pressed).count(), 2.0);
+  // After the search Esc is the drawing's again.
+  W().InfoDialog().FCancelled = false;
+  QTest::keyClick(&W(), Qt::Key_Escape);
+  EXPECT_FALSE(W().InfoDialog().FCancelled);
+}
+
 TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) {
   json doc = Fixture("reference_slope");
   Draw(doc);

@@ -22,10 +22,23 @@ TEST(InfoDialog, CancelAndEscapeRaiseTheFlagOnlyWhileCancelIsEnabled) {
   EXPECT_FALSE(d.FCancelled);
   EXPECT_TRUE(d.isVisible());  // Esc does not close the window
 
-  d.BitBtn1->setEnabled(true);
+  d.SetCancelEnabled(true);
   QTest::keyClick(&d, Qt::Key_Escape);
   EXPECT_TRUE(d.FCancelled);
   EXPECT_TRUE(d.isVisible());
+
+  // Typed in another of the program's windows, Esc cancels too, but only
+  // while the search can be cancelled.
+  QWidget other;
+  other.show();
+  d.FCancelled = false;
+  QTest::keyClick(&other, Qt::Key_Escape);
+  EXPECT_TRUE(d.FCancelled);
+  d.SetCancelEnabled(false);
+  d.FCancelled = false;
+  QTest::keyClick(&other, Qt::Key_Escape);
+  EXPECT_FALSE(d.FCancelled);
+  d.SetCancelEnabled(true);
 
   d.hide();
   d.show();

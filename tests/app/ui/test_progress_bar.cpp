@@ -75,6 +75,10 @@ TEST(ProgressBar, AMaximumNotAboveTheMinimumLeavesTheBarEmpty) {
   b.bar.SetMin(5);
   EXPECT_EQ(b.bar.BarRect(b.image.size()).width(), 0);
   EXPECT_EQ(b.bar.Text().toStdString(), "60%");
+  // A search of one trial sets the maximum to -1 at position 0.
+  TBar negative(-1, 0);
+  EXPECT_EQ(negative.bar.BarRect(negative.image.size()).width(), 0);
+  EXPECT_EQ(negative.bar.Text().toStdString(), "0%");
 }
 
 TEST(ProgressBar, APositionRepaintsAtOnceOnlyWhenItChanges) {
