@@ -21,6 +21,7 @@
 #include "app/ui/command_guard.h"
 #include "app/ui/drawing_tools.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/file_commands.h"
 #include "app/ui/function_type.h"
 #include "app/ui/grid_search_dialog.h"
 #include "app/ui/info_dlg.h"
@@ -295,6 +296,8 @@ void TForm1::ConnectCommands() {
                                                   [this](std::int32_t Mode) { SetEditMode(Mode); });
   FWorkingLayer =
       std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
+
+  FFileCommands = new TFileCommands(*this, FPrompts);
 
   // "Exit" closes the window the way its title bar's button does, so it asks
   // the same question before anything is lost.

@@ -37,6 +37,7 @@ class TDrawingTools;
 class TDLDrawing;
 class TDraftel;
 class TFigure;
+class TFileCommands;
 class TRecentFiles;
 class TSectionEvents;
 class TSectionState;
@@ -99,6 +100,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TWorkingLayer& WorkingLayer() const { return *FWorkingLayer; }
   TViewCommands& ViewCommands() const { return *FViewCommands; }
   TRecentFiles& RecentFiles() const { return *FRecentFiles; }
+  // "New", "Open", "Save", "Save As...", the recent files and the close question.
+  TFileCommands& FileCommands() const { return *FFileCommands; }
   // The notice that slides in after a project was saved.
   TToast& Toast() const { return *FToast; }
   IUserPrompts& Prompts() const { return FPrompts; }
@@ -165,6 +168,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TDrawingTools> FDrawingTools;
   std::unique_ptr<TSectionEvents> FSectionEvents;
   std::unique_ptr<TCalculationCommands> FCalculations;
+  TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
   Tlayers_data* FLayersData = nullptr;   // child dialog

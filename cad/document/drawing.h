@@ -11,16 +11,20 @@
 // view the document still works: it only has no engine to draw with.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/base/records/undo_action.h"
 #include "cad/document/drawbox.h"
+#include "cad/document/drawing_file.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
@@ -215,6 +219,38 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   static void SetTextColor(TText* Text, TColor Color);
   std::int32_t GetFileVersion() const { return kFileVersion; }
   void ExportDXF(const std::string& /*FileName*/) {}
+  // The first figure, in figure order, named exactly Name; none when there is none.
+  TFigure* FindFigureByName(std::string_view Name) const;
+
+  // ---- Drawing files (drawing_file.cpp) --------------------------------------------------------
+  // The whole container from the signature on: the preview (when
+  // SaveWithPreview), the page settings, layers, figures, joins and the custom
+  // stream. Raises OnObjectSaved per figure and OnCustomStreamUpdate.
+  void SaveToStream(TMemoryStream& Stream);
+  // The container written to FileName through a temporary file (the old file
+  // stays whole when writing fails); then the undo history is discarded and
+  // the modified flag cleared. False with the system's reason.
+  bool SaveToFile(const QString& FileName, QString* Error = nullptr);
+  // What a completed save does to the document: no undo history, not modified.
+  void MarkSaved();
+  // Reads the file aside and, only when it is whole, takes it (TakeFileContent).
+  // False with the reason; the document is then unchanged.
+  bool LoadFromFile(const QString& FileName, QString* Error = nullptr);
+  bool LoadFromStream(ByteSpan Bytes, std::string* Error = nullptr);
+  // Replaces the drawing by a file read aside, in one step: the figures, the
+  // undo history and the guides go (OnBeforeClear first), the file's page
+  // settings are applied in file order, its layers replace the layer list (a
+  // file without layers gets the base layer), its figures are appended in file
+  // order with OnObjectInserted (reason 2) after each, its custom stream
+  // replaces the document's (none when it has none), then the drawing is not
+  // modified and is repainted. Content is left empty.
+  void TakeFileContent(TDrawingFileContent& Content);
+  // The page picture stored in drawing files: the whole page at
+  // min(85 / WorkWidth, 100 / WorkHeight) pixels per drawing unit.
+  QImage MakePreviewBitmap();
+  // The host's opaque stream, kept and written back with the drawing; none until a file brings one.
+  TMemoryStream* CustomStream() const { return FCustomStream.get(); }
+  void SetCustomStream(std::unique_ptr<TMemoryStream> Stream) { FCustomStream = std::move(Stream); }
 
   // ---- Selection (the selection commands build on these) ----------------------------------------------------
   const std::vector<TFigure*>& Selection() const { return FSelection; }
@@ -459,6 +495,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   IEditorLink* FEditorLink = nullptr;
   bool FDestroying = false;
   bool FBlinkRepaint = false;
+  std::unique_ptr<TMemoryStream> FCustomStream;
+
+  friend bool ReadDrawingFile(ByteSpan, TDrawingFileContent&, std::string&, const TDLDrawing*);
+  void ApplyDocumentSetting(const TDocumentSetting& Setting);
 };
 
 // One undo step for the lifetime of the object (BeginUndoStep, EndUndoStep).

@@ -319,6 +319,10 @@ TEST_F(WindowTest, FileKeysOnTheDrawingRunTheWindowsFileCommands) {
   AddLine(D(), W().Layers().FLayerSurface, 1, 10, 10, 50, 20, 0, clBlack, 0, false);
   QWidget* surface = View().Surface();
   surface->setFocus();
+  // Each command asks first: the questions are declined, so nothing changes.
+  FPrompts.AnswerMessage(TMsgResult::Cancel);  // New
+  FPrompts.AnswerMessage(TMsgResult::Cancel);  // Open
+  FPrompts.AnswerCancel();                     // Save: the file dialog
   QSignalSpy newSpy(Action("Action2"), &QAction::triggered);
   QSignalSpy openSpy(Action("Open1"), &QAction::triggered);
   QSignalSpy saveSpy(Action("save"), &QAction::triggered);

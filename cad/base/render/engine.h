@@ -84,6 +84,11 @@ class TDLDrawEngine {
   const TRenderContext& RenderContext() const { return FRenderContext; }
   // Turns code-page text into screen text; installed on every canvas bound.
   void SetTextDecoder(TTextDecoder Decoder);
+  // Whether drawing fills the figures' empty hit-region slots (on by default).
+  // Pictures of the drawing made elsewhere than in its view (file previews,
+  // prints, exports) turn it off: their device pixels are not the view's.
+  bool RecordsHitRegions() const { return FRecordsHitRegions; }
+  void SetRecordsHitRegions(bool Value) { FRecordsHitRegions = Value; }
 
   void WorldToScreen(double& X, double& Y, double& Z) const;
   void WorldToScreenLength(double& Value) const;
@@ -188,6 +193,7 @@ class TDLDrawEngine {
   bool FPrintMode = false;
   TRenderContext FRenderContext;
   TTextDecoder FDecoder;
+  bool FRecordsHitRegions = true;
 };
 
 // Registers the fonts the program names by name ("Tahoma", "Arial",
