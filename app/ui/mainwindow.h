@@ -23,6 +23,15 @@ class QLabel;
 namespace orv {
 
 class TAnalysis;
+class TCalculationCommands;
+class TForm13;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class Tcalc_params;
+class Tfunction_type;
+class Tinfo_dlg;
 class TDLDrawBox;
 class TDrawingTools;
 class TDLDrawing;
@@ -60,12 +69,23 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // Those dialogs (made here when CreateStartupForms has not run).
   Tlayers_data& LayersData();
   Tpoint_props& PointProps();
+  Tcalc_params& CalcParams();
+  Tinfo_dlg& InfoDialog();
+  Tfunction_type& FunctionTypeDialog();
+  TForm7& Form7();
+  TForm8& Form8();
+  TForm9& Form9();
+  TForm13& Form13();
+  TForm6& SliceInfo();
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
   TDLDrawing* Drawing() const;
   TDLDrawBox* DrawView() const;
   TAnalysis& Analysis() const { return *FAnalysis; }
+  TWindowAnalysisHost& AnalysisHost() const { return *FAnalysisHost; }
+  // The calculation and results commands.
+  TCalculationCommands& Calculations() const { return *FCalculations; }
   // What the section figures share with the window (the drawing's host context).
   TSectionState& SectionState() const { return *FSectionState; }
   // Rebuilds the section's derived data (surface points, soil region, water
@@ -147,11 +167,20 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TWorkingLayer> FWorkingLayer;
   std::unique_ptr<TDrawingTools> FDrawingTools;
   std::unique_ptr<TSectionEvents> FSectionEvents;
+  std::unique_ptr<TCalculationCommands> FCalculations;
   TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
   Tlayers_data* FLayersData = nullptr;   // child dialog
   Tpoint_props* FPointProps = nullptr;   // child dialog
+  Tcalc_params* FCalcParams = nullptr;   // child dialogs and windows from here on
+  Tinfo_dlg* FInfoDlg = nullptr;
+  Tfunction_type* FFunctionType = nullptr;
+  TForm7* FForm7 = nullptr;
+  TForm8* FForm8 = nullptr;
+  TForm9* FForm9 = nullptr;
+  TForm13* FForm13 = nullptr;
+  TForm6* FSliceInfo = nullptr;
   QLabel* FStatusPanels[2] = {nullptr, nullptr};
   bool FCalculationRunning = false;
 };

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/section/project_file.h"
-#include "app/section/section_scan.h"
+#include "app/section/section_reader.h"
 #include "cad/document/drawing.h"
 #include "tools/slopecalc/slopecalc.h"
 
@@ -27,11 +27,8 @@ json RunProject(const std::string& projectFile, const json& doc, const TRunOptio
   const TDLDrawing& drawing = *project.Drawing.Document;
 
   return Run(doc, options, [&](TAnalysis& analysis) {
-    // As the main window has them once the project is open.
-    TSectionData section = ScanSection(drawing);
-    section.FSoils = std::move(project.Soils);
-    if (section.HasWaterLine()) section.WaterPolygon = BuildWaterPolygon(section);
-    analysis.Section = std::move(section);
+    // Read as the main window's calculations read it.
+    analysis.Section = ReadAnalysisSection(drawing, project.Soils);
     if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing)) {
       const TSectionParameters p = stored->AppliedTo(
           {analysis.FDirection, analysis.FMethod, analysis.FNumSlices, analysis.FTolerance});
