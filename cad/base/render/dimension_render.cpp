@@ -250,7 +250,8 @@ void TDLDrawEngine::DrawHorzDimension(const TDoublePoint& P1In, const TDoublePoi
   for (const TDoublePoint& P : {P1, P2}) {
     const double Side = P3.y > P.y ? 1.0 : -1.0;
     DrawArrowLine(Ink, 1, P.x, P.y + Side, P.x, P3.y + Side, 0, TRowStyle::rsNone, 0.0, 0.0);
-    const TPoint A = ToDevice(DoublePoint(P.x, P.y + Side)), B = ToDevice(DoublePoint(P.x, P3.y + Side));
+    const TDoublePoint A = DeviceOf(*this, DoublePoint(P.x, P.y + Side));
+    const TDoublePoint B = DeviceOf(*this, DoublePoint(P.x, P3.y + Side));
     R.Box(A.x - 2, A.y, A.x + 2, B.y);
   }
   if (Lab > 6) {
@@ -360,7 +361,8 @@ void TDLDrawEngine::DrawVertDimension(const TDoublePoint& P1In, const TDoublePoi
   for (const TDoublePoint& P : {P1, P2}) {
     const double Side = P3.x > P.x ? 1.0 : -1.0;
     DrawArrowLine(Ink, 1, P.x + Side, P.y, P3.x + Side, P.y, 0, TRowStyle::rsNone, 0.0, 0.0);
-    const TPoint A = ToDevice(DoublePoint(P.x + Side, P.y)), B = ToDevice(DoublePoint(P3.x + Side, P.y));
+    const TDoublePoint A = DeviceOf(*this, DoublePoint(P.x + Side, P.y));
+    const TDoublePoint B = DeviceOf(*this, DoublePoint(P3.x + Side, P.y));
     R.Box(A.x, A.y - 2, B.x, A.y + 2);
   }
   if (Lab > 6 || y1 == y2) {
