@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cad/figures/arc.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/freehand.h"
 #include "cad/figures/group.h"
@@ -46,6 +47,11 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TCircleVertex::Install();
   TText::Install();
   TFigureGrp::Install();
+  THDimLine::Install();
+  TVDimLine::Install();
+  TADimLine::Install();
+  TCDimLine::Install();
+  TArcDimLine::Install();
   TUserRectangle::Install();
   TUserLine::Install();
   TUserVertex::Install();
