@@ -97,14 +97,14 @@ TEST(DraftelTools, CurvedFiguresFromTheirClicks) {
          ExpectPoint(E, 2, 70, 40);
        }},
       {"arc", "TArc", {{40, 40}, {50, 40}, {40, 50}},
-       [Pi](TFigure& F) {
+       [](TFigure& F) {
          auto& A = dynamic_cast<TArc&>(F);
          EXPECT_DOUBLE_EQ(A.FRadius, 10);
          EXPECT_DOUBLE_EQ(A.FStartAngle, 0.0);
          EXPECT_DOUBLE_EQ(A.FEndAngle, Pi / 2);
        }},
       {"arc, last clicks exchanged", "TArc", {{40, 40}, {40, 50}, {50, 40}},
-       [Pi](TFigure& F) {
+       [](TFigure& F) {
          auto& A = dynamic_cast<TArc&>(F);
          EXPECT_DOUBLE_EQ(A.FStartAngle, Pi / 2);
          EXPECT_DOUBLE_EQ(A.FEndAngle, 0.0);
@@ -115,7 +115,7 @@ TEST(DraftelTools, CurvedFiguresFromTheirClicks) {
          ExpectPoint(F, 1, 40, 40);
        }},
       {"elliptic arc", "TElpArc", {{40, 40}, {60, 40}, {40, 50}, {30, 40}},
-       [Pi](TFigure& F) {
+       [](TFigure& F) {
          auto& A = dynamic_cast<TElpArc&>(F);
          EXPECT_DOUBLE_EQ(A.FRadiusX, 20);
          EXPECT_DOUBLE_EQ(A.FRadiusY, 10);
