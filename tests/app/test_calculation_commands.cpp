@@ -31,7 +31,14 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/analysis.h"
+#include "analysis/circular_search.h"
 #include "analysis/random_source.h"
+#include "analysis/recording_host.h"
+#include "analysis/specified_surface.h"
+#include "app/section/centers.h"
+#include "app/section/control_point.h"
+#include "app/section/load.h"
+#include "app/section/search_lines.h"
 #include "app/section/slice_figure.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -40,10 +47,16 @@
 #include "app/ui/calculation_commands.h"
 #include "app/ui/circle_properties.h"
 #include "app/ui/circular_search_dialog.h"
+#include "app/ui/control_point_coordinates.h"
 #include "app/ui/control_point_selection.h"
+#include "app/ui/distributed_load.h"
+#include "app/ui/grid_properties.h"
+#include "app/ui/grid_search_dialog.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/info_dlg.h"
 #include "app/ui/irregular_search_dialog.h"
+#include "app/ui/section_events.h"
+#include "app/ui/section_menu.h"
 #include "app/ui/slice_info.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window_analysis_host.h"
@@ -75,7 +88,7 @@ class CalculationWindow : public test::SectionWindowTest {
   }
 
   // The section of a slopecalc input drawn in the window: ground surface,
-  // soil profiles with their materials, water line, soil records.
+  // soil profiles with their materials, water line, loads, soil records.
   void Draw(const json& Doc) {
     D().SetMapScale(Doc.value("mapScale", 50));
     const TWindowLayers& l = W().Layers();
@@ -83,6 +96,11 @@ class CalculationWindow : public test::SectionWindowTest {
     for (const json& p : Doc.value("profiles", json::array()))
       Put<TSoilProfile>(l.FLayerSoilProfile, "", Units(p["points"]))->FMaterial = p["material"].get<int>();
     if (Doc.contains("water") && !Doc["water"].is_null()) Put<TWaterPolyLine>(l.FLayerWater, "", Units(Doc["water"]));
+    for (const json& load : Doc.value("loads", json::array())) {
+      auto* f = Put<TFortio>(l.FLayerLoads, "fortio", Units(load["points"]));
+      f->FMagnitude1 = load["magnitude"].get<double>();
+      f->FOrientation = load.value("orientation", 0);
+    }
     W().FSoils.clear();
     for (const json& s : Doc["soils"]) W().FSoils.push_back(s.get<std::string>());
   }
@@ -156,10 +174,35 @@ class CalculationWindow : public test::SectionWindowTest {
       });
       Action("Irregularsurfaces1")->trigger();
     } else if (kind == "gridSearch") {
+      // The command's grid is the drawing's centre grid.
+      const json& g = Command["grid"];
+      const TDoublePointArr corners = Units(json::array({g["p1"], g["p2"], g["p4"]}));
+      auto grid = TRectangle::Create<TCenters>(1, corners[0].x, corners[0].y, corners[1].x, corners[2].y, psSolid,
+                                               clNavy, bsClear, clWhite, D().GetLayer(W().Layers().FLayerCenterGrid),
+                                               1, &D());
+      grid->FCaption = "centers";
+      grid->FXIntervals = g["nx"].get<int>();
+      grid->FYIntervals = g["ny"].get<int>();
+      D().AppendFigure(std::move(grid));
+      AnswerModal<TForm8>([Command](TForm8& d) {
+        d.NumericEditor1->setText(Number(Command["decrement"]));
+        QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+      });
       Action("Gridsearch1")->trigger();
     } else if (kind == "specified") {
+      Put<TSpecificSurface>(W().Layers().FLayerControlPoints, "specific", Units(Command["points"]));
       Action("Fullyspecified1")->trigger();
     } else if (kind == "blockLine") {
+      const TDoublePointArr ends = Units(Command["line"]);
+      auto line = TLine::Create<TBlockLine>(2, ends[0].x, ends[0].y, ends[1].x, ends[1].y, psDash, clRed, 0,
+                                            D().GetLayer(W().Layers().FLayerControlPoints), 1, &D());
+      line->FCaption = "blockline";
+      const json& angles = Command["angles"];
+      line->SetProperties({Command["surfaces"].get<int>(), angles[0].get<int>(), angles[1].get<int>(),
+                           angles[2].get<int>(), angles[3].get<int>()});
+      D().AppendFigure(std::move(line));
+      FRandom = TFixedSeedRandom(Command.value("seed", 1));
+      W().Calculations().SetRandomSource(&FRandom);
       Action("calc_block_line")->trigger();
     } else {
       FAIL() << kind;
@@ -206,34 +249,31 @@ class CalculationWindow : public test::SectionWindowTest {
 // ---------------------------------------------------------------------------
 // The same section, parameters and command give the window what slopecalc gives.
 
-struct TTableRow {
-  const char* Fixture;
-  const char* Missing;  // the message of a command whose figures the drawing cannot hold yet; none: compared
-};
-
-class CalculationTable : public CalculationWindow, public ::testing::WithParamInterface<TTableRow> {};
+class CalculationTable : public CalculationWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
-  const TTableRow row = GetParam();
-  json doc = Fixture(row.Fixture);
+  json doc = Fixture(GetParam());
+  json& command = doc["command"];
+  if (command["kind"] == "gridSearch") {
+    // A grid of 21 x 21 centres takes tens of seconds under the sanitizers;
+    // a coarser one takes the same path through the window.
+    command["grid"]["nx"] = std::min(command["grid"]["nx"].get<int>(), 8);
+    command["grid"]["ny"] = std::min(command["grid"]["ny"].get<int>(), 8);
+    command["decrement"] = std::max(command["decrement"].get<double>(), 2.0);
+  }
   Draw(doc);
   SetParameters(doc);
-  if (row.Missing) FPrompts.AnswerMessage(TMsgResult::Ok);
   RunCommand(doc["command"]);
   EXPECT_FALSE(W().CalculationRunning());
   EXPECT_TRUE(Action("full_circle")->isEnabled());
-  if (row.Missing) {
-    ASSERT_FALSE(FPrompts.Calls().empty());
-    EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
-    EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(), row.Missing);
-    EXPECT_TRUE(SliceFigures().empty());
-    return;
-  }
   const json out = slopecalc::Run(doc);
   EXPECT_EQ(InfoLines(), out["info"].get<std::vector<std::string>>());
   EXPECT_EQ(W().Analysis().SliceTable, out["sliceTable"].get<std::vector<std::string>>());
-  EXPECT_EQ(W().Analysis().FResults, out["results"].get<std::vector<std::string>>());
-  if (doc["command"]["kind"] != "irregular") {
+  // The non-circular searches keep their result in the info lines (the
+  // factor as shown) and the slice table; the analysis holds no summary of them.
+  const std::string kind = command["kind"];
+  if (kind != "irregular" && kind != "specified" && kind != "blockLine") {
+    EXPECT_EQ(W().Analysis().FResults, out["results"].get<std::vector<std::string>>());
     ASSERT_EQ(W().Analysis().LastRun.MinimumFos.has_value(), !out["minimumFos"].is_null());
     if (!out["minimumFos"].is_null()) {
       EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, out["minimumFos"].get<double>());
@@ -242,15 +282,13 @@ TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
   EXPECT_EQ(SliceFigures().size(), out["sliceTable"].size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LoadFreeSections, CalculationTable,
-    ::testing::Values(TTableRow{"reference_slope", nullptr}, TTableRow{"layered_dry", nullptr},
-                      TTableRow{"submerged_slope", nullptr}, TTableRow{"saturated_arc", nullptr},
-                      TTableRow{"seismic_circle", nullptr}, TTableRow{"circular_random_layered", nullptr},
-                      TTableRow{"surface_weak_layer", nullptr},
-                      TTableRow{"circular_grid_layered", "There is no grid present."},
-                      TTableRow{"plane_specified", "You must define a surface first."}),
-    [](const ::testing::TestParamInfo<TTableRow>& Info) { return std::string(Info.param.Fixture); });
+INSTANTIATE_TEST_SUITE_P(Sections, CalculationTable,
+                         ::testing::Values("reference_slope", "layered_dry", "submerged_slope", "saturated_arc",
+                                           "seismic_circle", "circular_random_layered", "surface_weak_layer",
+                                           "circular_grid_layered", "plane_specified", "surface_block_line",
+                                           "toe_water_grid", "undrained_face_load", "layered_wet",
+                                           "buoyant_dry_slope"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 // ---------------------------------------------------------------------------
 // The critical surface of the reference slope
