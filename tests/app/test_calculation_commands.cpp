@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -39,6 +40,7 @@
 #include "app/section/control_point.h"
 #include "app/section/load.h"
 #include "app/section/search_lines.h"
+#include "app/section/section_reader.h"
 #include "app/section/slice_figure.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -60,6 +62,7 @@
 #include "app/ui/slice_info.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window_analysis_host.h"
+#include "cad/document/selection.h"
 #include "cad/figures/text.h"
 #include "modal_answer.h"
 #include "tools/slopecalc/slopecalc.h"
@@ -291,6 +294,132 @@ INSTANTIATE_TEST_SUITE_P(Sections, CalculationTable,
                          [](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 // ---------------------------------------------------------------------------
+// A section drawn as a user draws it, with the tools, clicks and dialogs:
+// "Compute by one point" and "Fully specified" give what the analysis gives on
+// the same section typed in as data.
+
+TEST_F(CalculationWindow, ASectionDrawnWithTheToolsGivesTheAnalysissFactors) {
+  // In metres; at 1 : 500 a metre is 2 units, so the section fits the page.
+  json doc = json::parse(R"({
+    "mapScale": 500,
+    "surface": [[10, 30], [30, 30], [50, 20], [80, 20]],
+    "soils": ["1;18;20;30;10;Clay;clRed;0;0"],
+    "profiles": [{"material": 1, "points": [[10, 30], [30, 30], [50, 20], [80, 20], [80, 10], [10, 10]]}],
+    "loads": [{"points": [[14, 30], [24, 30]], "magnitude": 20, "orientation": 0}],
+    "params": {"method": 2, "direction": 0, "slices": 20, "tolerance": 0.005}
+  })");
+  const json grid = {{"p1", {54, 54}}, {"p2", {34, 54}}, {"p4", {54, 34}}, {"nx", 4}, {"ny", 3}};
+  const json control = {{"number", 1}, {"point", {65, 20}}};
+  const json specific = {{14, 30}, {30, 22}, {50, 20}};
+  D().SetMapScale(500);
+  // Clicks land on whole metres, as a user's do with the grid snap on.
+  View().SetGridStep(2);
+  View().SetSnapToGrids(true);
+  W().FSoils = {doc["soils"][0].get<std::string>()};
+  const auto click = [&](const json& P, Qt::MouseButton B = Qt::LeftButton) {
+    Click(P[0].get<double>() * 2, P[1].get<double>() * 2, B);
+  };
+
+  Action("soil_surface1")->trigger();
+  for (const json& p : doc["surface"]) click(p);
+  click({90, 25}, Qt::RightButton);
+  Action("soillayer")->trigger();
+  for (const json& p : doc["profiles"][0]["points"]) click(p);
+  click({45, 12}, Qt::RightButton);
+  // Its material from its menu.
+  W().SelectTool();
+  W().FEditMode = emIdle;
+  DeselectAll(D(), 0);
+  View().SetActiveLayer(W().Layers().FLayerSoilProfile);
+  click({60, 15}, Qt::RightButton);
+  QMenu* menu = W().SectionEvents().Menu().Menu();
+  QAction* clay = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == QStringLiteral("1. Clay")) clay = a;
+  ASSERT_NE(clay, nullptr);
+  clay->trigger();
+  menu->hide();
+
+  Action("Action4")->trigger();  // "Add grid"
+  AnswerModal<Taxes_dlg>([](Taxes_dlg& d) {
+    d.NumericEditor1->setText(QStringLiteral("4"));
+    d.NumericEditor2->setText(QStringLiteral("3"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  click(grid["p1"]);
+  click({34, 34});
+  Action("Action5")->trigger();  // "Add control points": the position typed in
+  AnswerModal<TForm4>([](TForm4& d) {
+    d.NumericEditor1->setText(QStringLiteral("65"));
+    d.NumericEditor2->setText(QStringLiteral("20"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  click({60, 40});
+  Action("line_loads")->trigger();  // drawn above the ground, laid on it
+  AnswerModal<TForm11>([](TForm11& d) {
+    d.NumericEditor1->setText(QStringLiteral("20"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  click({14, 33});
+  click({24, 33});
+  click({26, 33}, Qt::RightButton);
+  Action("user_surface")->trigger();
+  for (const json& p : specific) click(p);
+  click({56, 20}, Qt::RightButton);
+  W().SelectTool();
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
+
+  // The drawn figures are the data.
+  const TSectionData drawn = ReadAnalysisSection(D(), W().FSoils);
+  const auto metres = [](const TDoublePoint& P) { return std::vector<double>{P.x / 2, P.y / 2}; };
+  ASSERT_EQ(drawn.Centers.size(), 1u);
+  EXPECT_EQ(drawn.Centers[0].FXIntervals, 4);
+  EXPECT_EQ(drawn.Centers[0].FYIntervals, 3);
+  ASSERT_EQ(drawn.Loads.size(), 1u);
+  ASSERT_EQ(drawn.Loads[0].Points.size(), 2u);
+  EXPECT_EQ(drawn.Loads[0].FMagnitude1, 20.0);
+  ASSERT_EQ(drawn.ControlPoints.size(), 1u);
+  EXPECT_EQ(metres(drawn.ControlPoints[0].Location), (std::vector<double>{65, 20}));
+  ASSERT_EQ(drawn.SpecificSurface.size(), 3u);
+  ASSERT_EQ(drawn.Profiles.size(), 1u);
+  EXPECT_EQ(drawn.Profiles[0].FMaterial, 1);
+  const auto near = [&](const TDoublePoint& P, const json& M) {
+    EXPECT_NEAR(P.x / 2, M[0].get<double>(), 1e-9);
+    EXPECT_NEAR(P.y / 2, M[1].get<double>(), 1e-9);
+  };
+  for (std::size_t i = 0; i < 4; ++i) near(drawn.SurfacePoints[i], doc["surface"][i]);
+  near(drawn.Centers[0].P1, grid["p1"]);
+  near(drawn.Centers[0].P2, grid["p2"]);
+  near(drawn.Centers[0].P4, grid["p4"]);
+  near(drawn.Loads[0].Points[0], doc["loads"][0]["points"][0]);
+  near(drawn.Loads[0].Points[1], doc["loads"][0]["points"][1]);
+  for (std::size_t i = 0; i < 3; ++i) near(drawn.SpecificSurface[i], specific[i]);
+
+  SetParameters(doc);
+  AnswerModal<TForm5>([](TForm5& d) {
+    d.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  Action("Computebyonepoint1")->trigger();
+  json onePoint = doc;
+  onePoint["command"] = {{"kind", "onePoint"}, {"grid", grid}, {"controlPoints", {control}}, {"chosen", 1}};
+  const json byPoint = slopecalc::Run(onePoint);
+  ASSERT_TRUE(byPoint["minimumFos"].is_number()) << byPoint["info"];
+  ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
+  EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, byPoint["minimumFos"].get<double>());
+  EXPECT_EQ(InfoLines(), byPoint["info"].get<std::vector<std::string>>());
+
+  Action("Fullyspecified1")->trigger();
+  json fully = doc;
+  fully["command"] = {{"kind", "specified"}, {"points", specific}};
+  const json bySurface = slopecalc::Run(fully);
+  ASSERT_TRUE(bySurface["minimumFos"].is_number()) << bySurface["info"];
+  EXPECT_EQ(InfoLines(), bySurface["info"].get<std::vector<std::string>>());
+  EXPECT_EQ(W().Analysis().SliceTable, bySurface["sliceTable"].get<std::vector<std::string>>());
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
+}
+
+// ---------------------------------------------------------------------------
 // The critical surface of the reference slope
 
 TEST_F(CalculationWindow, ReferenceCircleDrawsNumberedLockedSlicesRadiusLinesAndLabels) {
@@ -352,6 +481,24 @@ TEST_F(CalculationWindow, CommandWithoutGroundSurfaceSaysSoAndDoesNothingElse) {
   EXPECT_EQ(FPrompts.Calls()[0].Text.toStdString(), kNoSoilSurface);
   EXPECT_FALSE(W().InfoDialog().isVisible());
   EXPECT_FALSE(W().CalculationRunning());
+}
+
+// A search whose input figure is not drawn says which one is missing.
+TEST_F(CalculationWindow, SearchWithoutItsFigureSaysWhichIsMissing) {
+  Draw(Fixture("reference_slope"));
+  const struct {
+    const char* Command;
+    const char* Message;
+  } cases[] = {{"Gridsearch1", "There is no grid present."}, {"Fullyspecified1", "You must define a surface first."}};
+  for (const auto& c : cases) {
+    FPrompts.AnswerMessage(TMsgResult::Ok);
+    Action(c.Command)->trigger();
+    ASSERT_FALSE(FPrompts.Calls().empty()) << c.Command;
+    EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
+    EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(), c.Message);
+    EXPECT_TRUE(SliceFigures().empty()) << c.Command;
+    EXPECT_TRUE(Action("full_circle")->isEnabled());
+  }
 }
 
 // ---------------------------------------------------------------------------
