@@ -1,3 +1,5 @@
+#include "app/section/axes.h"
+#include "app/section/dimensions.h"
 #include "app/section/section_state.h"
 #include "app/section/slice_figure.h"
 #include "app/section/soil_line.h"
@@ -13,7 +15,10 @@ void RegisterSectionClasses(IDrawingServices& Drawing) {
   Drawing.RegisterFigureClass(TSoil::Class());
   Drawing.RegisterFigureClass(TWaterPolyLine::Class());
   Drawing.RegisterFigureClass(TSoilProfile::Class());
+  Drawing.RegisterFigureClass(TMyDimH::Class());
+  Drawing.RegisterFigureClass(TMyDim::Class());
   Drawing.RegisterFigureClass(TSliceFigure::Class());
+  Drawing.RegisterFigureClass(TAxis1::Class());
 }
 
 }  // namespace orv

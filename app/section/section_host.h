@@ -11,6 +11,7 @@
 
 namespace orv {
 
+struct TAxesProperties;
 class TSoilProfile;
 
 // The four calculation parameters a ground surface stores (the analysis
@@ -48,6 +49,10 @@ class ISectionHost {
   // Shows the properties of Profile (its vertices and material) and applies
   // what the user confirms. Nothing unless the host has the dialog.
   virtual void EditSoilProfile(TSoilProfile& /*Profile*/) {}
+  // Shows the axes properties dialog filled from Properties; on OK Properties
+  // takes what the user set and the answer is true. False, and nothing
+  // changes, unless the host has the dialog.
+  virtual bool EditAxes(TAxesProperties& /*Properties*/) { return false; }
 };
 
 }  // namespace orv

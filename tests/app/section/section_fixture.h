@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/section/axes.h"
 #include "app/section/section_host.h"
 #include "app/section/section_state.h"
 #include "cad/figures/polyline.h"
@@ -40,6 +41,12 @@ class TFakeSectionHost : public ISectionHost {
     ++EditCalls;
     if (OnEditProfile) OnEditProfile(Profile);
   }
+  // The axes dialog: refused unless a test answers it.
+  bool EditAxes(TAxesProperties& Properties) override {
+    ++AxesDialogs;
+    AxesShown = Properties;
+    return OnEditAxes && OnEditAxes(Properties);
+  }
 
   std::int32_t Mode = 1000;
   std::string Panel1;
@@ -51,6 +58,9 @@ class TFakeSectionHost : public ISectionHost {
   std::vector<std::string> Soils;
   int EditCalls = 0;
   std::function<void(TSoilProfile&)> OnEditProfile;
+  int AxesDialogs = 0;
+  TAxesProperties AxesShown;
+  std::function<bool(TAxesProperties&)> OnEditAxes;
 };
 
 // y grows upwards, as in the program's drawing.
