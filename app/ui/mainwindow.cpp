@@ -13,6 +13,7 @@
 #include "analysis/analysis.h"
 #include "analysis/trial_surface.h"
 #include "app/section/section_state.h"
+#include "app/ui/axes_dialog.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/calc_params.h"
 #include "app/ui/calculation_commands.h"
@@ -33,6 +34,7 @@
 #include "app/ui/slice_info.h"
 #include "app/ui/soil_layer_properties.h"
 #include "app/ui/toast.h"
+#include "app/ui/tool_windows.h"
 #include "app/ui/view_commands.h"
 #include "app/ui/window_actions.h"
 #include "app/ui/window_analysis_host.h"
@@ -102,6 +104,7 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
   FCalculations.reset();
+  FToolWindows.reset();
   FSectionEvents.reset();
   FDrawingTools.reset();
   FWorkingLayer.reset();
@@ -160,7 +163,7 @@ void TForm1::FormCreate() {
   TextFont = TFont{};
   TextFont.Name = "Tahoma";
   TextFont.SetSize(4.0);
-  SelectedText = nullptr;
+  SelectedText.Forget();
   a.SliceTable.clear();
 
   section.FWaterLine = -1;
@@ -176,11 +179,14 @@ void TForm1::CreateStartupForms() {
   FunctionTypeDialog();
   LayersData();
   PointProps();
+  FToolWindows->Nodes();
   Form8();
   Form9();
   SliceInfo();
+  FToolWindows->Dim();
   Form7();
   Form13();
+  FToolWindows->Text1();
 }
 
 Tcalc_params& TForm1::CalcParams() {
@@ -308,6 +314,7 @@ void TForm1::ConnectCommands() {
   FSectionEvents = std::make_unique<TSectionEvents>(*this);
   FCalculations = std::make_unique<TCalculationCommands>(*this);
   FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
+  FToolWindows = std::make_unique<TToolWindows>(*this);
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.
@@ -343,10 +350,19 @@ void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeC
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
 
-void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
+void TForm1::RebuildSection() {
+  FSectionState->Rebuild(*Drawing());
+  // The text tool lets go of a text that has left the drawing.
+  SelectedText.In(*Drawing());
+}
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {
   RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });
+}
+
+bool TForm1::EditAxes(TAxesProperties& Properties) {
+  Taxes1_dlg dialog(FPrompts, this);
+  return dialog.Execute(Properties);
 }
 
 TSectionParameters TForm1::Parameters() const {
