@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "analysis/text_fields.h"
 #include "app/ui/dialog_fields.h"
@@ -45,6 +46,13 @@ std::int32_t WholeSize(double Points) {
 TFontStyles Styles(const TFontChoice& F) {
   return static_cast<TFontStyles>((F.Bold ? fsBold : 0) | (F.Italic ? fsItalic : 0) |
                                   (F.Underline ? fsUnderline : 0) | (F.StrikeOut ? fsStrikeOut : 0));
+}
+
+// Whether a text stands turned. Its angle is read back from its points, so a
+// text turned up and back again reads a hair below 0 or 2 pi: that is level.
+bool Turned(double Angle) {
+  if (!std::isfinite(Angle)) return false;
+  return std::fabs(std::remainder(Angle, 2.0 * std::numbers::pi)) > 1.0e-6;
 }
 
 }  // namespace
@@ -207,10 +215,10 @@ void Ttext1::Apply() {
   TDLDrawing::SetTextColor(text, FTextFont.Color);
   // The bytes are the text font's code page: the text reads them in it.
   text->SetTextValue(kCharsetCode, {}, 0, 0, FTextFont.Charset);
-  const double angle = TDLDrawing::GetFigureAngle(text);
-  if (!Vertical() && angle != 0)
+  const bool turned = Turned(TDLDrawing::GetFigureAngle(text));
+  if (!Vertical() && turned)
     d.RotateFigure(text, -kVerticalAngle);
-  else if (Vertical() && angle == 0)
+  else if (Vertical() && !turned)
     d.RotateFigure(text, kVerticalAngle);
   d.SetModified(true);
   d.Refresh();
@@ -245,7 +253,7 @@ void Ttext1::TextFigureSelected(TFigure& Figure) {
   auto* text = dynamic_cast<TText*>(&Figure);
   if (!text) return;
   FSelectedText.Hold(text);
-  SetVertical(TDLDrawing::GetFigureAngle(text) != 0);
+  SetVertical(Turned(TDLDrawing::GetFigureAngle(text)));
   memo1->setText(DecodeCodePage(text->FText, CodePageOfCharset(text->FFont.Charset)));
   const std::int32_t size = WholeSize(text->FHeight);
   ShowFont(DecodeCodePage(text->FFont.Name, kCodePageGreek), size);
