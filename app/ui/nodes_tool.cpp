@@ -68,7 +68,12 @@ TVertex* Tnodes::Button1Click() {
   return node;
 }
 
-void Tnodes::FormShow() { ActivateTmpNodes(); }
+void Tnodes::FormShow() {
+  ActivateTmpNodes();
+  // Typing starts a new X rather than adding to the one shown.
+  x->setFocus();
+  x->selectAll();
+}
 
 void Tnodes::FormClose() {
   DeselectLayer(Cad().View()->ActiveLayer());

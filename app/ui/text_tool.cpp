@@ -176,7 +176,9 @@ void Ttext1::Button1Click() {
   choice.Italic = (FTextFont.Style & fsItalic) != 0;
   choice.Underline = (FTextFont.Style & fsUnderline) != 0;
   choice.StrikeOut = (FTextFont.Style & fsStrikeOut) != 0;
-  choice.Charset = FTextFont.Charset;
+  // The dialog offers the two scripts texts are written in; any other set
+  // (the default one of a fresh start) is written in the Western page.
+  choice.Charset = CodePageOfCharset(FTextFont.Charset) == kCodePageGreek ? kGreekCharset : 0;
   choice.Color = FTextFont.Color;
   if (!Prompts().ChooseFont(choice)) return;
   FTextFont.Name = EncodeCodePage(choice.Name, kCodePageGreek);

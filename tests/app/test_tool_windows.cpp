@@ -308,6 +308,7 @@ TEST_F(ToolWindowTest, TextsAreStoredInTheFontsCodePage) {
   QTest::mouseClick(Text().Button1, Qt::LeftButton);
   EXPECT_EQ(FPrompts.Calls().back().Font.Name, QStringLiteral("Tahoma"));
   EXPECT_EQ(FPrompts.Calls().back().Font.Size, 4);
+  EXPECT_EQ(FPrompts.Calls().back().Font.Charset, 0);  // the start-up set is written as Western
   EXPECT_EQ(Text().Label3->text(), QStringLiteral("Arial"));
   EXPECT_EQ(Text().Label4->text(), QStringLiteral("6"));
   Click(200, 80);
@@ -325,6 +326,9 @@ TEST_F(ToolWindowTest, NodesTypedInMetresLandOnTmpNodes) {
   D().SetMapScale(50);
   Run("Action6");
   EXPECT_EQ(Nodes().x->text(), QStringLiteral("0.00"));
+  // Shown with X ready to be typed over.
+  EXPECT_EQ(Nodes().focusWidget(), Nodes().x);
+  EXPECT_EQ(Nodes().x->selectedText(), QStringLiteral("0.00"));
   EXPECT_TRUE(Nodes().button1->isDefault());
   EXPECT_FALSE(Nodes().windowFlags() & Qt::WindowCloseButtonHint);
   Nodes().x->setText(QStringLiteral("5"));
