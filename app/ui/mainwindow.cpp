@@ -14,6 +14,7 @@
 #include "analysis/trial_surface.h"
 #include "app/section/control_point.h"
 #include "app/section/section_state.h"
+#include "app/ui/axes_dialog.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/calc_params.h"
 #include "app/ui/calculation_commands.h"
@@ -38,6 +39,7 @@
 #include "app/ui/slice_info.h"
 #include "app/ui/soil_layer_properties.h"
 #include "app/ui/toast.h"
+#include "app/ui/tool_windows.h"
 #include "app/ui/view_commands.h"
 #include "app/ui/window_actions.h"
 #include "app/ui/window_analysis_host.h"
@@ -107,6 +109,7 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
   FCalculations.reset();
+  FToolWindows.reset();
   FSectionEvents.reset();
   FDrawingTools.reset();
   FWorkingLayer.reset();
@@ -165,7 +168,7 @@ void TForm1::FormCreate() {
   TextFont = TFont{};
   TextFont.Name = "Tahoma";
   TextFont.SetSize(4.0);
-  SelectedText = nullptr;
+  SelectedText.Forget();
   a.SliceTable.clear();
 
   section.FWaterLine = -1;
@@ -181,11 +184,14 @@ void TForm1::CreateStartupForms() {
   FunctionTypeDialog();
   LayersData();
   PointProps();
+  FToolWindows->Nodes();
   Form8();
   Form9();
   SliceInfo();
+  FToolWindows->Dim();
   Form7();
   Form13();
+  FToolWindows->Text1();
 }
 
 Tcalc_params& TForm1::CalcParams() {
@@ -317,6 +323,7 @@ void TForm1::ConnectCommands() {
   FSectionEvents->RenumberControlPoints = [this](TFigure& Deleted) {
     orv::RenumberControlPoints(*Drawing(), Deleted, [this](TFigure& Point) { Drawing()->SnapshotSelection(&Point); });
   };
+  FToolWindows = std::make_unique<TToolWindows>(*this);
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.
@@ -352,7 +359,11 @@ void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeC
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
 
-void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
+void TForm1::RebuildSection() {
+  FSectionState->Rebuild(*Drawing());
+  // The text tool lets go of a text that has left the drawing.
+  SelectedText.In(*Drawing());
+}
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {
   RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });
@@ -388,6 +399,11 @@ void TForm1::BeforeFigureEdit(TFigure& Figure) {
   // The change the dialog confirmed is one undo step, and something to save.
   Drawing()->SnapshotSelection(&Figure);
   Drawing()->SetModified(true);
+}
+
+bool TForm1::EditAxes(TAxesProperties& Properties) {
+  Taxes1_dlg dialog(FPrompts, this);
+  return dialog.Execute(Properties);
 }
 
 TSectionParameters TForm1::Parameters() const {

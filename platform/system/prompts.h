@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "cad/base/geom/colour_values.h"
+
 namespace orv {
 
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -15,6 +17,20 @@ enum class TMsgResult { Ok, Cancel, Yes, No };
 
 // What kind of text an input prompt asks for (a dialog may validate by it).
 enum class TInputKind { Float, Integer, Line, Memo };
+
+// A font as the font dialog shows and hands it back.
+struct TFontChoice {
+  QString Name = QStringLiteral("Tahoma");
+  int Size = 8;  // points
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  std::uint8_t Charset = 0;  // 0 Western, 161 Greek
+  TColor Color = clBlack;
+
+  friend bool operator==(const TFontChoice&, const TFontChoice&) = default;
+};
 
 class IUserPrompts {
  public:
@@ -38,6 +54,10 @@ class IUserPrompts {
   // without an extension; choosing an existing file asks whether to replace it.
   virtual bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                             QString& FileName) = 0;
+  // The font dialog showing Font; on OK Font holds the chosen name, size,
+  // style, character set and colour and the answer is true. Prompts without
+  // such a dialog choose nothing.
+  virtual bool ChooseFont(TFontChoice& /*Font*/) { return false; }
 };
 
 // The prompts currently installed (a TQtUserPrompts until something else is).
@@ -89,6 +109,7 @@ class TQtUserPrompts : public IUserPrompts {
   bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
+  bool ChooseFont(TFontChoice& Font) override;
 };
 
 }  // namespace orv

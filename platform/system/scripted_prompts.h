@@ -11,7 +11,7 @@
 
 namespace orv {
 
-enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile };
+enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font };
 
 struct TPromptCall {
   TPromptKind Kind = TPromptKind::Message;
@@ -23,6 +23,7 @@ struct TPromptCall {
   QString DefaultExt;  // save dialogs
   TMsgButtons Buttons = TMsgButtons::Ok;
   TMsgIcon Icon = TMsgIcon::None;
+  TFontChoice Font;  // the font dialog's font as it opened
   bool Answered = false;
 };
 
@@ -33,6 +34,7 @@ class TScriptedPrompts : public IUserPrompts {
   void AnswerText(const QString& text) { FAnswers.push_back({true, text, TMsgResult::Ok}); }
   void AnswerFile(const QString& fileName) { FAnswers.push_back({true, fileName, TMsgResult::Ok}); }
   void AnswerCancel() { FAnswers.push_back({false, {}, TMsgResult::Cancel}); }
+  void AnswerFont(const TFontChoice& font) { FAnswers.push_back({true, {}, TMsgResult::Ok, font}); }
 
   const std::vector<TPromptCall>& Calls() const { return FCalls; }
   int UnansweredCount() const;
@@ -49,12 +51,14 @@ class TScriptedPrompts : public IUserPrompts {
   // An answered name without an extension gets DefaultExt, as the save dialog gives it.
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
+  bool ChooseFont(TFontChoice& Font) override;
 
  private:
   struct Answer {
     bool accept;
     QString text;
     TMsgResult result;
+    TFontChoice font = {};
   };
   bool Next(Answer& a);
   bool File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName,
