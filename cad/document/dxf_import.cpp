@@ -79,7 +79,9 @@ class TQFileSource : public IDXFByteSource {
  public:
   explicit TQFileSource(QFile& File) : FFile(File) {}
   std::int64_t Read(char* Buffer, std::size_t Size) override {
-    return FFile.read(Buffer, static_cast<qint64>(Size));
+    const qint64 n = FFile.read(Buffer, static_cast<qint64>(Size));
+    if (n < 0) throw DXF_io_error(FFile.errorString().toStdString());
+    return n;
   }
   std::int64_t TotalSize() const override { return FFile.size(); }
 
@@ -124,6 +126,9 @@ bool ImportFrom(TDLDrawing& Drawing, IDXFByteSource& Source, const QString& Name
   } catch (const std::bad_alloc&) {
     Stopped(Prompts, Name, QStringLiteral("Not enough memory"));
     return false;
+  } catch (const DXF_io_error& e) {
+    Stopped(Prompts, Name, QString::fromStdString(e.what()));
+    return false;
   } catch (const std::exception& e) {
     // An error outside the entities (an insertion with too many attributes
     // in a block definition) ends the reading before any figure is made.
@@ -142,7 +147,11 @@ bool ImportFrom(TDLDrawing& Drawing, IDXFByteSource& Source, const QString& Name
     try {
       const std::int32_t layer =
           doc->ConvertToDrawing(sink, page, Options.PerLayer, Options.ImportPoints, Options.Limits, &host);
-      if (!Options.PerLayer) SelectAll(Drawing, layer);
+      // Afterwards exactly the imported figures are selected, ready to be moved.
+      if (!Options.PerLayer) {
+        DeselectAll(Drawing, 0);
+        SelectAll(Drawing, layer);
+      }
     } catch (const DXF_cancelled&) {
       // What was made stays, as after an error.
     } catch (const DXF_limit_reached& e) {

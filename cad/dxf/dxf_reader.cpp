@@ -54,8 +54,12 @@ DXF_Reader::DXF_Reader(IDXFByteSource& Source, IDXFHost& Host)
 bool DXF_Reader::Refill() {
   if (FIOState != 0) return false;
   const std::int64_t n = FSource.Read(FBuffer.data(), FBuffer.size());
-  if (n <= 0) {
-    FIOState = n == 0 ? -1 : 5;
+  if (n < 0) {
+    FIOState = 5;
+    throw DXF_io_error("The file could not be read");
+  }
+  if (n == 0) {
+    FIOState = -1;
     return false;
   }
   FFill = static_cast<std::size_t>(n);

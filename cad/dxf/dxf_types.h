@@ -41,6 +41,11 @@ class DXF_error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// The byte source failed: the reading ends there, whatever section it is in.
+class DXF_io_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 // The user stopped the import through its progress.
 class DXF_cancelled : public std::runtime_error {
  public:
