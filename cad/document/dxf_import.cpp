@@ -145,12 +145,22 @@ bool ImportFrom(TDLDrawing& Drawing, IDXFByteSource& Source, const QString& Name
   {
     TRepaintOff off(Drawing);
     try {
-      const std::int32_t layer =
-          doc->ConvertToDrawing(sink, page, Options.PerLayer, Options.ImportPoints, Options.Limits, &host);
+      const std::int32_t into =
+          Options.IntoLayer >= 0 && Options.IntoLayer < Drawing.LayerCount() ? Options.IntoLayer : -1;
+      const std::int32_t first = Drawing.FigureCount();
+      const std::int32_t layer = doc->ConvertToDrawing(sink, page, Options.PerLayer, Options.ImportPoints,
+                                                       Options.Limits, &host, into);
       // Afterwards exactly the imported figures are selected, ready to be moved.
       if (!Options.PerLayer) {
         DeselectAll(Drawing, 0);
-        SelectAll(Drawing, layer);
+        if (into < 0) {
+          SelectAll(Drawing, layer);
+        } else {
+          for (std::int32_t i = first; i < Drawing.FigureCount(); ++i)
+            if (TFigure* f = Drawing.FigureAt(i); !f->FLockSelect) f->SelectFigure();
+          Drawing.SetHasSelection();
+          Drawing.RedrawSelection();
+        }
       }
     } catch (const DXF_cancelled&) {
       // What was made stays, as after an error.

@@ -28,6 +28,8 @@ using TDXFProgress = std::function<bool(IDXFHost::Stage Stage, std::int64_t Done
 struct TDXFImportOptions {
   bool PerLayer = false;
   bool ImportPoints = false;
+  // Without PerLayer: the layer that takes the figures; -1 makes a new layer "DXFLayer".
+  std::int32_t IntoLayer = -1;
   DXF_Limits Limits;
   TDXFProgress Progress;  // none: no progress shown
 };

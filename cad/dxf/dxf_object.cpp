@@ -72,7 +72,8 @@ std::int64_t DXF_Object::TopLevelEntityCount() const {
 }
 
 std::int32_t DXF_Object::ConvertToDrawing(IDXFFigureSink& Sink, const DXF_Page& Page, bool PerLayer,
-                                          bool ImportPoints, const DXF_Limits& Limits, IDXFHost* Host) {
+                                          bool ImportPoints, const DXF_Limits& Limits, IDXFHost* Host,
+                                          std::int32_t TargetLayer) {
   // Half the size of the extents, not their centre: a drawing whose extents
   // start at the origin lands centred on the page.
   YOffset = (ExtMax.y - ExtMin.y) / 2 - Page.WorkHeight / 2;
@@ -84,7 +85,7 @@ std::int32_t DXF_Object::ConvertToDrawing(IDXFFigureSink& Sink, const DXF_Page& 
 
   DXF_Converter C(*this, Sink, Limits);
   C.ImportPoints = ImportPoints;
-  const std::int32_t dxfLayer = PerLayer ? -1 : Sink.AddLayer("DXFLayer");
+  const std::int32_t dxfLayer = PerLayer ? -1 : TargetLayer >= 0 ? TargetLayer : Sink.AddLayer("DXFLayer");
   const std::int64_t total = TopLevelEntityCount();
   std::int64_t done = 0;
   for (const auto& layer : Layers) {

@@ -66,11 +66,13 @@ class DXF_Object {
   // entities that ends the reading, DXF_cancelled when the host stops it.
   static std::unique_ptr<DXF_Object> Create(IDXFByteSource& Source, IDXFHost& Host);
 
-  // Makes the figures: placement from the extents, one layer "DXFLayer"
-  // (answered) or one layer per DXF layer (answers -1). Raises
-  // DXF_limit_reached or DXF_cancelled; what was made stays.
+  // Makes the figures: placement from the extents, one new layer "DXFLayer"
+  // (answered) or one layer per DXF layer (answers -1). Without PerLayer a
+  // TargetLayer of 0 or more takes the figures instead of a new layer.
+  // Raises DXF_limit_reached or DXF_cancelled; what was made stays.
   std::int32_t ConvertToDrawing(IDXFFigureSink& Sink, const DXF_Page& Page, bool PerLayer, bool ImportPoints,
-                                const DXF_Limits& Limits = {}, IDXFHost* Host = nullptr);
+                                const DXF_Limits& Limits = {}, IDXFHost* Host = nullptr,
+                                std::int32_t TargetLayer = -1);
   // The entities outside block definitions (the conversion's progress total).
   std::int64_t TopLevelEntityCount() const;
 

@@ -83,6 +83,22 @@ TEST(DxfImport, OneLayerPerImportItsFiguresSelected) {
   EXPECT_TRUE(p.Prompts.Calls().empty());
 }
 
+TEST(DxfImport, IntoAGivenLayer) {
+  // As the main window's "Import dxf" runs it: into the active layer.
+  TPage p;
+  const std::int32_t work = p.Doc.AddLayer("Work");
+  TDXFImportOptions o;
+  o.IntoLayer = work;
+  ASSERT_TRUE(p.Import(Entities(TDxf().Line(0, 0, 10, 0).Text), o));
+  ASSERT_TRUE(p.Import(Entities(TDxf().Line(0, 0, 10, 0).Circle(5, 5, 1).Text), o));
+  EXPECT_EQ(p.LayerNames(), (std::vector<std::string>{"Base Layer", "Work"}));
+  ASSERT_EQ(p.Doc.FigureCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(p.Doc.FigureAt(i)->FLayer, p.Doc.GetLayer(work)) << i;
+    EXPECT_EQ(p.Doc.FigureAt(i)->FSelected != 0, i >= 1) << i;
+  }
+}
+
 TEST(DxfImport, PerLayerMakesTheTablesLayersInOrder) {
   TPage p;
   TDxf f;
