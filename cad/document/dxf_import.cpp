@@ -196,6 +196,17 @@ bool ImportDXFBytes(TDLDrawing& Drawing, std::string_view Bytes, const QString& 
   return ImportFrom(Drawing, source, Name, Prompts, Options);
 }
 
+bool ImportDXFFile(TDLDrawing& Drawing, IUserPrompts& Prompts, QWidget* Parent, std::int32_t IntoLayer) {
+  QString name;
+  if (!Prompts.OpenFileName(QString::fromLatin1(kDXFImportCaption), QString::fromLatin1(kDXFFilter), name) ||
+      name.isEmpty())
+    return false;
+  TDXFImportOptions options;
+  options.IntoLayer = IntoLayer;
+  options.Progress = DXFProgressDialog(Parent);
+  return ImportDXF(Drawing, name, Prompts, options);
+}
+
 TDXFProgress DXFProgressDialog(QWidget* Parent) {
   struct TState {
     std::unique_ptr<QProgressDialog> Dialog;
