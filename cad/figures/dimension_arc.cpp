@@ -154,14 +154,7 @@ bool TArcDimLine::HitTest(double X, double Y) { return TArc::HitTest(X, Y) || Po
 std::unique_ptr<TFigure> TArcDimLine::CloneFigure() {
   const TDoublePoint R1 = GetRefPoint(1);
   auto A = Create(FLayer, R1.x, R1.y, FRadius, FStartAngle, FEndAngle, FPermanent, FDrawing);
-  A->FAngle2 = FAngle2;
-  for (std::int32_t i = 1; i <= 3; ++i) {
-    A->WritePoint(i, ReadPoint(i));
-    A->SetRefPoint(i, GetRefPoint(i));
-  }
-  A->FCenter.x = FCenter.x;
-  A->FCenter.y = FCenter.y;
-  A->FAngle = FAngle;
+  CopyArcPlacement(*this, *A, 3);
   A->FPenWidth = FPenWidth;
   A->FPenColor = FPenColor;
   A->FPenStyle = FPenStyle;
