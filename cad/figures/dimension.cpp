@@ -39,14 +39,6 @@ IUserPrompts& PromptsOf(const TFigure& Figure) {
 std::uint8_t OneIfExactlyOne(const TTaggedItem& Item) { return Item.AsByte() == 1 ? 1 : 0; }
 std::uint8_t ZeroOrOne(std::uint8_t Value) { return Value ? 1 : 0; }
 
-QAction* AddItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked, bool Checkable = true) {
-  QAction* A = Menu->addAction(QString::fromLatin1(Caption));
-  A->setData(Tag);
-  A->setCheckable(Checkable);
-  A->setChecked(Ticked);
-  return A;
-}
-
 QMenu* AddSubMenu(QMenu* Menu, const char* Caption, std::int32_t Tag) {
   QMenu* Sub = Menu->addMenu(QString::fromLatin1(Caption));
   Sub->menuAction()->setData(Tag);
@@ -60,6 +52,63 @@ void Extremes(std::initializer_list<double> Values, double& Max, double& Min) {
 }
 
 }  // namespace
+
+// ===========================================================================
+// Label and menu pieces of every dimension kind
+
+template <class TDim>
+bool EditDimensionLabel(TDim& Dim) {
+  QString Text = DecodeCodePage(Dim.FLabel);
+  if (!PromptsOf(Dim).Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
+                            QString::fromLatin1(kDimLabelPrompt), Text))
+    return false;
+  Dim.FLabel = EncodeCodePage(Text);
+  Dim.FAutoLabel = 0;
+  Dim.FBoundsStale = 1;
+  Dim.FreeRegion();  // the label's rectangle changes with it
+  return true;
+}
+
+template <class TDim>
+void SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text, std::int32_t Flag, double Number) {
+  switch (Code) {
+    case 7: Dim.FFontName = Text; break;
+    case 8: Dim.FFontSize = Number; break;
+    case 10: Dim.FFontColor = SafeRound(Number); return;
+    case 12: Dim.FBold = Flag ? 1 : 0; break;
+    case 13: Dim.FItalic = Flag ? 1 : 0; break;
+    default: return;
+  }
+  Dim.FBoundsStale = 1;
+  Dim.FreeRegion();
+}
+
+template <class TDim>
+TDimensionStyle DimensionLabelStyle(const TDim& Dim, std::string Text, TColor Line, std::uint8_t Greyed) {
+  TDimensionStyle S;
+  S.Text = std::move(Text);
+  S.FontName = Dim.FFontName;
+  S.FontStyle = static_cast<TFontStyles>((Dim.FBold ? fsBold : 0) | (Dim.FItalic ? fsItalic : 0));
+  S.LineColor = Line;
+  S.TextColor = Greyed ? clSilver : Dim.FFontColor;
+  S.FontHeight = Dim.FFontSize;
+  return S;
+}
+
+template bool EditDimensionLabel(TDimLine&);
+template bool EditDimensionLabel(TArcDimLine&);
+template void SetDimensionTextValue(TDimLine&, std::int32_t, const std::string&, std::int32_t, double);
+template void SetDimensionTextValue(TArcDimLine&, std::int32_t, const std::string&, std::int32_t, double);
+template TDimensionStyle DimensionLabelStyle(const TDimLine&, std::string, TColor, std::uint8_t);
+template TDimensionStyle DimensionLabelStyle(const TArcDimLine&, std::string, TColor, std::uint8_t);
+
+QAction* AddDimensionMenuItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked, bool Checkable) {
+  QAction* A = Menu->addAction(QString::fromLatin1(Caption));
+  A->setData(Tag);
+  A->setCheckable(Checkable);
+  A->setChecked(Ticked);
+  return A;
+}
 
 // ===========================================================================
 // Class operations
@@ -156,43 +205,18 @@ TDimensionStyle TDimLine::PrepareDraw(TDLDrawEngine& Engine, std::uint8_t Greyed
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   // Rubber bands and edit copies are outlines only: the renderer builds no region for them.
   if (!FPermanent) FRegion.Suppress();
-  TDimensionStyle S;
-  S.Text = LabelText();
-  S.FontName = FFontName;
-  S.FontStyle = static_cast<TFontStyles>((FBold ? fsBold : 0) | (FItalic ? fsItalic : 0));
-  S.LineColor = Pen;
-  S.TextColor = Greyed ? clSilver : FFontColor;
-  S.FontHeight = FFontSize;
+  TDimensionStyle S = DimensionLabelStyle(*this, LabelText(), Pen, Greyed);
   S.Labeling = FLabeling;
   S.TextPosition = FTextPosition;
   S.EndType = FEndType;
   return S;
 }
 
-bool TDimLine::EditFigure() {
-  QString Text = DecodeCodePage(FLabel);
-  if (!PromptsOf(*this).Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
-                              QString::fromLatin1(kDimLabelPrompt), Text))
-    return false;
-  FLabel = EncodeCodePage(Text);
-  FAutoLabel = 0;
-  FBoundsStale = 1;
-  FreeRegion();  // the label's rectangle changes with it
-  return true;
-}
+bool TDimLine::EditFigure() { return EditDimensionLabel(*this); }
 
 void TDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
                             double Number) {
-  switch (Code) {
-    case 7: FFontName = Text; break;
-    case 8: FFontSize = Number; break;
-    case 10: FFontColor = SafeRound(Number); return;
-    case 12: FBold = Flag ? 1 : 0; break;
-    case 13: FItalic = Flag ? 1 : 0; break;
-    default: return;
-  }
-  FBoundsStale = 1;
-  FreeRegion();
+  SetDimensionTextValue(*this, Code, Text, Flag, Number);
 }
 
 void TDimLine::BuildGrips(TGripList& List) {
@@ -283,14 +307,15 @@ void TDimLine::AddDimensionMenu(QMenu* Menu, std::int32_t& BaseTag, std::int32_t
   BaseTag += Size;
   if (!Menu) return;
   QMenu* Ends = AddSubMenu(Menu, "EndType", B);
-  for (std::int32_t i = 0; i < 4; ++i) AddItem(Ends, kEndTypeNames[i], B + 1 + i, FEndType == i);
-  AddItem(Menu, "AutoLabel", B + 5, FAutoLabel != 0);
+  for (std::int32_t i = 0; i < 4; ++i) AddDimensionMenuItem(Ends, kEndTypeNames[i], B + 1 + i, FEndType == i);
+  AddDimensionMenuItem(Menu, "AutoLabel", B + 5, FAutoLabel != 0);
   QMenu* Position = AddSubMenu(Menu, "Text Position", B + 6);
-  for (std::int32_t i = 0; i < 3; ++i) AddItem(Position, kTextPositionNames[i], B + 7 + i, FTextPosition == i);
+  for (std::int32_t i = 0; i < 3; ++i)
+    AddDimensionMenuItem(Position, kTextPositionNames[i], B + 7 + i, FTextPosition == i);
   std::int32_t Count = 0;
   const char* const* Names = LabelingNames(Count);
   QMenu* Labeling = AddSubMenu(Menu, "Labeling", B + 10);
-  for (std::int32_t i = 0; i < Count; ++i) AddItem(Labeling, Names[i], B + 11 + i, FLabeling == i);
+  for (std::int32_t i = 0; i < Count; ++i) AddDimensionMenuItem(Labeling, Names[i], B + 11 + i, FLabeling == i);
   AddExtraMenuItems(Menu);
 }
 
@@ -530,7 +555,7 @@ void TADimLine::CopyValuesTo(TDimLine& Target) const {
 }
 
 void TADimLine::AddExtraMenuItems(QMenu* Menu) {
-  AddItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
+  AddDimensionMenuItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
 }
 
 bool TADimLine::ExtraMenuCommand(std::int32_t Offset) {
@@ -650,9 +675,9 @@ void TCDimLine::CopyValuesTo(TDimLine& Target) const {
 }
 
 void TCDimLine::AddExtraMenuItems(QMenu* Menu) {
-  AddItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
-  AddItem(Menu, "Inner Guide", FMenuBase + 15, FInnerGuide != 0);
-  AddItem(Menu, "Outer Guide", FMenuBase + 16, FOuterGuide != 0);
+  AddDimensionMenuItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
+  AddDimensionMenuItem(Menu, "Inner Guide", FMenuBase + 15, FInnerGuide != 0);
+  AddDimensionMenuItem(Menu, "Outer Guide", FMenuBase + 16, FOuterGuide != 0);
 }
 
 bool TCDimLine::ExtraMenuCommand(std::int32_t Offset) {
