@@ -365,6 +365,25 @@ bool TDimLine::ApplyDimensionHead(std::uint8_t Tag, const TTaggedItem& Item) {
   }
 }
 
+void TDimLine::WriteLayoutTags(TMemoryStream& Stream, std::uint8_t First) const {
+  WriteTaggedByte(First, Stream, FTextPosition);
+  WriteTaggedByte(First + 1, Stream, FEndType);
+  WriteTaggedByte(First + 2, Stream, FLabeling);
+}
+
+bool TDimLine::ApplyLayoutTag(std::uint8_t Tag, const TTaggedItem& Item, std::uint8_t First) {
+  if (Tag == First) {
+    FTextPosition = Item.AsByte();
+  } else if (Tag == First + 1) {
+    FEndType = Item.AsByte();
+  } else if (Tag == First + 2) {
+    FLabeling = Item.AsByte();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // ===========================================================================
 // THDimLine
 
@@ -420,19 +439,11 @@ bool THDimLine::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFig
 void THDimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
-  WriteTaggedByte(93, Stream, FTextPosition);
-  WriteTaggedByte(94, Stream, FEndType);
-  WriteTaggedByte(95, Stream, FLabeling);
+  WriteLayoutTags(Stream, 93);
 }
 
 void THDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
-  switch (Tag) {
-    case 93: FTextPosition = Item.AsByte(); break;
-    case 94: FEndType = Item.AsByte(); break;
-    case 95: FLabeling = Item.AsByte(); break;
-    default: break;
-  }
+  if (!ApplyDimensionHead(Tag, Item)) ApplyLayoutTag(Tag, Item, 93);
 }
 
 // ===========================================================================
@@ -482,19 +493,11 @@ void TVDimLine::RubberBandMove(std::int32_t Step, double X, double Y) {
 void TVDimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
-  WriteTaggedByte(93, Stream, FTextPosition);
-  WriteTaggedByte(94, Stream, FEndType);
-  WriteTaggedByte(95, Stream, FLabeling);
+  WriteLayoutTags(Stream, 93);
 }
 
 void TVDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
-  switch (Tag) {
-    case 93: FTextPosition = Item.AsByte(); break;
-    case 94: FEndType = Item.AsByte(); break;
-    case 95: FLabeling = Item.AsByte(); break;
-    default: break;
-  }
+  if (!ApplyDimensionHead(Tag, Item)) ApplyLayoutTag(Tag, Item, 93);
 }
 
 // ===========================================================================
@@ -568,20 +571,12 @@ void TADimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
   WriteTaggedByte(93, Stream, ZeroOrOne(FAlwaysHorizontal));
-  WriteTaggedByte(94, Stream, FTextPosition);
-  WriteTaggedByte(95, Stream, FEndType);
-  WriteTaggedByte(96, Stream, FLabeling);
+  WriteLayoutTags(Stream, 94);
 }
 
 void TADimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
-  switch (Tag) {
-    case 93: FAlwaysHorizontal = OneIfExactlyOne(Item); break;
-    case 94: FTextPosition = Item.AsByte(); break;
-    case 95: FEndType = Item.AsByte(); break;
-    case 96: FLabeling = Item.AsByte(); break;
-    default: break;
-  }
+  if (ApplyDimensionHead(Tag, Item) || ApplyLayoutTag(Tag, Item, 94)) return;
+  if (Tag == 93) FAlwaysHorizontal = OneIfExactlyOne(Item);
 }
 
 // ===========================================================================
@@ -692,20 +687,15 @@ void TCDimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
   WriteTaggedByte(93, Stream, ZeroOrOne(FAlwaysHorizontal));
-  WriteTaggedByte(94, Stream, FTextPosition);
-  WriteTaggedByte(95, Stream, FEndType);
-  WriteTaggedByte(96, Stream, FLabeling);
+  WriteLayoutTags(Stream, 94);
   WriteTaggedByte(97, Stream, ZeroOrOne(FInnerGuide));
   WriteTaggedByte(98, Stream, ZeroOrOne(FOuterGuide));
 }
 
 void TCDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
+  if (ApplyDimensionHead(Tag, Item) || ApplyLayoutTag(Tag, Item, 94)) return;
   switch (Tag) {
     case 93: FAlwaysHorizontal = OneIfExactlyOne(Item); break;
-    case 94: FTextPosition = Item.AsByte(); break;
-    case 95: FEndType = Item.AsByte(); break;
-    case 96: FLabeling = Item.AsByte(); break;
     case 97: FInnerGuide = OneIfExactlyOne(Item); break;
     case 98: FOuterGuide = OneIfExactlyOne(Item); break;
     default: break;

@@ -124,6 +124,10 @@ class TDimLine : public TFigure {
   // italic, auto label), the common head of every kind's record.
   void WriteDimensionHead(TMemoryStream& Stream) const;
   bool ApplyDimensionHead(std::uint8_t Tag, const TTaggedItem& Item);
+  // Tags First to First + 2 (text position, end type, labeling), where every
+  // kind's record lays them out in that order after its own flags.
+  void WriteLayoutTags(TMemoryStream& Stream, std::uint8_t First) const;
+  bool ApplyLayoutTag(std::uint8_t Tag, const TTaggedItem& Item, std::uint8_t First);
   // The kind's labeling switch for its measured points (none by default).
   virtual void UpdateLabeling() {}
 
