@@ -20,6 +20,7 @@
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "tests/cad/figures/fake_drawing.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -29,16 +30,7 @@ namespace {
 using test::ExpectPoint;
 constexpr double kPi = std::numbers::pi;
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TEllipse::Install();
-    TArc::Install();
-    TElpArc::Install();
-    TCircle::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TEllipse, TArc, TElpArc, TCircle> kInstalled;
 
 std::unique_ptr<TArc> Arc(double X, double Y, double R, double S, double E, IDrawingServices* D = nullptr,
                           TArcStyle Style = TArcStyle::asOpen, std::int32_t Brush = 1) {

@@ -6,6 +6,7 @@
 #include "cad/base/records/tagged.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "tests/cad/figures/installed_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,7 @@
 namespace orv {
 namespace {
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TRectangle::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TRectangle> kInstalled;
 
 std::unique_ptr<TRectangle> Box(double X1, double Y1, double X2, double Y2, std::int32_t BrushStyle = 1) {
   return TRectangle::Create(1, X1, Y1, X2, Y2, 0, clBlack, BrushStyle, clWhite, nullptr, 1, nullptr);
