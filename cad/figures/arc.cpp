@@ -34,11 +34,6 @@ TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) 
   return R;
 }
 
-void AddSizedGrip(TFigure& F, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
-                  const TDoublePoint& P, std::int32_t Index) {
-  if (TModPoint* g = F.AddGripTo(List, Kind, Shape, Colour, P.x, P.y, Index)) g->FSize = Size;
-}
-
 // A stored style byte; anything unknown is an open arc.
 TArcStyle ArcStyleFromByte(std::uint8_t B) {
   return B <= static_cast<std::uint8_t>(TArcStyle::asChord) ? static_cast<TArcStyle>(B) : TArcStyle::asOpen;
@@ -695,16 +690,8 @@ void TElpArc::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
 }
 
 void TElpArc::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
-  const TDoublePoint C0 = ReadPoint(1);
-  const TDoublePoint A0 = Turned(C0, DoublePoint(C0.x + FRadiusX, C0.y), FAngle2);
-  const TDoublePoint B0 = Turned(C0, DoublePoint(C0.x, C0.y + FRadiusY), FAngle2);
-  TFigure::ScaleAbout(Base, XFactor, YFactor);
-  TDoublePoint A, B;
-  ScalePoint(Base, A0, A, XFactor, YFactor);
-  ScalePoint(Base, B0, B, XFactor, YFactor);
-  const TDoublePoint C = ReadPoint(1);
-  FRadiusX = PointDistance(C, A, true);
-  FRadiusY = PointDistance(C, B, true);
+  ScaleEllipseAbout(*this, Base, XFactor, YFactor, FRadiusX, FRadiusY);
+  // The next drawing takes the angles again from the scaled ends.
   FStartAngle = FEndAngle = 0.0;
 }
 

@@ -250,6 +250,26 @@ TEST(ElpArc, MirrorsRunBetweenTheMirroredEndsTheOtherWay) {
   EXPECT_NEAR(std::remainder(A->FAngle2 - R - 0.4, 2 * kPi), 0.0, 1e-9);
 }
 
+TEST(ElpArc, ScalingMeasuresTheRadiiAlongTheTurnedAxesAndTakesTheAnglesAgain) {
+  test::TFakeDrawing D;
+  // The first axis is vertical: the arc runs from (0, 10) to (-5, 0).
+  auto A = ElpArc(0, 0, 10, 5, 0.0, kPi / 2, kPi / 2, &D);
+  DrawIn(D, *A);
+  ExpectPoint(A->ReadPoint(2), 0, 10, 1e-3);
+  ExpectPoint(A->ReadPoint(3), -5, 0, 1e-3);
+  A->ScaleAbout(DoublePoint(0, 0), 2, 3);
+  EXPECT_NEAR(A->FRadiusX, 30, 1e-9);
+  EXPECT_NEAR(A->FRadiusY, 10, 1e-9);
+  EXPECT_EQ(A->FStartAngle, 0.0);  // unset until the next drawing
+  EXPECT_EQ(A->FEndAngle, 0.0);
+  DrawIn(D, *A);
+  EXPECT_NEAR(std::remainder(A->FAngle2 - kPi / 2, 2 * kPi), 0.0, 1e-9);
+  EXPECT_NEAR(std::remainder(A->FStartAngle, 2 * kPi), 0.0, 1e-6);
+  EXPECT_NEAR(std::remainder(A->FEndAngle - kPi / 2, 2 * kPi), 0.0, 1e-6);
+  ExpectPoint(A->ReadPoint(2), 0, 30, 1e-3);
+  ExpectPoint(A->ReadPoint(3), -10, 0, 1e-3);
+}
+
 TEST(Arc, SplitsAndCrossings) {
   auto A = Arc(0, 0, 10, 0.0, kPi);
   TFigureList Pieces;
