@@ -139,13 +139,7 @@ TEST(Ellipse, GripsOfEllipsesAndCircles) {
   }
 }
 
-// Drags grip Index of F to (X, Y) the way the editor does and applies it.
-void Drag(TFigure& F, std::int32_t Index, double X, double Y) {
-  auto Copy = F.MakeEditCopy();
-  TModPoint Grip(&F, gkShapePoint, 0, clBlue, 3.0, 0, 0, Index, 0);
-  F.GripDragPreview(nullptr, &Grip, Copy.get(), X, Y, 0);
-  F.GripDragDone(nullptr, &Grip, Copy.get(), X, Y, 0);
-}
+void Drag(TFigure& F, std::int32_t Index, double X, double Y) { test::DragGrip(F, gkShapePoint, Index, X, Y); }
 
 TEST(Ellipse, GreenGripTurnsTheAxisAwayFromThePointer) {
   test::TViewDrawing V;
