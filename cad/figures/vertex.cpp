@@ -29,14 +29,7 @@ TColor PenColorOf(const TFigure& F, std::uint8_t Greyed) {
 }
 
 // The point set and the angle line are polylines in all but their drawing:
-// their rubber band is a lime two-point polyline of their own class at the
-// press, and their edit copy a lime, unowned copy of their own class.
-template <class T>
-std::unique_ptr<TFigure> PolylineBandAs(double X, double Y) {
-  const TDoublePoint P = DoublePoint(X, Y);
-  return TPolyline::Create<T>({P, P}, 1, 1, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
-}
-
+// their edit copy is a lime, unowned copy of their own class.
 template <class T>
 std::unique_ptr<TFigure> PolylineEditCopyAs(T& From) {
   auto C = ClonePolylineAs<T>(From);
@@ -260,7 +253,7 @@ std::unique_ptr<TFigure> TPointSetClass::Construct(TLayer* Layer, std::uint8_t P
 }
 
 std::unique_ptr<TFigure> TPointSetClass::CreateRubberBand(double X, double Y) const {
-  return PolylineBandAs<TPointSet>(X, Y);
+  return TPolyline::CreateBand<TPointSet>(X, Y);
 }
 
 std::unique_ptr<TFigure> TPointSetClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
@@ -310,7 +303,7 @@ std::unique_ptr<TFigure> TAngleLineClass::Construct(TLayer* Layer, std::uint8_t 
 }
 
 std::unique_ptr<TFigure> TAngleLineClass::CreateRubberBand(double X, double Y) const {
-  return PolylineBandAs<TAngleLine>(X, Y);
+  return TPolyline::CreateBand<TAngleLine>(X, Y);
 }
 
 std::unique_ptr<TFigure> TAngleLineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
