@@ -57,6 +57,31 @@ void Extremes(std::initializer_list<double> Values, double& Max, double& Min) {
 // Label and menu pieces of every dimension kind
 
 template <class TDim>
+void ResetDimensionLabel(TDim& Dim, const char* Suffix) {
+  Dim.FLabel = "Label";
+  Dim.FPrefix.clear();
+  Dim.FSuffix = Suffix;
+  Dim.FAutoLabel = 1;
+  Dim.FFontName = "Courier New";
+  Dim.FFontSize = 4.0;
+  Dim.FBold = 0;
+  Dim.FItalic = 0;
+  Dim.FFontColor = 0;
+}
+
+template <class TDim>
+void CopyDimensionLabel(const TDim& From, TDim& To) {
+  To.FLabel = From.FLabel;
+  To.FPrefix = From.FPrefix;
+  To.FSuffix = From.FSuffix;
+  To.FAutoLabel = From.FAutoLabel;
+  To.FFontName = From.FFontName;
+  To.FFontSize = From.FFontSize;
+  To.FBold = From.FBold;
+  To.FItalic = From.FItalic;
+}
+
+template <class TDim>
 bool EditDimensionLabel(TDim& Dim) {
   QString Text = DecodeCodePage(Dim.FLabel);
   if (!PromptsOf(Dim).Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
@@ -95,6 +120,10 @@ TDimensionStyle DimensionLabelStyle(const TDim& Dim, std::string Text, TColor Li
   return S;
 }
 
+template void ResetDimensionLabel(TDimLine&, const char*);
+template void ResetDimensionLabel(TArcDimLine&, const char*);
+template void CopyDimensionLabel(const TDimLine&, TDimLine&);
+template void CopyDimensionLabel(const TArcDimLine&, TArcDimLine&);
 template bool EditDimensionLabel(TDimLine&);
 template bool EditDimensionLabel(TArcDimLine&);
 template void SetDimensionTextValue(TDimLine&, std::int32_t, const std::string&, std::int32_t, double);
@@ -159,16 +188,8 @@ const TFigureClass& TDimLine::Class() {
 void TDimLine::InitDefaults() {
   TFigure::InitDefaults();
   FPointCount = 3;
-  FLabel = "Label";
-  FPrefix.clear();
-  FSuffix.clear();
-  FAutoLabel = 1;
+  ResetDimensionLabel(*this, "");
   FTextPosition = 1;
-  FFontName = "Courier New";
-  FFontSize = 4.0;
-  FBold = 0;
-  FItalic = 0;
-  FFontColor = 0;
   FEndType = 1;
   FScale = FDrawing ? FDrawing->MapScale() : 1;
   FLabeling = 0;
@@ -287,15 +308,8 @@ std::unique_ptr<TFigure> TDimLine::CloneDimension() const {
 }
 
 void TDimLine::CopyValuesTo(TDimLine& Target) const {
-  Target.FLabel = FLabel;
-  Target.FPrefix = FPrefix;
-  Target.FSuffix = FSuffix;
-  Target.FAutoLabel = FAutoLabel;
+  CopyDimensionLabel(*this, Target);
   Target.FTextPosition = FTextPosition;
-  Target.FFontName = FFontName;
-  Target.FFontSize = FFontSize;
-  Target.FBold = FBold;
-  Target.FItalic = FItalic;
   Target.FEndType = FEndType;
   Target.FScale = FScale;
   Target.FLabeling = FLabeling;

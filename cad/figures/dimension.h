@@ -343,6 +343,13 @@ class TArcDimLine : public TArc {
 // FFontColor, FBold, FItalic) on different bases; these serve both (defined
 // in dimension.cpp for TDimLine and TArcDimLine only).
 
+// The label values of a new dimension: "Label", the auto label on, no prefix,
+// Suffix, 4-unit plain black "Courier New".
+template <class TDim>
+void ResetDimensionLabel(TDim& Dim, const char* Suffix);
+// The label values a copy takes over (the font colour is neither stored nor copied).
+template <class TDim>
+void CopyDimensionLabel(const TDim& From, TDim& To);
 // The label prompt: an answer becomes the label and turns the auto label off.
 template <class TDim>
 bool EditDimensionLabel(TDim& Dim);

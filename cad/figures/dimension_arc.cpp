@@ -75,15 +75,7 @@ std::unique_ptr<TArcDimLine> TArcDimLine::Create(TLayer* Layer, double X, double
 
 void TArcDimLine::InitDefaults() {
   TArc::InitDefaults();
-  FLabel = "Label";
-  FPrefix.clear();
-  FSuffix = "\xB0";
-  FAutoLabel = 1;
-  FFontName = "Courier New";
-  FFontSize = 4.0;
-  FBold = 0;
-  FItalic = 0;
-  FFontColor = 0;
+  ResetDimensionLabel(*this, "\xB0");  // the degree sign
   FDimPosition = 0;
   FGuideLength = 10.0;
   FDrawGuides = 1;
@@ -128,14 +120,7 @@ std::unique_ptr<TFigure> TArcDimLine::CloneFigure() {
   A->FPenWidth = FPenWidth;
   A->FPenColor = FPenColor;
   A->FPenStyle = FPenStyle;
-  A->FLabel = FLabel;
-  A->FPrefix = FPrefix;
-  A->FSuffix = FSuffix;
-  A->FAutoLabel = FAutoLabel;
-  A->FFontName = FFontName;
-  A->FFontSize = FFontSize;
-  A->FBold = FBold;
-  A->FItalic = FItalic;
+  CopyDimensionLabel(*this, *A);
   A->FDimPosition = FDimPosition;
   A->FGuideLength = FGuideLength;
   A->FDrawGuides = FDrawGuides;
