@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 #include "cad/base/geom/geometry.h"
 #include "cad/base/geom/number_text.h"
