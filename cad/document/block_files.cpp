@@ -176,27 +176,14 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     X = Drawing.WorkWidth() / 2.0;
     Y = Drawing.WorkHeight() / 2.0;
   }
-  DeselectAll(Drawing, 0);
   double MaxX = 0, MaxY = 0, MinX = 0, MinY = 0;
   block->GetBounds(MaxX, MaxY, MinX, MinY);
   block->MoveBy(X - (MinX + MaxX) / 2.0, Y - (MaxY + MinY) / 2.0);
 
-  auto* inserted = static_cast<TBlock*>(Drawing.AppendFigure(std::move(read)));
-  inserted->FName = inserted->FBlockName + std::to_string(inserted->FHandle);
-  inserted->SelectFigure();
-  inserted->FKeepRatio = 1;
-  Drawing.SetHasSelection();
-
-  // Members that all came from one layer go on the target layer; members of
-  // several layers keep theirs.
-  const TLayer* first = inserted->FMembers.front()->FLayer;
-  const bool oneLayer = std::all_of(inserted->FMembers.begin(), inserted->FMembers.end(),
-                                    [first](const std::unique_ptr<TFigure>& m) { return m->FLayer == first; });
-  if (oneLayer)
-    for (auto& m : inserted->FMembers) m->FLayer = target;
-
-  // A map scale below 1 is no scale: such a block is taken as it is.
-  const std::int32_t blockScale = inserted->FMapScale;
+  // A map scale below 1 is no scale: such a block is taken as it is. The
+  // block is rescaled before it joins the drawing, so that a factor that
+  // carries its points past the largest double leaves the drawing untouched.
+  const std::int32_t blockScale = block->FMapScale;
   const std::int32_t drawingScale = Drawing.MapScale();
   if (blockScale >= 1 && drawingScale >= 1 && blockScale != drawingScale) {
     bool rescale = false;
@@ -210,9 +197,28 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     }
     if (rescale) {
       const double k = static_cast<double>(blockScale) / static_cast<double>(drawingScale);
-      inserted->ScaleAbout(inserted->ReadPoint(1), k, k);
+      block->ScaleAbout(block->ReadPoint(1), k, k);
+      if (!BoundsFinite(*block)) {
+        if (Damaged) *Damaged = true;
+        return nullptr;
+      }
     }
   }
+
+  DeselectAll(Drawing, 0);
+  auto* inserted = static_cast<TBlock*>(Drawing.AppendFigure(std::move(read)));
+  inserted->FName = inserted->FBlockName + std::to_string(inserted->FHandle);
+  inserted->SelectFigure();
+  inserted->FKeepRatio = 1;
+  Drawing.SetHasSelection();
+
+  // Members that all came from one layer go on the target layer; members of
+  // several layers keep theirs.
+  const TLayer* first = inserted->FMembers.front()->FLayer;
+  const bool oneLayer = std::all_of(inserted->FMembers.begin(), inserted->FMembers.end(),
+                                    [first](const std::unique_ptr<TFigure>& m) { return m->FLayer == first; });
+  if (oneLayer)
+    for (auto& m : inserted->FMembers) m->FLayer = target;
 
   if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
   Drawing.RecordInsertUndo(inserted, 0);

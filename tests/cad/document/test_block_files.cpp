@@ -381,6 +381,15 @@ TEST(BlockFiles, DamagedUnreadableAndForeignFiles) {
     EXPECT_EQ(s.d.FigureCount(), 0);
   }
 
+  // Sound, but rescaled past the largest double: nothing goes in.
+  s.d.SetRescaleToMap(TMapRescale::rsAlways);
+  const ByteBuffer huge = BlockRecord(s.d, {{0, 0, 1e307, 0, 0}}, 2000000000, 1);
+  bool isDamaged = false;
+  EXPECT_EQ(InsertBlockStream(s.d, 0, Span(huge), 5, 5, &isDamaged), nullptr);
+  EXPECT_TRUE(isDamaged);
+  EXPECT_EQ(s.d.FigureCount(), 0);
+  EXPECT_EQ(s.d.UndoCursor(), 0);
+
   // An unreadable file: its name and the reason.
   s.prompts.Clear();
   EXPECT_EQ(InsertBlockFile(s.d, 0, s.File("nowhere.dfb"), 5, 5), nullptr);
