@@ -292,9 +292,10 @@ TEST(BlockFiles, AnotherMapScaleIsRescaledAboutTheFirstPointAsTheSettingSays) {
     EXPECT_DOUBLE_EQ(r.x1, 45.0);  // about the first point: the lower left corner stays
     EXPECT_DOUBLE_EQ(r.y1, 48.0);
     ASSERT_EQ(s.prompts.Calls().size(), c.Asked ? 1u : 0u);
-    if (c.Asked)
+    if (c.Asked) {
       EXPECT_EQ(s.prompts.Calls()[0].Text,
                 QStringLiteral("Draftel will Rescale the block accoridng to the MapScale differences."));
+    }
   }
 }
 
