@@ -10,6 +10,8 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +40,7 @@
 #include "cad/figures/vertex.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
+#include "platform/system/system.h"
 
 namespace orv {
 namespace {
@@ -1161,9 +1164,24 @@ void ExpectCentredAt(const TFigure& F, double X, double Y) {
   EXPECT_NEAR((r.y1 + r.y2) / 2, Y, 1e-9);
 }
 
+// The settings of this test program kept in Dir, with "BlockDir" naming Dir;
+// the user's own settings place again afterwards.
+struct TScopedBlockDir {
+  explicit TScopedBlockDir(const QTemporaryDir& Dir) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Dir.filePath("settings"));
+    QSettings set(QSettings::IniFormat, QSettings::UserScope, kSettingsOrganization, kSettingsApplication);
+    set.setValue("Software/Corvantis/Draftel/Settings/BlockDir", Dir.path());
+  }
+  ~TScopedBlockDir() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  }
+};
+
 TEST(DraftelBlocks, TheDialogToolInsertsTheChosenBlockAtTheClickAndOneUndoTakesItOut) {
   QTemporaryDir dir;
   const QString file = MakeBlockFile(dir);
+  TScopedBlockDir blockDir(dir);
   Editor e;
   TScriptedPrompts prompts;
   e.D().SetPrompts(&prompts);
@@ -1175,6 +1193,7 @@ TEST(DraftelBlocks, TheDialogToolInsertsTheChosenBlockAtTheClickAndOneUndoTakesI
   ASSERT_EQ(prompts.Calls().size(), 1u);
   EXPECT_EQ(prompts.Calls()[0].Kind, TPromptKind::OpenFile);
   EXPECT_EQ(prompts.Calls()[0].Filter, QStringLiteral("Draftel Blocks (*.dfb)|*.DFB"));
+  EXPECT_EQ(prompts.Calls()[0].Initial, dir.path());  // the dialog opens in the block folder
   ASSERT_EQ(e.D().FigureCount(), 2);
   auto* b = dynamic_cast<TBlock*>(e.D().FigureAt(1));
   ASSERT_NE(b, nullptr);
