@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/base/records/undo_action.h"
@@ -275,6 +276,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // Rebuilds FSelection from the figures' flags and publishes its GUI states.
   void RebuildSelectionState();
   const std::vector<std::unique_ptr<TModPoint>>& Grips() const { return FGrips; }
+  // While a grip batch is open, removed grips are only noted and leave the
+  // grip list in one pass when the batch closes: selecting or deselecting
+  // every figure of a large drawing would otherwise shift the list once per
+  // grip. Batches nest; nothing may read the grip list inside one.
+  void BeginGripBatch() { ++FGripBatch; }
+  void EndGripBatch();
   TDoubleRect GetSelectionBounds() override;
   TDoubleRect GetDrawingBounds() override;
 
@@ -483,6 +490,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::vector<TFigure*> FSelection;
   bool FHasSelection = false;
   std::vector<std::unique_ptr<TModPoint>> FGrips;
+  std::int32_t FGripBatch = 0;
+  std::unordered_set<const TModPoint*> FRemovedGrips;
   TUndoList FUndoList;
   std::int32_t FUndoCursor = 0;
   std::vector<std::unique_ptr<TPattern>> FPatterns;
@@ -544,6 +553,18 @@ class TUndoRecordingOff {
  private:
   TDLDrawing& FDrawing;
   bool FSaved;
+};
+
+// Holds a grip batch of the drawing open for its lifetime.
+class TGripBatch {
+ public:
+  explicit TGripBatch(TDLDrawing& Drawing) : FDrawing(Drawing) { FDrawing.BeginGripBatch(); }
+  ~TGripBatch() { FDrawing.EndGripBatch(); }
+  TGripBatch(const TGripBatch&) = delete;
+  TGripBatch& operator=(const TGripBatch&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
 };
 
 }  // namespace orv

@@ -233,8 +233,11 @@ void TDLDrawing::DrawFigureExtras() {
 
 void TDLDrawing::RebuildSelectionState() {
   FSelection.clear();
-  for (auto& f : FFigures)
-    if (f->FSelected) f->RefreshGrips();
+  {
+    const TGripBatch batch(*this);
+    for (auto& f : FFigures)
+      if (f->FSelected) f->RefreshGrips();
+  }
   DrawSelectionOverlay();
   CollectSelected(FSelection);
   PublishSelectionState();
