@@ -2,6 +2,7 @@
 
 #include "cad/base/geom/number_text.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "platform/system/codepage.h"
 #include "platform/system/system.h"
 
 namespace orv {
@@ -177,9 +179,15 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   input.ToolKind = FToolKind;
   input.Attach();
   SetCursorForTool();
+  // Every state is registered now: the component hears them all, in order.
+  SubscribeGUIStates();
+  FFileName = NextDrawingName();
 }
 
 TDraftel::~TDraftel() {
+  // Nothing may call the component back while its parts are torn down.
+  UnsubscribeGUIStates();
+  FOnGUIEvent = nullptr;
   FToolFigure.reset();
   FOverlayShown = false;
   if (FView) {
@@ -454,6 +462,7 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
       }
       FClickCount = 0;
       ClearToolFigure();
+      if (right) ShowPopupMenu(X, Y);
       break;
     case tkZoomArea:
     case tkDetailArea:
@@ -794,10 +803,12 @@ void TDraftel::SnapPoint(double& X, double& Y) const { FView->Input().SnapPoint(
 
 namespace {
 
+constexpr std::int32_t kShiftMask = 1;
 constexpr std::int32_t kCtrlMask = 2;
+constexpr std::int32_t kAltMask = 4;
 
 bool FileKeyOf(int Key, std::int32_t Mask, TDraftel::TFileKey& FileKey) {
-  if (Mask != kCtrlMask) return false;
+  if ((Mask & ~kShiftMask) != kCtrlMask) return false;
   switch (Key) {
     case Qt::Key_N: FileKey = TDraftel::TFileKey::New; return true;
     case Qt::Key_O: FileKey = TDraftel::TFileKey::Open; return true;
@@ -806,33 +817,152 @@ bool FileKeyOf(int Key, std::int32_t Mask, TDraftel::TFileKey& FileKey) {
   }
 }
 
+// The keys of the built-in table: each is taken (consumed) even when its Ctrl
+// condition is not met.
+bool BuiltInKey(int Key) {
+  switch (Key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+    case Qt::Key_0:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_6:
+    case Qt::Key_9: return true;
+    default: return Key >= Qt::Key_A && Key <= Qt::Key_Z;
+  }
+}
+
+// The editor's shift set: Shift 1, Alt 2, Ctrl 4.
+TShiftState ShiftOfMask(std::int32_t Mask) {
+  TShiftState s = 0;
+  if (Mask & kShiftMask) s |= ssShift;
+  if (Mask & kAltMask) s |= ssAlt;
+  if (Mask & kCtrlMask) s |= ssCtrl;
+  return s;
+}
+
 }  // namespace
 
 bool TDraftel::TakesKey(int Key, std::int32_t Mask) const {
   if (Key == Qt::Key_Escape) return true;
-  if (Key == Qt::Key_X && Mask == kCtrlMask) return true;
-  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) return true;
-  TFileKey fileKey;
-  return FileKeyOf(Key, Mask, fileKey) && OnFileKey;
+  if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey)) return FDrawing->KeyCommands() || OnFileKey;
+  if (!FDrawing->KeyCommands()) return false;
+  if (IsRedoKey(Key, Mask)) return true;
+  // Its Ctrl keys win over the window's shortcuts while the drawing has the focus.
+  return (Mask & kCtrlMask) && BuiltInKey(Key);
 }
 
 bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
+  const TShiftState shift = ShiftOfMask(Mask);
+  // A running rubber band hears the key first.
+  if (FToolFigure && FClickCount > 0) {
+    EraseOverlay();
+    std::uint16_t key = static_cast<std::uint16_t>(Key & 0xFFFF);
+    bool finish = false;
+    std::int32_t step = FClickCount;
+    const bool taken = FToolFigure->RubberBandKey(step, key, finish, shift);
+    FClickCount = step;
+    ShowOverlay();
+    if (finish) {
+      InsertToolFigure(shift);
+      return taken;
+    }
+    if (taken) return true;
+  }
+  bool handled = false;
+  if (OnKeyStroke) {
+    bool canHandle = true;
+    OnKeyStroke(this, Key, shift, canHandle);
+    handled = true;
+    if (!canHandle) return true;
+  }
+  // A host whose project is more than this drawing answers the file keys itself.
+  if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey) && OnFileKey) {
+    OnFileKey(fileKey);
+    return true;
+  }
   if (Key == Qt::Key_Escape) {
     CancelTool();
     return true;
   }
-  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) {
-    FDrawing->Redo();
+  if (!FDrawing->KeyCommands()) return handled;
+  if (IsRedoKey(Key, Mask)) {
+    DoGUICommand(22);
     return true;
   }
-  if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey)) {
-    if (!OnFileKey) return false;
-    OnFileKey(fileKey);
-    return true;
+  if (!BuiltInKey(Key)) return handled;
+  const bool ctrl = (Mask & kCtrlMask) != 0;
+  TDLDrawing& d = *FDrawing;
+  switch (Key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const double unit = ctrl ? 20.0 : 1.0;
+      double dx = Key == Qt::Key_Left ? -unit : Key == Qt::Key_Right ? unit : 0.0;
+      double dy = Key == Qt::Key_Up ? unit : Key == Qt::Key_Down ? -unit : 0.0;
+      if (FView->VerticalZero() == TVertZero::vzTop) dy = -dy;
+      if (FView->HorizontalZero() == THorzZero::vzRight) dx = -dx;
+      bool canMove = true;
+      if (OnMoveByArrows) OnMoveByArrows(this, dx, dy, canMove);
+      if (canMove) MoveSelection(d, dx, dy);
+      Refresh();
+      return true;
+    }
+    case Qt::Key_Delete: {
+      const QWidget* focus = QApplication::focusWidget();
+      if (focus && (focus == this || isAncestorOf(focus))) {
+        DeleteSelection(d);
+        Refresh();
+      }
+      return true;
+    }
+    default: break;
   }
-  // Ctrl+X is taken even before the drawing has a cut command, so that it
-  // never reaches a shortcut of the window (such as an Exit on the same key).
-  return Key == Qt::Key_X && Mask == kCtrlMask;
+  if (!ctrl) return true;
+  switch (Key) {
+    case Qt::Key_0: FView->SetGuideTrace(TGuideTraces::gtNone); break;
+    case Qt::Key_3: FView->SetGuideTrace(TGuideTraces::gtThirty); break;
+    case Qt::Key_4: FView->SetGuideTrace(TGuideTraces::gtFortyFive); break;
+    case Qt::Key_6: FView->SetGuideTrace(TGuideTraces::gtSixty); break;
+    case Qt::Key_9: FView->SetGuideTrace(TGuideTraces::gtNinty); break;
+    case Qt::Key_A:
+      SelectAll(d, FView->ActiveLayer());
+      Refresh();
+      break;
+    case Qt::Key_B: lower(); break;
+    case Qt::Key_F: raise(); break;
+    case Qt::Key_D: DoGUICommand(189); break;
+    case Qt::Key_G:
+      if (Mask & kShiftMask)
+        UngroupSelection(d);
+      else
+        GroupSelection(d);
+      Refresh();
+      break;
+    case Qt::Key_L: {
+      if (d.Selection().empty()) break;
+      TFigure* f = d.Selection().front();
+      QString name = DecodeCodePage(f->FName);
+      if (d.Prompts().Input(TInputKind::Line, QStringLiteral("Edit Name"),
+                            QStringLiteral("Enter the new name for the selected figure"), name)) {
+        f->FName = EncodeCodePage(name);
+        d.SetModified(true);
+      }
+      break;
+    }
+    case Qt::Key_M: MakeBlock(); break;
+    case Qt::Key_N: FileNew(); break;
+    case Qt::Key_O: FileOpen(); break;
+    case Qt::Key_S: FileSave(); break;
+    case Qt::Key_Z: DoGUICommand(21); break;
+    default: break;  // the clipboard, print, detail and polyline keys are built with their commands
+  }
+  return true;
 }
 
 }  // namespace orv

@@ -83,6 +83,8 @@ struct TSelectionCounts {
 
 // The values published for the GUI (and the index of a character set in it).
 std::int32_t CharsetIndex(std::uint8_t Charset);
+// The character set at Index of that table; false (Charset untouched) outside 0..17.
+bool CharsetAtIndex(std::int32_t Index, std::uint8_t& Charset);
 
 class TText;
 
@@ -365,7 +367,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TModPoint* AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size, double X,
                      double Y, std::int32_t Index, double Z, std::uint8_t Hidden, std::uint8_t Extra) override;
   void RemoveGrip(TModPoint* Grip) override;
-  void JoinEndAtPoint(TLine* /*Line*/, std::int32_t /*EndIndex*/, const TDoublePoint& /*Point*/) override {}
+  // Joins the line's end EndIndex (1 or its point count) to the lowest other
+  // figure the point hits; no hit leaves the joins (property_commands.cpp).
+  void JoinEndAtPoint(TLine* Line, std::int32_t EndIndex, const TDoublePoint& Point) override;
   std::int32_t GetPatternCount() const override { return static_cast<std::int32_t>(FPatterns.size()); }
   const TPattern* GetPattern(std::int32_t Index) const override;
   std::int32_t GetBrushPatternCount() const override { return 0; }

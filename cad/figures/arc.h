@@ -60,6 +60,14 @@ class TArc : public TFigure {
   // The other part of the circle: the angles exchanged.
   void InvertArc();
   void SetArcStyle(TArcStyle Style);
+  bool ApplyArcStyle(TArcStyle Style) override {
+    SetArcStyle(Style);
+    return true;
+  }
+  bool InvertArcDirection() override {
+    InvertArc();
+    return true;
+  }
 
   void InitDefaults() override;
   std::string GetTypeName() const override { return "Arc"; }
@@ -134,6 +142,14 @@ class TElpArc : public TFigure {
   bool AngleInArc(double A) const { return orv::AngleInArc(FStartAngle, FEndAngle, A); }
   void InvertArc();
   void SetArcStyle(TArcStyle Style);
+  bool ApplyArcStyle(TArcStyle Style) override {
+    SetArcStyle(Style);
+    return true;
+  }
+  bool InvertArcDirection() override {
+    InvertArc();
+    return true;
+  }
 
   void InitDefaults() override;
   std::string GetTypeName() const override { return "ElpArc"; }

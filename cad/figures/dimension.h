@@ -83,7 +83,7 @@ class TDimLine : public TFigure {
 
   void InitDefaults() override;
   bool EditFigure() override;
-  void SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+  bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   void BuildGrips(TGripList& List) override;
   // In the hit region (a dimension never drawn has none).
@@ -309,7 +309,7 @@ class TArcDimLine : public TArc {
   void InitDefaults() override;
   std::string GetTypeName() const override { return "ArcDimLine"; }
   bool EditFigure() override;
-  void SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+  bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   // The guide grip (index 5, while guides are drawn), then the arc's grips.
   void BuildGrips(TGripList& List) override;

@@ -125,18 +125,19 @@ bool TArcDimLine::EditFigure() {
   return true;
 }
 
-void TArcDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
+bool TArcDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
                                double Number) {
   switch (Code) {
     case 7: FFontName = Text; break;
     case 8: FFontSize = Number; break;
-    case 10: FFontColor = SafeRound(Number); return;
+    case 10: FFontColor = SafeRound(Number); return true;
     case 12: FBold = Flag ? 1 : 0; break;
     case 13: FItalic = Flag ? 1 : 0; break;
-    default: return;
+    default: return false;
   }
   FBoundsStale = 1;
   FreeRegion();
+  return true;
 }
 
 void TArcDimLine::BuildGrips(TGripList& List) {

@@ -1,0 +1,195 @@
+#include "cad/document/property_commands.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cad/document/drawing.h"
+#include "cad/document/selection.h"
+#include "cad/document/undo_history.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+
+namespace orv {
+
+namespace {
+
+std::int32_t RoundToInt(double X) {
+  if (!std::isfinite(X)) return 0;
+  return static_cast<std::int32_t>(std::nearbyint(std::clamp(X, -2147483648.0, 2147483647.0)));
+}
+
+void SetStyleBit(TFont& Font, TFontStyles Bit, bool On) {
+  Font.Style = static_cast<TFontStyles>(On ? (Font.Style | Bit) : (Font.Style & ~Bit));
+}
+
+// Runs Change on every selected figure, each recorded before it changes; the
+// action is kept only when some figure answered that it changed.
+template <class Fn>
+bool ModifySelected(TDLDrawing& Drawing, Fn Change) {
+  auto Action = std::make_unique<TUndoAction>(TUndoKind::ukModify);
+  bool Any = false;
+  std::vector<TFigure*> Selected = Drawing.Selection();
+  for (TFigure* F : Selected) {
+    const ByteBuffer Before = F->RecordBytes();
+    if (!Change(*F)) continue;
+    Any = true;
+    Action->Figures.push_back(F);
+    Action->Before.push_back(TUndoState::FromRecord(Before));
+    F->NotifyModified();  // the drawing hears of it (OnFigureModify)
+  }
+  if (!Any) return false;
+  if (Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(Action));
+  Drawing.SetModified(true);
+  Drawing.Refresh();
+  return true;
+}
+
+}  // namespace
+
+bool ApplyTextValue(TDLDrawing& Drawing, std::int32_t Code, const std::string& Text, bool Flag,
+                    std::int32_t Value, double X) {
+  std::vector<TFigure*> Selected = Drawing.Selection();
+  // The records before the change: a selection none of which takes the value
+  // leaves no undo step behind.
+  auto Action = std::make_unique<TUndoAction>(TUndoKind::ukModify);
+  for (TFigure* F : Selected) TDLDrawing::SnapshotFigure(*Action, F);
+  bool Took = false;
+  for (TFigure* F : Selected) {
+    if (!F->FSelected) continue;
+    if (F->SetTextValue(Code, Text, Flag ? 1 : 0, Value, X)) Took = true;
+    if (Drawing.OnFigureModify) Drawing.OnFigureModify(&Drawing, F);
+  }
+  if (Took) {
+    if (Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(Action));
+    // A changed text is an unsaved change like any other edit.
+    Drawing.SetModified(true);
+    Drawing.Refresh();
+    return true;
+  }
+  TFont Font = Drawing.Font();
+  switch (Code) {
+    case 7: Font.Name = Text; break;
+    case 9: Font.Charset = static_cast<std::uint8_t>(std::clamp(RoundToInt(X), 0, 255)); break;
+    case 10: Font.Color = RoundToInt(X); break;
+    case 11: Font.Style = static_cast<TFontStyles>(Value & (fsBold | fsItalic | fsUnderline | fsStrikeOut)); break;
+    case 12: SetStyleBit(Font, fsBold, Flag); break;
+    case 13: SetStyleBit(Font, fsItalic, Flag); break;
+    case 14: SetStyleBit(Font, fsUnderline, Flag); break;
+    case 15: SetStyleBit(Font, fsStrikeOut, Flag); break;
+    default: break;
+  }
+  Drawing.SetFont(Font);
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+  return false;
+}
+
+void InvertArcs(TDLDrawing& Drawing) {
+  ModifySelected(Drawing, [](TFigure& F) { return F.InvertArcDirection(); });
+}
+
+void SetArcStyleOfSelection(TDLDrawing& Drawing, TArcStyle Style) {
+  if (!ModifySelected(Drawing, [Style](TFigure& F) { return F.ApplyArcStyle(Style); }))
+    Drawing.SetDefaultArcStyle(Style);
+}
+
+void SetSelectedPolylinesClosed(TDLDrawing& Drawing, bool Closed) {
+  const bool Any = ModifySelected(Drawing, [Closed](TFigure& F) {
+    auto* P = dynamic_cast<TPolyline*>(&F);
+    if (!P) return false;
+    P->SetClosed(Closed);
+    return true;
+  });
+  if (!Any) Drawing.SetDefaultPLineClosed(Closed);
+}
+
+void SetSelectedPolylineSegments(TDLDrawing& Drawing, bool Curve) {
+  ModifySelected(Drawing, [Curve](TFigure& F) {
+    auto* P = dynamic_cast<TPolyline*>(&F);
+    if (!P) return false;
+    if (Curve)
+      P->CurveAll();
+    else
+      P->LineAll();
+    return true;
+  });
+}
+
+void FlipSelectedPictures(TDLDrawing& Drawing, bool Horizontal) {
+  ModifySelected(Drawing, [Horizontal](TFigure& F) { return F.FlipPicture(Horizontal); });
+}
+
+void SetPicturesTransparent(TDLDrawing& Drawing, bool Value) {
+  ModifySelected(Drawing, [Value](TFigure& F) { return F.SetPictureTransparent(Value); });
+}
+
+void TDLDrawing::JoinEndAtPoint(TLine* Line, std::int32_t EndIndex, const TDoublePoint& Point) {
+  if (!Line) return;
+  TFigure* Target = nullptr;
+  for (const auto& F : FFigures) {
+    if (F.get() == Line) continue;
+    if (F->HitTest(Point.x, Point.y)) {
+      Target = F.get();  // the figure list runs bottom first: the lowest hit wins
+      break;
+    }
+  }
+  if (Target) {
+    if (EndIndex == 1)
+      Line->SetStartJoin(Target);
+    else if (EndIndex == Line->FPointCount)
+      Line->SetEndJoin(Target);
+  }
+  Refresh();
+  MarkModified();
+}
+
+void JoinSelectedEnds(TDLDrawing& Drawing) {
+  std::vector<TFigure*> Selected = Drawing.Selection();
+  for (TFigure* F : Selected) {
+    auto* L = dynamic_cast<TLine*>(F);
+    if (!L || L->FPointCount < 1) continue;
+    Drawing.JoinEndAtPoint(L, 1, L->ReadPoint(1));
+    Drawing.JoinEndAtPoint(L, L->FPointCount, L->ReadPoint(L->FPointCount));
+  }
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+void ClearSelectedJoins(TDLDrawing& Drawing) {
+  std::vector<TFigure*> Selected = Drawing.Selection();
+  for (TFigure* F : Selected)
+    if (auto* L = dynamic_cast<TLine*>(F)) L->ClearJoins();
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+void OffsetSelection(TDLDrawing& Drawing, double Distance) {
+  if (!std::isfinite(Distance)) return;
+  if (Drawing.VerticalZero() == static_cast<std::int32_t>(TVertZero::vzBottom)) Distance = -Distance;
+  std::vector<TFigure*> Selected;
+  Drawing.CollectSelected(Selected);
+  if (Selected.empty()) return;
+  DeselectAll(Drawing, 0);
+  auto Action = std::make_unique<TUndoAction>(TUndoKind::ukInsert);
+  for (TFigure* F : Selected) {
+    std::unique_ptr<TFigure> Copy = F->MakeOffsetCopy(Distance);
+    if (!Copy) continue;
+    Copy->FSelected = true;
+    TFigure* Added = Drawing.AppendFigure(std::move(Copy));
+    Action->Figures.push_back(Added);
+    ++Added->FUndoRefs;
+    if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
+  }
+  Drawing.SetHasSelection();
+  if (!Action->Figures.empty()) {
+    if (Drawing.RecordUndo())
+      Drawing.AddUndoAction(std::move(Action));
+    else
+      for (TFigure* F : Action->Figures) --F->FUndoRefs;
+  }
+  Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+}  // namespace orv

@@ -1,0 +1,185 @@
+// Transforms of the selection and the property commands on it.
+#include "cad/document/transform_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "cad/document/drawing.h"
+#include "cad/document/insertion.h"
+#include "cad/document/property_commands.h"
+#include "cad/document/selection.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+#include "cad/figures/text.h"
+
+namespace orv {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The records of every figure, in figure order.
+std::vector<ByteBuffer> Records(TDLDrawing& D) {
+  std::vector<ByteBuffer> r;
+  for (const auto& f : D.Figures()) r.push_back(f->RecordBytes());
+  return r;
+}
+
+TLine* Line(TDLDrawing& D, double X1, double Y1, double X2, double Y2, bool Select = true) {
+  return AddLine(D, 0, 1, X1, Y1, X2, Y2, 0, clBlack, 0, Select);
+}
+
+TEST(TransformCommands, ArraysAndTheirLimits) {
+  struct Case {
+    const char* name;
+    std::function<bool(TDLDrawing&)> run;
+    bool done;
+    int figures;  // after, from one selected line
+  };
+  const Case cases[] = {
+      {"rect 3 x 2", [](TDLDrawing& D) { return ArrayRectSelection(D, 3, 2, 10, 5); }, true, 6},
+      {"polar pi/2", [](TDLDrawing& D) { return ArrayPolarSelection(D, DoublePoint(0, 0), kPi / 2); }, true, 4},
+      {"polar -pi/3", [](TDLDrawing& D) { return ArrayPolarSelection(D, DoublePoint(0, 0), -kPi / 3); }, true, 6},
+      {"polar step 0", [](TDLDrawing& D) { return ArrayPolarSelection(D, DoublePoint(0, 0), 0.0); }, false, 1},
+      {"polar step nan", [](TDLDrawing& D) { return ArrayPolarSelection(D, DoublePoint(0, 0), NAN); }, false, 1},
+      {"polar tiny step", [](TDLDrawing& D) { return ArrayPolarSelection(D, DoublePoint(0, 0), 1e-9); }, false, 1},
+      {"rect too many", [](TDLDrawing& D) { return ArrayRectSelection(D, 1000, 101, 1, 1); }, false, 1},
+      {"rect 0 rows", [](TDLDrawing& D) { return ArrayRectSelection(D, 3, 0, 1, 1); }, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDLDrawing D;
+    Line(D, 10, 0, 20, 0);
+    D.RebuildSelectionState();
+    D.ClearUndo();
+    int inserted = 0;
+    D.OnObjectInserted = [&](void*, TInsertReason) { ++inserted; };
+    const auto before = Records(D);
+    EXPECT_EQ(c.run(D), c.done);
+    EXPECT_EQ(D.FigureCount(), c.figures);
+    EXPECT_EQ(D.UndoCursor(), c.done ? 1 : 0);
+    EXPECT_EQ(inserted, c.done ? 1 : 0);
+    if (c.done) {
+      // Copies stay unselected; one undo removes them all.
+      EXPECT_FALSE(D.FigureAt(D.FigureCount() - 1)->FSelected);
+      D.Undo();
+      EXPECT_EQ(Records(D), before);
+    }
+  }
+  // The offsets of the rectangular array and the angles of the polar one.
+  TDLDrawing D;
+  Line(D, 10, 0, 20, 0);
+  D.RebuildSelectionState();
+  ASSERT_TRUE(ArrayPolarSelection(D, DoublePoint(0, 0), -kPi / 3));
+  EXPECT_NEAR(D.FigureAt(1)->ReadPoint(1).x, 10 * std::cos(-kPi / 3), 1e-9);
+  EXPECT_NEAR(D.FigureAt(1)->ReadPoint(1).y, 10 * std::sin(-kPi / 3), 1e-9);
+}
+
+TEST(TransformCommands, MirrorDuplicateLeavesSourcesAndSelectsTheCopies) {
+  TDLDrawing D;
+  TLine* src = Line(D, 10, 10, 20, 10);
+  D.RebuildSelectionState();
+  D.ClearUndo();
+  const auto before = Records(D);
+  MirrorSelection(D, DoublePoint(0, 0), DoublePoint(0, 1), true);
+  ASSERT_EQ(D.FigureCount(), 2);
+  EXPECT_FALSE(src->FSelected);
+  EXPECT_NEAR(src->ReadPoint(1).x, 10, 1e-12);
+  TFigure* copy = D.FigureAt(1);
+  EXPECT_TRUE(copy->FSelected);
+  EXPECT_NEAR(copy->ReadPoint(1).x, -10, 1e-9);
+  EXPECT_EQ(D.UndoCursor(), 1);  // one insert action, no modify action
+  EXPECT_EQ(D.UndoList()[0]->Kind, TUndoKind::ukInsert);
+  D.Undo();
+  EXPECT_EQ(Records(D), before);
+  // Without Duplicate the figure itself turns, and undo brings its record back.
+  SelectAll(D, 0);
+  D.ClearUndo();
+  MirrorSelection(D, DoublePoint(0, 0), DoublePoint(0, 1), false);
+  EXPECT_NEAR(src->ReadPoint(2).x, -20, 1e-9);
+  D.Undo();
+  EXPECT_EQ(Records(D), before);
+}
+
+TEST(PropertyCommands, TextValueTakenByATextSetsModifiedElseTheDrawingFont) {
+  TDLDrawing D;
+  AddText(D, 0, "abc", 10, 10, 0, 5, 0, "Arial", 0, clBlack, true);
+  D.RebuildSelectionState();
+  D.SetModified(false);
+  D.ClearUndo();
+  const auto before = Records(D);
+  EXPECT_TRUE(ApplyTextValue(D, 12, {}, true, 0, 0));
+  EXPECT_TRUE(static_cast<TText*>(D.FigureAt(0))->FFont.Style & fsBold);
+  EXPECT_FALSE(D.Font().Style & fsBold);
+  EXPECT_TRUE(D.Modified());  // the edit is not lost by a New without a question
+  D.Undo();
+  EXPECT_EQ(Records(D), before);
+  // A line does not take text values: the drawing's font does, and no undo step is left.
+  TDLDrawing L;
+  Line(L, 0, 0, 10, 10);
+  L.RebuildSelectionState();
+  L.ClearUndo();
+  EXPECT_FALSE(ApplyTextValue(L, 12, {}, true, 0, 0));
+  EXPECT_TRUE(L.Font().Style & fsBold);
+  EXPECT_EQ(L.UndoCursor(), 0);
+}
+
+TEST(PropertyCommands, StyleSettersWithAndWithoutASelection) {
+  TDLDrawing D;
+  TLine* l = Line(D, 0, 0, 10, 10);
+  D.RebuildSelectionState();
+  D.ClearUndo();
+  const auto before = Records(D);
+  int modified = 0;
+  D.OnFigureModify = [&](void*, TFigure*) { ++modified; };
+  D.SetDefaultPenColor(clRed);
+  EXPECT_EQ(l->FPenColor, clRed);
+  EXPECT_NE(D.DefaultPenColor(), clRed);
+  EXPECT_EQ(modified, 1);
+  D.Undo();
+  EXPECT_EQ(Records(D), before);
+  DeselectAll(D, 0);
+  D.SetDefaultPenColor(clRed);
+  EXPECT_EQ(D.DefaultPenColor(), clRed);
+  // Closing polylines: none selected makes it the default, and no undo step.
+  D.ClearUndo();
+  SetSelectedPolylinesClosed(D, true);
+  EXPECT_TRUE(D.DefaultPLineClosed());
+  EXPECT_EQ(D.UndoCursor(), 0);
+}
+
+TEST(PropertyCommands, JoinEndAtPointTakesTheLowestOfStackedFigures) {
+  TDLDrawing D;
+  TLine* lower = Line(D, 0, 10, 20, 10, false);
+  TLine* upper = Line(D, 0, 10, 20, 10, false);
+  TLine* joined = Line(D, 10, 10, 10, 30, true);
+  D.RebuildSelectionState();
+  JoinSelectedEnds(D);
+  EXPECT_EQ(joined->FStartJoin, lower);
+  EXPECT_EQ(joined->FEndJoin, nullptr);
+  (void)upper;
+  ClearSelectedJoins(D);
+  EXPECT_EQ(joined->FStartJoin, nullptr);
+}
+
+TEST(PropertyCommands, OffsetCopiesBecomeTheSelection) {
+  TDLDrawing D;
+  const TDoublePointArr sq{DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(10, 10), DoublePoint(0, 10)};
+  AddPolyline(D, 0, sq, 1, 0, clBlack, 0, 0, clWhite, true, true);
+  AddPolyline(D, 0, sq, 1, 0, clBlack, 0, 0, clWhite, true, true);
+  D.RebuildSelectionState();
+  D.ClearUndo();
+  const auto before = Records(D);
+  OffsetSelection(D, 3.0);
+  ASSERT_EQ(D.FigureCount(), 4);
+  EXPECT_FALSE(D.FigureAt(0)->FSelected);
+  EXPECT_TRUE(D.FigureAt(2)->FSelected && D.FigureAt(3)->FSelected);
+  EXPECT_EQ(D.UndoCursor(), 1);
+  D.Undo();
+  EXPECT_EQ(D.FigureCount(), 2);
+}
+
+}  // namespace
+}  // namespace orv
