@@ -17,6 +17,7 @@
 #include "cad/base/geom/geometry.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/input_routing.h"
+#include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
@@ -176,6 +177,7 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   input.BeginMouseDrag = [this] { BeginMouseDrag(); };
   input.ClearToolFigure = [this] { ClearToolFigure(); };
   input.KeyCommand = [this](int Key, std::int32_t Mask) { return KeyCommand(Key, Mask); };
+  input.SnapToFigure = [this](double& X, double& Y) { return orv::SnapToFigure(*FDrawing, X, Y, FView->ZoomFactor()); };
   input.ToolKind = FToolKind;
   input.Attach();
   SetCursorForTool();
@@ -200,6 +202,7 @@ TDraftel::~TDraftel() {
     input.BeginMouseDrag = nullptr;
     input.ClearToolFigure = nullptr;
     input.KeyCommand = nullptr;
+    input.SnapToFigure = nullptr;
   }
   FDrawing->SetEditorLink(nullptr);
   // The drawing detaches itself from the view (the view stays a child widget until Qt frees it).
@@ -944,17 +947,10 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
         GroupSelection(d);
       Refresh();
       break;
-    case Qt::Key_L: {
-      if (d.Selection().empty()) break;
-      TFigure* f = d.Selection().front();
-      QString name = DecodeCodePage(f->FName);
-      if (d.Prompts().Input(TInputKind::Line, QStringLiteral("Edit Name"),
-                            QStringLiteral("Enter the new name for the selected figure"), name)) {
-        f->FName = EncodeCodePage(name);
-        d.SetModified(true);
-      }
-      break;
-    }
+    case Qt::Key_I: DoGUICommand(193); break;
+    case Qt::Key_L: RenameSelectedFigure(d); break;
+    case Qt::Key_R: DoGUICommand(190); break;
+    case Qt::Key_U: SimplifySelectedPolylines(d); break;
     case Qt::Key_M: MakeBlock(); break;
     case Qt::Key_N: FileNew(); break;
     case Qt::Key_O: FileOpen(); break;

@@ -311,6 +311,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void SnapshotSelection(TFigure* Figure);
   // Adds the figure and its current record to a modify action the caller builds.
   static void SnapshotFigure(TUndoAction& Action, TFigure* Figure);
+  // NewFigures (already in the list) take the place of Replaced (still in the
+  // list): the replaced figures leave the list, kept with their indices in one
+  // replace action while recording (none when both lists are empty), freed otherwise.
+  void ReplaceFigures(const std::vector<TFigure*>& NewFigures, const std::vector<TFigure*>& Replaced);
   // A figure freed without an undo step: no action refers to it any more.
   void ForgetInUndo(const TFigure* Figure);
   // Everything recorded from BeginUndoStep to the matching EndUndoStep is

@@ -9,6 +9,7 @@
 #include "cad/document/edit_selection.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
+#include "cad/document/transform_commands.h"
 #include "platform/system/prompts.h"
 #include "platform/system/system.h"
 
@@ -252,6 +253,8 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 54: SetSelectedPolylineSegments(d, false); return;
     case 55: SetSelectedPolylineSegments(d, true); return;
     case 189: PromptGUIValue(Id); return;
+    case 190: ExplodeSelection(d); return;
+    case 193: CutSelectionAtLines(d); return;
     // Text of the selection
     case 28: ApplyTextValue(d, 12, {}, FGUIFlag, 0, 0.0); return;
     case 29: ApplyTextValue(d, 13, {}, FGUIFlag, 0, 0.0); return;

@@ -9,6 +9,8 @@
 #include "cad/document/undo_history.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "platform/system/codepage.h"
+#include "platform/system/prompts.h"
 
 namespace orv {
 
@@ -189,6 +191,50 @@ void OffsetSelection(TDLDrawing& Drawing, double Distance) {
       for (TFigure* F : Action->Figures) --F->FUndoRefs;
   }
   Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+bool SnapToFigure(TDLDrawing& Drawing, double& X, double& Y, double Scale) {
+  if (!std::isfinite(X) || !std::isfinite(Y) || !(Scale > 0.0)) return false;
+  bool snapped = false;
+  for (const auto& F : Drawing.Figures()) {
+    if (snapped) break;  // later figures are no longer asked
+    if (!FigureLayerVisible(*F)) continue;
+    double MaxX = 0, MaxY = 0, MinX = 0, MinY = 0;
+    F->GetBounds(MaxX, MaxY, MinX, MinY);
+    if (X < MinX - 10.0 || X > MaxX + 10.0 || Y < MinY - 10.0 || Y > MaxY + 10.0) continue;
+    if (F->FindSnapPoint(X, Y, Scale)) {
+      snapped = true;
+    } else if (Drawing.OnSnapToFigure && Drawing.OnSnapToFigure(&Drawing, F.get(), X, Y)) {
+      snapped = true;
+    }
+  }
+  return snapped;
+}
+
+void SimplifySelectedPolylines(TDLDrawing& Drawing) {
+  ModifySelected(Drawing, [](TFigure& F) {
+    auto* P = dynamic_cast<TPolyline*>(&F);
+    if (!P) return false;
+    for (std::int32_t k : SimplifyPolylineKnots(*P)) P->DeleteKnot(k);
+    return true;
+  });
+}
+
+void CalibrateLayer(TDLDrawing& Drawing, const TDoublePoint& P1, const TDoublePoint& P2, std::uint8_t Unit) {
+  const double Dist = std::hypot(P2.x - P1.x, P2.y - P1.y);
+  if (Drawing.OnCalibrateLayer)
+    Drawing.OnCalibrateLayer(&Drawing, Drawing.GetLayer(Drawing.ActiveLayerIndex()), Dist, Unit);
+}
+
+void RenameSelectedFigure(TDLDrawing& Drawing) {
+  if (Drawing.Selection().empty()) return;
+  TFigure* F = Drawing.Selection().front();
+  QString Name = DecodeCodePage(F->FName);
+  if (!Drawing.Prompts().Input(TInputKind::Line, QStringLiteral("Edit Name"),
+                               QStringLiteral("Enter the new name for the selected figure"), Name))
+    return;
+  F->FName = EncodeCodePage(Name);
   Drawing.SetModified(true);
 }
 

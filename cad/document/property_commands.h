@@ -41,4 +41,15 @@ void ClearSelectedJoins(TDLDrawing& Drawing);
 // grows upwards); the originals are deselected. One insert action.
 void OffsetSelection(TDLDrawing& Drawing, double Distance);
 
+// Snaps (X, Y) to the first figure of a visible layer whose bounds, widened by
+// 10 units, hold the point and which has a point within 12 pixels at Scale
+// pixels per unit; OnSnapToFigure may snap to a figure that did not.
+bool SnapToFigure(TDLDrawing& Drawing, double& X, double& Y, double Scale);
+// The selected polylines lose their nearly straight knots; one modify action.
+void SimplifySelectedPolylines(TDLDrawing& Drawing);
+// Raises OnCalibrateLayer for the active layer with the plan distance P1-P2.
+void CalibrateLayer(TDLDrawing& Drawing, const TDoublePoint& P1, const TDoublePoint& P2, std::uint8_t Unit);
+// Asks for a new name of the first selected figure ("Edit Name").
+void RenameSelectedFigure(TDLDrawing& Drawing);
+
 }  // namespace orv

@@ -27,6 +27,16 @@ bool ArrayRectSelection(TDLDrawing& Drawing, std::int32_t Columns, std::int32_t 
 // Copies turned about Centre by k x Step, round(2 pi / |Step|) - 1 of them.
 // A step of 0 or not finite, or too many copies, is refused: false, nothing changes.
 bool ArrayPolarSelection(TDLDrawing& Drawing, const TDoublePoint& Centre, double Step);
+// The selected figures the segment P1-P2 crosses are replaced by their
+// pieces, selected; one replace action.
+void KnifeCutSelection(TDLDrawing& Drawing, const TDoublePoint& P1, const TDoublePoint& P2);
+// Every selected straight line cuts the other selected figures it crosses and
+// is split at those crossings; pieces are cut again by later lines. One replace action.
+void CutSelectionAtLines(TDLDrawing& Drawing);
+// Each selected figure with an exploded form is replaced by it (a group's
+// members one by one when a plain figure explodes into a group). A form the
+// drawing already holds is taken as it is, not added a second time. One replace action.
+void ExplodeSelection(TDLDrawing& Drawing);
 void SetSelectionLockMove(TDLDrawing& Drawing, bool Value);
 void SetSelectionLockEdit(TDLDrawing& Drawing, bool Value);
 

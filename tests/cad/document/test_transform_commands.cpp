@@ -181,5 +181,112 @@ TEST(PropertyCommands, OffsetCopiesBecomeTheSelection) {
   EXPECT_EQ(D.FigureCount(), 2);
 }
 
+TEST(TransformCommands, CrossingLinesCutEachOtherAndOneUndoRestoresThem) {
+  TDLDrawing D;
+  Line(D, 0, 10, 20, 10);
+  Line(D, 10, 0, 10, 20);
+  D.RebuildSelectionState();
+  D.ClearUndo();
+  const auto before = Records(D);
+  CutSelectionAtLines(D);
+  ASSERT_EQ(D.FigureCount(), 4);
+  int atCrossing = 0;
+  for (const auto& f : D.Figures()) {
+    EXPECT_TRUE(f->FSelected);
+    for (std::int32_t i = 1; i <= 2; ++i)
+      if (std::abs(f->ReadPoint(i).x - 10) < 1e-9 && std::abs(f->ReadPoint(i).y - 10) < 1e-9) ++atCrossing;
+  }
+  EXPECT_EQ(atCrossing, 4);
+  EXPECT_EQ(D.UndoCursor(), 1);
+  D.Undo();
+  EXPECT_EQ(Records(D), before);
+}
+
+TEST(TransformCommands, KnifeCutsOnlySelectedFiguresAndUndoRestoresTheOrder) {
+  TDLDrawing D;
+  Line(D, 0, 10, 20, 10, false);  // crossed, not selected
+  Line(D, 0, 5, 20, 5, true);
+  Line(D, 30, 0, 40, 0, false);
+  D.RebuildSelectionState();
+  D.ClearUndo();
+  const auto before = Records(D);
+  KnifeCutSelection(D, DoublePoint(10, 0), DoublePoint(10, 20));
+  EXPECT_EQ(D.FigureCount(), 4);  // the selected line in two pieces
+  D.Undo();
+  EXPECT_EQ(Records(D), before);
+  // A knife that crosses nothing records nothing.
+  KnifeCutSelection(D, DoublePoint(50, 50), DoublePoint(60, 60));
+  EXPECT_EQ(D.UndoCursor(), 0);
+}
+
+// A figure whose exploded form is a group the drawing already holds, as a
+// metafile's import leaves it.
+class THeldExplode : public TLine {
+ public:
+  using TLine::TLine;
+  TFigure* Held = nullptr;
+  std::unique_ptr<TFigure> ExplodeFigure() override { return std::unique_ptr<TFigure>(Held); }
+};
+
+TEST(TransformCommands, ExplodeRecordsAFormTheDrawingHoldsOnce) {
+  TDLDrawing D;
+  auto owner = TLine::Create<THeldExplode>(1, 0, 0, 10, 10, 0, clBlack, 0, D.GetLayer(0), 1, &D);
+  owner->FSelected = 1;
+  auto* src = static_cast<THeldExplode*>(D.AppendFigure(std::move(owner)));
+  TFigure* held = Line(D, 0, 0, 5, 5, false);
+  src->Held = held;
+  D.RebuildSelectionState();
+  D.ClearUndo();
+  ExplodeSelection(D);
+  ASSERT_EQ(D.FigureCount(), 1);  // the source gone, the held form listed once
+  EXPECT_EQ(D.FigureAt(0), held);
+  EXPECT_TRUE(held->FSelected);
+  ASSERT_EQ(D.UndoCursor(), 1);
+  EXPECT_EQ(D.UndoList()[0]->Kind, TUndoKind::ukReplace);
+  src->Held = nullptr;
+  // One undo brings the source back and takes the form away.
+  D.Undo();
+  ASSERT_EQ(D.FigureCount(), 1);
+  EXPECT_EQ(D.FigureAt(0), src);
+  // A class without an exploded form changes nothing and records nothing.
+  D.ClearUndo();
+  SelectAll(D, 0);
+  ExplodeSelection(D);
+  EXPECT_EQ(D.UndoCursor(), 0);
+  EXPECT_EQ(D.FigureCount(), 1);
+}
+
+TEST(PropertyCommands, SnappingReachesTenUnitsBeyondAFiguresBounds) {
+  struct Case {
+    double x;
+    bool snaps;
+  };
+  // A vertex-like short line at (50, 50); a huge snap distance so only the bounds decide.
+  for (const Case c : {Case{59, true}, Case{61, false}}) {
+    TDLDrawing D;
+    Line(D, 50, 50, 50, 50.001, false);
+    double x = c.x, y = 50;
+    bool asked = false;
+    D.OnSnapToFigure = [&](void*, TFigure*, double&, double&) {
+      asked = true;
+      return false;
+    };
+    EXPECT_EQ(SnapToFigure(D, x, y, 1.0), c.snaps) << c.x;
+    EXPECT_EQ(x, c.snaps ? 50.0 : c.x);
+    EXPECT_FALSE(asked);
+  }
+  // A figure that does not snap the point leaves it to the host.
+  TDLDrawing D;
+  Line(D, 0, 0, 100, 0, false);
+  double x = 50, y = 5;
+  D.OnSnapToFigure = [](void*, TFigure*, double& X, double& Y) {
+    X = 50;
+    Y = 0;
+    return true;
+  };
+  EXPECT_TRUE(SnapToFigure(D, x, y, 4.0));
+  EXPECT_EQ(y, 0.0);
+}
+
 }  // namespace
 }  // namespace orv
