@@ -951,6 +951,7 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
     case Qt::Key_L: RenameSelectedFigure(d); break;
     case Qt::Key_R: DoGUICommand(190); break;
     case Qt::Key_U: SimplifySelectedPolylines(d); break;
+    case Qt::Key_W: JoinIntoPolyline(d); break;
     case Qt::Key_M: MakeBlock(); break;
     case Qt::Key_N: FileNew(); break;
     case Qt::Key_O: FileOpen(); break;

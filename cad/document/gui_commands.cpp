@@ -250,6 +250,7 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
       else
         ClearSelectedJoins(d);
       return;
+    case 53: JoinIntoPolyline(d); return;
     case 54: SetSelectedPolylineSegments(d, false); return;
     case 55: SetSelectedPolylineSegments(d, true); return;
     case 189: PromptGUIValue(Id); return;

@@ -6,6 +6,7 @@
 
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
+#include "cad/document/property_commands.h"
 #include "cad/document/transform_commands.h"
 #include "cad/figures/line.h"
 #include "platform/system/codepage.h"
@@ -148,7 +149,7 @@ void TDraftel::PopupItemClick(std::int32_t Tag) {
         SetSelectionLockMove(d, false);
         SetSelectionLockEdit(d, false);
         break;
-      case 11: break;  // welding into a polyline is not built yet
+      case 11: JoinIntoPolyline(d); break;
       case 12: v.ZoomIn(); break;
       case 13: v.ZoomOut(); break;
       case 14: v.ZoomActualSize(); break;

@@ -7,6 +7,8 @@
 #include "cad/document/drawing.h"
 #include "cad/document/selection.h"
 #include "cad/document/undo_history.h"
+#include "cad/document/edit_selection.h"
+#include "cad/base/geom/geometry.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "platform/system/codepage.h"
@@ -236,6 +238,167 @@ void RenameSelectedFigure(TDLDrawing& Drawing) {
     return;
   F->FName = EncodeCodePage(Name);
   Drawing.SetModified(true);
+}
+
+namespace {
+
+TDoublePoint FirstOf(const TFigure& F) {
+  TDoublePoint P;
+  F.GetFirstPoint(P);
+  return P;
+}
+
+TDoublePoint LastOf(const TFigure& F) {
+  TDoublePoint P;
+  F.GetLastPoint(P);
+  return P;
+}
+
+}  // namespace
+
+TFigure* JoinIntoPolyline(TDLDrawing& Drawing) {
+  std::vector<TFigure*> order;
+  CollectSelectedInOrder(Drawing, order);
+  TFigureList exploded;  // the elliptic arcs' forms, freed at the end
+  std::vector<TFigure*> kept;
+  TDoublePoint centre;
+  for (TFigure* f : order) {
+    if (f->IsEllipticArc()) {
+      if (std::unique_ptr<TFigure> q = f->ExplodeFigure()) {
+        kept.push_back(q.get());
+        exploded.push_back(std::move(q));
+      }
+    } else if (dynamic_cast<TLine*>(f) || f->ArcCentre(centre)) {
+      kept.push_back(f);
+    }
+  }
+  if (kept.size() < 2) return nullptr;
+  // The start: the first figure not touched at both ends.
+  auto touches = [&](TFigure* f) {
+    int sum = 0;
+    for (TFigure* g : kept)
+      if (g != f) sum += EndsCoincide(*f, *g);
+    return sum;
+  };
+  TFigure* start = kept.front();
+  for (TFigure* f : kept)
+    if (touches(f) < 3) {
+      start = f;
+      break;
+    }
+  if (touches(start) == 0) return nullptr;
+  std::vector<TFigure*> chain{start};
+  std::vector<TFigure*> rest;
+  for (TFigure* f : kept)
+    if (f != start) rest.push_back(f);
+  for (;;) {
+    auto next = std::find_if(rest.begin(), rest.end(), [&](TFigure* f) { return EndsCoincide(*chain.back(), *f) != 0; });
+    if (next == rest.end()) break;
+    chain.push_back(*next);
+    rest.erase(next);
+  }
+  if (chain.size() < 2) return nullptr;
+
+  // Orientation of every figure along the chain.
+  std::vector<bool> reversed(chain.size(), false);
+  const TDoublePoint f0 = FirstOf(*chain[0]), l0 = LastOf(*chain[0]);
+  const TDoublePoint f1 = FirstOf(*chain[1]), l1 = LastOf(*chain[1]);
+  if (SamePoint(f0, f1)) {
+    reversed[0] = true;
+  } else if (SamePoint(f0, l1)) {
+    reversed[0] = reversed[1] = true;
+  } else if (SamePoint(l0, f1)) {
+  } else if (SamePoint(l0, l1)) {
+    reversed[1] = true;
+  } else {
+    return nullptr;
+  }
+  const TDoublePoint startPoint = reversed[0] ? l0 : f0;
+  TDoublePoint end = reversed[1] ? f1 : l1;
+  for (std::size_t k = 2; k < chain.size(); ++k) {
+    if (SamePoint(FirstOf(*chain[k]), end)) {
+      end = LastOf(*chain[k]);
+    } else if (SamePoint(LastOf(*chain[k]), end)) {
+      reversed[k] = true;
+      end = FirstOf(*chain[k]);
+    } else {
+      return nullptr;
+    }
+  }
+  const bool closed = SamePoint(end, startPoint);
+
+  // Points and the segments' kinds.
+  struct TSeg {
+    std::uint8_t Kind = TPlSegment::skLinear;
+    TDoublePoint C1, C2;
+    bool Inverted = false;
+  };
+  TDoublePointArr points{startPoint};
+  std::vector<TSeg> segs;
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    TFigure* f = chain[k];
+    const bool rev = reversed[k];
+    const bool lastOfClosed = closed && k + 1 == chain.size();
+    if (auto* p = dynamic_cast<TPolyline*>(f)) {
+      const std::int32_t n = p->FPointCount;
+      std::vector<std::int32_t> idx;
+      if (!rev)
+        for (std::int32_t i = 2; i <= n; ++i) idx.push_back(i);
+      else
+        for (std::int32_t i = n - 1; i >= 1; --i) idx.push_back(i);
+      for (std::size_t j = 0; j < idx.size(); ++j) {
+        // The segment between the junction side and this point.
+        const std::int32_t segIndex = rev ? idx[j] : idx[j] - 1;
+        TSeg s;
+        if (const TPlSegment* src = p->Segment(segIndex)) {
+          s.Kind = src->FKind;
+          s.C1 = rev ? src->FControl2 : src->FControl1;
+          s.C2 = rev ? src->FControl1 : src->FControl2;
+          s.Inverted = src->FInverted != 0;
+        }
+        segs.push_back(s);
+        if (lastOfClosed && j + 1 == idx.size()) break;
+        points.push_back(p->ReadPoint(idx[j]));
+      }
+    } else {
+      TSeg s;
+      TDoublePoint c;
+      if (f->ArcCentre(c)) {
+        s.Kind = TPlSegment::skArc;
+        s.C1 = s.C2 = c;
+        s.Inverted = rev;
+      }
+      segs.push_back(s);
+      if (!lastOfClosed) points.push_back(rev ? FirstOf(*f) : LastOf(*f));
+    }
+  }
+  if (points.size() < 2) return nullptr;
+  const TDrawingDefaults& df = Drawing.Defaults();
+  std::unique_ptr<TPolyline> poly =
+      TPolyline::Create(points, df.PenWidth, df.PenStyle, df.PenColor, df.BrushStyle, df.BrushColor,
+                        static_cast<std::int32_t>(df.RowStyle), closed, chain.front()->FLayer, 1, &Drawing);
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    const std::int32_t index = static_cast<std::int32_t>(i) + 1;
+    if (segs[i].Kind == TPlSegment::skLinear || !poly->Segment(index)) continue;
+    poly->SetSegmentKind(index, segs[i].Kind);
+    poly->SetSegmentControls(index, segs[i].C1, segs[i].C2);
+    poly->Segment(index)->FInverted = segs[i].Inverted ? 1 : 0;
+  }
+  exploded.clear();
+
+  // Every selected figure goes; the deletion and the insertion are one step.
+  const std::int32_t before = Drawing.UndoCursor();
+  DeleteSelection(Drawing);
+  if (Drawing.RecordUndo() && Drawing.UndoCursor() > before) Drawing.UndoList().back()->Chain = 2;
+  poly->FSelected = 1;
+  TFigure* added = Drawing.AppendFigure(std::move(poly));
+  Drawing.RecordInsertUndo(added, 1);
+  if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
+  Drawing.SetHasSelection();
+  Drawing.RebuildSelectionState();
+  Drawing.SetModified(true);
+  Drawing.Refresh();
+  return added;
 }
 
 }  // namespace orv

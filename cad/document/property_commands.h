@@ -16,6 +16,7 @@
 namespace orv {
 
 class TDLDrawing;
+class TFigure;
 
 // Text codes of SetTextValue: 7 font name (Text), 8 height (X), 9 character
 // set (X), 10 colour (X), 11 style (Value), 12..15 bold, italic, underline,
@@ -40,6 +41,12 @@ void ClearSelectedJoins(TDLDrawing& Drawing);
 // Selected copies of the selected figures, Distance away (negated when y
 // grows upwards); the originals are deselected. One insert action.
 void OffsetSelection(TDLDrawing& Drawing, double Distance);
+
+// Joins the connected selected lines, polylines and arcs (elliptic arcs
+// through their exploded form) into one polyline, closed when the chain ends
+// where it began; every selected figure is deleted in the same undo step.
+// Answers the polyline, none (nothing changes) when no chain of two forms.
+TFigure* JoinIntoPolyline(TDLDrawing& Drawing);
 
 // Snaps (X, Y) to the first figure of a visible layer whose bounds, widened by
 // 10 units, hold the point and which has a point within 12 pixels at Scale

@@ -92,6 +92,10 @@ class TArc : public TFigure {
   std::unique_ptr<TFigure> CloneFigure() override;
   void GetFirstPoint(TDoublePoint& P) const override { P = ReadPoint(2); }
   void GetLastPoint(TDoublePoint& P) const override { P = ReadPoint(3); }
+  bool ArcCentre(TDoublePoint& Centre) const override {
+    Centre = ReadPoint(1);
+    return true;
+  }
   // "Open Arc", "Pie Arc", "fmChordArc" (the current style ticked) and "Invert Arc" at BaseTag..BaseTag + 3.
   void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
@@ -171,6 +175,7 @@ class TElpArc : public TFigure {
   std::unique_ptr<TFigure> CloneFigure() override;
   void GetFirstPoint(TDoublePoint& P) const override { P = ReadPoint(2); }
   void GetLastPoint(TDoublePoint& P) const override { P = ReadPoint(3); }
+  bool IsEllipticArc() const override { return true; }
   void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;

@@ -213,6 +213,10 @@ class TFigure {
   virtual bool InvertArcDirection() { return false; }
   virtual bool FlipPicture(bool /*Horizontal*/) { return false; }
   virtual bool SetPictureTransparent(bool /*Value*/) { return false; }
+  // A circular arc answers its centre (joining arcs into a polyline).
+  virtual bool ArcCentre(TDoublePoint& /*Centre*/) const { return false; }
+  // An elliptic arc, which is joined through its exploded form.
+  virtual bool IsEllipticArc() const { return false; }
   virtual bool HitTest(double X, double Y);
   virtual bool HitTestAlt(double /*X*/, double /*Y*/) { return false; }
   virtual std::unique_ptr<TFigure> CloneFigure();

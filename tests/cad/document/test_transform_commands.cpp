@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -286,6 +287,51 @@ TEST(PropertyCommands, SnappingReachesTenUnitsBeyondAFiguresBounds) {
   };
   EXPECT_TRUE(SnapToFigure(D, x, y, 4.0));
   EXPECT_EQ(y, 0.0);
+}
+
+TEST(PropertyCommands, JoinIntoPolylineChains) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 4>> lines;  // selected in this order
+    bool joined;
+    int points;
+    bool closed;
+    int figuresAfter;
+  };
+  const Case cases[] = {
+      {"two lines sharing an end", {{0, 0, 10, 0}, {10, 0, 10, 10}}, true, 3, false, 1},
+      {"second line drawn backwards", {{0, 0, 10, 0}, {10, 10, 10, 0}}, true, 3, false, 1},
+      {"triangle", {{0, 0, 10, 0}, {10, 0, 5, 8}, {5, 8, 0, 0}}, true, 3, true, 1},
+      {"a single line", {{0, 0, 10, 0}}, false, 0, false, 1},
+      {"last selected touches none", {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 20, 10}, {50, 50, 60, 60}},
+       true, 4, false, 1},
+      {"first selected touches none", {{50, 50, 60, 60}, {0, 0, 10, 0}, {10, 0, 10, 10}}, false, 0, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDLDrawing D;
+    std::vector<TFigure*> figs;
+    for (const auto& l : c.lines) figs.push_back(Line(D, l[0], l[1], l[2], l[3], false));
+    for (TFigure* f : figs) SelectByClick(D, 0, f, true);
+    D.RebuildSelectionState();
+    D.ClearUndo();
+    const auto before = Records(D);
+    TFigure* p = JoinIntoPolyline(D);
+    EXPECT_EQ(p != nullptr, c.joined);
+    EXPECT_EQ(D.FigureCount(), c.joined ? c.figuresAfter : static_cast<int>(c.lines.size()));
+    if (!c.joined) {
+      EXPECT_EQ(D.UndoCursor(), 0);
+      continue;
+    }
+    auto* poly = dynamic_cast<TPolyline*>(p);
+    ASSERT_NE(poly, nullptr);
+    EXPECT_EQ(poly->FPointCount, c.points);
+    EXPECT_EQ(poly->FClosed != 0, c.closed);
+    EXPECT_TRUE(poly->FSelected);
+    // One undo brings every line back and takes the polyline away.
+    D.Undo();
+    EXPECT_EQ(Records(D), before);
+  }
 }
 
 }  // namespace
