@@ -12,6 +12,7 @@
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/text.h"
 
 namespace orv {
 
@@ -29,6 +30,12 @@ class TInsertRecorder {
       ++F->FUndoRefs;
     }
     return F;
+  }
+  // A figure already in the list joins the action.
+  void Record(TFigure* F) {
+    if (!FDrawing.RecordUndo()) return;
+    FAction->Figures.push_back(F);
+    ++F->FUndoRefs;
   }
   bool Empty() const { return FAction->Figures.empty(); }
   void Push() {
@@ -85,6 +92,46 @@ void DuplicateSelection(TDLDrawing& Drawing, double DX, double DY) {
     C->FSelected = 1;
     Rec.Append(std::move(C));
     if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
+  }
+  Drawing.SetHasSelection();
+  Rec.Push();
+  Drawing.RebuildSelectionState();
+  Finish(Drawing);
+}
+
+void DuplicateAsBezier(TDLDrawing& Drawing, double DX, double DY) {
+  std::vector<TFigure*> Sources;
+  Drawing.CollectSelected(Sources);
+  if (Sources.empty()) return;
+  DeselectAll(Drawing, 0);
+  TInsertRecorder Rec(Drawing);
+  auto inserted = [&] {
+    if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
+  };
+  for (TFigure* S : Sources) {
+    std::unique_ptr<TFigure> Q = S->ExplodeFigure();
+    if (!Q) continue;
+    if (Drawing.IndexOfFigure(Q.get()) >= 0) {
+      // Already in the drawing (a metafile's import): moved and recorded, not listed twice.
+      TFigure* held = Q.release();
+      held->MoveBy(DX, DY);
+      held->FSelected = 1;
+      Rec.Record(held);
+      inserted();
+      continue;
+    }
+    Q->MoveBy(DX, DY);
+    if (dynamic_cast<TText*>(S) && dynamic_cast<TFigureGrp*>(Q.get())) {
+      for (auto& M : static_cast<TFigureGrp*>(Q.get())->ReleaseMembers()) {
+        M->FSelected = 1;
+        Rec.Append(std::move(M));
+        inserted();
+      }
+    } else {
+      Q->FSelected = 1;
+      Rec.Append(std::move(Q));
+      inserted();
+    }
   }
   Drawing.SetHasSelection();
   Rec.Push();

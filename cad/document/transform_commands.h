@@ -21,6 +21,10 @@ void RotateSelection(TDLDrawing& Drawing, const TDoublePoint& Centre, double Ang
 void MirrorSelection(TDLDrawing& Drawing, const TDoublePoint& P1, const TDoublePoint& P2, bool Duplicate);
 // Copies moved by (DX, DY) become the selection; one insert action.
 void DuplicateSelection(TDLDrawing& Drawing, double DX, double DY);
+// As DuplicateSelection with each figure's exploded form (figures without one
+// are skipped); a text's group of outlines gives its members one by one. A
+// form the drawing already holds is selected and recorded, not added again.
+void DuplicateAsBezier(TDLDrawing& Drawing, double DX, double DY);
 // Columns x Rows cells spaced (DX, DY), the sources in cell (0, 0); the copies
 // stay unselected. False (nothing changes) for a refused array.
 bool ArrayRectSelection(TDLDrawing& Drawing, std::int32_t Columns, std::int32_t Rows, double DX, double DY);

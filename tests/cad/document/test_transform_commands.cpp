@@ -255,6 +255,21 @@ TEST(TransformCommands, ExplodeRecordsAFormTheDrawingHoldsOnce) {
   ExplodeSelection(D);
   EXPECT_EQ(D.UndoCursor(), 0);
   EXPECT_EQ(D.FigureCount(), 1);
+  // Duplicating as curves takes the held form the same way: listed once,
+  // moved, selected, and one undo takes it out again.
+  TFigure* held2 = Line(D, 0, 0, 5, 5, false);
+  src->Held = held2;
+  DeselectAll(D, 0);
+  SelectByClick(D, 0, src, false);
+  D.ClearUndo();
+  DuplicateAsBezier(D, 10, 0);
+  src->Held = nullptr;
+  ASSERT_EQ(D.FigureCount(), 2);
+  EXPECT_TRUE(held2->FSelected);
+  EXPECT_NEAR(held2->ReadPoint(1).x, 10, 1e-12);
+  EXPECT_EQ(D.UndoCursor(), 1);
+  D.Undo();
+  EXPECT_EQ(D.FigureCount(), 1);
 }
 
 TEST(PropertyCommands, SnappingReachesTenUnitsBeyondAFiguresBounds) {
