@@ -137,10 +137,11 @@ class TDraftel : public QWidget {
 
   // Snaps a world point as the surface does (grid, guides).
   void SnapPoint(double& X, double& Y) const;
-  // A key of the surface with its modifier mask (1 Shift, 2 Ctrl, 4 Alt): Esc
-  // cancels the tool; the redo keys (the platform's and Ctrl+Y) redo; Ctrl+N,
-  // Ctrl+O and Ctrl+S go to OnFileKey when a host assigned it; Ctrl+X is the
-  // drawing's own (the clipboard's cut key). Answers whether the key was taken.
+  // A key of the surface with its modifier mask (1 Shift, 2 Ctrl, 4 Alt): a
+  // running rubber band hears it first, then OnKeyStroke, then the built-in
+  // key table (Esc, the arrows, Delete while focused, the Ctrl keys). Ctrl+N,
+  // Ctrl+O and Ctrl+S go to OnFileKey when a host assigned it, else to the
+  // editor's own file commands. Answers whether the key was taken.
   bool KeyCommand(int Key, std::int32_t Mask);
   // Whether KeyCommand takes the key. While the drawing has the focus such a
   // key reaches the editor before any shortcut of the host window.
