@@ -234,9 +234,12 @@ void TDLDrawing::SetStateEnabled(std::int32_t Id, bool Enabled) {
 }
 
 void TDLDrawing::ApplyStyleValue(std::uint8_t Kind, std::int32_t Value) {
-  for (TFigure* f : FSelection) {
+  if (FSelection.empty()) return;
+  SnapshotSelection(nullptr);
+  const std::vector<TFigure*> Selected = FSelection;
+  for (TFigure* f : Selected) {
     f->SetStyleValue(Kind, Value);
-    f->NotifyModified();
+    f->NotifyModified();  // raises OnFigureModify
   }
   Refresh();
 }
