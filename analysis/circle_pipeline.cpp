@@ -230,10 +230,10 @@ void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos, std::int32_t 
   FHost->ClearResultLayers();
   SliceTable.clear();
   std::int32_t k = 0;
-  for (const auto& slice : c.FSlices) {
+  for (const TSlice& slice : c.FSlices) {
     ++k;
-    FHost->AddSliceFigure(*slice, k, slice->Outline());
-    SliceTable.push_back(SliceTableLine(*slice, k));
+    FHost->AddSliceFigure(slice, k, slice.Outline());
+    SliceTable.push_back(SliceTableLine(slice, k));
   }
   if (minimumLine) AddMinimumLine(fos);
   FHost->AddLine(c.FEntry, c.FCenter, clGray, LayerResults);

@@ -126,9 +126,9 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     const double dx = x - centre.x;
     const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
 
-    auto slice = std::make_unique<TSlice>();
-    TSlice& s = *slice;
-    s.FNumber = circle.SliceCount();
+    const std::int32_t number = circle.SliceCount();
+    TSlice& s = circle.FSlices.emplace_back();
+    s.FNumber = number;
     s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
     s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
     s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
@@ -147,7 +147,6 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     s.ApplyDistributedLoads(Section.Loads);
     s.ComputePoreForce(water, mapScale);
     s.ComputeTopWaterForce(water, mapScale);
-    circle.FSlices.push_back(std::move(slice));
     prevTop = top;
     prevBase = base;
     return true;

@@ -241,9 +241,9 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
     TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, h2)), 0.0};
     if (std::fabs(base.y - top.y) < 0.0001) base.y = top.y;
 
-    auto slice = std::make_unique<TSlice>();
-    TSlice& sl = *slice;
-    sl.FNumber = circle.SliceCount();
+    const std::int32_t number = circle.SliceCount();
+    TSlice& sl = circle.FSlices.emplace_back();
+    sl.FNumber = number;
     sl.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, direction));
     sl.FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
     sl.FTopMid = TDoublePoint{(prevTop.x + top.x) / 2.0, (prevTop.y + top.y) / 2.0, 0.0};
@@ -260,7 +260,6 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
     sl.ApplyDistributedLoads(sec.Loads);
     sl.ComputePoreForce(water, sec.MapScale);
     sl.ComputeTopWaterForce(water, sec.MapScale);
-    circle.FSlices.push_back(std::move(slice));
     prevTop = top;
     prevBase = base;
     return true;

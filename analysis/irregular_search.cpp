@@ -113,13 +113,7 @@ void TIrregularSearch::RecordBest(const TTrialSurface& s, double fos) {
   red.BrushStyle = 1;
   red.BrushColour = clBlack;
   H.AddStyledPolyline(FBestVertices, false, red, LayerResults);
-  FBestSlices.clear();
-  for (const auto& slice : s.FSlices) {
-    auto copy = std::make_unique<TSlice>();
-    copy->CopyPolygon(slice->FPolygon);
-    copy->Assign(*slice);
-    FBestSlices.push_back(std::move(copy));
-  }
+  FBestSlices = s.FSlices;
   H.Refresh();
 }
 
@@ -232,10 +226,10 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   // End steps: the best surface's slices become slice figures.
   A.SliceTable.clear();
   std::int32_t k = 0;
-  for (const auto& slice : FBestSlices) {
+  for (const TSlice& slice : FBestSlices) {
     ++k;
-    H.AddSliceFigure(*slice, k, slice->Outline());
-    A.SliceTable.push_back(TAnalysis::SliceTableLine(*slice, k));
+    H.AddSliceFigure(slice, k, slice.Outline());
+    A.SliceTable.push_back(TAnalysis::SliceTableLine(slice, k));
   }
   H.SetCancelEnabled(false);
   H.EndUpdate();

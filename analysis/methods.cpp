@@ -26,8 +26,7 @@ void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, s
   const double mirror = circle.SidewaysSign(direction);
   out.clear();
   out.reserve(circle.FSlices.size());
-  for (const auto& sp : circle.FSlices) {
-    const TSlice& s = *sp;
+  for (const TSlice& s : circle.FSlices) {
     TSliceTerms t;
     const double a = static_cast<double>(s.FAlpha) * DegToRad;
     const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
@@ -75,8 +74,8 @@ void OrdinarySums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, do
                      t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
     const double S = t.c * t.l + N * t.tphi;
     const double D = DrivingTerm(t, R, kh, kv);
-    circle.FSlices[i]->FNormalForce = static_cast<float>(N);
-    circle.FSlices[i]->FResisting = static_cast<float>(S);
+    circle.FSlices[i].FNormalForce = static_cast<float>(N);
+    circle.FSlices[i].FResisting = static_cast<float>(S);
     sumS += S;
     sumD += D;
   }
@@ -162,7 +161,7 @@ void JanbuSums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, doubl
     const TSliceTerms& t = terms[i];
     const double ma = t.ca * (1 + t.ta * t.tphi / F);
     const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.Q * t.cw + t.P) / ma;
-    circle.FSlices[i]->FNormalForce = static_cast<float>(N);
+    circle.FSlices[i].FNormalForce = static_cast<float>(N);
     num += (N * t.tphi + t.c * t.l) * t.ca;
     // The ponded water pushes back by Pn sin t = P tan t.
     den += N * t.sa + t.U * t.sa + kh * t.W - t.Pn * t.st - t.Q * t.sw;

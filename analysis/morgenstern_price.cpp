@@ -74,7 +74,7 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
     // The walk starts where the movement starts.
     if (FDirection == 1)
       std::sort(c.FSlices.begin(), c.FSlices.end(),
-                [](const auto& a, const auto& b) { return a->FNumber > b->FNumber; });
+                [](const TSlice& a, const TSlice& b) { return a.FNumber > b.FNumber; });
     const double xL = c.FEntry.x * toMetres;
     const double xR = c.FExit.x * toMetres;
     const std::size_t n = c.FSlices.size();
@@ -83,8 +83,7 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
     A.clear();
     B.clear();
     double x = xR;  // the running abscissa: x_R minus the distance walked
-    for (const auto& sp : c.FSlices) {
-      const TSlice& s = *sp;
+    for (const TSlice& s : c.FSlices) {
       TMpTerms t;
       const double a = static_cast<double>(s.FAlpha) * DegToRad;
       // Load and top angles read against the movement, as in the other methods.
@@ -125,7 +124,7 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
     psi.assign(n, 0.0);
     const auto coefficients = [&](double Fv, double lc) {
       for (std::size_t j = 0; j < n; ++j) {
-        TSlice& s = *c.FSlices[j];
+        TSlice& s = c.FSlices[j];
         const TMpTerms& t = terms[j];
         s.FPhiCoef = static_cast<float>((t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv);
         if (j == 0) {
@@ -182,24 +181,24 @@ void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleL
     };
     const auto sideForces = [&](double Fv) {
       double e = 0.0;
-      if (!Divide(Fv * B[0] - A[0], c.FSlices[0]->FPhiCoef, e)) return false;
-      c.FSlices[0]->FSideForce = static_cast<float>(e);
+      if (!Divide(Fv * B[0] - A[0], c.FSlices[0].FPhiCoef, e)) return false;
+      c.FSlices[0].FSideForce = static_cast<float>(e);
       for (std::size_t j = 1; j + 1 < n; ++j) {
-        TSlice& s = *c.FSlices[j];
-        const double prev = c.FSlices[j - 1]->FSideForce;
+        TSlice& s = c.FSlices[j];
+        const double prev = c.FSlices[j - 1].FSideForce;
         if (!Divide(static_cast<double>(s.FPsi) * prev * s.FPhiCoefPrev + Fv * B[j] - A[j], s.FPhiCoef, e))
           return false;
         s.FSideForce = static_cast<float>(e);
         s.FSideForcePrev = static_cast<float>(prev);
       }
-      c.FSlices[n - 1]->FSideForce = 0.0f;
-      c.FSlices[n - 1]->FSideForcePrev = c.FSlices[n - 2]->FSideForce;
+      c.FSlices[n - 1].FSideForce = 0.0f;
+      c.FSlices[n - 1].FSideForcePrev = c.FSlices[n - 2].FSideForce;
       return true;
     };
     const auto updateLambda = [&](double& lv) {
       double num = 0.0, den = 0.0;
       for (std::size_t j = 0; j < n; ++j) {
-        const TSlice& s = *c.FSlices[j];
+        const TSlice& s = c.FSlices[j];
         const TMpTerms& t = terms[j];
         const double E = s.FSideForce, Ep = s.FSideForcePrev;
         // Moments about the base midpoint. The sideways parts of the load and

@@ -14,8 +14,8 @@ namespace orv {
 
 class TSlipCircle {
 public:
-  std::vector<std::unique_ptr<TSlice>> FSlices;  // left to right (right to left after a
-                                                 // Morgenstern-Price run with direction 1)
+  TSliceList FSlices;           // left to right (right to left after a
+                                // Morgenstern-Price run with direction 1)
   TDoublePoint FCenter;
   TDoublePoint FEntry;          // crossing with the ground surface with the smaller x
   TDoublePoint FExit;           // crossing with the larger x

@@ -205,9 +205,9 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
   };
   const auto makeSlice = [&](const TDoublePoint& top, const TDoublePoint& base) {
-    auto slice = std::make_unique<TSlice>();
-    TSlice& s = *slice;
-    s.FNumber = static_cast<std::int32_t>(FSlices.size());
+    const std::int32_t number = static_cast<std::int32_t>(FSlices.size());
+    TSlice& s = FSlices.emplace_back();
+    s.FNumber = number;
     s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
     s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
@@ -227,7 +227,6 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     s.ApplyDistributedLoads(loads);
     s.ComputePoreForce(FWaterLine, FMapScale);
     s.ComputeTopWaterForce(FWaterLine, FMapScale);
-    FSlices.push_back(std::move(slice));
     prevTop = top;
     prevBase = base;
     return true;
@@ -275,8 +274,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
 double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
   const double kh = FSection.Kh, kv = FSection.Kv;
   double resisting = 0.0, driving = 0.0;
-  for (const auto& sp : slices) {
-    const TSlice& s = *sp;
+  for (const TSlice& s : slices) {
     const double alpha = s.FAlpha * DegToRad;
     const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
     const double N = (1 - kv) * W * std::cos(alpha) - kh * W * std::sin(alpha) - U + Q * std::cos(alpha);
@@ -295,8 +293,7 @@ double TTrialSurface::IterativeFos() const {
   };
   std::vector<TTerms> terms;
   terms.reserve(FSlices.size());
-  for (const auto& sp : FSlices) {
-    const TSlice& s = *sp;
+  for (const TSlice& s : FSlices) {
     const double alpha = s.FAlpha * DegToRad;
     const double T = std::tan(alpha);
     const double w = s.FLoadAngle * DegToRad;
@@ -338,9 +335,9 @@ double TTrialSurface::IterativeFos() const {
     F = Fn;
   }
   if (!converged) return SurfaceFosSentinel;
-  for (const auto& sp : FSlices) {
-    const double alpha = sp->FAlpha * DegToRad;
-    if (std::sin(alpha) * std::tan(sp->FPhi * DegToRad) / Fn + std::cos(alpha) < 0.2) return SurfaceFosSentinel;
+  for (const TSlice& s : FSlices) {
+    const double alpha = s.FAlpha * DegToRad;
+    if (std::sin(alpha) * std::tan(s.FPhi * DegToRad) / Fn + std::cos(alpha) < 0.2) return SurfaceFosSentinel;
   }
   if (Fn < 0.01) return SurfaceFosSentinel;
   return Fn;
@@ -364,12 +361,12 @@ void DrawTrialSurface(TAnalysis& analysis, const TSliceList& slices) {
   outlineStyle.BrushStyle = 5;
   outlineStyle.BrushColour = clSilver;
   std::int32_t k = 0;
-  for (const auto& s : slices) {
+  for (const TSlice& s : slices) {
     ++k;
-    const TDoublePointArr outline = s->Outline();
+    const TDoublePointArr outline = s.Outline();
     host.AddStyledPolyline(outline, true, outlineStyle, LayerResults);
-    host.AddSliceFigure(*s, k, outline);
-    analysis.SliceTable.push_back(TAnalysis::SliceTableLine(*s, k));
+    host.AddSliceFigure(s, k, outline);
+    analysis.SliceTable.push_back(TAnalysis::SliceTableLine(s, k));
   }
 }
 

@@ -77,8 +77,6 @@ struct TSurfaceSection {
   static TSurfaceSection From(const TAnalysis& analysis, const TSoilTable& soils);
 };
 
-using TSliceList = std::vector<std::unique_ptr<TSlice>>;
-
 class TTrialSurface {
 public:
   std::int32_t FNumSlices = 0;

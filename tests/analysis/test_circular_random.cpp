@@ -259,14 +259,14 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
     double width = 0;
     for (const auto& s : c->FSlices) {
       // Strength without the partial factors.
-      EXPECT_FLOAT_EQ(s->FPhi, 30.0f);
-      EXPECT_FLOAT_EQ(s->FCohesion, 10.0f);
+      EXPECT_FLOAT_EQ(s.FPhi, 30.0f);
+      EXPECT_FLOAT_EQ(s.FCohesion, 10.0f);
       // Direction 0 measures the top angle the other way round: flat tops
       // read 360 (or a hair above 0), the face (falling 1 in 2) 26.57 degrees.
-      const bool flat = std::fabs(s->FTopAngle - 360.0f) < 0.01f || std::fabs(s->FTopAngle) < 0.01f;
-      const bool face = std::fabs(s->FTopAngle - 26.565f) < 0.01f;
-      EXPECT_TRUE(flat || face) << s->FTopAngle;
-      width += s->FWidth;
+      const bool flat = std::fabs(s.FTopAngle - 360.0f) < 0.01f || std::fabs(s.FTopAngle) < 0.01f;
+      const bool face = std::fabs(s.FTopAngle - 26.565f) < 0.01f;
+      EXPECT_TRUE(flat || face) << s.FTopAngle;
+      width += s.FWidth;
     }
     EXPECT_NEAR(width, c->FExit.x - c->FEntry.x, 1e-3);
   }
@@ -320,7 +320,7 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
   ASSERT_EQ(run.analysis.FCircles.size(), 25u);
   EXPECT_EQ(run.host.Progress, 25);
   for (const auto& c : run.analysis.FCircles)
-    for (const auto& s : c->FSlices) EXPECT_GE(s->FMaterial, 1);
+    for (const auto& s : c->FSlices) EXPECT_GE(s.FMaterial, 1);
 }
 
 TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {

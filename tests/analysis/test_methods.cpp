@@ -62,7 +62,7 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   s.analysis.FKh = 0.1f;
   s.analysis.FKv = 0.05f;
   EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), 68.8398 / 64.6603, 1e-4);
-  EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0]->FNormalForce, 84.5929, 1e-3);
+  EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0].FNormalForce, 84.5929, 1e-3);
   EXPECT_EQ(s.Run(mtOrdinary), std::vector<std::string>{"1.065;0"});
   // A horizontal load acts at the slice top, with the lever arm cos(a) - h/R.
   // Its angle is read against the movement: at 90 degrees it pushes back on
@@ -219,8 +219,8 @@ TEST(Methods, MorgensternPriceTransferUsesTheSlicesOwnFriction) {
   const auto& slices = run.analysis.FCircles.at(0)->FSlices;
   int layerChanges = 0;
   for (std::size_t j = 1; j < slices.size(); ++j) {
-    const TSlice& s = *slices[j];
-    if (s.FPhi != slices[j - 1]->FPhi) ++layerChanges;
+    const TSlice& s = slices[j];
+    if (s.FPhi != slices[j - 1].FPhi) ++layerChanges;
     EXPECT_NEAR(s.FPsi * s.FPhiCoefPrev, s.FPhiCoef, 1e-5 * std::fabs(s.FPhiCoef)) << "slice " << j;
   }
   EXPECT_GT(layerChanges, 0);
