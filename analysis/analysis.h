@@ -12,6 +12,7 @@
 
 #include "analysis/ground_index.h"
 #include "analysis/host.h"
+#include "analysis/result_line.h"
 #include "analysis/section.h"
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
@@ -89,8 +90,7 @@ public:
 
   // --- Results ----------------------------------------------------------------
   TCircleList FCircles;
-  std::vector<std::string> FResults;        // "FOS;index"
-  std::vector<bool> FResultSentinels;       // per line of FResults: a failure value, not a FOS
+  TResultList FResults;                     // one line per circle with a value
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
   std::vector<std::string> SliceTable;
@@ -163,11 +163,11 @@ public:
 
   // --- Methods of slices --------------------------------------------------
   double OrdinaryFosOfCircle(TSlipCircle& circle);
-  void CalcOrdinary(std::vector<std::string>& results, TCircleList& circles);
-  void CalcJanbu(std::vector<std::string>& results, TCircleList& circles);
-  void CalcBishop(std::vector<std::string>& results, TCircleList& circles, bool malpha);
-  void CalcCarter(std::vector<std::string>& results, TCircleList& circles, bool malpha);
-  void CalcMorgensternPrice(std::vector<std::string>& results, TCircleList& circles);
+  void CalcOrdinary(TResultList& results, TCircleList& circles);
+  void CalcJanbu(TResultList& results, TCircleList& circles);
+  void CalcBishop(TResultList& results, TCircleList& circles, bool malpha);
+  void CalcCarter(TResultList& results, TCircleList& circles, bool malpha);
+  void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
   // f(x) of the interslice function type FFunctionType.
   double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;
 
@@ -189,8 +189,10 @@ public:
   void CommonEnding();
 
 private:
-  void AddResult(std::vector<std::string>& results, double fos, std::int32_t index, bool sentinel);
-  void ClearResults(std::vector<std::string>& results);
+  static void AddResult(TResultList& results, double fos, std::int32_t index, bool sentinel) {
+    results.push_back({fos, index, sentinel});
+  }
+  static void ClearResults(TResultList& results) { results.clear(); }
   void ReportError(const std::string& message);
 
   IAnalysisHost* FHost;

@@ -196,19 +196,19 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
     FHost->InfoAdd("*** No valid FS was calculated ***");
     return false;
   }
+  // The values as their lines show them: of two that read alike the first wins.
   std::size_t line = 0;
-  if (!ReadResultLine(FResults[0], fos, index)) index = -1;
+  fos = FResults[0].ShownFos();
+  index = FResults[0].Index;
   for (std::size_t i = 1; i < FResults.size(); ++i) {
-    double f = 0.0;
-    std::int32_t k = 0;
-    if (!ReadResultLine(FResults[i], f, k)) continue;
-    if (index < 0 || f < fos) {
+    const double f = FResults[i].ShownFos();
+    if (f < fos) {
       fos = f;
-      index = k;
+      index = FResults[i].Index;
       line = i;
     }
   }
-  const bool sentinel = line < FResultSentinels.size() && FResultSentinels[line];
+  const bool sentinel = FResults[line].Sentinel;
   if (index < 0 || index >= static_cast<std::int32_t>(FCircles.size()) || sentinel) {
     // A failure value (500, 100) is no factor of safety to present.
     FHost->InfoAdd("*** No valid FS was calculated ***");
@@ -330,16 +330,6 @@ std::string TAnalysis::SliceTableLine(const TSlice& s, std::int32_t number) {
   return fmt::format("{};{};{};{};{};{};{};{};{};{}", number, g(s.FWidth), g(s.FHeight), g(s.FAlpha),
                      g(s.FBaseLength), g(s.FWeight), g(s.FPoreForce), g(s.FPondedForce), g(s.FLoad),
                      g(s.FPressureHead));
-}
-
-void TAnalysis::ClearResults(std::vector<std::string>& results) {
-  results.clear();
-  if (&results == &FResults) FResultSentinels.clear();
-}
-
-void TAnalysis::AddResult(std::vector<std::string>& results, double fos, std::int32_t index, bool sentinel) {
-  results.push_back(ResultLine(fos, index));
-  if (&results == &FResults) FResultSentinels.push_back(sentinel);
 }
 
 }  // namespace orv

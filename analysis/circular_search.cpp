@@ -25,7 +25,6 @@ std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& 
 
 void ClearResultLines(TAnalysis& an) {
   an.FResults.clear();
-  an.FResultSentinels.clear();
 }
 
 void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirst) {

@@ -130,7 +130,7 @@ bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlip
                        bool* tooManySlices = nullptr);
 
 // --- Stage helpers shared by the circular commands ---------------------------------
-// Empties FResults (with its failure flags): done whenever FCircles is refilled,
+// Empties FResults: done whenever FCircles is refilled,
 // so the result lines never name circles of another run.
 void ClearResultLines(TAnalysis& analysis);
 // The end of the point, tangent and random searches: the method run, the

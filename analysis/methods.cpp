@@ -110,7 +110,7 @@ double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
   return OrdinaryStart(circle, terms, circle.FRadius * Section.MapScale / 1000.0, FKh, FKv);
 }
 
-void TAnalysis::CalcOrdinary(std::vector<std::string>& results, TCircleList& circles) {
+void TAnalysis::CalcOrdinary(TResultList& results, TCircleList& circles) {
   ClearResults(results);
   std::vector<TSliceTerms>& terms = tlTerms;
   for (std::size_t i = 0; i < circles.size(); ++i) {
@@ -170,7 +170,7 @@ void JanbuSums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, doubl
 
 }  // namespace
 
-void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circles, bool malpha) {
+void TAnalysis::CalcBishop(TResultList& results, TCircleList& circles, bool malpha) {
   ClearResults(results);
   std::vector<TSliceTerms>& terms = tlTerms;
   const double kh = FKh, kv = FKv;
@@ -201,7 +201,7 @@ void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circl
   }
 }
 
-void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circles) {
+void TAnalysis::CalcJanbu(TResultList& results, TCircleList& circles) {
   ClearResults(results);
   std::vector<TSliceTerms>& terms = tlTerms;
   const double kh = FKh, kv = FKv;
@@ -227,7 +227,7 @@ void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circle
   }
 }
 
-void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circles, bool malpha) {
+void TAnalysis::CalcCarter(TResultList& results, TCircleList& circles, bool malpha) {
   ClearResults(results);
   std::vector<TSliceTerms>& terms = tlTerms;
   const double kh = FKh, kv = FKv;

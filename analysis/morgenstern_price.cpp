@@ -52,7 +52,7 @@ inline bool Divide(double num, double den, double& out) {
 
 }  // namespace
 
-void TAnalysis::CalcMorgensternPrice(std::vector<std::string>& results, TCircleList& circles) {
+void TAnalysis::CalcMorgensternPrice(TResultList& results, TCircleList& circles) {
   ClearResults(results);
   FHost->ProgressSetPosition(0);
   FHost->ProgressSetMax(static_cast<std::int32_t>(circles.size()) - 1);

@@ -151,7 +151,7 @@ struct TSynthetic {
     analysis.FCircles.push_back(std::move(c));
   }
   std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
-    std::vector<std::string> r;
+    TResultList r;
     switch (method) {
       case mtOrdinary: analysis.CalcOrdinary(r, analysis.FCircles); break;
       case mtJanbu: analysis.CalcJanbu(r, analysis.FCircles); break;
@@ -159,7 +159,7 @@ struct TSynthetic {
       case mtCarter: analysis.CalcCarter(r, analysis.FCircles, malpha); break;
       default: analysis.CalcMorgensternPrice(r, analysis.FCircles); break;
     }
-    return r;
+    return ResultTexts(r);
   }
 };
 

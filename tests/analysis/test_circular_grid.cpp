@@ -222,7 +222,7 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
     if (noGrid) run.analysis.Section.Centers.clear();
     // A previous run's circles and results stay as they were.
     run.analysis.FCircles.push_back(std::make_unique<TSlipCircle>());
-    run.analysis.FResults = {"1.500;0"};
+    run.analysis.FResults = {{1.5, 0}};
     Computebyonepoint1Click(run.analysis);
     EXPECT_TRUE(run.host.Errors.empty());
     EXPECT_TRUE(run.host.Info.empty());
@@ -453,7 +453,6 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   ASSERT_FALSE(run.analysis.FCircles.empty());
   for (const auto& c : run.analysis.FCircles) EXPECT_EQ(c->SliceCount(), 0);
   EXPECT_TRUE(run.analysis.FResults.empty());
-  EXPECT_TRUE(run.analysis.FResultSentinels.empty());
   EXPECT_TRUE(run.host.SliceFigures.empty());
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   EXPECT_EQ(run.host.UpdateDepth, 0);
@@ -499,7 +498,7 @@ TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
   TAnalysis analysis(host);
   analysis.Section = test::ReferenceSection();
   analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 40, 40, 50));
-  analysis.FResults = {"1.000;0"};
+  analysis.FResults = {{1.0, 0}};
   host.AutoGridAnswers.push_back(0.05);
   Gridsearch1Click(analysis);
   EXPECT_TRUE(host.SliceFigures.empty());

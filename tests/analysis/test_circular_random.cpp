@@ -307,7 +307,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       ASSERT_EQ(run.analysis.FResults.size(), 1u);
       double fos = 0;
       std::int32_t index = -1;
-      ASSERT_TRUE(TAnalysis::ReadResultLine(run.analysis.FResults[0], fos, index));
+      ASSERT_TRUE(TAnalysis::ReadResultLine(run.analysis.FResults[0].Text(), fos, index));
       EXPECT_NEAR(fos, run.Fos(), 0.005 * run.Fos()) << "method " << method << ", direction " << direction;
     }
   }
@@ -327,14 +327,12 @@ TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
   test::TCancelAtPumpHost host(4);
   TAnalysis analysis(host);
   analysis.Section = Falling();
-  analysis.FResults = {"1.200;0"};  // lines of an earlier run
-  analysis.FResultSentinels = {false};
+  analysis.FResults = {{1.2, 0}};  // lines of an earlier run
   host.CircularSearchAnswers.push_back(Answer("50"));
   TFixedSeedRandom random(2);
   Circularsurfaces1Click(analysis, random);
   EXPECT_EQ(analysis.FCircles.size(), 3u);
   EXPECT_TRUE(analysis.FResults.empty());
-  EXPECT_TRUE(analysis.FResultSentinels.empty());
   for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
     EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
   EXPECT_EQ(host.Info, std::vector<std::string>{"Calculating FOS for trial surfaces..."});
@@ -367,7 +365,7 @@ TEST(RandomCircularSearch, RefusedParameters) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TRandomRun run(Rising(), 1);
-    run.analysis.FResults = {"1.200;0"};
+    run.analysis.FResults = {{1.2, 0}};
     if (c.answered) run.host.CircularSearchAnswers.push_back(c.answer);
     TFixedSeedRandom random(1);
     Circularsurfaces1Click(run.analysis, random);

@@ -44,7 +44,7 @@ double Inclination(const TDoublePoint& a, const TDoublePoint& b) {
 TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   TBlockRun r1(WithLine(Line({15, 6}, {50, 4}, 12)));
   TBlockRun r2(WithLine(Line({15, 6}, {50, 4}, 12)));
-  r1.a.FResults = {"1.500;0", "1.400;1"};
+  r1.a.FResults = {{1.5, 0}, {1.4, 1}};
   r1.Run(3);
   r2.Run(3);
   const TSurfaceRunSummary& s = r1.summary;
@@ -82,7 +82,7 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   EXPECT_EQ(h.CountCalls("SelectTool"), 0);
   EXPECT_GE(h.Refreshes, 1);
   // The circle results stay as they were: "View all FOS" never reads block lines.
-  EXPECT_EQ(r1.a.FResults, (std::vector<std::string>{"1.500;0", "1.400;1"}));
+  EXPECT_EQ(ResultTexts(r1.a.FResults), (std::vector<std::string>{"1.500;0", "1.400;1"}));
 
   // The trial-surface drawing of the critical surface.
   ASSERT_GT(s.CriticalSlices, 0);

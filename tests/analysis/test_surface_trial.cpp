@@ -299,7 +299,7 @@ TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
   TAnalysis a(host);
   a.Section = MetreSection();
   a.Section.SpecificSurface = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
-  a.FResults = {"1.500;0"};
+  a.FResults = {{1.5, 0}};
   const TSurfaceRunSummary r = Fullyspecified1Click(a);
   ASSERT_TRUE(r.MinimumFos.has_value());
   ASSERT_EQ(host.Info.size(), 2u);
@@ -324,7 +324,7 @@ TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
     EXPECT_EQ(a.SliceTable[k].substr(0, a.SliceTable[k].find(';')), std::to_string(k + 1));
   }
   // The circle results are not touched.
-  EXPECT_EQ(a.FResults, std::vector<std::string>{"1.500;0"});
+  EXPECT_EQ(ResultTexts(a.FResults), std::vector<std::string>{"1.500;0"});
 }
 
 TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {

@@ -201,7 +201,7 @@ const TCommandFn* FindCommand(const std::string& kind) {
 json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
   json out;
   out["info"] = host.Info;
-  out["results"] = a.FResults;
+  out["results"] = ResultTexts(a.FResults);
   const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
   out["minimumFos"] = opt(a.LastRun.MinimumFos);
   out["janbuF0"] = opt(a.LastRun.JanbuF0);
