@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/circle_methods.h"
 #include "analysis/ground_index.h"
 #include "analysis/host.h"
 #include "analysis/result_line.h"
@@ -21,6 +22,9 @@
 #include "cad/base/geom/types.h"
 
 namespace orv {
+
+class TCancelPoll;
+class TCircleSolver;
 
 using TCircleList = std::vector<std::unique_ptr<TSlipCircle>>;
 using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
@@ -91,6 +95,12 @@ public:
   // --- Results ----------------------------------------------------------------
   TCircleList FCircles;
   TResultList FResults;                     // one line per circle with a value
+  // The method results of FCircles, one per circle, from the slicing stage
+  // (which solves each circle as it cuts it); RunMethod writes them as lines.
+  std::vector<TCircleResult> FPendingResults;
+  // The snapshot the last circle command cut its circles with; the circles it
+  // kept hold it too.
+  std::shared_ptr<const TCircleSolver> FSolver;
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
   std::vector<std::string> SliceTable;
@@ -129,9 +139,16 @@ public:
   // The end of the circle validation after all centres: progress, centre grid
   // cleared, messages. False when no circle is valid.
   bool FinishCircleValidation();
-  // Stage "slicing": CutCircleIntoSlices over FCircles.
-  void SliceCircles();
-  // Stage "method run" by FMethod.
+  // Stage "slicing", with the method of every circle: each circle of FCircles
+  // is cut and solved in working memory; those that cannot be cut leave the
+  // list (the first refused for its slice count is named in a line), the
+  // others keep their geometry and wait in FPendingResults for the method
+  // stage. With `poll` the cancel button is looked at between circles; false
+  // when it was pressed (the circles not yet cut stay, and no result waits).
+  bool SliceCircles(TCancelPoll* poll = nullptr);
+  // Stage "method run" by FMethod: the results of the slicing stage become the
+  // result lines (with the method's messages); circles that did not come
+  // through it are solved on their Slices().
   void RunMethod();
   // Stage "critical choice": false (with its message) when there is no valid FOS.
   // Without `janbuLines` the Janbu values land in LastRun only, for commands
@@ -149,8 +166,9 @@ public:
   void RunCircleStages();
 
   // --- Slicing --------------------------------------------------------------
-  // Cuts every circle of the list into slices with their loads; removes the
-  // circles that cannot be cut (base outside the soils, too shallow a slice).
+  // Cuts every circle of the list into slices with their loads, kept in each
+  // circle; removes the circles that cannot be cut (base outside the soils,
+  // too shallow a slice).
   void CutCircleIntoSlices(TCircleList& circles);
   // Cuts one circle; false when it is rejected (its slices are then freed).
   bool SliceOneCircle(TSlipCircle& circle);
@@ -170,6 +188,9 @@ public:
   void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
   // f(x) of the interslice function type FFunctionType.
   double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;
+  // The messages of Morgenstern-Price for circle `index` (from 0) and the
+  // progress bar at it.
+  void AddMorgensternPriceLines(const TCircleResult& result, std::int32_t index);
 
   // --- Texts ------------------------------------------------------------------
   // "1.235;2"

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "analysis/analysis.h"
+#include "analysis/cancel_poll.h"
+#include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 
@@ -174,9 +176,69 @@ bool TAnalysis::FinishCircleValidation() {
   return true;
 }
 
-void TAnalysis::SliceCircles() { CutCircleIntoSlices(FCircles); }
+bool TAnalysis::SliceCircles(TCancelPoll* poll) {
+  FPendingResults.clear();
+  FSolver = std::make_shared<const TCircleSolver>(*this);
+  const std::size_t n = FCircles.size();
+  std::vector<TCircleOutcome> outcomes(n);
+  TCircleScratch scratch;
+  bool cancelled = false;
+  // From the last circle to the first, as the slicing has always gone; the
+  // circles from `first` on have been evaluated.
+  std::size_t first = n;
+  for (std::size_t i = n; i-- > 0;) {
+    if (poll != nullptr && poll->Cancelled()) {
+      cancelled = true;
+      break;
+    }
+    FHost->ProgressSetPosition(FHost->ProgressPosition() + 1);
+    outcomes[i] = FSolver->Evaluate(*FCircles[i], FCircles[i]->FRandomSlices, scratch);
+    first = i;
+  }
+  // The list closed up once: the circles that could not be cut go. One line
+  // names the first refused for its slice count, however many are.
+  std::int32_t tooMany = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i >= first) {
+      const TCircleOutcome& o = outcomes[i];
+      if (o.Cut != TCircleOutcome::TCut::Sliced) {
+        if (o.Cut == TCircleOutcome::TCut::TooManySlices && tooMany == 0) tooMany = static_cast<std::int32_t>(i) + 1;
+        continue;
+      }
+      FPendingResults.push_back(o.Result);
+    }
+    FCircles[i]->FSolver = FSolver;
+    FCircles[kept++] = std::move(FCircles[i]);
+  }
+  FCircles.resize(kept);
+  FCircles.shrink_to_fit();
+  if (cancelled) {
+    FPendingResults.clear();
+    return false;
+  }
+  if (tooMany > 0) FHost->InfoAdd(TooManySlicesLine(tooMany));
+  return true;
+}
 
 void TAnalysis::RunMethod() {
+  if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && FSolver &&
+      FSolver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
+    ClearResults(FResults);
+    const bool mp = FMethod == mtMorgensternPrice;
+    if (mp) {
+      FHost->ProgressSetPosition(0);
+      FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
+    }
+    for (std::size_t i = 0; i < FPendingResults.size(); ++i) {
+      const TCircleResult& r = FPendingResults[i];
+      if (mp) AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
+      if (r.HasLine) AddResult(FResults, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
+    }
+    FPendingResults.clear();
+    return;
+  }
+  FPendingResults.clear();
   switch (FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;
@@ -230,7 +292,8 @@ void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos, std::int32_t 
   FHost->ClearResultLayers();
   SliceTable.clear();
   std::int32_t k = 0;
-  for (const TSlice& slice : c.FSlices) {
+  // The critical circle is cut again for its slice figures and table.
+  for (const TSlice& slice : c.Slices()) {
     ++k;
     FHost->AddSliceFigure(slice, k, slice.Outline());
     SliceTable.push_back(SliceTableLine(slice, k));

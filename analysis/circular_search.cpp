@@ -3,11 +3,11 @@
 #include "analysis/circular_search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "analysis/cancel_poll.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
@@ -25,6 +25,7 @@ std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& 
 
 void ClearResultLines(TAnalysis& an) {
   an.FResults.clear();
+  an.FPendingResults.clear();
 }
 
 void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirst) {
@@ -41,50 +42,6 @@ void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirs
 }
 
 namespace {
-
-// Polls the cancel button at most every few milliseconds while a long loop runs.
-class TCancelPoll {
-public:
-  explicit TCancelPoll(IAnalysisHost& host) : FHost(host), FLast(std::chrono::steady_clock::now()) {}
-  bool Cancelled(bool force = false) {
-    const auto now = std::chrono::steady_clock::now();
-    if (force || now - FLast >= std::chrono::milliseconds(20)) {
-      FLast = now;
-      FHost.ProcessMessages();
-    }
-    return FHost.Cancelled();
-  }
-
-private:
-  IAnalysisHost& FHost;
-  std::chrono::steady_clock::time_point FLast;
-};
-
-// The slicing stage with the cancel button looked at between circles. False
-// when cancelled.
-bool SliceWithCancel(TAnalysis& an, TCancelPoll& poll) {
-  IAnalysisHost& host = an.Host();
-  TCircleList& circles = an.FCircles;
-  bool cancelled = false;
-  std::int32_t tooMany = 0;
-  // From the last circle to the first, as the slicing stage does; rejected
-  // circles are freed at once and the list closed up once at the end.
-  for (std::size_t i = circles.size(); i-- > 0;) {
-    if (poll.Cancelled()) {
-      cancelled = true;
-      break;
-    }
-    host.ProgressSetPosition(host.ProgressPosition() + 1);
-    if (!an.SliceOneCircle(*circles[i])) {
-      if (an.LastCircleHadTooManySlices()) tooMany = static_cast<std::int32_t>(i) + 1;
-      circles[i].reset();
-    }
-  }
-  circles.erase(std::remove(circles.begin(), circles.end(), nullptr), circles.end());
-  circles.shrink_to_fit();
-  if (tooMany > 0 && !cancelled) host.InfoAdd(TooManySlicesLine(tooMany));
-  return !cancelled;
-}
 
 // Runs `body` as one grid command: edit mode idle and the selection tool
 // chosen first, the centre grid emptied at the end.
@@ -179,7 +136,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       }
     }
     if (!an.FinishCircleValidation()) return;
-    if (!SliceWithCancel(an, poll)) return;
+    if (!an.SliceCircles(&poll)) return;
     const std::size_t left = an.FCircles.size();
     if (kind == TGridCommand::OnePoint) {
       if (left == 0) {
@@ -291,7 +248,7 @@ void Gridsearch1Click(TAnalysis& an) {
       }
     }
     if (!an.FinishCircleValidation()) return;
-    if (!SliceWithCancel(an, poll)) return;
+    if (!an.SliceCircles(&poll)) return;
     if (an.FCircles.empty()) {
       host.InfoAdd(MsgSliceProblems);
       return;

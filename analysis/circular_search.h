@@ -124,10 +124,8 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
 // Cuts a random circle into `slices` slices by the random search's own rules;
 // false (with its slices freed) when a slice base lies in no soil, or when it
 // would need more than MaxSlicesPerCircle slices (`tooManySlices` then set).
-// `ground` is the index of the section's ground surface; without it one is built.
 bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlipCircle& circle,
-                       std::int32_t slices, TXYPointList& work, const TGroundIndex* ground = nullptr,
-                       bool* tooManySlices = nullptr);
+                       std::int32_t slices, bool* tooManySlices = nullptr);
 
 // --- Stage helpers shared by the circular commands ---------------------------------
 // Empties FResults: done whenever FCircles is refilled,

@@ -166,7 +166,7 @@ TEST(ComputeByOnePoint, EveryCircleRunsThroughTheTickedPoint) {
   for (const auto& c : run.analysis.FCircles) {
     EXPECT_NEAR(ageom::Distance2D(c->FCenter, p), c->FRadius, 1e-9);
     EXPECT_LT(c->FEntry.x, c->FExit.x);
-    EXPECT_GT(c->SliceCount(), 0);
+    EXPECT_GT(c->Slices().size(), 0u);  // cut again on demand
     EXPECT_FLOAT_EQ(c->FEntryAngle, static_cast<float>(ageom::PointAngle(c->FCenter, c->FEntry)));
   }
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
@@ -364,7 +364,7 @@ TEST(GridAutoSearch, EntryIsTheLeftCrossingInBothDirections) {
     for (const auto& c : run.analysis.FCircles) {
       EXPECT_LT(c->FEntry.x, c->FExit.x);
       EXPECT_LE(c->FFirstIndex, c->FLastIndex);
-      EXPECT_GE(c->SliceCount(), 15);
+      EXPECT_GE(c->Slices().size(), 15u);
       EXPECT_LE(c->FEntry.y, c->FCenter.y);
       EXPECT_LE(c->FExit.y, c->FCenter.y);
       EXPECT_EQ(c->FEntryAngle, 0.0f);

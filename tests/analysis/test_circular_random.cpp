@@ -254,10 +254,10 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
   run.Run(Answer("10", "12"));
   ASSERT_EQ(run.analysis.FCircles.size(), 10u);
   for (const auto& c : run.analysis.FCircles) {
-    EXPECT_GE(c->SliceCount(), 10);
-    EXPECT_LE(c->SliceCount(), 16);
+    EXPECT_GE(c->Slices().size(), 10u);
+    EXPECT_LE(c->Slices().size(), 16u);
     double width = 0;
-    for (const auto& s : c->FSlices) {
+    for (const auto& s : c->Slices()) {
       // Strength without the partial factors.
       EXPECT_FLOAT_EQ(s.FPhi, 30.0f);
       EXPECT_FLOAT_EQ(s.FCohesion, 10.0f);
@@ -299,8 +299,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       circle->FExit = given.FExit;
       circle->FFirstIndex = given.FFirstIndex;
       circle->FLastIndex = given.FLastIndex;
-      TXYPointList work;
-      ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20, work));
+      ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20));
       run.analysis.FCircles.clear();
       run.analysis.FCircles.push_back(std::move(circle));
       run.analysis.RunMethod();
@@ -320,7 +319,7 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
   ASSERT_EQ(run.analysis.FCircles.size(), 25u);
   EXPECT_EQ(run.host.Progress, 25);
   for (const auto& c : run.analysis.FCircles)
-    for (const auto& s : c->FSlices) EXPECT_GE(s.FMaterial, 1);
+    for (const auto& s : c->Slices()) EXPECT_GE(s.FMaterial, 1);
 }
 
 TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {

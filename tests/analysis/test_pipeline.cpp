@@ -210,7 +210,7 @@ TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
   TCircleRun run(s, mtBishop);
   run.analysis.FNumSlices = 15;
   run.Run({30, 34}, 29.7);
-  for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->SliceCount(), 40);
+  for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->Slices().size(), 40u);
   EXPECT_LE(run.host.SliceFigures.size(), 40u);
 }
 
