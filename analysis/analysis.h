@@ -39,6 +39,11 @@ inline constexpr std::int32_t mtMorgensternPrice = 4;
 // Values written in place of a factor of safety when a method fails a test.
 inline constexpr double FosSentinel500 = 500.0;
 inline constexpr double FosSentinel100 = 100.0;
+// A factor of safety above this says that the circle hardly drives at all: its
+// driving moment is lost in the rounding of the resisting one (a sliver at the
+// toe gives 1e17 and more). Such a circle fails like one whose driving sum
+// vanishes: it gets its method's failure value, never a value shown or chosen.
+inline constexpr double MaxCredibleFos = 1e6;
 
 // Messages of a section no analysis can run on.
 inline constexpr const char* MsgNoGroundSurface = "The section has no ground surface.";

@@ -111,11 +111,16 @@ double OrdinaryStart(TSliceList& slices, const std::vector<TSliceTerms>& terms, 
 
 double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) { return c.FRadius * p.MapScale / 1000.0; }
 
-TCircleResult Line(double fos, bool sentinel) {
+// A result line; a value beyond MaxCredibleFos becomes the failure value.
+TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
   TCircleResult r;
   r.HasLine = true;
   r.Fos = fos;
   r.Sentinel = sentinel;
+  if (!sentinel && fos > MaxCredibleFos) {
+    r.Fos = failure;
+    r.Sentinel = true;
+  }
   return r;
 }
 

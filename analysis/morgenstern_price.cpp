@@ -228,6 +228,10 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     return result;
   }
   result.Fos = F;
+  if (F > MaxCredibleFos) {
+    result.Fos = FosSentinel100;
+    result.Sentinel = true;
+  }
   return result;
 }
 

@@ -121,6 +121,33 @@ TEST(Methods, NegativeAndVanishingDrivingSums) {
   }
 }
 
+// Slices leaning both ways whose weights differ in the last bit of a float:
+// the driving sum is about 1e-8 of the resisting one (as on the slivers at a
+// toe, which gave 1e17 and more). No method shows a value for such a circle:
+// each writes its failure value (Morgenstern-Price finds none), which the
+// critical choice does not present.
+TEST(Methods, DrivingLostInTheRoundingIsAFailure) {
+  const float heavier = std::nextafter(100.0f, 200.0f);
+  const std::vector<TSliceSpec> balanced = {{100, -10, 10, 30, 2}, {heavier, 10, 10, 30, 2}, {100, -5, 10, 30, 2},
+                                            {100, 5, 10, 30, 2}};
+  const struct {
+    std::int32_t Method;
+    std::vector<std::string> Lines;
+  } cases[] = {{mtOrdinary, {"500.000;0"}}, {mtJanbu, {"500.000;0"}}, {mtBishop, {"500.000;0"}},
+               {mtCarter, {"500.000;0"}}, {mtMorgensternPrice, {}}};
+  for (const auto& c : cases) {
+    TSynthetic s(balanced, 10);
+    EXPECT_EQ(s.Run(c.Method), c.Lines) << "method " << c.Method;
+    s.analysis.FMethod = c.Method;
+    s.analysis.RunMethod();
+    std::int32_t index = -1;
+    double fos = 0.0;
+    EXPECT_FALSE(s.analysis.ChooseCritical(index, fos)) << "method " << c.Method;
+    ASSERT_FALSE(s.host.Info.empty());
+    EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
+  }
+}
+
 // Pore forces beyond what the weight presses on the base. With W = 100, c = 0,
 // phi = 30 and U = 200 the slices at alpha 40, 30 and 20 have
 // N = 100 cos(alpha) - 200 = -123.396, -113.397, -106.031, so
