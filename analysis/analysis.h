@@ -18,6 +18,7 @@
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
 #include "analysis/soil_table.h"
+#include "analysis/worker_pool.h"
 #include "analysis/xy_point_list.h"
 #include "cad/base/geom/types.h"
 
@@ -59,6 +60,22 @@ inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
 // (1-based, in the list before the slicing).
 std::string TooManySlicesLine(std::int32_t number);
 
+// One crossing of a circle with a ground segment, and whether it lies on the
+// segment itself rather than in the tolerance beyond its ends.
+struct TCrossingHit {
+  TXYPoint P;
+  bool OnSegment = false;
+};
+
+// A circle that passed the circle validation: its centre and radius and its
+// two crossings with the ground (the entry first), each with its segment.
+struct TValidCircle {
+  TDoublePoint Centre;
+  double Radius = 0.0;
+  TXYPoint Entry, Exit;
+  std::uint32_t Ordinal = 0;  // the grid auto search: which radius of its node, from 0
+};
+
 // The outcome of the last circle command, for tools and tests.
 struct TRunSummary {
   bool Completed = false;                  // reached the critical drawing
@@ -76,6 +93,8 @@ public:
   TAnalysis& operator=(const TAnalysis&) = delete;
 
   IAnalysisHost& Host() { return *FHost; }
+  // The worker threads, made on first use (again when FThreads changed).
+  TWorkerPool& Workers();
 
   // --- Calculation parameters (start-up defaults) ----------------------------
   std::int32_t FMethod = mtCarter;  // 0 Ordinary, 1 Janbu, 2 Bishop, 3 Carter, 4 Morgenstern-Price
@@ -92,6 +111,9 @@ public:
   float FFunctionMu = 2.0f;
   float FFunctionNu = 0.5f;
   std::int32_t FEditMode = emIdle;
+  // Worker threads that evaluate a search's circles and trials; 0 for every
+  // hardware thread of the machine. The output is the same for any number.
+  std::int32_t FThreads = 0;
 
   // --- Section --------------------------------------------------------------
   TSectionData Section;
@@ -141,6 +163,8 @@ public:
   // Stage "circle validation" for one centre and radius: appends a valid
   // circle to FCircles and answers it, else nullptr.
   TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);
+  // Appends a circle that passed the validation to FCircles and answers it.
+  TSlipCircle* AddCircle(const TValidCircle& circle);
   // The end of the circle validation after all centres: progress, centre grid
   // cleared, messages. False when no circle is valid.
   bool FinishCircleValidation();
@@ -222,6 +246,7 @@ private:
   void ReportError(const std::string& message);
 
   IAnalysisHost* FHost;
+  std::unique_ptr<TWorkerPool> FPool;
   TSoilTable FSoilTable;
   TXYPointList FWorkList;
   double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
@@ -232,9 +257,26 @@ private:
 // Crossings of the circle with the ground-surface segments (segment mode), each
 // tagged with its 1-based segment, sorted by x then y, coinciding neighbours
 // dropped. `list` is reset first. With `index` (built over `surface`) only the
-// segments within the circle's x range are tried.
+// segments within the circle's x range are tried. `scratch` is working memory.
 void CircleSurfaceCrossings(const TDoublePointArr& surface, const TDoublePoint& centre, double radius,
-                            TXYPointList& list, const TGroundIndex* index = nullptr);
+                            TXYPointList& list, const TGroundIndex* index = nullptr,
+                            std::vector<TCrossingHit>* scratch = nullptr);
+
+// Working memory of the circle validation on one thread.
+struct TValidationScratch {
+  TXYPointList Work;
+  std::vector<TCrossingHit> Hits;
+};
+
+// Stage "circle validation" of one centre and radius without the analysis
+// object, so worker threads can run it: true, with the circle in `out`, when
+// the circle is valid for `direction`. `work` and `hits` are working memory.
+bool ValidateCircleGeometry(const TDoublePointArr& surface, const TGroundIndex& ground, std::int32_t direction,
+                            const TDoublePoint& centre, double radius, TXYPointList& work,
+                            std::vector<TCrossingHit>& hits, TValidCircle& out);
+// The same on the crossings CircleSurfaceCrossings left in `work`.
+bool ValidCircleOnCrossings(const TDoublePointArr& surface, std::int32_t direction, const TDoublePoint& centre,
+                            double radius, const TXYPointList& work, TValidCircle& out);
 
 // Janbu's correction factor f0 of a circle.
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);

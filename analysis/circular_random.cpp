@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/cancel_poll.h"
 #include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
@@ -363,53 +364,90 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     TXYPointList work;
     an.FSolver = std::make_shared<const TCircleSolver>(an, &soils);
     an.FPendingResults.clear();
-    TCircleScratch scratch;
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
     bool toldTooMany = false;  // the slice-count line is written once
+    TWorkerPool& pool = an.Workers();
+    std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    TCancelPoll poll(host);
+    std::vector<std::unique_ptr<TSlipCircle>> batch;
+    std::vector<TCircleOutcome> outcomes;
     random.Randomize();
+    // The candidates are drawn here, a batch at a time, in the order the
+    // trials draw them from the random source; the worker threads cut and
+    // solve a batch; its circles are then taken in order until the count is
+    // reached (the rest of the batch is not used).
     while (counter < count) {
       host.ProcessMessages();
       if (host.Cancelled()) {
         ClearResultLines(an);
         return;
       }
-      host.ProgressSetPosition(counter + 1);
-      const auto cand = DrawRandomCandidate(surface, an.FDirection, ranges, chord, random, work);
-      if (!cand || dropped >= MaxRandomDraws) {
+      const std::size_t remaining = static_cast<std::size_t>(count - counter);
+      const std::size_t wanted = std::min(remaining + remaining / 8 + 1, 256 * static_cast<std::size_t>(pool.Size()));
+      batch.clear();
+      bool drawFailed = false;
+      while (batch.size() < wanted) {
+        const auto cand = DrawRandomCandidate(surface, an.FDirection, ranges, chord, random, work);
+        if (!cand) {
+          drawFailed = true;
+          break;
+        }
+        auto circle = std::make_unique<TSlipCircle>();
+        circle->FCenter = cand->Centre;
+        circle->FRadius = cand->Radius;
+        circle->FEntry = cand->Entry;
+        circle->FExit = cand->Exit;
+        circle->FFirstIndex = cand->FirstIndex;
+        circle->FLastIndex = cand->LastIndex;
+        // Its top angles read against the movement already: the methods must
+        // not mirror them again.
+        circle->FTopAnglesAgainstMovement = true;
+        circle->FRandomSlices = slices;
+        batch.push_back(std::move(circle));
+      }
+      outcomes.assign(batch.size(), {});
+      const bool evaluated = pool.ForEach(
+          batch.size(), 4,
+          [&](std::size_t k, std::int32_t worker) {
+            outcomes[k] = an.FSolver->Evaluate(*batch[k], slices, scratch[static_cast<std::size_t>(worker)]);
+          },
+          [&](std::size_t) { return !poll.Cancelled(); });
+      if (!evaluated) {
+        ClearResultLines(an);
+        return;
+      }
+      for (std::size_t k = 0; k < batch.size() && counter < count; ++k) {
+        if (dropped >= MaxRandomDraws) {
+          ClearResultLines(an);
+          host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
+          return;
+        }
+        // Every circle cut counts as analysed, the dropped ones included.
+        ++an.LastRun.ValidCircles;
+        const TCircleOutcome& outcome = outcomes[k];
+        if (outcome.Cut != TCircleOutcome::TCut::Sliced) {
+          const bool tooMany = outcome.Cut == TCircleOutcome::TCut::TooManySlices;
+          if (tooMany && !toldTooMany) {
+            host.InfoAdd(TooManySlicesLine(counter + 1));
+            toldTooMany = true;
+          }
+          ++dropped;
+          continue;
+        }
+        dropped = 0;
+        batch[k]->FId = counter;
+        batch[k]->FSolver = an.FSolver;
+        an.FCircles.push_back(std::move(batch[k]));
+        an.FPendingResults.push_back(outcome.Result);
+        ++counter;
+      }
+      host.ProgressSetPosition(std::min(counter + 1, count));
+      if (counter < count && (drawFailed || dropped >= MaxRandomDraws)) {
         ClearResultLines(an);
         host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
         return;
       }
-      auto circle = std::make_unique<TSlipCircle>();
-      circle->FId = counter;
-      circle->FCenter = cand->Centre;
-      circle->FRadius = cand->Radius;
-      circle->FEntry = cand->Entry;
-      circle->FExit = cand->Exit;
-      circle->FFirstIndex = cand->FirstIndex;
-      circle->FLastIndex = cand->LastIndex;
-      // Its top angles read against the movement already: the methods must
-      // not mirror them again.
-      circle->FTopAnglesAgainstMovement = true;
-      circle->FRandomSlices = slices;
-      // Every circle cut counts as analysed, the dropped ones included.
-      ++an.LastRun.ValidCircles;
-      const TCircleOutcome outcome = an.FSolver->Evaluate(*circle, slices, scratch);
-      if (outcome.Cut != TCircleOutcome::TCut::Sliced) {
-        const bool tooMany = outcome.Cut == TCircleOutcome::TCut::TooManySlices;
-        if (tooMany && !toldTooMany) {
-          host.InfoAdd(TooManySlicesLine(counter + 1));
-          toldTooMany = true;
-        }
-        ++dropped;
-        continue;
-      }
-      dropped = 0;
-      ++counter;
-      circle->FSolver = an.FSolver;
-      an.FCircles.push_back(std::move(circle));
-      an.FPendingResults.push_back(outcome.Result);
     }
 
     ShowSearchResult(an, 2, false);

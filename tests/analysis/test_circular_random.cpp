@@ -322,15 +322,33 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
     for (const auto& s : c->Slices()) EXPECT_GE(s.FMaterial, 1);
 }
 
+// A cancel keeps the circles taken so far (the first ones of the same run
+// uncancelled), runs no method and draws nothing. The button is looked at
+// between batches of candidates and while a batch is evaluated.
 TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
-  test::TCancelAtPumpHost host(4);
+  TRecordingHost fullHost;
+  TAnalysis full(fullHost);
+  full.Section = Falling();
+  full.FThreads = 1;
+  fullHost.CircularSearchAnswers.push_back(Answer("300"));
+  TFixedSeedRandom fullRandom(2);
+  Circularsurfaces1Click(full, fullRandom);
+  ASSERT_EQ(full.FCircles.size(), 300u);
+
+  test::TCancelAtPumpHost host(2);
   TAnalysis analysis(host);
   analysis.Section = Falling();
+  analysis.FThreads = 1;
   analysis.FResults = {{1.2, 0}};  // lines of an earlier run
-  host.CircularSearchAnswers.push_back(Answer("50"));
+  host.CircularSearchAnswers.push_back(Answer("300"));
   TFixedSeedRandom random(2);
   Circularsurfaces1Click(analysis, random);
-  EXPECT_EQ(analysis.FCircles.size(), 3u);
+  ASSERT_LT(analysis.FCircles.size(), 300u);
+  for (std::size_t i = 0; i < analysis.FCircles.size(); ++i) {
+    EXPECT_EQ(analysis.FCircles[i]->FCenter.x, full.FCircles[i]->FCenter.x) << i;
+    EXPECT_EQ(analysis.FCircles[i]->FRadius, full.FCircles[i]->FRadius) << i;
+    EXPECT_EQ(analysis.FCircles[i]->FId, static_cast<std::int32_t>(i));
+  }
   EXPECT_TRUE(analysis.FResults.empty());
   for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
     EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;

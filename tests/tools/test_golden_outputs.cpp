@@ -1,7 +1,7 @@
 // The stored outputs of scripts/slopecalc-golden.py: every circular and
 // non-circular command on every section fixture gives the output it gave when
 // the case was written, field for field (information lines, result lines,
-// critical surface, slice table, labels).
+// critical surface, slice table, labels), on one worker thread and on several.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,9 +53,13 @@ TEST_P(GoldenOutputs, SameAsStored) {
   std::ifstream f(GoldenFolder + "/" + GetParam() + ".json");
   ASSERT_TRUE(f.good()) << GetParam();
   const json stored = json::parse(f);
-  json out = slopecalc::Run(stored.at("input"));
-  out.erase("elapsedMs");
-  EXPECT_EQ(FirstDifference(out, stored.at("output")), "") << GetParam();
+  for (const std::int32_t threads : {1, 2, 8}) {
+    TRunOptions options;
+    options.Threads = threads;
+    json out = slopecalc::Run(stored.at("input"), options);
+    out.erase("elapsedMs");
+    EXPECT_EQ(FirstDifference(out, stored.at("output")), "") << GetParam() << ", " << threads << " threads";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenOutputs, ::testing::ValuesIn(GoldenCases()),

@@ -313,6 +313,7 @@ json ParseInput(const std::string& text) {
 json Run(const json& doc, const TRunOptions& options) {
   TDeadlineHost host(options.TimeoutSeconds);
   TAnalysis analysis(host);
+  analysis.FThreads = options.Threads;
   ReadInput(doc, analysis);
   const json& command = Member(doc, "command");
   const std::string kindPath = "command.kind";
