@@ -147,7 +147,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     s.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);
     s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
-    s.FindMaterial(FSection.Profiles);
+    s.FindMaterial(FProfiles);
     // Base outside every soil, or in one without a soil record, or too shallow.
     if (s.FMaterial <= 0 || !FSoils.Valid(s.FMaterial)) return false;
     if (static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth)) return false;

@@ -11,6 +11,7 @@ TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
       FSoilPolygons(a.SoilPolygons), FNumSlices(a.FNumSlices), FDirection(a.FDirection), FMinDepth(a.FMinDepth),
       FCFactor(a.FCFactor), FPhiFactor(a.FPhiFactor), FMethod(TMethodParams::From(a)) {
   FPrepared.Prepare(FSoilPolygons);
+  FProfiles.Prepare(FSection.Profiles);
   FGround.Assign(FSection.SurfacePoints);
   if (!FSection.SurfacePoints.empty()) {
     FSurfaceMinY = FSection.SurfacePoints.front().y;

@@ -77,6 +77,7 @@ private:
   TSoilTable FSoils;
   std::vector<TSoilPolygon> FSoilPolygons;
   TPreparedSoils FPrepared;
+  TPreparedProfiles FProfiles;
   TGroundIndex FGround;
   double FSurfaceMinY = 0.0;
   std::int32_t FNumSlices = 20;

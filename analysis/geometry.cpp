@@ -63,7 +63,25 @@ bool PointInsidePolygon(const TDoublePointArr& p, double x, double y) {
   if (p.size() < 3) return false;
   double maxY = -BigValue;
   for (const TDoublePoint& v : p) maxY = std::max(maxY, v.y);
-  return PolygonCrossingParity(p, {-BigValue, maxY, 0.0}, {x, y, 0.0});
+  return PointInsidePolygonBelow(p, maxY, x, y);
+}
+
+bool PointInsidePolygonBelow(const TDoublePointArr& p, double maxY, double x, double y) {
+  const std::size_t n = p.size();
+  if (n < 3) return false;
+  // PolygonCrossingParity from (-BigValue, maxY): each vertex's side of the
+  // probe is worked out once and shared by the two edges that meet there.
+  const TDoublePoint outside{-BigValue, maxY, 0.0}, t{x, y, 0.0};
+  const std::int32_t first = TurnDirection(outside, t, p[0]);
+  std::int32_t side = first;
+  bool odd = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    const std::int32_t next = j == 0 ? first : TurnDirection(outside, t, p[j]);
+    if (side != next && TurnDirection(p[i], p[j], outside) != TurnDirection(p[i], p[j], t)) odd = !odd;
+    side = next;
+  }
+  return odd;
 }
 
 double SquaredDistance(const TDoublePoint& a, const TDoublePoint& b) {
@@ -83,10 +101,6 @@ bool AreCollinear(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoi
   return NearlyEqual(0.0, Cross(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y));
 }
 
-std::int32_t TurnDirection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
-  const double v = Cross(a.x - c.x, a.y - c.y, b.x - c.x, b.y - c.y);
-  return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
 
 double AngleAtVertex(const TDoublePoint& p, const TDoublePoint& v, const TDoublePoint& q) {
   const double ax = p.x - v.x, ay = p.y - v.y, bx = q.x - v.x, by = q.y - v.y;
@@ -230,12 +244,6 @@ double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index)
 }
 
 // --- Geometry-kit routines, from the kit -----------------------------------
-
-bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) { return orv::SamePoint(a, b); }
-
-bool ValuesClose(double a, double b) { return orv::ValuesClose(a, b); }
-
-double PointDistance(const TDoublePoint& a, const TDoublePoint& b) { return orv::PointDistance(a, b, true); }
 
 double PointAngle(const TDoublePoint& a, const TDoublePoint& b) { return orv::PointAngle(a, b); }
 

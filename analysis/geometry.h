@@ -3,8 +3,10 @@
 // against circles, vertical probes into polylines. Free functions without state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "cad/base/geom/geometry.h"
 #include "cad/base/geom/types.h"
 
 namespace orv::ageom {
@@ -18,6 +20,9 @@ double PolygonArea(const TDoublePointArr& points);
 TDoublePoint PolygonCentroid(const TDoublePointArr& points);
 TDoublePoint VertexMean(const TDoublePointArr& points);
 bool PointInsidePolygon(const TDoublePointArr& points, double x, double y);
+// The same for a polygon whose largest y is known: PointInsidePolygon's answer
+// without its pass over the vertices for that top.
+bool PointInsidePolygonBelow(const TDoublePointArr& points, double maxY, double x, double y);
 // Parity of the polygon edges crossed by the segment from `outside` to `p`.
 bool PolygonCrossingParity(const TDoublePointArr& points, const TDoublePoint& outside, const TDoublePoint& p);
 
@@ -26,7 +31,12 @@ double Distance2D(const TDoublePoint& a, const TDoublePoint& b);
 bool InsideCircle(const TDoublePoint& centre, double radius, const TDoublePoint& p);
 bool NearlyEqual(double a, double b);
 bool AreCollinear(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);
-std::int32_t TurnDirection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);
+// Sign of the turn a-b-c seen from c: 1 left, -1 right, 0 straight. Inline: the
+// soil lookups of every slice ask it many times.
+inline std::int32_t TurnDirection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
+  const double v = (a.x - c.x) * (b.y - c.y) - (a.y - c.y) * (b.x - c.x);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 // Angle PVQ in degrees; 0 for a (nearly) zero leg.
 double AngleAtVertex(const TDoublePoint& p, const TDoublePoint& v, const TDoublePoint& q);
 bool SegmentsIntersect(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c, const TDoublePoint& d);
@@ -55,11 +65,16 @@ void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, d
 double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index);
 
 // --- Geometry-kit routines the analysis relies on (forwarded to the kit) ---
+// The kit's rules, written out here because every slice asks them several times.
 // Two points coincide within 0.02 in x and in y.
-bool SamePoint(const TDoublePoint& a, const TDoublePoint& b);
-bool ValuesClose(double a, double b);
+inline bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) {
+  return std::abs(a.x - b.x) < kSamePointTol && std::abs(a.y - b.y) < kSamePointTol;
+}
+inline bool ValuesClose(double a, double b) { return std::abs(a - b) < kValuesCloseTol; }
 // Plan distance, 0 for coinciding points.
-double PointDistance(const TDoublePoint& a, const TDoublePoint& b);
+inline double PointDistance(const TDoublePoint& a, const TDoublePoint& b) {
+  return ageom::SamePoint(a, b) ? 0.0 : std::hypot(b.x - a.x, b.y - a.y);
+}
 // Direction from a to b in [0, 2pi).
 double PointAngle(const TDoublePoint& a, const TDoublePoint& b);
 bool PointNearSegment(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& p, double tol,

@@ -1,6 +1,7 @@
 // The methods of slices for circles: Ordinary, Simplified Janbu, Simplified
 // Bishop, Carter's Method, and Janbu's correction factor.
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -39,25 +40,42 @@ void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale,
   const double mirror = circle.SidewaysSign(direction);
   out.clear();
   out.reserve(slices.size());
+  // Neighbouring slices mostly share their soil: the tangent of the friction
+  // angle is worked out again only when the angle changes.
+  float lastPhi = std::numeric_limits<float>::quiet_NaN();
+  double lastTanPhi = 0.0;
   for (const TSlice& s : slices) {
     TSliceTerms t;
     const double a = static_cast<double>(s.FAlpha) * DegToRad;
     const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
-    const double top = static_cast<double>(s.FTopAngle) * DegToRad;
     t.W = s.FWeight;
     t.Q = s.FLoad;
-    t.sw = mirror * std::sin(w);
-    t.cw = std::cos(w);
+    // A vertical load (angle 0, as on every slice without a load) needs no
+    // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
+    t.sw = mirror * (w == 0.0 ? w : std::sin(w));
+    t.cw = w == 0.0 ? 1.0 : std::cos(w);
     t.sa = std::sin(a);
     t.ca = std::cos(a);
     t.ta = std::tan(a);
-    t.st = mirror * std::sin(top);
-    t.ct = std::cos(top);
     t.U = s.FPoreForce;
     t.P = s.FPondedForce;
+    // The top angle acts only through the ponded water's force: without
+    // ponded water every term that reads it is a zero.
+    if (t.P == 0.0) {
+      t.st = 0.0;
+      t.ct = 1.0;
+    } else {
+      const double top = static_cast<double>(s.FTopAngle) * DegToRad;
+      t.st = mirror * std::sin(top);
+      t.ct = std::cos(top);
+    }
     t.Pn = PondedNormalForce(t.P, t.ct);
     t.c = s.FCohesion;
-    t.tphi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    if (!(s.FPhi == lastPhi)) {
+      lastPhi = s.FPhi;
+      lastTanPhi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    }
+    t.tphi = lastTanPhi;
     t.l = s.FBaseLength;
     t.h = s.FHeight;
     t.yc = static_cast<double>(s.FCentroidHeight) * mapScale / 1000.0;

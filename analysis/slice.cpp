@@ -70,6 +70,22 @@ void TSlice::FindMaterial(const std::vector<TSoilProfileData>& profiles) {
   }
 }
 
+void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
+  FProfiles.clear();
+  FProfiles.reserve(profiles.size());
+  for (const TSoilProfileData& p : profiles) {
+    double maxY = -ageom::BigValue;
+    for (const TDoublePoint& v : p.Points) maxY = std::max(maxY, v.y);
+    FProfiles.push_back({&p, maxY});
+  }
+}
+
+std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
+  for (const TProfile& p : FProfiles)
+    if (ageom::PointInsidePolygonBelow(p.Data->Points, p.MaxY, x, y)) return p.Data->FMaterial;
+  return -1;
+}
+
 namespace {
 
 // As VerticesSignedArea, on an outline held in place.
@@ -107,42 +123,67 @@ bool IsConvex(const TClipVertex* v, std::size_t n, double& orientation) {
   return true;
 }
 
-// Sutherland-Hodgman: clips `subject` against the convex window into `out`,
-// through the scratch buffers.
-void ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, const std::vector<TClipVertex>& subject,
-                std::vector<TClipVertex>& out, TSliceScratch& scratch) {
-  std::vector<TClipVertex>& a = scratch.A;
-  std::vector<TClipVertex>& b = scratch.B;
-  a.assign(subject.begin(), subject.end());
-  for (std::size_t e = 0; e < wn && !a.empty(); ++e) {
+// A polygon as a run of vertices, held elsewhere.
+struct TVertexRun {
+  const TClipVertex* V = nullptr;
+  std::size_t N = 0;
+};
+
+// Sutherland-Hodgman: clips `subject` against the convex window. The result is
+// `subject` itself when no window edge cuts it, else one of the scratch
+// buffers. An edge that keeps every vertex is passed over: it would give the
+// same vertices in the same order.
+TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, TVertexRun subject,
+                      TSliceScratch& scratch) {
+  TVertexRun in = subject;
+  std::vector<double>& sides = scratch.Sides;
+  for (std::size_t e = 0; e < wn && in.N > 0; ++e) {
     const TClipVertex& p = w[e];
     const TClipVertex& q = w[(e + 1) % wn];
     const double ex = q.x - p.x, ey = q.y - p.y;
     if (ex == 0.0 && ey == 0.0) continue;
-    const auto side = [&](const TClipVertex& v) { return orientation * (ex * (v.y - p.y) - ey * (v.x - p.x)); };
-    b.clear();
-    const std::size_t n = a.size();
-    TClipVertex prev = a[n - 1];
-    double sPrev = side(prev);
-    for (std::size_t i = 0; i < n; ++i) {
-      const TClipVertex& cur = a[i];
-      const double sCur = side(cur);
+    if (sides.size() < in.N) sides.resize(in.N);
+    double* side = sides.data();
+    bool allInside = true;
+    for (std::size_t i = 0; i < in.N; ++i) {
+      const TClipVertex& v = in.V[i];
+      side[i] = orientation * (ex * (v.y - p.y) - ey * (v.x - p.x));
+      allInside &= side[i] >= 0.0;
+    }
+    if (allInside) continue;
+    // Each vertex gives at most two: the crossing into the window and itself.
+    std::vector<TClipVertex>& buffer = in.V == scratch.A.data() ? scratch.B : scratch.A;
+    if (buffer.size() < 2 * in.N) buffer.resize(2 * in.N);
+    TClipVertex* out = buffer.data();
+    std::size_t m = 0;
+    TClipVertex prev = in.V[in.N - 1];
+    double sPrev = side[in.N - 1];
+    for (std::size_t i = 0; i < in.N; ++i) {
+      const TClipVertex cur = in.V[i];
+      const double sCur = side[i];
       if (sCur >= 0.0) {
         if (sPrev < 0.0) {
           const double t = sPrev / (sPrev - sCur);
-          b.push_back({prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)});
+          out[m++] = {prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
         }
-        b.push_back(cur);
+        out[m++] = cur;
       } else if (sPrev >= 0.0) {
         const double t = sPrev / (sPrev - sCur);
-        b.push_back({prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)});
+        out[m++] = {prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
       }
       prev = cur;
       sPrev = sCur;
     }
-    a.swap(b);
+    in = {out, m};
   }
-  out.assign(a.begin(), a.end());
+  return in;
+}
+
+// Area of `subject` within the convex window.
+double ConvexClippedArea(const TClipVertex* w, std::size_t wn, double orientation,
+                         const std::vector<TClipVertex>& subject, TSliceScratch& scratch) {
+  const TVertexRun r = ClipConvex(w, wn, orientation, {subject.data(), subject.size()}, scratch);
+  return std::fabs(SignedArea(r.V, r.N));
 }
 
 double ClipperArea(const TClipPolygon& result) {
@@ -213,9 +254,7 @@ double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
   if (subject.Vertices.size() < 3 || !IsConvex(window.Vertices.data(), window.Vertices.size(), orientation))
     return 0.0;
   TSliceScratch scratch;
-  std::vector<TClipVertex> out;
-  ClipConvex(window.Vertices.data(), window.Vertices.size(), orientation, subject.Vertices, out, scratch);
-  return std::fabs(SignedArea(out));
+  return ConvexClippedArea(window.Vertices.data(), window.Vertices.size(), orientation, subject.Vertices, scratch);
 }
 
 bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const TSoilTable& soils,
@@ -240,7 +279,6 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
 
   // Area of (soil polygon k) within the outline.
   std::vector<double>& soilArea = scratch.SoilArea;
-  std::vector<TClipVertex>& clipped = scratch.Clipped;
   soilArea.assign(soilPolygons.size(), 0.0);
   TClipPolygon windowPoly;
   TClipPolygon tmp;
@@ -263,8 +301,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
       double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;
-        ClipConvex(wv, wn, orientation, c.Vertices, clipped, scratch);
-        a += std::fabs(SignedArea(clipped));
+        a += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
       }
       soilArea[k] = a;
     } else {
@@ -301,7 +338,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
           fast = false;  // several water contours: leave it to the clipper
           break;
         }
-        ClipConvex(wv, wn, orientation, c.Vertices, wet, scratch);
+        const TVertexRun r = ClipConvex(wv, wn, orientation, {c.Vertices.data(), c.Vertices.size()}, scratch);
+        wet.assign(r.V, r.V + r.N);
       }
       wetArea = std::fabs(SignedArea(wet));
       if (fast && wetArea > MinOverlap) {
@@ -319,9 +357,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
           if (prepared.Simple[k]) {
             for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
               if (c.Vertices.size() < 3) continue;
-              ClipConvex(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation, c.Vertices,
-                         clipped, scratch);
-              a += std::fabs(SignedArea(clipped));
+              a += ConvexClippedArea(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation,
+                                     c.Vertices, scratch);
             }
           } else {
             TClipPolygon wetPoly;

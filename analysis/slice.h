@@ -71,10 +71,29 @@ struct TPreparedSoils {
   void Prepare(const std::vector<TSoilPolygon>& polygons);
 };
 
+// The soil profiles with the top of each worked out once, for the material at
+// a point. Holds pointers to the profiles, which must outlive it unchanged.
+class TPreparedProfiles {
+public:
+  TPreparedProfiles() = default;
+  explicit TPreparedProfiles(const std::vector<TSoilProfileData>& profiles) { Prepare(profiles); }
+  void Prepare(const std::vector<TSoilProfileData>& profiles);
+  // The material of the first profile that contains the point, else -1.
+  std::int32_t MaterialAt(double x, double y) const;
+
+private:
+  struct TProfile {
+    const TSoilProfileData* Data;
+    double MaxY;
+  };
+  std::vector<TProfile> FProfiles;
+};
+
 // Working memory of the slice operations, reused from slice to slice by one
 // thread: the buffers of the convex clip and the soil areas of one slice.
 struct TSliceScratch {
-  std::vector<TClipVertex> A, B, Clipped, Wet;
+  std::vector<TClipVertex> A, B, Wet;
+  std::vector<double> Sides;
   TClipContour WetContour;
   std::vector<double> SoilArea;
 };
@@ -119,6 +138,7 @@ public:
                     const TDoublePoint& baseLeft);
   // FMaterial := material of the first profile containing the base midpoint, else -1.
   void FindMaterial(const std::vector<TSoilProfileData>& profiles);
+  void FindMaterial(const TPreparedProfiles& profiles) { FMaterial = profiles.MaterialAt(FBaseMid.x, FBaseMid.y); }
   // FWeight from the soil polygons the outline overlaps: saturated unit weight
   // below the water line (when `waterLine` is given), unit weight above.
   // `scale` is MapScale x 0.001. Answers false, with the weight left

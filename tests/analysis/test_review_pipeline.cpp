@@ -236,8 +236,8 @@ TEST(ReviewGeometry, LinesSegmentsAndCircles) {
   EXPECT_FALSE(SegmentsIntersect(P(0, 0), P(2, 0), P(2.5, 0.5), P(3, 1)));
   TDoublePoint out[2];
   EXPECT_EQ(SegmentIntersection(P(0, 0), P(2, 0), P(2, 0), P(3, 1), out), 1);
-  EXPECT_EQ(NonZeroSign(0.0), 1);
-  EXPECT_EQ(NonZeroSign(-1e-300), -1);
+  EXPECT_EQ(ageom::NonZeroSign(0.0), 1);
+  EXPECT_EQ(ageom::NonZeroSign(-1e-300), -1);
 }
 
 }  // namespace
