@@ -80,6 +80,12 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
   }
 }
 
+bool TPreparedProfiles::Contains(double x, double y) const {
+  for (const TProfile& p : FProfiles)
+    if (ageom::PointInsidePolygonBelow(p.Data->Points, p.MaxY, x, y)) return true;
+  return false;
+}
+
 std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
   for (const TProfile& p : FProfiles)
     if (ageom::PointInsidePolygonBelow(p.Data->Points, p.MaxY, x, y)) return p.Data->FMaterial;

@@ -80,6 +80,8 @@ public:
   void Prepare(const std::vector<TSoilProfileData>& profiles);
   // The material of the first profile that contains the point, else -1.
   std::int32_t MaterialAt(double x, double y) const;
+  // Whether some profile contains the point.
+  bool Contains(double x, double y) const;
 
 private:
   struct TProfile {
