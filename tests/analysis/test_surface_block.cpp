@@ -222,14 +222,22 @@ TEST(BlockLineSearch, RefusesCountsAndAnglesOutsideTheirRangesAndDoesNothingWith
   EXPECT_TRUE(none.host.Calls.empty());
 }
 
+// A cancel while the surfaces are solved keeps those solved in order before
+// it: the first surfaces of the same run asked for that many.
 TEST(BlockLineSearch, CancelStopsMakingSurfaces) {
   TBlockRun r(WithLine(Line({15, 6}, {50, 4}, MaxBlockLineSurfaces)));
-  r.host.CancelAfter = 4;  // the opening pump, then three surfaces
+  r.host.CancelAfter = 4;  // the opening pump, then three polls while the surfaces are solved
   r.Run(2);
   EXPECT_TRUE(r.summary.Cancelled);
-  EXPECT_EQ(r.summary.Surfaces, 3);
-  EXPECT_EQ(r.summary.Results.size(), 3u);
+  EXPECT_LT(r.summary.Surfaces, MaxBlockLineSurfaces);
+  EXPECT_EQ(r.summary.Results.size(), static_cast<std::size_t>(r.summary.Surfaces));
   EXPECT_EQ(r.host.EditMode, emInserted);
+  if (r.summary.Surfaces == 0) return;
+  TBlockRun full(WithLine(Line({15, 6}, {50, 4}, r.summary.Surfaces)));
+  full.Run(2);
+  EXPECT_FALSE(full.summary.Cancelled);
+  EXPECT_EQ(full.summary.Results, r.summary.Results);
+  EXPECT_EQ(full.summary.MinimumFos, r.summary.MinimumFos);
 }
 
 TEST(BlockLineSearch, UnsolvableSurfacesAreNotReportedAsAFactorOfSafety) {
