@@ -285,6 +285,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
         });
     showDone();
     if (!complete || shown < trials) summary.Cancelled = true;
+    for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
   } catch (const std::exception& e) {
     error = e.what();
     if (error.empty()) error = "Calculation error";

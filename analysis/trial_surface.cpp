@@ -119,6 +119,7 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
   if (n < 2) return;
   TSurfaceScratch own;
   TSurfaceScratch& scratch = FScratch != nullptr ? *FScratch : own;
+  ++scratch.Cuts;
   TXYPointList& list = scratch.Breaks;
   list.Reset();
   for (std::int32_t i = 1; i <= n; ++i) list.Add(FVertices.Get(i).FPos.x, FVertices.Get(i).FPos.y);

@@ -109,6 +109,7 @@ struct TSurfaceScratch {
   std::vector<TDoublePoint> Points;
   TSliceScratch Slice;
   std::vector<TSurfaceSliceTerms> Terms;
+  std::int64_t Cuts = 0;  // surfaces cut into slices with this scratch
 };
 
 class TTrialSurface {
@@ -202,6 +203,7 @@ struct TSurfaceRunSummary {
   TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)
   std::int32_t CriticalSlices = 0;
   std::int32_t Surfaces = 0;              // block line: surfaces made; irregular: random first surfaces drawn
+  std::int64_t Evaluations = 0;           // irregular: trial surfaces cut into slices, of every walk
   std::vector<std::string> Results;       // block line: "FOS;index" per surface
 };
 
