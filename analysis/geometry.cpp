@@ -143,32 +143,6 @@ std::int32_t OverlapInterval(double a, double b, double c, double d, double out[
   return 2;
 }
 
-std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& q1,
-                                 const TDoublePoint& q2, TDoublePoint out[2]) {
-  const double ex = p2.x - p1.x, ey = p2.y - p1.y;
-  const double fx = q2.x - q1.x, fy = q2.y - q1.y;
-  const double gx = q1.x - p1.x, gy = q1.y - p1.y;
-  const double e2 = ex * ex + ey * ey;
-  const double f2 = fx * fx + fy * fy;
-  if (e2 == 0.0 || f2 == 0.0) return 0;  // a segment of no length meets nothing
-  const double k = Cross(ex, ey, fx, fy);
-  if (k * k > 1e-4 * e2 * f2) {
-    const double s = Cross(gx, gy, fx, fy) / k;
-    const double t = Cross(gx, gy, ex, ey) / k;
-    if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) return 0;
-    out[0] = {p1.x + s * ex, p1.y + s * ey, 0.0};
-    return 1;
-  }
-  const double ge = Cross(gx, gy, ex, ey);
-  if (ge * ge > 1e-4 * e2 * (gx * gx + gy * gy)) return 0;
-  const double s0 = (ex * gx + ey * gy) / e2;
-  const double s1 = s0 + (ex * fx + ey * fy) / e2;
-  double sv[2];
-  const std::int32_t n = OverlapInterval(0.0, 1.0, std::min(s0, s1), std::max(s0, s1), sv);
-  for (std::int32_t i = 0; i < n; ++i) out[i] = {p1.x + sv[i] * ex, p1.y + sv[i] * ey, 0.0};
-  return n;
-}
-
 bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePointArr& polyline,
                                  TDoublePoint& out) {
   TDoublePoint pts[2];
