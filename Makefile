@@ -14,12 +14,14 @@ build: deps
 run: build
 	./build/app/ui/orvale
 
+# The test build uses clang: it compiles about twice as fast as gcc under the
+# sanitizers, and the same objects also make the libFuzzer targets.
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALE_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	cmake --build build-test -j $(JOBS)
 	cd build-test && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 ctest --output-on-failure -j $(JOBS)
-	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS) build-test
 
 # ThreadSanitizer over the analysis tests and the reference outputs of slopecalc
 # (which run every search on 1, 2 and 8 worker threads). Not part of `make

@@ -110,14 +110,14 @@ public:
   std::int32_t FFunctionType = 1;
   float FFunctionMu = 2.0f;
   float FFunctionNu = 0.5f;
-  std::int32_t FEditMode = emIdle;
   // Worker threads that evaluate a search's circles and trials; 0 for every
   // hardware thread of the machine. The output is the same for any number.
   std::int32_t FThreads = 0;
 
   // --- Section --------------------------------------------------------------
+  // What the main window gives the command: its water line is the one the
+  // window's section holds (none without one).
   TSectionData Section;
-  std::int32_t FWaterLine = -1;    // -1 without a water line, else 0 (the section's)
 
   // --- Results ----------------------------------------------------------------
   TCircleList FCircles;
@@ -232,7 +232,7 @@ public:
   // The section's soil records as read for the running command.
   const TSoilTable& Soils() const { return FSoilTable; }
   const TDoublePointArr* WaterLinePoints() const {
-    return FWaterLine == -1 ? nullptr : &Section.WaterLine;
+    return Section.HasWaterLine() ? &Section.WaterLine : nullptr;
   }
 
   // Called by RunCommand at the end of every command.

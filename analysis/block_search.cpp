@@ -54,9 +54,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   }
   const std::int32_t wanted = line.FNumSurfaces;
 
-  a.FWaterLine = a.Section.HasWaterLine() ? 0 : -1;
   a.BuildSoilPolygons(a.SoilPolygons);
-  a.FEditMode = emIdle;
   host.SetEditMode(emIdle);
   const TSoilTable soils(a.Section.FSoils);
   const TPreparedSurfaceSection prepared(a, soils);
@@ -185,7 +183,6 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     error = e.what();
     if (error.empty()) error = "Calculation error";
   }
-  a.FEditMode = emInserted;
   host.SetEditMode(emInserted);
   host.Refresh();
   if (!error.empty()) host.ErrorMessage(error, "Error");

@@ -36,11 +36,8 @@ std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
 }
 
 bool TAnalysis::SectionScan() {
-  FEditMode = emIdle;
   FHost->SetEditMode(emIdle);
   FHost->SelectTool();
-  FWaterLine = -1;
-  if (Section.HasWaterLine()) FWaterLine = 0;
   if (!CheckSection()) return false;
   FHost->InfoClear();
   FHost->ProgressSetPosition(0);

@@ -315,7 +315,6 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
-  an.FEditMode = emIdle;
   host.SetEditMode(emIdle);
 
   TCircularSearchAnswer answer;
@@ -353,7 +352,6 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   host.ProgressSetMax(count);
   host.InfoAdd(MsgCalculatingTrials);
   host.InfoShow();
-  an.FWaterLine = an.Section.HasWaterLine() ? 0 : -1;
   // The old circles go, and with them the result lines that named them.
   an.ClearCircles();
   ClearResultLines(an);

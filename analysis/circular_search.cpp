@@ -50,7 +50,6 @@ template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {
-    an.FEditMode = emIdle;
     an.Host().SetEditMode(emIdle);
     an.Host().SelectTool();
     body();

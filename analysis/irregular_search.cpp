@@ -245,7 +245,6 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   H.SetCancelEnabled(true);
   H.BeginUpdate();
   H.ClearLayer(LayerSlices);
-  A.FEditMode = emIdle;
   H.SetEditMode(emIdle);
 
   std::string error;
@@ -363,7 +362,6 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
   TSurfaceRunSummary summary;
   random.Randomize();
   if (!analysis.CheckSection()) return summary;
-  analysis.FWaterLine = analysis.Section.HasWaterLine() ? 0 : -1;
   analysis.BuildSoilPolygons(analysis.SoilPolygons);
   TIrregularSearch search(analysis, random, params);
   search.Run(summary);

@@ -11,7 +11,6 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   TSurfaceRunSummary summary;
   IAnalysisHost& host = a.Host();
   host.BeginUpdate();
-  a.FEditMode = emIdle;
   host.SetEditMode(emIdle);
   host.SelectTool();
   std::string error;
@@ -20,7 +19,6 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
     if (points.empty()) {
       host.ErrorMessage("You must define a surface first.", "Error");
     } else if (a.CheckSection()) {
-      a.FWaterLine = a.Section.HasWaterLine() ? 0 : -1;
       a.BuildSoilPolygons(a.SoilPolygons);
       host.InfoClear();
       host.ProgressSetPosition(0);

@@ -1,4 +1,5 @@
 #include "app/section/section_state.h"
+#include "app/section/slice_figure.h"
 #include "app/section/soil_line.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -12,6 +13,7 @@ void RegisterSectionClasses(IDrawingServices& Drawing) {
   Drawing.RegisterFigureClass(TSoil::Class());
   Drawing.RegisterFigureClass(TWaterPolyLine::Class());
   Drawing.RegisterFigureClass(TSoilProfile::Class());
+  Drawing.RegisterFigureClass(TSliceFigure::Class());
 }
 
 }  // namespace orv

@@ -18,5 +18,9 @@ inline constexpr const char* kKindSoilNail = "soilnail";
 inline constexpr const char* kKindDimension = "dim";
 inline constexpr const char* kKindCenters = "centers";
 inline constexpr const char* kKindAxes = "axes1";
+// Looked for and taken out before a centre grid is drawn; no figure class of
+// the program sets them, but drawings may hold them.
+inline constexpr const char* kKindLeftBlock = "left_block";
+inline constexpr const char* kKindRightBlock = "right_block";
 
 }  // namespace orv

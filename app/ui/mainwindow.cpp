@@ -14,11 +14,23 @@
 #include "analysis/trial_surface.h"
 #include "app/section/section_state.h"
 #include "app/ui/cad_settings.h"
+#include "app/ui/calc_params.h"
+#include "app/ui/calculation_commands.h"
+#include "app/ui/circle_properties.h"
+#include "app/ui/circular_search_dialog.h"
 #include "app/ui/command_guard.h"
+#include "app/ui/drawing_tools.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/file_commands.h"
+#include "app/ui/function_type.h"
+#include "app/ui/grid_search_dialog.h"
+#include "app/ui/info_dlg.h"
+#include "app/ui/irregular_search_dialog.h"
 #include "app/ui/layers_data.h"
 #include "app/ui/point_props.h"
 #include "app/ui/recent_files.h"
+#include "app/ui/section_events.h"
+#include "app/ui/slice_info.h"
 #include "app/ui/soil_layer_properties.h"
 #include "app/ui/toast.h"
 #include "app/ui/view_commands.h"
@@ -59,10 +71,24 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
   setCentralWidget(FPanel1);
   ApplyCadSettings(*FCad);
 
-  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts);
+  TWindowAnalysisHost::TLinks links;
+  links.SetEditMode = [this](std::int32_t Mode) { SetEditMode(Mode); };
+  links.EditMode = [this] { return FEditMode; };
+  links.Info = [this]() -> Tinfo_dlg& { return InfoDialog(); };
+  links.Form7 = [this]() -> TForm7& { return Form7(); };
+  links.Form8 = [this]() -> TForm8& { return Form8(); };
+  links.Form9 = [this]() -> TForm9& { return Form9(); };
+  links.Form13 = [this]() -> TForm13& { return Form13(); };
+  links.RefreshViewAllFos = [this] {
+    if (FCalculations) FCalculations->RefreshViewAllFos();
+  };
+  links.Owner = this;
+  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts, std::move(links));
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
   FSectionState = std::make_unique<TSectionState>(this);
   Drawing()->SetHostContext(FSectionState.get());
+  // The drawing's figures ask and report through the window's prompts.
+  Drawing()->SetPrompts(&FPrompts);
 
   FActions = std::make_unique<TWindowActions>(*this);
   BuildStatusBar();
@@ -75,12 +101,16 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 
 TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
+  FCalculations.reset();
+  FSectionEvents.reset();
+  FDrawingTools.reset();
   FWorkingLayer.reset();
   FViewCommands.reset();
   if (FCad) {
     FCad->OnFileKey = nullptr;
     // The drawing outlives the window's members: it must not reach the section state any more.
     FCad->Drawing()->SetHostContext(nullptr);
+    FCad->Drawing()->SetPrompts(nullptr);
   }
 }
 
@@ -125,7 +155,6 @@ void TForm1::FormCreate() {
   section.PointFillColor = 255;
 
   FEditMode = emIdle;
-  a.FEditMode = emIdle;
 
   TextFont = TFont{};
   TextFont.Name = "Tahoma";
@@ -134,7 +163,6 @@ void TForm1::FormCreate() {
   a.SliceTable.clear();
 
   section.FWaterLine = -1;
-  a.FWaterLine = -1;
   // Making the window's layers is no edit of the user's: a fresh start has nothing to save.
   Drawing()->SetModified(false);
 }
@@ -142,8 +170,56 @@ void TForm1::FormCreate() {
 void TForm1::CreateStartupForms() {
   // Each of the program's long-lived dialogs is made here once, in its fixed
   // place in the order, and keeps its values between showings.
+  CalcParams();
+  InfoDialog();
+  FunctionTypeDialog();
   LayersData();
   PointProps();
+  Form8();
+  Form9();
+  SliceInfo();
+  Form7();
+  Form13();
+}
+
+Tcalc_params& TForm1::CalcParams() {
+  if (!FCalcParams) FCalcParams = new Tcalc_params(FPrompts, this);
+  return *FCalcParams;
+}
+
+Tinfo_dlg& TForm1::InfoDialog() {
+  if (!FInfoDlg) FInfoDlg = new Tinfo_dlg(this);
+  return *FInfoDlg;
+}
+
+Tfunction_type& TForm1::FunctionTypeDialog() {
+  if (!FFunctionType) FFunctionType = new Tfunction_type(this);
+  return *FFunctionType;
+}
+
+TForm7& TForm1::Form7() {
+  if (!FForm7) FForm7 = new TForm7(this);
+  return *FForm7;
+}
+
+TForm8& TForm1::Form8() {
+  if (!FForm8) FForm8 = new TForm8(this);
+  return *FForm8;
+}
+
+TForm9& TForm1::Form9() {
+  if (!FForm9) FForm9 = new TForm9(this);
+  return *FForm9;
+}
+
+TForm13& TForm1::Form13() {
+  if (!FForm13) FForm13 = new TForm13(this);
+  return *FForm13;
+}
+
+TForm6& TForm1::SliceInfo() {
+  if (!FSliceInfo) FSliceInfo = new TForm6(this);
+  return *FSliceInfo;
 }
 
 Tlayers_data& TForm1::LayersData() {
@@ -165,6 +241,12 @@ void TForm1::showEvent(QShowEvent* Event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
+  // A running calculation is asked to stop; the window closes after it.
+  if (FCalculationRunning) {
+    if (FCalculations) FCalculations->CloseRequested();
+    Event->ignore();
+    return;
+  }
   bool canClose = true;
   RunGuarded(FPrompts, [&] {
     if (OnCloseQuery) canClose = OnCloseQuery();
@@ -214,22 +296,17 @@ void TForm1::ConnectCommands() {
   FWorkingLayer =
       std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
 
+  FFileCommands = new TFileCommands(*this, FPrompts);
+
   // "Exit" closes the window the way its title bar's button does, so it asks
   // the same question before anything is lost.
   QAction* exit = FActions->Action("Exit1");
   connect(exit, &QAction::triggered, this, [this] { close(); });
 
-  // Until the drawing modes arrive, the ground surface, water line and soil
-  // layer commands start their figures' tools as they stand, so a section can be drawn.
-  const struct {
-    const char* Action;
-    const char* Class;
-  } interimTools[] = {{"soil_surface1", "TSurface"}, {"water", "TWaterPolyLine"}, {"soillayer", "TSoilProfile"}};
-  for (const auto& t : interimTools) {
-    const std::string cls = t.Class;
-    connect(FActions->Action(t.Action), &QAction::triggered, this,
-            [this, cls] { RunGuarded(FPrompts, [&] { FCad->SetTool(TDraftel::tkCreate, cls); }); });
-  }
+  FDrawingTools = std::make_unique<TDrawingTools>(*this);
+  FSectionEvents = std::make_unique<TSectionEvents>(*this);
+  FCalculations = std::make_unique<TCalculationCommands>(*this);
+  FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.
@@ -264,6 +341,8 @@ void TForm1::ConnectCommands() {
 void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeCodePage(Text, kCodePageGreek)); }
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
+
+void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {
   RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });

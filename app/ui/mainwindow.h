@@ -23,11 +23,23 @@ class QLabel;
 namespace orv {
 
 class TAnalysis;
+class TCalculationCommands;
+class TForm13;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class Tcalc_params;
+class Tfunction_type;
+class Tinfo_dlg;
 class TDLDrawBox;
+class TDrawingTools;
 class TDLDrawing;
 class TDraftel;
 class TFigure;
+class TFileCommands;
 class TRecentFiles;
+class TSectionEvents;
 class TSectionState;
 class TToast;
 class TTrialSurface;
@@ -57,18 +69,39 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // Those dialogs (made here when CreateStartupForms has not run).
   Tlayers_data& LayersData();
   Tpoint_props& PointProps();
+  Tcalc_params& CalcParams();
+  Tinfo_dlg& InfoDialog();
+  Tfunction_type& FunctionTypeDialog();
+  TForm7& Form7();
+  TForm8& Form8();
+  TForm9& Form9();
+  TForm13& Form13();
+  TForm6& SliceInfo();
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
   TDLDrawing* Drawing() const;
   TDLDrawBox* DrawView() const;
   TAnalysis& Analysis() const { return *FAnalysis; }
+  TWindowAnalysisHost& AnalysisHost() const { return *FAnalysisHost; }
+  // The calculation and results commands.
+  TCalculationCommands& Calculations() const { return *FCalculations; }
   // What the section figures share with the window (the drawing's host context).
   TSectionState& SectionState() const { return *FSectionState; }
+  // Rebuilds the section's derived data (surface points, soil region, water
+  // area, the water line) from the drawing's figures. The window calls it
+  // after every change of the figures that the figures themselves do not
+  // follow; commands that read the section call it before they start.
+  void RebuildSection();
+  // The answers to the drawing's events, with the right-click menu.
+  TSectionEvents& SectionEvents() const { return *FSectionEvents; }
+  TDrawingTools& DrawingTools() const { return *FDrawingTools; }
   TWindowActions& Actions() const { return *FActions; }
   TWorkingLayer& WorkingLayer() const { return *FWorkingLayer; }
   TViewCommands& ViewCommands() const { return *FViewCommands; }
   TRecentFiles& RecentFiles() const { return *FRecentFiles; }
+  // "New", "Open", "Save", "Save As...", the recent files and the close question.
+  TFileCommands& FileCommands() const { return *FFileCommands; }
   // The notice that slides in after a project was saved.
   TToast& Toast() const { return *FToast; }
   IUserPrompts& Prompts() const { return FPrompts; }
@@ -101,6 +134,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   void EditSoilProfile(TSoilProfile& Profile) override;
 
   // ---- The window's state ----------------------------------------------------------------------
+  // The editing mode (edit_modes.h): how mouse events and new figures are
+  // treated. The only one: the calculations set it through their host.
   std::int32_t FEditMode = 0;
   // Partial factor of the undrained strength: edited with the parameters, read by no calculation.
   float FSuFactor = 1.0f;
@@ -130,10 +165,22 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TWindowActions> FActions;
   std::unique_ptr<TViewCommands> FViewCommands;
   std::unique_ptr<TWorkingLayer> FWorkingLayer;
+  std::unique_ptr<TDrawingTools> FDrawingTools;
+  std::unique_ptr<TSectionEvents> FSectionEvents;
+  std::unique_ptr<TCalculationCommands> FCalculations;
+  TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
   Tlayers_data* FLayersData = nullptr;   // child dialog
   Tpoint_props* FPointProps = nullptr;   // child dialog
+  Tcalc_params* FCalcParams = nullptr;   // child dialogs and windows from here on
+  Tinfo_dlg* FInfoDlg = nullptr;
+  Tfunction_type* FFunctionType = nullptr;
+  TForm7* FForm7 = nullptr;
+  TForm8* FForm8 = nullptr;
+  TForm9* FForm9 = nullptr;
+  TForm13* FForm13 = nullptr;
+  TForm6* FSliceInfo = nullptr;
   QLabel* FStatusPanels[2] = {nullptr, nullptr};
   bool FCalculationRunning = false;
 };

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/ui/mainwindow.h"
+#include "cad/document/file_dialogs.h"
 
 namespace orv {
 
@@ -13,7 +14,10 @@ void InitApplication(QApplication& App) {
 
 int RunProgram(QApplication& App) {
   InitApplication(App);
-  TForm1 window;
+  // The program's dialogs: drawing files open with their preview.
+  TDrawingFilePrompts prompts;
+  TScopedUserPrompts installed(prompts);
+  TForm1 window(prompts);
   window.CreateStartupForms();
   // Without a window manager (a bare X server) "maximised" means nothing:
   // start at the screen's size so the window is usable either way.

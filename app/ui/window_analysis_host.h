@@ -1,38 +1,125 @@
-// The analysis host of the main window. For now it brackets a command's
-// changes to the drawing and shows errors; the information dialog, the
-// progress bar and the result figures join it with the calculation commands.
+// The main window's analysis host: what the analysis commands say goes to the
+// information dialog (lines, progress, the cancel flag and its button), their
+// messages to the window's prompts, their questions to the window's dialogs,
+// and their results into the drawing (slice figures, lines, polylines and
+// texts on the named layers, the result layers cleared without undo).
+//
+// The analysis runs on the window's thread. Whenever it pumps messages,
+// reports progress or looks at the cancel flag, the host lets the event loop
+// run, at most every 20 ms, so the window stays responsive and "Cancel
+// calculations" (or Esc) is heard. It measures the longest stretch of a run
+// without such a turn.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "analysis/host.h"
+
+class QWidget;
 
 namespace orv {
 
 class IUserPrompts;
 class TDraftel;
+class TForm7;
+class TForm8;
+class TForm9;
+class TForm13;
+class Tinfo_dlg;
 
 class TWindowAnalysisHost : public IAnalysisHost {
  public:
-  TWindowAnalysisHost(TDraftel& Cad, IUserPrompts& Prompts) : FCad(Cad), FPrompts(Prompts) {}
+  // What the host reaches of the window. A dialog getter left empty answers
+  // its question with Cancel.
+  struct TLinks {
+    std::function<void(std::int32_t)> SetEditMode;
+    std::function<std::int32_t()> EditMode;
+    std::function<Tinfo_dlg&()> Info;
+    std::function<TForm7&()> Form7;
+    std::function<TForm8&()> Form8;
+    std::function<TForm9&()> Form9;
+    std::function<TForm13&()> Form13;
+    // "View all FOS" run again when its item is ticked.
+    std::function<void()> RefreshViewAllFos;
+    QWidget* Owner = nullptr;  // parent of the dialogs made for one use
+  };
 
-  void InfoClear() override {}
-  void InfoAdd(const std::string&) override {}
-  void ProgressSetMax(std::int32_t Max) override { FProgressMax = Max; }
-  void ProgressSetPosition(std::int32_t Position) override { FProgress = Position; }
-  std::int32_t ProgressPosition() const override { return FProgress; }
+  static constexpr std::chrono::milliseconds kPumpInterval{20};
+
+  TWindowAnalysisHost(TDraftel& Cad, IUserPrompts& Prompts, TLinks Links);
+
+  // ---- A run -----------------------------------------------------------------------------------
+  // Start and end of a command: the event-loop gaps are measured in between.
+  // A cancellable command has "Cancel calculations" enabled once it shows the
+  // information dialog.
+  void BeginRun(bool Cancellable = false);
+  void EndRun();
+  bool Running() const { return FRunning; }
+  // The longest stretch of the last (or the running) command without a turn
+  // of the event loop, in milliseconds.
+  double LongestGapMs() const { return FLongestGapMs; }
+  // Asks the running command to stop, as "Cancel calculations" does.
+  void RequestCancel();
+  // The numbers of the control points last accepted in "Control point selection".
+  const std::vector<std::int32_t>& SelectedControlPoints() const { return FSelectedControlPoints; }
+
+  // ---- IAnalysisHost --------------------------------------------------------------------------
+  void InfoClear() override;
+  void InfoAdd(const std::string& Line) override;
+  void InfoSetLine(std::int32_t Index, const std::string& Line) override;
+  void InfoShow() override;
+  void ProcessMessages() override { Pump(); }
+  void ProgressSetMax(std::int32_t Max) override;
+  void ProgressSetPosition(std::int32_t Position) override;
+  std::int32_t ProgressPosition() const override;
+  bool Cancelled() const override;
+  void SetCancelEnabled(bool Enabled) override;
+
   void ErrorMessage(const std::string& Text, const std::string& Caption) override;
+  bool AskCircleProperties(const std::vector<std::int32_t>& ControlPointNumbers, TCircleDialogAnswer& Answer) override;
+  bool AskIrregularSearchParameters(std::int32_t Direction, TIrregularSearchAnswer& Answer) override;
+  bool AskControlPointSelection(const std::vector<std::int32_t>& Numbers, std::int32_t& Chosen) override;
+  bool AskAutoGridParameter(double& Decrement) override;
+  bool AskCircularSearchParameters(TCircularSearchAnswer& Answer) override;
+
   void BeginUpdate() override;
   void EndUpdate() override;
-  void ClearResultLayers() override {}
-  void AddSliceFigure(const TSlice&, std::int32_t, const TDoublePointArr&) override {}
-  void AddLine(const TDoublePoint&, const TDoublePoint&, std::int32_t, const std::string&) override {}
-  void AddText(const std::string&, const TDoublePoint&, const std::string&, double, double,
-               const std::string&) override {}
+  void SelectTool() override;
+  void SetEditMode(std::int32_t Mode) override;
+  void ClearResultLayers() override;
+  void AddSliceFigure(const TSlice& Slice, std::int32_t Number, const TDoublePointArr& Outline) override;
+  void AddLine(const TDoublePoint& A, const TDoublePoint& B, std::int32_t Colour, const std::string& Layer) override;
+  void AddPolyline(const TDoublePointArr& Points, bool Closed, std::int32_t Colour, const std::string& Layer) override;
+  void AddStyledPolyline(const TDoublePointArr& Points, bool Closed, const TPolylineStyle& Style,
+                         const std::string& Layer) override;
+  void ClearLayer(const std::string& Layer) override;
+  void Refresh() override;
+  void AddText(const std::string& Text, const TDoublePoint& At, const std::string& Font, double Height,
+               double Angle, const std::string& Layer) override;
+  void RefreshViewAllFos() override;
 
  private:
+  using TClock = std::chrono::steady_clock;
+  // Lets the event loop run when the last turn is kPumpInterval or more ago.
+  void Pump() const;
+  void NoteGap(TClock::time_point Now) const;
+  std::int32_t LayerIndex(const std::string& Name) const;
+  Tinfo_dlg* Info() const;
+
   TDraftel& FCad;
   IUserPrompts& FPrompts;
-  std::int32_t FProgressMax = 0;
-  std::int32_t FProgress = 0;
+  TLinks FLinks;
+  bool FRunning = false;
+  bool FCancellable = false;
+  bool FCancelRequested = false;  // a cancel asked before the dialog exists or is shown
+  mutable TClock::time_point FLastTurn;
+  mutable double FLongestGapMs = 0.0;
+  mutable bool FPumping = false;
+  std::vector<std::int32_t> FSelectedControlPoints;
 };
 
 }  // namespace orv

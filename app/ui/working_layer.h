@@ -43,9 +43,11 @@ class TWorkingLayer {
   void ButtonClick();
   // The layer index of a code; -1 for a code without one of its own.
   std::int32_t LayerOfCode(std::int32_t Code) const;
+  // Shows Code on the button, which then returns to its layer (a drawing
+  // tool shows the code of the layer it draws on).
+  void ShowCode(std::int32_t Code);
 
  private:
-  void ShowCode(std::int32_t Code);
 
   TDraftel& FCad;
   const TWindowLayers& FLayers;

@@ -708,6 +708,9 @@ void TDraftel::GripDragFinish(double X, double Y) {
   if (!grip) FGrabbedGrip = nullptr;
   if (grip && grip->FFigure) {
     TFigure* owner = grip->FFigure;
+    // What the host records while it answers the modification (figures it
+    // refits to the new shape) is undone with the drag.
+    TUndoStep step(*FDrawing);
     if (FDrawing->OnBeforeModify) FDrawing->OnBeforeModify(FDrawing.get(), owner);
     FDrawing->SnapshotSelection(owner);
     if (grip->FKind == gkRotateCorner || grip->FKind == gkRotateCentre)

@@ -14,6 +14,7 @@
 // draws it again, so drawing it twice always erases it.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -138,6 +139,10 @@ class TDraftel : public QWidget {
   // key reaches the editor before any shortcut of the host window.
   bool TakesKey(int Key, std::int32_t Mask) const;
   void Refresh();
+
+  // The file the drawing (or the host's project) was last opened from or
+  // saved to; empty while it has none.
+  QString FGUIFileName;
 
   // ---- Events --------------------------------------------------------------------------------------
   // The file keys of the drawing. A host whose project is more than this

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cad/figures/arc.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/freehand.h"
 #include "cad/figures/group.h"
@@ -46,6 +47,11 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TCircleVertex::Install();
   TText::Install();
   TFigureGrp::Install();
+  THDimLine::Install();
+  TVDimLine::Install();
+  TADimLine::Install();
+  TCDimLine::Install();
+  TArcDimLine::Install();
   TUserRectangle::Install();
   TUserLine::Install();
   TUserVertex::Install();
@@ -336,6 +342,7 @@ void TDLDrawing::SetMapScale(std::int32_t Value) {
     }
     if (scale) ScaleAllFigures(k, k);
   }
+  if (OnAfterMapScale) OnAfterMapScale(this);
   Refresh();
   MarkModified();
 }
@@ -661,12 +668,31 @@ void TDLDrawing::AddUndoAction(std::unique_ptr<TUndoAction> Action) {
     FUndoList.pop_back();
   }
   FUndoList.push_back(std::move(Action));
+  if (FUndoStepDepth > 0) ++FUndoStepAdded;
   if (FUndoCount > 0)
     while (static_cast<std::int32_t>(FUndoList.size()) > FUndoCount) {
       FreeUndoAction(std::move(FUndoList.front()));
       FUndoList.erase(FUndoList.begin());
     }
   FUndoCursor = static_cast<std::int32_t>(FUndoList.size());
+}
+
+void TDLDrawing::BeginUndoStep() {
+  if (FUndoStepDepth++ == 0) FUndoStepAdded = 0;
+}
+
+void TDLDrawing::EndUndoStep() {
+  if (FUndoStepDepth <= 0 || --FUndoStepDepth > 0) return;
+  const std::int32_t size = static_cast<std::int32_t>(FUndoList.size());
+  const std::int32_t n = std::min(FUndoStepAdded, size);
+  FUndoStepAdded = 0;
+  if (n < 2 || FUndoCursor != size) return;
+  // Undo runs from the newest back to the oldest of the step, redo the other way.
+  for (std::int32_t i = size - n; i < size; ++i) {
+    TUndoAction& a = *FUndoList[static_cast<std::size_t>(i)];
+    if (i > size - n) a.Chain |= 1;
+    if (i < size - 1) a.Chain |= 2;
+  }
 }
 
 void TDLDrawing::FreeUndoAction(std::unique_ptr<TUndoAction> Action) {

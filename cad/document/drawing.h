@@ -11,16 +11,20 @@
 // view the document still works: it only has no engine to draw with.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/base/records/undo_action.h"
 #include "cad/document/drawbox.h"
+#include "cad/document/drawing_file.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
@@ -147,6 +151,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // True only while the stored flag is set and no custom undo handler is assigned.
   bool RecordUndo() const override { return FRecordUndo && !OnCustomUndo; }
   void SetRecordUndo(bool Value) { FRecordUndo = Value; }
+  // The stored flag alone.
+  bool RecordUndoSetting() const { return FRecordUndo; }
   std::int32_t UndoCount() const { return FUndoCount; }
   void SetUndoCount(std::int32_t Value) { FUndoCount = Value; }
   const std::string& DefaultPictureFolder() const { return FDefaults.PictureFolder; }
@@ -213,6 +219,38 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   static void SetTextColor(TText* Text, TColor Color);
   std::int32_t GetFileVersion() const { return kFileVersion; }
   void ExportDXF(const std::string& /*FileName*/) {}
+  // The first figure, in figure order, named exactly Name; none when there is none.
+  TFigure* FindFigureByName(std::string_view Name) const;
+
+  // ---- Drawing files (drawing_file.cpp) --------------------------------------------------------
+  // The whole container from the signature on: the preview (when
+  // SaveWithPreview), the page settings, layers, figures, joins and the custom
+  // stream. Raises OnObjectSaved per figure and OnCustomStreamUpdate.
+  void SaveToStream(TMemoryStream& Stream);
+  // The container written to FileName through a temporary file (the old file
+  // stays whole when writing fails); then the undo history is discarded and
+  // the modified flag cleared. False with the system's reason.
+  bool SaveToFile(const QString& FileName, QString* Error = nullptr);
+  // What a completed save does to the document: no undo history, not modified.
+  void MarkSaved();
+  // Reads the file aside and, only when it is whole, takes it (TakeFileContent).
+  // False with the reason; the document is then unchanged.
+  bool LoadFromFile(const QString& FileName, QString* Error = nullptr);
+  bool LoadFromStream(ByteSpan Bytes, std::string* Error = nullptr);
+  // Replaces the drawing by a file read aside, in one step: the figures, the
+  // undo history and the guides go (OnBeforeClear first), the file's page
+  // settings are applied in file order, its layers replace the layer list (a
+  // file without layers gets the base layer), its figures are appended in file
+  // order with OnObjectInserted (reason 2) after each, its custom stream
+  // replaces the document's (none when it has none), then the drawing is not
+  // modified and is repainted. Content is left empty.
+  void TakeFileContent(TDrawingFileContent& Content);
+  // The page picture stored in drawing files: the whole page at
+  // min(85 / WorkWidth, 100 / WorkHeight) pixels per drawing unit.
+  QImage MakePreviewBitmap();
+  // The host's opaque stream, kept and written back with the drawing; none until a file brings one.
+  TMemoryStream* CustomStream() const { return FCustomStream.get(); }
+  void SetCustomStream(std::unique_ptr<TMemoryStream> Stream) { FCustomStream = std::move(Stream); }
 
   // ---- Selection (the selection commands build on these) ----------------------------------------------------
   const std::vector<TFigure*>& Selection() const { return FSelection; }
@@ -273,6 +311,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   static void SnapshotFigure(TUndoAction& Action, TFigure* Figure);
   // A figure freed without an undo step: no action refers to it any more.
   void ForgetInUndo(const TFigure* Figure);
+  // Everything recorded from BeginUndoStep to the matching EndUndoStep is
+  // undone and redone in one step: the actions are chained to each other.
+  // Steps nest; the outermost pair decides. A step in which something was
+  // undone again chains nothing (its actions no longer stand together).
+  void BeginUndoStep();
+  void EndUndoStep();
 
   // ---- Painting and faces --------------------------------------------------------------------------------------
   // Faces of every figure not on a hidden layer (groups always), then OnCollectFaces.
@@ -336,6 +380,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   THostContext* HostContext() const override { return FHostContext; }
   // The host's object for its figure classes (not owned; none clears it).
   void SetHostContext(THostContext* Context) { FHostContext = Context; }
+  // The questions and messages of the drawing and its figures go to Value
+  // (not owned); none: the installed prompts.
+  IUserPrompts& Prompts() override { return FPrompts ? *FPrompts : UserPrompts(); }
+  void SetPrompts(IUserPrompts* Value) { FPrompts = Value; }
   std::string ToolUserKey() const override { return FEditorLink ? FEditorLink->ToolUserKey() : std::string(); }
   bool EditorMouseDown(TDoublePoint& P) const override;
   void SetEditorGrabOffset(double DX, double DY) override;
@@ -353,10 +401,14 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TNotifyEvent OnAfterDelete;
   TNotifyEvent OnBeforeClear;
   TNotifyEvent OnBeforeUndo, OnAfterUndo;
+  // After each redo step (redo raises neither undo event).
+  TNotifyEvent OnAfterRedo;
   TCustomUndoEvent OnCustomUndo;
   TSnapEvent OnSnapToFigure;
   TNotifyEvent OnSurfacePaint;
   TNotifyEvent OnMapScaleChanged;
+  // After a map-scale change has rescaled the figures (or left them).
+  TNotifyEvent OnAfterMapScale;
   TUserDrawEvent OnUserDraw;
   TUserHitEvent OnUserHitTest;
   TCollectFacesEvent OnCollectFaces;
@@ -437,9 +489,43 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FModified = false;
   std::int32_t FActiveLayerNoView = 0;
   THostContext* FHostContext = nullptr;
+  IUserPrompts* FPrompts = nullptr;
+  std::int32_t FUndoStepDepth = 0;
+  std::int32_t FUndoStepAdded = 0;  // actions pushed since the outermost BeginUndoStep
   IEditorLink* FEditorLink = nullptr;
   bool FDestroying = false;
   bool FBlinkRepaint = false;
+  std::unique_ptr<TMemoryStream> FCustomStream;
+
+  friend bool ReadDrawingFile(ByteSpan, TDrawingFileContent&, std::string&, const TDLDrawing*);
+  void ApplyDocumentSetting(const TDocumentSetting& Setting);
+};
+
+// One undo step for the lifetime of the object (BeginUndoStep, EndUndoStep).
+class TUndoStep {
+ public:
+  explicit TUndoStep(TDLDrawing& Drawing) : FDrawing(Drawing) { FDrawing.BeginUndoStep(); }
+  ~TUndoStep() { FDrawing.EndUndoStep(); }
+  TUndoStep(const TUndoStep&) = delete;
+  TUndoStep& operator=(const TUndoStep&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
+};
+
+// Undo recording off for the lifetime of the object; the stored setting comes back after.
+class TUndoRecordingOff {
+ public:
+  explicit TUndoRecordingOff(TDLDrawing& Drawing) : FDrawing(Drawing), FSaved(Drawing.RecordUndoSetting()) {
+    FDrawing.SetRecordUndo(false);
+  }
+  ~TUndoRecordingOff() { FDrawing.SetRecordUndo(FSaved); }
+  TUndoRecordingOff(const TUndoRecordingOff&) = delete;
+  TUndoRecordingOff& operator=(const TUndoRecordingOff&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
+  bool FSaved;
 };
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 
 #include "cad/document/drawing.h"
 #include "cad/figures/arc.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
@@ -167,6 +168,7 @@ void TDLDrawing::CollectSelected(std::vector<TFigure*>& List) {
     if (dynamic_cast<TCircle*>(f.get())) ++FCounts.Circles;
     if (dynamic_cast<TEllipse*>(f.get())) ++FCounts.Ellipses;
     if (dynamic_cast<TFigureGrp*>(f.get())) ++FCounts.Groups;
+    if (dynamic_cast<TDimLine*>(f.get()) || dynamic_cast<TArcDimLine*>(f.get())) ++FCounts.DimLines;
   }
 }
 

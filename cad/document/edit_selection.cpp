@@ -335,15 +335,19 @@ void ReplayGroupAction(TDLDrawing& Drawing, TUndoAction& Action, bool Redo) {
   Drawing.SetHasSelection();
 }
 
-void DeleteSelection(TDLDrawing& Drawing) {
-  const std::vector<TFigure*> selected = SelectedFigures(Drawing);
-  if (selected.empty()) return;
+namespace {
+
+// Deletes the figures of List (in the drawing, bottom of the z-order first).
+// With Ask, OnBeforeDelete may refuse each. One delete action while the
+// drawing records undo (pushed even when empty only with PushEmpty), else the
+// figures are freed.
+void DeleteList(TDLDrawing& Drawing, const std::vector<TFigure*>& List, bool Ask, bool PushEmpty) {
   const bool recording = Drawing.RecordUndo();
   std::unique_ptr<TUndoAction> action;
   if (recording) action = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
-  for (TFigure* f : selected) {
+  for (TFigure* f : List) {
     bool canDelete = true;
-    if (Drawing.OnBeforeDelete) Drawing.OnBeforeDelete(&Drawing, f, canDelete);
+    if (Ask && Drawing.OnBeforeDelete) Drawing.OnBeforeDelete(&Drawing, f, canDelete);
     if (!canDelete) continue;
     f->DeselectFigure();
     f->FRemoved = 1;
@@ -364,9 +368,28 @@ void DeleteSelection(TDLDrawing& Drawing) {
     }
     if (Drawing.OnAfterDelete) Drawing.OnAfterDelete(&Drawing);
   }
-  if (recording) Drawing.AddUndoAction(std::move(action));
+  if (recording && (PushEmpty || !action->Figures.empty())) Drawing.AddUndoAction(std::move(action));
   Drawing.Refresh();
   Drawing.SetModified(true);
+}
+
+}  // namespace
+
+void DeleteSelection(TDLDrawing& Drawing) {
+  const std::vector<TFigure*> selected = SelectedFigures(Drawing);
+  if (selected.empty()) return;
+  // What the host's before-delete handler records (a renumbering of the
+  // figures left) is undone and redone with the deletion.
+  TUndoStep step(Drawing);
+  DeleteList(Drawing, selected, true, true);
+}
+
+void DeleteFigures(TDLDrawing& Drawing, const std::vector<TFigure*>& Figures) {
+  std::vector<TFigure*> list;
+  for (const auto& f : Drawing.Figures())
+    if (std::find(Figures.begin(), Figures.end(), f.get()) != Figures.end()) list.push_back(f.get());
+  if (list.empty()) return;
+  DeleteList(Drawing, list, false, false);
 }
 
 }  // namespace orv

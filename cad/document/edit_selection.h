@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orv {
 
@@ -47,7 +48,13 @@ void ReplayGroupAction(TDLDrawing& Drawing, TUndoAction& Action, bool Redo);
 
 // Deletes the selected figures, bottom of the z-order first. OnBeforeDelete
 // may refuse a figure, which then stays selected. With undo recorded the
-// figures stay alive in the undo action.
+// figures stay alive in the undo action; what OnBeforeDelete records joins the
+// deletion's undo step.
 void DeleteSelection(TDLDrawing& Drawing);
+// Deletes those of Figures that are in the drawing, bottom of the z-order
+// first, without asking OnBeforeDelete (the caller has decided); OnAfterDelete
+// follows each. One undo step while the drawing records undo, none when no
+// figure was deleted.
+void DeleteFigures(TDLDrawing& Drawing, const std::vector<TFigure*>& Figures);
 
 }  // namespace orv

@@ -32,6 +32,9 @@ class TDrawingUndoTarget : public IUndoTarget {
   void AfterUndo() override {
     if (D.OnAfterUndo) D.OnAfterUndo(&D);
   }
+  void AfterRedo() override {
+    if (D.OnAfterRedo) D.OnAfterRedo(&D);
+  }
   void UndoRefresh() override { D.Refresh(); }
   void ReplaySpecial(TUndoAction& Action, bool Redo) override { ReplayGroupAction(D, Action, Redo); }
 

@@ -178,7 +178,7 @@ void TUndoHistory::UndoStep(std::int32_t Depth) {
   TUndoAction& A = *FList[static_cast<std::size_t>(FCursor - 1)];
   Revert(A);
   --FCursor;
-  if (A.Chain == 1 && Depth < Count(FList)) UndoStep(Depth + 1);
+  if ((A.Chain & 1) && Depth < Count(FList)) UndoStep(Depth + 1);
   FTarget.AfterUndo();
   FTarget.UndoRefresh();
 }
@@ -194,7 +194,8 @@ void TUndoHistory::RedoStep(std::int32_t Depth) {
   TUndoAction& A = *FList[static_cast<std::size_t>(FCursor)];
   ++FCursor;
   Reapply(A);
-  if (A.Chain == 2 && Depth < Count(FList)) RedoStep(Depth + 1);
+  if ((A.Chain & 2) && Depth < Count(FList)) RedoStep(Depth + 1);
+  FTarget.AfterRedo();
   FTarget.UndoRefresh();
 }
 

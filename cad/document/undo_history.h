@@ -50,6 +50,7 @@ class IUndoTarget {
   virtual void CancelTool() {}
   virtual void BeforeUndo() {}
   virtual void AfterUndo() {}
+  virtual void AfterRedo() {}
   virtual void UndoRefresh() {}
 };
 
@@ -66,9 +67,10 @@ class TUndoHistory {
   std::function<void(bool isRedo)> OnCustomUndo;
 
   // One step back: raises BeforeUndo, reverts, steps on to the next older
-  // action when this one is chained (Chain 1), raises AfterUndo and refreshes.
+  // action when this one is chained (Chain bit 1), raises AfterUndo and refreshes.
   void Undo();
-  // One step forward; a chained action (Chain 2) takes the next newer one along.
+  // One step forward; a chained action (Chain 2) takes the next newer one
+  // along. AfterRedo follows each action redone.
   void Redo();
   // Drops what could be redone, appends the action and drops the oldest
   // beyond UndoCount (0 or less keeps all). A null action is ignored.

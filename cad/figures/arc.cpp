@@ -12,6 +12,7 @@
 #include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
@@ -285,6 +286,8 @@ void TArc::RotateAbout(const TDoublePoint& Centre, double Angle) {
   const TDoublePoint C = ReadPoint(1);
   FStartAngle = PointAngle(C, ReadPoint(2));
   FEndAngle = PointAngle(C, ReadPoint(3));
+  // The base rebuilt the dimension before the angles were known.
+  if (!FAttached.empty()) RebuildAttached();
 }
 
 void TArc::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
@@ -293,6 +296,15 @@ void TArc::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
   FStartAngle = PointAngle(C, ReadPoint(2));
   FEndAngle = PointAngle(C, ReadPoint(3));
   InvertArc();
+  if (!FAttached.empty()) RebuildAttached();
+}
+
+void TArc::RebuildAttached() {
+  ClearAttached();
+  const TDoublePoint C = ReadPoint(1);
+  auto Dim = TArcDimLine::Create(nullptr, C.x, C.y, FRadius + 6.0, FStartAngle, FEndAngle, 1, FDrawing);
+  Dim->FGuideLength = 5.5;
+  FAttached.push_back(std::move(Dim));
 }
 
 void TArc::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {

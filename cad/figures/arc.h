@@ -72,8 +72,12 @@ class TArc : public TFigure {
                        TShiftState Flags) override;
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                     TShiftState Flags) override;
+  // The angles are taken again from the turned (mirrored) points, and the
+  // attached dimension follows them.
   void RotateAbout(const TDoublePoint& Centre, double Angle) override;
   void MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) override;
+  // One arc dimension 6 units outside the arc (no layer, in the arc's drawing).
+  void RebuildAttached() override;
   void ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const override;
   bool HitTest(double X, double Y) override;

@@ -13,6 +13,7 @@
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
 #include "cad/figures/arc.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
@@ -443,6 +444,15 @@ void TCircle::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFacto
   // The drawing frees this circle once the call has returned; nothing of it
   // is touched after the replacement.
   FDrawing->ReplaceFigure(this, std::move(E));
+}
+
+void TCircle::RebuildAttached() {
+  ClearAttached();
+  const TDoublePoint C = ReadPoint(1);
+  auto Dim = TCDimLine::Create(DoublePoint(C.x - FRadius, C.y), DoublePoint(C.x + FRadius, C.y), FLayer, 1, FDrawing);
+  Dim->RotateAbout(C, -std::numbers::pi / 4);
+  Dim->FAlwaysHorizontal = 0;
+  FAttached.push_back(std::move(Dim));
 }
 
 void TCircle::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {

@@ -128,6 +128,9 @@ class TCircle : public TFigure {
   // later by the drawing, never inside this call); a circle that is not in a
   // drawing's figure list is then left as it is.
   void ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) override;
+  // One diameter dimension on the circle's layer, turned a quarter right angle
+  // below the horizontal, its label following the line.
+  void RebuildAttached() override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const override;
   bool HitTest(double X, double Y) override;
   std::unique_ptr<TFigure> CloneFigure() override;

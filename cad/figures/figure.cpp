@@ -45,6 +45,19 @@ TFigureMakers& FigureMakers() {
 
 std::int32_t SelectionCounter() { return gSelectionCounter; }
 
+std::unique_ptr<TFigure> BuildAlignedDimension(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C,
+                                               const TDoublePoint& D, IDrawingServices* Drawing) {
+  const auto& Make = FigureMakers().AlignedDimension;
+  if (!Make) return nullptr;
+  const TDoublePoint M1 = MidPoint(A, B);
+  const TDoublePoint M2 = MidPoint(C, D);
+  TDoublePoint P3 = M1;
+  // Coinciding middles leave no direction: the dimension line then sits on the side.
+  if (!(M1.x == M2.x && M1.y == M2.y)) PointAtDistance(M1, M2, true, P3, -6.0);
+  if (!std::isfinite(P3.x) || !std::isfinite(P3.y)) P3 = M1;
+  return Make(A, B, P3, Drawing);
+}
+
 // A drawing without the service keeps its figures as they are.
 bool IDrawingServices::ReplaceFigure(TFigure*, std::unique_ptr<TFigure>) { return false; }
 

@@ -75,6 +75,13 @@ struct TFigureMakers {
 };
 TFigureMakers& FigureMakers();
 
+// The aligned dimension attached to side A-B: its third point lies 6 units
+// from the middle of A-B on the side away from the middle of C-D (on A-B
+// itself when the two middles coincide). None while no aligned-dimension
+// maker is installed.
+std::unique_ptr<TFigure> BuildAlignedDimension(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C,
+                                               const TDoublePoint& D, IDrawingServices* Drawing);
+
 class TFigure {
  public:
   static constexpr const char* kClassName = "TFigure";

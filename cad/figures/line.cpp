@@ -203,19 +203,12 @@ void TFigure::RemoveJoinedLine(TLine* Line) {
 
 void TLine::RebuildAttached() {
   ClearAttached();
-  const auto& make = FigureMakers().AlignedDimension;
-  if (!make) return;
   const TDoublePoint a = ReadPoint(1);
   const TDoublePoint b = ReadPoint(2);
+  // The dimension lies on the side opposite to the segment moved 5 units to its left.
   TDoublePoint c, d;
   OffsetSegment(a, b, c, d, 5.0);
-  const TDoublePoint m1 = MidPoint(a, b);
-  const TDoublePoint m2 = MidPoint(c, d);
-  TDoublePoint p3 = m1;
-  // Coinciding ends leave no direction: the dimension line then sits on the line.
-  if (!(m1.x == m2.x && m1.y == m2.y)) PointAtDistance(m1, m2, true, p3, -6.0);
-  if (!std::isfinite(p3.x) || !std::isfinite(p3.y)) p3 = m1;
-  if (auto dim = make(a, b, p3, FDrawing)) FAttached.push_back(std::move(dim));
+  if (auto dim = BuildAlignedDimension(a, b, c, d, FDrawing)) FAttached.push_back(std::move(dim));
 }
 
 // ---------------------------------------------------------------------------

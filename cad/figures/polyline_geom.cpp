@@ -340,8 +340,6 @@ bool TPolyline::CutAtSegment(const TDoublePoint& A, const TDoublePoint& B, TFigu
 
 void TPolyline::RebuildAttached() {
   ClearAttached();
-  const auto& Make = FigureMakers().AlignedDimension;
-  if (!Make) return;
   for (std::int32_t k = 1; k <= FPointCount; ++k) {
     const TPlSegment* S = Segment(k);
     if (!S || !S->FDimension) continue;
@@ -349,12 +347,7 @@ void TPolyline::RebuildAttached() {
     const TDoublePoint B = ReadPoint(KnotAfter(k));
     TDoublePoint C, D;
     OffsetSegment(A, B, C, D, 5.0);
-    const TDoublePoint M1 = MidPoint(A, B);
-    const TDoublePoint M2 = MidPoint(C, D);
-    TDoublePoint P3 = M1;
-    if (!(M1.x == M2.x && M1.y == M2.y)) PointAtDistance(M1, M2, true, P3, -6.0);
-    if (!std::isfinite(P3.x) || !std::isfinite(P3.y)) P3 = M1;
-    if (auto Dim = Make(A, B, P3, FDrawing)) FAttached.push_back(std::move(Dim));
+    if (auto Dim = BuildAlignedDimension(A, B, C, D, FDrawing)) FAttached.push_back(std::move(Dim));
   }
 }
 

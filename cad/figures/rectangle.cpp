@@ -20,20 +20,6 @@ TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) 
   return R;
 }
 
-// The aligned dimension along side A-B, placed 6 units outside the side, away
-// from the opposite side C-D.
-std::unique_ptr<TFigure> SideDimension(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C,
-                                       const TDoublePoint& D, IDrawingServices* Drawing) {
-  const auto& Make = FigureMakers().AlignedDimension;
-  if (!Make) return nullptr;
-  const TDoublePoint M1 = MidPoint(A, B);
-  const TDoublePoint M2 = MidPoint(C, D);
-  TDoublePoint P3 = M1;
-  if (!(M1.x == M2.x && M1.y == M2.y)) PointAtDistance(M1, M2, true, P3, -6.0);
-  if (!std::isfinite(P3.x) || !std::isfinite(P3.y)) P3 = M1;
-  return Make(A, B, P3, Drawing);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -177,7 +163,7 @@ void TRectangle::RebuildAttached() {
   const TDoublePoint P1 = ReadPoint(1), P2 = ReadPoint(2), P3 = ReadPoint(3), P4 = ReadPoint(4);
   auto Add = [&](bool On, const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C, const TDoublePoint& D) {
     if (!On) return;
-    if (auto Dim = SideDimension(A, B, C, D, FDrawing)) FAttached.push_back(std::move(Dim));
+    if (auto Dim = BuildAlignedDimension(A, B, C, D, FDrawing)) FAttached.push_back(std::move(Dim));
   };
   Add(FSideDim12, P1, P2, P4, P3);
   Add(FSideDim34, P3, P4, P1, P2);

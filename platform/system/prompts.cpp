@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "cad/base/geom/number_text.h"
+#include "platform/system/input_dialogs.h"
 #include "platform/system/scripted_prompts.h"
 
 namespace orv {
@@ -142,12 +144,20 @@ TMsgResult TQtUserPrompts::Message(const QString& Caption, const QString& Text, 
 }
 
 bool TQtUserPrompts::Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) {
+  switch (Kind) {
+    case TInputKind::Float:
+    case TInputKind::Integer: {
+      TfrmInput dialog(DialogParent());
+      return dialog.Execute(Kind == TInputKind::Float, Caption, Prompt, Text);
+    }
+    case TInputKind::Memo: {
+      TfrmMemo dialog(DialogParent());
+      return dialog.Execute(Caption, Prompt, Text);
+    }
+    case TInputKind::Line: break;
+  }
   bool ok = false;
-  QString result;
-  if (Kind == TInputKind::Memo)
-    result = QInputDialog::getMultiLineText(DialogParent(), Caption, Prompt, Text, &ok);
-  else
-    result = QInputDialog::getText(DialogParent(), Caption, Prompt, QLineEdit::Normal, Text, &ok);
+  const QString result = QInputDialog::getText(DialogParent(), Caption, Prompt, QLineEdit::Normal, Text, &ok);
   if (ok) Text = result;
   return ok;
 }
@@ -159,11 +169,15 @@ bool TQtUserPrompts::OpenFileName(const QString& Caption, const QString& Filter,
   return true;
 }
 
-bool TQtUserPrompts::SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) {
-  const QString chosen = QFileDialog::getSaveFileName(DialogParent(), Caption, FileName, QtFileFilter(Filter));
-  if (chosen.isEmpty()) return false;
-  FileName = chosen;
-  return true;
+bool TQtUserPrompts::SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                                  QString& FileName) {
+  QFileDialog dialog(DialogParent(), Caption, FileName, QtFileFilter(Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(DefaultExt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FileName = dialog.selectedFiles().constFirst();
+  return !FileName.isEmpty();
 }
 
 // ---------------------------------------------------------------------------
@@ -226,18 +240,22 @@ bool TScriptedPrompts::Input(TInputKind Kind, const QString& Caption, const QStr
   return ok;
 }
 
-bool TScriptedPrompts::File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName) {
+bool TScriptedPrompts::File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName,
+                            const QString& DefaultExt) {
   TPromptCall call;
   call.Kind = kind;
   call.Caption = Caption;
   call.Filter = Filter;
   call.Initial = FileName;
+  call.DefaultExt = DefaultExt;
   Answer a;
   bool ok = false;
   if (Next(a)) {
     call.Answered = true;
     if (a.accept) {
       FileName = a.text;
+      // As the save dialog does: a name chosen without an extension gets the default one.
+      if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty()) FileName += QLatin1Char('.') + DefaultExt;
       ok = true;
     }
   }
@@ -246,11 +264,16 @@ bool TScriptedPrompts::File(TPromptKind kind, const QString& Caption, const QStr
 }
 
 bool TScriptedPrompts::OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) {
-  return File(TPromptKind::OpenFile, Caption, Filter, FileName);
+  return File(TPromptKind::OpenFile, Caption, Filter, FileName, QString());
 }
 
-bool TScriptedPrompts::SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) {
-  return File(TPromptKind::SaveFile, Caption, Filter, FileName);
+bool TScriptedPrompts::OpenDrawingFileName(const QString& Caption, const QString& Filter, QString& FileName) {
+  return File(TPromptKind::OpenDrawingFile, Caption, Filter, FileName, QString());
+}
+
+bool TScriptedPrompts::SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                                    QString& FileName) {
+  return File(TPromptKind::SaveFile, Caption, Filter, FileName, DefaultExt);
 }
 
 }  // namespace orv

@@ -29,7 +29,15 @@ class IUserPrompts {
   // File dialogs. Filter uses "Description|*.ext|Other|*.a;*.b" pairs. FileName
   // comes in as the initial file or folder and, on OK, holds the chosen file.
   virtual bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) = 0;
-  virtual bool SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) = 0;
+  // The open dialog of drawing files, which shows the picture stored at the
+  // head of the selected file. Prompts without such a dialog use OpenFileName.
+  virtual bool OpenDrawingFileName(const QString& Caption, const QString& Filter, QString& FileName) {
+    return OpenFileName(Caption, Filter, FileName);
+  }
+  // DefaultExt (without its dot; empty for none) is added to a name chosen
+  // without an extension; choosing an existing file asks whether to replace it.
+  virtual bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                            QString& FileName) = 0;
 };
 
 // The prompts currently installed (a TQtUserPrompts until something else is).
@@ -72,13 +80,15 @@ std::int32_t ParsePromptInteger(const QString& text);       // 0 when none
 // "Orvale files|*.orv|All|*.*" -> "Orvale files (*.orv);;All (*.*)".
 QString QtFileFilter(const QString& pipeFilter);
 
-// The Qt dialogs (QMessageBox, an input dialog, QFileDialog), parented to the active window.
+// The Qt dialogs (QMessageBox, the number and memo prompts of input_dialogs.h, an
+// input dialog for a line, QFileDialog), parented to the active window.
 class TQtUserPrompts : public IUserPrompts {
  public:
   TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;
   bool Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) override;
   bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
-  bool SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+  bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                    QString& FileName) override;
 };
 
 }  // namespace orv

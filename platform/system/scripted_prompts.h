@@ -11,7 +11,7 @@
 
 namespace orv {
 
-enum class TPromptKind { Message, Input, OpenFile, SaveFile };
+enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile };
 
 struct TPromptCall {
   TPromptKind Kind = TPromptKind::Message;
@@ -20,6 +20,7 @@ struct TPromptCall {
   QString Text;     // message text, input prompt label
   QString Initial;  // prefilled input text or initial file name
   QString Filter;   // file dialogs
+  QString DefaultExt;  // save dialogs
   TMsgButtons Buttons = TMsgButtons::Ok;
   TMsgIcon Icon = TMsgIcon::None;
   bool Answered = false;
@@ -44,7 +45,10 @@ class TScriptedPrompts : public IUserPrompts {
   TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;
   bool Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) override;
   bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
-  bool SaveFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+  bool OpenDrawingFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+  // An answered name without an extension gets DefaultExt, as the save dialog gives it.
+  bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                    QString& FileName) override;
 
  private:
   struct Answer {
@@ -53,7 +57,8 @@ class TScriptedPrompts : public IUserPrompts {
     TMsgResult result;
   };
   bool Next(Answer& a);
-  bool File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName);
+  bool File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName,
+            const QString& DefaultExt);
 
   std::deque<Answer> FAnswers;
   std::vector<TPromptCall> FCalls;

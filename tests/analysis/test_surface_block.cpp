@@ -77,7 +77,6 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   EXPECT_EQ(h.ProgressMax, 12);
   EXPECT_EQ(h.Progress, 0);
   EXPECT_EQ(h.EditMode, emInserted);
-  EXPECT_EQ(r1.a.FEditMode, emInserted);
   EXPECT_EQ(h.CountCalls("BeginUpdate"), 0);
   EXPECT_EQ(h.CountCalls("SelectTool"), 0);
   EXPECT_GE(h.Refreshes, 1);

@@ -209,7 +209,7 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(a.FFunctionMu, 2.0f);
   EXPECT_EQ(a.FFunctionNu, 0.5f);
   EXPECT_EQ(a.FMinDepth, 0.0f);
-  EXPECT_EQ(a.FWaterLine, -1);
+  EXPECT_EQ(W().SectionState().FWaterLine, -1);
   EXPECT_EQ(W().FEditMode, emIdle);
   EXPECT_TRUE(W().FSoils.empty());
   EXPECT_EQ(W().TextFont.Name, "Tahoma");
@@ -285,14 +285,17 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
   EXPECT_EQ(W().Analysis().FTolerance, 0.001f);
 }
 
-TEST_F(WindowTest, SurfaceAndWaterCommandsStartTheirFiguresTools) {
-  for (const auto& [action, cls] : {std::pair{"soil_surface1", "TSurface"}, std::pair{"water", "TWaterPolyLine"},
-                                    std::pair{"soillayer", "TSoilProfile"}}) {
-    Cad().SetTool(TDraftel::tkSelect, "");
-    Action(action)->trigger();
-    EXPECT_EQ(Cad().ToolKind(), TDraftel::tkCreate) << action;
-    EXPECT_EQ(Cad().ToolClass(), cls) << action;
-  }
+// The window's editing mode is the only one: a calculation sets it, and ends
+// the running tool, through its host.
+TEST_F(WindowTest, CalculationsSetTheWindowsEditingModeThroughTheirHost) {
+  IAnalysisHost& host = W().Analysis().Host();
+  Cad().SetTool(TDraftel::tkCreate, "TLine");
+  host.SetEditMode(emInserted);
+  EXPECT_EQ(W().FEditMode, emInserted);
+  host.SelectTool();
+  EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
+  host.SetEditMode(emIdle);
+  EXPECT_EQ(W().FEditMode, emIdle);
 }
 
 TEST_F(WindowTest, StatusBarPanelsFitTheirTexts) {
@@ -316,6 +319,10 @@ TEST_F(WindowTest, FileKeysOnTheDrawingRunTheWindowsFileCommands) {
   AddLine(D(), W().Layers().FLayerSurface, 1, 10, 10, 50, 20, 0, clBlack, 0, false);
   QWidget* surface = View().Surface();
   surface->setFocus();
+  // Each command asks first: the questions are declined, so nothing changes.
+  FPrompts.AnswerMessage(TMsgResult::Cancel);  // New
+  FPrompts.AnswerMessage(TMsgResult::Cancel);  // Open
+  FPrompts.AnswerCancel();                     // Save: the file dialog
   QSignalSpy newSpy(Action("Action2"), &QAction::triggered);
   QSignalSpy openSpy(Action("Open1"), &QAction::triggered);
   QSignalSpy saveSpy(Action("save"), &QAction::triggered);

@@ -3,11 +3,16 @@
 // buffer read as one figure record and as one layer record, with the
 // registered figure classes (the program's section figures among them) and a
 // small in-memory drawing with a section state. Every figure read is written
-// back, cloned, measured, hit, split, exploded and offset; a ground surface or
+// back, cloned, measured, hit, split, exploded and offset, draws the
+// dimensions its record carries (a dimension read draws itself) on a small
+// picture and rebuilds those it attaches to itself; a ground surface or
 // water line read also rebuilds the section's polygons and its ponded water
 // from its stored points, and a soil profile read is cut to the section's soil
 // region. Nothing may crash, hang, read out of bounds or allocate by a stored
 // length.
+#include <QGuiApplication>
+#include <QImage>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +23,9 @@
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "cad/base/records/tagged.h"
+#include "cad/base/render/engine.h"
 #include "cad/figures/arc.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/freehand.h"
@@ -42,6 +49,36 @@ orv::TSectionState& Section() {
   return state;
 }
 
+// A 96 x 96 picture for the dimension renderers (their labels need the
+// application's fonts). World points and lengths are clamped to a little
+// beyond the picture (non-numbers pass through), so a damaged record's
+// coordinates cost no more than a drawing at a sane zoom. The objects live
+// until the process ends.
+orv::TDLDrawEngine& Picture() {
+  static orv::TDLDrawEngine* engine = [] {
+    static int argc = 1;
+    static char name[] = "fuzz_figure_record";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+    orv::InstallProgramFonts();
+    auto* image = new QImage(96, 96, QImage::Format_RGB32);
+    auto* canvas = new orv::TCanvas(image);
+    auto* e = new orv::TDLDrawEngine;
+    auto clamp = [](double& V) { V = V < -200 ? -200 : V > 300 ? 300 : V; };
+    e->Bind(
+        canvas, false,
+        [clamp](double& X, double& Y, double&) {
+          clamp(X);
+          clamp(Y);
+          Y = 96 - Y;
+        },
+        [](double&, double& Y, double&) { Y = 96 - Y; },
+        [](double& V) { V = V < -64 ? -64 : V > 64 ? 64 : V; }, {}, nullptr);
+    return e;
+  }();
+  return *engine;
+}
+
 void Exercise(orv::TFigure& f) {
   f.RecordBytes();
   if (auto c = f.CloneFigure()) c->RecordBytes();
@@ -53,6 +90,13 @@ void Exercise(orv::TFigure& f) {
   f.SplitAt(f.GetPoint(2), pieces);
   f.ExplodeFigure();
   f.MakeOffsetCopy(1.0);
+  if (dynamic_cast<orv::TDimLine*>(&f) || dynamic_cast<orv::TArcDimLine*>(&f)) {
+    f.DrawFigure(Picture(), 0);
+    f.HitTest(1.0, 1.0);
+    f.GetBounds(maxX, maxY, minX, minY);
+  }
+  if (!f.FAttached.empty()) f.DrawAttached(Picture(), 0);  // what the record carried
+  f.RebuildAttached();                                      // what the figure attaches to itself
   // A text's box from whatever height and text the record holds (nothing is measured here).
   if (auto* t = dynamic_cast<orv::TText*>(&f)) t->UpdateBox();
   bool built = false;
@@ -103,6 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::TTextPanel::Install();
     orv::TPointSet::Install();
     orv::TAngleLine::Install();
+    orv::THDimLine::Install();
+    orv::TVDimLine::Install();
+    orv::TADimLine::Install();
+    orv::TCDimLine::Install();
+    orv::TArcDimLine::Install();
     orv::RegisterSectionClasses(drawing);
     drawing.Context = &Section();
     return true;

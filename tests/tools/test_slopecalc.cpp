@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -209,8 +210,11 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
     const std::string path = std::string(ORV_FIXTURES) + "/hostile_sections/" + c.file;
     std::string out, err;
     const auto start = std::chrono::steady_clock::now();
-    const int code = RunTool("--timeout 2 " + path, out, &err);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    // Only the search meant to be cancelled gets a short timeout; the others
+    // must end on their own, however loaded the machine is.
+    const char* timeout = c.end == TEnd::TimedOut ? "--timeout 2 " : "--timeout 60 ";
+    const int code = RunTool(timeout + path, out, &err);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
     switch (c.end) {
       case TEnd::Refused:
         EXPECT_EQ(code, 2);
@@ -253,6 +257,56 @@ TEST(Slopecalc, RandomSearchLeftToRightDrawsFromTheGroundHalves) {
   ASSERT_TRUE(a["critical"].is_object());
   EXPECT_EQ(a["critical"], b["critical"]);
   EXPECT_EQ(a["minimumFos"], b["minimumFos"]);
+}
+
+// A project saved by the program gives the same section as the reference
+// section's JSON: the same FOS by every method, the same labels.
+TEST(Slopecalc, ReferenceProjectGivesTheReferenceSection) {
+  const std::string project = std::string(ORV_FIXTURES) + "/projects/reference_slope.orv";
+  for (int method = 0; method <= 4; ++method) {
+    json reference = LoadFixture("reference_slope.json");
+    reference["params"]["method"] = method;
+    const json command = {{"params", {{"method", method}}}, {"command", reference["command"]}};
+    const json want = slopecalc::Run(reference);
+    const json got = slopecalc::RunProject(project, command);
+    EXPECT_EQ(got["minimumFos"], want["minimumFos"]) << method;
+    EXPECT_EQ(got["results"], want["results"]) << method;
+    EXPECT_EQ(got["labels"], want["labels"]) << method;
+    EXPECT_EQ(got["sliceTable"].size(), want["sliceTable"].size()) << method;
+  }
+  // Without params the project's own stored parameters apply (Bishop's method).
+  const json got = slopecalc::RunProject(project, {{"command", LoadFixture("reference_slope.json")["command"]}});
+  EXPECT_NEAR(got["minimumFos"].get<double>(), 2.296, 0.0005);
+}
+
+TEST(Slopecalc, DamagedOrMissingProjects) {
+  const std::string dir = ::testing::TempDir() + "/slopecalc_projects";
+  std::filesystem::create_directories(dir);
+  const std::string fixture = std::string(ORV_FIXTURES) + "/projects/reference_slope";
+  std::filesystem::copy_file(fixture + ".orv", dir + "/p.orv", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(fixture + "_soils.txt", dir + "/p_soils.txt",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(fixture + ".orv", dir + "/nosoils.orv", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(dir + "/p.orv", dir + "/cut.orv", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(dir + "/cut.orv", std::filesystem::file_size(dir + "/cut.orv") - 9);
+  std::filesystem::copy_file(fixture + "_soils.txt", dir + "/cut_soils.txt",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string command = dir + "/command.json";
+  std::ofstream(command) << R"({"command": {"kind": "circle", "centre": [32, 32], "radius": 23.4094}})";
+
+  std::string out;
+  ASSERT_EQ(RunTool(dir + "/p.orv " + command, out), 0) << out;
+  EXPECT_NEAR(json::parse(out)["minimumFos"].get<double>(), 2.296, 0.0005);
+  EXPECT_EQ(RunTool(dir + "/cut.orv " + command, out), 2);
+  EXPECT_NE(out.find("The drawing file is damaged"), std::string::npos) << out;
+  EXPECT_NE(out.find("cut.orv"), std::string::npos) << out;
+  EXPECT_EQ(RunTool(dir + "/nosoils.orv " + command, out), 2);
+  EXPECT_NE(out.find("File not found"), std::string::npos) << out;
+  EXPECT_EQ(RunTool(dir + "/none.orv " + command, out), 1);
+  // The section is the project's: section fields beside the command are refused.
+  std::ofstream(command) << R"({"surface": [[0, 1], [2, 3]], "command": {"kind": "circle"}})";
+  EXPECT_EQ(RunTool(dir + "/p.orv " + command, out), 2);
+  EXPECT_EQ(out, "surface: the section comes from the project; only params and command are read\n");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the same for any N. Exit 0 on a run (with or
 // without a valid FOS), 2 on bad input, 1 when the file cannot be read, 3 when
 // the timeout cancelled the run (the outcome so far is still printed).
+// slopecalc [--timeout SECONDS] [--threads N] PROJECT.orv COMMAND.json: the
+// same on the section of a project saved by the program.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -33,7 +35,8 @@ TRead ReadAll(std::istream& in, std::string& text) {
 }
 
 int Usage() {
-  std::cerr << "usage: slopecalc [--timeout SECONDS] [--threads N] SECTION.json (or - for standard input)\n";
+  std::cerr << "usage: slopecalc [--timeout SECONDS] [--threads N] SECTION.json (or - for standard input)\n"
+               "       slopecalc [--timeout SECONDS] [--threads N] PROJECT.orv COMMAND.json\n";
   return 2;
 }
 
@@ -42,6 +45,7 @@ int Usage() {
 int main(int argc, char** argv) {
   using namespace orv::slopecalc;
   TRunOptions options;
+  std::string project;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -67,6 +71,10 @@ int main(int argc, char** argv) {
       options.Threads = threads;
     } else if (path.empty() && (arg == "-" || !arg.starts_with("--"))) {
       path = arg;
+    } else if (project.empty() && path != "-" && !arg.starts_with("--")) {
+      // Two files: the project, then the command.
+      project = path;
+      path = arg;
     } else {
       return Usage();
     }
@@ -90,7 +98,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const json out = Run(ParseInput(text), options);
+    const json doc = ParseInput(text);
+    const json out = project.empty() ? Run(doc, options) : RunProject(project, doc, options);
     std::cout << out.dump(2) << "\n";
     if (out.value("timedOut", false)) {
       std::cerr << "cancelled after " << options.TimeoutSeconds << " s\n";
@@ -99,6 +108,9 @@ int main(int argc, char** argv) {
   } catch (const EInputError& e) {
     std::cerr << e.what() << "\n";
     return 2;
+  } catch (const EProjectMissing& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return 1;

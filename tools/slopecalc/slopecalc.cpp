@@ -159,6 +159,10 @@ void ReadInput(const json& doc, TAnalysis& a) {
   if (doc.contains("specificSurface") && !doc["specificSurface"].is_null())
     s.SpecificSurface = ReadPoints(doc["specificSurface"], "specificSurface", ms);
 
+  ReadParameters(doc, a);
+}
+
+void ReadParameters(const json& doc, TAnalysis& a) {
   // The program checks malpha from the moment its window is shown, so that is
   // the default here too.
   a.CheckMalpha = true;
@@ -311,10 +315,14 @@ json ParseInput(const std::string& text) {
 }
 
 json Run(const json& doc, const TRunOptions& options) {
+  return Run(doc, options, [&doc](TAnalysis& analysis) { ReadInput(doc, analysis); });
+}
+
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare) {
   TDeadlineHost host(options.TimeoutSeconds);
   TAnalysis analysis(host);
   analysis.FThreads = options.Threads;
-  ReadInput(doc, analysis);
+  prepare(analysis);
   const json& command = Member(doc, "command");
   const std::string kindPath = "command.kind";
   const json& kindField = Member(command, "kind", "command");

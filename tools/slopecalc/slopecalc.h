@@ -47,6 +47,9 @@ const json& Member(const json& j, const std::string& key, const std::string& pat
 // Fills the analysis' section and parameters from the whole input document.
 // Parameters left out keep the analysis' start-up defaults.
 void ReadInput(const json& doc, TAnalysis& analysis);
+// The calculation parameters of the document's "params"; those left out keep
+// the analysis' values.
+void ReadParameters(const json& doc, TAnalysis& analysis);
 
 // --- Commands ------------------------------------------------------------------
 // A command runs on the prepared analysis; `command` is the input's "command"
@@ -76,5 +79,22 @@ struct TRunOptions {
 // EInputError for bad input, also when the command itself refused a value
 // (the text of its message box).
 json Run(const json& doc, const TRunOptions& options = {});
+// The same on an analysis that `prepare` fills instead of ReadInput.
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare);
+
+// --- Projects (project_input.cpp) -------------------------------------------------
+// A project file that does not exist (exit status 1).
+class EProjectMissing : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Runs the command document `doc` on the project `projectFile`: the drawing
+// and its soils side file are read as the program opens a project (a damaged
+// project raises EInputError with the reader's message), the section is taken
+// from the drawing's figures as the calculations take it, the parameters
+// stored with its ground surface apply, then the document's "params" and its
+// "command". The document may hold nothing else.
+json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options = {});
 
 }  // namespace orv::slopecalc

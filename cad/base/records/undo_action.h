@@ -53,7 +53,9 @@ class TUndoAction {
   std::vector<TUndoState> Before;
   // Per figure, the state when the action was first undone, for redo.
   std::vector<TUndoState> After;
-  // 1: undoing this action also undoes the next older one in the same step.
+  // Bit 1: undoing this action also undoes the next older one in the same
+  // step; bit 2: redoing it also redoes the next newer one. The middle actions
+  // of a step of three or more carry both (3).
   std::int32_t Chain = 0;
 
   // Lets the action own a figure that nothing else holds any more (a deleted

@@ -153,7 +153,7 @@ void TDLDrawEngine::FillPolygon(const TDoublePointArr& Points, THitRegion& Regio
   std::vector<TPoint> Pts;
   ConvertArray(Points, Pts);
   FCanvas->Polygon(Pts);
-  Region.OfferWith([&] { return PolygonRgn(Pts, pfAlternate); });
+  if (FRecordsHitRegions) Region.OfferWith([&] { return PolygonRgn(Pts, pfAlternate); });
 }
 
 void TDLDrawEngine::DrawPointArray(const TDoublePointArr& Points, bool Filled) {
@@ -170,7 +170,7 @@ void TDLDrawEngine::PolygonPx(std::span<const TPoint> Points, int HighIndex, THi
   const std::size_t N = std::min<std::size_t>(Points.size(), static_cast<std::size_t>(HighIndex) + 1);
   const std::span<const TPoint> Used = Points.first(N);
   FCanvas->Polygon(Used);
-  Region.OfferWith([&] { return PolygonRgn(Used, pfAlternate); });
+  if (FRecordsHitRegions) Region.OfferWith([&] { return PolygonRgn(Used, pfAlternate); });
 }
 
 QRegion TDLDrawEngine::PolygonRegion(const TDoublePointArr& Points) const {
@@ -202,7 +202,7 @@ void TDLDrawEngine::DrawCircle(const TDoublePoint& Centre, TColor PenColor, doub
   FCanvas->SetBrush(BrushColor, BrushStyleFromCode(BrushStyle));
   const TRect Box = DoubleToRect(X - R, Y - R, X + R, Y + R);
   FCanvas->Ellipse(Box.left, Box.top, Box.right, Box.bottom);
-  Region.OfferWith([&] { return EllipticRgn(Box.left, Box.top, Box.right, Box.bottom); });
+  if (FRecordsHitRegions) Region.OfferWith([&] { return EllipticRgn(Box.left, Box.top, Box.right, Box.bottom); });
 }
 
 void TDLDrawEngine::DrawCircleXY(TColor PenColor, int PenWidth, double X, double Y, double Radius,
@@ -227,7 +227,7 @@ void TDLDrawEngine::DrawScreenCircle(int X, int Y, int Radius, TColor PenColor, 
   const int L = Clamp(std::int64_t(X) - Radius), T = Clamp(std::int64_t(Y) - Radius);
   const int R = Clamp(std::int64_t(X) + Radius), B = Clamp(std::int64_t(Y) + Radius);
   FCanvas->Ellipse(L, T, R, B);
-  Region.OfferWith([&] { return EllipticRgn(L, T, R, B); });
+  if (FRecordsHitRegions) Region.OfferWith([&] { return EllipticRgn(L, T, R, B); });
 }
 
 void TDLDrawEngine::DrawDot(const TDoublePoint& P) {

@@ -55,6 +55,25 @@ class TRenderScaleScope {
 // Pen style index (0..6) of a figure to the canvas pen style.
 TPenStyle PenStyleFromIndex(int Index);
 
+// What a dimension renderer draws besides the geometry: the label, its font
+// (height in world units), the colours and the layout codes. Labeling says
+// where the label and the arrows go (0 inside; the outside places differ by
+// renderer), TextPosition puts the label on the line (0, on a white box),
+// on its near side (1: above, or left of an upright line) or its far side
+// (2); EndType marks the line's ends: 0 plain, 1 arrowheads, 2 dots,
+// 3 slashes (other values plain).
+struct TDimensionStyle {
+  std::string Text;  // code-page bytes; empty draws no label
+  std::string FontName = "Courier New";
+  TFontStyles FontStyle = 0;
+  TColor LineColor = clBlack;
+  TColor TextColor = clBlack;
+  double FontHeight = 4.0;
+  std::uint8_t Labeling = 0;
+  std::uint8_t TextPosition = 0;
+  std::uint8_t EndType = 0;
+};
+
 class TDLDrawEngine {
  public:
   TDLDrawEngine();
@@ -84,6 +103,11 @@ class TDLDrawEngine {
   const TRenderContext& RenderContext() const { return FRenderContext; }
   // Turns code-page text into screen text; installed on every canvas bound.
   void SetTextDecoder(TTextDecoder Decoder);
+  // Whether drawing fills the figures' empty hit-region slots (on by default).
+  // Pictures of the drawing made elsewhere than in its view (file previews,
+  // prints, exports) turn it off: their device pixels are not the view's.
+  bool RecordsHitRegions() const { return FRecordsHitRegions; }
+  void SetRecordsHitRegions(bool Value) { FRecordsHitRegions = Value; }
 
   void WorldToScreen(double& X, double& Y, double& Z) const;
   void WorldToScreenLength(double& Value) const;
@@ -170,8 +194,43 @@ class TDLDrawEngine {
   void DrawBoxText(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3, const TDoublePoint& P4,
                    const std::string& Text, std::uint8_t VAlign, std::uint8_t HAlign);
 
-  // Shapes, paths, pattern strokes and fills, pictures and dimension renderers
-  // are added to this class by their own units.
+  // ---- Dimension renderers (dimension_render.cpp) -------------------------------------
+  // Each draws the extension lines, the dimension line with its end marks or
+  // its outside arrows and leaders, and the label, and builds the figure's hit
+  // region (lines, arrows and label) when Region is still an empty slot.
+  // Outside arrows are 8 world units long, arrowheads 3.5, ticks and dots 1.
+  //
+  // Horizontal distance of P1 and P2 with the dimension line at P3's height;
+  // Labeling 0 to 6 ("Inside", "Left", "Right", "LeftTop", "LeftBottom",
+  // "RightTop", "RightBottom"); labels upright from 3 on.
+  void DrawHorzDimension(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                         const TDimensionStyle& Style, THitRegion& Region);
+  // Vertical distance with the line at P3's x; Labeling 0 to 6 ("Inside",
+  // "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight");
+  // labels upright for 0 to 2.
+  void DrawVertDimension(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                         const TDimensionStyle& Style, THitRegion& Region);
+  // Straight distance laid out along P1-P2, the line through P3's level;
+  // Labeling 0 to 2. The label follows the line unless AlwaysHorizontal.
+  void DrawAlignedDimension(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                            const TDimensionStyle& Style, bool AlwaysHorizontal, THitRegion& Region);
+  // A diameter: the aligned layout on the line P1-P2 itself, without
+  // extension lines. InnerGuide draws the line between the points (the
+  // outside arrows then have no heads); OuterGuide the second outside arrow.
+  void DrawCDimension(const TDoublePoint& P1, const TDoublePoint& P2, const TDimensionStyle& Style,
+                      bool AlwaysHorizontal, bool OuterGuide, bool InnerGuide, THitRegion& Region);
+  // The angle of an arc: the arc with heads at its ends (DimPosition 0) or two
+  // short outside arcs pointing at them (1), radial guides reaching from the
+  // arc GuideLength towards the centre, and the label beyond the middle of
+  // the arc. StartPoint and EndPoint receive the arc's ends; other
+  // DimPosition values draw no arc and leave them as they are. Labeling,
+  // TextPosition and EndType of the style are not used.
+  void DrawArcDimension(const TDoublePoint& Centre, double Radius, double StartAngle, double EndAngle,
+                        const TDimensionStyle& Style, double GuideLength, std::uint8_t DimPosition,
+                        THitRegion& Region, TDoublePoint& StartPoint, TDoublePoint& EndPoint);
+
+  // Shapes, paths, pattern strokes and fills and pictures are added to this
+  // class by their own units as free functions over it.
 
  private:
   void ConvertArray(const TDoublePointArr& Points, std::vector<TPoint>& Out) const;
@@ -188,6 +247,7 @@ class TDLDrawEngine {
   bool FPrintMode = false;
   TRenderContext FRenderContext;
   TTextDecoder FDecoder;
+  bool FRecordsHitRegions = true;
 };
 
 // Registers the fonts the program names by name ("Tahoma", "Arial",

@@ -192,7 +192,7 @@ void DrawPolyShape(TDLDrawEngine& Engine, const TDoublePointArr& Points, int Cou
   C.StrokeAndFillPath();
   if (PatternBitmap != nullptr) C.SetPatternBrush(nullptr);
 
-  if (Region.IsEmptySlot()) {
+  if (Engine.RecordsHitRegions() && Region.IsEmptySlot()) {
     C.BeginPath();
     C.PolyBezier(Px);
     C.EndPath();

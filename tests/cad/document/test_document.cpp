@@ -1,6 +1,7 @@
 // The document without a window: construction, layers, figure ownership,
 // the class registry, the map scale with rescaling, the user hooks.
 #include "cad/document/drawing.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
@@ -81,7 +82,8 @@ TEST(Document, BuiltInClassesInTheirOrder) {
   const std::vector<std::string> order = {
       "TLine",          "THellical",   "TPolyline",     "TFreeHand",  "TEllipse",       "TArc",
       "TElpArc",        "TCircle",     "TRectangle",    "TVertex",    "TCircleVertex",  "TText",
-      "TFigureGrp",     "TUserRectangle", "TUserLine",  "TUserVertex", "TUserCircle",   "TUserArc",
+      "TFigureGrp",     "THDimLine",   "TVDimLine",     "TADimLine",  "TCDimLine",      "TArcDimLine",
+      "TUserRectangle", "TUserLine",   "TUserVertex",   "TUserCircle", "TUserArc",
       "TUserEllipse",   "TUserPolyline", "TTextPanel",  "TPointSet",  "TAngleLine"};
   std::vector<std::size_t> at;
   for (const std::string& name : order) {
@@ -311,6 +313,29 @@ TEST(Document, DrawingBoundsAndRotation) {
   doc.RotateFigure(c, 3.14159265358979323846 / 2);  // about its centre (5, 0)
   EXPECT_NEAR(c->ReadPoint(1).x, 5, 1e-9);
   EXPECT_NEAR(c->ReadPoint(1).y, -5, 1e-9);
+}
+
+// A dimension that was never drawn has no hit region; its bounds are then its
+// points', so the drawing's bounds and the rescaling's base point stay with it.
+TEST(Document, UndrawnDimensionsBoundTheDrawingByTheirPoints) {
+  TDLDrawing doc;
+  auto a = TADimLine::Create(DoublePoint(100, 100), DoublePoint(110, 100), DoublePoint(105, 106), &doc);
+  a->FLayer = doc.GetLayer(0);
+  TFigure* f = doc.AppendFigure(std::move(a));
+  const TDoubleRect r = doc.GetDrawingBounds();  // min x, max y, max x, min y
+  EXPECT_DOUBLE_EQ(r.x1, 100);
+  EXPECT_DOUBLE_EQ(r.y1, 106);
+  EXPECT_DOUBLE_EQ(r.x2, 110);
+  EXPECT_DOUBLE_EQ(r.y2, 100);
+  auto c = TCDimLine::Create(DoublePoint(120, 90), DoublePoint(130, 95), doc.GetLayer(0), 1, &doc);
+  doc.AppendFigure(std::move(c));
+  EXPECT_DOUBLE_EQ(doc.GetDrawingBounds().y2, 90);
+  EXPECT_DOUBLE_EQ(doc.GetDrawingBounds().x1, 100);
+
+  doc.SetRescaleToMap(TMapRescale::rsAlways);
+  doc.SetMapScale(100);  // halves the drawing about its lower-left corner
+  EXPECT_DOUBLE_EQ(f->ReadPoint(1).x, 100);
+  EXPECT_DOUBLE_EQ(f->ReadPoint(2).x, 105);
 }
 
 TEST(Document, UserHooks) {

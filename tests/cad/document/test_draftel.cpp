@@ -17,11 +17,14 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
+#include "cad/document/selection.h"
 #include "cad/figures/arc.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -94,14 +97,14 @@ TEST(DraftelTools, CurvedFiguresFromTheirClicks) {
          ExpectPoint(E, 2, 70, 40);
        }},
       {"arc", "TArc", {{40, 40}, {50, 40}, {40, 50}},
-       [Pi](TFigure& F) {
+       [](TFigure& F) {
          auto& A = dynamic_cast<TArc&>(F);
          EXPECT_DOUBLE_EQ(A.FRadius, 10);
          EXPECT_DOUBLE_EQ(A.FStartAngle, 0.0);
          EXPECT_DOUBLE_EQ(A.FEndAngle, Pi / 2);
        }},
       {"arc, last clicks exchanged", "TArc", {{40, 40}, {40, 50}, {50, 40}},
-       [Pi](TFigure& F) {
+       [](TFigure& F) {
          auto& A = dynamic_cast<TArc&>(F);
          EXPECT_DOUBLE_EQ(A.FStartAngle, Pi / 2);
          EXPECT_DOUBLE_EQ(A.FEndAngle, 0.0);
@@ -112,7 +115,7 @@ TEST(DraftelTools, CurvedFiguresFromTheirClicks) {
          ExpectPoint(F, 1, 40, 40);
        }},
       {"elliptic arc", "TElpArc", {{40, 40}, {60, 40}, {40, 50}, {30, 40}},
-       [Pi](TFigure& F) {
+       [](TFigure& F) {
          auto& A = dynamic_cast<TElpArc&>(F);
          EXPECT_DOUBLE_EQ(A.FRadiusX, 20);
          EXPECT_DOUBLE_EQ(A.FRadiusY, 10);
@@ -907,6 +910,207 @@ TEST(DraftelFrame, CircleToolDrawsACircleWithItsRedCentre) {
     EXPECT_GT(count(X, Y, dark), 0) << X << " " << Y;
   EXPECT_EQ(count(60, 60, dark), 0);
   EXPECT_GT(count(50, 50, red), 3);  // the centre cross
+}
+
+// ---------------------------------------------------------------------------
+// Dimension figures
+
+TEST(DraftelTools, DimensionFiguresFromTheirClicks) {
+  struct Case {
+    const char* Tool;
+    std::vector<std::pair<double, double>> Clicks;
+    std::function<void(TFigure&)> Check;
+  } Cases[] = {
+      {"THDimLine", {{20, 40}, {60, 45}, {35, 30}}, [](TFigure& F) { ExpectPoint(F, 3, 40, 30); }},
+      {"TVDimLine", {{20, 20}, {25, 60}, {40, 35}}, [](TFigure& F) { ExpectPoint(F, 3, 40, 40); }},
+      {"TADimLine", {{20, 20}, {60, 20}, {30, 30}}, [](TFigure& F) { ExpectPoint(F, 3, 40, 30); }},
+      {"TCDimLine", {{20, 20}, {60, 20}},
+       [](TFigure& F) {
+         EXPECT_EQ(F.FPointCount, 2);
+         ExpectPoint(F, 2, 60, 20);
+       }},
+      {"TArcDimLine", {{40, 40}, {50, 40}, {40, 50}},
+       [](TFigure& F) {
+         auto& A = dynamic_cast<TArcDimLine&>(F);
+         EXPECT_DOUBLE_EQ(A.FRadius, 10);
+         EXPECT_DOUBLE_EQ(A.FGuideLength, 10);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Tool);
+    Editor e;
+    e.cad.SetTool(TDraftel::tkCreate, C.Tool);
+    for (const auto& [X, Y] : C.Clicks) {
+      EXPECT_EQ(e.D().FigureCount(), 0);
+      e.Click(X, Y);
+    }
+    ASSERT_EQ(e.D().FigureCount(), 1);
+    TFigure* F = e.D().FigureAt(0);
+    EXPECT_STREQ(F->ClassName(), C.Tool);
+    EXPECT_EQ(F->FPermanent, 1);
+    C.Check(*F);
+    EXPECT_EQ(e.UndoSteps(), 1);
+    EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  }
+}
+
+// Dragging an end of a horizontal dimension puts its label outside while the
+// ends are less than 10 units apart; the vertical dimension keeps its labeling.
+TEST(DraftelDrag, HorizontalLabelingFollowsEndDragsButVerticalKeepsIt) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "THDimLine");
+  e.Click(20, 40);
+  e.Click(60, 40);
+  e.Click(40, 30);
+  e.cad.SetTool(TDraftel::tkCreate, "TVDimLine");
+  e.Click(80, 20);
+  e.Click(80, 60);
+  e.Click(90, 40);
+  ASSERT_EQ(e.D().FigureCount(), 2);
+  auto& H = dynamic_cast<THDimLine&>(*e.D().FigureAt(0));
+  auto& V = dynamic_cast<TVDimLine&>(*e.D().FigureAt(1));
+  e.cad.SetTool(TDraftel::tkSelect, "");
+  H.SelectFigure();
+  V.SelectFigure();
+  e.D().Refresh();
+  auto Drag = [&](double X1, double Y1, double X2, double Y2) {
+    e.Press(X1, Y1);
+    ASSERT_EQ(e.cad.Mouse().MouseMode, 2) << X1 << "," << Y1;
+    e.Move(X1 + (X2 - X1) / 2, Y1 + (Y2 - Y1) / 2, Qt::LeftButton);
+    e.Move(X2, Y2, Qt::LeftButton);
+    e.Release(X2, Y2);
+  };
+  Drag(20, 40, 52, 40);
+  ExpectPoint(H, 1, 52, 40);
+  ExpectPoint(H, 3, 56, 30);
+  EXPECT_EQ(H.FLabeling, 2);  // "Right"
+  Drag(52, 40, 48, 40);
+  EXPECT_EQ(H.FLabeling, 0);  // "Inside"
+  Drag(80, 20, 80, 52);
+  ExpectPoint(V, 1, 80, 52);
+  EXPECT_EQ(V.FLabeling, 0);
+  EXPECT_EQ(e.UndoSteps(), 5);
+}
+
+// A sideways drag of point 3 only moves the dimension line: the horizontal
+// one stays centred, the aligned one on the perpendicular bisector.
+TEST(DraftelDrag, ThirdPointStaysByItsKindsRule) {
+  Editor e;
+  auto H = std::make_unique<THDimLine>(e.D().GetLayer(0), 1, &e.D());
+  H->InitName();
+  H->InitDefaults();
+  for (auto [I, X, Y] : {std::tuple{1, 20.0, 40.0}, std::tuple{2, 60.0, 40.0}, std::tuple{3, 40.0, 30.0}})
+    H->SetBothPoints(I, DoublePoint(X, Y));
+  TFigure* h = e.D().AppendFigure(std::move(H));
+  auto A = TADimLine::Create(DoublePoint(20, 60), DoublePoint(60, 80), DoublePoint(36, 78), &e.D());
+  A->FLayer = e.D().GetLayer(0);
+  TFigure* a = e.D().AppendFigure(std::move(A));
+  h->SelectFigure();
+  a->SelectFigure();
+  e.D().Refresh();
+  e.Press(40, 30);
+  e.Move(50, 25, Qt::LeftButton);
+  e.Move(55, 20, Qt::LeftButton);
+  e.Release(55, 20);
+  ExpectPoint(*h, 3, 40, 20);
+  e.Press(36, 78);
+  e.Move(40, 76, Qt::LeftButton);
+  e.Move(46, 80, Qt::LeftButton);
+  e.Release(46, 80);
+  // On the bisector of (20,60)-(60,80) and on the parallel through (46,80).
+  const TDoublePoint P3 = a->ReadPoint(3);
+  EXPECT_NEAR((P3.x - 40) * 40 + (P3.y - 70) * 20, 0.0, 1e-9);
+  EXPECT_NEAR((P3.x - 46) * 20 - (P3.y - 80) * 40, 0.0, 1e-9);
+}
+
+// Turning and mirroring the selection leaves horizontal and vertical
+// dimensions as they are and turns the aligned one.
+TEST(DraftelSelect, RotatingAndMirroringTheSelectionOnlyTurnsTheAlignedDimension) {
+  Editor e;
+  for (const char* Tool : {"THDimLine", "TVDimLine", "TADimLine"}) {
+    e.cad.SetTool(TDraftel::tkCreate, Tool);
+    e.Click(30, 30);
+    e.Click(60, 50);
+    e.Click(50, 20);
+  }
+  e.cad.SetTool(TDraftel::tkSelect, "");
+  DeselectAll(e.D(), 0);
+  e.D().Refresh();
+  // A rubber rectangle around all three.
+  e.Press(5, 5);
+  e.Move(50, 50, Qt::LeftButton);
+  e.Move(95, 95, Qt::LeftButton);
+  e.Release(95, 95);
+  ASSERT_EQ(e.D().SelectedCount(), 3);
+  std::vector<TDoublePointArr> Before;
+  for (std::int32_t i = 0; i < 3; ++i) Before.push_back(e.D().FigureAt(i)->CopyPoints());
+  for (std::int32_t i = 0; i < 3; ++i) {
+    TFigure* F = e.D().FigureAt(i);
+    e.D().RotateFigure(F, std::numbers::pi / 2);
+    F->MirrorAbout(DoublePoint(50, 0), DoublePoint(50, 100));
+  }
+  for (std::int32_t i = 0; i < 2; ++i)
+    for (std::int32_t k = 1; k <= 3; ++k) ExpectPoint(*e.D().FigureAt(i), k, Before[i][k - 1].x, Before[i][k - 1].y);
+  const TFigure& A = *e.D().FigureAt(2);
+  // Turned a right angle: the measured points are now one above the other, 30 apart.
+  EXPECT_NEAR(std::fabs(A.ReadPoint(1).x - A.ReadPoint(2).x), 20, 1e-9);
+  EXPECT_NEAR(std::fabs(A.ReadPoint(1).y - A.ReadPoint(2).y), 30, 1e-9);
+}
+
+TEST(DraftelDoubleClick, DimensionOpensItsLabelPrompt) {
+  Editor e;
+  TScriptedPrompts prompts;
+  TScopedUserPrompts scope(prompts);
+  e.cad.SetTool(TDraftel::tkCreate, "THDimLine");
+  e.Click(20, 40);
+  e.Click(60, 40);
+  e.Click(40, 30);
+  e.cad.SetTool(TDraftel::tkSelect, "");
+  auto& H = dynamic_cast<THDimLine&>(*e.D().FigureAt(0));
+  EXPECT_EQ(H.LabelText(), "2 m");
+  prompts.AnswerText("Crest");
+  e.Click(30, 30);  // on the dimension line
+  e.Send(QEvent::MouseButtonDblClick, 30, 30, Qt::LeftButton, Qt::LeftButton);
+  e.Release(30, 30);
+  ASSERT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(prompts.Calls()[0].Caption, "Dimension Label");
+  EXPECT_EQ(prompts.Calls()[0].Text, "Enter New Label Text");
+  EXPECT_EQ(H.FAutoLabel, 0);
+  EXPECT_EQ(H.LabelText(), "Crest");
+}
+
+// Three clicks with the horizontal dimension tool show the label between its extension lines.
+TEST(DraftelFrame, HorizontalDimensionShowsItsLabelBetweenItsExtensionLines) {
+  Editor e;
+  e.cad.SetTool(TDraftel::tkCreate, "THDimLine");
+  e.Click(20, 60);
+  e.Move(50, 62);
+  e.Click(80, 60);
+  e.Move(60, 45);
+  e.Click(60, 40);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  e.D().DeselectFigure(e.D().FigureAt(0));
+  e.D().Refresh();
+  QApplication::processEvents();
+  const QImage shot = e.cad.grab().toImage();
+  shot.save(QDir::temp().filePath(QStringLiteral("orvale_editor_hdimension.png")));
+  const QPoint A = e.Px(20, 40).toPoint(), B = e.Px(80, 40).toPoint();
+  auto ink = [&](int X1, int Y1, int X2, int Y2) {
+    int n = 0;
+    for (int y = Y1; y <= Y2; ++y)
+      for (int x = X1; x <= X2; ++x) n += shot.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    return n;
+  };
+  // The extension lines at both ends, the line between them, and the label
+  // "3 m" above the line's middle (4 px per unit, 16 px high).
+  EXPECT_GT(ink(A.x() - 1, A.y() + 10, A.x() + 1, A.y() + 60), 40);
+  EXPECT_GT(ink(B.x() - 1, B.y() + 10, B.x() + 1, B.y() + 60), 40);
+  EXPECT_GT(ink(A.x() + 20, A.y() - 1, B.x() - 20, A.y() + 1), 100);
+  const int Mid = (A.x() + B.x()) / 2;
+  const int Label = ink(Mid - 30, A.y() - 18, Mid + 30, A.y() - 3);
+  EXPECT_GT(Label, 20);
+  EXPECT_EQ(ink(A.x() + 3, A.y() + 7, B.x() - 3, A.y() + 60), 0);  // nothing between the extension lines below
+  EXPECT_EQ(ink(A.x() + 20, A.y() - 18, Mid - 35, A.y() - 3), 0);   // the label stays in the middle
 }
 
 }  // namespace

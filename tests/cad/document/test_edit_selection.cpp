@@ -356,6 +356,62 @@ TEST(EditSelection, DeleteRefusedForEveryFigurePushesAnEmptyAction) {
   EXPECT_EQ(s.d.UndoCursor(), 1);
 }
 
+// What the host records in its before-delete handler (the figures left,
+// renumbered) belongs to the deletion's undo step.
+TEST(EditSelection, DeleteAndWhatTheHostRecordsBeforeItAreOneUndoStep) {
+  Doc s;
+  TLine* kept = s.Line(0, 0, 1, 1, false);
+  s.Line(0, 2, 1, 3);
+  s.d.OnBeforeDelete = [&](void*, TFigure*, bool&) {
+    s.d.SnapshotSelection(kept);
+    kept->MoveBy(0, 10);
+  };
+  DeleteSelection(s.d);
+  ASSERT_EQ(s.Order(), "0");
+  ASSERT_DOUBLE_EQ(kept->GetPoint(1).y, 10.0);
+  s.d.Undo();
+  EXPECT_EQ(s.Order(), "01");
+  EXPECT_DOUBLE_EQ(kept->GetPoint(1).y, 0.0);
+  EXPECT_EQ(s.d.UndoCursor(), 0);
+  s.d.Redo();
+  EXPECT_EQ(s.Order(), "0");
+  EXPECT_DOUBLE_EQ(kept->GetPoint(1).y, 10.0);
+}
+
+// The host's own deletions: no question, one undo step that puts the figures
+// back where they were; figures not in the drawing are passed over.
+TEST(EditSelection, DeleteFiguresIsOneUndoStepWithoutTheQuestion) {
+  Doc s;
+  s.Line(0, 0, 1, 1, false);
+  TLine* l1 = s.Line(0, 2, 1, 3, false);
+  s.Line(0, 4, 1, 5, false);
+  TLine* l3 = s.Line(0, 6, 1, 7, false);
+  int asked = 0, after = 0;
+  s.d.OnBeforeDelete = [&](void*, TFigure*, bool& Can) {
+    ++asked;
+    Can = false;
+  };
+  s.d.OnAfterDelete = [&](void*) { ++after; };
+  auto stranger = TLine::Create(1, 0, 0, 1, 1, 0, clBlack, 0, s.d.GetLayer(0), 1, &s.d);
+  DeleteFigures(s.d, {l3, stranger.get(), l1});
+  EXPECT_EQ(s.Order(), "02");
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(after, 2);
+  EXPECT_EQ(s.d.UndoList().size(), 1u);
+  s.d.Undo();
+  EXPECT_EQ(s.Order(), "0123");
+  s.d.Redo();
+  EXPECT_EQ(s.Order(), "02");
+  // Nothing of the drawing to delete: no step.
+  DeleteFigures(s.d, {stranger.get()});
+  EXPECT_EQ(s.d.UndoList().size(), 1u);
+  // Without recording the figures are freed.
+  s.d.SetRecordUndo(false);
+  DeleteFigures(s.d, {s.d.FigureAt(0)});
+  EXPECT_EQ(s.Order(), "2");
+  EXPECT_EQ(s.d.UndoList().size(), 1u);
+}
+
 TEST(EditSelection, DeleteWithoutUndoFreesTheFigures) {
   Doc s;
   s.Line(0, 0, 1, 1);

@@ -3,6 +3,7 @@
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/arc.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -305,6 +306,22 @@ TEST(Paint, GuiStatesOfCurvedFigures) {
   a->SetArcStyle(TArcStyle::asOpen);
   d.Refresh();
   EXPECT_EQ(s.view.FindGUIEngine(104)->NumVal(), 0);
+}
+
+TEST(Paint, DimensionFiguresAreCountedAsDimensionLines) {
+  Shown s;
+  TDLDrawing& d = *s.doc;
+  TLayer* l = d.GetLayer(0);
+  std::vector<std::unique_ptr<TFigure>> figures;
+  figures.push_back(TCDimLine::Create(DoublePoint(10, 10), DoublePoint(30, 10), l, 1, &d));
+  figures.push_back(TArcDimLine::Create(l, 50, 50, 10, 0, 1, 1, &d));
+  figures.push_back(TADimLine::Create(DoublePoint(10, 80), DoublePoint(30, 80), DoublePoint(20, 86), &d));
+  for (auto& f : figures) d.AppendFigure(std::move(f))->SelectFigure();
+  AddLine(d, 0, 1, 60, 10, 90, 10, 0, clBlack, 0, true);
+  d.Refresh();
+  EXPECT_EQ(d.SelectionCounts().DimLines, 3);
+  EXPECT_EQ(d.SelectionCounts().Arcs, 1);  // the arc dimension is an arc too
+  EXPECT_EQ(d.SelectionCounts().Lines, 1);
 }
 
 TEST(Paint, TextStatesComeFromTheSelectedText) {

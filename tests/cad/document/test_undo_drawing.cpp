@@ -94,6 +94,76 @@ TEST(DrawingUndo, UndoTwiceThenANewEditClearsRedo) {
   EXPECT_EQ(doc.FigureAt(1)->FSelected, 1);
 }
 
+// A step of three recorded actions (an insert, a move, a second insert) is
+// one press of Undo and one of Redo, whatever came before it; a nested step
+// belongs to the outer one; OnAfterRedo follows every redo.
+TEST(DrawingUndo, UndoStepChainsWhatIsRecordedInside) {
+  TDLDrawing doc;
+  TLine* before = AddLine(doc, 0, 0);
+  doc.RecordInsertUndo(before, 0);
+  TLine* a = nullptr;
+  TLine* b = nullptr;
+  {
+    TUndoStep outer(doc);
+    a = AddLine(doc, 0, 10);
+    doc.RecordInsertUndo(a, 0);
+    {
+      TUndoStep inner(doc);
+      doc.SnapshotSelection(a);
+      a->MoveBy(5, 0);
+    }
+    b = AddLine(doc, 0, 30);
+    doc.RecordInsertUndo(b, 0);
+  }
+  ASSERT_EQ(doc.UndoList().size(), 4u);
+  int redone = 0;
+  doc.OnAfterRedo = [&](void*) { ++redone; };
+
+  doc.Undo();
+  EXPECT_EQ(doc.FigureCount(), 1);
+  EXPECT_EQ(doc.UndoCursor(), 1);
+  doc.Redo();
+  ASSERT_EQ(doc.FigureCount(), 3);
+  EXPECT_DOUBLE_EQ(a->GetPoint(1).x, 15.0);
+  EXPECT_EQ(doc.UndoCursor(), 4);
+  EXPECT_EQ(redone, 3);
+  doc.Undo();
+  doc.Undo();
+  EXPECT_EQ(doc.FigureCount(), 0);
+}
+
+// A step in which something was undone again chains nothing: the undone
+// action and the ones recorded after it no longer stand together.
+TEST(DrawingUndo, UndoStepWithAnUndoInsideChainsNothing) {
+  TDLDrawing doc;
+  {
+    TUndoStep step(doc);
+    doc.RecordInsertUndo(AddLine(doc, 0, 0), 0);
+    doc.RecordInsertUndo(AddLine(doc, 0, 10), 0);
+    doc.Undo();
+  }
+  for (const auto& action : doc.UndoList()) EXPECT_EQ(action->Chain, 0);
+  // A step holding one action changes nothing either.
+  {
+    TUndoStep step(doc);
+    doc.RecordInsertUndo(AddLine(doc, 0, 20), 0);
+  }
+  EXPECT_EQ(doc.UndoList().back()->Chain, 0);
+}
+
+// The map-scale change tells the host once the figures have been rescaled.
+TEST(DrawingUndo, AfterMapScaleSeesTheRescaledFigures) {
+  TDLDrawing doc;
+  doc.SetRescaleToMap(TMapRescale::rsAlways);
+  TLine* line = AddLine(doc, 0, 0);
+  double seenBefore = -1, seenAfter = -1;
+  doc.OnMapScaleChanged = [&](void*) { seenBefore = line->GetPoint(2).x; };
+  doc.OnAfterMapScale = [&](void*) { seenAfter = line->GetPoint(2).x; };
+  doc.SetMapScale(100);
+  EXPECT_DOUBLE_EQ(seenBefore, 10.0);
+  EXPECT_DOUBLE_EQ(seenAfter, 5.0);
+}
+
 TEST(DrawingUndo, CustomUndoAndRecordingOff) {
   TDLDrawing doc;
   std::vector<bool> calls;

@@ -498,7 +498,7 @@ TEST(Polyline, PatternStrokeProbe) {
   auto P = Make({DoublePoint(10, 50), DoublePoint(90, 50)}, false, &D);
   P->SetPenPattern(D.GetPattern(3));
   P->DrawFigure(D.View, 0);
-  const QColor Black(0, 0, 0), White(255, 255, 255);
+  const QColor Black(0, 0, 0);
   int Above = 0, OnLine = 0;
   for (int x = 20; x < 180; ++x) {
     if (D.At(x, 97) == Black) ++Above;  // world y = 51.5: the circles' tops

@@ -90,6 +90,31 @@ TEST(Prompts, MessagesAndFilesAreRecordedAndAnswered) {
   EXPECT_EQ(v, 0.75);
 }
 
+// The scripted save dialog gives a name without an extension the default one,
+// as the real one does; the drawing open dialog is told apart from the plain one.
+TEST(Prompts, SaveDialogsAddTheDefaultExtension) {
+  TScriptedPrompts fake;
+  const struct {
+    const char* Answer;
+    const char* Ext;
+    const char* Chosen;
+  } cases[] = {{"/tmp/slope", "orv", "/tmp/slope.orv"},
+               {"/tmp/slope.v2.orv", "orv", "/tmp/slope.v2.orv"},
+               {"/tmp/a.b", "orv", "/tmp/a.b"},
+               {"/tmp/plain", "", "/tmp/plain"}};
+  for (const auto& c : cases) {
+    fake.AnswerFile(c.Answer);
+    QString file;
+    EXPECT_TRUE(fake.SaveFileName("Save", "Orvale files|*.orv", c.Ext, file));
+    EXPECT_EQ(file, c.Chosen);
+    EXPECT_EQ(fake.Calls().back().DefaultExt, c.Ext);
+  }
+  fake.AnswerFile("/tmp/a.orv");
+  QString file;
+  EXPECT_TRUE(fake.OpenDrawingFileName("Open", "Orvale files|*.orv", file));
+  EXPECT_EQ(fake.Calls().back().Kind, TPromptKind::OpenDrawingFile);
+}
+
 TEST(Prompts, FileFilterConversion) {
   EXPECT_EQ(QtFileFilter("Orvale files|*.orv"), "Orvale files (*.orv)");
   EXPECT_EQ(QtFileFilter("Pictures|*.bmp;*.jpg|All|*.*"), "Pictures (*.bmp *.jpg);;All (*.*)");

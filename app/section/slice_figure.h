@@ -1,0 +1,55 @@
+// TSliceFigure: one slice of the critical slip surface, drawn by the
+// calculation commands on the layer "slices". It is the slice's outline,
+// hatched, numbered at its centroid, and keeps a copy of the slice's results
+// for the slice information tool. The results are not stored in drawing
+// files: a slice figure read back from a project has number 0 and no values.
+#pragma once
+
+#include <cstdint>
+
+#include "app/section/section_figure.h"
+
+namespace orv {
+
+class TSlice;
+
+class TSliceFigure : public TSectionPolyline {
+ public:
+  ORV_FIGURE_CLASS(TSliceFigure, TSectionPolyline)
+
+  // Copies the slice's values: weight, base angle, friction angle, cohesion,
+  // width, height, pore and ponded-water forces, pressure head and centroid
+  // unchanged; the distributed load Q at its angle w split into Q cos w
+  // (vertical) and Q sin w (horizontal).
+  void AssignSlice(const TSlice& Slice);
+
+  // The outline; then, for a numbered slice, its number centred on the centroid.
+  void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
+  // A selected slice is drawn once more filled yellow with a pen two pixels
+  // wider; no grips. Nothing right after an insertion.
+  void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
+
+  float FWeight = 0.0f;
+  float FAlpha = 0.0f;           // degrees
+  float FPhi = 0.0f;             // degrees
+  float FCohesion = 0.0f;
+  float FWidth = 0.0f;
+  float FHeight = 0.0f;
+  float FVerticalLoad = 0.0f;    // Q cos w
+  float FHorizontalLoad = 0.0f;  // Q sin w
+  float FPoreForce = 0.0f;
+  float FPondedForce = 0.0f;
+  float FPressureHead = 0.0f;
+  std::int32_t FSliceNumber = 0;  // from 1; 0 for a slice figure that is no result
+  TDoublePoint FCentroid;
+};
+
+// The slice figure of a result: the outline closed, pen black width 0 solid,
+// forward-diagonal hatch in silver, on Layer, permanent, locked against moving
+// and grip editing, numbered and holding the slice's values. The caller puts
+// it into the drawing.
+std::unique_ptr<TSliceFigure> MakeResultSliceFigure(const TSlice& Slice, std::int32_t Number,
+                                                    const TDoublePointArr& Outline, TLayer* Layer,
+                                                    IDrawingServices* Drawing);
+
+}  // namespace orv

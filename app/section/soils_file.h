@@ -1,0 +1,36 @@
+// The soils side file of a project: the project's soil material records, one
+// per line, each ended by CR LF, as code-page bytes kept unchanged; no header.
+// It lies beside the project file under the project's name up to its first
+// "." with "_soils.txt" added (slope.rev.orv keeps slope_soils.txt).
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "cad/base/records/stream.h"
+
+namespace orv {
+
+inline constexpr const char* kSoilsFileSuffix = "_soils.txt";
+
+// The side file's bare name for a project file: the first run of characters
+// of the project's name (without its folder) that holds no ".", then
+// "_soils.txt". A name without a "." is taken whole.
+QString SoilsFileName(const QString& ProjectFile);
+// The side file's path: that name in the project file's absolute folder.
+QString SoilsFilePath(const QString& ProjectFile);
+
+// The records of a side file's bytes: one per line, a line ended by CR LF or
+// by LF alone; a line end at the very end starts no further record. Every
+// other byte stays as it is.
+std::vector<std::string> ReadSoilRecords(ByteSpan Bytes);
+// The side file's bytes: every record followed by CR LF.
+ByteBuffer SoilRecordsBytes(const std::vector<std::string>& Records);
+
+// Reads the side file at Path. False with a message naming the file: "File
+// not found" for a missing one, the system's reason for one that cannot be read.
+bool ReadSoilsFile(const QString& Path, std::vector<std::string>& Records, QString& Message);
+
+}  // namespace orv

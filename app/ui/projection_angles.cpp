@@ -1,0 +1,95 @@
+#include "app/ui/projection_angles.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "app/ui/command_guard.h"
+#include "app/ui/dialog_fields.h"
+#include "app/ui/widgets/number_edit.h"
+
+namespace orv {
+
+namespace {
+
+QGroupBox* Group(QWidget* Parent, const QString& Title, std::initializer_list<std::pair<const char*, QWidget*>> Rows) {
+  auto* g = new QGroupBox(Title, Parent);
+  auto* grid = new QGridLayout(g);
+  int row = 0;
+  for (const auto& [label, field] : Rows) {
+    grid->addWidget(new QLabel(QString::fromLatin1(label), g), row, 0);
+    grid->addWidget(field, row, 1);
+    ++row;
+  }
+  return g;
+}
+
+}  // namespace
+
+TForm10::TForm10(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
+  setObjectName(QStringLiteral("Form10"));
+  setWindowTitle(QStringLiteral("Projection angles"));
+  NumericEditor7 = NumberField(this, "NumericEditor7", 0, true, 2);
+  NumericEditor1 = NumberField(this, "NumericEditor1", 0, true, 95);
+  NumericEditor2 = NumberField(this, "NumericEditor2", 0, true, 165);
+  NumericEditor4 = NumberField(this, "NumericEditor4", 0, true, 15);
+  NumericEditor5 = NumberField(this, "NumericEditor5", 0, true, 85);
+  Xibutton1 = DialogButton(this, "Xibutton1", QStringLiteral("OK"));
+  Xibutton1->setDefault(true);
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(Group(this, QStringLiteral(" Number of surfaces "), {{"Num. of surfaces", NumericEditor7}}));
+  main->addWidget(Group(this, QStringLiteral(" Left projection angle "),
+                        {{"Minimum angle", NumericEditor1}, {"Maximum angle", NumericEditor2}}));
+  main->addWidget(Group(this, QStringLiteral(" Right projection angle "),
+                        {{"Minimum angle", NumericEditor4}, {"Maximum angle", NumericEditor5}}));
+  main->addStretch(1);
+  main->addLayout(ButtonRow(Xibutton1));
+  connect(Xibutton1, &QPushButton::clicked, this, [this] { Ok(); });
+}
+
+void TForm10::Load(const TProjectionAngles& Values) {
+  NumericEditor7->SetValue(Values.NumSurfaces);
+  NumericEditor1->SetValue(Values.LeftMinAngle);
+  NumericEditor2->SetValue(Values.LeftMaxAngle);
+  NumericEditor4->SetValue(Values.RightMinAngle);
+  NumericEditor5->SetValue(Values.RightMaxAngle);
+}
+
+void TForm10::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  NumericEditor7->setFocus();
+}
+
+void TForm10::Ok() {
+  // Every field is read before anything is taken, so a bad one changes nothing.
+  TProjectionAngles v;
+  const std::pair<TNumberEdit*, std::int32_t*> fields[] = {{NumericEditor7, &v.NumSurfaces},
+                                                           {NumericEditor1, &v.LeftMinAngle},
+                                                           {NumericEditor2, &v.LeftMaxAngle},
+                                                           {NumericEditor4, &v.RightMinAngle},
+                                                           {NumericEditor5, &v.RightMaxAngle}};
+  for (const auto& [field, value] : fields) {
+    const auto n = WholeNumber(field->text());
+    if (!n) {
+      FPrompts.Message(QString::fromLatin1(kErrorCaption), NotAnIntegerMessage(field->text()), TMsgButtons::Ok,
+                       TMsgIcon::Error);
+      field->setFocus();
+      return;
+    }
+    *value = *n;
+  }
+  FAccepted = v;
+  accept();
+}
+
+bool TForm10::Execute(TProjectionAngles& Values) {
+  Load(Values);
+  if (exec() != QDialog::Accepted) return false;
+  Values = FAccepted;
+  return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,60 @@
+// The right-click menu of the section layers ("PopupMenu2"): rebuilt at each
+// right click that finds a selection, for the active layer, and popped up
+// without waiting at the click's screen point. The soil-profile layer offers
+// the deletion, one item per soil material and the properties; the surface
+// layer the deletion; the loads and centre-grid layers the deletion and the
+// properties. Other layers have no menu.
+//
+// A deletion asks first and then takes the figures out as one undo step,
+// without asking again.
+#pragma once
+
+#include <QPoint>
+
+#include <cstdint>
+
+class QMenu;
+
+namespace orv {
+
+class TFigure;
+class TForm1;
+
+class TSectionMenu {
+ public:
+  // Which menu was built last.
+  enum class TKind { None, SoilProfile, Surface, Loads, CenterGrid };
+
+  explicit TSectionMenu(TForm1& Window);
+  ~TSectionMenu();
+  TSectionMenu(const TSectionMenu&) = delete;
+  TSectionMenu& operator=(const TSectionMenu&) = delete;
+
+  QMenu* Menu() const { return FMenu; }
+  TKind Kind() const { return FKind; }
+  // Rebuilds the menu for the active layer and pops it up at ScreenPoint
+  // (returning at once); false, and no menu, for a layer without one.
+  bool Popup(const QPoint& ScreenPoint);
+  // Rebuilds the menu for the active layer; the kind built.
+  TKind Build();
+  // The command of the menu item at Position (separators counted).
+  void Command(std::int32_t Position);
+
+ private:
+  void AddItem(const QString& Caption, bool Delete = false);
+  // The first selected figure in drawing order; none without a selection.
+  TFigure* FirstSelected() const;
+  // Asks Question; on Yes deletes every selected figure (Every) or only the
+  // first one, as one undo step.
+  void AskAndDelete(const char* Question, bool Every);
+
+  TForm1& FWindow;
+  QMenu* FMenu = nullptr;  // child of the window
+  TKind FKind = TKind::None;
+  std::int32_t FMaterials = 0;  // material items of the soil-profile menu
+};
+
+// The slice figure is known by its class: it has no kind tag.
+bool IsSliceFigure(const TFigure& Figure);
+
+}  // namespace orv

@@ -1,0 +1,583 @@
+// The calculation and results commands of the main window: the commands run
+// from their menu items with their dialogs filled as a user would, compared
+// with slopecalc on the same sections; the critical surface drawn; a long
+// search cancelled; "View all FOS", "Clear results" and the slice
+// information tool.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "analysis/analysis.h"
+#include "analysis/random_source.h"
+#include "app/section/slice_figure.h"
+#include "app/section/soil_profile.h"
+#include "app/section/surface.h"
+#include "app/section/water_line.h"
+#include "app/ui/calc_params.h"
+#include "app/ui/calculation_commands.h"
+#include "app/ui/circle_properties.h"
+#include "app/ui/circular_search_dialog.h"
+#include "app/ui/control_point_selection.h"
+#include "app/ui/edit_modes.h"
+#include "app/ui/info_dlg.h"
+#include "app/ui/irregular_search_dialog.h"
+#include "app/ui/slice_info.h"
+#include "app/ui/widgets/number_edit.h"
+#include "app/ui/window_analysis_host.h"
+#include "cad/figures/text.h"
+#include "modal_answer.h"
+#include "tools/slopecalc/slopecalc.h"
+#include "window_fixture.h"
+
+namespace orv {
+namespace {
+
+using json = nlohmann::json;
+using test::AnswerModal;
+
+json Fixture(const std::string& Name) {
+  std::ifstream in(std::string(ORV_FIXTURES) + "/sections/" + Name + ".json");
+  return json::parse(in);
+}
+
+QString Number(const json& V) { return QString::number(V.get<double>(), 'g', 17); }
+
+class CalculationWindow : public test::SectionWindowTest {
+ protected:
+  TDoublePointArr Units(const json& Points) {
+    const double k = 1000.0 / D().MapScale();
+    TDoublePointArr pts;
+    for (const json& p : Points) pts.push_back({p[0].get<double>() * k, p[1].get<double>() * k, 0.0});
+    return pts;
+  }
+
+  // The section of a slopecalc input drawn in the window: ground surface,
+  // soil profiles with their materials, water line, soil records.
+  void Draw(const json& Doc) {
+    D().SetMapScale(Doc.value("mapScale", 50));
+    const TWindowLayers& l = W().Layers();
+    Put<TSurface>(l.FLayerSurface, "", Units(Doc["surface"]));
+    for (const json& p : Doc.value("profiles", json::array()))
+      Put<TSoilProfile>(l.FLayerSoilProfile, "", Units(p["points"]))->FMaterial = p["material"].get<int>();
+    if (Doc.contains("water") && !Doc["water"].is_null()) Put<TWaterPolyLine>(l.FLayerWater, "", Units(Doc["water"]));
+    W().FSoils.clear();
+    for (const json& s : Doc["soils"]) W().FSoils.push_back(s.get<std::string>());
+  }
+
+  // The parameters typed into "Calculation parameters". Doc's parameters
+  // become what the dialog stores: a minimum depth only when given, the
+  // malpha check only where the method has it.
+  void SetParameters(json& Doc) {
+    json& p = Doc["params"];
+    const int method = p.value("method", 3);
+    const bool malpha = (method == 2 || method == 3) && p.value("checkMalpha", true);
+    const bool depth = p.contains("minDepth") && p["minDepth"].get<double>() >= 0;
+    AnswerModal<Tcalc_params>([p, method, malpha, depth](Tcalc_params& d) {
+      d.ComboBox1->setCurrentIndex(method);
+      emit d.ComboBox1->activated(method);
+      (p.value("direction", 0) == 1 ? d.RadioButton1 : d.RadioButton2)->setChecked(true);
+      d.NumericEditor6->setText(QString::number(p.value("slices", 20)));
+      if (p.contains("tolerance")) d.NumericEditor7->setText(Number(p["tolerance"]));
+      if (p.contains("kh")) d.NumericEditor4->setText(Number(p["kh"]));
+      if (p.contains("kv")) d.NumericEditor5->setText(Number(p["kv"]));
+      if (p.contains("cFactor")) d.NumericEditor2->setText(Number(p["cFactor"]));
+      if (p.contains("phiFactor")) d.NumericEditor3->setText(Number(p["phiFactor"]));
+      d.CheckBox1->setChecked(malpha);
+      d.CheckBox2->setChecked(depth);
+      if (depth) d.NumericEditor8->setText(Number(p["minDepth"]));
+      QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+    });
+    Action("Action3")->trigger();
+    p["checkMalpha"] = malpha;
+    p["minDepth"] = depth ? p["minDepth"].get<double>() : -1.0;
+  }
+
+  // The command of Doc started from its menu item, its dialog filled.
+  void RunCommand(const json& Command) {
+    const std::string kind = Command["kind"];
+    if (kind == "circle") {
+      AnswerModal<TForm9>([Command](TForm9& d) {
+        d.NumericEditor1->setText(Number(Command["centre"][0]));
+        d.NumericEditor2->setText(Number(Command["centre"][1]));
+        d.RadioButton1->setChecked(true);
+        d.NumericEditor3->setText(Number(Command["radius"]));
+        QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+      });
+      Action("full_circle")->trigger();
+    } else if (kind == "randomCircular") {
+      FRandom = TFixedSeedRandom(Command.value("seed", 1));
+      W().Calculations().SetRandomSource(&FRandom);
+      AnswerModal<TForm7>([Command](TForm7& d) {
+        d.NumericEditor1->setText(QString::number(Command["count"].get<int>()));
+        d.NumericEditor2->setText(QString::number(Command["slices"].get<int>()));
+        d.RadioButton1->setChecked(true);
+        d.RadioButton3->setChecked(true);
+        QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+      });
+      Action("Circularsurfaces1")->trigger();
+    } else if (kind == "irregular") {
+      FRandom = TFixedSeedRandom(Command.value("seed", 1));
+      W().Calculations().SetRandomSource(&FRandom);
+      AnswerModal<TForm13>([Command](TForm13& d) {
+        d.NumericEditor1->setText(QString::number(Command["trials"].get<int>()));
+        d.NumericEditor2->setText(QString::number(Command["slices"].get<int>()));
+        d.SpinEdit1->setValue(Command["vertices"].get<int>());
+        d.CheckBox1->setChecked(Command["concaveOnly"].get<bool>());
+        d.CheckBox2->setChecked(true);
+        d.NumericEditor4->setText(Number(Command["entrance"][0]));
+        d.NumericEditor5->setText(Number(Command["entrance"][1]));
+        d.CheckBox3->setChecked(true);
+        d.NumericEditor6->setText(Number(Command["exit"][0]));
+        d.NumericEditor7->setText(Number(Command["exit"][1]));
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+      });
+      Action("Irregularsurfaces1")->trigger();
+    } else if (kind == "gridSearch") {
+      Action("Gridsearch1")->trigger();
+    } else if (kind == "specified") {
+      Action("Fullyspecified1")->trigger();
+    } else if (kind == "blockLine") {
+      Action("calc_block_line")->trigger();
+    } else {
+      FAIL() << kind;
+    }
+  }
+
+  std::vector<std::string> InfoLines() {
+    std::vector<std::string> lines;
+    for (const QString& s : W().InfoDialog().Lines()) lines.push_back(s.toStdString());
+    return lines;
+  }
+
+  // The reference slope drawn and Bishop's factor of its circle computed.
+  void ComputeReferenceCircle() {
+    json doc = Fixture("reference_slope");
+    Draw(doc);
+    SetParameters(doc);
+    RunCommand(doc["command"]);
+  }
+
+  std::vector<TSliceFigure*> SliceFigures() {
+    std::vector<TSliceFigure*> list;
+    for (const auto& f : D().Figures())
+      if (auto* s = dynamic_cast<TSliceFigure*>(f.get())) list.push_back(s);
+    return list;
+  }
+  std::vector<std::string> TextsOn(std::int32_t Layer, const std::string& Kind = {}) {
+    std::vector<std::string> texts;
+    for (const auto& f : D().Figures()) {
+      auto* t = dynamic_cast<TText*>(f.get());
+      if (t && f->FLayer == D().GetLayer(Layer) && (Kind.empty() || f->FCaption == Kind)) texts.push_back(t->FText);
+    }
+    return texts;
+  }
+  int FiguresOn(std::int32_t Layer) {
+    int n = 0;
+    for (const auto& f : D().Figures()) n += f->FLayer == D().GetLayer(Layer);
+    return n;
+  }
+
+  TFixedSeedRandom FRandom{1};
+};
+
+// ---------------------------------------------------------------------------
+// The same section, parameters and command give the window what slopecalc gives.
+
+struct TTableRow {
+  const char* Fixture;
+  const char* Missing;  // the message of a command whose figures the drawing cannot hold yet; none: compared
+};
+
+class CalculationTable : public CalculationWindow, public ::testing::WithParamInterface<TTableRow> {};
+
+TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
+  const TTableRow row = GetParam();
+  json doc = Fixture(row.Fixture);
+  Draw(doc);
+  SetParameters(doc);
+  if (row.Missing) FPrompts.AnswerMessage(TMsgResult::Ok);
+  RunCommand(doc["command"]);
+  EXPECT_FALSE(W().CalculationRunning());
+  EXPECT_TRUE(Action("full_circle")->isEnabled());
+  if (row.Missing) {
+    ASSERT_FALSE(FPrompts.Calls().empty());
+    EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
+    EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(), row.Missing);
+    EXPECT_TRUE(SliceFigures().empty());
+    return;
+  }
+  const json out = slopecalc::Run(doc);
+  EXPECT_EQ(InfoLines(), out["info"].get<std::vector<std::string>>());
+  EXPECT_EQ(W().Analysis().SliceTable, out["sliceTable"].get<std::vector<std::string>>());
+  EXPECT_EQ(ResultTexts(W().Analysis().FResults), out["results"].get<std::vector<std::string>>());
+  if (doc["command"]["kind"] != "irregular") {
+    ASSERT_EQ(W().Analysis().LastRun.MinimumFos.has_value(), !out["minimumFos"].is_null());
+    if (!out["minimumFos"].is_null()) {
+      EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, out["minimumFos"].get<double>());
+    }
+  }
+  EXPECT_EQ(SliceFigures().size(), out["sliceTable"].size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadFreeSections, CalculationTable,
+    ::testing::Values(TTableRow{"reference_slope", nullptr}, TTableRow{"layered_dry", nullptr},
+                      TTableRow{"submerged_slope", nullptr}, TTableRow{"saturated_arc", nullptr},
+                      TTableRow{"seismic_circle", nullptr}, TTableRow{"circular_random_layered", nullptr},
+                      TTableRow{"surface_weak_layer", nullptr},
+                      TTableRow{"circular_grid_layered", "There is no grid present."},
+                      TTableRow{"plane_specified", "You must define a surface first."}),
+    [](const ::testing::TestParamInfo<TTableRow>& Info) { return std::string(Info.param.Fixture); });
+
+// ---------------------------------------------------------------------------
+// The critical surface of the reference slope
+
+TEST_F(CalculationWindow, ReferenceCircleDrawsNumberedLockedSlicesRadiusLinesAndLabels) {
+  ComputeReferenceCircle();
+  const std::vector<std::string> info = InfoLines();
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info.back(), "Minimum calculated FOS : 2.296");
+  EXPECT_TRUE(W().InfoDialog().isVisible());
+  EXPECT_EQ(W().FEditMode, emIdle);
+
+  const std::vector<TSliceFigure*> slices = SliceFigures();
+  ASSERT_EQ(slices.size(), W().Analysis().SliceTable.size());
+  ASSERT_FALSE(slices.empty());
+  for (std::size_t i = 0; i < slices.size(); ++i) {
+    EXPECT_EQ(slices[i]->FSliceNumber, static_cast<int>(i) + 1);
+    EXPECT_EQ(slices[i]->FLayer, D().GetLayer(W().Layers().FLayerSlices));
+    EXPECT_TRUE(slices[i]->FLockMove && slices[i]->FLockEdit);
+    EXPECT_EQ(slices[i]->FBrushStyle, bsFDiagonal);
+    EXPECT_EQ(slices[i]->FBrushColor, clSilver);
+  }
+  const std::int32_t results = W().Layers().FLayerResults;
+  int lines = 0;
+  for (const auto& f : D().Figures())
+    if (f->FLayer == D().GetLayer(results) && std::string(f->ClassName()) == "TLine") ++lines;
+  EXPECT_EQ(lines, 2);
+  const std::vector<std::string> labels = TextsOn(results);
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0], "R=23.41 m");
+  EXPECT_EQ(labels[1], "C (32.000,32.000)");
+  EXPECT_EQ(labels[2], "F.O.S.: 2.296");
+  // The results are no edit of the user's: nothing to undo.
+  EXPECT_EQ(D().UndoCursor(), 0);
+
+  // The hatch shows: silver pixels inside a slice on the screen.
+  const TSliceFigure& middle = *slices[slices.size() / 2];
+  // A page that holds the whole section, so the view can scroll to any slice.
+  View().SetWorkWidth(1500);
+  View().SetWorkHeight(1500);
+  View().ZoomToRect(TDoubleRect{middle.FCentroid.x - 100, middle.FCentroid.y - 100, middle.FCentroid.x + 100,
+                                middle.FCentroid.y + 100});
+  D().Refresh();
+  const QImage shot = View().Surface()->grab().toImage();
+  double x = middle.FCentroid.x, y = middle.FCentroid.y;
+  View().WorldToScreen(x, y);
+  int silver = 0;
+  for (int dy = -6; dy <= 6; ++dy)
+    for (int dx = -6; dx <= 6; ++dx) {
+      const QColor c = shot.pixelColor(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+      silver += c.red() == 192 && c.green() == 192 && c.blue() == 192;
+    }
+  EXPECT_GT(silver, 0);
+}
+
+TEST_F(CalculationWindow, CommandWithoutGroundSurfaceSaysSoAndDoesNothingElse) {
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  Action("full_circle")->trigger();
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Caption.toStdString(), "Error");
+  EXPECT_EQ(FPrompts.Calls()[0].Text.toStdString(), kNoSoilSurface);
+  EXPECT_FALSE(W().InfoDialog().isVisible());
+  EXPECT_FALSE(W().CalculationRunning());
+}
+
+// ---------------------------------------------------------------------------
+// A long search, cancelled
+
+TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  W().Calculations().SetRandomSource(&FRandom);
+  AnswerModal<TForm7>([](TForm7& d) {
+    d.NumericEditor1->setText(QStringLiteral("100000"));
+    d.NumericEditor2->setText(QStringLiteral("20"));
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  struct TSeen {
+    bool Running = false, CommandsOn = true, DrawingOn = true, CancelOn = false, CirclesKept = false;
+    std::chrono::steady_clock::time_point ClickedAt;
+  } seen;
+  QTimer::singleShot(300, [&] {
+    seen.Running = W().CalculationRunning();
+    seen.CommandsOn = Action("full_circle")->isEnabled() || Action("Clearresults1")->isEnabled() ||
+                      Action("Action2")->isEnabled();
+    seen.DrawingOn = View().Surface()->isEnabled();
+    // What the menus would start cannot run inside the search and free its circles.
+    const std::size_t circles = W().Analysis().FCircles.size();
+    Action("Clearresults1")->trigger();
+    W().Calculations().ClearResults();
+    seen.CirclesKept = circles > 0 && W().Analysis().FCircles.size() >= circles;
+    Tinfo_dlg& info = W().InfoDialog();
+    seen.CancelOn = info.BitBtn1->isEnabled();
+    seen.ClickedAt = std::chrono::steady_clock::now();
+    QTest::mouseClick(info.BitBtn1, Qt::LeftButton);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Action("Circularsurfaces1")->trigger();
+  const auto end = std::chrono::steady_clock::now();
+
+  EXPECT_TRUE(seen.Running);
+  EXPECT_FALSE(seen.CommandsOn);
+  EXPECT_FALSE(seen.DrawingOn);
+  EXPECT_TRUE(seen.CancelOn);
+  EXPECT_TRUE(seen.CirclesKept);
+  // Ended early, soon after the click, with nothing drawn.
+  EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+  EXPECT_LT(std::chrono::duration<double>(end - seen.ClickedAt).count(), 2.0);
+  EXPECT_TRUE(SliceFigures().empty());
+  EXPECT_TRUE(W().Analysis().FResults.empty());
+  // Everything comes back.
+  EXPECT_FALSE(W().CalculationRunning());
+  EXPECT_TRUE(Action("full_circle")->isEnabled());
+  EXPECT_TRUE(View().Surface()->isEnabled());
+  EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
+  const double gap = W().AnalysisHost().LongestGapMs();
+  RecordProperty("longest_event_loop_gap_ms", std::to_string(gap));
+  std::printf("longest event-loop gap: %.1f ms of %.1f s\n", gap, std::chrono::duration<double>(end - start).count());
+}
+
+TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  W().Calculations().SetRandomSource(&FRandom);
+  ShowActive();
+  AnswerModal<TForm7>([](TForm7& d) {
+    d.NumericEditor1->setText(QStringLiteral("100000"));
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  std::chrono::steady_clock::time_point pressed;
+  QTimer::singleShot(200, [&] {
+    pressed = std::chrono::steady_clock::now();
+    QTest::keyClick(&W(), Qt::Key_Escape);
+  });
+  Action("Circularsurfaces1")->trigger();
+  const auto end = std::chrono::steady_clock::now();
+  EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+  EXPECT_LT(std::chrono::duration<double>(end - pressed).count(), 2.0);
+  // After the search Esc is the drawing's again.
+  W().InfoDialog().FCancelled = false;
+  QTest::keyClick(&W(), Qt::Key_Escape);
+  EXPECT_FALSE(W().InfoDialog().FCancelled);
+}
+
+TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  W().Calculations().SetRandomSource(&FRandom);
+  ShowActive();
+  bool closeQueried = false;
+  W().OnCloseQuery = [&] {
+    closeQueried = true;
+    return true;
+  };
+  AnswerModal<TForm7>([](TForm7& d) {
+    d.NumericEditor1->setText(QStringLiteral("100000"));
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  QTimer::singleShot(200, [&] {
+    EXPECT_FALSE(W().close());
+    EXPECT_TRUE(W().isVisible());
+  });
+  Action("Circularsurfaces1")->trigger();
+  EXPECT_TRUE(closeQueried);
+  EXPECT_FALSE(W().isVisible());
+  EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+}
+
+// ---------------------------------------------------------------------------
+// The host on its own
+
+TEST_F(CalculationWindow, HostOverwritesExistingLinesAndStartsEachCommandWithoutACancel) {
+  TWindowAnalysisHost& host = W().AnalysisHost();
+  host.InfoClear();
+  for (const char* line : {"a", "b", "c", "d"}) host.InfoAdd(line);
+  host.InfoSetLine(0, "first");
+  host.InfoSetLine(2, "third");
+  host.InfoSetLine(7, "none");
+  EXPECT_EQ(W().InfoDialog().Lines(), (QStringList{"first", "b", "third", "d"}));
+
+  // A cancel left from the last search does not stop the next one.
+  W().InfoDialog().show();
+  W().InfoDialog().FCancelled = true;
+  host.BeginRun(true);
+  host.InfoShow();
+  EXPECT_FALSE(host.Cancelled());
+  EXPECT_TRUE(W().InfoDialog().BitBtn1->isEnabled());
+  host.RequestCancel();
+  EXPECT_TRUE(host.Cancelled());
+  host.EndRun();
+  EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
+}
+
+TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  // The window's analysis on a section with control points (their figures
+  // come later), asked through the window's own dialog.
+  TAnalysis& a = W().Analysis();
+  W().RebuildSection();
+  a.Section = W().SectionState().Section();
+  a.Section.FSoils = W().FSoils;
+  const double k = 1000.0 / 50;
+  a.Section.ControlPoints = {{2, {10 * k, 20 * k, 0}}, {3, {8.5906 * k, 20 * k, 0}}};
+  AnswerModal<TForm9>([](TForm9& d) {
+    d.NumericEditor1->setText("32");
+    d.NumericEditor2->setText("32");
+    d.RadioButton2->setChecked(true);
+    d.ComboBox1->setCurrentIndex(1);
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  a.full_circleExecute();
+  ASSERT_EQ(a.FCircles.size(), 1u);
+  EXPECT_NEAR(a.FCircles[0]->FRadius, std::hypot(32 - 8.5906, 32 - 20) * k, 1e-9);
+}
+
+TEST_F(CalculationWindow, ControlPointSelectionThroughTheHost) {
+  TWindowAnalysisHost& host = W().AnalysisHost();
+  AnswerModal<TForm5>([](TForm5& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Control point selection");
+    EXPECT_EQ(d.GroupBox1->title().toStdString(), " Select control point ");
+    d.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+    d.CheckListBox1->item(1)->setCheckState(Qt::Checked);
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  std::int32_t chosen = 0;
+  ASSERT_TRUE(host.AskControlPointSelection({1, 2}, chosen));
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(host.SelectedControlPoints(), std::vector<std::int32_t>{2});
+}
+
+// ---------------------------------------------------------------------------
+// Results
+
+TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThemAgain) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  TAnalysis& a = W().Analysis();
+  const TDoublePoint centres[] = {{600, 600, 0}, {640, 640, 0}, {660, 600, 0}, {700, 700, 0}};
+  for (const TDoublePoint& c : centres) {
+    a.FCircles.push_back(std::make_unique<TSlipCircle>());
+    a.FCircles.back()->FCenter = c;
+  }
+  // Three factors; a failure value of a method; a line naming no circle.
+  a.FResults = {{1.234, 0, false}, {2.5, 1, false}, {0.987, 2, false}, {500.0, 3, true}, {1.111, 7, false}};
+  Action("vew_fos")->trigger();
+  EXPECT_TRUE(Action("vew_fos")->isChecked());
+  std::vector<std::pair<std::string, TDoublePoint>> labels;
+  for (const auto& f : D().Figures())
+    if (f->FCaption == kKindFos) {
+      auto* t = dynamic_cast<TText*>(f.get());
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->FPenColor, clRed);
+      EXPECT_EQ(f->FLayer, D().GetLayer(W().Layers().FLayerResults));
+      labels.push_back({t->FText, f->GetRefPoint(1)});
+    }
+  ASSERT_EQ(labels.size(), 3u);
+  const char* texts[] = {"1.234", "2.500", "0.987"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(labels[i].first, texts[i]);
+    EXPECT_DOUBLE_EQ(labels[i].second.x, centres[i].x);
+    EXPECT_DOUBLE_EQ(labels[i].second.y, centres[i].y);
+  }
+  Action("vew_fos")->trigger();
+  EXPECT_FALSE(Action("vew_fos")->isChecked());
+  EXPECT_TRUE(TextsOn(W().Layers().FLayerResults, kKindFos).empty());
+}
+
+TEST_F(CalculationWindow, ViewAllFosWithoutResultsOnlyTogglesItsMark) {
+  Action("vew_fos")->trigger();
+  EXPECT_TRUE(Action("vew_fos")->isChecked());
+  EXPECT_TRUE(TextsOn(W().Layers().FLayerResults).empty());
+}
+
+TEST_F(CalculationWindow, ViewAllFosFollowsANewCalculationWhileTicked) {
+  Action("vew_fos")->trigger();
+  ComputeReferenceCircle();
+  EXPECT_TRUE(Action("vew_fos")->isChecked());
+  const std::vector<std::string> labels = TextsOn(W().Layers().FLayerResults, kKindFos);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0], "2.296");
+}
+
+TEST_F(CalculationWindow, ClearResultsLeavesNoResultAndNoUndoStep) {
+  ComputeReferenceCircle();
+  Action("vew_fos")->trigger();
+  // A slice figure on another layer goes too.
+  auto* stray = Put<TSliceFigure>(W().Layers().FLayerTmpNodes, "", {{1, 1}, {5, 1}, {5, 5}});
+  ASSERT_NE(stray, nullptr);
+  ASSERT_FALSE(SliceFigures().empty());
+  Action("Clearresults1")->trigger();
+  EXPECT_TRUE(SliceFigures().empty());
+  EXPECT_EQ(FiguresOn(W().Layers().FLayerResults), 0);
+  EXPECT_EQ(FiguresOn(W().Layers().FLayerSlices), 0);
+  for (const auto& f : D().Figures()) EXPECT_NE(f->FCaption, kKindFos);
+  EXPECT_TRUE(W().Analysis().FCircles.empty());
+  EXPECT_TRUE(W().Analysis().FResults.empty());
+  EXPECT_TRUE(W().Analysis().SliceTable.empty());
+  EXPECT_EQ(D().UndoCursor(), 0);
+  EXPECT_EQ(FiguresOn(W().Layers().FLayerSurface), 1);
+}
+
+// ---------------------------------------------------------------------------
+// The slice information tool
+
+TEST_F(CalculationWindow, SliceToolShowsThePickedSliceAndEndsWithItsWindow) {
+  ComputeReferenceCircle();
+  Action("ToolButton25")->trigger();
+  EXPECT_EQ(W().FEditMode, emSliceInfo);
+  EXPECT_EQ(View().ActiveLayer(), W().Layers().FLayerSlices);
+  TForm6& info = W().SliceInfo();
+  EXPECT_TRUE(info.isVisible());
+
+  TSliceFigure* third = SliceFigures().at(2);
+  Click(third->FCentroid.x, third->FCentroid.y);
+  EXPECT_EQ(info.Label1->text().toStdString(), "Slice No : 3");
+  const QTextDocument* doc = info.RichEdit1->document();
+  int bulleted = 0;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) bulleted += b.textList() != nullptr;
+  EXPECT_EQ(bulleted, doc->blockCount());
+  EXPECT_EQ(doc->blockCount(), 6);
+  EXPECT_EQ(doc->begin().text().toStdString(), "Slice weight :\t\t" + fmt::format("{:.2f}", third->FWeight));
+
+  // Closed by its title bar: the tool ends.
+  info.close();
+  EXPECT_EQ(W().FEditMode, emIdle);
+}
+
+}  // namespace
+}  // namespace orv

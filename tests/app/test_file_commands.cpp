@@ -1,0 +1,408 @@
+// The project's file commands on the main window: the save question, New,
+// Open, Save, Save As, the recent files, and damaged or unwritable projects
+// that must leave the open project as it was.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "app/section/section_state.h"
+#include "app/section/soil_profile.h"
+#include "app/section/surface.h"
+#include "app/section/water_line.h"
+#include "app/ui/file_commands.h"
+#include "app/ui/recent_files.h"
+#include "app/ui/toast.h"
+#include "cad/document/drawing.h"
+#include "cad/document/insertion.h"
+#include "platform/system/codepage.h"
+#include "tests/app/window_fixture.h"
+
+namespace orv::test {
+namespace {
+
+constexpr const char* kNoNameQuestion = "Current project has been changed. Do you want to save changes?";
+const std::string kGreekSoil = "1;18.00;20.00;30.00;10.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clRed;0.00;0.00";
+
+QByteArray ReadAll(const QString& Path) {
+  QFile f(Path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+void WriteAll(const QString& Path, const QByteArray& Bytes) {
+  QFile f(Path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(Bytes);
+}
+
+// Metres to drawing units at the drawing's map scale.
+TDoublePointArr Units(TDLDrawing& D, std::initializer_list<std::pair<double, double>> Metres) {
+  TDoublePointArr out;
+  const double k = 1000.0 / D.MapScale();
+  for (const auto& [x, y] : Metres) out.push_back(DoublePoint(x * k, y * k));
+  return out;
+}
+
+// Points as plain numbers, to compare.
+std::vector<double> Flat(const TDoublePointArr& Points) {
+  std::vector<double> out;
+  for (const TDoublePoint& p : Points) {
+    out.push_back(p.x);
+    out.push_back(p.y);
+  }
+  return out;
+}
+
+class FileCommandsTest : public WindowTest {
+ protected:
+  TFileCommands& Files() { return W().FileCommands(); }
+  QString Path(const QString& Name) const { return FDir.filePath(Name); }
+
+  // The reference slope at 1 : 500: a ground surface, one soil profile of
+  // material 1, a water line, one soil record and Bishop's method.
+  void DrawReferenceSlope(bool Water = true, std::vector<std::string> Soils = {"1;18;20;30;10;Clay;clRed;0;0"}) {
+    TDLDrawing& d = D();
+    d.SetMapScale(500);
+    const TWindowLayers& l = W().Layers();
+    d.AppendFigure(TPolyline::Create<TSurface>(Units(d, {{0, 20}, {20, 20}, {40, 10}, {70, 10}}), 1, 0, clGreen,
+                                               0, clWhite, 0, false, d.GetLayer(l.FLayerSurface), 1, &d));
+    auto profile = TPolyline::Create<TSoilProfile>(
+        Units(d, {{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 0}, {0, 0}}), 1, 0, clBlack, 0, clRed, 0, true,
+        d.GetLayer(l.FLayerSoilProfile), 1, &d);
+    profile->FMaterial = 1;
+    d.AppendFigure(std::move(profile));
+    if (Water)
+      d.AppendFigure(TPolyline::Create<TWaterPolyLine>(Units(d, {{0, 15}, {70, 8}}), 1, 0, clBlue, 0, clWhite, 0,
+                                                       false, d.GetLayer(l.FLayerWater), 1, &d));
+    W().FSoils = std::move(Soils);
+    W().SetParameters({0, 2, 20, 0.005f});
+    W().SectionState().Rebuild(d);
+  }
+
+  // Saves the open project under Name through "Save As".
+  void SaveAs(const QString& Name) {
+    FPrompts.AnswerFile(Name);
+    ASSERT_TRUE(Files().SaveAs());
+  }
+
+  // What must stay when an open or a save fails.
+  struct TSnapshot {
+    std::vector<std::string> Soils;
+    std::vector<std::vector<double>> Figures;
+    std::int32_t Layers = 0;
+    QString Name;
+    QStringList Recent;
+    TSectionParameters Parameters;
+    std::vector<double> Surface;
+    std::int32_t MapScale = 0;
+    friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
+  };
+  TSnapshot Snapshot() {
+    TSnapshot s{W().FSoils, {}, D().LayerCount(), Files().FileName(), W().RecentFiles().Files(), W().Parameters(),
+                Flat(W().SectionState().SurfacePoints()), D().MapScale()};
+    for (const auto& f : D().Figures()) s.Figures.push_back(Flat(f->CopyPoints()));
+    return s;
+  }
+};
+
+// Save, then a fresh window opens the project: the same figures, soils and parameters.
+TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
+  DrawReferenceSlope(true, {kGreekSoil, "2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00"});
+  W().SetParameters({1, 4, 30, 0.005f});
+  AddLine(D(), W().Layers().FLayerTmpNodes, 1, 1, 1, 5, 5, 0, clBlack, 0, false);
+  ASSERT_FALSE(D().UndoList().empty());
+  FPrompts.AnswerFile(Path("a.b.orv"));
+  ASSERT_TRUE(Files().Save());
+
+  const TPromptCall& dialog = FPrompts.Calls().back();
+  EXPECT_EQ(dialog.Kind, TPromptKind::SaveFile);
+  EXPECT_EQ(dialog.Caption, DecodeCodePage(TFileCommands::kSaveTitle, kCodePageGreek));
+  EXPECT_EQ(dialog.Caption, QString::fromUtf8("Αποθήκευση αρχείου"));
+  EXPECT_EQ(dialog.Filter, "Orvale files|*.orv");
+  EXPECT_EQ(dialog.DefaultExt, "orv");
+  EXPECT_EQ(Files().FileName(), Path("a.b.orv"));
+  EXPECT_EQ(W().Toast().Text(), "Project saved to file " + Path("a.b.orv"));
+  EXPECT_TRUE(D().UndoList().empty());
+  EXPECT_FALSE(D().Modified());
+  EXPECT_EQ(QDir(FDir.path()).entryList({"a*"}, QDir::Files), (QStringList{"a.b.orv", "a_soils.txt"}));
+  EXPECT_EQ(ReadAll(Path("a_soils.txt")),
+            QByteArray::fromStdString(kGreekSoil + "\r\n2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00\r\n"));
+  // The tolerance travels in the ground surface's record as text, as a 32-bit float widened.
+  EXPECT_TRUE(ReadAll(Path("a.b.orv")).contains(QByteArray("\xB7" "0.00499999988824129", 20)));
+  EXPECT_TRUE(W().RecentFiles().Files().isEmpty());  // Save adds nothing
+
+  const std::vector<std::vector<double>> figures = Snapshot().Figures;
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  FPrompts.AnswerMessage(TMsgResult::No);
+  FPrompts.AnswerFile(Path("a.b.orv"));
+  Action("Open1")->trigger();
+  const TPromptCall& open = FPrompts.Calls().back();
+  EXPECT_EQ(open.Kind, TPromptKind::OpenDrawingFile);
+  EXPECT_EQ(open.Caption, "Open file from disk");
+  EXPECT_EQ(open.Filter, "Orvale files|*.orv");
+
+  EXPECT_EQ(Snapshot().Figures, figures);
+  EXPECT_EQ(D().LayerCount(), 11);
+  EXPECT_EQ(D().FigureAt(0)->FLayer, D().GetLayer(W().Layers().FLayerSurface));
+  EXPECT_EQ(D().MapScale(), 500);
+  EXPECT_EQ(W().FSoils, (std::vector<std::string>{kGreekSoil, "2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00"}));
+  EXPECT_EQ(W().Parameters(), (TSectionParameters{1, 4, 30, 0.005f}));
+  EXPECT_EQ(Files().FileName(), Path("a.b.orv"));
+  EXPECT_EQ(W().RecentFiles().Files(), QStringList{Path("a.b.orv")});
+  EXPECT_EQ(W().SectionState().SurfacePoints().size(), 4u);
+  EXPECT_EQ(W().SectionState().FWaterLine, D().FigureAt(2)->FHandle);
+  EXPECT_EQ(View().ActiveLayer(), 1);
+  EXPECT_FALSE(D().Modified());
+}
+
+TEST_F(FileCommandsTest, TheSaveQuestionNamesTheProjectAndCancelStopsEveryCommand) {
+  DrawReferenceSlope();
+  FPrompts.AnswerMessage(TMsgResult::Cancel);
+  Files().New();
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Caption, "Orvale");
+  EXPECT_EQ(FPrompts.Calls()[0].Text, kNoNameQuestion);
+  EXPECT_EQ(FPrompts.Calls()[0].Buttons, TMsgButtons::YesNoCancel);
+  EXPECT_EQ(FPrompts.Calls()[0].Icon, TMsgIcon::Question);
+
+  SaveAs(Path("p.orv"));
+  const TSnapshot before = Snapshot();
+  ShowActive();
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+  } commands[] = {
+      {"New", [&] { Action("Action2")->trigger(); }},
+      {"Open", [&] { Action("Open1")->trigger(); }},
+      {"a recent file", [&] { Files().OpenRecent(Path("p.orv")); }},
+      {"Exit", [&] { Action("Exit1")->trigger(); }},
+      {"closing", [&] { W().close(); }},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Name);
+    FPrompts.Clear();
+    FPrompts.AnswerMessage(TMsgResult::Cancel);
+    c.Run();
+    ASSERT_EQ(FPrompts.Calls().size(), 1u);
+    EXPECT_EQ(FPrompts.Calls()[0].Text, "Do you want to save \"" + Path("p.orv") + "\"?");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(W().isVisible());
+  }
+  // No: the window closes without saving.
+  FPrompts.AnswerMessage(TMsgResult::No);
+  EXPECT_TRUE(W().close());
+}
+
+// "New" answered Yes goes on only once the project is saved.
+TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
+  DrawReferenceSlope();
+  TAnalysis& a = W().Analysis();
+  a.FResults = {TResultLine{1.5, 0, false}};
+  a.SliceTable = {"1;0.5"};
+  const TSnapshot before = Snapshot();
+  FPrompts.AnswerMessage(TMsgResult::Yes);
+  FPrompts.AnswerCancel();  // the save dialog
+  Files().New();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(a.FResults.size(), 1u);
+
+  FPrompts.AnswerMessage(TMsgResult::Yes);
+  FPrompts.AnswerFile(Path("kept.orv"));
+  a.FKh = 0.2f;
+  a.FNumSlices = 33;
+  Files().New();
+  EXPECT_TRUE(QFileInfo::exists(Path("kept.orv")));
+  EXPECT_TRUE(QFileInfo::exists(Path("kept_soils.txt")));
+  EXPECT_EQ(D().FigureCount(), 0);
+  EXPECT_EQ(D().LayerCount(), 11);
+  EXPECT_EQ(LayerName(10), "slices");
+  EXPECT_TRUE(W().FSoils.empty());
+  EXPECT_TRUE(Files().FileName().isEmpty());
+  EXPECT_EQ(D().MapScale(), 50);
+  EXPECT_EQ(View().PageLayout(), TPageLayout::plA4);
+  EXPECT_EQ(a.FMethod, 3);
+  EXPECT_EQ(a.FKh, 0.0f);
+  EXPECT_TRUE(a.FResults.empty());
+  EXPECT_TRUE(a.SliceTable.empty());
+  EXPECT_FALSE(W().SectionState().HasSurface());
+  EXPECT_EQ(W().SectionState().FWaterLine, -1);
+  // The calculation settings that are no part of a project stay.
+  EXPECT_EQ(a.FNumSlices, 33);
+}
+
+TEST_F(FileCommandsTest, RecentFilesTakeOnlyWhatOpenOpens) {
+  DrawReferenceSlope();
+  SaveAs(Path("p0.orv"));
+  for (int i = 1; i <= 7; ++i) {
+    QFile::copy(Path("p0.orv"), Path(QStringLiteral("p%1.orv").arg(i)));
+    QFile::copy(Path("p0_soils.txt"), Path(QStringLiteral("p%1_soils.txt").arg(i)));
+  }
+  SaveAs(Path("other.orv"));
+  EXPECT_TRUE(W().RecentFiles().Files().isEmpty());
+  for (int i = 1; i <= 7; ++i) {
+    FPrompts.AnswerMessage(TMsgResult::No);
+    FPrompts.AnswerFile(Path(QStringLiteral("p%1.orv").arg(i)));
+    Files().Open();
+  }
+  const QStringList expected = {Path("p7.orv"), Path("p6.orv"), Path("p5.orv"),
+                                Path("p4.orv"), Path("p3.orv"), Path("p2.orv")};
+  EXPECT_EQ(W().RecentFiles().Files(), expected);
+  // Reopening an entry opens it and leaves the list alone.
+  FPrompts.AnswerMessage(TMsgResult::No);
+  Files().OpenRecent(Path("p4.orv"));
+  EXPECT_EQ(Files().FileName(), Path("p4.orv"));
+  EXPECT_EQ(W().RecentFiles().Files(), expected);
+}
+
+// Two projects whose names share their first dot-token share one side file.
+TEST_F(FileCommandsTest, SavingOverAnotherProjectsSideFileIsAsked) {
+  DrawReferenceSlope();
+  SaveAs(Path("slope.v1.orv"));
+  const QByteArray side = ReadAll(Path("slope_soils.txt"));
+  W().FSoils = {"1;16;18;20;0;Sand;clYellow;0;0"};
+
+  FPrompts.AnswerFile(Path("slope.v2.orv"));
+  FPrompts.AnswerMessage(TMsgResult::No);
+  EXPECT_FALSE(Files().SaveAs());
+  EXPECT_EQ(FPrompts.Calls().back().Text,
+            "The soils file \"slope_soils.txt\" is also used by \"slope.v1.orv\". Saving will replace its soil "
+            "materials. Do you want to continue?");
+  EXPECT_EQ(FPrompts.Calls().back().Caption, "Orvale");
+  EXPECT_EQ(FPrompts.Calls().back().Buttons, TMsgButtons::YesNo);
+  EXPECT_FALSE(QFileInfo::exists(Path("slope.v2.orv")));
+  EXPECT_EQ(ReadAll(Path("slope_soils.txt")), side);
+  EXPECT_EQ(Files().FileName(), Path("slope.v1.orv"));
+
+  FPrompts.AnswerFile(Path("slope.v2.orv"));
+  FPrompts.AnswerMessage(TMsgResult::Yes);
+  EXPECT_TRUE(Files().SaveAs());
+  EXPECT_EQ(ReadAll(Path("slope_soils.txt")), "1;16;18;20;0;Sand;clYellow;0;0\r\n");
+  // Saving under the project's own name asks nothing more.
+  const std::size_t asked = FPrompts.Calls().size();
+  EXPECT_TRUE(Files().Save());
+  EXPECT_EQ(FPrompts.Calls().size(), asked);
+}
+
+// A pair that cannot be written completely is not written at all.
+TEST_F(FileCommandsTest, AFailedSaveLeavesTheOldPairAndTheProject) {
+  DrawReferenceSlope();
+  SaveAs(Path("a.orv"));
+  WriteAll(Path("b.orv"), "old drawing");
+  ASSERT_TRUE(QDir(FDir.path()).mkdir("b_soils.txt"));
+  AddLine(D(), W().Layers().FLayerTmpNodes, 1, 1, 1, 5, 5, 0, clBlack, 0, false);
+  W().Toast().hide();
+  const QString notice = W().Toast().Text();
+
+  FPrompts.AnswerFile(Path("b.orv"));
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  EXPECT_FALSE(Files().SaveAs());
+  const TPromptCall& error = FPrompts.Calls().back();
+  EXPECT_EQ(error.Kind, TPromptKind::Message);
+  EXPECT_EQ(error.Icon, TMsgIcon::Error);
+  EXPECT_TRUE(error.Text.contains("b_soils.txt")) << error.Text.toStdString();
+  EXPECT_EQ(ReadAll(Path("b.orv")), "old drawing");
+  EXPECT_TRUE(QFileInfo(Path("b_soils.txt")).isDir());
+  EXPECT_EQ(Files().FileName(), Path("a.orv"));
+  EXPECT_FALSE(W().Toast().isVisible());
+  EXPECT_EQ(W().Toast().Text(), notice);
+  EXPECT_FALSE(D().UndoList().empty());
+  EXPECT_EQ(QDir(FDir.path()).entryList({"b*"}, QDir::Files | QDir::Dirs | QDir::Hidden),
+            (QStringList{"b.orv", "b_soils.txt"}));
+}
+
+// Files that cannot be opened: a message naming the file, the open project as it was.
+TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
+  DrawReferenceSlope();
+  SaveAs(Path("good.orv"));
+  const QByteArray good = ReadAll(Path("good.orv"));
+  FPrompts.AnswerMessage(TMsgResult::No);
+  FPrompts.AnswerFile(Path("good.orv"));
+  Files().Open();
+  W().Analysis().FResults = {TResultLine{2.0, 0, false}};
+  const TSnapshot before = Snapshot();
+  ASSERT_EQ(before.Recent, QStringList{Path("good.orv")});
+
+  auto put = [&](const char* Name, const QByteArray& Bytes, bool Side = true) {
+    WriteAll(Path(Name), Bytes);
+    if (Side) WriteAll(Path(QString(Name).replace(".orv", "_soils.txt")), "1;a\r\n");
+  };
+  auto patched = [&](qsizetype At, quint32 Value) {
+    QByteArray b = good;
+    for (int i = 0; i < 4; ++i) b[At + i] = static_cast<char>(Value >> (8 * i));
+    return b;
+  };
+  const qsizetype figures = good.indexOf(QByteArray("Figures\0", 8)) - 4;
+  put("nosoils.orv", good, false);
+  put("nodrawing_soils.txt", "1;a\r\n", false);
+  put("signature.orv", QByteArray("not a drawing at all"));
+  put("ffffffff.orv", patched(figures, 0xFFFFFFFF));
+  put("count.orv", patched(figures + 12, 0x7FFFFFFF));
+  const struct {
+    const char* File;
+    const char* Says;
+    const char* Names;
+  } cases[] = {
+      {"nosoils.orv", "File not found", "nosoils_soils.txt"}, {"nodrawing.orv", "nodrawing.orv", "nodrawing.orv"},
+      {"signature.orv", "Not a Valid Stream Format", "signature.orv"},
+      {"ffffffff.orv", "damaged", "ffffffff.orv"},          {"count.orv", "damaged", "count.orv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    FPrompts.Clear();
+    FPrompts.AnswerMessage(TMsgResult::No);
+    FPrompts.AnswerFile(Path(c.File));
+    FPrompts.AnswerMessage(TMsgResult::Ok);
+    Files().Open();
+    ASSERT_EQ(FPrompts.Calls().size(), 3u);
+    const TPromptCall& error = FPrompts.Calls()[2];
+    EXPECT_EQ(error.Icon, TMsgIcon::Error);
+    EXPECT_TRUE(error.Text.contains(c.Says)) << error.Text.toStdString();
+    EXPECT_TRUE(error.Text.contains(c.Names)) << error.Text.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(W().Analysis().FResults.size(), 1u);
+  }
+
+  // The project cut short, at a spread of places and at each of its last bytes.
+  FPrompts.Clear();
+  std::size_t errors = 0;
+  for (qsizetype n = 0; n < good.size(); n += (n + 64 < good.size() ? 61 : 1)) {
+    WriteAll(Path("good.orv"), good.left(n));
+    ASSERT_FALSE(Files().LoadProject(Path("good.orv"), false)) << n << " of " << good.size();
+    ASSERT_EQ(FPrompts.Calls().size(), ++errors);  // one error message each
+  }
+  EXPECT_EQ(Snapshot(), before);
+  FPrompts.Clear();
+}
+
+// tests/fixtures/projects holds the reference slope as the program saves it
+// (ORV_WRITE_FIXTURES=1 makes this test save it there again).
+TEST_F(FileCommandsTest, TheReferenceProjectIsTheReferenceSlopeAsSaved) {
+  DrawReferenceSlope(false);
+  const TSnapshot drawn = Snapshot();
+  const QString fixture = QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv");
+  if (qEnvironmentVariableIsSet("ORV_WRITE_FIXTURES")) SaveAs(fixture);
+
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  ASSERT_TRUE(Files().LoadProject(fixture, false));
+  const TSnapshot opened = Snapshot();
+  EXPECT_EQ(opened.Figures, drawn.Figures);
+  EXPECT_EQ(opened.Soils, drawn.Soils);
+  EXPECT_EQ(opened.Parameters, drawn.Parameters);
+  EXPECT_EQ(opened.MapScale, 500);
+  EXPECT_EQ(opened.Surface, drawn.Surface);
+  EXPECT_EQ(opened.Layers, 11);
+  // The whole section lies on the page.
+  const TDoubleRect bounds = D().GetDrawingBounds();
+  EXPECT_GE(bounds.x1, 0.0);
+  EXPECT_LE(bounds.x2, View().WorkWidth());
+  EXPECT_GE(bounds.y2, 0.0);
+  EXPECT_LE(bounds.y1, View().WorkHeight());
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,170 @@
+// "Calculation parameters": what a showing loads, what OK stores and in
+// which form, the enabling that follows only the user's choice of method,
+// and a number of slices that does not read.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/ui/calc_params.h"
+#include "app/ui/widgets/number_edit.h"
+#include "platform/system/scripted_prompts.h"
+#include "tests/app/modal_answer.h"
+
+namespace orv::test {
+namespace {
+
+struct TParamsFixture {
+  // Shows the dialog with Values, lets Fill work on it and answers Execute's result.
+  bool Run(TCalcParameters& Values, std::function<void(Tcalc_params&)> Fill) {
+    AnswerModal<Tcalc_params>(std::move(Fill));
+    return dialog.Execute(Values);
+  }
+  static void Pick(Tcalc_params& D, int Method) {
+    D.ComboBox1->setCurrentIndex(Method);
+    emit D.ComboBox1->activated(Method);
+  }
+  static void Ok(Tcalc_params& D) { QTest::mouseClick(D.Xibutton1, Qt::LeftButton); }
+
+  TScriptedPrompts prompts;
+  Tcalc_params dialog{prompts};
+};
+
+TEST(CalcParams, MethodTextsAndStartState) {
+  TParamsFixture f;
+  Tcalc_params& d = f.dialog;
+  ASSERT_EQ(d.ComboBox1->count(), 5);
+  const char* names[] = {"Ordinary Method", "Simplified Janbu", "Simplified Bishop", "Carter's Method",
+                         "Mongenstern-Price"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(d.ComboBox1->itemText(i).toStdString(), names[i]);
+  EXPECT_EQ(d.ComboBox1->currentIndex(), 3);
+  EXPECT_FALSE(d.SpeedButton1->isEnabled());
+  EXPECT_TRUE(d.CheckBox1->isEnabled());
+  EXPECT_FALSE(d.NumericEditor1->isEnabled());
+  EXPECT_FALSE(d.NumericEditor8->isEnabled());
+  EXPECT_FALSE(d.Label13->isEnabled());
+  EXPECT_EQ(d.NumericEditor7->text().toStdString(), "0.00500");
+  EXPECT_EQ(d.NumericEditor8->text().toStdString(), "0.1");
+}
+
+TEST(CalcParams, TheMethodChosenDecidesFunctionTypeAndMalpha) {
+  struct Case {
+    int Method;
+    bool FunctionType, Malpha;
+  };
+  const Case cases[] = {{0, false, false}, {1, false, false}, {2, false, true}, {3, false, true}, {4, true, false}};
+  for (const Case& c : cases) {
+    TParamsFixture f;
+    TCalcParameters p;
+    p.CheckMalpha = true;
+    bool button = false, box = false;
+    EXPECT_TRUE(f.Run(p, [&](Tcalc_params& d) {
+      TParamsFixture::Pick(d, c.Method);
+      button = d.SpeedButton1->isEnabled();
+      box = d.CheckBox1->isEnabled();
+      TParamsFixture::Ok(d);
+    }));
+    EXPECT_EQ(button, c.FunctionType) << c.Method;
+    EXPECT_EQ(box, c.Malpha) << c.Method;
+    EXPECT_EQ(p.Method, c.Method);
+    // A malpha box the method does not have stores false, whatever it shows.
+    EXPECT_EQ(p.CheckMalpha, c.Malpha) << c.Method;
+  }
+}
+
+TEST(CalcParams, ShowingSetsTheMethodWithoutReEvaluatingItsControls) {
+  TParamsFixture f;
+  TCalcParameters p;
+  p.Method = 4;
+  bool button = true;
+  f.Run(p, [&](Tcalc_params& d) {
+    EXPECT_EQ(d.ComboBox1->currentIndex(), 4);
+    button = d.SpeedButton1->isEnabled();
+    d.reject();
+  });
+  EXPECT_FALSE(button);
+}
+
+TEST(CalcParams, OkStoresEveryFieldAndTheMinimumDepthByItsBox) {
+  TParamsFixture f;
+  TCalcParameters p;
+  ASSERT_TRUE(f.Run(p, [](Tcalc_params& d) {
+    d.RadioButton1->setChecked(true);
+    d.NumericEditor6->setText("30");
+    d.NumericEditor7->setText("0.001");
+    d.NumericEditor2->setText("1.25");
+    d.NumericEditor3->setText("1.1");
+    d.NumericEditor4->setText("0.15");
+    d.NumericEditor5->setText("0.05");
+    TParamsFixture::Ok(d);
+  }));
+  EXPECT_EQ(p.Direction, 1);
+  EXPECT_EQ(p.NumSlices, 30);
+  EXPECT_EQ(p.Tolerance, 0.001f);
+  EXPECT_EQ(p.CFactor, 1.25f);
+  EXPECT_EQ(p.PhiFactor, 1.1f);
+  EXPECT_EQ(p.Kh, 0.15f);
+  EXPECT_EQ(p.Kv, 0.05f);
+  EXPECT_EQ(p.SuFactor, 1.0f);
+  EXPECT_EQ(p.MinDepth, -1.0f);  // "Min. depth" off
+
+  ASSERT_TRUE(f.Run(p, [](Tcalc_params& d) {
+    EXPECT_TRUE(d.RadioButton1->isChecked());
+    EXPECT_EQ(d.NumericEditor6->text().toStdString(), "30");
+    d.CheckBox2->setChecked(true);
+    EXPECT_TRUE(d.NumericEditor8->isEnabled());
+    EXPECT_TRUE(d.Label13->isEnabled());
+    TParamsFixture::Ok(d);
+  }));
+  EXPECT_EQ(p.MinDepth, 0.1f);
+
+  // The box and the depth are not loaded: they keep what the dialog showed.
+  p.MinDepth = -1.0f;
+  bool kept = false;
+  f.Run(p, [&](Tcalc_params& d) {
+    kept = d.CheckBox2->isChecked() && d.NumericEditor8->text() == "0.1";
+    d.reject();
+  });
+  EXPECT_TRUE(kept);
+}
+
+TEST(CalcParams, AnEmptyNumberOfSlicesSaysSoKeepsTheDialogOpenAndStoresNothing) {
+  TParamsFixture f;
+  f.prompts.AnswerMessage(TMsgResult::Ok);
+  TCalcParameters p;
+  const TCalcParameters before = p;
+  bool stayed = false;
+  const bool ok = f.Run(p, [&](Tcalc_params& d) {
+    d.RadioButton1->setChecked(true);
+    d.NumericEditor2->setText("2");
+    TParamsFixture::Pick(d, 0);
+    d.NumericEditor6->setText("");
+    TParamsFixture::Ok(d);
+    stayed = d.isVisible();
+    d.reject();
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(p, before);
+  ASSERT_EQ(f.prompts.Calls().size(), 1u);
+  EXPECT_EQ(f.prompts.Calls()[0].Text.toStdString(), "'' is not a valid integer value");
+  EXPECT_EQ(f.prompts.UnansweredCount(), 0);
+}
+
+TEST(CalcParams, ADirectionPictureClickChecksItsButton) {
+  TParamsFixture f;
+  f.dialog.show();
+  QTest::mouseClick(f.dialog.Image1, Qt::LeftButton);
+  EXPECT_TRUE(f.dialog.RadioButton1->isChecked());
+  QTest::mouseClick(f.dialog.Image2, Qt::LeftButton);
+  EXPECT_TRUE(f.dialog.RadioButton2->isChecked());
+  f.dialog.hide();
+}
+
+}  // namespace
+}  // namespace orv::test

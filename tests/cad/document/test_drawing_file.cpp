@@ -1,0 +1,473 @@
+// The drawing-file container: the bytes written, what a read gives back, and
+// damaged files that must leave the document as it was.
+#include "cad/document/drawing.h"
+#include "cad/document/input_routing.h"
+#include "cad/figures/group.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+ByteSpan Span(const ByteBuffer& B) { return ByteSpan(B.data(), B.size()); }
+
+// A document shown in a view, with a page of the given size.
+struct Shown {
+  explicit Shown(double W = 297, double H = 210) {
+    view.resize(600, 500);
+    doc = std::make_unique<TDLDrawing>(&view);
+    view.SetPageOrient(W > H ? TPageOrient::poLandscape : TPageOrient::poPortrait);
+    view.SetPageLayout(TPageLayout::plA4);
+    if (W != 297 && W != 210) {
+      view.SetWorkWidth(W);
+      view.SetWorkHeight(H);
+    }
+    doc->SetModified(false);
+  }
+  TLine* Line(std::int32_t Layer, double X1, double Y1, double X2, double Y2) {
+    return static_cast<TLine*>(
+        doc->AppendFigure(TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, doc->GetLayer(Layer), 1, doc.get())));
+  }
+  TPolyline* Poly(std::int32_t Layer, const TDoublePointArr& P) {
+    return static_cast<TPolyline*>(doc->AppendFigure(
+        TPolyline::Create(P, 1, 0, clBlue, 0, clYellow, 0, false, doc->GetLayer(Layer), 1, doc.get())));
+  }
+  ByteBuffer Save() {
+    TMemoryStream s;
+    doc->SaveToStream(s);
+    return s.TakeBytes();
+  }
+  TDLDrawBox view;
+  std::unique_ptr<TDLDrawing> doc;
+};
+
+// A drawing with something of everything the container stores.
+void FillDrawing(Shown& S) {
+  const std::int32_t a = S.doc->AddLayer("walls");
+  const std::int32_t b = S.doc->AddLayer("hidden");
+  S.doc->GetLayer(a)->FDescription = "outer walls";
+  S.doc->GetLayer(b)->FMode = 1;
+  S.doc->GetLayer(b)->FWorkWidth = 420;
+  TLine* l = S.Line(a, 10, 10, 100, 40);
+  TPolyline* p = S.Poly(0, {DoublePoint(100, 40), DoublePoint(150, 80), DoublePoint(200, 40)});
+  TLine* m = S.Line(b, 200, 40, 250, 10);
+  l->SetEndJoin(p);
+  p->SetStartJoin(l);
+  p->SetEndJoin(m);
+  S.view.Input().Guides() = {TGuideLine(TGuideLine::kVertical, 12.5), TGuideLine(TGuideLine::kHorizontal, 33.25)};
+  S.doc->SetMapScale(200);
+  S.view.SetGridStep(2.5);
+  S.view.SetPageColor(0x00E0E0E0);
+}
+
+// Assembles a container by hand: header, then each chunk as given.
+class FileBuilder {
+ public:
+  explicit FileBuilder(std::uint8_t Count) {
+    FStream.Write(kDrawingFileSignature, 8);
+    FStream.WriteU16(290);
+    FStream.WriteU8(Count);
+  }
+  FileBuilder& Chunk(const char* Name, const TMemoryStream& Payload) {
+    FStream.WriteU32(static_cast<std::uint32_t>(Payload.Size()));
+    WriteStreamString(FStream, Name);
+    FStream.Write(Payload.View());
+    return *this;
+  }
+  ByteBuffer Bytes() const { return FStream.Bytes(); }
+
+ private:
+  TMemoryStream FStream;
+};
+
+TMemoryStream OneLayer(const char* Name) {
+  TMemoryStream s, rec;
+  WriteTaggedString(180, rec, Name);
+  WriteTaggedByte(90, rec, 0);
+  s.WriteU32(1);
+  WriteFramedRecord(s, rec.View());
+  return s;
+}
+
+TMemoryStream FigureList(const std::vector<ByteBuffer>& Records) {
+  TMemoryStream s;
+  WriteRecordList(s, Records);
+  return s;
+}
+
+ByteBuffer LineRecord(const char* Name, double Y) {
+  TDLDrawing scratch;
+  auto l = TLine::Create(1, 0, Y, 10, Y, 0, clBlack, 0, scratch.GetLayer(0), 1, &scratch);
+  l->FName = Name;
+  return l->RecordBytes();
+}
+
+std::string ChunkNames(const ByteBuffer& File) {
+  TByteReader r(Span(File));
+  r.Skip(10);
+  std::uint8_t n = 0;
+  r.ReadU8(n);
+  std::string names;
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t size = 0;
+    std::string name;
+    r.ReadU32(size);
+    ReadStreamString(r, name);
+    r.Skip(size);
+    names += (names.empty() ? "" : ",") + name;
+  }
+  return names;
+}
+
+QImage PreviewOf(const ByteBuffer& File) {
+  return ReadPreviewFromBytes(
+      QByteArray(reinterpret_cast<const char*>(File.data()), static_cast<qsizetype>(File.size())));
+}
+
+TEST(DrawingFile, HeaderChunksAndPreviewOfANewDrawing) {
+  Shown s;
+  const ByteBuffer file = s.Save();
+  const std::uint8_t head[] = {0x7B, 0x7D, 0xD4, 0xEA, 0x4C, 0x41, 0xA9, 0xD6, 0x22, 0x01, 0x05};
+  ASSERT_GT(file.size(), sizeof head);
+  EXPECT_EQ(std::memcmp(file.data(), head, sizeof head), 0);
+  EXPECT_EQ(ChunkNames(file), "Preview,Document,Layers,Figures,Joins");
+  // The preview chunk is a bitmap file: "BM" right after the chunk's name.
+  EXPECT_EQ(file[11 + 4 + 8], 'B');
+  EXPECT_EQ(file[11 + 4 + 9], 'M');
+  const QImage preview = PreviewOf(file);
+  EXPECT_EQ(preview.size(), QSize(85, 60));
+
+  s.doc->SetSaveWithPreview(false);
+  const ByteBuffer plain = s.Save();
+  EXPECT_EQ(plain[10], 0x04);
+  EXPECT_EQ(ChunkNames(plain), "Document,Layers,Figures,Joins");
+  EXPECT_TRUE(PreviewOf(plain).isNull());
+
+  // A custom stream is one chunk more, written last.
+  s.doc->SetCustomStream(std::make_unique<TMemoryStream>(ByteBuffer{1, 2, 3}));
+  EXPECT_EQ(ChunkNames(s.Save()), "Document,Layers,Figures,Joins,Custom Stream");
+}
+
+TEST(DrawingFile, PreviewShowsThePageAtItsOwnScale) {
+  Shown portrait(210, 297);
+  EXPECT_EQ(portrait.doc->MakePreviewBitmap().size(), QSize(71, 100));
+
+  // A black line across the middle of a landscape page, one on a hidden layer below it.
+  Shown s;
+  const std::int32_t hidden = s.doc->AddLayer("hidden");
+  s.doc->GetLayer(hidden)->FMode = 1;
+  s.view.SetVerticalZero(TVertZero::vzTop);
+  s.Line(0, 0, 105, 297, 105);
+  s.Line(hidden, 0, 150, 297, 150);
+  const QImage img = s.doc->MakePreviewBitmap();
+  auto blackIn = [&](int Y) {
+    int n = 0;
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, Y) == Qt::black) ++n;
+    return n;
+  };
+  const int row = static_cast<int>(105 * 85.0 / 297);  // 30
+  EXPECT_GE(blackIn(row) + blackIn(row + 1), img.width() - 2);
+  EXPECT_EQ(blackIn(42) + blackIn(43), 0);  // y 150
+  EXPECT_EQ(img.pixelColor(5, 5), Qt::white);
+}
+
+// Painting the preview must not leave its pixels in the figures' hit regions,
+// which the view's hit tests read in its own pixels.
+TEST(DrawingFile, PreviewLeavesTheFiguresHitRegionsAlone) {
+  Shown s;
+  TPolyline* p = s.Poly(0, {DoublePoint(10, 10), DoublePoint(60, 10), DoublePoint(60, 60), DoublePoint(10, 60)});
+  p->SetClosed(true);
+  p->FBrushStyle = 0;
+  p->FreeRegion();
+  s.doc->SetSaveWithPreview(true);
+  s.view.SetRepaintEnabled(false);
+  s.Save();
+  EXPECT_TRUE(p->FRegion.IsEmptySlot());
+}
+
+TEST(DrawingFile, SaveLoadSaveIsByteIdentical) {
+  Shown a;
+  FillDrawing(a);
+  a.doc->SetCustomStream(std::make_unique<TMemoryStream>(ByteBuffer{9, 8, 7, 6}));
+  const ByteBuffer first = a.Save();
+
+  Shown b;
+  b.Line(0, 1, 1, 2, 2);  // replaced by the file's
+  std::string error;
+  ASSERT_TRUE(b.doc->LoadFromStream(Span(first), &error)) << error;
+  EXPECT_EQ(b.Save(), first);
+
+  // What the reader gave back, beyond the bytes.
+  ASSERT_EQ(b.doc->LayerCount(), 3);
+  EXPECT_EQ(b.doc->GetLayer(1)->FName, "walls");
+  EXPECT_EQ(b.doc->GetLayer(1)->FDescription, "outer walls");
+  EXPECT_EQ(b.doc->GetLayer(2)->FMode, 1);
+  EXPECT_EQ(b.doc->GetLayer(2)->FWorkWidth, 420);
+  ASSERT_EQ(b.doc->FigureCount(), 3);
+  EXPECT_EQ(b.doc->FigureAt(0)->FLayer, b.doc->GetLayer(1));
+  EXPECT_EQ(b.doc->FigureAt(0)->FDrawing, b.doc.get());
+  EXPECT_EQ(b.doc->MapScale(), 200);
+  EXPECT_DOUBLE_EQ(b.view.GridStep(), 2.5);
+  EXPECT_EQ(b.view.PageColor(), 0x00E0E0E0);
+  EXPECT_EQ(b.view.PageLayout(), TPageLayout::plA4);
+  EXPECT_EQ(b.view.PageOrient(), TPageOrient::poLandscape);
+  ASSERT_EQ(b.view.Input().Guides().size(), 2u);
+  EXPECT_DOUBLE_EQ(b.view.Input().Guides()[1].FPosition, 33.25);
+  ASSERT_NE(b.doc->CustomStream(), nullptr);
+  EXPECT_EQ(b.doc->CustomStream()->Bytes(), (ByteBuffer{9, 8, 7, 6}));
+  EXPECT_FALSE(b.doc->Modified());
+  EXPECT_TRUE(b.doc->UndoList().empty());
+}
+
+TEST(DrawingFile, PolylineJoinsAreWrittenTwiceAndReadOncePerEnd) {
+  Shown a;
+  a.doc->SetSaveWithPreview(false);
+  TLine* left = a.Line(0, 0, 0, 10, 0);
+  TPolyline* p = a.Poly(0, {DoublePoint(10, 0), DoublePoint(20, 10), DoublePoint(30, 0)});
+  TLine* right = a.Line(0, 30, 0, 40, 0);
+  left->FName = "L";
+  p->FName = "P";
+  right->FName = "R";
+  p->SetStartJoin(left);
+  p->SetEndJoin(right);
+  const ByteBuffer file = a.Save();
+
+  // The Joins chunk is the last one: four records for the polyline's two ends.
+  const std::string tail(file.end() - 4 * 5, file.end());
+  EXPECT_EQ(tail, std::string("\xB4P,L\0\xB5P,R\0\xB6P,L\0\xB7P,R\0", 20));
+
+  Shown b;
+  ASSERT_TRUE(b.doc->LoadFromStream(Span(file)));
+  auto* q = dynamic_cast<TPolyline*>(b.doc->FigureAt(1));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->FStartJoin, b.doc->FigureAt(0));
+  EXPECT_EQ(q->FEndJoin, b.doc->FigureAt(2));
+  EXPECT_EQ(b.doc->FigureAt(0)->FJoinedLines, std::vector<TLine*>{q});
+  EXPECT_EQ(b.doc->FigureAt(2)->FJoinedLines, std::vector<TLine*>{q});
+}
+
+// An older writer stored the grid step, the page size and the guides in tenths.
+TEST(DrawingFile, TenthsOfOlderFilesAreDivided) {
+  TMemoryStream d, guides;
+  WriteTaggedInt32(23, d, 25);
+  WriteTaggedInt32(25, d, 3105);
+  WriteTaggedInt32(26, d, 1234);
+  guides.WriteU8(1);
+  guides.WriteI32(455);
+  WriteTaggedStream(150, d, guides);
+  const ByteBuffer file =
+      FileBuilder(4).Chunk("Document", d).Chunk("Layers", OneLayer("L0")).Chunk("Figures", FigureList({})).Chunk(
+          "Joins", {}).Bytes();
+  Shown s;
+  ASSERT_TRUE(s.doc->LoadFromStream(Span(file)));
+  EXPECT_DOUBLE_EQ(s.view.GridStep(), 2.5);
+  EXPECT_DOUBLE_EQ(s.view.WorkWidth(), 310.5);
+  EXPECT_DOUBLE_EQ(s.view.WorkHeight(), 123.4);
+  ASSERT_EQ(s.view.Input().Guides().size(), 1u);
+  EXPECT_EQ(s.view.Input().Guides()[0].FKind, TGuideLine::kHorizontal);
+  EXPECT_DOUBLE_EQ(s.view.Input().Guides()[0].FPosition, 45.5);
+}
+
+TEST(DrawingFile, UnknownClassesAndChunksAreSkippedAndEachFigureIsAnnounced) {
+  ByteBuffer stranger = LineRecord("X", 0);
+  stranger.erase(stranger.begin(), stranger.begin() + 6);  // "TLine\0"
+  const std::string cls = "TNoSuchFigure";
+  stranger.insert(stranger.begin(), cls.c_str(), cls.c_str() + cls.size() + 1);
+  TMemoryStream other;
+  other.WriteU32(0xFFFF);
+  const ByteBuffer file = FileBuilder(5)
+                              .Chunk("Layers", OneLayer("only"))
+                              .Chunk("Something", other)
+                              .Chunk("Figures", FigureList({LineRecord("A", 1), stranger, LineRecord("B", 2)}))
+                              .Chunk("Joins", {})
+                              .Chunk("Document", {})
+                              .Bytes();
+  Shown s;
+  std::vector<std::string> heard;
+  s.doc->OnObjectInserted = [&](void* Sender, TInsertReason Reason) {
+    EXPECT_EQ(Sender, s.doc.get());
+    EXPECT_EQ(Reason, TInsertReason::irRead);
+    heard.push_back(s.doc->Figures().back()->FName);
+  };
+  ASSERT_TRUE(s.doc->LoadFromStream(Span(file)));
+  EXPECT_EQ(heard, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(s.doc->LayerCount(), 1);
+  EXPECT_EQ(s.doc->GetLayer(0)->FName, "only");
+}
+
+TEST(DrawingFile, JoinsBeforeFiguresResolveNothingAndAFileWithoutLayersGetsTheBaseLayer) {
+  TMemoryStream joins;
+  WriteTaggedString(181, joins, "A,B");
+  WriteTaggedString(180, joins, "A");        // no target: dropped
+  WriteTaggedString(180, joins, "A,B,C");    // three parts: dropped
+  const TMemoryStream figures = FigureList({LineRecord("A", 1), LineRecord("B", 2)});
+  const ByteBuffer early = FileBuilder(2).Chunk("Joins", joins).Chunk("Figures", figures).Bytes();
+  Shown s;
+  ASSERT_TRUE(s.doc->LoadFromStream(Span(early)));
+  ASSERT_EQ(s.doc->FigureCount(), 2);
+  EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FEndJoin, nullptr);
+  ASSERT_EQ(s.doc->LayerCount(), 1);
+  EXPECT_EQ(s.doc->GetLayer(0)->FName, TDLDrawing::kBaseLayerName);
+
+  const ByteBuffer late = FileBuilder(2).Chunk("Figures", figures).Chunk("Joins", joins).Bytes();
+  ASSERT_TRUE(s.doc->LoadFromStream(Span(late)));
+  EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FEndJoin, s.doc->FigureAt(1));
+  EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FStartJoin, nullptr);
+}
+
+// Every load sets the custom stream from the file: a file without one leaves none,
+// so the next save cannot write another file's host data.
+TEST(DrawingFile, EveryLoadResetsTheCustomStream) {
+  Shown a;
+  a.doc->SetSaveWithPreview(false);
+  const ByteBuffer without = a.Save();
+  a.doc->SetCustomStream(std::make_unique<TMemoryStream>(ByteBuffer{5}));
+  int loaded = 0;
+  a.doc->OnCustomStreamLoaded = [&](void*) { ++loaded; };
+  const ByteBuffer with = a.Save();
+
+  Shown b;
+  b.doc->OnCustomStreamLoaded = [&](void*) { ++loaded; };
+  ASSERT_TRUE(b.doc->LoadFromStream(Span(with)));
+  ASSERT_NE(b.doc->CustomStream(), nullptr);
+  EXPECT_EQ(loaded, 1);
+  ASSERT_TRUE(b.doc->LoadFromStream(Span(without)));
+  EXPECT_EQ(b.doc->CustomStream(), nullptr);
+  EXPECT_EQ(ChunkNames(b.Save()), "Preview,Document,Layers,Figures,Joins");
+}
+
+ByteBuffer Patched(ByteBuffer File, std::size_t At, std::uint32_t Value) {
+  for (int i = 0; i < 4; ++i) File[At + i] = static_cast<std::uint8_t>(Value >> (8 * i));
+  return File;
+}
+
+// Offset of the size field of the chunk named Name.
+std::size_t ChunkAt(const ByteBuffer& File, const std::string& Name) {
+  TByteReader r(Span(File));
+  r.Skip(11);
+  while (!r.AtEnd()) {
+    const std::size_t at = r.Position();
+    std::uint32_t size = 0;
+    std::string name;
+    r.ReadU32(size);
+    ReadStreamString(r, name);
+    if (name == Name) return at;
+    r.Skip(size);
+  }
+  return 0;
+}
+
+// Damaged files: a message, and the drawing exactly as it was.
+TEST(DrawingFile, DamagedFilesLeaveTheDrawingAsItWas) {
+  Shown source;
+  FillDrawing(source);
+  const ByteBuffer good = source.Save();
+  const std::size_t figures = ChunkAt(good, "Figures");
+  const std::size_t figuresPayload = figures + 4 + std::strlen("Figures") + 1;
+  const std::size_t layersPayload = ChunkAt(good, "Layers") + 4 + std::strlen("Layers") + 1;
+
+  ByteBuffer wrongMagic = good;
+  wrongMagic[3] ^= 0xFF;
+  const struct {
+    const char* Name;
+    ByteBuffer File;
+    std::string Message;
+  } cases[] = {
+      {"wrong signature", wrongMagic, kNotValidStreamFormat},
+      {"empty", {}, kNotValidStreamFormat},
+      {"chunk size FFFFFFFF", Patched(good, figures, 0xFFFFFFFF), "chunk \"Figures\" runs past the end of the file"},
+      {"huge figure count", Patched(good, figuresPayload, 0x7FFFFFFF), "figure 4 of 2147483647 runs past its chunk"},
+      {"huge layer count", Patched(good, layersPayload, 0xFFFFFFFF), "layer 4 of 4294967295 runs past its chunk"},
+      {"header only", ByteBuffer(good.begin(), good.begin() + 11), "chunk 1 of 5 is missing"},
+  };
+  Shown s;
+  FillDrawing(s);
+  s.doc->SetModified(true);
+  const ByteBuffer before = s.Save();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string error;
+    EXPECT_FALSE(s.doc->LoadFromStream(Span(c.File), &error));
+    EXPECT_NE(error.find(c.Message), std::string::npos) << error;
+    EXPECT_EQ(s.Save(), before);
+    EXPECT_TRUE(s.doc->Modified());
+  }
+}
+
+TEST(DrawingFile, AFileCutAtAnyByteIsRefused) {
+  Shown full;
+  FillDrawing(full);
+  Shown bare;  // no joins: the file ends with an empty chunk, its name last
+  bare.doc->SetSaveWithPreview(false);
+  for (Shown* source : {&full, &bare}) {
+    const ByteBuffer good = source->Save();
+    TDrawingFileContent content;
+    std::string error;
+    for (std::size_t n = 0; n < good.size(); ++n) {
+      const ByteBuffer cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+      ASSERT_FALSE(ReadDrawingFile(Span(cut), content, error)) << "cut at " << n;
+      ASSERT_FALSE(error.empty());
+    }
+    ASSERT_TRUE(ReadDrawingFile(Span(good), content, error)) << error;
+    EXPECT_EQ(content.Document->FigureCount(), source->doc->FigureCount());
+  }
+}
+
+TEST(DrawingFile, SaveToFileReplacesAWholeFileOrNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Shown s;
+  s.Line(0, 1, 1, 5, 5);
+  s.doc->SetModified(true);
+  const QString name = dir.filePath("a.dfd");
+  QString error;
+  ASSERT_TRUE(s.doc->SaveToFile(name, &error)) << error.toStdString();
+  EXPECT_FALSE(s.doc->Modified());
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  f.close();
+
+  // A name taken by a folder cannot be written: nothing changes, the drawing stays modified.
+  s.Line(0, 2, 2, 6, 6);
+  s.doc->SetModified(true);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dfd"));
+  EXPECT_FALSE(s.doc->SaveToFile(dir.filePath("folder.dfd"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(s.doc->Modified());
+  EXPECT_TRUE(QFileInfo(dir.filePath("folder.dfd")).isDir());
+
+  // A folder that cannot be written keeps the old file whole (not for root, who writes anyway).
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const bool refused = !s.doc->SaveToFile(name, &error);
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (refused) {
+    EXPECT_TRUE(s.doc->Modified());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written);
+    f.close();
+  }
+
+  Shown t;
+  ASSERT_TRUE(t.doc->LoadFromFile(name, &error));
+  EXPECT_EQ(t.doc->FigureCount(), refused ? 1 : 2);
+  EXPECT_FALSE(t.doc->LoadFromFile(dir.filePath("missing.dfd"), &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
+}  // namespace orv

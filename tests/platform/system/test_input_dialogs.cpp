@@ -1,0 +1,149 @@
+// The number and memo prompt dialogs, driven by keys as a user would.
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gui_app.h"
+#include "platform/system/input_dialogs.h"
+#include "platform/system/prompts.h"
+
+namespace orv {
+namespace {
+
+// Runs Step once the modal dialog that Run shows is up.
+template <class R>
+R WhileShown(const std::function<void()>& Step, const std::function<R()>& Run) {
+  QTimer::singleShot(0, Step);
+  return Run();
+}
+
+TEST(InputDialogs, TheNumberEditKeepsOnlyWhatItsModeCanHold) {
+  test::EnsureGuiApp();
+  const struct {
+    bool Float;
+    const char* Typed;
+    const char* Shown;
+  } cases[] = {
+      {false, "12a.5", "125"}, {false, "3,5 -1", "35-1"}, {true, "3..75", "3.75"},
+      {true, "1,2.5", "1,25"}, {true, "-0.5e3", "-0.53"},
+  };
+  for (const auto& c : cases) {
+    TfrmInput dialog;
+    dialog.Prepare(c.Float, "Grid", "Step:", "");
+    QTest::keyClicks(dialog.Edit1(), c.Typed);
+    EXPECT_EQ(dialog.Edit1()->text(), c.Shown) << c.Typed;
+  }
+}
+
+TEST(InputDialogs, EnterConfirmsATextAndEscOrABlankTextCancel) {
+  test::EnsureGuiApp();
+  TfrmInput dialog;
+  double v = 2.5;
+  QString shown;
+  bool ok = WhileShown<bool>(
+      [&] {
+        shown = dialog.Edit1()->text();
+        QTest::keyClick(dialog.Edit1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog.Edit1(), "3..75");
+        QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
+      },
+      [&] { return dialog.ExecuteFloat("Grid", "Grid step:", v); });
+  EXPECT_EQ(shown, "2.500");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(v, 3.75);
+  EXPECT_EQ(dialog.windowTitle(), "Grid");
+  EXPECT_EQ(dialog.lbPrompt()->text(), "Grid step:");
+  EXPECT_EQ(dialog.Edit1()->toolTip(), "Grid step:");
+
+  std::int32_t n = 7;
+  ok = WhileShown<bool>(
+      [&] {
+        dialog.Edit1()->setText("   ");
+        QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
+      },
+      [&] { return dialog.ExecuteInteger("Copies", "Number:", n); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(n, 7);
+  ok = WhileShown<bool>([&] { QTest::keyClick(dialog.Edit1(), Qt::Key_Escape); },
+                        [&] { return dialog.ExecuteInteger("Copies", "Number:", n); });
+  EXPECT_FALSE(ok);
+  ok = WhileShown<bool>([&] { dialog.BitBtn2()->click(); }, [&] { return dialog.ExecuteInteger("C", "N:", n); });
+  EXPECT_FALSE(ok);
+  // A lone "-" is confirmed and reads as 0.
+  ok = WhileShown<bool>(
+      [&] {
+        dialog.Edit1()->setText("-");
+        dialog.BitBtn1()->click();
+      },
+      [&] { return dialog.ExecuteInteger("C", "N:", n); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n, 0);
+}
+
+TEST(InputDialogs, TheMemoEndsEachLineWithCarriageReturnAndLineFeed) {
+  test::EnsureGuiApp();
+  TfrmMemo memo;
+  QString text = "old";
+  bool ok = WhileShown<bool>(
+      [&] {
+        memo.Memo1()->clear();
+        QTest::keyClicks(memo.Memo1(), "a");
+        QTest::keyClick(memo.Memo1(), Qt::Key_Return);
+        QTest::keyClicks(memo.Memo1(), "b");
+        memo.Button1()->click();
+      },
+      [&] { return memo.Execute("Text", "Lines:", text); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(text, "a\r\nb\r\n");
+  // Shown again, the text reads back the same; Cancel leaves it.
+  ok = WhileShown<bool>(
+      [&] {
+        EXPECT_EQ(memo.Memo1()->toPlainText(), "a\nb\n");
+        memo.Button2()->click();
+      },
+      [&] { return memo.Execute("Text", "Lines:", text); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(text, "a\r\nb\r\n");
+}
+
+// The Qt prompts show these dialogs for the number and memo prompts.
+TEST(InputDialogs, TheQtPromptsAskNumbersAndMemosWithThem) {
+  test::EnsureGuiApp();
+  TQtUserPrompts qt;
+  QString seen;
+  double v = 1.0;
+  const bool ok = WhileShown<bool>(
+      [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen = d->objectName();
+        auto* edit = d->findChild<TNumberKeyEdit*>("Edit1");
+        ASSERT_NE(edit, nullptr);
+        edit->setText("4.25");
+        QTest::keyClick(edit, Qt::Key_Return);
+      },
+      [&] { return InputFloat(qt, "Offset", "Distance:", v); });
+  EXPECT_EQ(seen, "frmInput");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(v, 4.25);
+
+  QString memo = "x";
+  WhileShown<bool>(
+      [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        seen = d ? d->objectName() : QString();
+        if (d) d->findChild<QPushButton*>("Button2")->click();
+      },
+      [&] { return InputMemo(qt, "Text", "Lines:", memo); });
+  EXPECT_EQ(seen, "frmMemo");
+}
+
+}  // namespace
+}  // namespace orv

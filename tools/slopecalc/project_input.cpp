@@ -1,0 +1,44 @@
+// slopecalc PROJECT.orv COMMAND.json: the section of a project saved by the
+// program, the command and parameters from JSON.
+#include <QFileInfo>
+#include <QString>
+
+#include <fmt/format.h>
+
+#include "app/section/project_file.h"
+#include "app/section/section_reader.h"
+#include "cad/document/drawing.h"
+#include "tools/slopecalc/slopecalc.h"
+
+namespace orv::slopecalc {
+
+json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options) {
+  if (!doc.is_object()) throw EInputError("input: expected an object");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "params" && it.key() != "command")
+      throw EInputError(fmt::format("{}: the section comes from the project; only params and command are read",
+                                    it.key()));
+
+  const QString path = QString::fromLocal8Bit(projectFile.c_str());
+  if (!QFileInfo(path).isFile()) throw EProjectMissing("cannot read " + projectFile);
+  TProject project;
+  QString message;
+  if (!ReadProject(path, project, message)) throw EInputError(message.toLocal8Bit().toStdString());
+  const TDLDrawing& drawing = *project.Drawing.Document;
+
+  return Run(doc, options, [&](TAnalysis& analysis) {
+    // Read as the main window's calculations read it.
+    analysis.Section = ReadAnalysisSection(drawing, project.Soils);
+    if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing)) {
+      const TSectionParameters p = stored->AppliedTo(
+          {analysis.FDirection, analysis.FMethod, analysis.FNumSlices, analysis.FTolerance});
+      analysis.FDirection = p.FDirection;
+      analysis.FMethod = p.FMethod;
+      analysis.FNumSlices = p.FNumSlices;
+      analysis.FTolerance = p.FTolerance;
+    }
+    ReadParameters(doc, analysis);
+  });
+}
+
+}  // namespace orv::slopecalc
