@@ -231,8 +231,10 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
         FHost->ProgressSetPosition(start + static_cast<std::int32_t>(done));
         return poll == nullptr || !poll->Cancelled();
       });
-  const bool cancelled = !complete;
-  if (!cancelled) FHost->ProgressSetPosition(start + static_cast<std::int32_t>(n));
+  if (complete) FHost->ProgressSetPosition(start + static_cast<std::int32_t>(n));
+  // A cancel pressed after the last look of the run (a short run has none)
+  // still stops the command here, before any result is shown.
+  const bool cancelled = !complete || (poll != nullptr && poll->Cancelled(true));
   // The list closed up once: the circles that could not be cut go. One line
   // names the first refused for its slice count, however many are.
   std::int32_t tooMany = 0;

@@ -447,6 +447,11 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
         return;
       }
     }
+    // A cancel pressed while the last batch was evaluated stops here too.
+    if (poll.Cancelled(true)) {
+      ClearResultLines(an);
+      return;
+    }
 
     ShowSearchResult(an, 2, false);
   });

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -506,6 +508,41 @@ TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
   EXPECT_TRUE(analysis.FResults.empty());
   EXPECT_FALSE(analysis.LastRun.Completed);
   EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+// A cancel pressed while the circles are cut and solved stops the command
+// before any result, also when the stage ends before the button is looked at
+// again (the last look comes once every circle is done).
+TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
+  struct TCancelInSolvingHost : TRecordingHost {
+    bool Cancelled() const override {
+      return CancelFlag || std::find(Info.begin(), Info.end(), "Calculating circle slice.....") != Info.end();
+    }
+  };
+  const std::function<void(TAnalysis&)> commands[] = {
+      [](TAnalysis& a) { Gridsearch1Click(a); },
+      [](TAnalysis& a) { Computebyonepoint1Click(a); },
+  };
+  for (std::size_t k = 0; k < std::size(commands); ++k) {
+    SCOPED_TRACE(k);
+    TCancelInSolvingHost host;
+    TAnalysis analysis(host);
+    analysis.Section = test::ReferenceSection();
+    analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 4, 4, 50));
+    analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, 50)});
+    analysis.FResults = {{1.0, 0}};  // a line of an earlier run
+    host.AutoGridAnswers.push_back(1.0);
+    host.ControlPointAnswers.push_back(1);
+    commands[k](analysis);
+    EXPECT_FALSE(analysis.FCircles.empty());
+    EXPECT_TRUE(analysis.FResults.empty());
+    EXPECT_TRUE(host.SliceFigures.empty());
+    EXPECT_TRUE(host.Texts.empty());
+    EXPECT_TRUE(analysis.SliceTable.empty());
+    EXPECT_EQ(host.Info.back(), "Calculating circle slice.....");
+    EXPECT_FALSE(analysis.LastRun.Completed);
+    EXPECT_EQ(host.UpdateDepth, 0);
+  }
 }
 
 // On a homogeneous 2:1 slope the grid search finds the critical Bishop factor

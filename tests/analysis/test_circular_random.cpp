@@ -2,6 +2,7 @@
 // its own slicing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -353,6 +354,26 @@ TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
   for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
     EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
   EXPECT_EQ(host.Info, std::vector<std::string>{"Calculating FOS for trial surfaces..."});
+  EXPECT_FALSE(analysis.LastRun.Completed);
+  EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+// A cancel pressed while the last batch is evaluated: no method runs, nothing
+// is drawn, even when the batch ends before the button is looked at again.
+TEST(RandomCircularSearch, CancelDuringTheLastBatchLeavesNothingDrawn) {
+  struct TCancelAtTheEndHost : TRecordingHost {
+    bool Cancelled() const override { return CancelFlag || (ProgressMax > 0 && Progress >= ProgressMax); }
+  };
+  TCancelAtTheEndHost host;
+  TAnalysis analysis(host);
+  analysis.Section = Falling();
+  host.CircularSearchAnswers.push_back(Answer("40"));
+  TFixedSeedRandom random(2);
+  Circularsurfaces1Click(analysis, random);
+  EXPECT_EQ(analysis.FCircles.size(), 40u);
+  EXPECT_TRUE(analysis.FResults.empty());
+  for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
+    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
   EXPECT_FALSE(analysis.LastRun.Completed);
   EXPECT_EQ(host.UpdateDepth, 0);
 }

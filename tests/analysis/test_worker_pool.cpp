@@ -52,7 +52,9 @@ TEST(WorkerPool, PollStopsTheRun) {
         while (!pool.Stopping()) std::this_thread::yield();
         sawStop = true;
       },
-      [](std::size_t) { return false; }, std::chrono::milliseconds(1));
+      // Stops once an item runs: on a busy machine the first poll may come
+      // before any worker has started.
+      [&](std::size_t) { return started.load() == 0; }, std::chrono::milliseconds(1));
   EXPECT_FALSE(all);
   EXPECT_TRUE(sawStop);
   EXPECT_LE(started.load(), 4u);  // each worker took one item, then stopped
