@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test tsan bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,10 +23,24 @@ test: deps
 	cd build-test && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 ctest --output-on-failure -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS) build-test
 
+# ThreadSanitizer over the analysis tests and the reference outputs of slopecalc
+# (which run every search on 1, 2 and 8 worker threads). Not part of `make
+# test`: its own build of these programs and their run take about five minutes
+# on four cores, too much for the budget of CI.
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+	cmake --build build-tsan -j $(JOBS) --target analysis_tests tools_test_golden_outputs
+	@for t in $$(find build-tsan/tests/analysis -maxdepth 1 -type f -executable -name 'analysis_test_*') \
+	          build-tsan/tests/tools/tools_test_golden_outputs; do \
+	  echo "$$t"; \
+	  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1" "$$t" --gtest_brief=1 || exit 1; \
+	done
+
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF -DORVALE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-tsan build-bench

@@ -10,16 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "analysis/circle_methods.h"
 #include "analysis/ground_index.h"
 #include "analysis/host.h"
+#include "analysis/result_line.h"
 #include "analysis/section.h"
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
 #include "analysis/soil_table.h"
+#include "analysis/worker_pool.h"
 #include "analysis/xy_point_list.h"
 #include "cad/base/geom/types.h"
 
 namespace orv {
+
+class TCancelPoll;
+class TCircleSolver;
 
 using TCircleList = std::vector<std::unique_ptr<TSlipCircle>>;
 using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
@@ -34,6 +40,11 @@ inline constexpr std::int32_t mtMorgensternPrice = 4;
 // Values written in place of a factor of safety when a method fails a test.
 inline constexpr double FosSentinel500 = 500.0;
 inline constexpr double FosSentinel100 = 100.0;
+// A factor of safety above this says that the circle hardly drives at all: its
+// driving moment is lost in the rounding of the resisting one (a sliver at the
+// toe gives 1e17 and more). Such a circle fails like one whose driving sum
+// vanishes: it gets its method's failure value, never a value shown or chosen.
+inline constexpr double MaxCredibleFos = 1e6;
 
 // Messages of a section no analysis can run on.
 inline constexpr const char* MsgNoGroundSurface = "The section has no ground surface.";
@@ -48,6 +59,22 @@ inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
 // The information line that says so, once per command, for circle `number`
 // (1-based, in the list before the slicing).
 std::string TooManySlicesLine(std::int32_t number);
+
+// One crossing of a circle with a ground segment, and whether it lies on the
+// segment itself rather than in the tolerance beyond its ends.
+struct TCrossingHit {
+  TXYPoint P;
+  bool OnSegment = false;
+};
+
+// A circle that passed the circle validation: its centre and radius and its
+// two crossings with the ground (the entry first), each with its segment.
+struct TValidCircle {
+  TDoublePoint Centre;
+  double Radius = 0.0;
+  TXYPoint Entry, Exit;
+  std::uint32_t Ordinal = 0;  // the grid auto search: which radius of its node, from 0
+};
 
 // The outcome of the last circle command, for tools and tests.
 struct TRunSummary {
@@ -66,6 +93,8 @@ public:
   TAnalysis& operator=(const TAnalysis&) = delete;
 
   IAnalysisHost& Host() { return *FHost; }
+  // The worker threads, made on first use (again when FThreads changed).
+  TWorkerPool& Workers();
 
   // --- Calculation parameters (start-up defaults) ----------------------------
   std::int32_t FMethod = mtCarter;  // 0 Ordinary, 1 Janbu, 2 Bishop, 3 Carter, 4 Morgenstern-Price
@@ -81,6 +110,9 @@ public:
   std::int32_t FFunctionType = 1;
   float FFunctionMu = 2.0f;
   float FFunctionNu = 0.5f;
+  // Worker threads that evaluate a search's circles and trials; 0 for every
+  // hardware thread of the machine. The output is the same for any number.
+  std::int32_t FThreads = 0;
 
   // --- Section --------------------------------------------------------------
   // What the main window gives the command: its water line is the one the
@@ -89,8 +121,13 @@ public:
 
   // --- Results ----------------------------------------------------------------
   TCircleList FCircles;
-  std::vector<std::string> FResults;        // "FOS;index"
-  std::vector<bool> FResultSentinels;       // per line of FResults: a failure value, not a FOS
+  TResultList FResults;                     // one line per circle with a value
+  // The method results of FCircles, one per circle, from the slicing stage
+  // (which solves each circle as it cuts it); RunMethod writes them as lines.
+  std::vector<TCircleResult> FPendingResults;
+  // The snapshot the last circle command cut its circles with; the circles it
+  // kept hold it too.
+  std::shared_ptr<const TCircleSolver> FSolver;
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
   std::vector<std::string> SliceTable;
@@ -126,12 +163,21 @@ public:
   // Stage "circle validation" for one centre and radius: appends a valid
   // circle to FCircles and answers it, else nullptr.
   TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);
+  // Appends a circle that passed the validation to FCircles and answers it.
+  TSlipCircle* AddCircle(const TValidCircle& circle);
   // The end of the circle validation after all centres: progress, centre grid
   // cleared, messages. False when no circle is valid.
   bool FinishCircleValidation();
-  // Stage "slicing": CutCircleIntoSlices over FCircles.
-  void SliceCircles();
-  // Stage "method run" by FMethod.
+  // Stage "slicing", with the method of every circle: each circle of FCircles
+  // is cut and solved in working memory; those that cannot be cut leave the
+  // list (the first refused for its slice count is named in a line), the
+  // others keep their geometry and wait in FPendingResults for the method
+  // stage. With `poll` the cancel button is looked at between circles; false
+  // when it was pressed (the circles not yet cut stay, and no result waits).
+  bool SliceCircles(TCancelPoll* poll = nullptr);
+  // Stage "method run" by FMethod: the results of the slicing stage become the
+  // result lines (with the method's messages); circles that did not come
+  // through it are solved on their Slices().
   void RunMethod();
   // Stage "critical choice": false (with its message) when there is no valid FOS.
   // Without `janbuLines` the Janbu values land in LastRun only, for commands
@@ -149,8 +195,9 @@ public:
   void RunCircleStages();
 
   // --- Slicing --------------------------------------------------------------
-  // Cuts every circle of the list into slices with their loads; removes the
-  // circles that cannot be cut (base outside the soils, too shallow a slice).
+  // Cuts every circle of the list into slices with their loads, kept in each
+  // circle; removes the circles that cannot be cut (base outside the soils,
+  // too shallow a slice).
   void CutCircleIntoSlices(TCircleList& circles);
   // Cuts one circle; false when it is rejected (its slices are then freed).
   bool SliceOneCircle(TSlipCircle& circle);
@@ -163,13 +210,16 @@ public:
 
   // --- Methods of slices --------------------------------------------------
   double OrdinaryFosOfCircle(TSlipCircle& circle);
-  void CalcOrdinary(std::vector<std::string>& results, TCircleList& circles);
-  void CalcJanbu(std::vector<std::string>& results, TCircleList& circles);
-  void CalcBishop(std::vector<std::string>& results, TCircleList& circles, bool malpha);
-  void CalcCarter(std::vector<std::string>& results, TCircleList& circles, bool malpha);
-  void CalcMorgensternPrice(std::vector<std::string>& results, TCircleList& circles);
+  void CalcOrdinary(TResultList& results, TCircleList& circles);
+  void CalcJanbu(TResultList& results, TCircleList& circles);
+  void CalcBishop(TResultList& results, TCircleList& circles, bool malpha);
+  void CalcCarter(TResultList& results, TCircleList& circles, bool malpha);
+  void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
   // f(x) of the interslice function type FFunctionType.
   double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;
+  // The messages of Morgenstern-Price for circle `index` (from 0) and the
+  // progress bar at it.
+  void AddMorgensternPriceLines(const TCircleResult& result, std::int32_t index);
 
   // --- Texts ------------------------------------------------------------------
   // "1.235;2"
@@ -189,11 +239,14 @@ public:
   void CommonEnding();
 
 private:
-  void AddResult(std::vector<std::string>& results, double fos, std::int32_t index, bool sentinel);
-  void ClearResults(std::vector<std::string>& results);
+  static void AddResult(TResultList& results, double fos, std::int32_t index, bool sentinel) {
+    results.push_back({fos, index, sentinel});
+  }
+  static void ClearResults(TResultList& results) { results.clear(); }
   void ReportError(const std::string& message);
 
   IAnalysisHost* FHost;
+  std::unique_ptr<TWorkerPool> FPool;
   TSoilTable FSoilTable;
   TXYPointList FWorkList;
   double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
@@ -204,9 +257,26 @@ private:
 // Crossings of the circle with the ground-surface segments (segment mode), each
 // tagged with its 1-based segment, sorted by x then y, coinciding neighbours
 // dropped. `list` is reset first. With `index` (built over `surface`) only the
-// segments within the circle's x range are tried.
+// segments within the circle's x range are tried. `scratch` is working memory.
 void CircleSurfaceCrossings(const TDoublePointArr& surface, const TDoublePoint& centre, double radius,
-                            TXYPointList& list, const TGroundIndex* index = nullptr);
+                            TXYPointList& list, const TGroundIndex* index = nullptr,
+                            std::vector<TCrossingHit>* scratch = nullptr);
+
+// Working memory of the circle validation on one thread.
+struct TValidationScratch {
+  TXYPointList Work;
+  std::vector<TCrossingHit> Hits;
+};
+
+// Stage "circle validation" of one centre and radius without the analysis
+// object, so worker threads can run it: true, with the circle in `out`, when
+// the circle is valid for `direction`. `work` and `hits` are working memory.
+bool ValidateCircleGeometry(const TDoublePointArr& surface, const TGroundIndex& ground, std::int32_t direction,
+                            const TDoublePoint& centre, double radius, TXYPointList& work,
+                            std::vector<TCrossingHit>& hits, TValidCircle& out);
+// The same on the crossings CircleSurfaceCrossings left in `work`.
+bool ValidCircleOnCrossings(const TDoublePointArr& surface, std::int32_t direction, const TDoublePoint& centre,
+                            double radius, const TXYPointList& work, TValidCircle& out);
 
 // Janbu's correction factor f0 of a circle.
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);

@@ -57,7 +57,8 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   a.BuildSoilPolygons(a.SoilPolygons);
   host.SetEditMode(emIdle);
   const TSoilTable soils(a.Section.FSoils);
-  const TSurfaceSection sec = TSurfaceSection::From(a, soils);
+  const TPreparedSurfaceSection prepared(a, soils);
+  const TSurfaceSection& sec = prepared.Section();
   const TDoublePointArr& ground = a.Section.SurfacePoints;
   const TDoublePoint first = a.Section.SurfaceFirstPoint();
   const TDoublePoint last = a.Section.SurfaceLastPoint();
@@ -76,12 +77,16 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
 
   std::string error;
   try {
-    std::unique_ptr<TTrialSurface> best;
-    double bestFos = 0.0;
-    std::int32_t made = 0;
+    // The attempts are drawn here, in the order of the random source: which
+    // are accepted does not depend on any factor of safety. The accepted
+    // wedges are then solved on the worker threads, each into its own place.
+    struct TWedge {
+      TDoublePoint EL, P1, P2, ER;
+    };
+    std::vector<TWedge> wedges;
     std::int32_t rejected = 0;
     bool gaveUp = false;
-    while (made < wanted) {
+    while (static_cast<std::int32_t>(wedges.size()) < wanted) {
       if (host.Cancelled()) {
         summary.Cancelled = true;
         break;
@@ -115,30 +120,60 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
         continue;
       }
       rejected = 0;
-      auto t = TTrialSurface::CreateBlock(4, a.FDirection, a.FNumSlices, a.Section.MapScale, sec, eL, p1, p2, eR);
+      wedges.push_back({eL, p1, p2, eR});
+    }
+
+    const auto makeSurface = [&](const TWedge& w, TSurfaceScratch* scratch) {
+      auto t = TTrialSurface::CreateBlock(4, a.FDirection, a.FNumSlices, a.Section.MapScale, sec, w.EL, w.P1, w.P2,
+                                          w.ER);
       t->FWaterLine = a.WaterLinePoints();
+      t->FScratch = scratch;
       t->MakeSlices(ground, a.Section.Loads);
-      const double fos = t->IterativeFos();
-      summary.Results.push_back(FormatGeneral(fos) + ";" + std::to_string(made));
-      if (made == 0 || fos < bestFos) {
-        best = std::move(t);
-        bestFos = fos;
+      return t;
+    };
+    std::vector<double> fos(wedges.size(), SurfaceFosSentinel);
+    std::vector<std::uint8_t> solved(wedges.size(), 0);
+    TWorkerPool& pool = a.Workers();
+    std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    const bool complete = pool.ForEach(
+        wedges.size(), 1,
+        [&](std::size_t k, std::int32_t worker) {
+          fos[k] = makeSurface(wedges[k], &scratch[static_cast<std::size_t>(worker)])->IterativeFos();
+          solved[k] = 1;
+        },
+        [&](std::size_t done) {
+          host.ProgressSetPosition(static_cast<std::int32_t>(done));
+          host.ProcessMessages();
+          return !host.Cancelled();
+        });
+    if (!complete) summary.Cancelled = true;
+
+    // The surfaces solved in order before a cancel count, as they were made.
+    std::int32_t made = 0;
+    std::size_t best = 0;
+    double bestFos = 0.0;
+    for (std::size_t k = 0; k < wedges.size() && solved[k]; ++k) {
+      summary.Results.push_back(FormatGeneral(fos[k]) + ";" + std::to_string(made));
+      if (made == 0 || fos[k] < bestFos) {
+        best = k;
+        bestFos = fos[k];
       }
       ++made;
-      host.ProgressSetPosition(made);
-      host.ProcessMessages();
     }
+    host.ProgressSetPosition(made);
     summary.Surfaces = made;
     if (gaveUp)
       host.InfoAdd(fmt::format("No admissible block surface was found in {} attempts ({} of {} surfaces made).",
                                MaxBlockAttempts, made, wanted));
     host.InfoAdd("Done calculating slip surfaces.");
     host.ProgressSetPosition(0);
-    if (best && bestFos < SurfaceFosSentinel) {
-      DrawTrialSurface(a, best->FSlices);
+    if (made > 0 && bestFos < SurfaceFosSentinel) {
+      // The critical wedge is cut again for its drawing.
+      const auto t = makeSurface(wedges[best], nullptr);
+      DrawTrialSurface(a, t->FSlices);
       summary.MinimumFos = bestFos;
-      summary.CriticalPoints = best->Points();
-      summary.CriticalSlices = static_cast<std::int32_t>(best->FSlices.size());
+      summary.CriticalPoints = t->Points();
+      summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());
       summary.Completed = true;
       host.InfoAdd("F.O.S. : " + FormatFixed(bestFos, 10, 3));
     } else {

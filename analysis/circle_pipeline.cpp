@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "analysis/analysis.h"
+#include "analysis/cancel_poll.h"
+#include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 
@@ -72,35 +74,63 @@ bool TAnalysis::CheckSection() {
   return true;
 }
 
-TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return nullptr;
-  if (!(radius > 0.0)) return nullptr;  // no circle, whatever the ground
-  const TDoublePointArr& s = Section.SurfacePoints;
-  if (s.size() < 2) return nullptr;
-  // One end of the ground must lie outside the circle, on the side the mass moves from.
-  if (FDirection == 0) {
-    if (ageom::Distance2D(centre, s.front()) < radius) return nullptr;
-  } else if (FDirection == 1) {
-    if (ageom::Distance2D(centre, s.back()) < radius) return nullptr;
-  } else {
-    return nullptr;
-  }
-  CircleSurfaceCrossings(s, centre, radius, FWorkList, &GroundIndex());
-  if (FWorkList.Count() != 2) return nullptr;
-  const TXYPoint& a = FWorkList.Get(1);
-  const TXYPoint& b = FWorkList.Get(2);
+namespace {
+
+// Whether the centre and radius can make a circle at all, and the ground end
+// on the side the mass moves from lies outside it.
+bool CircleMayBeValid(const TDoublePointArr& s, std::int32_t direction, const TDoublePoint& centre, double radius) {
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) return false;
+  if (!(radius > 0.0)) return false;  // no circle, whatever the ground
+  if (s.size() < 2) return false;
+  if (direction == 0) return !(ageom::Distance2D(centre, s.front()) < radius);
+  if (direction == 1) return !(ageom::Distance2D(centre, s.back()) < radius);
+  return false;
+}
+
+}  // namespace
+
+bool ValidCircleOnCrossings(const TDoublePointArr& s, std::int32_t direction, const TDoublePoint& centre,
+                            double radius, const TXYPointList& work, TValidCircle& out) {
+  if (!CircleMayBeValid(s, direction, centre, radius)) return false;
+  if (work.Count() != 2) return false;
+  const TXYPoint& a = work.Get(1);
+  const TXYPoint& b = work.Get(2);
   // The slicer takes the lower crossing of each vertical as the base, so both
   // ends must lie on the lower half of the circle.
-  if (a.Y > centre.y || b.Y > centre.y) return nullptr;
+  if (a.Y > centre.y || b.Y > centre.y) return false;
+  out.Centre = {centre.x, centre.y, 0.0};
+  out.Radius = radius;
+  out.Entry = a;
+  out.Exit = b;
+  return true;
+}
+
+bool ValidateCircleGeometry(const TDoublePointArr& s, const TGroundIndex& ground, std::int32_t direction,
+                            const TDoublePoint& centre, double radius, TXYPointList& work,
+                            std::vector<TCrossingHit>& hits, TValidCircle& out) {
+  if (!CircleMayBeValid(s, direction, centre, radius)) return false;
+  CircleSurfaceCrossings(s, centre, radius, work, &ground, &hits);
+  return ValidCircleOnCrossings(s, direction, centre, radius, work, out);
+}
+
+TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
   auto circle = std::make_unique<TSlipCircle>();
-  circle->FEntry = {a.X, a.Y, 0.0};
-  circle->FExit = {b.X, b.Y, 0.0};
-  circle->FCenter = {centre.x, centre.y, 0.0};
-  circle->FRadius = radius;
-  circle->FFirstIndex = a.Segment;
-  circle->FLastIndex = b.Segment;
+  circle->FEntry = {v.Entry.X, v.Entry.Y, 0.0};
+  circle->FExit = {v.Exit.X, v.Exit.Y, 0.0};
+  circle->FCenter = v.Centre;
+  circle->FRadius = v.Radius;
+  circle->FFirstIndex = v.Entry.Segment;
+  circle->FLastIndex = v.Exit.Segment;
   FCircles.push_back(std::move(circle));
   return FCircles.back().get();
+}
+
+TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {
+  TValidCircle v;
+  std::vector<TCrossingHit> hits;
+  if (!ValidateCircleGeometry(Section.SurfacePoints, GroundIndex(), FDirection, centre, radius, FWorkList, hits, v))
+    return nullptr;
+  return AddCircle(v);
 }
 
 const TGroundIndex& TAnalysis::GroundIndex() {
@@ -109,7 +139,7 @@ const TGroundIndex& TAnalysis::GroundIndex() {
 }
 
 void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre, double radius,
-                            TXYPointList& list, const TGroundIndex* index) {
+                            TXYPointList& list, const TGroundIndex* index, std::vector<TCrossingHit>* scratch) {
   list.Reset();
   std::size_t first = 0, last = s.size() < 2 ? 0 : s.size() - 1;
   if (index != nullptr && index->Covers(s)) {
@@ -121,11 +151,10 @@ void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre
   // segment shorter than that reports the crossing of its neighbour too. Of
   // the coinciding crossings one is kept; it should name the segment that
   // holds the point, or the ground between the crossings is misread.
-  struct THit {
-    TXYPoint P;
-    bool OnSegment;
-  };
-  std::vector<THit> hits;
+  using THit = TCrossingHit;
+  std::vector<THit> own;
+  std::vector<THit>& hits = scratch != nullptr ? *scratch : own;
+  hits.clear();
   for (std::size_t k = first; k < last; ++k) {
     TDoublePoint r[2];
     const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r[0], r[1]);
@@ -171,9 +200,85 @@ bool TAnalysis::FinishCircleValidation() {
   return true;
 }
 
-void TAnalysis::SliceCircles() { CutCircleIntoSlices(FCircles); }
+TWorkerPool& TAnalysis::Workers() {
+  const std::int32_t want = FThreads > 0 ? FThreads : TWorkerPool::HardwareThreads();
+  if (!FPool || FPool->Size() != want) {
+    FPool.reset();
+    FPool = std::make_unique<TWorkerPool>(want);
+  }
+  return *FPool;
+}
+
+bool TAnalysis::SliceCircles(TCancelPoll* poll) {
+  FPendingResults.clear();
+  FSolver = std::make_shared<const TCircleSolver>(*this);
+  const TCircleSolver& solver = *FSolver;
+  const std::size_t n = FCircles.size();
+  std::vector<TCircleOutcome> outcomes(n);
+  std::vector<std::uint8_t> evaluated(n, 0);
+  TWorkerPool& pool = Workers();
+  std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
+  // From the last circle to the first, as the slicing has always gone.
+  const std::int32_t start = FHost->ProgressPosition();
+  const bool complete = pool.ForEach(
+      n, 16,
+      [&](std::size_t k, std::int32_t worker) {
+        const std::size_t i = n - 1 - k;
+        outcomes[i] = solver.Evaluate(*FCircles[i], FCircles[i]->FRandomSlices, scratch[static_cast<std::size_t>(worker)]);
+        evaluated[i] = 1;
+      },
+      [&](std::size_t done) {
+        FHost->ProgressSetPosition(start + static_cast<std::int32_t>(done));
+        return poll == nullptr || !poll->Cancelled();
+      });
+  if (complete) FHost->ProgressSetPosition(start + static_cast<std::int32_t>(n));
+  // A cancel pressed after the last look of the run (a short run has none)
+  // still stops the command here, before any result is shown.
+  const bool cancelled = !complete || (poll != nullptr && poll->Cancelled(true));
+  // The list closed up once: the circles that could not be cut go. One line
+  // names the first refused for its slice count, however many are.
+  std::int32_t tooMany = 0;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (evaluated[i]) {
+      const TCircleOutcome& o = outcomes[i];
+      if (o.Cut != TCircleOutcome::TCut::Sliced) {
+        if (o.Cut == TCircleOutcome::TCut::TooManySlices && tooMany == 0) tooMany = static_cast<std::int32_t>(i) + 1;
+        continue;
+      }
+      FPendingResults.push_back(o.Result);
+    }
+    FCircles[i]->FSolver = FSolver;
+    FCircles[kept++] = std::move(FCircles[i]);
+  }
+  FCircles.resize(kept);
+  FCircles.shrink_to_fit();
+  if (cancelled) {
+    FPendingResults.clear();
+    return false;
+  }
+  if (tooMany > 0) FHost->InfoAdd(TooManySlicesLine(tooMany));
+  return true;
+}
 
 void TAnalysis::RunMethod() {
+  if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && FSolver &&
+      FSolver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
+    ClearResults(FResults);
+    const bool mp = FMethod == mtMorgensternPrice;
+    if (mp) {
+      FHost->ProgressSetPosition(0);
+      FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
+    }
+    for (std::size_t i = 0; i < FPendingResults.size(); ++i) {
+      const TCircleResult& r = FPendingResults[i];
+      if (mp) AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
+      if (r.HasLine) AddResult(FResults, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
+    }
+    FPendingResults.clear();
+    return;
+  }
+  FPendingResults.clear();
   switch (FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;
@@ -193,19 +298,19 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
     FHost->InfoAdd("*** No valid FS was calculated ***");
     return false;
   }
+  // The values as their lines show them: of two that read alike the first wins.
   std::size_t line = 0;
-  if (!ReadResultLine(FResults[0], fos, index)) index = -1;
+  fos = FResults[0].ShownFos();
+  index = FResults[0].Index;
   for (std::size_t i = 1; i < FResults.size(); ++i) {
-    double f = 0.0;
-    std::int32_t k = 0;
-    if (!ReadResultLine(FResults[i], f, k)) continue;
-    if (index < 0 || f < fos) {
+    const double f = FResults[i].ShownFos();
+    if (f < fos) {
       fos = f;
-      index = k;
+      index = FResults[i].Index;
       line = i;
     }
   }
-  const bool sentinel = line < FResultSentinels.size() && FResultSentinels[line];
+  const bool sentinel = FResults[line].Sentinel;
   if (index < 0 || index >= static_cast<std::int32_t>(FCircles.size()) || sentinel) {
     // A failure value (500, 100) is no factor of safety to present.
     FHost->InfoAdd("*** No valid FS was calculated ***");
@@ -227,10 +332,11 @@ void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos, std::int32_t 
   FHost->ClearResultLayers();
   SliceTable.clear();
   std::int32_t k = 0;
-  for (const auto& slice : c.FSlices) {
+  // The critical circle is cut again for its slice figures and table.
+  for (const TSlice& slice : c.Slices()) {
     ++k;
-    FHost->AddSliceFigure(*slice, k, slice->Outline());
-    SliceTable.push_back(SliceTableLine(*slice, k));
+    FHost->AddSliceFigure(slice, k, slice.Outline());
+    SliceTable.push_back(SliceTableLine(slice, k));
   }
   if (minimumLine) AddMinimumLine(fos);
   FHost->AddLine(c.FEntry, c.FCenter, clGray, LayerResults);
@@ -327,16 +433,6 @@ std::string TAnalysis::SliceTableLine(const TSlice& s, std::int32_t number) {
   return fmt::format("{};{};{};{};{};{};{};{};{};{}", number, g(s.FWidth), g(s.FHeight), g(s.FAlpha),
                      g(s.FBaseLength), g(s.FWeight), g(s.FPoreForce), g(s.FPondedForce), g(s.FLoad),
                      g(s.FPressureHead));
-}
-
-void TAnalysis::ClearResults(std::vector<std::string>& results) {
-  results.clear();
-  if (&results == &FResults) FResultSentinels.clear();
-}
-
-void TAnalysis::AddResult(std::vector<std::string>& results, double fos, std::int32_t index, bool sentinel) {
-  results.push_back(ResultLine(fos, index));
-  if (&results == &FResults) FResultSentinels.push_back(sentinel);
 }
 
 }  // namespace orv

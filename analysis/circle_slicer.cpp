@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "analysis/analysis.h"
+#include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 
 namespace orv {
@@ -14,13 +15,16 @@ std::string TooManySlicesLine(std::int32_t number) {
 }
 
 void TAnalysis::CutCircleIntoSlices(TCircleList& circles) {
+  const TCircleSolver solver(*this);
+  TCircleScratch scratch;
   // One line names the first circle refused for its slice count, however many are.
   std::int32_t tooMany = 0;
   // From the last to the first, so removing a circle does not disturb the walk.
   for (std::size_t i = circles.size(); i-- > 0;) {
     FHost->ProgressSetPosition(FHost->ProgressPosition() + 1);
-    if (!SliceOneCircle(*circles[i])) {
-      if (FTooManySlices) tooMany = static_cast<std::int32_t>(i) + 1;
+    bool refused = false;
+    if (!solver.Cut(*circles[i], scratch, circles[i]->FSlices, refused)) {
+      if (refused) tooMany = static_cast<std::int32_t>(i) + 1;
       circles.erase(circles.begin() + static_cast<std::ptrdiff_t>(i));
       circles.shrink_to_fit();
     }
@@ -29,25 +33,33 @@ void TAnalysis::CutCircleIntoSlices(TCircleList& circles) {
 }
 
 bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
-  circle.ClearSlices();
+  const TCircleSolver solver(*this);
+  TCircleScratch scratch;
   FTooManySlices = false;
-  const TDoublePointArr& surface = Section.SurfacePoints;
-  const TGroundIndex& ground = GroundIndex();
-  const std::int32_t mapScale = Section.MapScale;
+  return solver.Cut(circle, scratch, circle.FSlices, FTooManySlices);
+}
+
+bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices,
+                        bool& tooMany) const {
+  slices.clear();
+  tooMany = false;
+  const TDoublePointArr& surface = FSection.SurfacePoints;
+  const TGroundIndex& ground = FGround;
+  const std::int32_t mapScale = FSection.MapScale;
   const double scale = mapScale * 0.001;
   const TDoublePoint entry = circle.FEntry;
   const TDoublePoint exit = circle.FExit;
   const TDoublePoint centre = circle.FCenter;
   const double radius = circle.FRadius;
-  const TDoublePointArr* water = WaterLinePoints();
+  const TDoublePointArr* water = WaterLine();
   const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
 
   // --- Break points -----------------------------------------------------------
-  TXYPointList& list = FWorkList;
+  TXYPointList& list = scratch.Breaks;
   list.Reset();
   list.Add(entry.x, entry.y);
   list.Add(exit.x, exit.y);
-  for (const TSoilProfileData& p : Section.Profiles) {
+  for (const TSoilProfileData& p : FSection.Profiles) {
     const std::size_t n = p.Points.size();
     for (std::size_t k = 0; k < n && n >= 2; ++k) {
       const TDoublePoint& a = p.Points[k];
@@ -73,7 +85,7 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     const TDoublePoint& g = surface[k];
     if (inSpan(g.x) && GroundBendsAt(surface, k)) list.Add(g.x, g.y);
   }
-  for (const TLoadData& load : Section.Loads)
+  for (const TLoadData& load : FSection.Loads)
     for (const TDoublePoint& p : load.Points)
       if (inSpan(p.x)) list.Add(p.x, p.y);
   if (water != nullptr) {
@@ -126,28 +138,27 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     const double dx = x - centre.x;
     const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
 
-    auto slice = std::make_unique<TSlice>();
-    TSlice& s = *slice;
-    s.FNumber = circle.SliceCount();
+    const std::int32_t number = static_cast<std::int32_t>(slices.size());
+    TSlice& s = slices.emplace_back();
+    s.FNumber = number;
     s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
     s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
     s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
     s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     s.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);
     s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
-    s.FindMaterial(Section.Profiles);
+    s.FindMaterial(FProfiles);
     // Base outside every soil, or in one without a soil record, or too shallow.
-    if (s.FMaterial <= 0 || !FSoilTable.Valid(s.FMaterial)) return false;
+    if (s.FMaterial <= 0 || !FSoils.Valid(s.FMaterial)) return false;
     if (static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth)) return false;
-    s.FPhi = static_cast<float>(FSoilTable.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
-    s.FCohesion = static_cast<float>(FSoilTable.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
+    s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
+    s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
     s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
     s.BuildPolygon(prevTop, top, base, prevBase);
-    if (!s.ComputeWeight(SoilPolygons, FSoilTable, water, scale, Section.WaterPolygon)) return false;
-    s.ApplyDistributedLoads(Section.Loads);
+    if (!s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)) return false;
+    s.ApplyDistributedLoads(FSection.Loads);
     s.ComputePoreForce(water, mapScale);
     s.ComputeTopWaterForce(water, mapScale);
-    circle.FSlices.push_back(std::move(slice));
     prevTop = top;
     prevBase = base;
     return true;
@@ -163,7 +174,7 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     planned += std::max<std::int64_t>(1, SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / span));
   if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
   if (planned > MaxSlicesPerCircle) {
-    FTooManySlices = true;
+    tooMany = true;
     return false;
   }
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -171,7 +182,7 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
     const std::int32_t n = SafeRound(slicesWanted * dx / span);
     if (n <= 0) {
       if (!makeSlice(pts[i + 1].X)) {
-        circle.ClearSlices();
+        slices.clear();
         return false;
       }
       left = pts[i + 1].X;
@@ -180,7 +191,7 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
       for (std::int32_t k = 1; k <= n; ++k) {
         right = left + k * dx / n;
         if (!makeSlice(right)) {
-          circle.ClearSlices();
+          slices.clear();
           return false;
         }
       }

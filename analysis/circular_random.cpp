@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/cancel_poll.h"
+#include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
@@ -141,26 +143,32 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
 }
 
 bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
-                       TXYPointList& work, const TGroundIndex* groundIndex, bool* tooManySlices) {
-  const TSectionData& sec = an.Section;
+                       bool* tooManySlices) {
+  // Its top angles read against the movement already: the methods must not
+  // mirror them again.
+  circle.FTopAnglesAgainstMovement = true;
+  const TCircleSolver solver(an, &soils);
+  TCircleScratch scratch;
+  bool tooMany = false;
+  const bool ok = solver.CutRandom(circle, slices, scratch, circle.FSlices, tooMany);
+  if (tooManySlices != nullptr) *tooManySlices = tooMany;
+  return ok;
+}
+
+bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch,
+                              TSliceList& slices, bool& tooMany) const {
+  const TSectionData& sec = FSection;
   const TDoublePointArr& surface = sec.SurfacePoints;
-  TGroundIndex ownIndex;
-  if (groundIndex == nullptr || !groundIndex->Covers(surface)) {
-    ownIndex.Assign(surface);
-    groundIndex = &ownIndex;
-  }
-  const TGroundIndex& ground = *groundIndex;
-  if (tooManySlices != nullptr) *tooManySlices = false;
+  const TGroundIndex& ground = FGround;
+  tooMany = false;
   const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
   const TDoublePoint centre = circle.FCenter;
   const double R = circle.FRadius;
   const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
-  circle.FSlices.clear();
-  // Its top angles read against the movement already (below): the methods
-  // must not mirror them again.
-  circle.FTopAnglesAgainstMovement = true;
+  slices.clear();
 
   // Break points.
+  TXYPointList& work = scratch.Breaks;
   work.Reset();
   work.Add(entry.x, entry.y);
   work.Add(exit.x, exit.y);
@@ -191,7 +199,7 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
   for (const auto& load : sec.Loads)
     for (const auto& p : load.Points)
       if (inSpan(p.x)) work.Add(p.x, p.y);
-  const TDoublePointArr* water = an.WaterLinePoints();
+  const TDoublePointArr* water = WaterLine();
   if (water != nullptr) {
     for (std::size_t i = 0; i + 1 < water->size(); ++i) {
       const TDoublePoint& w1 = (*water)[i];
@@ -221,7 +229,7 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
   const double span = exit.x - entry.x;
   if (!(span > 0.0)) return false;
   const double scale = sec.MapScale * 0.001;
-  const std::int32_t direction = an.FDirection;
+  const std::int32_t direction = FDirection;
   // The vertical probe for the ground starts below the whole surface, at x
   // kept within the ground's extent.
   double minY = -1000.0;
@@ -241,42 +249,41 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
     TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, h2)), 0.0};
     if (std::fabs(base.y - top.y) < 0.0001) base.y = top.y;
 
-    auto slice = std::make_unique<TSlice>();
-    TSlice& sl = *slice;
-    sl.FNumber = circle.SliceCount();
+    const std::int32_t number = static_cast<std::int32_t>(slices.size());
+    TSlice& sl = slices.emplace_back();
+    sl.FNumber = number;
     sl.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, direction));
     sl.FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
     sl.FTopMid = TDoublePoint{(prevTop.x + top.x) / 2.0, (prevTop.y + top.y) / 2.0, 0.0};
     sl.FBaseMid = TDoublePoint{(prevBase.x + base.x) / 2.0, (prevBase.y + base.y) / 2.0, 0.0};
     sl.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);
     sl.FHeight = static_cast<float>(ageom::PointDistance(sl.FTopMid, sl.FBaseMid) * scale);
-    sl.FindMaterial(sec.Profiles);
-    if (sl.FMaterial < 1 || !soils.Valid(sl.FMaterial)) return false;
-    sl.FPhi = static_cast<float>(soils.Phi(sl.FMaterial));
-    sl.FCohesion = static_cast<float>(soils.Cohesion(sl.FMaterial));
+    sl.FindMaterial(FProfiles);
+    if (sl.FMaterial < 1 || !FSoils.Valid(sl.FMaterial)) return false;
+    sl.FPhi = static_cast<float>(FSoils.Phi(sl.FMaterial));
+    sl.FCohesion = static_cast<float>(FSoils.Cohesion(sl.FMaterial));
     sl.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
     sl.BuildPolygon(prevTop, top, base, prevBase);
-    if (!sl.ComputeWeight(an.SoilPolygons, soils, water, scale, sec.WaterPolygon)) return false;
+    if (!sl.ComputeWeight(FPrepared, FSoils, water, scale, sec.WaterPolygon, scratch.Slice)) return false;
     sl.ApplyDistributedLoads(sec.Loads);
     sl.ComputePoreForce(water, sec.MapScale);
     sl.ComputeTopWaterForce(water, sec.MapScale);
-    circle.FSlices.push_back(std::move(slice));
     prevTop = top;
     prevBase = base;
     return true;
   };
 
   // Pieces of interval i: its share of the slices, at least 1 and at most
-  // `slices` (the share of one interval never exceeds it).
+  // `count` (the share of one interval never exceeds it).
   const auto pieces = [&](std::int32_t i) {
-    const double share = slices * (work.Get(i + 1).X - work.Get(i).X) / span;
+    const double share = count * (work.Get(i + 1).X - work.Get(i).X) / span;
     const double n = std::isfinite(share) ? std::nearbyint(share) : 0.0;
-    return n <= 0.0 ? 0 : static_cast<std::int32_t>(std::min<double>(n, slices));
+    return n <= 0.0 ? 0 : static_cast<std::int32_t>(std::min<double>(n, count));
   };
   std::int64_t planned = 0;
   for (std::int32_t i = 1; i < work.Count(); ++i) planned += std::max(pieces(i), 1);
   if (planned > MaxSlicesPerCircle) {
-    if (tooManySlices != nullptr) *tooManySlices = true;
+    tooMany = true;
     return false;
   }
 
@@ -298,11 +305,11 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
       left = last;
     }
     if (!ok) {
-      circle.ClearSlices();
+      slices.clear();
       return false;
     }
   }
-  return !circle.FSlices.empty();
+  return !slices.empty();
 }
 
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
@@ -353,46 +360,97 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     const float chord = RandomChordLength(surface);
     const TSoilTable soils(an.Section.FSoils);
     TXYPointList work;
-    const TGroundIndex& ground = an.GroundIndex();
+    an.FSolver = std::make_shared<const TCircleSolver>(an, &soils);
+    an.FPendingResults.clear();
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
     bool toldTooMany = false;  // the slice-count line is written once
+    TWorkerPool& pool = an.Workers();
+    std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    TCancelPoll poll(host);
+    std::vector<std::unique_ptr<TSlipCircle>> batch;
+    std::vector<TCircleOutcome> outcomes;
     random.Randomize();
+    // The candidates are drawn here, a batch at a time, in the order the
+    // trials draw them from the random source; the worker threads cut and
+    // solve a batch; its circles are then taken in order until the count is
+    // reached (the rest of the batch is not used).
     while (counter < count) {
       host.ProcessMessages();
       if (host.Cancelled()) {
         ClearResultLines(an);
         return;
       }
-      host.ProgressSetPosition(counter + 1);
-      const auto cand = DrawRandomCandidate(surface, an.FDirection, ranges, chord, random, work);
-      if (!cand || dropped >= MaxRandomDraws) {
+      const std::size_t remaining = static_cast<std::size_t>(count - counter);
+      const std::size_t wanted = std::min(remaining + remaining / 8 + 1, 256 * static_cast<std::size_t>(pool.Size()));
+      batch.clear();
+      bool drawFailed = false;
+      while (batch.size() < wanted) {
+        const auto cand = DrawRandomCandidate(surface, an.FDirection, ranges, chord, random, work);
+        if (!cand) {
+          drawFailed = true;
+          break;
+        }
+        auto circle = std::make_unique<TSlipCircle>();
+        circle->FCenter = cand->Centre;
+        circle->FRadius = cand->Radius;
+        circle->FEntry = cand->Entry;
+        circle->FExit = cand->Exit;
+        circle->FFirstIndex = cand->FirstIndex;
+        circle->FLastIndex = cand->LastIndex;
+        // Its top angles read against the movement already: the methods must
+        // not mirror them again.
+        circle->FTopAnglesAgainstMovement = true;
+        circle->FRandomSlices = slices;
+        batch.push_back(std::move(circle));
+      }
+      outcomes.assign(batch.size(), {});
+      const bool evaluated = pool.ForEach(
+          batch.size(), 4,
+          [&](std::size_t k, std::int32_t worker) {
+            outcomes[k] = an.FSolver->Evaluate(*batch[k], slices, scratch[static_cast<std::size_t>(worker)]);
+          },
+          [&](std::size_t) { return !poll.Cancelled(); });
+      if (!evaluated) {
+        ClearResultLines(an);
+        return;
+      }
+      for (std::size_t k = 0; k < batch.size() && counter < count; ++k) {
+        if (dropped >= MaxRandomDraws) {
+          ClearResultLines(an);
+          host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
+          return;
+        }
+        // Every circle cut counts as analysed, the dropped ones included.
+        ++an.LastRun.ValidCircles;
+        const TCircleOutcome& outcome = outcomes[k];
+        if (outcome.Cut != TCircleOutcome::TCut::Sliced) {
+          const bool tooMany = outcome.Cut == TCircleOutcome::TCut::TooManySlices;
+          if (tooMany && !toldTooMany) {
+            host.InfoAdd(TooManySlicesLine(counter + 1));
+            toldTooMany = true;
+          }
+          ++dropped;
+          continue;
+        }
+        dropped = 0;
+        batch[k]->FId = counter;
+        batch[k]->FSolver = an.FSolver;
+        an.FCircles.push_back(std::move(batch[k]));
+        an.FPendingResults.push_back(outcome.Result);
+        ++counter;
+      }
+      host.ProgressSetPosition(std::min(counter + 1, count));
+      if (counter < count && (drawFailed || dropped >= MaxRandomDraws)) {
         ClearResultLines(an);
         host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
         return;
       }
-      auto circle = std::make_unique<TSlipCircle>();
-      circle->FId = counter;
-      circle->FCenter = cand->Centre;
-      circle->FRadius = cand->Radius;
-      circle->FEntry = cand->Entry;
-      circle->FExit = cand->Exit;
-      circle->FFirstIndex = cand->FirstIndex;
-      circle->FLastIndex = cand->LastIndex;
-      // Every circle cut counts as analysed, the dropped ones included.
-      ++an.LastRun.ValidCircles;
-      bool tooMany = false;
-      if (!SliceRandomCircle(an, soils, *circle, slices, work, &ground, &tooMany)) {
-        if (tooMany && !toldTooMany) {
-          host.InfoAdd(TooManySlicesLine(counter + 1));
-          toldTooMany = true;
-        }
-        ++dropped;
-        continue;
-      }
-      dropped = 0;
-      ++counter;
-      an.FCircles.push_back(std::move(circle));
+    }
+    // A cancel pressed while the last batch was evaluated stops here too.
+    if (poll.Cancelled(true)) {
+      ClearResultLines(an);
+      return;
     }
 
     ShowSearchResult(an, 2, false);

@@ -3,11 +3,12 @@
 #include "analysis/circular_search.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "analysis/cancel_poll.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
@@ -25,7 +26,7 @@ std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& 
 
 void ClearResultLines(TAnalysis& an) {
   an.FResults.clear();
-  an.FResultSentinels.clear();
+  an.FPendingResults.clear();
 }
 
 void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirst) {
@@ -43,50 +44,6 @@ void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirs
 
 namespace {
 
-// Polls the cancel button at most every few milliseconds while a long loop runs.
-class TCancelPoll {
-public:
-  explicit TCancelPoll(IAnalysisHost& host) : FHost(host), FLast(std::chrono::steady_clock::now()) {}
-  bool Cancelled(bool force = false) {
-    const auto now = std::chrono::steady_clock::now();
-    if (force || now - FLast >= std::chrono::milliseconds(20)) {
-      FLast = now;
-      FHost.ProcessMessages();
-    }
-    return FHost.Cancelled();
-  }
-
-private:
-  IAnalysisHost& FHost;
-  std::chrono::steady_clock::time_point FLast;
-};
-
-// The slicing stage with the cancel button looked at between circles. False
-// when cancelled.
-bool SliceWithCancel(TAnalysis& an, TCancelPoll& poll) {
-  IAnalysisHost& host = an.Host();
-  TCircleList& circles = an.FCircles;
-  bool cancelled = false;
-  std::int32_t tooMany = 0;
-  // From the last circle to the first, as the slicing stage does; rejected
-  // circles are freed at once and the list closed up once at the end.
-  for (std::size_t i = circles.size(); i-- > 0;) {
-    if (poll.Cancelled()) {
-      cancelled = true;
-      break;
-    }
-    host.ProgressSetPosition(host.ProgressPosition() + 1);
-    if (!an.SliceOneCircle(*circles[i])) {
-      if (an.LastCircleHadTooManySlices()) tooMany = static_cast<std::int32_t>(i) + 1;
-      circles[i].reset();
-    }
-  }
-  circles.erase(std::remove(circles.begin(), circles.end(), nullptr), circles.end());
-  circles.shrink_to_fit();
-  if (tooMany > 0 && !cancelled) host.InfoAdd(TooManySlicesLine(tooMany));
-  return !cancelled;
-}
-
 // Runs `body` as one grid command: edit mode idle and the selection tool
 // chosen first, the centre grid emptied at the end.
 template <class Body>
@@ -101,6 +58,15 @@ void RunGridCommand(TAnalysis& an, Body&& body) {
 }
 
 enum class TGridCommand { OnePoint, Tangent };
+
+// The radii of one node of the grid auto search.
+struct TGridNodeRadii {
+  bool Visited = false;   // a worker tried the node
+  bool TooLarge = false;  // the step exceeds the node's largest radius
+  bool Complete = false;  // the radii ended by themselves, not at a bound
+  std::size_t Tried = 0;  // radii tried
+  std::vector<TValidCircle> Circles;
+};
 
 // "Compute by one point" and "Compute by tangent to line".
 void RunGridCircles(TAnalysis& an, TGridCommand kind) {
@@ -160,25 +126,43 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       return;
     }
     ClearResultLines(an);
-    const std::int32_t nodes = CenterGridNodeCount(an.FCenterGrid);
-    host.ProgressSetMax(nodes);
+    const TDoublePointArr nodes = CenterGridNodes(an.FCenterGrid);
+    host.ProgressSetMax(static_cast<std::int32_t>(nodes.size()));
     TCancelPoll poll(host);
-    std::int32_t visited = 0;
-    for (const auto& row : an.FCenterGrid) {
-      for (const TDoublePoint& c : row) {
-        if (poll.Cancelled()) {
-          an.FCenterGrid.clear();
-          return;
-        }
-        const double r = kind == TGridCommand::OnePoint ? ageom::Distance2D(c, control)
-                                                         : DistanceToLine(lineA, lineB, c).value_or(0.0);
-        if (TSlipCircle* circle = an.ValidateCircle(c, r)) circle->ComputeAngles();
-        // The validation's end advances the bar for the last node.
-        if (++visited < nodes) host.ProgressSetPosition(host.ProgressPosition() + 1);
-      }
+    // Every node's circle is validated on the worker threads, each into its
+    // own place; the valid ones join the list in node order.
+    const TDoublePointArr& surface = sec.SurfacePoints;
+    const TGroundIndex& ground = an.GroundIndex();
+    const std::int32_t direction = an.FDirection;
+    std::vector<TValidCircle> valid(nodes.size());
+    std::vector<std::uint8_t> state(nodes.size(), 0);  // 0 not visited, 1 no circle, 2 a circle
+    TWorkerPool& pool = an.Workers();
+    std::vector<TValidationScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    const std::int32_t start = host.ProgressPosition();
+    const bool complete = pool.ForEach(
+        nodes.size(), 64,
+        [&](std::size_t k, std::int32_t worker) {
+          const TDoublePoint& c = nodes[k];
+          const double r = kind == TGridCommand::OnePoint ? ageom::Distance2D(c, control)
+                                                           : DistanceToLine(lineA, lineB, c).value_or(0.0);
+          TValidationScratch& w = scratch[static_cast<std::size_t>(worker)];
+          state[k] = ValidateCircleGeometry(surface, ground, direction, c, r, w.Work, w.Hits, valid[k]) ? 2 : 1;
+        },
+        [&](std::size_t done) {
+          host.ProgressSetPosition(start + static_cast<std::int32_t>(std::min(done, nodes.size() - 1)));
+          return !poll.Cancelled();
+        });
+    // The circles of the nodes visited in order before a cancel stay in the list.
+    for (std::size_t k = 0; k < nodes.size() && state[k] != 0; ++k)
+      if (state[k] == 2) an.AddCircle(valid[k])->ComputeAngles();
+    if (!complete) {
+      an.FCenterGrid.clear();
+      return;
     }
+    // The validation's end advances the bar for the last node.
+    host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);
     if (!an.FinishCircleValidation()) return;
-    if (!SliceWithCancel(an, poll)) return;
+    if (!an.SliceCircles(&poll)) return;
     const std::size_t left = an.FCircles.size();
     if (kind == TGridCommand::OnePoint) {
       if (left == 0) {
@@ -235,62 +219,106 @@ void Gridsearch1Click(TAnalysis& an) {
     }
     ClearResultLines(an);
     const TDoublePointArr& surface = sec.SurfacePoints;
-    const std::int32_t nodes = CenterGridNodeCount(an.FCenterGrid);
-    host.ProgressSetMax(nodes);
+    const TDoublePointArr nodes = CenterGridNodes(an.FCenterGrid);
+    host.ProgressSetMax(static_cast<std::int32_t>(nodes.size()));
     TCancelPoll poll(host);
-    TXYPointList work;
     const TGroundIndex& ground = an.GroundIndex();
-    std::int32_t counter = 0;
-    std::int32_t visited = 0;
-    std::size_t tried = 0;  // radii of every node so far
-    for (const auto& row : an.FCenterGrid) {
-      for (const TDoublePoint& c : row) {
-        if (poll.Cancelled()) {
-          an.FCenterGrid.clear();
-          return;
-        }
-        const double r0 = std::min(ageom::Distance2D(c, sec.SurfaceFirstPoint()),
-                                   ageom::Distance2D(c, sec.SurfaceLastPoint()));
-        if (delta > r0) {
-          host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
-          an.FCenterGrid.clear();
-          return;
-        }
-        bool stop = false;
-        ForEachSearchRadius(r0, delta, [&](double r) {
-          // A tiny step makes very many radii: the cancel button and a bound
-          // on the radii tried apply inside the loop too.
-          if (poll.Cancelled() || tried >= MaxGridSearchRadii) {
-            stop = true;
-            return false;
-          }
-          ++tried;
-          CircleSurfaceCrossings(surface, c, r, work, &ground);
-          if (work.Count() == 0) return false;
-          if (work.Count() == 2) {
-            const std::int32_t s1 = work.Get(1).Segment, s2 = work.Get(2).Segment;
-            bool inside = true;
-            for (std::int32_t v = s1 + 1; v <= s2 && inside; ++v)
-              inside = ageom::InsideCircle(c, r, surface[static_cast<std::size_t>(v - 1)]);
-            if (inside) {
-              // r <= r0 keeps both surface ends outside, so the direction rule
-              // holds; the validation makes the crossing with the smaller x the
-              // entry in both directions and refuses ends above the centre.
-              if (TSlipCircle* circle = an.ValidateCircle(c, r)) circle->FId = ++counter;
-            }
-          }
-          return true;
-        });
-        if (stop) {
-          an.FCenterGrid.clear();
-          if (!host.Cancelled()) host.ErrorMessage(MsgTooManyCircles, MsgErrorCaption);
-          return;
-        }
-        if (++visited < nodes) host.ProgressSetPosition(host.ProgressPosition() + 1);
+    const TDoublePoint first = sec.SurfaceFirstPoint(), last = sec.SurfaceLastPoint();
+    const std::int32_t direction = an.FDirection;
+
+    // The radii of every node are tried on the worker threads, each node into
+    // its own place; the circles then join the list node by node, numbered in
+    // that order, with the bound on the radii tried counted in that order too.
+    std::vector<TGridNodeRadii> found(nodes.size());
+    std::atomic<std::size_t> triedAll{0};
+    TWorkerPool& pool = an.Workers();
+    std::vector<TValidationScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    const std::int32_t start = host.ProgressPosition();
+    const auto tryNode = [&](std::size_t k, TValidationScratch& w, std::size_t limit, bool shared) {
+      TGridNodeRadii& node = found[k];
+      node = TGridNodeRadii{};
+      const TDoublePoint& c = nodes[k];
+      const double r0 = std::min(ageom::Distance2D(c, first), ageom::Distance2D(c, last));
+      if (delta > r0) {
+        node.TooLarge = true;
+        node.Complete = true;
+        return;
       }
+      bool cut = false;
+      ForEachSearchRadius(r0, delta, [&](double r) {
+        // The worker threads stop together once the radii of all nodes reach
+        // the bound; a node left unfinished is tried again in order below.
+        if (node.Tried >= limit || (shared && (pool.Stopping() || triedAll.load(std::memory_order_relaxed) >=
+                                                                      MaxGridSearchRadii))) {
+          cut = true;
+          return false;
+        }
+        ++node.Tried;
+        if (shared) triedAll.fetch_add(1, std::memory_order_relaxed);
+        CircleSurfaceCrossings(surface, c, r, w.Work, &ground, &w.Hits);
+        if (w.Work.Count() == 0) return false;
+        if (w.Work.Count() == 2) {
+          const std::int32_t s1 = w.Work.Get(1).Segment, s2 = w.Work.Get(2).Segment;
+          bool inside = true;
+          for (std::int32_t v = s1 + 1; v <= s2 && inside; ++v)
+            inside = ageom::InsideCircle(c, r, surface[static_cast<std::size_t>(v - 1)]);
+          // r <= r0 keeps both surface ends outside, so the direction rule
+          // holds; the validation makes the crossing with the smaller x the
+          // entry in both directions and refuses ends above the centre.
+          TValidCircle v;
+          if (inside && ValidCircleOnCrossings(surface, direction, c, r, w.Work, v)) {
+            v.Ordinal = static_cast<std::uint32_t>(node.Tried - 1);
+            node.Circles.push_back(v);
+          }
+        }
+        return true;
+      });
+      node.Complete = !cut;
+    };
+    const bool complete = pool.ForEach(
+        nodes.size(), 4,
+        [&](std::size_t k, std::int32_t worker) {
+          tryNode(k, scratch[static_cast<std::size_t>(worker)], MaxGridSearchRadii, true);
+          found[k].Visited = true;
+        },
+        [&](std::size_t done) {
+          host.ProgressSetPosition(start + static_cast<std::int32_t>(std::min(done, nodes.size() - 1)));
+          return !poll.Cancelled();
+        });
+
+    std::int32_t counter = 0;
+    std::size_t tried = 0;  // radii of every node so far, in node order
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+      TGridNodeRadii& node = found[k];
+      // A cancel keeps the circles of the nodes before the first one not tried.
+      if (!complete && !(node.Visited && node.Complete)) {
+        an.FCenterGrid.clear();
+        return;
+      }
+      if (node.TooLarge) {
+        host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
+        an.FCenterGrid.clear();
+        return;
+      }
+      // A node the workers left unfinished: its radii tried here, as many as
+      // the bound still allows.
+      const std::size_t allowed = MaxGridSearchRadii - std::min(tried, MaxGridSearchRadii);
+      if (!node.Complete) tryNode(k, scratch.front(), allowed + 1, false);
+      for (const TValidCircle& v : node.Circles) {
+        if (v.Ordinal >= allowed) break;
+        an.AddCircle(v)->FId = ++counter;
+      }
+      if (node.Tried > allowed) {
+        an.FCenterGrid.clear();
+        host.ErrorMessage(MsgTooManyCircles, MsgErrorCaption);
+        return;
+      }
+      tried += node.Tried;
+      node.Circles = {};
     }
+    host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);
     if (!an.FinishCircleValidation()) return;
-    if (!SliceWithCancel(an, poll)) return;
+    if (!an.SliceCircles(&poll)) return;
     if (an.FCircles.empty()) {
       host.InfoAdd(MsgSliceProblems);
       return;

@@ -124,13 +124,11 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
 // Cuts a random circle into `slices` slices by the random search's own rules;
 // false (with its slices freed) when a slice base lies in no soil, or when it
 // would need more than MaxSlicesPerCircle slices (`tooManySlices` then set).
-// `ground` is the index of the section's ground surface; without it one is built.
 bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlipCircle& circle,
-                       std::int32_t slices, TXYPointList& work, const TGroundIndex* ground = nullptr,
-                       bool* tooManySlices = nullptr);
+                       std::int32_t slices, bool* tooManySlices = nullptr);
 
 // --- Stage helpers shared by the circular commands ---------------------------------
-// Empties FResults (with its failure flags): done whenever FCircles is refilled,
+// Empties FResults: done whenever FCircles is refilled,
 // so the result lines never name circles of another run.
 void ClearResultLines(TAnalysis& analysis);
 // The end of the point, tangent and random searches: the method run, the

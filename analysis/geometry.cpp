@@ -63,7 +63,25 @@ bool PointInsidePolygon(const TDoublePointArr& p, double x, double y) {
   if (p.size() < 3) return false;
   double maxY = -BigValue;
   for (const TDoublePoint& v : p) maxY = std::max(maxY, v.y);
-  return PolygonCrossingParity(p, {-BigValue, maxY, 0.0}, {x, y, 0.0});
+  return PointInsidePolygonBelow(p, maxY, x, y);
+}
+
+bool PointInsidePolygonBelow(const TDoublePointArr& p, double maxY, double x, double y) {
+  const std::size_t n = p.size();
+  if (n < 3) return false;
+  // PolygonCrossingParity from (-BigValue, maxY): each vertex's side of the
+  // probe is worked out once and shared by the two edges that meet there.
+  const TDoublePoint outside{-BigValue, maxY, 0.0}, t{x, y, 0.0};
+  const std::int32_t first = TurnDirection(outside, t, p[0]);
+  std::int32_t side = first;
+  bool odd = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    const std::int32_t next = j == 0 ? first : TurnDirection(outside, t, p[j]);
+    if (side != next && TurnDirection(p[i], p[j], outside) != TurnDirection(p[i], p[j], t)) odd = !odd;
+    side = next;
+  }
+  return odd;
 }
 
 double SquaredDistance(const TDoublePoint& a, const TDoublePoint& b) {
@@ -83,10 +101,6 @@ bool AreCollinear(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoi
   return NearlyEqual(0.0, Cross(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y));
 }
 
-std::int32_t TurnDirection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
-  const double v = Cross(a.x - c.x, a.y - c.y, b.x - c.x, b.y - c.y);
-  return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
 
 double AngleAtVertex(const TDoublePoint& p, const TDoublePoint& v, const TDoublePoint& q) {
   const double ax = p.x - v.x, ay = p.y - v.y, bx = q.x - v.x, by = q.y - v.y;
@@ -127,32 +141,6 @@ std::int32_t OverlapInterval(double a, double b, double c, double d, double out[
   if (lo == hi) return 1;
   out[1] = hi;
   return 2;
-}
-
-std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& q1,
-                                 const TDoublePoint& q2, TDoublePoint out[2]) {
-  const double ex = p2.x - p1.x, ey = p2.y - p1.y;
-  const double fx = q2.x - q1.x, fy = q2.y - q1.y;
-  const double gx = q1.x - p1.x, gy = q1.y - p1.y;
-  const double e2 = ex * ex + ey * ey;
-  const double f2 = fx * fx + fy * fy;
-  if (e2 == 0.0 || f2 == 0.0) return 0;  // a segment of no length meets nothing
-  const double k = Cross(ex, ey, fx, fy);
-  if (k * k > 1e-4 * e2 * f2) {
-    const double s = Cross(gx, gy, fx, fy) / k;
-    const double t = Cross(gx, gy, ex, ey) / k;
-    if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) return 0;
-    out[0] = {p1.x + s * ex, p1.y + s * ey, 0.0};
-    return 1;
-  }
-  const double ge = Cross(gx, gy, ex, ey);
-  if (ge * ge > 1e-4 * e2 * (gx * gx + gy * gy)) return 0;
-  const double s0 = (ex * gx + ey * gy) / e2;
-  const double s1 = s0 + (ex * fx + ey * fy) / e2;
-  double sv[2];
-  const std::int32_t n = OverlapInterval(0.0, 1.0, std::min(s0, s1), std::max(s0, s1), sv);
-  for (std::int32_t i = 0; i < n; ++i) out[i] = {p1.x + sv[i] * ex, p1.y + sv[i] * ey, 0.0};
-  return n;
 }
 
 bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePointArr& polyline,
@@ -230,12 +218,6 @@ double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index)
 }
 
 // --- Geometry-kit routines, from the kit -----------------------------------
-
-bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) { return orv::SamePoint(a, b); }
-
-bool ValuesClose(double a, double b) { return orv::ValuesClose(a, b); }
-
-double PointDistance(const TDoublePoint& a, const TDoublePoint& b) { return orv::PointDistance(a, b, true); }
 
 double PointAngle(const TDoublePoint& a, const TDoublePoint& b) { return orv::PointAngle(a, b); }
 

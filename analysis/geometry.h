@@ -3,8 +3,11 @@
 // against circles, vertical probes into polylines. Free functions without state.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "cad/base/geom/geometry.h"
 #include "cad/base/geom/types.h"
 
 namespace orv::ageom {
@@ -18,6 +21,9 @@ double PolygonArea(const TDoublePointArr& points);
 TDoublePoint PolygonCentroid(const TDoublePointArr& points);
 TDoublePoint VertexMean(const TDoublePointArr& points);
 bool PointInsidePolygon(const TDoublePointArr& points, double x, double y);
+// The same for a polygon whose largest y is known: PointInsidePolygon's answer
+// without its pass over the vertices for that top.
+bool PointInsidePolygonBelow(const TDoublePointArr& points, double maxY, double x, double y);
 // Parity of the polygon edges crossed by the segment from `outside` to `p`.
 bool PolygonCrossingParity(const TDoublePointArr& points, const TDoublePoint& outside, const TDoublePoint& p);
 
@@ -26,7 +32,12 @@ double Distance2D(const TDoublePoint& a, const TDoublePoint& b);
 bool InsideCircle(const TDoublePoint& centre, double radius, const TDoublePoint& p);
 bool NearlyEqual(double a, double b);
 bool AreCollinear(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);
-std::int32_t TurnDirection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);
+// Sign of the turn a-b-c seen from c: 1 left, -1 right, 0 straight. Inline: the
+// soil lookups of every slice ask it many times.
+inline std::int32_t TurnDirection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
+  const double v = (a.x - c.x) * (b.y - c.y) - (a.y - c.y) * (b.x - c.x);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 // Angle PVQ in degrees; 0 for a (nearly) zero leg.
 double AngleAtVertex(const TDoublePoint& p, const TDoublePoint& v, const TDoublePoint& q);
 bool SegmentsIntersect(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c, const TDoublePoint& d);
@@ -37,9 +48,34 @@ TDoublePoint LineIntersectionPoint(double ax, double ay, double bx, double by, d
 std::int32_t NonZeroSign(double x);
 // Overlap of [a, b] and [c, d]: 0, 1 or 2 end values.
 std::int32_t OverlapInterval(double a, double b, double c, double d, double out[2]);
-// Intersection of segments P1P2 and Q1Q2: 0, 1 or 2 points (2 for a collinear overlap).
-std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& q1,
-                                 const TDoublePoint& q2, TDoublePoint out[2]);
+// Intersection of segments P1P2 and Q1Q2: 0, 1 or 2 points (2 for a collinear
+// overlap). Inline: every slice's ground probe asks it.
+inline std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& q1,
+                                        const TDoublePoint& q2, TDoublePoint out[2]) {
+  const double ex = p2.x - p1.x, ey = p2.y - p1.y;
+  const double fx = q2.x - q1.x, fy = q2.y - q1.y;
+  const double gx = q1.x - p1.x, gy = q1.y - p1.y;
+  const double e2 = ex * ex + ey * ey;
+  const double f2 = fx * fx + fy * fy;
+  if (e2 == 0.0 || f2 == 0.0) return 0;  // a segment of no length meets nothing
+  const double k = ex * fy - ey * fx;
+  if (k * k > 1e-4 * e2 * f2) {
+    const double s = (gx * fy - gy * fx) / k;
+    const double t = (gx * ey - gy * ex) / k;
+    if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) return 0;
+    out[0] = {p1.x + s * ex, p1.y + s * ey, 0.0};
+    return 1;
+  }
+  const double ge = gx * ey - gy * ex;
+  if (ge * ge > 1e-4 * e2 * (gx * gx + gy * gy)) return 0;
+  const double s0 = (ex * gx + ey * gy) / e2;
+  const double s1 = s0 + (ex * fx + ey * fy) / e2;
+  double sv[2];
+  const std::int32_t n = OverlapInterval(0.0, 1.0, std::min(s0, s1), std::max(s0, s1), sv);
+  for (std::int32_t i = 0; i < n; ++i) out[i] = {p1.x + sv[i] * ex, p1.y + sv[i] * ey, 0.0};
+  return n;
+}
+
 // First single crossing of the segment with the polyline's segments.
 bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePointArr& polyline,
                                  TDoublePoint& out);
@@ -55,11 +91,16 @@ void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, d
 double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index);
 
 // --- Geometry-kit routines the analysis relies on (forwarded to the kit) ---
+// The kit's rules, written out here because every slice asks them several times.
 // Two points coincide within 0.02 in x and in y.
-bool SamePoint(const TDoublePoint& a, const TDoublePoint& b);
-bool ValuesClose(double a, double b);
+inline bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) {
+  return std::abs(a.x - b.x) < kSamePointTol && std::abs(a.y - b.y) < kSamePointTol;
+}
+inline bool ValuesClose(double a, double b) { return std::abs(a - b) < kValuesCloseTol; }
 // Plan distance, 0 for coinciding points.
-double PointDistance(const TDoublePoint& a, const TDoublePoint& b);
+inline double PointDistance(const TDoublePoint& a, const TDoublePoint& b) {
+  return ageom::SamePoint(a, b) ? 0.0 : std::hypot(b.x - a.x, b.y - a.y);
+}
 // Direction from a to b in [0, 2pi).
 double PointAngle(const TDoublePoint& a, const TDoublePoint& b);
 bool PointNearSegment(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& p, double tol,

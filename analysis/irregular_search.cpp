@@ -2,6 +2,8 @@
 #include "analysis/irregular_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -15,14 +17,30 @@ namespace orv {
 
 namespace {
 
-class TIrregularSearch {
-public:
-  TIrregularSearch(TAnalysis& analysis, IRandomSource& random, const TIrregularSearchParams& params)
-      : A(analysis), H(analysis.Host()), R(random), P(params), Soils(analysis.Section.FSoils),
-        Sec(TSurfaceSection::From(analysis, Soils)), Ground(analysis.Section.SurfacePoints),
-        Loads(analysis.Section.Loads) {}
+// What one trial gave, for the calling thread to show in trial order.
+struct TTrialStage {
+  double Fos = SurfaceFosSentinel;  // after the walk of the stage
+  std::int32_t Vertices = 0;
+  TDoublePointArr Points;
+};
 
-  void Run(TSurfaceRunSummary& summary);
+struct TTrialRun {
+  bool Done = false;            // ran to its end (not stopped by a cancel)
+  std::int32_t Attempts = 0;    // random first surfaces drawn
+  bool NoFirstSurface = false;  // none of them was admissible
+  std::vector<TTrialStage> Stages;  // after the first walk, then after each vertex added
+};
+
+// One trial, on a worker thread: its own random stream, its own scratch, no
+// host. `stopping` answers whether a cancel stops the search.
+class TIrregularTrial {
+public:
+  TIrregularTrial(const TAnalysis& analysis, const TIrregularSearchParams& params, const TSurfaceSection& section,
+                  IRandomSource& random, TSurfaceScratch& scratch, const std::function<bool()>& stopping)
+      : A(analysis), P(params), Sec(section), R(random), Scratch(scratch), Stopping(stopping),
+        Ground(analysis.Section.SurfacePoints), Loads(analysis.Section.Loads) {}
+
+  void Run(TTrialRun& run);
 
 private:
   std::unique_ptr<TTrialSurface> NewSurface(std::int32_t count, bool makeRandom) {
@@ -30,48 +48,28 @@ private:
                                          P.EntranceMin, P.EntranceMax, P.ExitMin, P.ExitMax, P.EntranceLimits,
                                          P.ExitLimits, A.WaterLinePoints(), R);
     s->FAnyShape = !P.ConcaveOnly;
+    s->FScratch = &Scratch;
     return s;
   }
-  // Overwrites information line `index`, adding empty lines until it exists.
-  void SetLine(std::int32_t index, const std::string& text) {
-    while (FLines <= index) {
-      H.InfoAdd("");
-      ++FLines;
-    }
-    H.InfoSetLine(index, text);
-  }
-  void AddLine(const std::string& text) {
-    while (FLines < 3) {
-      H.InfoAdd("");
-      ++FLines;
-    }
-    H.InfoAdd(text);
-    ++FLines;
-  }
-  // The walk of one stage; answers true when the cancel flag ended it.
+  // The walk of one stage; answers true when a cancel ended it.
   bool Walk(TTrialSurface& s, double& fa, double& fb, bool& momentum, double endTolerance);
   // Cuts the surface again so its slices belong to its present vertices, and solves it.
   double Resolve(TTrialSurface& s) {
     s.MakeSlices(Ground, Loads);
     return s.IterativeFos();
   }
-  void RecordBest(const TTrialSurface& s, double fos);
 
-  TAnalysis& A;
-  IAnalysisHost& H;
+  const TAnalysis& A;
+  const TIrregularSearchParams& P;
+  const TSurfaceSection& Sec;
   IRandomSource& R;
-  TIrregularSearchParams P;
-  TSoilTable Soils;
-  TSurfaceSection Sec;
+  TSurfaceScratch& Scratch;
+  const std::function<bool()>& Stopping;
   const TDoublePointArr& Ground;
   const std::vector<TLoadData>& Loads;
-  std::int32_t FLines = 0;
-  double FOverallMin = 1000.0;
-  TDoublePointArr FBestVertices;
-  TSliceList FBestSlices;
 };
 
-bool TIrregularSearch::Walk(TTrialSurface& s, double& fa, double& fb, bool& momentum, double endTolerance) {
+bool TIrregularTrial::Walk(TTrialSurface& s, double& fa, double& fb, bool& momentum, double endTolerance) {
   for (std::int32_t iteration = 0; iteration < MaxWalkIterations; ++iteration) {
     if (momentum) {
       s.FMinFos = static_cast<float>(fb);
@@ -96,16 +94,113 @@ bool TIrregularSearch::Walk(TTrialSurface& s, double& fa, double& fb, bool& mome
       fb = fa;
     }
     m.reset();
-    if (H.Cancelled()) return true;
-    H.ProcessMessages();
+    if (Stopping()) return true;
     if (std::fabs(fb - fa) < endTolerance && s.IsConverged()) break;
   }
   return false;
 }
 
-void TIrregularSearch::RecordBest(const TTrialSurface& s, double fos) {
+void TIrregularTrial::Run(TTrialRun& run) {
+  // First surface: random ones until one has a factor of safety.
+  std::unique_ptr<TTrialSurface> s;
+  double fos = SurfaceFosSentinel;
+  for (std::int32_t attempt = 1; attempt <= MaxFirstSurfaceAttempts; ++attempt) {
+    s = NewSurface(4, true);
+    fos = s->Evaluate(Ground, Loads);
+    ++run.Attempts;
+    if (fos < SurfaceFosSentinel) break;
+    if (Stopping()) return;
+  }
+  if (!(fos < SurfaceFosSentinel)) {
+    run.NoFirstSurface = true;
+    run.Done = true;
+    return;
+  }
+  s->FMinFos = static_cast<float>(fos);
+  double fa = fos, fb = fos;
+  bool momentum = false;
+  if (Walk(*s, fa, fb, momentum, 0.001)) return;
+  // The slices must belong to the vertices the walk ended with.
+  fb = Resolve(*s);
+  run.Stages.push_back({fb, s->FVertices.Count(), s->Points()});
+
+  const std::int32_t target = std::clamp(P.Vertices, 4, 20);
+  while (s->FVertices.Count() < target) {
+    // The longest segment (the first of equal ones) gets a vertex at its middle.
+    std::int32_t longest = 0;
+    double length = 1e-16;
+    for (std::int32_t j = 1; j < s->FVertices.Count(); ++j) {
+      const double d = ageom::Distance2D(s->FVertices.Get(j).FPos, s->FVertices.Get(j + 1).FPos);
+      if (d > length) {
+        length = d;
+        longest = j;
+      }
+    }
+    if (longest == 0) break;
+    const TDoublePoint& a = s->FVertices.Get(longest).FPos;
+    const TDoublePoint& b = s->FVertices.Get(longest + 1).FPos;
+    TSurfacePoint mid;
+    mid.FPos = TDoublePoint{(a.x + b.x) / 2, (a.y + b.y) / 2, 0.0};
+    s->FVertices.Insert(longest + 1, mid);
+    s->FVertices.SortByX();
+    s->FVertexCount = s->FVertices.Count();
+    s->InitSteps();
+    for (std::int32_t j = 1; j <= s->FVertices.Count(); ++j) s->FVertices.Get(j).FPrevPos = s->FVertices.Get(j).FPos;
+    s->FMinFos = static_cast<float>(Resolve(*s));
+    fa = fb;
+    momentum = false;
+    if (Walk(*s, fa, fb, momentum, 0.00001)) return;
+    fb = Resolve(*s);
+    run.Stages.push_back({fb, s->FVertices.Count(), s->Points()});
+  }
+  run.Done = true;
+}
+
+// The search: trials on the worker threads, everything the user sees on the
+// calling thread, trial by trial in order as they are done.
+class TIrregularSearch {
+public:
+  TIrregularSearch(TAnalysis& analysis, IRandomSource& random, const TIrregularSearchParams& params)
+      : A(analysis), H(analysis.Host()), R(random), P(params), Soils(analysis.Section.FSoils),
+        Prepared(analysis, Soils) {}
+
+  void Run(TSurfaceRunSummary& summary);
+
+private:
+  // Overwrites information line `index`, adding empty lines until it exists.
+  void SetLine(std::int32_t index, const std::string& text) {
+    while (FLines <= index) {
+      H.InfoAdd("");
+      ++FLines;
+    }
+    H.InfoSetLine(index, text);
+  }
+  void AddLine(const std::string& text) {
+    while (FLines < 3) {
+      H.InfoAdd("");
+      ++FLines;
+    }
+    H.InfoAdd(text);
+    ++FLines;
+  }
+  // The lines, the progress and the best surface of trial `t` (from 1).
+  void ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceRunSummary& summary);
+  void RecordBest(const TDoublePointArr& points, double fos);
+
+  TAnalysis& A;
+  IAnalysisHost& H;
+  IRandomSource& R;
+  TIrregularSearchParams P;
+  TSoilTable Soils;
+  TPreparedSurfaceSection Prepared;
+  std::int32_t FLines = 0;
+  double FOverallMin = 1000.0;
+  TDoublePointArr FBestVertices;
+};
+
+void TIrregularSearch::RecordBest(const TDoublePointArr& points, double fos) {
   FOverallMin = fos;
-  FBestVertices = s.Points();
+  FBestVertices = points;
   H.ClearLayer(LayerResults);
   TPolylineStyle red;
   red.PenWidth = 2;
@@ -113,14 +208,30 @@ void TIrregularSearch::RecordBest(const TTrialSurface& s, double fos) {
   red.BrushStyle = 1;
   red.BrushColour = clBlack;
   H.AddStyledPolyline(FBestVertices, false, red, LayerResults);
-  FBestSlices.clear();
-  for (const auto& slice : s.FSlices) {
-    auto copy = std::make_unique<TSlice>();
-    copy->CopyPolygon(slice->FPolygon);
-    copy->Assign(*slice);
-    FBestSlices.push_back(std::move(copy));
-  }
   H.Refresh();
+}
+
+void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceRunSummary& summary) {
+  H.ProgressSetPosition(static_cast<std::int32_t>(t));
+  const std::int64_t surfaces = static_cast<std::int64_t>(summary.Surfaces) + run.Attempts;
+  summary.Surfaces = static_cast<std::int32_t>(std::min<std::int64_t>(surfaces, std::numeric_limits<std::int32_t>::max()));
+  if (run.NoFirstSurface) {
+    AddLine(fmt::format("No admissible trial surface was found for trial surface {} ({} random surfaces tried).", t,
+                        MaxFirstSurfaceAttempts));
+    return;
+  }
+  for (std::size_t k = 0; k < run.Stages.size(); ++k) {
+    const TTrialStage& stage = run.Stages[k];
+    if (k == 0) SetLine(0, fmt::format("Calculating FOS for trial surface {}", t));
+    SetLine(1, "Current F.S. = " + FormatFixed(stage.Fos, 10, 3));
+    if (stage.Fos < FOverallMin) {
+      if (k == 0)
+        SetLine(2, "Minimum F.S. = " + FormatFixed(stage.Fos, 10, 3));
+      else
+        SetLine(2, fmt::format("Minimum F.S. = {} with {} vertices", FormatFixed(stage.Fos, 10, 3), stage.Vertices));
+      RecordBest(stage.Points, stage.Fos);
+    }
+  }
 }
 
 void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
@@ -138,103 +249,67 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
 
   std::string error;
   try {
-    // 64 bits: a count of 2147483647 must not step past the 32-bit range.
-    for (std::int64_t t = 1; t <= P.Trials; ++t) {
-      H.ProgressSetPosition(static_cast<std::int32_t>(t));
-      if (H.Cancelled()) {
-        summary.Cancelled = true;
-        break;
+    const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
+    // Each trial walks with a stream of its own, seeded from the command's
+    // source in trial order: a seed gives the same search on any number of
+    // threads.
+    std::vector<std::uint64_t> seeds(trials);
+    for (std::uint64_t& seed : seeds) seed = static_cast<std::uint64_t>(R.Next() * 0x1p53);
+    std::vector<TTrialRun> runs(trials);
+    std::vector<std::atomic<bool>> finished(trials);
+    TWorkerPool& pool = A.Workers();
+    std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
+    std::size_t shown = 0;
+    // The trials done so far, in order, as long as none before them is missing.
+    const auto showDone = [&] {
+      while (shown < trials && finished[shown].load(std::memory_order_acquire) && runs[shown].Done) {
+        ShowTrial(static_cast<std::int64_t>(shown) + 1, runs[shown], summary);
+        runs[shown] = TTrialRun{};
+        ++shown;
       }
-      // First surface: random ones until one has a factor of safety.
-      std::unique_ptr<TTrialSurface> s;
-      double fos = SurfaceFosSentinel;
-      bool cancelled = false;
-      for (std::int32_t attempt = 1; attempt <= MaxFirstSurfaceAttempts; ++attempt) {
-        s = NewSurface(4, true);
-        fos = s->Evaluate(Ground, Loads);
-        if (summary.Surfaces < std::numeric_limits<std::int32_t>::max()) ++summary.Surfaces;
-        if (fos < SurfaceFosSentinel) break;
-        // Messages now and then; the flag after every attempt, since one
-        // attempt on a section of many soils takes milliseconds.
-        if (attempt % 64 == 0) H.ProcessMessages();
-        if (H.Cancelled()) {
-          cancelled = true;
-          break;
-        }
-      }
-      if (cancelled) {
-        summary.Cancelled = true;
-        break;
-      }
-      if (!(fos < SurfaceFosSentinel)) {
-        AddLine(fmt::format("No admissible trial surface was found for trial surface {} ({} random surfaces tried).",
-                            t, MaxFirstSurfaceAttempts));
-        continue;
-      }
-      s->FMinFos = static_cast<float>(fos);
-      double fa = fos, fb = fos;
-      bool momentum = false;
-      if (Walk(*s, fa, fb, momentum, 0.001)) {
-        summary.Cancelled = true;
-        break;
-      }
-      // The slices must belong to the vertices the walk ended with.
-      fb = Resolve(*s);
-      SetLine(0, fmt::format("Calculating FOS for trial surface {}", t));
-      SetLine(1, "Current F.S. = " + FormatFixed(fb, 10, 3));
-      if (fb < FOverallMin) {
-        SetLine(2, "Minimum F.S. = " + FormatFixed(fb, 10, 3));
-        RecordBest(*s, fb);
-      }
-
-      const std::int32_t target = std::clamp(P.Vertices, 4, 20);
-      while (s->FVertices.Count() < target) {
-        // The longest segment (the first of equal ones) gets a vertex at its middle.
-        std::int32_t longest = 0;
-        double length = 1e-16;
-        for (std::int32_t j = 1; j < s->FVertices.Count(); ++j) {
-          const double d = ageom::Distance2D(s->FVertices.Get(j).FPos, s->FVertices.Get(j + 1).FPos);
-          if (d > length) {
-            length = d;
-            longest = j;
-          }
-        }
-        if (longest == 0) break;
-        const TDoublePoint& a = s->FVertices.Get(longest).FPos;
-        const TDoublePoint& b = s->FVertices.Get(longest + 1).FPos;
-        TSurfacePoint mid;
-        mid.FPos = TDoublePoint{(a.x + b.x) / 2, (a.y + b.y) / 2, 0.0};
-        s->FVertices.Insert(longest + 1, mid);
-        s->FVertices.SortByX();
-        s->FVertexCount = s->FVertices.Count();
-        s->InitSteps();
-        for (std::int32_t j = 1; j <= s->FVertices.Count(); ++j)
-          s->FVertices.Get(j).FPrevPos = s->FVertices.Get(j).FPos;
-        s->FMinFos = static_cast<float>(Resolve(*s));
-        fa = fb;
-        momentum = false;
-        // A cancel ends only this walk; the next trial then ends the search.
-        if (Walk(*s, fa, fb, momentum, 0.00001)) summary.Cancelled = true;
-        fb = Resolve(*s);
-        SetLine(1, "Current F.S. = " + FormatFixed(fb, 10, 3));
-        if (fb < FOverallMin) {
-          SetLine(2, fmt::format("Minimum F.S. = {} with {} vertices", FormatFixed(fb, 10, 3), s->FVertices.Count()));
-          RecordBest(*s, fb);
-        }
-      }
-    }
+    };
+    const bool complete = pool.ForEach(
+        trials, 1,
+        [&](std::size_t k, std::int32_t worker) {
+          TSeededRandom random(seeds[k]);
+          TIrregularTrial trial(A, P, Prepared.Section(), random, scratch[static_cast<std::size_t>(worker)], stopping);
+          trial.Run(runs[k]);
+          finished[k].store(true, std::memory_order_release);
+        },
+        [&](std::size_t) {
+          showDone();
+          H.ProcessMessages();
+          return !H.Cancelled();
+        });
+    showDone();
+    if (!complete || shown < trials) summary.Cancelled = true;
+    for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
   } catch (const std::exception& e) {
     error = e.what();
     if (error.empty()) error = "Calculation error";
   }
 
-  // End steps: the best surface's slices become slice figures.
+  // End steps: the best surface is cut again; its slices become slice figures.
   A.SliceTable.clear();
+  TSliceList bestSlices;
+  if (!FBestVertices.empty()) {
+    try {
+      auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), A.FDirection,
+                                                  P.Slices, A.Section.MapScale, Prepared.Section(), FBestVertices);
+      best->FWaterLine = A.WaterLinePoints();
+      best->MakeSlices(A.Section.SurfacePoints, A.Section.Loads);
+      bestSlices = std::move(best->FSlices);
+    } catch (const std::exception& e) {
+      if (error.empty()) error = e.what();
+      if (error.empty()) error = "Calculation error";
+    }
+  }
   std::int32_t k = 0;
-  for (const auto& slice : FBestSlices) {
+  for (const TSlice& slice : bestSlices) {
     ++k;
-    H.AddSliceFigure(*slice, k, slice->Outline());
-    A.SliceTable.push_back(TAnalysis::SliceTableLine(*slice, k));
+    H.AddSliceFigure(slice, k, slice.Outline());
+    A.SliceTable.push_back(TAnalysis::SliceTableLine(slice, k));
   }
   H.SetCancelEnabled(false);
   H.EndUpdate();
@@ -243,7 +318,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   summary.Completed = error.empty();
   if (FOverallMin < SurfaceFosSentinel) summary.MinimumFos = FOverallMin;
   summary.CriticalPoints = FBestVertices;
-  summary.CriticalSlices = static_cast<std::int32_t>(FBestSlices.size());
+  summary.CriticalSlices = static_cast<std::int32_t>(bestSlices.size());
 }
 
 // An integer typed into a count field, or an error message.
@@ -266,6 +341,7 @@ std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const T
                                        s.FEntranceMin, s.FEntranceMax, s.FExitMin, s.FExitMax, s.FEntranceLimits,
                                        s.FExitLimits, s.FWaterLine, random);
   m->FAnyShape = s.FAnyShape;
+  m->FScratch = s.FScratch;
   for (std::int32_t j = 1; j <= n; ++j) {
     const TSurfacePoint& v = s.FVertices.Get(j);
     m->FVertices.Get(j).FPos = TDoublePoint{2 * v.FPos.x - v.FPrevPos.x, 2 * v.FPos.y - v.FPrevPos.y, 0.0};

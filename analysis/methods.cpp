@@ -1,51 +1,81 @@
 // The methods of slices for circles: Ordinary, Simplified Janbu, Simplified
 // Bishop, Carter's Method, and Janbu's correction factor.
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/circle_methods.h"
 #include "analysis/fos_iteration.h"
 #include "analysis/geometry.h"
 
 namespace orv {
 
+TMethodParams TMethodParams::From(const TAnalysis& a) {
+  TMethodParams p;
+  p.Method = a.FMethod;
+  p.Direction = a.FDirection;
+  p.MapScale = a.Section.MapScale;
+  p.Tolerance = a.FTolerance;
+  p.CheckMalpha = a.CheckMalpha;
+  p.Kh = a.FKh;
+  p.Kv = a.FKv;
+  p.FunctionType = a.FFunctionType;
+  p.Mu = a.FFunctionMu;
+  p.Nu = a.FFunctionNu;
+  return p;
+}
+
 namespace {
 
-// The values of one slice the methods read, widened to double, with the
-// trigonometry done once per slice.
-struct TSliceTerms {
-  double W, Q, sw, cw, sa, ca, ta, st, ct, U, P, Pn, c, tphi, l, h, yc;
-};
+using TSliceTerms = TCircleSliceTerms;
 
 // The horizontal parts of a load at angle w (or of ponded water at the top
 // angle t) are read against the direction of movement: Q sin w is the part
 // that pushes back (see TSlipCircle::SidewaysSign). Ponded water presses on
 // the top like a load normal to it, with the force Pn = P / cos t.
-void Terms(const TSlipCircle& circle, double mapScale, std::int32_t direction, std::vector<TSliceTerms>& out) {
+void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale, std::int32_t direction,
+           std::vector<TSliceTerms>& out) {
   const double mirror = circle.SidewaysSign(direction);
   out.clear();
-  out.reserve(circle.FSlices.size());
-  for (const auto& sp : circle.FSlices) {
-    const TSlice& s = *sp;
+  out.reserve(slices.size());
+  // Neighbouring slices mostly share their soil: the tangent of the friction
+  // angle is worked out again only when the angle changes.
+  float lastPhi = std::numeric_limits<float>::quiet_NaN();
+  double lastTanPhi = 0.0;
+  for (const TSlice& s : slices) {
     TSliceTerms t;
     const double a = static_cast<double>(s.FAlpha) * DegToRad;
     const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
-    const double top = static_cast<double>(s.FTopAngle) * DegToRad;
     t.W = s.FWeight;
     t.Q = s.FLoad;
-    t.sw = mirror * std::sin(w);
-    t.cw = std::cos(w);
+    // A vertical load (angle 0, as on every slice without a load) needs no
+    // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
+    t.sw = mirror * (w == 0.0 ? w : std::sin(w));
+    t.cw = w == 0.0 ? 1.0 : std::cos(w);
     t.sa = std::sin(a);
     t.ca = std::cos(a);
     t.ta = std::tan(a);
-    t.st = mirror * std::sin(top);
-    t.ct = std::cos(top);
     t.U = s.FPoreForce;
     t.P = s.FPondedForce;
+    // The top angle acts only through the ponded water's force: without
+    // ponded water every term that reads it is a zero.
+    if (t.P == 0.0) {
+      t.st = 0.0;
+      t.ct = 1.0;
+    } else {
+      const double top = static_cast<double>(s.FTopAngle) * DegToRad;
+      t.st = mirror * std::sin(top);
+      t.ct = std::cos(top);
+    }
     t.Pn = PondedNormalForce(t.P, t.ct);
     t.c = s.FCohesion;
-    t.tphi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    if (!(s.FPhi == lastPhi)) {
+      lastPhi = s.FPhi;
+      lastTanPhi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    }
+    t.tphi = lastTanPhi;
     t.l = s.FBaseLength;
     t.h = s.FHeight;
     t.yc = static_cast<double>(s.FCentroidHeight) * mapScale / 1000.0;
@@ -64,7 +94,7 @@ double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) {
 
 // The ordinary evaluation: sums of resisting and driving terms; writes N and
 // the resisting force of each slice.
-void OrdinarySums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
+void OrdinarySums(TSliceList& slices, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
                   double& sumS, double& sumD) {
   sumS = 0.0;
   sumD = 0.0;
@@ -75,8 +105,8 @@ void OrdinarySums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, do
                      t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
     const double S = t.c * t.l + N * t.tphi;
     const double D = DrivingTerm(t, R, kh, kv);
-    circle.FSlices[i]->FNormalForce = static_cast<float>(N);
-    circle.FSlices[i]->FResisting = static_cast<float>(S);
+    slices[i].FNormalForce = static_cast<float>(N);
+    slices[i].FResisting = static_cast<float>(S);
     sumS += S;
     sumD += D;
   }
@@ -89,50 +119,28 @@ bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
   return false;
 }
 
-thread_local std::vector<TSliceTerms> tlTerms;
-
-}  // namespace
-
-namespace {
-
 // The ordinary FOS as the start value of the other methods.
-double OrdinaryStart(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
+double OrdinaryStart(TSliceList& slices, const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
   double S = 0, D = 0;
-  OrdinarySums(circle, terms, R, kh, kv, S, D);
+  OrdinarySums(slices, terms, R, kh, kv, S, D);
   if (std::fabs(D) <= 1e-10) return 1.5;
   return S / D;
 }
 
-}  // namespace
+double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) { return c.FRadius * p.MapScale / 1000.0; }
 
-double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
-  thread_local std::vector<TSliceTerms> terms;
-  Terms(circle, Section.MapScale, FDirection, terms);
-  return OrdinaryStart(circle, terms, circle.FRadius * Section.MapScale / 1000.0, FKh, FKv);
-}
-
-void TAnalysis::CalcOrdinary(std::vector<std::string>& results, TCircleList& circles) {
-  ClearResults(results);
-  std::vector<TSliceTerms>& terms = tlTerms;
-  for (std::size_t i = 0; i < circles.size(); ++i) {
-    TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, FDirection, terms);
-    double S = 0, D = 0;
-    OrdinarySums(c, terms, c.FRadius * Section.MapScale / 1000.0, FKh, FKv, S, D);
-    if (!(D > 1e-10)) continue;
-    const double fos = S / D;
-    if (!std::isfinite(fos)) continue;
-    // A negative resisting sum (pore forces beyond the normal forces) is no
-    // factor of safety: the circle gets the failure value.
-    if (fos < 0) {
-      AddResult(results, FosSentinel500, static_cast<std::int32_t>(i), true);
-      continue;
-    }
-    AddResult(results, fos, static_cast<std::int32_t>(i), false);
+// A result line; a value beyond MaxCredibleFos becomes the failure value.
+TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
+  TCircleResult r;
+  r.HasLine = true;
+  r.Fos = fos;
+  r.Sentinel = sentinel;
+  if (!sentinel && fos > MaxCredibleFos) {
+    r.Fos = failure;
+    r.Sentinel = true;
   }
+  return r;
 }
-
-namespace {
 
 // One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
 // driving sum does not depend on F).
@@ -154,7 +162,7 @@ double DrivingSum(const std::vector<TSliceTerms>& terms, double R, double kh, do
 }
 
 // One step of Simplified Janbu: numerator and denominator; writes N.
-void JanbuSums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, double F, double kh, double kv,
+void JanbuSums(TSliceList& slices, const std::vector<TSliceTerms>& terms, double F, double kh, double kv,
                double& num, double& den) {
   num = 0.0;
   den = 0.0;
@@ -162,7 +170,7 @@ void JanbuSums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, doubl
     const TSliceTerms& t = terms[i];
     const double ma = t.ca * (1 + t.ta * t.tphi / F);
     const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.Q * t.cw + t.P) / ma;
-    circle.FSlices[i]->FNormalForce = static_cast<float>(N);
+    slices[i].FNormalForce = static_cast<float>(N);
     num += (N * t.tphi + t.c * t.l) * t.ca;
     // The ponded water pushes back by Pn sin t = P tan t.
     den += N * t.sa + t.U * t.sa + kh * t.W - t.Pn * t.st - t.Q * t.sw;
@@ -171,117 +179,184 @@ void JanbuSums(TSlipCircle& circle, const std::vector<TSliceTerms>& terms, doubl
 
 }  // namespace
 
-void TAnalysis::CalcBishop(std::vector<std::string>& results, TCircleList& circles, bool malpha) {
-  ClearResults(results);
-  std::vector<TSliceTerms>& terms = tlTerms;
-  const double kh = FKh, kv = FKv;
-  for (std::size_t i = 0; i < circles.size(); ++i) {
-    TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, FDirection, terms);
-    const double R = c.FRadius * Section.MapScale / 1000.0;
-    const double start = 1.2 * OrdinaryStart(c, terms, R, kh, kv);
-    const double D = DrivingSum(terms, R, kh, kv);
-    const auto step = [&](double F, double& g) {
-      if (D < 1e-16) return false;
-      g = BishopResisting(terms, F, kv) / D;
-      return true;
-    };
-    double fos = 0.0, lastF = 0.0;
-    if (!IterateFos(start, FTolerance, FosSentinel500, step, fos, lastF)) continue;
-    bool sentinel = false;
-    if (malpha && MalphaFails(terms, lastF)) {
-      fos = FosSentinel500;
-      sentinel = true;
+double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
+                        TMethodScratch& scratch) {
+  Terms(circle, slices, p.MapScale, p.Direction, scratch.Terms);
+  return OrdinaryStart(slices, scratch.Terms, RadiusMetres(p, circle), p.Kh, p.Kv);
+}
+
+TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+                            TMethodScratch& scratch) {
+  std::vector<TSliceTerms>& terms = scratch.Terms;
+  Terms(c, slices, p.MapScale, p.Direction, terms);
+  double S = 0, D = 0;
+  OrdinarySums(slices, terms, RadiusMetres(p, c), p.Kh, p.Kv, S, D);
+  if (!(D > 1e-10)) return {};
+  const double fos = S / D;
+  if (!std::isfinite(fos)) return {};
+  // A negative resisting sum (pore forces beyond the normal forces) is no
+  // factor of safety: the circle gets the failure value.
+  if (fos < 0) return Line(FosSentinel500, true);
+  return Line(fos, false);
+}
+
+TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+                          TMethodScratch& scratch) {
+  std::vector<TSliceTerms>& terms = scratch.Terms;
+  const double kh = p.Kh, kv = p.Kv;
+  Terms(c, slices, p.MapScale, p.Direction, terms);
+  const double R = RadiusMetres(p, c);
+  const double start = 1.2 * OrdinaryStart(slices, terms, R, kh, kv);
+  const double D = DrivingSum(terms, R, kh, kv);
+  const auto step = [&](double F, double& g) {
+    if (D < 1e-16) return false;
+    g = BishopResisting(terms, F, kv) / D;
+    return true;
+  };
+  double fos = 0.0, lastF = 0.0;
+  if (!IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF)) return {};
+  bool sentinel = false;
+  if (p.CheckMalpha && MalphaFails(terms, lastF)) {
+    fos = FosSentinel500;
+    sentinel = true;
+  }
+  if (!std::isfinite(fos)) return {};
+  if (fos < 0) {
+    fos = FosSentinel500;
+    sentinel = true;
+  }
+  return Line(fos, sentinel);
+}
+
+TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+                         TMethodScratch& scratch) {
+  std::vector<TSliceTerms>& terms = scratch.Terms;
+  const double kh = p.Kh, kv = p.Kv;
+  Terms(c, slices, p.MapScale, p.Direction, terms);
+  const double start = 1.2 * OrdinaryStart(slices, terms, RadiusMetres(p, c), kh, kv);
+  const auto step = [&](double F, double& g) {
+    double num = 0, den = 0;
+    JanbuSums(slices, terms, F, kh, kv, num, den);
+    if (den < 1e-16) return false;
+    g = num / den;
+    return true;
+  };
+  double fos = 0.0, lastF = 0.0;
+  if (!IterateFos(start, p.Tolerance, FosSentinel100, step, fos, lastF)) return {};
+  if (!std::isfinite(fos)) return {};
+  if (fos < 0) return Line(FosSentinel500, true);
+  return Line(fos, false);
+}
+
+TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+                          TMethodScratch& scratch) {
+  std::vector<TSliceTerms>& terms = scratch.Terms;
+  const double kh = p.Kh, kv = p.Kv;
+  std::vector<double>& A = scratch.A;
+  std::vector<double>& B = scratch.B;
+  std::vector<double>& C = scratch.C;
+  Terms(c, slices, p.MapScale, p.Direction, terms);
+  double F = OrdinaryStart(slices, terms, RadiusMetres(p, c), kh, kv);
+  A.clear();
+  B.clear();
+  C.clear();
+  for (const TSliceTerms& t : terms) {
+    const double T = t.ta;
+    // Horizontal force balance with the base normal force from the vertical
+    // one: the driving side B carries the weight less its vertical
+    // acceleration and the horizontal seismic force, as A carries them.
+    A.push_back(t.c * t.l / t.ca +
+                (((1 - kv) - kh * T) * t.W + (T * t.sw + t.cw) * t.Q + (T * t.st + t.ct) * t.Pn - t.U / t.ca) *
+                    t.tphi);
+    B.push_back(((1 - kv) * T + kh) * t.W + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.Pn);
+    C.push_back(T * t.tphi);
+  }
+  bool converged = false;
+  bool sentinel = false;
+  double next = F;
+  for (int step = 0; step < 10; ++step) {
+    double S1 = 0.0, S2 = 0.0;
+    for (std::size_t k = 0; k < A.size(); ++k) {
+      const double d = F + C[k];
+      S1 += (A[k] - F * B[k]) / d;
+      S2 += (A[k] + B[k] * C[k]) / (d * d);
     }
-    if (!std::isfinite(fos)) continue;
-    if (fos < 0) {
-      fos = FosSentinel500;
-      sentinel = true;
+    sentinel = !(S2 >= 1e-16);
+    next = sentinel ? FosSentinel500 : F + S1 / S2;
+    if (std::fabs(next - F) < p.Tolerance) {
+      converged = true;
+      break;
     }
-    AddResult(results, fos, static_cast<std::int32_t>(i), sentinel);
+    F = next;
+  }
+  if (!converged) return {};
+  double fos = next;
+  if (p.CheckMalpha && MalphaFails(terms, fos)) {
+    fos = FosSentinel500;
+    sentinel = true;
+  }
+  if (fos < 0) {
+    fos = FosSentinel500;
+    sentinel = true;
+  }
+  if (!std::isfinite(fos)) return {};
+  return Line(fos, sentinel);
+}
+
+TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
+                          TMethodScratch& scratch) {
+  switch (p.Method) {
+    case mtOrdinary: return SolveOrdinary(p, circle, slices, scratch);
+    case mtJanbu: return SolveJanbu(p, circle, slices, scratch);
+    case mtBishop: return SolveBishop(p, circle, slices, scratch);
+    case mtCarter: return SolveCarter(p, circle, slices, scratch);
+    case mtMorgensternPrice: return SolveMorgensternPrice(p, circle, slices, scratch);
+    default: return {};
   }
 }
 
-void TAnalysis::CalcJanbu(std::vector<std::string>& results, TCircleList& circles) {
-  ClearResults(results);
-  std::vector<TSliceTerms>& terms = tlTerms;
-  const double kh = FKh, kv = FKv;
+// --- The methods over a list of circles ----------------------------------------
+
+namespace {
+
+template <class Solve>
+void SolveEach(TResultList& results, TCircleList& circles, Solve&& solve) {
+  results.clear();
+  TMethodScratch scratch;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, FDirection, terms);
-    const double start = 1.2 * OrdinaryStart(c, terms, c.FRadius * Section.MapScale / 1000.0, kh, kv);
-    const auto step = [&](double F, double& g) {
-      double num = 0, den = 0;
-      JanbuSums(c, terms, F, kh, kv, num, den);
-      if (den < 1e-16) return false;
-      g = num / den;
-      return true;
-    };
-    double fos = 0.0, lastF = 0.0;
-    if (!IterateFos(start, FTolerance, FosSentinel100, step, fos, lastF)) continue;
-    if (!std::isfinite(fos)) continue;
-    if (fos < 0) {
-      AddResult(results, FosSentinel500, static_cast<std::int32_t>(i), true);
-      continue;
-    }
-    AddResult(results, fos, static_cast<std::int32_t>(i), false);
+    const TCircleResult r = solve(c, c.Slices(), scratch);
+    if (r.HasLine) results.push_back({r.Fos, static_cast<std::int32_t>(i), r.Sentinel});
   }
 }
 
-void TAnalysis::CalcCarter(std::vector<std::string>& results, TCircleList& circles, bool malpha) {
-  ClearResults(results);
-  std::vector<TSliceTerms>& terms = tlTerms;
-  const double kh = FKh, kv = FKv;
-  std::vector<double> A, B, C;
-  for (std::size_t i = 0; i < circles.size(); ++i) {
-    TSlipCircle& c = *circles[i];
-    Terms(c, Section.MapScale, FDirection, terms);
-    double F = OrdinaryStart(c, terms, c.FRadius * Section.MapScale / 1000.0, kh, kv);
-    A.clear();
-    B.clear();
-    C.clear();
-    for (const TSliceTerms& t : terms) {
-      const double T = t.ta;
-      // Horizontal force balance with the base normal force from the vertical
-      // one: the driving side B carries the weight less its vertical
-      // acceleration and the horizontal seismic force, as A carries them.
-      A.push_back(t.c * t.l / t.ca +
-                  (((1 - kv) - kh * T) * t.W + (T * t.sw + t.cw) * t.Q + (T * t.st + t.ct) * t.Pn - t.U / t.ca) *
-                      t.tphi);
-      B.push_back(((1 - kv) * T + kh) * t.W + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.Pn);
-      C.push_back(T * t.tphi);
-    }
-    bool converged = false;
-    bool sentinel = false;
-    double next = F;
-    for (int step = 0; step < 10; ++step) {
-      double S1 = 0.0, S2 = 0.0;
-      for (std::size_t k = 0; k < A.size(); ++k) {
-        const double d = F + C[k];
-        S1 += (A[k] - F * B[k]) / d;
-        S2 += (A[k] + B[k] * C[k]) / (d * d);
-      }
-      sentinel = !(S2 >= 1e-16);
-      next = sentinel ? FosSentinel500 : F + S1 / S2;
-      if (std::fabs(next - F) < FTolerance) {
-        converged = true;
-        break;
-      }
-      F = next;
-    }
-    if (!converged) continue;
-    double fos = next;
-    if (malpha && MalphaFails(terms, fos)) {
-      fos = FosSentinel500;
-      sentinel = true;
-    }
-    if (fos < 0) {
-      fos = FosSentinel500;
-      sentinel = true;
-    }
-    if (!std::isfinite(fos)) continue;
-    AddResult(results, fos, static_cast<std::int32_t>(i), sentinel);
-  }
+}  // namespace
+
+double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
+  TMethodScratch scratch;
+  return OrdinaryStartFos(TMethodParams::From(*this), circle, circle.Slices(), scratch);
+}
+
+void TAnalysis::CalcOrdinary(TResultList& results, TCircleList& circles) {
+  const TMethodParams p = TMethodParams::From(*this);
+  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveOrdinary(p, c, s, w); });
+}
+
+void TAnalysis::CalcBishop(TResultList& results, TCircleList& circles, bool malpha) {
+  TMethodParams p = TMethodParams::From(*this);
+  p.CheckMalpha = malpha;
+  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveBishop(p, c, s, w); });
+}
+
+void TAnalysis::CalcJanbu(TResultList& results, TCircleList& circles) {
+  const TMethodParams p = TMethodParams::From(*this);
+  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveJanbu(p, c, s, w); });
+}
+
+void TAnalysis::CalcCarter(TResultList& results, TCircleList& circles, bool malpha) {
+  TMethodParams p = TMethodParams::From(*this);
+  p.CheckMalpha = malpha;
+  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveCarter(p, c, s, w); });
 }
 
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale) {

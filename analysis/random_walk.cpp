@@ -197,10 +197,14 @@ bool TTrialSurface::IsAdmissible() const {
   if (FSection.Profiles == nullptr) return n == 2;
   for (std::int32_t i = 2; i < n; ++i) {
     bool inside = false;
-    for (const TSoilProfileData& p : *FSection.Profiles) {
-      if (ageom::PointInsidePolygon(p.Points, pos(i).x, pos(i).y)) {
-        inside = true;
-        break;
+    if (FSection.PreparedProfiles != nullptr) {
+      inside = FSection.PreparedProfiles->Contains(pos(i).x, pos(i).y);
+    } else {
+      for (const TSoilProfileData& p : *FSection.Profiles) {
+        if (ageom::PointInsidePolygon(p.Points, pos(i).x, pos(i).y)) {
+          inside = true;
+          break;
+        }
       }
     }
     if (!inside) return false;

@@ -2,51 +2,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "analysis/geometry.h"
 #include "analysis/xy_point_list.h"
 
 namespace orv {
 
-void TSlice::Assign(const TSlice& s) {
-  TClipPolygon keep = std::move(FPolygon);
-  *this = TSlice{};
-  FNumber = s.FNumber;
-  FHeight = s.FHeight;
-  FWidth = s.FWidth;
-  FWeight = s.FWeight;
-  FLoad = s.FLoad;
-  FLoadAngle = s.FLoadAngle;
-  FAlpha = s.FAlpha;
-  FTopAngle = s.FTopAngle;
-  FNormalForce = s.FNormalForce;
-  FBaseLength = s.FBaseLength;
-  FResisting = s.FResisting;
-  FMaterial = s.FMaterial;
-  FCohesion = s.FCohesion;
-  FPhi = s.FPhi;
-  FSideForce = s.FSideForce;
-  FSideForcePrev = s.FSideForcePrev;
-  FPsi = s.FPsi;
-  FPhiCoef = s.FPhiCoef;
-  FPhiCoefPrev = s.FPhiCoefPrev;
-  FCentroidHeight = s.FCentroidHeight;
-  FPondedForce = s.FPondedForce;
-  FPressureHead = s.FPressureHead;
-  FPoreForce = s.FPoreForce;
-  FBaseMid = s.FBaseMid;
-  FTopMid = s.FTopMid;
-  FCentroid = s.FCentroid;
-  FPolygon = std::move(keep);
+void TSliceOutline::Add(const TClipVertex& v) {
+  if (FCount >= Capacity) throw std::length_error("A slice outline has at most 8 vertices.");
+  FVertices[static_cast<std::size_t>(FCount++)] = v;
 }
 
-void TSlice::CopyPolygon(const TClipPolygon& source) {
-  FPolygon.Free();
-  AllocateContours(FPolygon, 1, "Soil Surface Creation");
-  if (source.Contours.empty()) return;
-  const auto& src = source.Contours[0].Vertices;
-  AllocateVertices(FPolygon.Contours[0], src.size(), "Soil Surface Vertex creation");
-  std::copy(src.begin(), src.end(), FPolygon.Contours[0].Vertices.begin());
+void TSliceOutline::Assign(std::initializer_list<TClipVertex> vertices) {
+  FCount = 0;
+  for (const TClipVertex& v : vertices) Add(v);
+}
+
+TClipContour TSliceOutline::Contour() const {
+  TClipContour c;
+  c.Vertices.assign(begin(), end());
+  return c;
+}
+
+void TSlice::Assign(const TSlice& s) {
+  const TSliceOutline keep = FPolygon;
+  *this = s;
+  FPolygon = keep;
 }
 
 void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
@@ -67,13 +49,10 @@ void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRi
   // The outline is closed: at the entry of a circle the first and the last
   // corner coincide, and the slice is a triangle there too.
   if (n > 3 && ageom::SamePoint(corners[n - 1], corners[0])) --n;
-  if (FPolygon.Contours.size() != 1) AllocateContours(FPolygon, 1, "Soil Surface Creation");
-  TClipContour& c = FPolygon.Contours[0];
-  c.Hole = false;
-  AllocateVertices(c, static_cast<std::size_t>(n), "Soil Surface Vertex creation");
+  FPolygon.Clear();
   double sx = 0.0, sy = 0.0;
   for (std::int32_t k = 0; k < n; ++k) {
-    c.Vertices[static_cast<std::size_t>(k)] = {corners[k].x, corners[k].y};
+    FPolygon.Add({corners[k].x, corners[k].y});
     sx += corners[k].x;
     sy += corners[k].y;
   }
@@ -91,20 +70,53 @@ void TSlice::FindMaterial(const std::vector<TSoilProfileData>& profiles) {
   }
 }
 
+void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
+  FProfiles.clear();
+  FProfiles.reserve(profiles.size());
+  for (const TSoilProfileData& p : profiles) {
+    double maxY = -ageom::BigValue;
+    for (const TDoublePoint& v : p.Points) maxY = std::max(maxY, v.y);
+    FProfiles.push_back({&p, maxY});
+  }
+}
+
+bool TPreparedProfiles::Contains(double x, double y) const {
+  for (const TProfile& p : FProfiles)
+    if (ageom::PointInsidePolygonBelow(p.Data->Points, p.MaxY, x, y)) return true;
+  return false;
+}
+
+std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
+  for (const TProfile& p : FProfiles)
+    if (ageom::PointInsidePolygonBelow(p.Data->Points, p.MaxY, x, y)) return p.Data->FMaterial;
+  return -1;
+}
+
 namespace {
 
-// Scratch buffers of the convex clip, reused so a slice costs no allocation.
-thread_local std::vector<TClipVertex> tlBufferA;
-thread_local std::vector<TClipVertex> tlBufferB;
+// As VerticesSignedArea, on an outline held in place.
+double SignedArea(const TClipVertex* v, std::size_t n) {
+  if (n < 3) return 0.0;
+  const double ox = v[0].x, oy = v[0].y;
+  double sum = 0.0;
+  for (std::size_t i = 1; i + 1 < n; ++i)
+    sum += (v[i].x - ox) * (v[i + 1].y - oy) - (v[i + 1].x - ox) * (v[i].y - oy);
+  return 0.5 * sum;
+}
 
 double SignedArea(const std::vector<TClipVertex>& v) { return VerticesSignedArea(v); }
 
 // Whether a contour is convex (collinear corners allowed) and its orientation.
-bool IsConvex(const TClipContour& c, double& orientation) {
-  const auto& v = c.Vertices;
-  const std::size_t n = v.size();
+bool IsConvex(const TClipVertex* v, std::size_t n, double& orientation) {
   if (n < 3) return false;
-  orientation = SignedArea(v) >= 0.0 ? 1.0 : -1.0;
+  orientation = SignedArea(v, n) >= 0.0 ? 1.0 : -1.0;
+  // The four corners of a slice between two verticals, its top above its base
+  // on both sides, clockwise: every turn is a right turn whatever the
+  // rounding, since each cross product is a product of two differences of
+  // distinct values (the full test below answers the same).
+  if (n == 4 && orientation < 0.0 && v[0].x == v[3].x && v[1].x == v[2].x && v[0].x < v[1].x && v[0].y > v[3].y &&
+      v[1].y > v[2].y)
+    return true;
   for (std::size_t i = 0; i < n; ++i) {
     const TClipVertex& a = v[i];
     const TClipVertex& b = v[(i + 1) % n];
@@ -117,43 +129,67 @@ bool IsConvex(const TClipContour& c, double& orientation) {
   return true;
 }
 
-// Sutherland-Hodgman: clips `subject` against the convex `window` into `out`.
-void ClipConvex(const TClipContour& window, double orientation, const std::vector<TClipVertex>& subject,
-                std::vector<TClipVertex>& out) {
-  std::vector<TClipVertex>& a = tlBufferA;
-  std::vector<TClipVertex>& b = tlBufferB;
-  a.assign(subject.begin(), subject.end());
-  const auto& w = window.Vertices;
-  const std::size_t wn = w.size();
-  for (std::size_t e = 0; e < wn && !a.empty(); ++e) {
+// A polygon as a run of vertices, held elsewhere.
+struct TVertexRun {
+  const TClipVertex* V = nullptr;
+  std::size_t N = 0;
+};
+
+// Sutherland-Hodgman: clips `subject` against the convex window. The result is
+// `subject` itself when no window edge cuts it, else one of the scratch
+// buffers. An edge that keeps every vertex is passed over: it would give the
+// same vertices in the same order.
+TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, TVertexRun subject,
+                      TSliceScratch& scratch) {
+  TVertexRun in = subject;
+  std::vector<double>& sides = scratch.Sides;
+  for (std::size_t e = 0; e < wn && in.N > 0; ++e) {
     const TClipVertex& p = w[e];
     const TClipVertex& q = w[(e + 1) % wn];
     const double ex = q.x - p.x, ey = q.y - p.y;
     if (ex == 0.0 && ey == 0.0) continue;
-    const auto side = [&](const TClipVertex& v) { return orientation * (ex * (v.y - p.y) - ey * (v.x - p.x)); };
-    b.clear();
-    const std::size_t n = a.size();
-    TClipVertex prev = a[n - 1];
-    double sPrev = side(prev);
-    for (std::size_t i = 0; i < n; ++i) {
-      const TClipVertex& cur = a[i];
-      const double sCur = side(cur);
+    if (sides.size() < in.N) sides.resize(in.N);
+    double* side = sides.data();
+    bool allInside = true;
+    for (std::size_t i = 0; i < in.N; ++i) {
+      const TClipVertex& v = in.V[i];
+      side[i] = orientation * (ex * (v.y - p.y) - ey * (v.x - p.x));
+      allInside &= side[i] >= 0.0;
+    }
+    if (allInside) continue;
+    // Each vertex gives at most two: the crossing into the window and itself.
+    std::vector<TClipVertex>& buffer = in.V == scratch.A.data() ? scratch.B : scratch.A;
+    if (buffer.size() < 2 * in.N) buffer.resize(2 * in.N);
+    TClipVertex* out = buffer.data();
+    std::size_t m = 0;
+    TClipVertex prev = in.V[in.N - 1];
+    double sPrev = side[in.N - 1];
+    for (std::size_t i = 0; i < in.N; ++i) {
+      const TClipVertex cur = in.V[i];
+      const double sCur = side[i];
       if (sCur >= 0.0) {
         if (sPrev < 0.0) {
           const double t = sPrev / (sPrev - sCur);
-          b.push_back({prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)});
+          out[m++] = {prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
         }
-        b.push_back(cur);
+        out[m++] = cur;
       } else if (sPrev >= 0.0) {
         const double t = sPrev / (sPrev - sCur);
-        b.push_back({prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)});
+        out[m++] = {prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
       }
       prev = cur;
       sPrev = sCur;
     }
-    a.swap(b);
+    in = {out, m};
   }
-  out.assign(a.begin(), a.end());
+  return in;
+}
+
+// Area of `subject` within the convex window.
+double ConvexClippedArea(const TClipVertex* w, std::size_t wn, double orientation,
+                         const std::vector<TClipVertex>& subject, TSliceScratch& scratch) {
+  const TVertexRun r = ClipConvex(w, wn, orientation, {subject.data(), subject.size()}, scratch);
+  return std::fabs(SignedArea(r.V, r.N));
 }
 
 double ClipperArea(const TClipPolygon& result) {
@@ -162,18 +198,14 @@ double ClipperArea(const TClipPolygon& result) {
   return area;
 }
 
-TClipPolygon WindowPolygon(const TClipContour& window) {
+TClipPolygon WindowPolygon(const TSliceOutline& window) {
   TClipPolygon p;
-  p.Contours.push_back(window);
+  p.Contours.push_back(window.Contour());
   return p;
 }
 
 // Below this (drawing units squared) an overlap is only a shared edge.
 constexpr double MinOverlap = 1e-9;
-
-}  // namespace
-
-namespace {
 
 // Whether segments ab and cd cross at a point inside both (touching does not count).
 bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& c, const TClipVertex& d) {
@@ -204,32 +236,60 @@ bool TSoilPolygon::IsSimple() const {
   return FSimple == 1;
 }
 
+void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
+  Polygons = &polygons;
+  Boxes.assign(polygons.size(), {});
+  Simple.assign(polygons.size(), false);
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    for (const TClipContour& c : polygons[k].Polygon.Contours) {
+      TBox b;
+      for (const TClipVertex& v : c.Vertices) {
+        b.X0 = std::min(b.X0, v.x);
+        b.X1 = std::max(b.X1, v.x);
+        b.Y0 = std::min(b.Y0, v.y);
+        b.Y1 = std::max(b.Y1, v.y);
+      }
+      Boxes[k].push_back(b);
+    }
+    Simple[k] = polygons[k].IsSimple();
+  }
+}
+
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
   double orientation = 1.0;
-  if (subject.Vertices.size() < 3 || !IsConvex(window, orientation)) return 0.0;
-  thread_local std::vector<TClipVertex> out;
-  ClipConvex(window, orientation, subject.Vertices, out);
-  return std::fabs(SignedArea(out));
+  if (subject.Vertices.size() < 3 || !IsConvex(window.Vertices.data(), window.Vertices.size(), orientation))
+    return 0.0;
+  TSliceScratch scratch;
+  return ConvexClippedArea(window.Vertices.data(), window.Vertices.size(), orientation, subject.Vertices, scratch);
 }
 
 bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const TSoilTable& soils,
                            const TDoublePointArr* waterLine, double scale, const TClipPolygon& waterPolygon) {
+  const TPreparedSoils prepared(soilPolygons);
+  TSliceScratch scratch;
+  return ComputeWeight(prepared, soils, waterLine, scale, waterPolygon, scratch);
+}
+
+bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soils, const TDoublePointArr* waterLine,
+                           double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
   FWeight = 0.0f;
-  if (FPolygon.Contours.empty() || FPolygon.Contours[0].Vertices.size() < 3) return true;
-  const TClipContour& window = FPolygon.Contours[0];
+  if (FPolygon.Count() < 3 || prepared.Polygons == nullptr) return true;
+  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
+  const TSliceOutline& window = FPolygon;
+  const TClipVertex* wv = window.begin();
+  const std::size_t wn = static_cast<std::size_t>(window.Count());
   const double s2 = scale * scale;
   double weight = 0.0;
   double orientation = 1.0;
-  const bool convex = IsConvex(window, orientation);
+  const bool convex = IsConvex(wv, wn, orientation);
 
   // Area of (soil polygon k) within the outline.
-  thread_local std::vector<double> soilArea;
-  thread_local std::vector<TClipVertex> clipped;
+  std::vector<double>& soilArea = scratch.SoilArea;
   soilArea.assign(soilPolygons.size(), 0.0);
   TClipPolygon windowPoly;
   TClipPolygon tmp;
-  double wx0 = window.Vertices[0].x, wx1 = wx0, wy0 = window.Vertices[0].y, wy1 = wy0;
-  for (const TClipVertex& v : window.Vertices) {
+  double wx0 = wv[0].x, wx1 = wx0, wy0 = wv[0].y, wy1 = wy0;
+  for (const TClipVertex& v : window) {
     wx0 = std::min(wx0, v.x);
     wx1 = std::max(wx1, v.x);
     wy0 = std::min(wy0, v.y);
@@ -240,23 +300,14 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
     if (sp.Contours.empty()) continue;
     // Most soil polygons lie apart from a given slice: skip them by their box.
     bool apart = true;
-    for (const TClipContour& c : sp.Contours) {
-      double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-      for (const TClipVertex& v : c.Vertices) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-      }
-      if (!(x1 < wx0 || x0 > wx1 || y1 < wy0 || y0 > wy1)) apart = false;
-    }
+    for (const TPreparedSoils::TBox& b : prepared.Boxes[k])
+      if (!(b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1)) apart = false;
     if (apart) continue;
-    if (convex && soilPolygons[k].IsSimple()) {
+    if (convex && prepared.Simple[k]) {
       double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;
-        ClipConvex(window, orientation, c.Vertices, clipped);
-        a += std::fabs(SignedArea(clipped));
+        a += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
       }
       soilArea[k] = a;
     } else {
@@ -281,8 +332,8 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
   } else {
     // The part of the outline under the water line.
     bool fast = convex;
-    thread_local std::vector<TClipVertex> wet;
-    thread_local TClipContour wetContour;
+    std::vector<TClipVertex>& wet = scratch.Wet;
+    TClipContour& wetContour = scratch.WetContour;
     wet.clear();
     double wetArea = 0.0;
     double wetOrientation = 1.0;
@@ -293,12 +344,13 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
           fast = false;  // several water contours: leave it to the clipper
           break;
         }
-        ClipConvex(window, orientation, c.Vertices, wet);
+        const TVertexRun r = ClipConvex(wv, wn, orientation, {c.Vertices.data(), c.Vertices.size()}, scratch);
+        wet.assign(r.V, r.V + r.N);
       }
       wetArea = std::fabs(SignedArea(wet));
       if (fast && wetArea > MinOverlap) {
         wetContour.Vertices.assign(wet.begin(), wet.end());
-        fast = IsConvex(wetContour, wetOrientation);
+        fast = IsConvex(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation);
       }
     }
     if (fast) {
@@ -308,11 +360,11 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
         for (std::size_t k = soilPolygons.size(); k-- > 0;) {
           if (soilArea[k] <= MinOverlap) continue;
           double a = 0.0;
-          if (soilPolygons[k].IsSimple()) {
+          if (prepared.Simple[k]) {
             for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
               if (c.Vertices.size() < 3) continue;
-              ClipConvex(wetContour, wetOrientation, c.Vertices, clipped);
-              a += std::fabs(SignedArea(clipped));
+              a += ConvexClippedArea(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation,
+                                     c.Vertices, scratch);
             }
           } else {
             TClipPolygon wetPoly;
@@ -424,8 +476,8 @@ double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& 
 
 TDoublePointArr TSlice::Outline() const {
   TDoublePointArr pts;
-  if (FPolygon.Contours.empty()) return pts;
-  for (const TClipVertex& v : FPolygon.Contours[0].Vertices) pts.push_back({v.x, v.y, 0.0});
+  pts.reserve(static_cast<std::size_t>(FPolygon.Count()));
+  for (const TClipVertex& v : FPolygon) pts.push_back({v.x, v.y, 0.0});
   return pts;
 }
 

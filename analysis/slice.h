@@ -2,7 +2,9 @@
 // from the section, and the working values the methods of slices write back.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "analysis/section.h"
@@ -27,6 +29,75 @@ struct TSoilPolygon {
 
 private:
   mutable std::int8_t FSimple = -1;  // -1 not yet known
+};
+
+// A slice outline: one closed contour of at most Capacity vertices, held in
+// the slice itself, so cutting a trial surface into slices allocates nothing.
+// A slice of a trial surface has at most four corners.
+class TSliceOutline {
+public:
+  static constexpr std::int32_t Capacity = 8;
+
+  std::int32_t Count() const { return FCount; }
+  bool Empty() const { return FCount == 0; }
+  const TClipVertex* begin() const { return FVertices.data(); }
+  const TClipVertex* end() const { return FVertices.data() + FCount; }
+  const TClipVertex& operator[](std::int32_t i) const { return FVertices[static_cast<std::size_t>(i)]; }
+  void Clear() { FCount = 0; }
+  // Appends a vertex; one beyond Capacity raises std::length_error.
+  void Add(const TClipVertex& v);
+  void Assign(std::initializer_list<TClipVertex> vertices);
+  // The contour as the polygon clipper takes it.
+  TClipContour Contour() const;
+
+private:
+  std::array<TClipVertex, Capacity> FVertices{};
+  std::int32_t FCount = 0;
+};
+
+// The soil polygons with what every slice's weight reads of them worked out
+// once per command: the bounding box of each contour, and whether each polygon
+// is simple. Holds a pointer to the polygons, which must outlive it unchanged.
+struct TPreparedSoils {
+  struct TBox {
+    double X0 = 1e300, X1 = -1e300, Y0 = 1e300, Y1 = -1e300;
+  };
+  const std::vector<TSoilPolygon>* Polygons = nullptr;
+  std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
+  std::vector<bool> Simple;              // per polygon
+
+  TPreparedSoils() = default;
+  explicit TPreparedSoils(const std::vector<TSoilPolygon>& polygons) { Prepare(polygons); }
+  void Prepare(const std::vector<TSoilPolygon>& polygons);
+};
+
+// The soil profiles with the top of each worked out once, for the material at
+// a point. Holds pointers to the profiles, which must outlive it unchanged.
+class TPreparedProfiles {
+public:
+  TPreparedProfiles() = default;
+  explicit TPreparedProfiles(const std::vector<TSoilProfileData>& profiles) { Prepare(profiles); }
+  void Prepare(const std::vector<TSoilProfileData>& profiles);
+  // The material of the first profile that contains the point, else -1.
+  std::int32_t MaterialAt(double x, double y) const;
+  // Whether some profile contains the point.
+  bool Contains(double x, double y) const;
+
+private:
+  struct TProfile {
+    const TSoilProfileData* Data;
+    double MaxY;
+  };
+  std::vector<TProfile> FProfiles;
+};
+
+// Working memory of the slice operations, reused from slice to slice by one
+// thread: the buffers of the convex clip and the soil areas of one slice.
+struct TSliceScratch {
+  std::vector<TClipVertex> A, B, Wet;
+  std::vector<double> Sides;
+  TClipContour WetContour;
+  std::vector<double> SoilArea;
 };
 
 class TSlice {
@@ -57,18 +128,19 @@ public:
   TDoublePoint FBaseMid;
   TDoublePoint FTopMid;
   TDoublePoint FCentroid;         // mean of the outline's vertices
-  TClipPolygon FPolygon;          // the outline, one contour; may be empty
+  TSliceOutline FPolygon;         // the outline; may be empty
 
   // Copies every field but the outline.
   void Assign(const TSlice& source);
-  // Makes the outline an own copy of the source's first contour.
-  void CopyPolygon(const TClipPolygon& source);
+  // Makes the outline a copy of the source's.
+  void CopyPolygon(const TSliceOutline& source) { FPolygon = source; }
   // Outline from the four corners (coinciding neighbours dropped), the vertex
   // mean as centroid and the centroid height.
   void BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
                     const TDoublePoint& baseLeft);
   // FMaterial := material of the first profile containing the base midpoint, else -1.
   void FindMaterial(const std::vector<TSoilProfileData>& profiles);
+  void FindMaterial(const TPreparedProfiles& profiles) { FMaterial = profiles.MaterialAt(FBaseMid.x, FBaseMid.y); }
   // FWeight from the soil polygons the outline overlaps: saturated unit weight
   // below the water line (when `waterLine` is given), unit weight above.
   // `scale` is MapScale x 0.001. Answers false, with the weight left
@@ -76,15 +148,21 @@ public:
   // no record. Raises EConvertError for a non-numeric weight it reads.
   bool ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const TSoilTable& soils,
                      const TDoublePointArr* waterLine, double scale, const TClipPolygon& waterPolygon);
+  // The same with the polygons prepared once and the scratch of the calling thread.
+  bool ComputeWeight(const TPreparedSoils& soilPolygons, const TSoilTable& soils, const TDoublePointArr* waterLine,
+                     double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch);
   void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
   // FPoreForce and FPressureHead from the water line (nullptr: none).
   void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
   // FPondedForce: water standing above the slice top.
   void ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
 
-  // The outline's first contour as points (z = 0).
+  // The outline as points (z = 0).
   TDoublePointArr Outline() const;
 };
+
+// The slices of one trial surface, in order.
+using TSliceList = std::vector<TSlice>;
 
 // The slicers' angles, in degrees. The base inclination alpha of the chord from
 // `prevBase` to `base`: its direction angle, 360 minus that above 270, negated

@@ -1,8 +1,14 @@
 #include "analysis/slip_circle.h"
 
+#include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 
 namespace orv {
+
+TSliceList& TSlipCircle::Slices() {
+  if (FSlices.empty() && FSolver) FSlices = FSolver->SlicesOf(*this);
+  return FSlices;
+}
 
 void TSlipCircle::ComputeAngles() {
   FEntryAngle = static_cast<float>(ageom::PointAngle(FCenter, FEntry));

@@ -12,10 +12,15 @@
 
 namespace orv {
 
+class TCircleSolver;
+
 class TSlipCircle {
 public:
-  std::vector<std::unique_ptr<TSlice>> FSlices;  // left to right (right to left after a
-                                                 // Morgenstern-Price run with direction 1)
+  // Its slices, left to right (right to left after a Morgenstern-Price run with
+  // direction 1). A search cuts and solves its circles in working memory and
+  // keeps only their geometry and results, so this is empty on the circles a
+  // search keeps until Slices() cuts them again.
+  TSliceList FSlices;
   TDoublePoint FCenter;
   TDoublePoint FEntry;          // crossing with the ground surface with the smaller x
   TDoublePoint FExit;           // crossing with the larger x
@@ -28,6 +33,14 @@ public:
   // Set by a slicer whose top angles already read against the movement (the
   // random search's: 360 - angle for direction 0).
   bool FTopAnglesAgainstMovement = false;
+  // The snapshot of the command that made the circle, and the slice count of
+  // the random search's own slicing (0: the circle slicer's rules).
+  std::shared_ptr<const TCircleSolver> FSolver;
+  std::int32_t FRandomSlices = 0;
+
+  // The slices: FSlices, or when that is empty, the slices cut again by the
+  // command that made the circle, as they read after its method ran.
+  TSliceList& Slices();
 
   void ClearSlices() {
     FSlices.clear();

@@ -17,13 +17,11 @@ void TSoilTable::Assign(const std::vector<std::string>& records) {
   }
 }
 
-double TSoilTable::Field(std::int32_t material, std::int32_t field) const {
+double TSoilTable::FieldOrError(std::int32_t material, std::int32_t field) const {
   if (!Valid(material) || field < 2 || field > 5)
     throw EConvertError(fmt::format("Soil material {} has no record", material));
   const TRecord& rec = FRecords[static_cast<std::size_t>(material - 1)];
-  const auto& v = rec.Values[field - 2];
-  if (!v) throw EConvertError(fmt::format("'{}' is not a valid floating point value", rec.Texts[field - 2]));
-  return *v;
+  throw EConvertError(fmt::format("'{}' is not a valid floating point value", rec.Texts[field - 2]));
 }
 
 const std::string& TSoilTable::FieldText(std::int32_t material, std::int32_t field) const {

@@ -25,7 +25,14 @@ public:
 
   // Field `field` (2 to 5) of the record of `material`; raises EConvertError
   // when it is not a number. The material must be Valid.
-  double Field(std::int32_t material, std::int32_t field) const;
+  double Field(std::int32_t material, std::int32_t field) const {
+    // Inline: every slice reads its soil's values.
+    if (Valid(material) && field >= 2 && field <= 5) {
+      const std::optional<double>& v = FRecords[static_cast<std::size_t>(material - 1)].Values[field - 2];
+      if (v) return *v;
+    }
+    return FieldOrError(material, field);
+  }
   double UnitWeight(std::int32_t material) const { return Field(material, 2); }
   double SaturatedWeight(std::int32_t material) const { return Field(material, 3); }
   double Phi(std::int32_t material) const { return Field(material, 4); }
@@ -36,6 +43,9 @@ public:
   std::optional<double> FieldValue(std::int32_t material, std::int32_t field) const;
 
 private:
+  // Field() for a value that is missing: raises EConvertError.
+  [[noreturn]] double FieldOrError(std::int32_t material, std::int32_t field) const;
+
   struct TRecord {
     std::optional<double> Values[4];  // fields 2 to 5
     std::string Texts[4];

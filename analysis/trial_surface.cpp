@@ -59,6 +59,13 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
   return s;
 }
 
+TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysis& analysis, const TSoilTable& soils)
+    : FSoils(analysis.SoilPolygons), FProfiles(analysis.Section.Profiles),
+      FSection(TSurfaceSection::From(analysis, soils)) {
+  FSection.PreparedSoils = &FSoils;
+  FSection.PreparedProfiles = &FProfiles;
+}
+
 // --- Construction ---------------------------------------------------------------
 
 std::unique_ptr<TTrialSurface> TTrialSurface::CreateEmpty(std::int32_t direction, std::int32_t numSlices,
@@ -110,7 +117,11 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
   FSlices.clear();
   const std::int32_t n = FVertices.Count();
   if (n < 2) return;
-  TXYPointList list;
+  TSurfaceScratch own;
+  TSurfaceScratch& scratch = FScratch != nullptr ? *FScratch : own;
+  ++scratch.Cuts;
+  TXYPointList& list = scratch.Breaks;
+  list.Reset();
   for (std::int32_t i = 1; i <= n; ++i) list.Add(FVertices.Get(i).FPos.x, FVertices.Get(i).FPos.y);
   const double xFirst = FVertices.Get(1).FPos.x;
   const double xLast = FVertices.Get(n).FPos.x;
@@ -179,16 +190,16 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
   list.SortXY();
   list.RemoveSamePoints();
   list.SortX();
-  std::vector<TDoublePoint> breaks;
-  breaks.reserve(static_cast<std::size_t>(list.Count()));
+  std::vector<TDoublePoint>& breaks = scratch.Points;
+  breaks.clear();
   for (const TXYPoint& p : list.Items()) breaks.push_back(Pt(p.X, p.Y));
-  CutSurfaceIntoSlices(ground, loads, breaks);
+  CutSurfaceIntoSlices(ground, loads, breaks, scratch);
 }
 
 // --- Slicing ------------------------------------------------------------------------
 
 void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads,
-                                         const std::vector<TDoublePoint>& breaks) {
+                                         const std::vector<TDoublePoint>& breaks, TSurfaceScratch& scratch) {
   FSlices.clear();
   if (breaks.size() < 2 || FSection.Profiles == nullptr || FSection.SoilPolygons == nullptr ||
       FSection.Soils == nullptr || FSection.WaterPolygon == nullptr)
@@ -205,15 +216,17 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
   };
   const auto makeSlice = [&](const TDoublePoint& top, const TDoublePoint& base) {
-    auto slice = std::make_unique<TSlice>();
-    TSlice& s = *slice;
-    s.FNumber = static_cast<std::int32_t>(FSlices.size());
+    const std::int32_t number = static_cast<std::int32_t>(FSlices.size());
+    TSlice& s = FSlices.emplace_back();
+    s.FNumber = number;
     s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
     s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
     s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
     s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
-    s.FMaterial = SoilIndexAtPoint(*FSection.Profiles, s.FBaseMid);
+    s.FMaterial = FSection.PreparedProfiles != nullptr
+                      ? FSection.PreparedProfiles->MaterialAt(s.FBaseMid.x, s.FBaseMid.y)
+                      : SoilIndexAtPoint(*FSection.Profiles, s.FBaseMid);
     // A base outside every soil (or in a soil without a record) rejects the surface.
     if (s.FMaterial < 1 || !soils.Valid(s.FMaterial)) return false;
     s.FPhi = static_cast<float>(soils.Phi(s.FMaterial));
@@ -223,11 +236,14 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     s.BuildPolygon(prevTop, top, base, prevBase);
     // Weighed as circle slices are: saturated below the water line, whose pore
     // pressures the slice carries too.
-    if (!s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon)) return false;
+    const bool weighed =
+        FSection.PreparedSoils != nullptr
+            ? s.ComputeWeight(*FSection.PreparedSoils, soils, FWaterLine, scale, *FSection.WaterPolygon, scratch.Slice)
+            : s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon);
+    if (!weighed) return false;
     s.ApplyDistributedLoads(loads);
     s.ComputePoreForce(FWaterLine, FMapScale);
     s.ComputeTopWaterForce(FWaterLine, FMapScale);
-    FSlices.push_back(std::move(slice));
     prevTop = top;
     prevBase = base;
     return true;
@@ -275,8 +291,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
 double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
   const double kh = FSection.Kh, kv = FSection.Kv;
   double resisting = 0.0, driving = 0.0;
-  for (const auto& sp : slices) {
-    const TSlice& s = *sp;
+  for (const TSlice& s : slices) {
     const double alpha = s.FAlpha * DegToRad;
     const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
     const double N = (1 - kv) * W * std::cos(alpha) - kh * W * std::sin(alpha) - U + Q * std::cos(alpha);
@@ -290,13 +305,12 @@ double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
 double TTrialSurface::IterativeFos() const {
   if (FSlices.empty()) return SurfaceFosSentinel;
   const double kh = FKh, kv = FKv;
-  struct TTerms {
-    double A, B, C;
-  };
-  std::vector<TTerms> terms;
+  using TTerms = TSurfaceSliceTerms;
+  std::vector<TTerms> own;
+  std::vector<TTerms>& terms = FScratch != nullptr ? FScratch->Terms : own;
+  terms.clear();
   terms.reserve(FSlices.size());
-  for (const auto& sp : FSlices) {
-    const TSlice& s = *sp;
+  for (const TSlice& s : FSlices) {
     const double alpha = s.FAlpha * DegToRad;
     const double T = std::tan(alpha);
     const double w = s.FLoadAngle * DegToRad;
@@ -338,9 +352,9 @@ double TTrialSurface::IterativeFos() const {
     F = Fn;
   }
   if (!converged) return SurfaceFosSentinel;
-  for (const auto& sp : FSlices) {
-    const double alpha = sp->FAlpha * DegToRad;
-    if (std::sin(alpha) * std::tan(sp->FPhi * DegToRad) / Fn + std::cos(alpha) < 0.2) return SurfaceFosSentinel;
+  for (const TSlice& s : FSlices) {
+    const double alpha = s.FAlpha * DegToRad;
+    if (std::sin(alpha) * std::tan(s.FPhi * DegToRad) / Fn + std::cos(alpha) < 0.2) return SurfaceFosSentinel;
   }
   if (Fn < 0.01) return SurfaceFosSentinel;
   return Fn;
@@ -364,12 +378,12 @@ void DrawTrialSurface(TAnalysis& analysis, const TSliceList& slices) {
   outlineStyle.BrushStyle = 5;
   outlineStyle.BrushColour = clSilver;
   std::int32_t k = 0;
-  for (const auto& s : slices) {
+  for (const TSlice& s : slices) {
     ++k;
-    const TDoublePointArr outline = s->Outline();
+    const TDoublePointArr outline = s.Outline();
     host.AddStyledPolyline(outline, true, outlineStyle, LayerResults);
-    host.AddSliceFigure(*s, k, outline);
-    analysis.SliceTable.push_back(TAnalysis::SliceTableLine(*s, k));
+    host.AddSliceFigure(s, k, outline);
+    analysis.SliceTable.push_back(TAnalysis::SliceTableLine(s, k));
   }
 }
 

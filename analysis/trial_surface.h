@@ -16,6 +16,7 @@
 #include "analysis/section.h"
 #include "analysis/slice.h"
 #include "analysis/soil_table.h"
+#include "analysis/xy_point_list.h"
 #include "cad/base/geom/types.h"
 
 namespace orv {
@@ -68,6 +69,10 @@ struct TSurfaceSection {
   const std::vector<TSoilPolygon>* SoilPolygons = nullptr;
   const TSoilTable* Soils = nullptr;
   const TClipPolygon* WaterPolygon = nullptr;
+  // The soil polygons and profiles prepared once by a command that solves many
+  // surfaces (on several threads); without them each surface prepares its own.
+  const TPreparedSoils* PreparedSoils = nullptr;
+  const TPreparedProfiles* PreparedProfiles = nullptr;
   float Tolerance = 0.005f;  // convergence tolerance of the Newton steps
   float Kh = 0.0f;
   float Kv = 0.0f;
@@ -77,7 +82,35 @@ struct TSurfaceSection {
   static TSurfaceSection From(const TAnalysis& analysis, const TSoilTable& soils);
 };
 
-using TSliceList = std::vector<std::unique_ptr<TSlice>>;
+// A TSurfaceSection of the analysis object with its soil polygons and profiles
+// prepared, for a command that solves many surfaces. It points into the
+// analysis object and into itself: it is neither copied nor moved.
+class TPreparedSurfaceSection {
+public:
+  TPreparedSurfaceSection(const TAnalysis& analysis, const TSoilTable& soils);
+  TPreparedSurfaceSection(const TPreparedSurfaceSection&) = delete;
+  TPreparedSurfaceSection& operator=(const TPreparedSurfaceSection&) = delete;
+  const TSurfaceSection& Section() const { return FSection; }
+
+private:
+  TPreparedSoils FSoils;
+  TPreparedProfiles FProfiles;
+  TSurfaceSection FSection;
+};
+
+// The terms of one slice in the Newton steps of a surface's factor of safety.
+struct TSurfaceSliceTerms {
+  double A, B, C;
+};
+
+// Working memory of a thread that cuts and solves surfaces one after another.
+struct TSurfaceScratch {
+  TXYPointList Breaks;
+  std::vector<TDoublePoint> Points;
+  TSliceScratch Slice;
+  std::vector<TSurfaceSliceTerms> Terms;
+  std::int64_t Cuts = 0;  // surfaces cut into slices with this scratch
+};
 
 class TTrialSurface {
 public:
@@ -104,6 +137,8 @@ public:
   float FExitMin = 0.0f, FExitMax = 0.0f;          // degrees
   float FKh = 0.0f;
   float FKv = 0.0f;
+  // Working memory of the thread that solves the surface; none: its own.
+  TSurfaceScratch* FScratch = nullptr;
 
   TTrialSurface(const TTrialSurface&) = delete;
   TTrialSurface& operator=(const TTrialSurface&) = delete;
@@ -157,7 +192,7 @@ private:
   static std::unique_ptr<TTrialSurface> CreateEmpty(std::int32_t direction, std::int32_t numSlices,
                                                     std::int32_t mapScale, const TSurfaceSection& section);
   void CutSurfaceIntoSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads,
-                            const std::vector<TDoublePoint>& breaks);
+                            const std::vector<TDoublePoint>& breaks, TSurfaceScratch& scratch);
 };
 
 // The outcome of the last non-circular command, for tools and tests.
@@ -168,6 +203,7 @@ struct TSurfaceRunSummary {
   TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)
   std::int32_t CriticalSlices = 0;
   std::int32_t Surfaces = 0;              // block line: surfaces made; irregular: random first surfaces drawn
+  std::int64_t Evaluations = 0;           // irregular: trial surfaces cut into slices, of every walk
   std::vector<std::string> Results;       // block line: "FOS;index" per surface
 };
 

@@ -180,16 +180,14 @@ void TCalculationCommands::ViewAllFos() {
     view->SetRepaintEnabled(false);
     RemoveFigures(isLabel);
     const std::int32_t layer = FWindow.Layers().FLayerResults;
-    for (std::size_t i = 0; i < a.FResults.size(); ++i) {
-      double fos = 0.0;
-      std::int32_t index = -1;
+    for (const TResultLine& line : a.FResults) {
       // Only a line that names one of the circles and holds a factor of
-      // safety (not a method's failure value) is labelled.
-      if (!TAnalysis::ReadResultLine(a.FResults[i], fos, index)) continue;
-      if (index < 0 || index >= static_cast<std::int32_t>(a.FCircles.size())) continue;
-      if (i < a.FResultSentinels.size() && a.FResultSentinels[i]) continue;
+      // safety (not a method's failure value) is labelled, as its line reads.
+      const std::int32_t index = line.Index;
+      if (index < 0 || index >= static_cast<std::int32_t>(a.FCircles.size()) || line.Sentinel) continue;
       const TDoublePoint& c = a.FCircles[static_cast<std::size_t>(index)]->FCenter;
-      TText* t = AddText(d, layer, fmt::format("{:.3f}", fos), c.x, c.y, 0.0, 1.5, 0.0, "Tahoma", 0, clBlack, false);
+      TText* t = AddText(d, layer, fmt::format("{:.3f}", line.ShownFos()), c.x, c.y, 0.0, 1.5, 0.0, "Tahoma", 0,
+                         clBlack, false);
       if (!t) continue;
       TDLDrawing::SetTextColor(t, clRed);
       t->FCaption = kKindFos;
@@ -221,7 +219,6 @@ void TCalculationCommands::ClearResults() {
   TAnalysis& a = FWindow.Analysis();
   a.ClearCircles();
   a.FResults.clear();
-  a.FResultSentinels.clear();
   a.SliceTable.clear();
 }
 

@@ -79,7 +79,6 @@ void TFileCommands::DropResults() {
   TAnalysis& a = FWindow.Analysis();
   a.ClearCircles();
   a.FResults.clear();
-  a.FResultSentinels.clear();
   a.SliceTable.clear();
   FWindow.FTrialSurfaces.clear();
 }

@@ -148,7 +148,6 @@ void TForm1::FormCreate() {
   FTrialSurfaces.clear();
   a.SoilPolygons.clear();
   a.FResults.clear();
-  a.FResultSentinels.clear();
 
   a.FFunctionType = 1;
   a.FFunctionMu = 2.0f;

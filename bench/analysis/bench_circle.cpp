@@ -1,12 +1,14 @@
 // Cost of analysing trial circles: validation, slicing with the slice loads,
-// and each method of slices, on a three-soil slope with 20 and 50 slices; and
-// the cost per circle when 10,000 circles are analysed in one run; one circle
-// on ground lines of very many vertices.
+// and each method of slices, on a three-soil slope with 20 and 50 slices, in a
+// thread's working memory as a search does it; the cost per circle when 10,000
+// circles are analysed in one run on one thread; one circle on ground lines
+// of very many vertices.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "analysis/analysis.h"
+#include "analysis/circle_solver.h"
 
 namespace orv {
 namespace {
@@ -59,6 +61,7 @@ void Prepare(TAnalysis& a, bool wet, std::int32_t slices, std::int32_t method) {
   a.Section = ThreeLayers(wet);
   a.FNumSlices = slices;
   a.FMethod = method;
+  a.FThreads = 1;
   a.SectionScan();
 }
 
@@ -72,12 +75,15 @@ void BM_OneCircle(benchmark::State& state) {
   Prepare(a, wet, slices, method);
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
+  const TCircleSolver solver(a);
+  TCircleScratch scratch;
   for (auto _ : state) {
     a.FCircles.clear();
     TSlipCircle* c = a.ValidateCircle(centre, radius);
-    if (c == nullptr || !a.SliceOneCircle(*c)) state.SkipWithError("circle rejected");
-    a.RunMethod();
-    benchmark::DoNotOptimize(a.FResults.data());
+    if (c == nullptr) state.SkipWithError("circle rejected");
+    const TCircleOutcome o = solver.Evaluate(*c, 0, scratch);
+    if (o.Cut != TCircleOutcome::TCut::Sliced) state.SkipWithError("circle rejected");
+    benchmark::DoNotOptimize(o.Result.Fos);
   }
   state.SetLabel(std::string(wet ? "wet" : "dry") + ", method " + std::to_string(method));
 }
@@ -97,12 +103,16 @@ void BM_SliceOnly(benchmark::State& state) {
   const double radius = 23.4094 * 1000.0 / Scale;
   a.FCircles.clear();
   TSlipCircle* c = a.ValidateCircle(centre, radius);
-  for (auto _ : state) benchmark::DoNotOptimize(a.SliceOneCircle(*c));
+  const TCircleSolver solver(a);
+  TCircleScratch scratch;
+  bool tooMany = false;
+  for (auto _ : state) benchmark::DoNotOptimize(solver.Cut(*c, scratch, scratch.Slices, tooMany));
 }
 BENCHMARK(BM_SliceOnly)->ArgNames({"slices", "wet"})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
 
 // 10,000 circles in one run (a grid of 100 centres by 100 radii), through the
-// same stages as a search: validation, CutCircleIntoSlices, the method.
+// same stages as a search: validation, slicing with the method, the method
+// stage, on one worker thread.
 void BM_TenThousandCircles(benchmark::State& state) {
   TNullHost host;
   TAnalysis a(host);
@@ -116,7 +126,7 @@ void BM_TenThousandCircles(benchmark::State& state) {
           const TDoublePoint centre{(26 + i) * 1000.0 / Scale, (28 + j) * 1000.0 / Scale, 0};
           a.ValidateCircle(centre, (16 + 0.12 * r) * 1000.0 / Scale);
         }
-    a.CutCircleIntoSlices(a.FCircles);
+    a.SliceCircles();
     a.RunMethod();
     analysed += 10000;
     benchmark::DoNotOptimize(a.FResults.data());
@@ -161,11 +171,12 @@ void BM_DenseGroundCircle(benchmark::State& state) {
   a.SectionScan();
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
+  const TCircleSolver solver(a);
+  TCircleScratch scratch;
   for (auto _ : state) {
     a.FCircles.clear();
     TSlipCircle* c = a.ValidateCircle(centre, radius);
-    if (c != nullptr && a.SliceOneCircle(*c)) a.RunMethod();
-    benchmark::DoNotOptimize(a.FResults.data());
+    if (c != nullptr) benchmark::DoNotOptimize(solver.Evaluate(*c, 0, scratch).Result.Fos);
   }
   state.SetComplexityN(n);
   state.SetLabel(bends ? "bends" : "straight runs");

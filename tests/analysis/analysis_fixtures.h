@@ -130,7 +130,8 @@ struct TSynthetic {
     c->FEntry = {0, 0, 0};
     c->FExit = {10, 0, 0};
     for (const TSliceSpec& s : specs) {
-      auto sl = std::make_unique<TSlice>();
+      TSlice slice;
+      TSlice* sl = &slice;
       sl->FNumber = c->SliceCount();
       sl->FWeight = static_cast<float>(s.W);
       sl->FAlpha = static_cast<float>(s.alpha);
@@ -145,12 +146,12 @@ struct TSynthetic {
       sl->FTopAngle = static_cast<float>(s.top);
       sl->FHeight = static_cast<float>(s.h);
       sl->FCentroidHeight = static_cast<float>(s.yc);
-      c->FSlices.push_back(std::move(sl));
+      c->FSlices.push_back(slice);
     }
     analysis.FCircles.push_back(std::move(c));
   }
   std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
-    std::vector<std::string> r;
+    TResultList r;
     switch (method) {
       case mtOrdinary: analysis.CalcOrdinary(r, analysis.FCircles); break;
       case mtJanbu: analysis.CalcJanbu(r, analysis.FCircles); break;
@@ -158,7 +159,7 @@ struct TSynthetic {
       case mtCarter: analysis.CalcCarter(r, analysis.FCircles, malpha); break;
       default: analysis.CalcMorgensternPrice(r, analysis.FCircles); break;
     }
-    return r;
+    return ResultTexts(r);
   }
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -166,7 +168,7 @@ TEST(ComputeByOnePoint, EveryCircleRunsThroughTheTickedPoint) {
   for (const auto& c : run.analysis.FCircles) {
     EXPECT_NEAR(ageom::Distance2D(c->FCenter, p), c->FRadius, 1e-9);
     EXPECT_LT(c->FEntry.x, c->FExit.x);
-    EXPECT_GT(c->SliceCount(), 0);
+    EXPECT_GT(c->Slices().size(), 0u);  // cut again on demand
     EXPECT_FLOAT_EQ(c->FEntryAngle, static_cast<float>(ageom::PointAngle(c->FCenter, c->FEntry)));
   }
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
@@ -222,7 +224,7 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
     if (noGrid) run.analysis.Section.Centers.clear();
     // A previous run's circles and results stay as they were.
     run.analysis.FCircles.push_back(std::make_unique<TSlipCircle>());
-    run.analysis.FResults = {"1.500;0"};
+    run.analysis.FResults = {{1.5, 0}};
     Computebyonepoint1Click(run.analysis);
     EXPECT_TRUE(run.host.Errors.empty());
     EXPECT_TRUE(run.host.Info.empty());
@@ -364,7 +366,7 @@ TEST(GridAutoSearch, EntryIsTheLeftCrossingInBothDirections) {
     for (const auto& c : run.analysis.FCircles) {
       EXPECT_LT(c->FEntry.x, c->FExit.x);
       EXPECT_LE(c->FFirstIndex, c->FLastIndex);
-      EXPECT_GE(c->SliceCount(), 15);
+      EXPECT_GE(c->Slices().size(), 15u);
       EXPECT_LE(c->FEntry.y, c->FCenter.y);
       EXPECT_LE(c->FExit.y, c->FCenter.y);
       EXPECT_EQ(c->FEntryAngle, 0.0f);
@@ -453,7 +455,6 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   ASSERT_FALSE(run.analysis.FCircles.empty());
   for (const auto& c : run.analysis.FCircles) EXPECT_EQ(c->SliceCount(), 0);
   EXPECT_TRUE(run.analysis.FResults.empty());
-  EXPECT_TRUE(run.analysis.FResultSentinels.empty());
   EXPECT_TRUE(run.host.SliceFigures.empty());
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   EXPECT_EQ(run.host.UpdateDepth, 0);
@@ -499,7 +500,7 @@ TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
   TAnalysis analysis(host);
   analysis.Section = test::ReferenceSection();
   analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 40, 40, 50));
-  analysis.FResults = {"1.000;0"};
+  analysis.FResults = {{1.0, 0}};
   host.AutoGridAnswers.push_back(0.05);
   Gridsearch1Click(analysis);
   EXPECT_TRUE(host.SliceFigures.empty());
@@ -507,6 +508,41 @@ TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
   EXPECT_TRUE(analysis.FResults.empty());
   EXPECT_FALSE(analysis.LastRun.Completed);
   EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+// A cancel pressed while the circles are cut and solved stops the command
+// before any result, also when the stage ends before the button is looked at
+// again (the last look comes once every circle is done).
+TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
+  struct TCancelInSolvingHost : TRecordingHost {
+    bool Cancelled() const override {
+      return CancelFlag || std::find(Info.begin(), Info.end(), "Calculating circle slice.....") != Info.end();
+    }
+  };
+  const std::function<void(TAnalysis&)> commands[] = {
+      [](TAnalysis& a) { Gridsearch1Click(a); },
+      [](TAnalysis& a) { Computebyonepoint1Click(a); },
+  };
+  for (std::size_t k = 0; k < std::size(commands); ++k) {
+    SCOPED_TRACE(k);
+    TCancelInSolvingHost host;
+    TAnalysis analysis(host);
+    analysis.Section = test::ReferenceSection();
+    analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 4, 4, 50));
+    analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, 50)});
+    analysis.FResults = {{1.0, 0}};  // a line of an earlier run
+    host.AutoGridAnswers.push_back(1.0);
+    host.ControlPointAnswers.push_back(1);
+    commands[k](analysis);
+    EXPECT_FALSE(analysis.FCircles.empty());
+    EXPECT_TRUE(analysis.FResults.empty());
+    EXPECT_TRUE(host.SliceFigures.empty());
+    EXPECT_TRUE(host.Texts.empty());
+    EXPECT_TRUE(analysis.SliceTable.empty());
+    EXPECT_EQ(host.Info.back(), "Calculating circle slice.....");
+    EXPECT_FALSE(analysis.LastRun.Completed);
+    EXPECT_EQ(host.UpdateDepth, 0);
+  }
 }
 
 // On a homogeneous 2:1 slope the grid search finds the critical Bishop factor

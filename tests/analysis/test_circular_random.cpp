@@ -2,6 +2,7 @@
 // its own slicing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -254,19 +255,19 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
   run.Run(Answer("10", "12"));
   ASSERT_EQ(run.analysis.FCircles.size(), 10u);
   for (const auto& c : run.analysis.FCircles) {
-    EXPECT_GE(c->SliceCount(), 10);
-    EXPECT_LE(c->SliceCount(), 16);
+    EXPECT_GE(c->Slices().size(), 10u);
+    EXPECT_LE(c->Slices().size(), 16u);
     double width = 0;
-    for (const auto& s : c->FSlices) {
+    for (const auto& s : c->Slices()) {
       // Strength without the partial factors.
-      EXPECT_FLOAT_EQ(s->FPhi, 30.0f);
-      EXPECT_FLOAT_EQ(s->FCohesion, 10.0f);
+      EXPECT_FLOAT_EQ(s.FPhi, 30.0f);
+      EXPECT_FLOAT_EQ(s.FCohesion, 10.0f);
       // Direction 0 measures the top angle the other way round: flat tops
       // read 360 (or a hair above 0), the face (falling 1 in 2) 26.57 degrees.
-      const bool flat = std::fabs(s->FTopAngle - 360.0f) < 0.01f || std::fabs(s->FTopAngle) < 0.01f;
-      const bool face = std::fabs(s->FTopAngle - 26.565f) < 0.01f;
-      EXPECT_TRUE(flat || face) << s->FTopAngle;
-      width += s->FWidth;
+      const bool flat = std::fabs(s.FTopAngle - 360.0f) < 0.01f || std::fabs(s.FTopAngle) < 0.01f;
+      const bool face = std::fabs(s.FTopAngle - 26.565f) < 0.01f;
+      EXPECT_TRUE(flat || face) << s.FTopAngle;
+      width += s.FWidth;
     }
     EXPECT_NEAR(width, c->FExit.x - c->FEntry.x, 1e-3);
   }
@@ -299,15 +300,14 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       circle->FExit = given.FExit;
       circle->FFirstIndex = given.FFirstIndex;
       circle->FLastIndex = given.FLastIndex;
-      TXYPointList work;
-      ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20, work));
+      ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20));
       run.analysis.FCircles.clear();
       run.analysis.FCircles.push_back(std::move(circle));
       run.analysis.RunMethod();
       ASSERT_EQ(run.analysis.FResults.size(), 1u);
       double fos = 0;
       std::int32_t index = -1;
-      ASSERT_TRUE(TAnalysis::ReadResultLine(run.analysis.FResults[0], fos, index));
+      ASSERT_TRUE(TAnalysis::ReadResultLine(run.analysis.FResults[0].Text(), fos, index));
       EXPECT_NEAR(fos, run.Fos(), 0.005 * run.Fos()) << "method " << method << ", direction " << direction;
     }
   }
@@ -320,24 +320,60 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
   ASSERT_EQ(run.analysis.FCircles.size(), 25u);
   EXPECT_EQ(run.host.Progress, 25);
   for (const auto& c : run.analysis.FCircles)
-    for (const auto& s : c->FSlices) EXPECT_GE(s->FMaterial, 1);
+    for (const auto& s : c->Slices()) EXPECT_GE(s.FMaterial, 1);
 }
 
+// A cancel keeps the circles taken so far (the first ones of the same run
+// uncancelled), runs no method and draws nothing. The button is looked at
+// between batches of candidates and while a batch is evaluated.
 TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
-  test::TCancelAtPumpHost host(4);
+  TRecordingHost fullHost;
+  TAnalysis full(fullHost);
+  full.Section = Falling();
+  full.FThreads = 1;
+  fullHost.CircularSearchAnswers.push_back(Answer("300"));
+  TFixedSeedRandom fullRandom(2);
+  Circularsurfaces1Click(full, fullRandom);
+  ASSERT_EQ(full.FCircles.size(), 300u);
+
+  test::TCancelAtPumpHost host(2);
   TAnalysis analysis(host);
   analysis.Section = Falling();
-  analysis.FResults = {"1.200;0"};  // lines of an earlier run
-  analysis.FResultSentinels = {false};
-  host.CircularSearchAnswers.push_back(Answer("50"));
+  analysis.FThreads = 1;
+  analysis.FResults = {{1.2, 0}};  // lines of an earlier run
+  host.CircularSearchAnswers.push_back(Answer("300"));
   TFixedSeedRandom random(2);
   Circularsurfaces1Click(analysis, random);
-  EXPECT_EQ(analysis.FCircles.size(), 3u);
+  ASSERT_LT(analysis.FCircles.size(), 300u);
+  for (std::size_t i = 0; i < analysis.FCircles.size(); ++i) {
+    EXPECT_EQ(analysis.FCircles[i]->FCenter.x, full.FCircles[i]->FCenter.x) << i;
+    EXPECT_EQ(analysis.FCircles[i]->FRadius, full.FCircles[i]->FRadius) << i;
+    EXPECT_EQ(analysis.FCircles[i]->FId, static_cast<std::int32_t>(i));
+  }
   EXPECT_TRUE(analysis.FResults.empty());
-  EXPECT_TRUE(analysis.FResultSentinels.empty());
   for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
     EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
   EXPECT_EQ(host.Info, std::vector<std::string>{"Calculating FOS for trial surfaces..."});
+  EXPECT_FALSE(analysis.LastRun.Completed);
+  EXPECT_EQ(host.UpdateDepth, 0);
+}
+
+// A cancel pressed while the last batch is evaluated: no method runs, nothing
+// is drawn, even when the batch ends before the button is looked at again.
+TEST(RandomCircularSearch, CancelDuringTheLastBatchLeavesNothingDrawn) {
+  struct TCancelAtTheEndHost : TRecordingHost {
+    bool Cancelled() const override { return CancelFlag || (ProgressMax > 0 && Progress >= ProgressMax); }
+  };
+  TCancelAtTheEndHost host;
+  TAnalysis analysis(host);
+  analysis.Section = Falling();
+  host.CircularSearchAnswers.push_back(Answer("40"));
+  TFixedSeedRandom random(2);
+  Circularsurfaces1Click(analysis, random);
+  EXPECT_EQ(analysis.FCircles.size(), 40u);
+  EXPECT_TRUE(analysis.FResults.empty());
+  for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
+    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
   EXPECT_FALSE(analysis.LastRun.Completed);
   EXPECT_EQ(host.UpdateDepth, 0);
 }
@@ -367,7 +403,7 @@ TEST(RandomCircularSearch, RefusedParameters) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TRandomRun run(Rising(), 1);
-    run.analysis.FResults = {"1.200;0"};
+    run.analysis.FResults = {{1.2, 0}};
     if (c.answered) run.host.CircularSearchAnswers.push_back(c.answer);
     TFixedSeedRandom random(1);
     Circularsurfaces1Click(run.analysis, random);

@@ -62,7 +62,7 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   s.analysis.FKh = 0.1f;
   s.analysis.FKv = 0.05f;
   EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), 68.8398 / 64.6603, 1e-4);
-  EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0]->FNormalForce, 84.5929, 1e-3);
+  EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0].FNormalForce, 84.5929, 1e-3);
   EXPECT_EQ(s.Run(mtOrdinary), std::vector<std::string>{"1.065;0"});
   // A horizontal load acts at the slice top, with the lever arm cos(a) - h/R.
   // Its angle is read against the movement: at 90 degrees it pushes back on
@@ -118,6 +118,33 @@ TEST(Methods, NegativeAndVanishingDrivingSums) {
     // Morgenstern-Price with a negative F writes 100.
     TSynthetic s({{100, -10, 10, 0, 2}, {150, -20, 10, 0, 2}, {80, -30, 10, 0, 2}}, 10);
     EXPECT_EQ(s.Run(mtMorgensternPrice), std::vector<std::string>{"100.000;0"});
+  }
+}
+
+// Slices leaning both ways whose weights differ in the last bit of a float:
+// the driving sum is about 1e-8 of the resisting one (as on the slivers at a
+// toe, which gave 1e17 and more). No method shows a value for such a circle:
+// each writes its failure value (Morgenstern-Price finds none), which the
+// critical choice does not present.
+TEST(Methods, DrivingLostInTheRoundingIsAFailure) {
+  const float heavier = std::nextafter(100.0f, 200.0f);
+  const std::vector<TSliceSpec> balanced = {{100, -10, 10, 30, 2}, {heavier, 10, 10, 30, 2}, {100, -5, 10, 30, 2},
+                                            {100, 5, 10, 30, 2}};
+  const struct {
+    std::int32_t Method;
+    std::vector<std::string> Lines;
+  } cases[] = {{mtOrdinary, {"500.000;0"}}, {mtJanbu, {"500.000;0"}}, {mtBishop, {"500.000;0"}},
+               {mtCarter, {"500.000;0"}}, {mtMorgensternPrice, {}}};
+  for (const auto& c : cases) {
+    TSynthetic s(balanced, 10);
+    EXPECT_EQ(s.Run(c.Method), c.Lines) << "method " << c.Method;
+    s.analysis.FMethod = c.Method;
+    s.analysis.RunMethod();
+    std::int32_t index = -1;
+    double fos = 0.0;
+    EXPECT_FALSE(s.analysis.ChooseCritical(index, fos)) << "method " << c.Method;
+    ASSERT_FALSE(s.host.Info.empty());
+    EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
   }
 }
 
@@ -219,8 +246,8 @@ TEST(Methods, MorgensternPriceTransferUsesTheSlicesOwnFriction) {
   const auto& slices = run.analysis.FCircles.at(0)->FSlices;
   int layerChanges = 0;
   for (std::size_t j = 1; j < slices.size(); ++j) {
-    const TSlice& s = *slices[j];
-    if (s.FPhi != slices[j - 1]->FPhi) ++layerChanges;
+    const TSlice& s = slices[j];
+    if (s.FPhi != slices[j - 1].FPhi) ++layerChanges;
     EXPECT_NEAR(s.FPsi * s.FPhiCoefPrev, s.FPhiCoef, 1e-5 * std::fabs(s.FPhiCoef)) << "slice " << j;
   }
   EXPECT_GT(layerChanges, 0);

@@ -95,7 +95,7 @@ TEST(ComputeByCircle, DrawsTheCriticalCircle) {
     widths += *ParseFloat(TStringManager::GetToken(2, line, ";"));
   }
   EXPECT_NEAR(widths, (c.FExit.x - c.FEntry.x) * 50 / 1000.0, 1e-4);
-  EXPECT_EQ(run.analysis.FResults, std::vector<std::string>{"2.296;0"});
+  EXPECT_EQ(ResultTexts(run.analysis.FResults), std::vector<std::string>{"2.296;0"});
 }
 
 TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {
@@ -177,7 +177,7 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
   TCircleRun carter(test::ReferenceSection(), mtCarter);
   carter.analysis.FDirection = 1;
   carter.Run(test::ReferenceCentre, test::ReferenceRadius);
-  EXPECT_EQ(carter.analysis.FResults, std::vector<std::string>{"500.000;0"});  // the list stays as it was
+  EXPECT_EQ(ResultTexts(carter.analysis.FResults), std::vector<std::string>{"500.000;0"});  // the list stays as it was
 }
 
 // A soil profile drawn past the ground, whose edge meets the upper arc of the
@@ -210,7 +210,7 @@ TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
   TCircleRun run(s, mtBishop);
   run.analysis.FNumSlices = 15;
   run.Run({30, 34}, 29.7);
-  for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->SliceCount(), 40);
+  for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->Slices().size(), 40u);
   EXPECT_LE(run.host.SliceFigures.size(), 40u);
 }
 
@@ -366,16 +366,14 @@ TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
   TRecordingHost host;
   TAnalysis a(host);
   for (int i = 0; i < 3; ++i) a.FCircles.push_back(std::make_unique<TSlipCircle>());
-  a.FResults = {"1.300;0", "1.250;1", "1.250;2"};
-  a.FResultSentinels = {false, false, false};
+  a.FResults = {{1.3, 0}, {1.25, 1}, {1.25, 2}};
   std::int32_t index = -1;
   double fos = 0;
   ASSERT_TRUE(a.ChooseCritical(index, fos));
   EXPECT_EQ(index, 1);
   EXPECT_DOUBLE_EQ(fos, 1.25);
   // A failure value as the minimum is no factor of safety.
-  a.FResults = {"500.000;0", "500.000;2"};
-  a.FResultSentinels = {true, true};
+  a.FResults = {{500.0, 0, true}, {500.0, 2, true}};
   EXPECT_FALSE(a.ChooseCritical(index, fos));
   EXPECT_EQ(host.Info.back(), NoFs);
 }

@@ -116,7 +116,7 @@ double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
   const auto fn = [&](double x) { return std::sin(std::numbers::pi * (x - xL) / (xR - xL)); };
   double x = xR;
   for (std::size_t j = 0; j < n; ++j) {
-    const TSlice& s = *c.FSlices[j];
+    const TSlice& s = c.FSlices[j];
     const double al = s.FAlpha * std::numbers::pi / 180.0;
     sa[j] = std::sin(al);
     ca[j] = std::cos(al);
@@ -168,7 +168,7 @@ double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
     Ep[n - 1] = E[n - 2];
     double num = 0.0, den = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-      const TSlice& s = *c.FSlices[j];
+      const TSlice& s = c.FSlices[j];
       num += s.FWidth * (E[j] + Ep[j]) * sa[j] / ca[j] + kh * s.FWeight * s.FHeight;
       den += s.FWidth * (f[j] * E[j] + fp[j] * Ep[j]);
     }
@@ -196,7 +196,7 @@ TEST(ReviewMorgensternPrice, AgreesWithTheRecurrenceWrittenOut) {
     TSlipCircle& c = *a.FCircles.at(0);
     // The walk starts where the movement starts.
     ASSERT_GE(c.FSlices.size(), 3u);
-    EXPECT_EQ(c.FSlices.front()->FNumber > c.FSlices.back()->FNumber, mirror);
+    EXPECT_EQ(c.FSlices.front().FNumber > c.FSlices.back().FNumber, mirror);
     const double again = RecomputeMorgensternPrice(a, c);
     EXPECT_NEAR(*a.LastRun.MinimumFos, again, 0.0015);
   }
@@ -236,8 +236,8 @@ TEST(ReviewGeometry, LinesSegmentsAndCircles) {
   EXPECT_FALSE(SegmentsIntersect(P(0, 0), P(2, 0), P(2.5, 0.5), P(3, 1)));
   TDoublePoint out[2];
   EXPECT_EQ(SegmentIntersection(P(0, 0), P(2, 0), P(2, 0), P(3, 1), out), 1);
-  EXPECT_EQ(NonZeroSign(0.0), 1);
-  EXPECT_EQ(NonZeroSign(-1e-300), -1);
+  EXPECT_EQ(ageom::NonZeroSign(0.0), 1);
+  EXPECT_EQ(ageom::NonZeroSign(-1e-300), -1);
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST(ReviewMethods, OrdinaryStoresNormalAndResistingForces) {
   const TPlain plain{Loaded, 14.0, static_cast<double>(0.08f), static_cast<double>(0.04f)};
   // The slice carries a load at 335 degrees and ponded water under a top at 335 degrees.
   const double N = plain.OrdinaryN(t);
-  const TSlice& s = *b.analysis.FCircles[0]->FSlices[1];
+  const TSlice& s = b.analysis.FCircles[0]->FSlices[1];
   EXPECT_NEAR(s.FNormalForce, N, 1e-3);
   EXPECT_NEAR(s.FResisting, t.c * t.l + N * std::tan(t.phi * Rad), 1e-3);
 }

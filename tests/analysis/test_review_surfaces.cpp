@@ -47,8 +47,9 @@ struct TSliceTerms {
   double Alpha, W, Q, Omega, P, T, U, C, L, Phi;  // degrees for the angles
 };
 
-std::unique_ptr<TSlice> SliceOf(const TSliceTerms& t) {
-  auto s = std::make_unique<TSlice>();
+TSlice SliceOf(const TSliceTerms& t) {
+  TSlice slice;
+  TSlice* s = &slice;
   s->FAlpha = static_cast<float>(t.Alpha);
   s->FWeight = static_cast<float>(t.W);
   s->FLoad = static_cast<float>(t.Q);
@@ -59,7 +60,7 @@ std::unique_ptr<TSlice> SliceOf(const TSliceTerms& t) {
   s->FCohesion = static_cast<float>(t.C);
   s->FBaseLength = static_cast<float>(t.L);
   s->FPhi = static_cast<float>(t.Phi);
-  return s;
+  return slice;
 }
 
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
@@ -268,7 +269,7 @@ TEST(ReviewSurfaceSlices, BreakPointsAndTruncatedSharesByHand) {
     ASSERT_EQ(s->FSlices.size(), std::size(expected)) << direction;
     TDoublePoint prevTop{10, 20, 0}, prevBase{10, 20, 0};
     for (std::size_t k = 0; k < std::size(expected); ++k) {
-      const TSlice& sl = *s->FSlices[k];
+      const TSlice& sl = s->FSlices[k];
       const TExpected& e = expected[k];
       EXPECT_EQ(sl.FNumber, static_cast<std::int32_t>(k)) << k;
       EXPECT_NEAR(sl.FWidth, e.X - prevTop.x, 1e-5) << k;

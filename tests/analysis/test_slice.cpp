@@ -30,10 +30,9 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
   s.FBaseMid = P(1, -1);
   // The first slice of a circle: its left top and base corners are the entry point.
   s.BuildPolygon(P(0, 0), P(2, 1), P(2, -2), P(0.01, 0.01));
-  ASSERT_EQ(s.FPolygon.NumContours(), 1);
-  EXPECT_EQ(s.FPolygon.Contours[0].Vertices.size(), 3u);  // the outline closes on itself
+  EXPECT_EQ(s.FPolygon.Count(), 3);  // the outline closes on itself
   s.BuildPolygon(P(0, 0), P(0.01, 0), P(2, -2), P(0, -2));
-  EXPECT_EQ(s.FPolygon.Contours[0].Vertices.size(), 3u);
+  EXPECT_EQ(s.FPolygon.Count(), 3);
   // Centroid is the vertex mean; its height is taken from the base midpoint.
   EXPECT_NEAR(s.FCentroid.x, (0.01 + 2 + 0) / 3.0, 1e-12);
   EXPECT_NEAR(s.FCentroidHeight, static_cast<float>((0 - 2 - 2) / 3.0 + 1), 1e-6);
@@ -92,7 +91,7 @@ TEST(Slice, WeightOfANonConvexOutline) {
   const TSoilTable soils({"1;10;10;0;0"});
   const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}})};
   TSlice s;
-  s.FPolygon.Contours.push_back({{{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}}, false});
+  s.FPolygon.Assign({{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}});
   ASSERT_TRUE(s.ComputeWeight(polys, soils, nullptr, 1.0, TClipPolygon{}));
   EXPECT_NEAR(s.FWeight, 10 * (16 - 4), 2e-3);  // the notch (4,0) (2,1) (4,4) is 4
 }

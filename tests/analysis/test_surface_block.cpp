@@ -44,7 +44,7 @@ double Inclination(const TDoublePoint& a, const TDoublePoint& b) {
 TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   TBlockRun r1(WithLine(Line({15, 6}, {50, 4}, 12)));
   TBlockRun r2(WithLine(Line({15, 6}, {50, 4}, 12)));
-  r1.a.FResults = {"1.500;0", "1.400;1"};
+  r1.a.FResults = {{1.5, 0}, {1.4, 1}};
   r1.Run(3);
   r2.Run(3);
   const TSurfaceRunSummary& s = r1.summary;
@@ -81,7 +81,7 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   EXPECT_EQ(h.CountCalls("SelectTool"), 0);
   EXPECT_GE(h.Refreshes, 1);
   // The circle results stay as they were: "View all FOS" never reads block lines.
-  EXPECT_EQ(r1.a.FResults, (std::vector<std::string>{"1.500;0", "1.400;1"}));
+  EXPECT_EQ(ResultTexts(r1.a.FResults), (std::vector<std::string>{"1.500;0", "1.400;1"}));
 
   // The trial-surface drawing of the critical surface.
   ASSERT_GT(s.CriticalSlices, 0);
@@ -221,14 +221,22 @@ TEST(BlockLineSearch, RefusesCountsAndAnglesOutsideTheirRangesAndDoesNothingWith
   EXPECT_TRUE(none.host.Calls.empty());
 }
 
+// A cancel while the surfaces are solved keeps those solved in order before
+// it: the first surfaces of the same run asked for that many.
 TEST(BlockLineSearch, CancelStopsMakingSurfaces) {
   TBlockRun r(WithLine(Line({15, 6}, {50, 4}, MaxBlockLineSurfaces)));
-  r.host.CancelAfter = 4;  // the opening pump, then three surfaces
+  r.host.CancelAfter = 4;  // the opening pump, then three polls while the surfaces are solved
   r.Run(2);
   EXPECT_TRUE(r.summary.Cancelled);
-  EXPECT_EQ(r.summary.Surfaces, 3);
-  EXPECT_EQ(r.summary.Results.size(), 3u);
+  EXPECT_LT(r.summary.Surfaces, MaxBlockLineSurfaces);
+  EXPECT_EQ(r.summary.Results.size(), static_cast<std::size_t>(r.summary.Surfaces));
   EXPECT_EQ(r.host.EditMode, emInserted);
+  if (r.summary.Surfaces == 0) return;
+  TBlockRun full(WithLine(Line({15, 6}, {50, 4}, r.summary.Surfaces)));
+  full.Run(2);
+  EXPECT_FALSE(full.summary.Cancelled);
+  EXPECT_EQ(full.summary.Results, r.summary.Results);
+  EXPECT_EQ(full.summary.MinimumFos, r.summary.MinimumFos);
 }
 
 TEST(BlockLineSearch, UnsolvableSurfacesAreNotReportedAsAFactorOfSafety) {

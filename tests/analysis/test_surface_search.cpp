@@ -131,13 +131,13 @@ TEST(IrregularSearch, FourVerticesAddNone) {
 
 TEST(IrregularSearch, NoTrialsShowsTheOpeningLinesOnly) {
   TSearchRun r(MetreSection());
-  r.a.FResults = {"1.200;0"};
+  r.a.FResults = {{1.2, 0}};
   r.Run(SmallParams(0), 1);
   EXPECT_EQ(r.host.Info, (std::vector<std::string>{"Calculating FOS for trial surfaces...", ""}));
   EXPECT_TRUE(r.host.SliceFigures.empty());
   EXPECT_FALSE(r.summary.MinimumFos.has_value());
   EXPECT_EQ(r.host.UpdateDepth, 0);
-  EXPECT_EQ(r.a.FResults, std::vector<std::string>{"1.200;0"});  // circle results untouched
+  EXPECT_EQ(ResultTexts(r.a.FResults), std::vector<std::string>{"1.200;0"});  // circle results untouched
 }
 
 TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {

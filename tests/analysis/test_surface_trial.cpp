@@ -112,17 +112,17 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
   ASSERT_EQ(static_cast<std::int32_t>(s->FSlices.size()), expected);
   EXPECT_LE(expected, 20 + 5);
   double width = 0;
-  for (const auto& sl : s->FSlices) width += sl->FWidth;
+  for (const auto& sl : s->FSlices) width += sl.FWidth;
   EXPECT_NEAR(width, 52.0, 1e-3);
   for (std::size_t i = 0; i < s->FSlices.size(); ++i) {
-    EXPECT_EQ(s->FSlices[i]->FNumber, static_cast<std::int32_t>(i));
-    EXPECT_EQ(s->FSlices[i]->FMaterial, 1);
-    EXPECT_GT(s->FSlices[i]->FWeight, 0.0f);
+    EXPECT_EQ(s->FSlices[i].FNumber, static_cast<std::int32_t>(i));
+    EXPECT_EQ(s->FSlices[i].FMaterial, 1);
+    EXPECT_GT(s->FSlices[i].FWeight, 0.0f);
   }
   // Slices of the second segment (18,12)-(50,8) descend to the right: positive alpha for direction 0;
   // those of the last segment rise: negative alpha.
-  EXPECT_GT(s->FSlices[s->FSlices.size() / 2]->FAlpha, 0.0f);
-  EXPECT_LT(s->FSlices.back()->FAlpha, 0.0f);
+  EXPECT_GT(s->FSlices[s->FSlices.size() / 2].FAlpha, 0.0f);
+  EXPECT_LT(s->FSlices.back().FAlpha, 0.0f);
   EXPECT_LT(s->IterativeFos(), SurfaceFosSentinel);
 }
 
@@ -154,10 +154,10 @@ TEST(TrialSurfaceSlicing, WaterGivesPoreForcesAndSaturatedWeightBelowIt) {
   ASSERT_FALSE(dry->FSlices.empty());
   ASSERT_FALSE(wet->FSlices.empty());
   double wDry = 0, wWet = 0, u = 0;
-  for (const auto& s : dry->FSlices) wDry += s->FWeight;
+  for (const auto& s : dry->FSlices) wDry += s.FWeight;
   for (const auto& s : wet->FSlices) {
-    wWet += s->FWeight;
-    u += s->FPoreForce;
+    wWet += s.FWeight;
+    u += s.FPoreForce;
   }
   // The extra weight is (22 - 18) times the area of the sliding mass under the
   // water line: the integral over x of min(ground, water) - slip surface where
@@ -194,12 +194,12 @@ TEST(TrialSurfaceSlicing, LoadEndsBreakTheSlicesAndLoadTheTops) {
   bool at12 = false, at17 = false;
   double load = 0;
   for (const auto& sl : s->FSlices) {
-    const TDoublePointArr o = sl->Outline();
+    const TDoublePointArr o = sl.Outline();
     for (const TDoublePoint& p : o) {
       at12 = at12 || std::fabs(p.x - 12.5) < 1e-9;
       at17 = at17 || std::fabs(p.x - 17.5) < 1e-9;
     }
-    load += sl->FLoad;
+    load += sl.FLoad;
   }
   EXPECT_TRUE(at12);
   EXPECT_TRUE(at17);
@@ -225,14 +225,15 @@ TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
 
 // --- The factor of safety and its failure values ---------------------------------------
 
-std::unique_ptr<TSlice> MakeSlice(double alpha, double weight, double c, double phi, double length) {
-  auto s = std::make_unique<TSlice>();
+TSlice MakeSlice(double alpha, double weight, double c, double phi, double length) {
+  TSlice slice;
+  TSlice* s = &slice;
   s->FAlpha = static_cast<float>(alpha);
   s->FWeight = static_cast<float>(weight);
   s->FCohesion = static_cast<float>(c);
   s->FPhi = static_cast<float>(phi);
   s->FBaseLength = static_cast<float>(length);
-  return s;
+  return slice;
 }
 
 TEST(TrialSurfaceFos, FailureValues) {
@@ -298,7 +299,7 @@ TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
   TAnalysis a(host);
   a.Section = MetreSection();
   a.Section.SpecificSurface = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
-  a.FResults = {"1.500;0"};
+  a.FResults = {{1.5, 0}};
   const TSurfaceRunSummary r = Fullyspecified1Click(a);
   ASSERT_TRUE(r.MinimumFos.has_value());
   ASSERT_EQ(host.Info.size(), 2u);
@@ -323,7 +324,7 @@ TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
     EXPECT_EQ(a.SliceTable[k].substr(0, a.SliceTable[k].find(';')), std::to_string(k + 1));
   }
   // The circle results are not touched.
-  EXPECT_EQ(a.FResults, std::vector<std::string>{"1.500;0"});
+  EXPECT_EQ(ResultTexts(a.FResults), std::vector<std::string>{"1.500;0"});
 }
 
 TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {

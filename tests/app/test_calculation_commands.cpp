@@ -276,7 +276,7 @@ TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
   // factor as shown) and the slice table; the analysis holds no summary of them.
   const std::string kind = command["kind"];
   if (kind != "irregular" && kind != "specified" && kind != "blockLine") {
-    EXPECT_EQ(W().Analysis().FResults, out["results"].get<std::vector<std::string>>());
+    EXPECT_EQ(ResultTexts(W().Analysis().FResults), out["results"].get<std::vector<std::string>>());
     ASSERT_EQ(W().Analysis().LastRun.MinimumFos.has_value(), !out["minimumFos"].is_null());
     if (!out["minimumFos"].is_null()) {
       EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, out["minimumFos"].get<double>());
@@ -517,7 +517,13 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
     bool Running = false, CommandsOn = true, DrawingOn = true, CancelOn = false, CirclesKept = false;
     std::chrono::steady_clock::time_point ClickedAt;
   } seen;
-  QTimer::singleShot(300, [&] {
+  // Acts once the search has kept its first circles (when depends on the
+  // machine's load), from inside the search's own event pumping.
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (W().Analysis().FCircles.empty()) return;
+    poll.stop();
     seen.Running = W().CalculationRunning();
     seen.CommandsOn = Action("full_circle")->isEnabled() || Action("Clearresults1")->isEnabled() ||
                       Action("Action2")->isEnabled();
@@ -532,6 +538,7 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
     seen.ClickedAt = std::chrono::steady_clock::now();
     QTest::mouseClick(info.BitBtn1, Qt::LeftButton);
   });
+  poll.start();
   const auto start = std::chrono::steady_clock::now();
   Action("Circularsurfaces1")->trigger();
   const auto end = std::chrono::steady_clock::now();
@@ -680,8 +687,7 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
     a.FCircles.back()->FCenter = c;
   }
   // Three factors; a failure value of a method; a line naming no circle.
-  a.FResults = {"1.234;0", "2.500;1", "0.987;2", "500.000;3", "1.111;7"};
-  a.FResultSentinels = {false, false, false, true, false};
+  a.FResults = {{1.234, 0, false}, {2.5, 1, false}, {0.987, 2, false}, {500.0, 3, true}, {1.111, 7, false}};
   Action("vew_fos")->trigger();
   EXPECT_TRUE(Action("vew_fos")->isChecked());
   std::vector<std::pair<std::string, TDoublePoint>> labels;

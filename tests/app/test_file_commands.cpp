@@ -202,7 +202,7 @@ TEST_F(FileCommandsTest, TheSaveQuestionNamesTheProjectAndCancelStopsEveryComman
 TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   DrawReferenceSlope();
   TAnalysis& a = W().Analysis();
-  a.FResults = {"1.500;0"};
+  a.FResults = {TResultLine{1.5, 0, false}};
   a.SliceTable = {"1;0.5"};
   const TSnapshot before = Snapshot();
   FPrompts.AnswerMessage(TMsgResult::Yes);
@@ -323,7 +323,7 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   FPrompts.AnswerMessage(TMsgResult::No);
   FPrompts.AnswerFile(Path("good.orv"));
   Files().Open();
-  W().Analysis().FResults = {"2.000;0"};
+  W().Analysis().FResults = {TResultLine{2.0, 0, false}};
   const TSnapshot before = Snapshot();
   ASSERT_EQ(before.Recent, QStringList{Path("good.orv")});
 

@@ -162,6 +162,14 @@ TEST(Slopecalc, ExitCodes) {
   EXPECT_EQ(out, "cannot read " + std::string(ORV_FIXTURES) + "\n");
   EXPECT_EQ(RunTool("--timeout 0 " + fixture, out), 2);
   EXPECT_EQ(RunTool("--timeout", out), 2);
+  // The worker threads: a whole number from 1; the outcome is that of the default.
+  for (const char* threads : {"0", "-2", "1.5", "x", "1025"}) {
+    EXPECT_EQ(RunTool(std::string("--threads ") + threads + " " + fixture, out), 2) << threads;
+    EXPECT_EQ(out, "--threads: expected a whole number from 1 to 1024\n");
+  }
+  EXPECT_EQ(RunTool("--threads", out), 2);
+  ASSERT_EQ(RunTool("--threads 3 " + fixture, out), 0) << out;
+  EXPECT_EQ(json::parse(out)["minimumFos"], result["minimumFos"]);
   // Bad input: one line naming the field.
   const std::string bad = ::testing::TempDir() + "/bad_section.json";
   std::ofstream(bad) << R"({"surface": [[0, 1]], "command": {"kind": "circle"}})";

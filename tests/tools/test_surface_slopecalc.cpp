@@ -24,10 +24,13 @@ TEST(SlopecalcSurface, IrregularRepeatsAndReportsItsSurfaceInMetres) {
   const json a = RunQuiet(doc), b = RunQuiet(doc);
   EXPECT_EQ(a, b);
   ASSERT_TRUE(a["minimumFos"].is_number()) << a["info"];
+  // Seven vertices asked for: the best surface is that of some stage, from
+  // four vertices up to seven.
   const json& pts = a["criticalSurface"];
-  ASSERT_EQ(pts.size(), 7u);
-  EXPECT_GE(pts[0][0].get<double>(), 0.0);
-  EXPECT_LE(pts[6][0].get<double>(), 70.0);
+  ASSERT_GE(pts.size(), 4u);
+  ASSERT_LE(pts.size(), 7u);
+  EXPECT_GE(pts.front()[0].get<double>(), 0.0);
+  EXPECT_LE(pts.back()[0].get<double>(), 70.0);
   EXPECT_GT(a["sliceTable"].size(), 0u);
   EXPECT_EQ(a["cancelled"], false);
 

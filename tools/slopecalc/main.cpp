@@ -1,9 +1,11 @@
-// slopecalc [--timeout SECONDS] FILE.json (or "-" for standard input): runs
-// the file's command and prints the outcome as JSON. Exit 0 on a run (with or
+// slopecalc [--timeout SECONDS] [--threads N] FILE.json (or "-" for standard
+// input): runs the file's command and prints the outcome as JSON. The searches
+// run on N worker threads (all hardware threads by default); the outcome is
+// the same for any N. Exit 0 on a run (with or
 // without a valid FOS), 2 on bad input, 1 when the file cannot be read, 3 when
 // the timeout cancelled the run (the outcome so far is still printed).
-// slopecalc [--timeout SECONDS] PROJECT.orv COMMAND.json: the same on the
-// section of a project saved by the program.
+// slopecalc [--timeout SECONDS] [--threads N] PROJECT.orv COMMAND.json: the
+// same on the section of a project saved by the program.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -33,8 +35,8 @@ TRead ReadAll(std::istream& in, std::string& text) {
 }
 
 int Usage() {
-  std::cerr << "usage: slopecalc [--timeout SECONDS] SECTION.json (or - for standard input)\n"
-               "       slopecalc [--timeout SECONDS] PROJECT.orv COMMAND.json\n";
+  std::cerr << "usage: slopecalc [--timeout SECONDS] [--threads N] SECTION.json (or - for standard input)\n"
+               "       slopecalc [--timeout SECONDS] [--threads N] PROJECT.orv COMMAND.json\n";
   return 2;
 }
 
@@ -57,6 +59,16 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.TimeoutSeconds = seconds;
+    } else if (arg == "--threads") {
+      if (++i >= argc) return Usage();
+      const std::string_view v = argv[i];
+      std::int32_t threads = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), threads);
+      if (ec != std::errc() || end != v.data() + v.size() || threads < 1 || threads > 1024) {
+        std::cerr << "--threads: expected a whole number from 1 to 1024\n";
+        return 2;
+      }
+      options.Threads = threads;
     } else if (path.empty() && (arg == "-" || !arg.starts_with("--"))) {
       path = arg;
     } else if (project.empty() && path != "-" && !arg.starts_with("--")) {

@@ -205,7 +205,7 @@ const TCommandFn* FindCommand(const std::string& kind) {
 json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
   json out;
   out["info"] = host.Info;
-  out["results"] = a.FResults;
+  out["results"] = ResultTexts(a.FResults);
   const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
   out["minimumFos"] = opt(a.LastRun.MinimumFos);
   out["janbuF0"] = opt(a.LastRun.JanbuF0);
@@ -321,6 +321,7 @@ json Run(const json& doc, const TRunOptions& options) {
 json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare) {
   TDeadlineHost host(options.TimeoutSeconds);
   TAnalysis analysis(host);
+  analysis.FThreads = options.Threads;
   prepare(analysis);
   const json& command = Member(doc, "command");
   const std::string kindPath = "command.kind";

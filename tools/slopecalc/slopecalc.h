@@ -70,6 +70,8 @@ struct TRunOptions {
   // Seconds after which the run is cancelled through the host's cancel flag,
   // as "Cancel calculations" would; 0 for no limit.
   double TimeoutSeconds = 0.0;
+  // Worker threads of the searches; 0 for every hardware thread.
+  std::int32_t Threads = 0;
 };
 
 // Runs the whole tool on one input document: reads it, runs its command and

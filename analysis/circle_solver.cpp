@@ -1,0 +1,48 @@
+#include "analysis/circle_solver.h"
+
+#include <algorithm>
+
+#include "analysis/analysis.h"
+
+namespace orv {
+
+TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
+    : FSection(a.Section), FHasWater(a.WaterLinePoints() != nullptr), FSoils(soils != nullptr ? *soils : a.Soils()),
+      FSoilPolygons(a.SoilPolygons), FNumSlices(a.FNumSlices), FDirection(a.FDirection), FMinDepth(a.FMinDepth),
+      FCFactor(a.FCFactor), FPhiFactor(a.FPhiFactor), FMethod(TMethodParams::From(a)) {
+  FPrepared.Prepare(FSoilPolygons);
+  FProfiles.Prepare(FSection.Profiles);
+  FGround.Assign(FSection.SurfacePoints);
+  if (!FSection.SurfacePoints.empty()) {
+    FSurfaceMinY = FSection.SurfacePoints.front().y;
+    for (const TDoublePoint& p : FSection.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
+  }
+}
+
+TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t randomSlices,
+                                       TCircleScratch& scratch) const {
+  TCircleOutcome out;
+  bool tooMany = false;
+  const bool cut = randomSlices > 0 ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany)
+                                    : Cut(circle, scratch, scratch.Slices, tooMany);
+  if (!cut) {
+    out.Cut = tooMany ? TCircleOutcome::TCut::TooManySlices : TCircleOutcome::TCut::Rejected;
+    return out;
+  }
+  out.Cut = TCircleOutcome::TCut::Sliced;
+  out.Result = SolveCircle(FMethod, circle, scratch.Slices, scratch.Method);
+  return out;
+}
+
+TSliceList TCircleSolver::SlicesOf(const TSlipCircle& circle) const {
+  TCircleScratch scratch;
+  TSliceList slices;
+  bool tooMany = false;
+  const bool cut = circle.FRandomSlices > 0 ? CutRandom(circle, circle.FRandomSlices, scratch, slices, tooMany)
+                                            : Cut(circle, scratch, slices, tooMany);
+  if (!cut) return {};
+  SolveCircle(FMethod, circle, slices, scratch.Method);
+  return slices;
+}
+
+}  // namespace orv

@@ -1,0 +1,91 @@
+// Everything a trial circle needs to be cut into slices and solved, taken from
+// the analysis object once per command: the section, the soil table, the soil
+// polygons prepared for the slice weights, the ground index and the
+// calculation parameters. It does not change once made, so the threads that
+// evaluate a search's circles share it, each with its own TCircleScratch; and
+// the circles a search keeps hold it, to cut their slices again on demand.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/circle_methods.h"
+#include "analysis/ground_index.h"
+#include "analysis/section.h"
+#include "analysis/slice.h"
+#include "analysis/slip_circle.h"
+#include "analysis/soil_table.h"
+#include "analysis/xy_point_list.h"
+
+namespace orv {
+
+class TAnalysis;
+
+// Working memory of one thread: break points, slices, clip buffers and the
+// methods' terms, reused from circle to circle.
+struct TCircleScratch {
+  TXYPointList Breaks;
+  TSliceList Slices;
+  TSliceScratch Slice;
+  TMethodScratch Method;
+  std::vector<TXYPoint> Crossings;
+};
+
+// How one circle of a search came out.
+struct TCircleOutcome {
+  enum class TCut : std::uint8_t { Rejected, TooManySlices, Sliced };
+  TCut Cut = TCut::Rejected;
+  TCircleResult Result;  // of a sliced circle
+};
+
+class TCircleSolver {
+public:
+  // A snapshot of the analysis object as it is now (after the section scan).
+  // With `soils` the soil records are read from those instead of the
+  // analysis' table of the running command.
+  explicit TCircleSolver(const TAnalysis& analysis, const TSoilTable* soils = nullptr);
+  TCircleSolver(const TCircleSolver&) = delete;
+  TCircleSolver& operator=(const TCircleSolver&) = delete;
+
+  // Cuts the circle into `slices` by the circle slicer: break points where the
+  // circle meets soil boundaries, ground bends, load ends and the water line,
+  // FNumSlices shared among the intervals by length. False when the circle is
+  // rejected (a base outside every soil or in one without a record, a slice
+  // too shallow, no ground above); `tooMany` when it needed more than
+  // MaxSlicesPerCircle slices.
+  bool Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany) const;
+  // The random circular search's own rules, with `count` slices.
+  bool CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch, TSliceList& slices,
+                 bool& tooMany) const;
+  // Cuts (with the random search's rules when `randomSlices` > 0) and, when
+  // the circle could be cut, solves it by the command's method.
+  TCircleOutcome Evaluate(const TSlipCircle& circle, std::int32_t randomSlices, TCircleScratch& scratch) const;
+  // The slices of a kept circle, as they read after the method ran on them;
+  // empty when the circle cannot be cut.
+  TSliceList SlicesOf(const TSlipCircle& circle) const;
+
+  const TMethodParams& Method() const { return FMethod; }
+  const TSectionData& Section() const { return FSection; }
+  const TSoilTable& Soils() const { return FSoils; }
+  const TGroundIndex& Ground() const { return FGround; }
+  const TDoublePointArr* WaterLine() const { return FHasWater ? &FSection.WaterLine : nullptr; }
+
+private:
+  TSectionData FSection;
+  bool FHasWater = false;
+  TSoilTable FSoils;
+  std::vector<TSoilPolygon> FSoilPolygons;
+  TPreparedSoils FPrepared;
+  TPreparedProfiles FProfiles;
+  TGroundIndex FGround;
+  double FSurfaceMinY = 0.0;
+  std::int32_t FNumSlices = 20;
+  std::int32_t FDirection = 0;
+  float FMinDepth = 0.0f;
+  float FCFactor = 1.0f;
+  float FPhiFactor = 1.0f;
+  TMethodParams FMethod;
+};
+
+}  // namespace orv

@@ -1,0 +1,131 @@
+// What a user waits for: whole searches from a fresh analysis object (so the
+// memory a search touches is cold, as in the program), on one worker thread
+// and on all of them.
+//
+// - Grid auto search on a homogeneous 2:1 slope 10 m high (c = 3 kPa,
+//   phi = 19.6 degrees, 20 kN/m3), about 26,000 circles (20 x 20 centres,
+//   0.33 m radius step) and about 95,000 (30 x 30 centres, 0.2 m), Simplified
+//   Bishop and Morgenstern-Price, 30 and 50 slices. "per_circle" is the time of
+//   the whole command divided by the circles analysed; "peak_rss_mb" the
+//   process's peak resident memory so far (run one case alone for its own).
+// - Random irregular search on the same slope: "per_surface" is the time per
+//   trial surface cut and solved.
+//
+// Run with --benchmark_filter to pick cases, e.g. 'GridSearch/circles:95000'.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <thread>
+
+#include "analysis/circular_search.h"
+#include "analysis/irregular_search.h"
+#include "analysis/recording_host.h"
+
+namespace orv {
+namespace {
+
+constexpr std::int32_t Scale = 100;
+
+TDoublePointArr Units(std::initializer_list<std::pair<double, double>> pts) {
+  TDoublePointArr out;
+  for (const auto& [x, y] : pts) out.push_back({x * 1000.0 / Scale, y * 1000.0 / Scale, 0.0});
+  return out;
+}
+
+TSectionData HomogeneousSlope() {
+  TSectionData s;
+  s.MapScale = Scale;
+  s.SurfacePoints = Units({{0, 35}, {30, 35}, {50, 25}, {80, 25}});
+  s.Profiles.push_back({1, Units({{0, 35}, {30, 35}, {50, 25}, {80, 25}, {80, 0}, {0, 0}})});
+  s.FSoils = {"1;20;20;19.6;3;Clay;clRed;0;0"};
+  return s;
+}
+
+double PeakResidentMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+std::int32_t AllThreads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<std::int32_t>(n);
+}
+
+// Arguments: circles (26000 or 95000, which picks the grid), method, slices,
+// threads (0 for all).
+void BM_GridSearch(benchmark::State& state) {
+  const bool large = state.range(0) > 50000;
+  const auto method = static_cast<std::int32_t>(state.range(1));
+  const auto slices = static_cast<std::int32_t>(state.range(2));
+  const auto threads = static_cast<std::int32_t>(state.range(3));
+  TCentersData grid;
+  grid.P1 = Units({{55, 65}}).front();
+  grid.P2 = Units({{30, 65}}).front();
+  grid.P4 = Units({{55, 40}}).front();
+  grid.FXIntervals = grid.FYIntervals = large ? 30 : 20;
+  const double step = large ? 0.2 : 0.33;
+  std::int64_t circles = 0;
+  for (auto _ : state) {
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.FThreads = threads;
+    a.Section = HomogeneousSlope();
+    a.Section.Centers = {grid};
+    a.FMethod = method;
+    a.FDirection = 0;
+    a.FNumSlices = slices;
+    host.AutoGridAnswers.push_back(step);
+    Gridsearch1Click(a);
+    if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
+    circles += a.LastRun.ValidCircles;
+  }
+  state.counters["circles"] = benchmark::Counter(static_cast<double>(circles) / state.iterations());
+  state.counters["per_circle"] =
+      benchmark::Counter(static_cast<double>(circles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["peak_rss_mb"] = PeakResidentMb();
+  state.SetLabel(std::to_string(threads == 0 ? AllThreads() : threads) + " threads");
+}
+BENCHMARK(BM_GridSearch)
+    ->ArgNames({"circles", "method", "slices", "threads"})
+    ->ArgsProduct({{26000, 95000}, {mtBishop, mtMorgensternPrice}, {30, 50}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// Arguments: threads (0 for all).
+void BM_IrregularSearch(benchmark::State& state) {
+  const auto threads = static_cast<std::int32_t>(state.range(0));
+  std::int64_t surfaces = 0;
+  for (auto _ : state) {
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.FThreads = threads;
+    a.Section = HomogeneousSlope();
+    a.FMethod = mtBishop;
+    a.FDirection = 0;
+    TIrregularSearchParams p;
+    p.Trials = 16;
+    p.Slices = 15;
+    p.Vertices = 7;
+    TFixedSeedRandom random(7);
+    const TSurfaceRunSummary s = RunIrregularSearch(a, random, p);
+    if (!s.MinimumFos) state.SkipWithError("no critical surface");
+    surfaces += s.Evaluations;
+  }
+  state.counters["surfaces"] = benchmark::Counter(static_cast<double>(surfaces) / state.iterations());
+  state.counters["per_surface"] =
+      benchmark::Counter(static_cast<double>(surfaces), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(std::to_string(threads == 0 ? AllThreads() : threads) + " threads");
+}
+BENCHMARK(BM_IrregularSearch)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+}  // namespace
+}  // namespace orv
