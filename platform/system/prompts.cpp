@@ -1,6 +1,7 @@
 #include "platform/system/prompts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -180,6 +181,8 @@ bool TQtUserPrompts::SaveFileName(const QString& Caption, const QString& Filter,
   return !FileName.isEmpty();
 }
 
+bool TQtUserPrompts::OpenExternal(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
+
 // ---------------------------------------------------------------------------
 
 int TScriptedPrompts::UnansweredCount() const {
@@ -274,6 +277,22 @@ bool TScriptedPrompts::OpenDrawingFileName(const QString& Caption, const QString
 bool TScriptedPrompts::SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                                     QString& FileName) {
   return File(TPromptKind::SaveFile, Caption, Filter, FileName, DefaultExt);
+}
+
+bool TScriptedPrompts::OpenExternal(const QUrl& Url) {
+  TPromptCall call;
+  call.Kind = TPromptKind::OpenExternal;
+  call.Text = Url.toString();
+  call.Answered = true;  // nothing is asked
+  FCalls.push_back(call);
+  return OpenExternalResult;
+}
+
+std::vector<QUrl> TScriptedPrompts::Opened() const {
+  std::vector<QUrl> urls;
+  for (const TPromptCall& c : FCalls)
+    if (c.Kind == TPromptKind::OpenExternal) urls.emplace_back(c.Text);
+  return urls;
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 
 namespace orv {
@@ -38,6 +39,10 @@ class IUserPrompts {
   // without an extension; choosing an existing file asks whether to replace it.
   virtual bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                             QString& FileName) = 0;
+  // Hands a file or an address to the desktop, which opens it with the
+  // application it associates with it (a document in the word processor, a
+  // web address in the browser). False when nothing could open it.
+  virtual bool OpenExternal(const QUrl& Url) = 0;
 };
 
 // The prompts currently installed (a TQtUserPrompts until something else is).
@@ -81,7 +86,8 @@ std::int32_t ParsePromptInteger(const QString& text);       // 0 when none
 QString QtFileFilter(const QString& pipeFilter);
 
 // The Qt dialogs (QMessageBox, the number and memo prompts of input_dialogs.h, an
-// input dialog for a line, QFileDialog), parented to the active window.
+// input dialog for a line, QFileDialog), parented to the active window, and
+// QDesktopServices for opening files and addresses.
 class TQtUserPrompts : public IUserPrompts {
  public:
   TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;
@@ -89,6 +95,7 @@ class TQtUserPrompts : public IUserPrompts {
   bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
+  bool OpenExternal(const QUrl& Url) override;
 };
 
 }  // namespace orv
