@@ -25,6 +25,7 @@ namespace orv {
 class TAnalysis;
 class TCalculationCommands;
 class TForm13;
+class TForm18;
 class TForm6;
 class TForm7;
 class TForm8;
@@ -39,6 +40,7 @@ class TDraftel;
 class TFigure;
 class TFileCommands;
 class TRecentFiles;
+class TReportCommand;
 class TSectionEvents;
 class TSectionState;
 class TToast;
@@ -49,6 +51,7 @@ class TWindowAnalysisHost;
 class TWorkingLayer;
 class Tlayers_data;
 class Tpoint_props;
+class Tstatistics;
 
 class TForm1 : public QMainWindow, public ISectionHost {
   Q_OBJECT
@@ -77,6 +80,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TForm9& Form9();
   TForm13& Form13();
   TForm6& SliceInfo();
+  Tstatistics& Statistics();
+  TForm18& About();
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
@@ -86,6 +91,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TWindowAnalysisHost& AnalysisHost() const { return *FAnalysisHost; }
   // The calculation and results commands.
   TCalculationCommands& Calculations() const { return *FCalculations; }
+  // "RTF Report".
+  TReportCommand& ReportCommand() const { return *FReportCommand; }
   // What the section figures share with the window (the drawing's host context).
   TSectionState& SectionState() const { return *FSectionState; }
   // Rebuilds the section's derived data (surface points, soil region, water
@@ -168,6 +175,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TDrawingTools> FDrawingTools;
   std::unique_ptr<TSectionEvents> FSectionEvents;
   std::unique_ptr<TCalculationCommands> FCalculations;
+  std::unique_ptr<TReportCommand> FReportCommand;
   TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
@@ -181,6 +189,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TForm9* FForm9 = nullptr;
   TForm13* FForm13 = nullptr;
   TForm6* FSliceInfo = nullptr;
+  Tstatistics* FStatistics = nullptr;
+  TForm18* FAbout = nullptr;
   QLabel* FStatusPanels[2] = {nullptr, nullptr};
   bool FCalculationRunning = false;
 };
