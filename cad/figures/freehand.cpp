@@ -49,7 +49,9 @@ void TFreeHand::RubberBandMove(std::int32_t, double X, double Y) {
   const TDoublePoint Start = ReadPoint(1);
   const double DX = std::fabs(Start.x - X);
   const double DY = std::fabs(Start.y - Y);
-  if (DX > kLeaveDistance || DY > kLeaveDistance) FCaption = kLeftStart;
+  // A moved-in string rather than assigning the literal: gcc 12 at -O2 warns
+  // falsely (-Wrestrict) on the inlined in-place copy of a short literal.
+  if (DX > kLeaveDistance || DY > kLeaveDistance) FCaption = std::string(kLeftStart);
   if (FCaption == kLeftStart && FPointCount > 2 && DX < kReturnDistance && DY < kReturnDistance) {
     X = Start.x;
     Y = Start.y;
