@@ -60,7 +60,8 @@ Tstatistics::Tstatistics(QWidget* Parent) : QDialog(Parent) {
   int width = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
   for (const int w : kColumnWidths) width += w;
   g->setMinimumWidth(width);
-  g->setMinimumHeight(kHeaderHeight + 6 * kRowHeight + 2 * g->frameWidth());
+  // Room for three materials without scrolling.
+  g->setMinimumHeight(kHeaderHeight + 9 * kRowHeight + 2 * g->frameWidth());
 
   BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
