@@ -125,9 +125,8 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       lineB = sec.TangentLines.front()[1];
     }
     if (sec.Centers.empty()) return;
-    const TCentersData& box = sec.Centers.front();
-    if (box.FXIntervals <= 0 && box.FYIntervals <= 0) return;
-    an.FCenterGrid = BuildCenterGrid(box);
+    // A grid without intervals is one centre at its corner 1, as for the grid search.
+    an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
     if (an.FCenterGrid.empty()) {
       host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);
       return;

@@ -96,25 +96,28 @@ TSectionFont::~TSectionFont() { FCanvas.Font = FSaved; }
 // ---------------------------------------------------------------------------
 // The polyline section figures
 
-std::unique_ptr<TFigure> TSectionPolyline::CloneFigure() {
-  // The copy reads this figure's own record, so whatever its class stores
+std::unique_ptr<TFigure> CloneByRecord(TFigure& Source) {
+  // The copy reads the figure's own record, so whatever its class stores
   // comes along; it keeps its fresh name and figure ID.
-  const ByteBuffer record = RecordBytes();
+  const ByteBuffer record = Source.RecordBytes();
   TByteReader r(ByteSpan(record.data(), record.size()));
   std::string className;
   ReadStreamString(r, className);
-  std::unique_ptr<TFigure> copy = FigureClass().Construct(FLayer, FPermanent, FDrawing);
+  std::unique_ptr<TFigure> copy = Source.FigureClass().Construct(Source.FLayer, Source.FPermanent, Source.FDrawing);
   copy->FLoading = 1;
   copy->InitDefaults();
   const std::int32_t id = copy->FFigureId;
   copy->ReadFigureBase(r);
   copy->FFigureId = id;
   copy->InitName();
-  copy->FPermanent = FPermanent;
-  for (std::int32_t i = 1; i <= FPointCount && i <= copy->FPointCount; ++i) copy->SetRefPoint(i, GetRefPoint(i));
-  copy->FCenter = FCenter;
+  copy->FPermanent = Source.FPermanent;
+  for (std::int32_t i = 1; i <= Source.FPointCount && i <= copy->FPointCount; ++i)
+    copy->SetRefPoint(i, Source.GetRefPoint(i));
+  copy->FCenter = Source.FCenter;
   return copy;
 }
+
+std::unique_ptr<TFigure> TSectionPolyline::CloneFigure() { return CloneByRecord(*this); }
 
 void TSectionPolyline::SnapToFirst(double& X, double& Y) const {
   const TDoublePoint p1 = ReadPoint(1);
@@ -141,8 +144,10 @@ void TSectionPolyline::ShowReadout(const TDoublePoint& From, const TDoublePoint&
   if (ISectionHost* host = Host()) host->SetStatusPanel1(SegmentReadout(From, To, FDrawing->MapScale()));
 }
 
-bool TSectionPolyline::GripsHidden() const {
-  const ISectionHost* host = Host();
+bool TSectionPolyline::GripsHidden() const { return SectionGripsHidden(FDrawing); }
+
+bool SectionGripsHidden(const IDrawingServices* Drawing) {
+  const ISectionHost* host = SectionHostOf(Drawing);
   return host && host->EditMode() == kModeInserted;
 }
 

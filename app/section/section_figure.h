@@ -98,6 +98,14 @@ class TSectionPolyline : public TPolyline {
   bool GripsHidden() const;
 };
 
+// No grips (and no vertex numbers) while the main window's editing mode is
+// "just inserted": right after an insertion the section shows none.
+bool SectionGripsHidden(const IDrawingServices* Drawing);
+
+// A copy of Source of the same class made from its record (kind tag, stored
+// properties, points), in the same layer and drawing, with a name of its own.
+std::unique_ptr<TFigure> CloneByRecord(TFigure& Source);
+
 // X limited to the ground surface's horizontal extent (its first and last
 // vertices' x, in whichever order they stand).
 double LimitToSurfaceX(const TSectionState& State, double X);

@@ -1,16 +1,20 @@
 // What the section figures ask of the program around them: the main window's
 // editing mode, its status panel 1, the editor's selection tool, the
 // calculation parameters that travel in the ground surface's record, the soil
-// material records and the soil profiles' properties dialog. The main window
-// implements it; tests use a small fake.
+// material records, the soil profiles' properties dialog and the property
+// dialogs the other section figures open when they are drawn or edited. The
+// main window implements it; tests use a small fake.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cad/base/geom/types.h"
+
 namespace orv {
 
+class TFigure;
 class TSoilProfile;
 
 // The four calculation parameters a ground surface stores (the analysis
@@ -22,6 +26,45 @@ struct TSectionParameters {
   float FTolerance = 0.005f;
 
   friend bool operator==(const TSectionParameters&, const TSectionParameters&) = default;
+};
+
+// What the distributed-load dialog edits: the magnitudes in kN/m, the
+// orientation (0 "Vertical", 1 "Normal to boundary") and the type
+// (0 "Constant", 1 "Triangular"). A new load starts from these values.
+struct TLoadProperties {
+  double FMagnitude1 = 0.0;
+  double FMagnitude2 = 0.0;
+  std::int32_t FOrientation = 0;
+  std::int32_t FLoadType = 0;
+
+  friend bool operator==(const TLoadProperties&, const TLoadProperties&) = default;
+};
+
+// What the block line's dialog edits: the number of trial surfaces and the
+// projection angle limits at its two ends, in whole degrees. A new block line
+// starts from these values.
+struct TBlockLineProperties {
+  std::int32_t FNumSurfaces = 2;
+  std::int32_t FLeftMinAngle = 95;
+  std::int32_t FLeftMaxAngle = 165;
+  std::int32_t FRightMinAngle = 15;
+  std::int32_t FRightMaxAngle = 85;
+
+  friend bool operator==(const TBlockLineProperties&, const TBlockLineProperties&) = default;
+};
+
+// What the centre grid's dialog edits: the interval counts along x and y,
+// whether the corners show their coordinates, and the font of those labels
+// (its face as code-page text, its height in drawing units). A new grid
+// starts from these values.
+struct TGridProperties {
+  std::int32_t FXIntervals = 20;
+  std::int32_t FYIntervals = 20;
+  bool FShowCoords = true;
+  std::string FFontName = "Tahoma";
+  double FFontHeight = 3.0;
+
+  friend bool operator==(const TGridProperties&, const TGridProperties&) = default;
 };
 
 class ISectionHost {
@@ -48,6 +91,20 @@ class ISectionHost {
   // Shows the properties of Profile (its vertices and material) and applies
   // what the user confirms. Nothing unless the host has the dialog.
   virtual void EditSoilProfile(TSoilProfile& /*Profile*/) {}
+
+  // ---- Property dialogs of the section figures ----------------------------------------------
+  // Each shows Values and answers true when the user confirmed them; Values
+  // then hold what was typed. Without a dialog the answer is false, as for a
+  // cancel: a figure whose dialog comes first is then not made.
+  virtual bool AskLoadProperties(TLoadProperties& /*Values*/) { return false; }
+  // Point is in drawing units; the dialog shows and takes metres at 1 : MapScale.
+  virtual bool AskControlPoint(TDoublePoint& /*Point*/, std::int32_t /*MapScale*/) { return false; }
+  virtual bool AskBlockLineProperties(TBlockLineProperties& /*Values*/) { return false; }
+  virtual bool AskGridProperties(TGridProperties& /*Values*/) { return false; }
+  // Figure, already in the drawing, is about to take what its dialog
+  // confirmed: the host keeps its present state as an undo step and marks
+  // the project changed.
+  virtual void BeforeFigureEdit(TFigure& /*Figure*/) {}
 };
 
 }  // namespace orv

@@ -37,4 +37,12 @@ std::optional<std::int32_t> WholeNumber(const QString& Text) { return ParseInt(T
 
 QString NotAnIntegerMessage(const QString& Text) { return QStringLiteral("'%1' is not a valid integer value").arg(Text); }
 
+QString FieldValueMessage(const QString& Field, const QString& Text) {
+  return QStringLiteral("%1: '%2' is not a valid value.").arg(Field, Text);
+}
+
+QString FieldRangeMessage(const QString& Field, std::int64_t Min, std::int64_t Max) {
+  return QStringLiteral("%1 must lie between %2 and %3.").arg(Field).arg(Min).arg(Max);
+}
+
 }  // namespace orv

@@ -29,5 +29,9 @@ QHBoxLayout* ButtonRow(QPushButton* Ok, QPushButton* Cancel = nullptr);
 std::optional<std::int32_t> WholeNumber(const QString& Text);
 // The message for a text that is no whole number.
 QString NotAnIntegerMessage(const QString& Text);
+// The message for a field whose text gives no usable value; it names the field.
+QString FieldValueMessage(const QString& Field, const QString& Text);
+// The message for a whole number outside Min..Max; it names the field and the range.
+QString FieldRangeMessage(const QString& Field, std::int64_t Min, std::int64_t Max);
 
 }  // namespace orv

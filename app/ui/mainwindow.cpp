@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/trial_surface.h"
+#include "app/section/control_point.h"
 #include "app/section/section_state.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/about.h"
@@ -20,15 +21,19 @@
 #include "app/ui/circle_properties.h"
 #include "app/ui/circular_search_dialog.h"
 #include "app/ui/command_guard.h"
+#include "app/ui/control_point_coordinates.h"
+#include "app/ui/distributed_load.h"
 #include "app/ui/drawing_tools.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/file_commands.h"
 #include "app/ui/function_type.h"
+#include "app/ui/grid_properties.h"
 #include "app/ui/grid_search_dialog.h"
 #include "app/ui/info_dlg.h"
 #include "app/ui/irregular_search_dialog.h"
 #include "app/ui/layers_data.h"
 #include "app/ui/point_props.h"
+#include "app/ui/projection_angles.h"
 #include "app/ui/recent_files.h"
 #include "app/ui/report_command.h"
 #include "app/ui/section_events.h"
@@ -333,6 +338,10 @@ void TForm1::ConnectCommands() {
   FSectionEvents = std::make_unique<TSectionEvents>(*this);
   FCalculations = std::make_unique<TCalculationCommands>(*this);
   FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
+  // The control points above a deleted one move down, in the deletion's undo step.
+  FSectionEvents->RenumberControlPoints = [this](TFigure& Deleted) {
+    orv::RenumberControlPoints(*Drawing(), Deleted, [this](TFigure& Point) { Drawing()->SnapshotSelection(&Point); });
+  };
   FReportCommand = std::make_unique<TReportCommand>(*this, FPrompts);
   connect(FActions->Action("About2"), &QAction::triggered, this,
           [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
@@ -375,6 +384,38 @@ void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {
   RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });
+}
+
+// The property dialogs of the section figures are made for one use each.
+bool TForm1::AskLoadProperties(TLoadProperties& Values) {
+  TForm11 dialog(this);
+  return dialog.Execute(Values);
+}
+
+bool TForm1::AskControlPoint(TDoublePoint& Point, std::int32_t MapScale) {
+  TForm4 dialog(FPrompts, this);
+  return dialog.Execute(Point, MapScale);
+}
+
+bool TForm1::AskBlockLineProperties(TBlockLineProperties& Values) {
+  TForm10 dialog(FPrompts, this);
+  TProjectionAngles angles{Values.FNumSurfaces, Values.FLeftMinAngle, Values.FLeftMaxAngle, Values.FRightMinAngle,
+                           Values.FRightMaxAngle};
+  if (!dialog.Execute(angles)) return false;
+  Values = TBlockLineProperties{angles.NumSurfaces, angles.LeftMinAngle, angles.LeftMaxAngle, angles.RightMinAngle,
+                                angles.RightMaxAngle};
+  return true;
+}
+
+bool TForm1::AskGridProperties(TGridProperties& Values) {
+  Taxes_dlg dialog(FPrompts, this);
+  return dialog.Execute(Values);
+}
+
+void TForm1::BeforeFigureEdit(TFigure& Figure) {
+  // The change the dialog confirmed is one undo step, and something to save.
+  Drawing()->SnapshotSelection(&Figure);
+  Drawing()->SetModified(true);
 }
 
 TSectionParameters TForm1::Parameters() const {

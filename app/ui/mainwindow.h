@@ -139,6 +139,11 @@ class TForm1 : public QMainWindow, public ISectionHost {
   void SetParameters(const TSectionParameters& Value) override;
   const std::vector<std::string>& SoilRecords() const override { return FSoils; }
   void EditSoilProfile(TSoilProfile& Profile) override;
+  bool AskLoadProperties(TLoadProperties& Values) override;
+  bool AskControlPoint(TDoublePoint& Point, std::int32_t MapScale) override;
+  bool AskBlockLineProperties(TBlockLineProperties& Values) override;
+  bool AskGridProperties(TGridProperties& Values) override;
+  void BeforeFigureEdit(TFigure& Figure) override;
 
   // ---- The window's state ----------------------------------------------------------------------
   // The editing mode (edit_modes.h): how mouse events and new figures are

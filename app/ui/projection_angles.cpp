@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "analysis/input_check.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/dialog_fields.h"
 #include "app/ui/widgets/number_edit.h"
@@ -66,20 +67,30 @@ void TForm10::showEvent(QShowEvent* Event) {
 void TForm10::Ok() {
   // Every field is read before anything is taken, so a bad one changes nothing.
   TProjectionAngles v;
-  const std::pair<TNumberEdit*, std::int32_t*> fields[] = {{NumericEditor7, &v.NumSurfaces},
-                                                           {NumericEditor1, &v.LeftMinAngle},
-                                                           {NumericEditor2, &v.LeftMaxAngle},
-                                                           {NumericEditor4, &v.RightMinAngle},
-                                                           {NumericEditor5, &v.RightMaxAngle}};
-  for (const auto& [field, value] : fields) {
-    const auto n = WholeNumber(field->text());
-    if (!n) {
-      FPrompts.Message(QString::fromLatin1(kErrorCaption), NotAnIntegerMessage(field->text()), TMsgButtons::Ok,
-                       TMsgIcon::Error);
-      field->setFocus();
+  const struct {
+    TNumberEdit* Field;
+    const char* Name;
+    std::int32_t* Value;
+    std::int32_t Min, Max;
+  } fields[] = {
+      {NumericEditor7, "Num. of surfaces", &v.NumSurfaces, MinBlockLineSurfaces, MaxBlockLineSurfaces},
+      {NumericEditor1, "Left minimum angle", &v.LeftMinAngle, MinBlockLineAngle, MaxBlockLineAngle},
+      {NumericEditor2, "Left maximum angle", &v.LeftMaxAngle, MinBlockLineAngle, MaxBlockLineAngle},
+      {NumericEditor4, "Right minimum angle", &v.RightMinAngle, MinBlockLineAngle, MaxBlockLineAngle},
+      {NumericEditor5, "Right maximum angle", &v.RightMaxAngle, MinBlockLineAngle, MaxBlockLineAngle}};
+  for (const auto& f : fields) {
+    const auto n = WholeNumber(f.Field->text());
+    QString problem;
+    if (!n)
+      problem = NotAnIntegerMessage(f.Field->text());
+    else if (*n < f.Min || *n > f.Max)
+      problem = FieldRangeMessage(QString::fromLatin1(f.Name), f.Min, f.Max);
+    if (!problem.isEmpty()) {
+      FPrompts.Message(QString::fromLatin1(kErrorCaption), problem, TMsgButtons::Ok, TMsgIcon::Error);
+      f.Field->setFocus();
       return;
     }
-    *value = *n;
+    *f.Value = *n;
   }
   FAccepted = v;
   accept();

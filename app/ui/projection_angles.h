@@ -1,8 +1,9 @@
 // TForm10 ("Projection angles"): the number of trial surfaces of a block line
 // and the angle limits of its left and right projections, in whole degrees.
 // Made for one use and freed after it; OK is its only button, and closing it
-// any other way is a cancel. Every field must hold a whole number: OK with
-// one that does not says so and keeps the dialog open.
+// any other way is a cancel. Every field must hold a whole number within the
+// block search's limits (1 to 100,000 surfaces, angles from -360 to 360
+// degrees): OK with one that does not says so and keeps the dialog open.
 #pragma once
 
 #include <QDialog>

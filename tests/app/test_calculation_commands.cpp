@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -31,7 +32,15 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/analysis.h"
+#include "analysis/circular_search.h"
 #include "analysis/random_source.h"
+#include "analysis/recording_host.h"
+#include "analysis/specified_surface.h"
+#include "app/section/centers.h"
+#include "app/section/control_point.h"
+#include "app/section/load.h"
+#include "app/section/search_lines.h"
+#include "app/section/section_reader.h"
 #include "app/section/slice_figure.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -40,13 +49,20 @@
 #include "app/ui/calculation_commands.h"
 #include "app/ui/circle_properties.h"
 #include "app/ui/circular_search_dialog.h"
+#include "app/ui/control_point_coordinates.h"
 #include "app/ui/control_point_selection.h"
+#include "app/ui/distributed_load.h"
+#include "app/ui/grid_properties.h"
+#include "app/ui/grid_search_dialog.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/info_dlg.h"
 #include "app/ui/irregular_search_dialog.h"
+#include "app/ui/section_events.h"
+#include "app/ui/section_menu.h"
 #include "app/ui/slice_info.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window_analysis_host.h"
+#include "cad/document/selection.h"
 #include "cad/figures/text.h"
 #include "modal_answer.h"
 #include "tools/slopecalc/slopecalc.h"
@@ -75,7 +91,7 @@ class CalculationWindow : public test::SectionWindowTest {
   }
 
   // The section of a slopecalc input drawn in the window: ground surface,
-  // soil profiles with their materials, water line, soil records.
+  // soil profiles with their materials, water line, loads, soil records.
   void Draw(const json& Doc) {
     D().SetMapScale(Doc.value("mapScale", 50));
     const TWindowLayers& l = W().Layers();
@@ -83,6 +99,11 @@ class CalculationWindow : public test::SectionWindowTest {
     for (const json& p : Doc.value("profiles", json::array()))
       Put<TSoilProfile>(l.FLayerSoilProfile, "", Units(p["points"]))->FMaterial = p["material"].get<int>();
     if (Doc.contains("water") && !Doc["water"].is_null()) Put<TWaterPolyLine>(l.FLayerWater, "", Units(Doc["water"]));
+    for (const json& load : Doc.value("loads", json::array())) {
+      auto* f = Put<TFortio>(l.FLayerLoads, "fortio", Units(load["points"]));
+      f->FMagnitude1 = load["magnitude"].get<double>();
+      f->FOrientation = load.value("orientation", 0);
+    }
     W().FSoils.clear();
     for (const json& s : Doc["soils"]) W().FSoils.push_back(s.get<std::string>());
   }
@@ -156,10 +177,35 @@ class CalculationWindow : public test::SectionWindowTest {
       });
       Action("Irregularsurfaces1")->trigger();
     } else if (kind == "gridSearch") {
+      // The command's grid is the drawing's centre grid.
+      const json& g = Command["grid"];
+      const TDoublePointArr corners = Units(json::array({g["p1"], g["p2"], g["p4"]}));
+      auto grid = TRectangle::Create<TCenters>(1, corners[0].x, corners[0].y, corners[1].x, corners[2].y, psSolid,
+                                               clNavy, bsClear, clWhite, D().GetLayer(W().Layers().FLayerCenterGrid),
+                                               1, &D());
+      grid->FCaption = "centers";
+      grid->FXIntervals = g["nx"].get<int>();
+      grid->FYIntervals = g["ny"].get<int>();
+      D().AppendFigure(std::move(grid));
+      AnswerModal<TForm8>([Command](TForm8& d) {
+        d.NumericEditor1->setText(Number(Command["decrement"]));
+        QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+      });
       Action("Gridsearch1")->trigger();
     } else if (kind == "specified") {
+      Put<TSpecificSurface>(W().Layers().FLayerControlPoints, "specific", Units(Command["points"]));
       Action("Fullyspecified1")->trigger();
     } else if (kind == "blockLine") {
+      const TDoublePointArr ends = Units(Command["line"]);
+      auto line = TLine::Create<TBlockLine>(2, ends[0].x, ends[0].y, ends[1].x, ends[1].y, psDash, clRed, 0,
+                                            D().GetLayer(W().Layers().FLayerControlPoints), 1, &D());
+      line->FCaption = "blockline";
+      const json& angles = Command["angles"];
+      line->SetProperties({Command["surfaces"].get<int>(), angles[0].get<int>(), angles[1].get<int>(),
+                           angles[2].get<int>(), angles[3].get<int>()});
+      D().AppendFigure(std::move(line));
+      FRandom = TFixedSeedRandom(Command.value("seed", 1));
+      W().Calculations().SetRandomSource(&FRandom);
       Action("calc_block_line")->trigger();
     } else {
       FAIL() << kind;
@@ -206,34 +252,31 @@ class CalculationWindow : public test::SectionWindowTest {
 // ---------------------------------------------------------------------------
 // The same section, parameters and command give the window what slopecalc gives.
 
-struct TTableRow {
-  const char* Fixture;
-  const char* Missing;  // the message of a command whose figures the drawing cannot hold yet; none: compared
-};
-
-class CalculationTable : public CalculationWindow, public ::testing::WithParamInterface<TTableRow> {};
+class CalculationTable : public CalculationWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
-  const TTableRow row = GetParam();
-  json doc = Fixture(row.Fixture);
+  json doc = Fixture(GetParam());
+  json& command = doc["command"];
+  if (command["kind"] == "gridSearch") {
+    // A grid of 21 x 21 centres takes tens of seconds under the sanitizers;
+    // a coarser one takes the same path through the window.
+    command["grid"]["nx"] = std::min(command["grid"]["nx"].get<int>(), 8);
+    command["grid"]["ny"] = std::min(command["grid"]["ny"].get<int>(), 8);
+    command["decrement"] = std::max(command["decrement"].get<double>(), 2.0);
+  }
   Draw(doc);
   SetParameters(doc);
-  if (row.Missing) FPrompts.AnswerMessage(TMsgResult::Ok);
   RunCommand(doc["command"]);
   EXPECT_FALSE(W().CalculationRunning());
   EXPECT_TRUE(Action("full_circle")->isEnabled());
-  if (row.Missing) {
-    ASSERT_FALSE(FPrompts.Calls().empty());
-    EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
-    EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(), row.Missing);
-    EXPECT_TRUE(SliceFigures().empty());
-    return;
-  }
   const json out = slopecalc::Run(doc);
   EXPECT_EQ(InfoLines(), out["info"].get<std::vector<std::string>>());
   EXPECT_EQ(W().Analysis().SliceTable, out["sliceTable"].get<std::vector<std::string>>());
-  EXPECT_EQ(W().Analysis().FResults, out["results"].get<std::vector<std::string>>());
-  if (doc["command"]["kind"] != "irregular") {
+  // The non-circular searches keep their result in the info lines (the
+  // factor as shown) and the slice table; the analysis holds no summary of them.
+  const std::string kind = command["kind"];
+  if (kind != "irregular" && kind != "specified" && kind != "blockLine") {
+    EXPECT_EQ(W().Analysis().FResults, out["results"].get<std::vector<std::string>>());
     ASSERT_EQ(W().Analysis().LastRun.MinimumFos.has_value(), !out["minimumFos"].is_null());
     if (!out["minimumFos"].is_null()) {
       EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, out["minimumFos"].get<double>());
@@ -242,15 +285,139 @@ TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
   EXPECT_EQ(SliceFigures().size(), out["sliceTable"].size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LoadFreeSections, CalculationTable,
-    ::testing::Values(TTableRow{"reference_slope", nullptr}, TTableRow{"layered_dry", nullptr},
-                      TTableRow{"submerged_slope", nullptr}, TTableRow{"saturated_arc", nullptr},
-                      TTableRow{"seismic_circle", nullptr}, TTableRow{"circular_random_layered", nullptr},
-                      TTableRow{"surface_weak_layer", nullptr},
-                      TTableRow{"circular_grid_layered", "There is no grid present."},
-                      TTableRow{"plane_specified", "You must define a surface first."}),
-    [](const ::testing::TestParamInfo<TTableRow>& Info) { return std::string(Info.param.Fixture); });
+INSTANTIATE_TEST_SUITE_P(Sections, CalculationTable,
+                         ::testing::Values("reference_slope", "layered_dry", "submerged_slope", "saturated_arc",
+                                           "seismic_circle", "circular_random_layered", "surface_weak_layer",
+                                           "circular_grid_layered", "plane_specified", "surface_block_line",
+                                           "toe_water_grid", "undrained_face_load", "layered_wet",
+                                           "buoyant_dry_slope"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
+
+// ---------------------------------------------------------------------------
+// A section drawn as a user draws it, with the tools, clicks and dialogs:
+// "Compute by one point" and "Fully specified" give what the analysis gives on
+// the same section typed in as data.
+
+TEST_F(CalculationWindow, ASectionDrawnWithTheToolsGivesTheAnalysissFactors) {
+  // In metres; at 1 : 500 a metre is 2 units, so the section fits the page.
+  json doc = json::parse(R"({
+    "mapScale": 500,
+    "surface": [[10, 30], [30, 30], [50, 20], [80, 20]],
+    "soils": ["1;18;20;30;10;Clay;clRed;0;0"],
+    "profiles": [{"material": 1, "points": [[10, 30], [30, 30], [50, 20], [80, 20], [80, 10], [10, 10]]}],
+    "loads": [{"points": [[14, 30], [24, 30]], "magnitude": 20, "orientation": 0}],
+    "params": {"method": 2, "direction": 0, "slices": 20, "tolerance": 0.005}
+  })");
+  const json grid = {{"p1", {54, 54}}, {"p2", {34, 54}}, {"p4", {54, 34}}, {"nx", 4}, {"ny", 3}};
+  const json control = {{"number", 1}, {"point", {65, 20}}};
+  const json specific = {{14, 30}, {30, 22}, {50, 20}};
+  D().SetMapScale(500);
+  // Clicks land on whole metres, as a user's do with the grid snap on.
+  View().SetGridStep(2);
+  View().SetSnapToGrids(true);
+  W().FSoils = {doc["soils"][0].get<std::string>()};
+  const auto click = [&](const json& P, Qt::MouseButton B = Qt::LeftButton) {
+    Click(P[0].get<double>() * 2, P[1].get<double>() * 2, B);
+  };
+
+  Action("soil_surface1")->trigger();
+  for (const json& p : doc["surface"]) click(p);
+  click({90, 25}, Qt::RightButton);
+  Action("soillayer")->trigger();
+  for (const json& p : doc["profiles"][0]["points"]) click(p);
+  click({45, 12}, Qt::RightButton);
+  // Its material from its menu.
+  W().SelectTool();
+  W().FEditMode = emIdle;
+  DeselectAll(D(), 0);
+  View().SetActiveLayer(W().Layers().FLayerSoilProfile);
+  click({60, 15}, Qt::RightButton);
+  QMenu* menu = W().SectionEvents().Menu().Menu();
+  QAction* clay = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == QStringLiteral("1. Clay")) clay = a;
+  ASSERT_NE(clay, nullptr);
+  clay->trigger();
+  menu->hide();
+
+  Action("Action4")->trigger();  // "Add grid"
+  AnswerModal<Taxes_dlg>([](Taxes_dlg& d) {
+    d.NumericEditor1->setText(QStringLiteral("4"));
+    d.NumericEditor2->setText(QStringLiteral("3"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  click(grid["p1"]);
+  click({34, 34});
+  Action("Action5")->trigger();  // "Add control points": the position typed in
+  AnswerModal<TForm4>([](TForm4& d) {
+    d.NumericEditor1->setText(QStringLiteral("65"));
+    d.NumericEditor2->setText(QStringLiteral("20"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  click({60, 40});
+  Action("line_loads")->trigger();  // drawn above the ground, laid on it
+  AnswerModal<TForm11>([](TForm11& d) {
+    d.NumericEditor1->setText(QStringLiteral("20"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  click({14, 33});
+  click({24, 33});
+  click({26, 33}, Qt::RightButton);
+  Action("user_surface")->trigger();
+  for (const json& p : specific) click(p);
+  click({56, 20}, Qt::RightButton);
+  W().SelectTool();
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
+
+  // The drawn figures are the data.
+  const TSectionData drawn = ReadAnalysisSection(D(), W().FSoils);
+  const auto metres = [](const TDoublePoint& P) { return std::vector<double>{P.x / 2, P.y / 2}; };
+  ASSERT_EQ(drawn.Centers.size(), 1u);
+  EXPECT_EQ(drawn.Centers[0].FXIntervals, 4);
+  EXPECT_EQ(drawn.Centers[0].FYIntervals, 3);
+  ASSERT_EQ(drawn.Loads.size(), 1u);
+  ASSERT_EQ(drawn.Loads[0].Points.size(), 2u);
+  EXPECT_EQ(drawn.Loads[0].FMagnitude1, 20.0);
+  ASSERT_EQ(drawn.ControlPoints.size(), 1u);
+  EXPECT_EQ(metres(drawn.ControlPoints[0].Location), (std::vector<double>{65, 20}));
+  ASSERT_EQ(drawn.SpecificSurface.size(), 3u);
+  ASSERT_EQ(drawn.Profiles.size(), 1u);
+  EXPECT_EQ(drawn.Profiles[0].FMaterial, 1);
+  const auto near = [&](const TDoublePoint& P, const json& M) {
+    EXPECT_NEAR(P.x / 2, M[0].get<double>(), 1e-9);
+    EXPECT_NEAR(P.y / 2, M[1].get<double>(), 1e-9);
+  };
+  for (std::size_t i = 0; i < 4; ++i) near(drawn.SurfacePoints[i], doc["surface"][i]);
+  near(drawn.Centers[0].P1, grid["p1"]);
+  near(drawn.Centers[0].P2, grid["p2"]);
+  near(drawn.Centers[0].P4, grid["p4"]);
+  near(drawn.Loads[0].Points[0], doc["loads"][0]["points"][0]);
+  near(drawn.Loads[0].Points[1], doc["loads"][0]["points"][1]);
+  for (std::size_t i = 0; i < 3; ++i) near(drawn.SpecificSurface[i], specific[i]);
+
+  SetParameters(doc);
+  AnswerModal<TForm5>([](TForm5& d) {
+    d.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  Action("Computebyonepoint1")->trigger();
+  json onePoint = doc;
+  onePoint["command"] = {{"kind", "onePoint"}, {"grid", grid}, {"controlPoints", {control}}, {"chosen", 1}};
+  const json byPoint = slopecalc::Run(onePoint);
+  ASSERT_TRUE(byPoint["minimumFos"].is_number()) << byPoint["info"];
+  ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
+  EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, byPoint["minimumFos"].get<double>());
+  EXPECT_EQ(InfoLines(), byPoint["info"].get<std::vector<std::string>>());
+
+  Action("Fullyspecified1")->trigger();
+  json fully = doc;
+  fully["command"] = {{"kind", "specified"}, {"points", specific}};
+  const json bySurface = slopecalc::Run(fully);
+  ASSERT_TRUE(bySurface["minimumFos"].is_number()) << bySurface["info"];
+  EXPECT_EQ(InfoLines(), bySurface["info"].get<std::vector<std::string>>());
+  EXPECT_EQ(W().Analysis().SliceTable, bySurface["sliceTable"].get<std::vector<std::string>>());
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
+}
 
 // ---------------------------------------------------------------------------
 // The critical surface of the reference slope
@@ -314,6 +481,24 @@ TEST_F(CalculationWindow, CommandWithoutGroundSurfaceSaysSoAndDoesNothingElse) {
   EXPECT_EQ(FPrompts.Calls()[0].Text.toStdString(), kNoSoilSurface);
   EXPECT_FALSE(W().InfoDialog().isVisible());
   EXPECT_FALSE(W().CalculationRunning());
+}
+
+// A search whose input figure is not drawn says which one is missing.
+TEST_F(CalculationWindow, SearchWithoutItsFigureSaysWhichIsMissing) {
+  Draw(Fixture("reference_slope"));
+  const struct {
+    const char* Command;
+    const char* Message;
+  } cases[] = {{"Gridsearch1", "There is no grid present."}, {"Fullyspecified1", "You must define a surface first."}};
+  for (const auto& c : cases) {
+    FPrompts.AnswerMessage(TMsgResult::Ok);
+    Action(c.Command)->trigger();
+    ASSERT_FALSE(FPrompts.Calls().empty()) << c.Command;
+    EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
+    EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(), c.Message);
+    EXPECT_TRUE(SliceFigures().empty()) << c.Command;
+    EXPECT_TRUE(Action("full_circle")->isEnabled());
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,18 +1,33 @@
 // The drawing-tool commands: each one's editing mode, layer, working-layer
 // code and figure class; what "Soil surface", "Add grid" and "Draw Axis" look
-// at first; and the section brought up to date before a tool starts.
+// at first; the section brought up to date before a tool starts; and the
+// search inputs drawn with their dialogs answered as a user would.
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/section/centers.h"
+#include "app/section/control_point.h"
+#include "app/section/load.h"
+#include "app/section/search_lines.h"
 #include "app/section/section_state.h"
 #include "app/section/surface.h"
+#include "app/ui/control_point_coordinates.h"
+#include "app/ui/distributed_load.h"
 #include "app/ui/drawing_tools.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/grid_properties.h"
+#include "app/ui/projection_angles.h"
+#include "app/ui/widgets/number_edit.h"
 #include "app/ui/working_layer.h"
+#include "cad/document/selection.h"
+#include "modal_answer.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -137,6 +152,153 @@ TEST_F(SectionWindowTest, ToolsStartFromTheSectionAsTheFiguresStand) {
   EXPECT_EQ(State().SurfaceFirstPoint().x, 20.0);
   EXPECT_EQ(State().SurfaceLastPoint().y, 80.0);
   EXPECT_FALSE(State().SurfacePolygon().Empty());
+}
+
+// ---------------------------------------------------------------------------
+// The search inputs with their dialogs
+
+using test::AnswerModal;
+
+std::vector<std::int32_t> ControlPointNumbers(TDLDrawing& D) {
+  std::vector<std::int32_t> out;
+  for (const auto& f : D.Figures())
+    if (auto* p = dynamic_cast<TControlPoint*>(f.get())) out.push_back(p->FNumber);
+  return out;
+}
+
+TEST_F(SectionWindowTest, ControlPointsAreNumberedInTurnAndPlacedWhereTheDialogSays) {
+  ASSERT_EQ(D().MapScale(), 50);
+  Action("Action5")->trigger();
+  for (int i = 0; i < 3; ++i) {
+    AnswerModal<TForm4>([i](TForm4& d) {
+      if (i == 2) {
+        d.NumericEditor1->setText(QStringLiteral("10"));
+        d.NumericEditor2->setText(QStringLiteral("5"));
+      }
+      QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+    });
+    Click(60 + 30 * i, 150);
+  }
+  EXPECT_EQ(ControlPointNumbers(D()), (std::vector<std::int32_t>{1, 2, 3}));
+  TFigure* third = D().FigureAt(D().FigureCount() - 1);
+  EXPECT_EQ(third->FLayer, LayerOf(W().Layers().FLayerControlPoints));
+  EXPECT_EQ(third->ReadPoint(1).x, 200);
+  EXPECT_EQ(third->ReadPoint(1).y, 100);
+  EXPECT_EQ(Cad().ToolClass(), "TControlPoint");
+
+  // Cancel: no point, and the selection tool.
+  AnswerModal<TForm4>([](TForm4& d) { d.xibutton2->click(); });
+  Click(150, 150);
+  EXPECT_EQ(ControlPointNumbers(D()).size(), 3u);
+  EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
+}
+
+// A control point at drawing x 100 shows 5.000 m at 1 : 50; the typed
+// position moves it, and one undo takes the move back.
+TEST_F(SectionWindowTest, AControlPointsPropertiesShowMetresAndTheEditIsOneUndoStep) {
+  auto* point = static_cast<TControlPoint*>(D().AppendFigure(
+      TVertex::Create<TControlPoint>(D().GetLayer(W().Layers().FLayerControlPoints), 100, 40, 1, &D())));
+  QString shown;
+  AnswerModal<TForm4>([&](TForm4& d) {
+    shown = d.NumericEditor1->text();
+    d.NumericEditor1->setText(QStringLiteral("6"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  ASSERT_TRUE(point->EditFigure());
+  EXPECT_EQ(shown, QStringLiteral("5.000"));
+  EXPECT_EQ(point->ReadPoint(1).x, 120);
+  EXPECT_TRUE(D().Modified());
+  Action("ToolButton30")->trigger();
+  EXPECT_EQ(point->ReadPoint(1).x, 100);
+}
+
+// Pixels of colour C in the window's frame inside a world box.
+int CountColour(TDLDrawBox& View, double X1, double Y1, double X2, double Y2, TColor C) {
+  const QImage img = View.BackBuffer();
+  double ax = X1, ay = Y1, bx = X2, by = Y2;
+  View.WorldToScreen(ax, ay);
+  View.WorldToScreen(bx, by);
+  int n = 0;
+  for (int x = static_cast<int>(std::min(ax, bx)); x <= static_cast<int>(std::max(ax, bx)); ++x)
+    for (int y = static_cast<int>(std::min(ay, by)); y <= static_cast<int>(std::max(ay, by)); ++y)
+      if (img.valid(x, y) && QColorToColor(img.pixelColor(x, y)) == C) ++n;
+  return n;
+}
+
+TEST_F(SectionWindowTest, ALoadDrawnAboveTheGroundLiesOnItAndShowsRedArrowsWhenGrabbed) {
+  Put<TSurface>(W().Layers().FLayerSurface, "", {{20, 100}, {120, 100}, {200, 60}});
+  Action("line_loads")->trigger();
+  AnswerModal<TForm11>([](TForm11& d) {
+    EXPECT_EQ(d.NumericEditor1->text(), QStringLiteral("0.00"));
+    d.NumericEditor1->setText(QStringLiteral("12.5"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  Click(40, 105);
+  Click(100, 105);
+  Click(160, 85);
+  Click(170, 85, Qt::RightButton);
+  auto* load = dynamic_cast<TFortio*>(D().FigureAt(D().FigureCount() - 1));
+  ASSERT_NE(load, nullptr);
+  EXPECT_EQ(load->FCaption, "fortio");
+  EXPECT_EQ(load->FLayer, LayerOf(W().Layers().FLayerLoads));
+  EXPECT_EQ(load->FMagnitude1, 12.5);
+  ASSERT_EQ(load->FPointCount, 3);
+  EXPECT_EQ(load->ReadPoint(1).y, 100);
+  EXPECT_EQ(load->ReadPoint(2).y, 100);
+  const TDoublePoint third = load->ReadPoint(3);
+  EXPECT_NEAR(third.y, 100 - (third.x - 120) * 0.5, 1e-9);  // on the sloping segment
+
+  // In the select tool, away from a drawing mode: a grab shows the arrows red.
+  W().SelectTool();
+  W().FEditMode = emIdle;
+  DeselectAll(D(), 0);
+  D().Refresh();
+  EXPECT_EQ(CountColour(View(), 45, 101, 95, 109, clRed), 0);
+  EXPECT_GT(CountColour(View(), 45, 101, 95, 109, clBlue), 0);
+  Click(70, 106);
+  ASSERT_TRUE(load->FSelected);
+  EXPECT_GT(CountColour(View(), 45, 101, 95, 109, clRed), 0);
+}
+
+TEST_F(SectionWindowTest, AGridCancelledLeavesNoFigureAndOneConfirmedTakesTheDialogsValues) {
+  Action("Action4")->trigger();
+  AnswerModal<Taxes_dlg>([](Taxes_dlg& d) { d.xibutton2->click(); });
+  Click(60, 180);
+  Click(140, 130);
+  EXPECT_EQ(D().FigureCount(), 0);
+  EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
+
+  Action("Action4")->trigger();
+  AnswerModal<Taxes_dlg>([](Taxes_dlg& d) {
+    d.NumericEditor2->setText(QStringLiteral("10"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  Click(60, 180);
+  Click(140, 130);
+  ASSERT_EQ(D().FigureCount(), 1);
+  auto* grid = dynamic_cast<TCenters*>(D().FigureAt(0));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->FLayer, LayerOf(W().Layers().FLayerCenterGrid));
+  EXPECT_EQ(grid->Properties(), (TGridProperties{20, 10, true, "Tahoma", 3.0}));
+  EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
+}
+
+TEST_F(SectionWindowTest, ABlockLineStartsFromTheProjectionAnglesDialogsValues) {
+  Action("block_line")->trigger();
+  TProjectionAngles shown;
+  AnswerModal<TForm10>([&](TForm10& d) {
+    shown = {static_cast<std::int32_t>(d.NumericEditor7->Value()), static_cast<std::int32_t>(d.NumericEditor1->Value()),
+             static_cast<std::int32_t>(d.NumericEditor2->Value()), static_cast<std::int32_t>(d.NumericEditor4->Value()),
+             static_cast<std::int32_t>(d.NumericEditor5->Value())};
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  Click(150, 60);
+  Click(60, 70);
+  EXPECT_EQ(shown, (TProjectionAngles{2, 95, 165, 15, 85}));
+  auto* line = dynamic_cast<TBlockLine*>(D().FigureAt(D().FigureCount() - 1));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->Properties(), (TBlockLineProperties{2, 95, 165, 15, 85}));
+  EXPECT_EQ(Cad().ToolClass(), "TBlockLine");
 }
 
 }  // namespace

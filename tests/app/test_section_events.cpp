@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/section/control_point.h"
+#include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -427,6 +429,40 @@ TEST_F(SectionWindowTest, ControlPointDeletionAndItsRenumberingAreOneUndoStep) {
   Action("ToolButton32")->trigger();
   EXPECT_EQ(D().FigureCount(), 1);
   EXPECT_EQ(kept->FCaption, "control_point renumbered");
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
+}
+
+// The window's own renumbering: deleting point 2 of 1 to 4 leaves 1, 2, 3;
+// one Undo brings back 1 to 4, one Redo 1, 2, 3 again.
+TEST_F(SectionWindowTest, DeletingAControlPointRenumbersTheOthersInOneUndoStep) {
+  std::vector<TControlPoint*> points;
+  for (std::int32_t n = 1; n <= 4; ++n) {
+    auto p = TVertex::Create<TControlPoint>(D().GetLayer(W().Layers().FLayerControlPoints), 30.0 * n, 150, 1, &D());
+    p->FNumber = n;
+    p->FCaption = kKindControlPoint;
+    points.push_back(static_cast<TControlPoint*>(D().AppendFigure(std::move(p))));
+  }
+  auto numbers = [&] {
+    std::vector<std::int32_t> out;
+    for (const auto& f : D().Figures())
+      if (auto* p = dynamic_cast<TControlPoint*>(f.get())) out.push_back(p->FNumber);
+    return out;
+  };
+  points[1]->SelectFigure();
+  DeleteSelection(D());
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3}));
+  Action("ToolButton30")->trigger();
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(D().IndexOfFigure(points[1]), 1);
+  Action("ToolButton32")->trigger();
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3}));
+  // Two at once: the one left is number 1.
+  DeselectAll(D(), 0);
+  points[0]->SelectFigure();
+  points[3]->SelectFigure();
+  DeleteSelection(D());
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(points[2]->FNumber, 1);
   EXPECT_EQ(FPrompts.Calls().size(), 0u);
 }
 

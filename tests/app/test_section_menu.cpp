@@ -3,19 +3,27 @@
 // and are one undo step.
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/section/centers.h"
+#include "app/section/load.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "app/ui/section_events.h"
+#include "app/ui/distributed_load.h"
+#include "app/ui/grid_properties.h"
 #include "app/ui/section_menu.h"
+#include "app/ui/widgets/number_edit.h"
 #include "cad/document/selection.h"
+#include "modal_answer.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -130,6 +138,48 @@ TEST_F(SectionMenuTest, EachSectionLayerHasItsMenu) {
     EXPECT_EQ(f->CopyPoints().size(), before.size()) << r.Kind;
     EXPECT_EQ(D().UndoList().size(), 0u) << r.Kind;
   }
+  EXPECT_EQ(FPrompts.Calls().size(), 0u);
+}
+
+// "Properties" of a load and of the grid: their dialogs show the figure's
+// values, OK takes what was typed, and one Undo takes it back.
+TEST_F(SectionMenuTest, PropertiesOfALoadAndOfTheGridEditThemInOneUndoStep) {
+  const TWindowLayers& l = W().Layers();
+  auto* load = Put<TFortio>(l.FLayerLoads, "fortio", {{20, 150}, {200, 150}});
+  load->FMagnitude1 = 5.0;
+  View().SetActiveLayer(l.FLayerLoads);
+  Click(100, 155, Qt::RightButton);
+  ASSERT_TRUE(load->FSelected);
+  ASSERT_EQ(M().Kind(), TSectionMenu::TKind::Loads);
+  test::AnswerModal<TForm11>([](TForm11& d) {
+    EXPECT_EQ(d.NumericEditor1->text(), QStringLiteral("5.00"));
+    d.NumericEditor1->setText(QStringLiteral("8"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  Item(2)->trigger();
+  EXPECT_EQ(load->FMagnitude1, 8.0);
+  Action("ToolButton30")->trigger();
+  EXPECT_EQ(load->FMagnitude1, 5.0);
+
+  M().Menu()->hide();
+  DeselectAll(D(), 0);
+  auto* grid = static_cast<TCenters*>(D().AppendFigure(TRectangle::Create<TCenters>(
+      1, 60, 100, 160, 60, psSolid, clNavy, bsClear, clWhite, D().GetLayer(l.FLayerCenterGrid), 1, &D())));
+  grid->FCaption = "centers";
+  grid->SetProperties({5, 5, true, "Tahoma", 3.0});
+  View().SetActiveLayer(l.FLayerCenterGrid);
+  Click(110, 80, Qt::RightButton);  // inside the grid
+  ASSERT_TRUE(grid->FSelected);
+  ASSERT_EQ(M().Kind(), TSectionMenu::TKind::CenterGrid);
+  test::AnswerModal<Taxes_dlg>([](Taxes_dlg& d) {
+    EXPECT_EQ(d.NumericEditor1->text(), QStringLiteral("5"));
+    d.NumericEditor1->setText(QStringLiteral("7"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  Item(2)->trigger();
+  EXPECT_EQ(grid->FXIntervals, 7);
+  Action("ToolButton30")->trigger();
+  EXPECT_EQ(grid->FXIntervals, 5);
   EXPECT_EQ(FPrompts.Calls().size(), 0u);
 }
 

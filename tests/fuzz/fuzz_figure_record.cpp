@@ -8,7 +8,8 @@
 // picture and rebuilds those it attaches to itself; a ground surface or
 // water line read also rebuilds the section's polygons and its ponded water
 // from its stored points, and a soil profile read is cut to the section's soil
-// region. Nothing may crash, hang, read out of bounds or allocate by a stored
+// region; loads, control points, block lines and centre grids draw
+// themselves. Nothing may crash, hang, read out of bounds or allocate by a stored
 // length.
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +19,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/section/centers.h"
+#include "app/section/control_point.h"
+#include "app/section/load.h"
+#include "app/section/search_lines.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -95,6 +100,12 @@ void Exercise(orv::TFigure& f) {
     f.HitTest(1.0, 1.0);
     f.GetBounds(maxX, maxY, minX, minY);
   }
+  // The searches' inputs draw by what their records hold: a load's arrows by
+  // its length, a grid's ticks by its stored interval counts, its corner
+  // labels in its stored font.
+  if (dynamic_cast<orv::TFortio*>(&f) || dynamic_cast<orv::TCenters*>(&f) || dynamic_cast<orv::TBlockLine*>(&f) ||
+      dynamic_cast<orv::TControlPoint*>(&f))
+    f.DrawFigure(Picture(), 0);
   if (!f.FAttached.empty()) f.DrawAttached(Picture(), 0);  // what the record carried
   f.RebuildAttached();                                      // what the figure attaches to itself
   // A text's box from whatever height and text the record holds (nothing is measured here).

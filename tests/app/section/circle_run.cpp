@@ -1,6 +1,7 @@
 #include "circle_run.h"
 
 #include "analysis/analysis.h"
+#include "analysis/circular_search.h"
 #include "analysis/recording_host.h"
 
 namespace orv::test {
@@ -22,6 +23,22 @@ TCircleRunResult ComputeByCircle(const TSectionData& Section, std::int32_t Metho
   result.Info = host.Info;
   for (const auto& e : host.Errors) result.Errors.push_back(e.Text);
   result.MinimumFos = analysis.LastRun.MinimumFos;
+  result.ValidCircles = analysis.LastRun.ValidCircles;
+  return result;
+}
+
+TCircleRunResult ComputeByOnePoint(const TSectionData& Section, std::int32_t Method, std::int32_t Chosen) {
+  TRecordingHost host;
+  TAnalysis analysis(host);
+  analysis.Section = Section;
+  analysis.FMethod = Method;
+  host.ControlPointAnswers.push_back(Chosen);
+  Computebyonepoint1Click(analysis);
+  TCircleRunResult result;
+  result.Info = host.Info;
+  for (const auto& e : host.Errors) result.Errors.push_back(e.Text);
+  result.MinimumFos = analysis.LastRun.MinimumFos;
+  result.ValidCircles = analysis.LastRun.ValidCircles;
   return result;
 }
 

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/section/section_host.h"
@@ -40,6 +43,18 @@ class TFakeSectionHost : public ISectionHost {
     ++EditCalls;
     if (OnEditProfile) OnEditProfile(Profile);
   }
+  // The property dialogs: each takes the next queued answer (none: Cancel)
+  // and notes what it was shown.
+  bool AskLoadProperties(TLoadProperties& Values) override { return Answer(LoadAnswers, Values, "load"); }
+  bool AskControlPoint(TDoublePoint& Point, std::int32_t MapScale) override {
+    ShownScale = MapScale;
+    return Answer(PointAnswers, Point, "point");
+  }
+  bool AskBlockLineProperties(TBlockLineProperties& Values) override {
+    return Answer(BlockLineAnswers, Values, "block line");
+  }
+  bool AskGridProperties(TGridProperties& Values) override { return Answer(GridAnswers, Values, "grid"); }
+  void BeforeFigureEdit(TFigure& Figure) override { Edited.push_back(&Figure); }
 
   std::int32_t Mode = 1000;
   std::string Panel1;
@@ -51,6 +66,28 @@ class TFakeSectionHost : public ISectionHost {
   std::vector<std::string> Soils;
   int EditCalls = 0;
   std::function<void(TSoilProfile&)> OnEditProfile;
+  // A queued answer of nullopt cancels; an empty queue cancels too.
+  std::deque<std::optional<TLoadProperties>> LoadAnswers;
+  std::deque<std::optional<TDoublePoint>> PointAnswers;
+  std::deque<std::optional<TBlockLineProperties>> BlockLineAnswers;
+  std::deque<std::optional<TGridProperties>> GridAnswers;
+  std::vector<std::string> Asked;         // the dialogs shown, in order
+  std::vector<TLoadProperties> ShownLoads;  // what the load dialog was shown
+  std::int32_t ShownScale = 0;
+  std::vector<TFigure*> Edited;
+
+ private:
+  template <class T>
+  bool Answer(std::deque<std::optional<T>>& Queue, T& Values, const char* Name) {
+    Asked.push_back(Name);
+    if constexpr (std::is_same_v<T, TLoadProperties>) ShownLoads.push_back(Values);
+    if (Queue.empty()) return false;
+    const std::optional<T> a = Queue.front();
+    Queue.pop_front();
+    if (!a) return false;
+    Values = *a;
+    return true;
+  }
 };
 
 // y grows upwards, as in the program's drawing.

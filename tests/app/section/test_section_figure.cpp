@@ -5,8 +5,14 @@
 
 #include <QImage>
 
+#include <map>
 #include <memory>
+#include <string>
 
+#include "app/section/centers.h"
+#include "app/section/control_point.h"
+#include "app/section/load.h"
+#include "app/section/search_lines.h"
 #include "app/section/section_figure.h"
 #include "app/section/section_kinds.h"
 #include "app/section/soil_line.h"
@@ -41,7 +47,8 @@ std::unique_ptr<TFigure> MakeSection(TSectionDrawing& d) {
 TEST(SectionClasses, RegisteredInTheProgramsOrder) {
   TSectionDrawing d;
   const TFigureClassList& list = FigureClassList();
-  const char* order[] = {"TSurface", "TSoil", "TWaterPolyLine", "TSoilProfile"};
+  const char* order[] = {"TSurface",    "TSoil",   "TWaterPolyLine", "TSoilProfile",     "TControlPoint",
+                         "TTangentLine", "TSliceFigure", "TFortio", "TBlockLine", "TSpecificSurface", "TSoilNail"};
   std::size_t previous = 0;
   for (const char* name : order) {
     const TFigureClass* cls = list.Find(name);
@@ -95,6 +102,75 @@ TEST(SectionRecords, ACopyIsOfItsOwnClassWithItsRecordAndAName) {
   EXPECT_EQ(copy->FLayer, surface->FLayer);
   // The copy read the parameters its original wrote.
   EXPECT_EQ(static_cast<TSurface&>(*copy).StoredParameters().AppliedTo({}), d.host.Params);
+}
+
+// The figures the searches read, saved and read back: their class, kind tag
+// and own tags, byte for byte; a copy keeps all three as well.
+TEST(SectionRecords, SearchInputsKeepClassKindAndOwnTags) {
+  TSectionDrawing d;
+  TLayer* layer = d.drawing.LayerAt(1);
+  using TTags = std::map<std::uint8_t, std::string>;
+  auto load = TPolyline::Create<TFortio>({{10, 50}, {30, 52}}, 1, psSolid, clBlue, bsClear, clBlue, 0, false, layer,
+                                         1, &d.drawing);
+  load->FCaption = kKindLoad;
+  load->SetProperties({12.5, 3.25, 1, 1});
+  auto point = TVertex::Create<TControlPoint>(layer, 20, 30, 1, &d.drawing);
+  point->FCaption = kKindControlPoint;
+  point->FNumber = 7;
+  auto tangent = TLine::Create<TTangentLine>(2, 0, 0, 10, 5, psDash, clRed, 0, layer, 1, &d.drawing);
+  tangent->FCaption = kKindTangentLine;
+  auto block = TLine::Create<TBlockLine>(2, 0, 0, 10, 5, psDash, clRed, 0, layer, 1, &d.drawing);
+  block->FCaption = kKindBlockLine;
+  block->SetProperties({40, 100, 150, 20, 70});
+  auto specific = TPolyline::Create<TSpecificSurface>({{0, 9}, {5, 2}, {9, 8}}, 2, psSolid, RGBColor(255, 19, 19),
+                                                       bsClear, clWhite, 0, false, layer, 1, &d.drawing);
+  specific->FCaption = kKindSpecific;
+  auto nail = TLine::Create<TSoilNail>(2, 0, 0, 10, 5, psDash, clRed, 0, layer, 1, &d.drawing);
+  nail->FCaption = kKindSoilNail;
+  auto grid = TRectangle::Create<TCenters>(1, 10, 60, 50, 20, psSolid, clNavy, bsClear, clWhite, layer, 1, &d.drawing);
+  grid->FCaption = kKindCenters;
+  grid->SetProperties({20, 10, false, "Courier New", 2.5});
+  struct TCase {
+    const char* name;
+    std::unique_ptr<TFigure> figure;
+    const char* kind;
+    TTags tags;
+  };
+  TCase cases[] = {
+      {"TFortio", std::move(load), kKindLoad, {{180, "12.5"}, {181, "1"}, {182, "1"}, {183, "3.25"}}},
+      {"TControlPoint", std::move(point), kKindControlPoint, {{180, "7"}}},
+      {"TTangentLine", std::move(tangent), kKindTangentLine, {}},
+      {"TBlockLine", std::move(block), kKindBlockLine, {{180, "20"}, {181, "70"}, {182, "100"}, {183, "150"}, {184, "40"}}},
+      {"TSpecificSurface", std::move(specific), kKindSpecific, {}},
+      {"TSoilNail", std::move(nail), kKindSoilNail, {}},
+      {"TCenters", std::move(grid), kKindCenters, {{180, "20"}, {181, "10"}, {182, "Courier New"}, {183, "2.5"}}},
+  };
+  for (auto& c : cases) {
+    const ByteBuffer first = c.figure->RecordBytes();
+    EXPECT_EQ(OwnTextTags(first), c.tags) << c.name;
+    std::unique_ptr<TFigure> read =
+        ReadFigureRecord(ByteSpan(first.data(), first.size()), d.drawing.LayerAt(0), 1, &d.drawing);
+    ASSERT_NE(read, nullptr) << c.name;
+    EXPECT_STREQ(read->ClassName(), c.name);
+    EXPECT_EQ(read->FCaption, c.kind) << c.name;
+    EXPECT_EQ(read->RecordBytes(), first) << c.name;
+    const std::unique_ptr<TFigure> copy = c.figure->CloneFigure();
+    ASSERT_NE(copy, nullptr) << c.name;
+    EXPECT_STREQ(copy->ClassName(), c.name);
+    EXPECT_EQ(copy->FCaption, c.kind) << c.name;
+    EXPECT_NE(copy->FName, c.figure->FName) << c.name;
+    EXPECT_EQ(OwnTextTags(copy->RecordBytes()), c.tags) << c.name;
+    EXPECT_TRUE(SameXY(copy->CopyPoints(), c.figure->CopyPoints())) << c.name;
+  }
+  // The grid's show-coordinates flag is a one-byte tag, read back either way.
+  auto& shown = static_cast<TCenters&>(*cases[6].figure);
+  for (const bool flag : {true, false}) {
+    shown.FShowCoords = flag;
+    const ByteBuffer record = shown.RecordBytes();
+    std::unique_ptr<TFigure> back = ReadFigureRecord(ByteSpan(record.data(), record.size()), nullptr, 1, &d.drawing);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<TCenters&>(*back).FShowCoords, flag);
+  }
 }
 
 TEST(SectionRecords, NumberTexts) {
