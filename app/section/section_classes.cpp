@@ -1,4 +1,6 @@
+#include "app/section/axes.h"
 #include "app/section/control_point.h"
+#include "app/section/dimensions.h"
 #include "app/section/load.h"
 #include "app/section/search_lines.h"
 #include "app/section/section_state.h"
@@ -18,10 +20,13 @@ void RegisterSectionClasses(IDrawingServices& Drawing) {
   Drawing.RegisterFigureClass(TWaterPolyLine::Class());
   Drawing.RegisterFigureClass(TSoilProfile::Class());
   Drawing.RegisterFigureClass(TControlPoint::Class());
+  Drawing.RegisterFigureClass(TMyDimH::Class());
+  Drawing.RegisterFigureClass(TMyDim::Class());
   Drawing.RegisterFigureClass(TTangentLine::Class());
   Drawing.RegisterFigureClass(TSliceFigure::Class());
   Drawing.RegisterFigureClass(TFortio::Class());
   Drawing.RegisterFigureClass(TBlockLine::Class());
+  Drawing.RegisterFigureClass(TAxis1::Class());
   Drawing.RegisterFigureClass(TSpecificSurface::Class());
   Drawing.RegisterFigureClass(TSoilNail::Class());
 }

@@ -15,6 +15,7 @@
 namespace orv {
 
 class TFigure;
+struct TAxesProperties;
 class TSoilProfile;
 
 // The four calculation parameters a ground surface stores (the analysis
@@ -105,6 +106,10 @@ class ISectionHost {
   // confirmed: the host keeps its present state as an undo step and marks
   // the project changed.
   virtual void BeforeFigureEdit(TFigure& /*Figure*/) {}
+  // Shows the axes properties dialog filled from Properties; on OK Properties
+  // takes what the user set and the answer is true. False, and nothing
+  // changes, unless the host has the dialog.
+  virtual bool EditAxes(TAxesProperties& /*Properties*/) { return false; }
 };
 
 }  // namespace orv

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "analysis/section.h"
+#include "app/section/dimension_settings.h"
 #include "app/section/section_host.h"
 #include "cad/base/geom/types.h"
 #include "cad/base/render/color.h"
@@ -76,6 +77,9 @@ class TSectionState : public THostContext {
   std::string PointLabelFontName = "Tahoma";
   float PointLabelFontHeight = 3.0f;  // drawing units
   TColor PointFillColor = 255;
+
+  // ---- The dimension tool's choices, for the dimensions it makes ----------------------------
+  TDimensionSettings DimensionTool;
 
  protected:
   // Builds the soil region and the water area of Section (its water area in

@@ -16,6 +16,7 @@
 #include "app/ui/toast.h"
 #include "app/ui/window_actions.h"
 #include "cad/document/draftel.h"
+#include "cad/document/dxf_import.h"
 #include "platform/system/codepage.h"
 
 namespace orv {
@@ -44,6 +45,9 @@ TFileCommands::TFileCommands(TForm1& Window, IUserPrompts& Prompts)
   connectAction("Open1", [this] { Open(); });
   connectAction("save", [this] { Save(); });
   connectAction("Saveas1", [this] { SaveAs(); });
+  connectAction("Importdxf1", [this] {
+    ImportDXFFile(*FWindow.Drawing(), FPrompts, &FWindow, FWindow.Drawing()->ActiveLayerIndex());
+  });
   connect(&Window.RecentFiles(), &TRecentFiles::FileChosen, this,
           [this](const QString& Name) { RunGuarded(FPrompts, [&] { OpenRecent(Name); }); });
   Window.OnCloseQuery = [this] { return ConfirmReplace(); };

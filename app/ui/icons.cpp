@@ -96,6 +96,22 @@ void DownArrow(QPainter& p, double x, double top, double bottom) {
   p.drawLine(QPointF(x, bottom), QPointF(x + 2.5, bottom - 3));
 }
 
+// A dimension line between two extension lines, with its arrowheads.
+void Dimension(QPainter& p, bool Vertical) {
+  if (Vertical) {
+    p.rotate(90);
+    p.translate(0, -kGrid);
+  }
+  p.setPen(Pen(kInk, 1.2));
+  p.drawLine(QPointF(4, 4), QPointF(4, 20));
+  p.drawLine(QPointF(20, 4), QPointF(20, 20));
+  p.setPen(Pen(QColor(30, 90, 170), 1.4));
+  p.drawLine(QPointF(5, 14), QPointF(19, 14));
+  p.setBrush(QColor(30, 90, 170));
+  p.drawPolygon(QPolygonF() << QPointF(5, 14) << QPointF(9, 12) << QPointF(9, 16));
+  p.drawPolygon(QPolygonF() << QPointF(19, 14) << QPointF(15, 12) << QPointF(15, 16));
+}
+
 void Paint(QPainter& p, TIconId Id) {
   switch (Id) {
     case TIconId::None:
@@ -240,6 +256,14 @@ void Paint(QPainter& p, TIconId Id) {
       p.drawPoint(QPointF(18, 14));
       break;
     }
+    case TIconId::HorizontalDimension: Dimension(p, false); break;
+    case TIconId::VerticalDimension: Dimension(p, true); break;
+    case TIconId::SelectPointer:
+      p.setPen(Pen(kInk, 1.2));
+      p.setBrush(kPaper);
+      p.drawPolygon(QPolygonF() << QPointF(6, 3) << QPointF(6, 19) << QPointF(10, 15) << QPointF(13, 21)
+                                << QPointF(15, 20) << QPointF(12, 14) << QPointF(17, 14));
+      break;
   }
 }
 

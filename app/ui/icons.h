@@ -33,6 +33,10 @@ enum class TIconId {
   Loads,          // code 15
   TangentLine,
   SliceInfo,
+  // The dimension tool's buttons.
+  HorizontalDimension,
+  VerticalDimension,
+  SelectPointer,
 };
 
 QIcon ProgramIcon(TIconId Id);

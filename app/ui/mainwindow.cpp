@@ -14,6 +14,7 @@
 #include "analysis/trial_surface.h"
 #include "app/section/control_point.h"
 #include "app/section/section_state.h"
+#include "app/ui/axes_dialog.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/about.h"
 #include "app/ui/calc_params.h"
@@ -41,6 +42,7 @@
 #include "app/ui/soil_layer_properties.h"
 #include "app/ui/statistics.h"
 #include "app/ui/toast.h"
+#include "app/ui/tool_windows.h"
 #include "app/ui/view_commands.h"
 #include "app/ui/window_actions.h"
 #include "app/ui/window_analysis_host.h"
@@ -112,6 +114,7 @@ TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
   FReportCommand.reset();
   FCalculations.reset();
+  FToolWindows.reset();
   FSectionEvents.reset();
   FDrawingTools.reset();
   FWorkingLayer.reset();
@@ -170,7 +173,7 @@ void TForm1::FormCreate() {
   TextFont = TFont{};
   TextFont.Name = "Tahoma";
   TextFont.SetSize(4.0);
-  SelectedText = nullptr;
+  SelectedText.Forget();
   a.SliceTable.clear();
 
   section.FWaterLine = -1;
@@ -186,13 +189,16 @@ void TForm1::CreateStartupForms() {
   FunctionTypeDialog();
   LayersData();
   PointProps();
+  FToolWindows->Nodes();
   Form8();
   Form9();
   SliceInfo();
+  FToolWindows->Dim();
   Form7();
   Statistics();
   Form13();
   About();
+  FToolWindows->Text1();
 }
 
 Tcalc_params& TForm1::CalcParams() {
@@ -342,6 +348,7 @@ void TForm1::ConnectCommands() {
   FSectionEvents->RenumberControlPoints = [this](TFigure& Deleted) {
     orv::RenumberControlPoints(*Drawing(), Deleted, [this](TFigure& Point) { Drawing()->SnapshotSelection(&Point); });
   };
+  FToolWindows = std::make_unique<TToolWindows>(*this);
   FReportCommand = std::make_unique<TReportCommand>(*this, FPrompts);
   connect(FActions->Action("About2"), &QAction::triggered, this,
           [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
@@ -380,7 +387,11 @@ void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeC
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
 
-void TForm1::RebuildSection() { FSectionState->Rebuild(*Drawing()); }
+void TForm1::RebuildSection() {
+  FSectionState->Rebuild(*Drawing());
+  // The text tool lets go of a text that has left the drawing.
+  SelectedText.In(*Drawing());
+}
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {
   RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });
@@ -416,6 +427,11 @@ void TForm1::BeforeFigureEdit(TFigure& Figure) {
   // The change the dialog confirmed is one undo step, and something to save.
   Drawing()->SnapshotSelection(&Figure);
   Drawing()->SetModified(true);
+}
+
+bool TForm1::EditAxes(TAxesProperties& Properties) {
+  Taxes1_dlg dialog(FPrompts, this);
+  return dialog.Execute(Properties);
 }
 
 TSectionParameters TForm1::Parameters() const {

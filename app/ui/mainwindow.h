@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/section/section_host.h"
+#include "app/ui/held_figure.h"
 #include "app/ui/window_layers.h"
 #include "cad/base/render/canvas.h"
 #include "platform/system/prompts.h"
@@ -44,6 +45,7 @@ class TReportCommand;
 class TSectionEvents;
 class TSectionState;
 class TToast;
+class TToolWindows;
 class TTrialSurface;
 class TViewCommands;
 class TWindowActions;
@@ -80,6 +82,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TForm9& Form9();
   TForm13& Form13();
   TForm6& SliceInfo();
+  // The drawing tool windows (dimensions, texts, helper nodes) and their commands.
+  TToolWindows& ToolWindows() const { return *FToolWindows; }
   Tstatistics& Statistics();
   TForm18& About();
 
@@ -144,6 +148,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   bool AskBlockLineProperties(TBlockLineProperties& Values) override;
   bool AskGridProperties(TGridProperties& Values) override;
   void BeforeFigureEdit(TFigure& Figure) override;
+  bool EditAxes(TAxesProperties& Properties) override;
 
   // ---- The window's state ----------------------------------------------------------------------
   // The editing mode (edit_modes.h): how mouse events and new figures are
@@ -154,7 +159,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::vector<std::string> FSoils;  // soil material records, one ";"-separated line each
   std::vector<std::unique_ptr<TTrialSurface>> FTrialSurfaces;
   TFont TextFont;                     // the text tool's font
-  TFigure* SelectedText = nullptr;    // the text figure the text tool edits
+  THeldFigure SelectedText;           // the text figure the text tool edits
 
  protected:
   void showEvent(QShowEvent* Event) override;
@@ -180,6 +185,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TDrawingTools> FDrawingTools;
   std::unique_ptr<TSectionEvents> FSectionEvents;
   std::unique_ptr<TCalculationCommands> FCalculations;
+  std::unique_ptr<TToolWindows> FToolWindows;
   std::unique_ptr<TReportCommand> FReportCommand;
   TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object

@@ -2,7 +2,10 @@
 
 #include "cad/base/geom/number_text.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QKeySequence>
 #include <QVBoxLayout>
 
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "cad/base/geom/geometry.h"
+#include "cad/document/block_files.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/selection.h"
@@ -22,6 +26,7 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/tool_figures.h"
 #include "platform/system/system.h"
 
 namespace orv {
@@ -125,6 +130,7 @@ class TDraftelClient : public IViewClient, public IEditorLink {
     FEditor.FMouse.GrabOffsetY = DY;
   }
   std::string ToolUserKey() const override { return FEditor.FUserFigureKey; }
+  TShiftState MouseFlags() const override { return FEditor.FMouseFlags; }
 
   std::int32_t GetLayerCount() const override { return D().GetLayerCount(); }
   void ActiveLayerChanged(std::int32_t Index) override { D().ActiveLayerChanged(Index); }
@@ -174,6 +180,8 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   input.BeginMouseDrag = [this] { BeginMouseDrag(); };
   input.ClearToolFigure = [this] { ClearToolFigure(); };
   input.KeyCommand = [this](int Key, std::int32_t Mask) { return KeyCommand(Key, Mask); };
+  input.SurfaceDragOver = [this](const QMimeData* Data) { return SurfaceDragOver(Data); };
+  input.SurfaceDragDrop = [this](const QMimeData* Data, double X, double Y) { SurfaceDragDrop(Data, X, Y); };
   input.ToolKind = FToolKind;
   input.Attach();
   SetCursorForTool();
@@ -192,6 +200,8 @@ TDraftel::~TDraftel() {
     input.BeginMouseDrag = nullptr;
     input.ClearToolFigure = nullptr;
     input.KeyCommand = nullptr;
+    input.SurfaceDragOver = nullptr;
+    input.SurfaceDragDrop = nullptr;
   }
   FDrawing->SetEditorLink(nullptr);
   // The drawing detaches itself from the view (the view stays a child widget until Qt frees it).
@@ -471,9 +481,27 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
       ClearToolFigure();
       break;
     case tkBlockDialog:
-    case tkBlockFile:
+    case tkBlockFile: {
+      if (right) {
+        ToolFinished();
+        break;
+      }
+      // The insertion records its own undo step.
+      if (!(Shift & (ssShift | ssCtrl))) DeselectAll(*FDrawing, 0);
+      if (FToolKind == tkBlockDialog) {
+        QString file = BlockFolder();
+        if (FDrawing->Prompts().OpenFileName(QStringLiteral("Insert Block"), QString::fromLatin1(kBlockFileFilter),
+                                             file))
+          InsertBlockFile(*FDrawing, FView->ActiveLayer(), file, X, Y);
+      } else {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(FToolClass));
+        InsertBlockFile(*FDrawing, FView->ActiveLayer(), BlockFilePath(name), X, Y);
+      }
+      FClickCount = 0;
+      break;
+    }
     case tkPicture:
-      // Block files and pictures are not inserted by this editor yet.
+      // Pictures are not inserted by this editor yet.
       if (right)
         ToolFinished();
       else
@@ -488,6 +516,7 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
         ClearToolFigure();
         if (FCurrentClass) FToolFigure = FCurrentClass->CreateRubberBand(X, Y);
         if (FToolFigure) {
+          if (auto* mirror = dynamic_cast<TMirror*>(FToolFigure.get())) mirror->FStraight = FMirrorStraight ? 1 : 0;
           // The band learns the drawing it is drawn in, so a class whose tool
           // reads the drawing (its map scale, the host's context) can do so.
           // It stays outside the figure list and the undo history.
@@ -762,6 +791,8 @@ void TDraftel::UpdateStatusTexts(double X, double Y) {
     double a = PointAngle(p, q);
     if (a > 0 && FDrawing->VerticalZero() == static_cast<std::int32_t>(TVertZero::vzTop)) a = 2 * kPi - a;
     FStatus3 = " <: " + WholeNumber(Degrees(a)) + kDegree;
+    if (const auto* rotate = dynamic_cast<const TRotate*>(FToolFigure.get()))
+      FStatus3 = " <: " + WholeNumber(Degrees(rotate->RotationAngle())) + kDegree;
     if (FToolFigure->IsPolyline() && FClickCount > 1) {
       const TDoublePoint prev = FToolFigure->ReadPoint(FClickCount - 1);
       FStatus3 = " <<: " + WholeNumber(Degrees(std::fabs(PointAngle(p, prev) - PointAngle(p, q)))) + kDegree;
@@ -791,6 +822,17 @@ void TDraftel::RaiseStatusMessages() {
 // Surface input
 
 void TDraftel::SnapPoint(double& X, double& Y) const { FView->Input().SnapPoint(X, Y); }
+
+bool TDraftel::SurfaceDragOver(const QMimeData* Data) const { return FMouseCommands && !BlockPathOf(Data).isEmpty(); }
+
+void TDraftel::SurfaceDragDrop(const QMimeData* Data, double X, double Y) {
+  if (FMouseCommands) {
+    const QString path = BlockPathOf(Data);
+    // The insertion records its own undo step.
+    if (!path.isEmpty() && QFileInfo(path).isFile()) InsertBlockFile(*FDrawing, FView->ActiveLayer(), path, X, Y);
+  }
+  FMouse.MouseMode = 0;
+}
 
 namespace {
 

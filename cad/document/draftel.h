@@ -17,6 +17,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMimeData;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,6 +114,10 @@ class TDraftel : public QWidget {
   void SurfaceMouseMove(TShiftState Shift, double X, double Y);
   void SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, double Y);
   void SurfaceDblClick();
+  // A drag from a block palette (its data holds a block path) is taken while
+  // the mouse commands are on; the drop inserts that block file at the point.
+  bool SurfaceDragOver(const QMimeData* Data) const;
+  void SurfaceDragDrop(const QMimeData* Data, double X, double Y);
 
   // ---- Drags ------------------------------------------------------------------------------------
   void BeginMouseDrag();

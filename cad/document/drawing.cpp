@@ -13,6 +13,7 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
+#include "cad/figures/tool_figures.h"
 #include "cad/figures/user_figures.h"
 #include "cad/figures/vertex.h"
 #include "platform/system/prompts.h"
@@ -47,6 +48,14 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TCircleVertex::Install();
   TText::Install();
   TFigureGrp::Install();
+  TBlock::Install();
+  RegisterFigureClass(TRotate::Class());
+  RegisterFigureClass(TMove::Class());
+  RegisterFigureClass(TDuplicate::Class());
+  RegisterFigureClass(TDuplicateAsBezier::Class());
+  RegisterFigureClass(TMirror::Class());
+  RegisterFigureClass(TArrayPol::Class());
+  RegisterFigureClass(TArrayRect::Class());
   THDimLine::Install();
   TVDimLine::Install();
   TADimLine::Install();
@@ -59,9 +68,11 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TUserArc::Install();
   TUserEllipse::Install();
   TUserPolyline::Install();
+  RegisterFigureClass(TKnife::Class());
   TTextPanel::Install();
   TPointSet::Install();
   TAngleLine::Install();
+  RegisterFigureClass(TCalibrate::Class());
 
   FLayers.push_back(std::make_unique<TLayer>(kBaseLayerName));
   FPatterns = MakeDefaultPatterns();

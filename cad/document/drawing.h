@@ -94,6 +94,8 @@ class IEditorLink {
   virtual TDoublePoint MouseDownPoint() const = 0;
   virtual void SetGrabOffset(double DX, double DY) = 0;
   virtual std::string ToolUserKey() const = 0;
+  // The shift state of the last press (1 Shift, 2 Alt, 4 Ctrl, 8 left, 16 right).
+  virtual TShiftState MouseFlags() const { return 0; }
 };
 
 class TDLDrawing : public IDrawingServices, public IViewClient {
@@ -385,10 +387,26 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   IUserPrompts& Prompts() override { return FPrompts ? *FPrompts : UserPrompts(); }
   void SetPrompts(IUserPrompts* Value) { FPrompts = Value; }
   std::string ToolUserKey() const override { return FEditorLink ? FEditorLink->ToolUserKey() : std::string(); }
+  TShiftState LastMouseShift() const override { return FEditorLink ? FEditorLink->MouseFlags() : 0; }
   bool EditorMouseDown(TDoublePoint& P) const override;
   void SetEditorGrabOffset(double DX, double DY) override;
   // The editor that runs this drawing (not owned; none clears it).
   void SetEditorLink(IEditorLink* Link) { FEditorLink = Link; }
+
+  // ---- Commands of the editing tools (tool_commands.cpp) -------------------------------------------
+  // The move and the rotation of the selection (one undo step each), the
+  // calibration read-out (OnCalibrateLayer with the active layer and the
+  // distance in the plane) and the ungrouping of one group. The tools' other
+  // commands are not the drawing's yet: they do nothing.
+  void MoveSelection(double DX, double DY) override;
+  void RotateSelection(const TDoublePoint& Centre, double Angle) override;
+  void CalibrateLayer(const TDoublePoint& A, const TDoublePoint& B, std::uint8_t Unit) override;
+  void UngroupFigure(TFigure* Group) override;
+  // Keeps a figure that left the drawing inside its own operation alive until
+  // the next Refresh, Undo or Redo.
+  void RetireFigure(std::unique_ptr<TFigure> Figure) {
+    if (Figure) FRetired.push_back(std::move(Figure));
+  }
 
   // ---- Events ------------------------------------------------------------------------------------------------
   TNotifyEvent OnSelectionChange;

@@ -257,6 +257,7 @@ bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& 
       if (!reader.Layers(chunk, doc->FLayers)) return false;
     } else if (name == kChunkFigures) {
       if (!reader.Figures(chunk)) return false;
+      Content.HasFigures = true;
     } else if (name == kChunkJoins) {
       reader.Joins(chunk);
     } else if (name == kChunkCustomStream) {

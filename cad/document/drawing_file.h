@@ -59,6 +59,8 @@ struct TDrawingFileContent {
   std::unique_ptr<TDLDrawing> Document;
   // The "Custom Stream" chunk's bytes; none when the file has no such chunk.
   std::unique_ptr<TMemoryStream> CustomStream;
+  // The file has a "Figures" chunk (which may hold no figure).
+  bool HasFigures = false;
 };
 
 // Reads a whole drawing file aside. False with Message (code-page text) when

@@ -89,6 +89,16 @@ void MoveSelection(TDLDrawing& Drawing, double DX, double DY) {
   Drawing.SetModified(true);
 }
 
+void RotateSelection(TDLDrawing& Drawing, const TDoublePoint& Centre, double Angle) {
+  if (!std::isfinite(Angle) || !std::isfinite(Centre.x) || !std::isfinite(Centre.y)) return;
+  std::vector<TFigure*> list;
+  Drawing.CollectSelected(list);
+  if (list.empty()) return;
+  Drawing.SnapshotSelection(nullptr);
+  for (TFigure* f : list) f->RotateAbout(Centre, Angle);
+  Drawing.SetModified(true);
+}
+
 void MoveAll(TDLDrawing& Drawing, double DX, double DY) {
   std::vector<TFigure*> all;
   for (const auto& f : Drawing.Figures()) all.push_back(f.get());
@@ -233,14 +243,18 @@ TFigure* GroupSelection(TDLDrawing& Drawing) {
   return g;
 }
 
-void UngroupSelection(TDLDrawing& Drawing) {
+namespace {
+
+// Dissolves the groups into the drawing: their members go to the top of the
+// z-order, selected, and draw on their own again. One ungroup action holds
+// every group; the empty groups live on in it. Without undo the history goes
+// (its grouping actions name the groups and their members as they were) and
+// the empty groups live until the drawing's next repaint (a group may be
+// running the ungrouping itself).
+void UngroupGroups(TDLDrawing& Drawing, const std::vector<TFigureGrp*>& Groups) {
+  if (Groups.empty()) return;
   auto action = std::make_unique<TUndoAction>(TUndoKind::ukUngroup);
-  std::vector<TFigureGrp*> groups;
-  for (std::int32_t i = Drawing.FigureCount() - 1; i >= 0; --i) {
-    auto* g = dynamic_cast<TFigureGrp*>(Drawing.FigureAt(i));
-    if (g && g->FSelected) groups.push_back(g);
-  }
-  for (TFigureGrp* g : groups) {
+  for (TFigureGrp* g : Groups) {
     const std::int32_t index = Drawing.IndexOfFigure(g);
     g->DeselectFigure();
     std::unique_ptr<TFigure> shell = Drawing.ExtractFigure(g);
@@ -251,6 +265,7 @@ void UngroupSelection(TDLDrawing& Drawing) {
     action->Before.push_back(TUndoState::FromPosition(index));
     action->After.push_back(TUndoState::FromPosition(static_cast<std::int32_t>(members.size())));
     for (auto& m : members) {
+      m->SetPathMember(0);
       TFigure* raw = Drawing.InsertFigure(-1, std::move(m));
       raw->SelectFigure();
       action->Figures.push_back(raw);
@@ -259,11 +274,32 @@ void UngroupSelection(TDLDrawing& Drawing) {
     }
     action->KeepFigure(std::move(shell));
   }
-  if (!groups.empty()) {
-    Drawing.SetHasSelection();
-    if (Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(action));
+  Drawing.SetHasSelection();
+  if (Drawing.RecordUndo()) {
+    Drawing.AddUndoAction(std::move(action));
+    return;
   }
+  Drawing.ClearUndo();
+  for (TFigureGrp* g : Groups)
+    if (TFigure* kept = action->ReleaseKept(g)) Drawing.RetireFigure(std::unique_ptr<TFigure>(kept));
+}
+
+}  // namespace
+
+void UngroupSelection(TDLDrawing& Drawing) {
+  std::vector<TFigureGrp*> groups;
+  for (std::int32_t i = Drawing.FigureCount() - 1; i >= 0; --i) {
+    auto* g = dynamic_cast<TFigureGrp*>(Drawing.FigureAt(i));
+    if (g && g->FSelected) groups.push_back(g);
+  }
+  UngroupGroups(Drawing, groups);
   Drawing.Refresh();
+  Drawing.SetModified(true);
+}
+
+void UngroupFigure(TDLDrawing& Drawing, TFigureGrp& Group) {
+  if (Drawing.IndexOfFigure(&Group) < 0) return;
+  UngroupGroups(Drawing, {&Group});
   Drawing.SetModified(true);
 }
 
@@ -285,6 +321,7 @@ void DissolveGroup(TDLDrawing& Drawing, TUndoAction& A, std::size_t G, std::size
   std::vector<std::unique_ptr<TFigure>> members = g->ReleaseMembers();
   for (std::size_t k = 0; k < members.size() && k < Count; ++k) {
     const std::int32_t at = A.Before[G + 1 + k].Position;
+    members[k]->SetPathMember(0);
     TFigure* m = Drawing.InsertFigure(at, std::move(members[k]));
     m->SelectFigure();
   }
@@ -301,6 +338,8 @@ void GatherGroup(TDLDrawing& Drawing, TUndoAction& A, std::size_t G, std::size_t
   if (TFigure* kept = A.ReleaseKept(g)) Drawing.InsertFigure(At, std::unique_ptr<TFigure>(kept));
   g->FUngrouped = 0;
   g->FRemoved = 0;
+  // A Combined group takes its members back into its path.
+  g->SetCombined(g->FCombined);
   g->UpdateCorners();
   g->SelectFigure();
 }

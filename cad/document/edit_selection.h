@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/base/geom/types.h"
+
 namespace orv {
 
 class TDLDrawing;
 class TFigure;
+class TFigureGrp;
 class TUndoAction;
 
 // Moves every selected figure that is not locked for moving by (DX, DY), in
@@ -43,6 +46,14 @@ TFigure* GroupSelection(TDLDrawing& Drawing);
 // Dissolves every selected group: its members go to the top of the z-order,
 // selected. The empty group lives on in the undo action.
 void UngroupSelection(TDLDrawing& Drawing);
+// Dissolves one group of the drawing as UngroupSelection does, selected or
+// not, with one ungroup action; nothing when it is not in the drawing. The
+// group object outlives the call (the group's own pop-up item runs it). The
+// caller repaints.
+void UngroupFigure(TDLDrawing& Drawing, TFigureGrp& Group);
+// Rotates every selected figure about Centre by Angle (radians): one modify
+// action of the selection. The caller repaints.
+void RotateSelection(TDLDrawing& Drawing, const TDoublePoint& Centre, double Angle);
 // Undo (Redo false) or redo of a group or ungroup action.
 void ReplayGroupAction(TDLDrawing& Drawing, TUndoAction& Action, bool Redo);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QRegion>
 #include <QWheelEvent>
@@ -96,6 +97,28 @@ void TSurfaceInput::HandleEvent(QEvent* Event) {
       } else {
         Move(ShiftStateFromQt(me->modifiers(), me->buttons()), x, y);
       }
+      break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* de = static_cast<QDragMoveEvent*>(Event);
+      if (SurfaceDragOver && SurfaceDragOver(de->mimeData()))
+        de->acceptProposedAction();
+      else
+        de->ignore();
+      break;
+    }
+    case QEvent::Drop: {
+      auto* de = static_cast<QDropEvent*>(Event);
+      if (!SurfaceDragOver || !SurfaceDragOver(de->mimeData())) {
+        de->ignore();
+        break;
+      }
+      de->acceptProposedAction();
+      double x = de->position().x(), y = de->position().y();
+      FView.ScreenToWorld(x, y);
+      SnapPoint(x, y);
+      if (SurfaceDragDrop) SurfaceDragDrop(de->mimeData(), x, y);
       break;
     }
     case QEvent::Wheel: {

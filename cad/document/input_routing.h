@@ -21,6 +21,7 @@
 #include "cad/document/rulers.h"
 
 class QEvent;
+class QMimeData;
 
 namespace orv {
 
@@ -60,6 +61,10 @@ class TSurfaceInput {
   std::function<void()> BeginMouseDrag;
   // A key with its modifier mask; answers whether it was handled.
   std::function<bool(int Key, std::int32_t Mask)> KeyCommand;
+  // A drag from elsewhere over the surface (answers whether its drop is
+  // taken) and its drop at a world point (snapped).
+  std::function<bool(const QMimeData* Data)> SurfaceDragOver;
+  std::function<void(const QMimeData* Data, double X, double Y)> SurfaceDragDrop;
   // Snapping to a point of a figure (the drawing's); none: no figure snapping.
   std::function<bool(double& X, double& Y)> SnapToFigure;
 
@@ -76,7 +81,8 @@ class TSurfaceInput {
   // Installs the routing as the surface's input, leave and middle double-click
   // (fit the page to the window) hooks.
   void Attach();
-  // The surface's input hook: mouse presses, moves, releases, double clicks and the wheel.
+  // The surface's input hook: mouse presses, moves, releases, double clicks,
+  // the wheel, and drags from elsewhere and their drops.
   void HandleEvent(QEvent* Event);
   void Press(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
   void Move(TShiftState Shift, std::int32_t X, std::int32_t Y);

@@ -1,5 +1,6 @@
 #include "cad/document/panel.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -49,6 +50,7 @@ TPaintBoxExt::TPaintBoxExt(QWidget* Parent) : QWidget(Parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
 }
 
 void TPaintBoxExt::paintEvent(QPaintEvent* Event) {
@@ -75,6 +77,19 @@ void TPaintBoxExt::mousePressEvent(QMouseEvent* Event) { Forward(Event); }
 void TPaintBoxExt::mouseReleaseEvent(QMouseEvent* Event) { Forward(Event); }
 void TPaintBoxExt::mouseMoveEvent(QMouseEvent* Event) { Forward(Event); }
 void TPaintBoxExt::wheelEvent(QWheelEvent* Event) { Forward(Event); }
+// Drags are refused unless the input routing takes them.
+void TPaintBoxExt::dragEnterEvent(QDragEnterEvent* Event) {
+  Event->ignore();
+  Forward(Event);
+}
+void TPaintBoxExt::dragMoveEvent(QDragMoveEvent* Event) {
+  Event->ignore();
+  Forward(Event);
+}
+void TPaintBoxExt::dropEvent(QDropEvent* Event) {
+  Event->ignore();
+  Forward(Event);
+}
 
 void TPaintBoxExt::mouseDoubleClickEvent(QMouseEvent* Event) {
   if (Event->button() == Qt::MiddleButton) {

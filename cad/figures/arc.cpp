@@ -34,11 +34,6 @@ TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) 
   return R;
 }
 
-void AddSizedGrip(TFigure& F, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
-                  const TDoublePoint& P, std::int32_t Index) {
-  if (TModPoint* g = F.AddGripTo(List, Kind, Shape, Colour, P.x, P.y, Index)) g->FSize = Size;
-}
-
 // A stored style byte; anything unknown is an open arc.
 TArcStyle ArcStyleFromByte(std::uint8_t B) {
   return B <= static_cast<std::uint8_t>(TArcStyle::asChord) ? static_cast<TArcStyle>(B) : TArcStyle::asOpen;
@@ -79,17 +74,88 @@ std::unique_ptr<TFigure> ExplodeArcPath(TFigure& F, const T2DPointArray& Arc, TA
                                      Style != TArcStyle::asOpen, F.FLayer, 1, F.FDrawing);
 }
 
-// The four items of the arc menu; the tag of each is its offset from Base.
-void FillArcMenu(QMenu* Menu, std::int32_t Base, TArcStyle Style) {
-  if (!Menu) return;
-  for (std::int32_t i = 0; i < 4; ++i) {
-    QAction* A = Menu->addAction(QString::fromLatin1(kArcMenuCaptions[i]));
-    A->setData(Base + i);
-    if (i < 3) {
-      A->setCheckable(true);
-      A->setChecked(static_cast<std::int32_t>(Style) == i);
+// TArc and TElpArc keep their style and angles under the same names but share
+// no base beyond TFigure; these serve both.
+
+// The four items of the arc menu; the tag of each is its offset from the
+// menu base, which the arc keeps for MenuCommand.
+template <class TAnyArc>
+void AddArcMenu(TAnyArc& Arc, QMenu* Menu, std::int32_t& BaseTag) {
+  Arc.FMenuBase = BaseTag;
+  if (Menu) {
+    for (std::int32_t i = 0; i < 4; ++i) {
+      QAction* A = Menu->addAction(QString::fromLatin1(kArcMenuCaptions[i]));
+      A->setData(BaseTag + i);
+      if (i < 3) {
+        A->setCheckable(true);
+        A->setChecked(static_cast<std::int32_t>(Arc.FArcStyle) == i);
+      }
     }
   }
+  BaseTag += 4;
+}
+
+template <class TAnyArc>
+void RunArcMenuCommand(TAnyArc& Arc, std::int32_t Tag) {
+  switch (Tag - Arc.FMenuBase) {
+    case 0: Arc.SetArcStyle(TArcStyle::asOpen); break;
+    case 1: Arc.SetArcStyle(TArcStyle::asPie); break;
+    case 2: Arc.SetArcStyle(TArcStyle::asChord); break;
+    case 3: Arc.InvertArc(); break;
+    default: break;
+  }
+}
+
+// Inside the filled area of a pie, a chord or a whole turn (the last drawing's region).
+template <class TAnyArc>
+bool InsideFilledArc(const TAnyArc& Arc, double X, double Y) {
+  const bool Closed = Arc.FArcStyle != TArcStyle::asOpen || Arc.FStartAngle == Arc.FEndAngle;
+  return Closed && Arc.FBrushStyle != 1 && Arc.PointInRegion(X, Y);
+}
+
+// An arc's record opens with tags 90 (brush style), 91 (arc style) and 20
+// (brush colour); its radii follow, then 220 and 221 (the angles).
+template <class TAnyArc>
+void WriteArcStyleTags(const TAnyArc& Arc, TMemoryStream& Stream) {
+  WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(Arc.FBrushStyle & 0xFF));
+  WriteTaggedByte(91, Stream, static_cast<std::uint8_t>(Arc.FArcStyle));
+  WriteTaggedInt32(20, Stream, Arc.FBrushColor);
+}
+
+template <class TAnyArc>
+void WriteArcAngleTags(const TAnyArc& Arc, TMemoryStream& Stream) {
+  WriteTaggedDouble(220, Stream, Finite(Arc.FStartAngle));
+  WriteTaggedDouble(221, Stream, Finite(Arc.FEndAngle));
+}
+
+// Answers whether Tag was one of the tags above.
+template <class TAnyArc>
+bool ApplyArcTag(TAnyArc& Arc, std::uint8_t Tag, const TTaggedItem& Item) {
+  switch (Tag) {
+    case 90: Arc.FBrushStyle = Item.AsByte(); return true;
+    case 91: Arc.FArcStyle = ArcStyleFromByte(Item.AsByte()); return true;
+    case 20: Arc.FBrushColor = Item.AsInt32(); return true;
+    case 220: Arc.FStartAngle = Item.AsDouble(); return true;
+    case 221: Arc.FEndAngle = Item.AsDouble(); return true;
+    default: return false;
+  }
+}
+
+// The crossings of a segment with the whole curve (Count of P1, P2) that lie
+// within the arc's angles, appended to Points; answers whether there were any.
+template <class TOnArc>
+bool AppendOnArc(std::int32_t Count, const TDoublePoint& P1, const TDoublePoint& P2, TDoublePointArr& Points,
+                 TOnArc OnArc) {
+  bool Found = false;
+  if (Count > 0 && OnArc(P1)) {
+    Points.push_back(P1);
+    Found = true;
+  }
+  if (Count > 1 && OnArc(P2)) {
+    Points.push_back(P2);
+    Found = true;
+  }
+  return Found;
 }
 
 // pi minus an angle, kept in [0, 2pi) as hit tests and splits expect it.
@@ -104,6 +170,17 @@ bool AngleInArc(double Start, double End, double A) {
   if (End > Start) return Start <= A && A <= End;
   if (End == Start) return true;
   return A < End || A > Start;
+}
+
+void CopyArcPlacement(const TFigure& From, TFigure& To, std::int32_t Count) {
+  To.FAngle2 = From.FAngle2;
+  for (std::int32_t i = 1; i <= Count; ++i) {
+    To.WritePoint(i, From.ReadPoint(i));
+    To.SetRefPoint(i, From.GetRefPoint(i));
+  }
+  To.FCenter.x = From.FCenter.x;
+  To.FCenter.y = From.FCenter.y;
+  To.FAngle = From.FAngle;
 }
 
 // ===========================================================================
@@ -332,64 +409,35 @@ void TArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) con
 }
 
 bool TArc::HitTest(double X, double Y) {
-  if (TFigure::HitTest(X, Y)) return true;
-  if (OnOutline(DoublePoint(X, Y))) return true;
-  const bool Closed = FArcStyle != TArcStyle::asOpen || FStartAngle == FEndAngle;
-  return Closed && FBrushStyle != 1 && PointInRegion(X, Y);
+  return TFigure::HitTest(X, Y) || OnOutline(DoublePoint(X, Y)) || InsideFilledArc(*this, X, Y);
 }
 
 std::unique_ptr<TFigure> TArc::CloneFigure() {
   const TDoublePoint R1 = GetRefPoint(1);
   auto A = TArc::Create(FPenWidth, R1.x, R1.y, FRadius, FStartAngle, FEndAngle, FPenStyle, FPenColor, FBrushStyle,
                         FBrushColor, FArcStyle, FLayer, FPermanent, FDrawing);
-  A->FAngle2 = FAngle2;
-  for (std::int32_t i = 1; i <= 3; ++i) {
-    A->WritePoint(i, ReadPoint(i));
-    A->SetRefPoint(i, GetRefPoint(i));
-  }
-  A->FCenter.x = FCenter.x;
-  A->FCenter.y = FCenter.y;
-  A->FAngle = FAngle;
+  CopyArcPlacement(*this, *A, 3);
   // A copy keeps its arrowheads, as a copied line does.
   A->FRowStyle = FRowStyle;
   return A;
 }
 
-void TArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
-  FMenuBase = BaseTag;
-  FillArcMenu(Menu, BaseTag, FArcStyle);
-  BaseTag += 4;
-}
+void TArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
 
-void TArc::MenuCommand(std::int32_t Tag) {
-  switch (Tag - FMenuBase) {
-    case 0: SetArcStyle(TArcStyle::asOpen); break;
-    case 1: SetArcStyle(TArcStyle::asPie); break;
-    case 2: SetArcStyle(TArcStyle::asChord); break;
-    case 3: InvertArc(); break;
-    default: break;
-  }
-}
+void TArc::MenuCommand(std::int32_t Tag) { RunArcMenuCommand(*this, Tag); }
 
 void TArc::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
-  WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
-  WriteTaggedByte(91, Stream, static_cast<std::uint8_t>(FArcStyle));
-  WriteTaggedInt32(20, Stream, FBrushColor);
+  WriteArcStyleTags(*this, Stream);
   WriteTaggedDouble(222, Stream, Finite(FRadius));
-  WriteTaggedDouble(220, Stream, Finite(FStartAngle));
-  WriteTaggedDouble(221, Stream, Finite(FEndAngle));
+  WriteArcAngleTags(*this, Stream);
 }
 
 void TArc::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  if (ApplyArcTag(*this, Tag, Item)) return;
   switch (Tag) {
-    case 90: FBrushStyle = Item.AsByte(); break;
-    case 91: FArcStyle = ArcStyleFromByte(Item.AsByte()); break;
-    case 20: FBrushColor = Item.AsInt32(); break;
     case 21: FRadius = Item.AsInt32() / 10.0; break;
     case 222: FRadius = Item.AsDouble(); break;
-    case 220: FStartAngle = Item.AsDouble(); break;
-    case 221: FEndAngle = Item.AsDouble(); break;
     default: break;
   }
 }
@@ -418,16 +466,7 @@ bool TArc::IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDoubl
   TDoublePoint P1, P2;
   int Count = 0;
   if (!SegmentCircleIntersection(A, B, ReadPoint(1), FRadius, P1, P2, Count, false)) return false;
-  bool Found = false;
-  if (Count > 0 && OnOutline(P1)) {
-    Points.push_back(P1);
-    Found = true;
-  }
-  if (Count > 1 && OnOutline(P2)) {
-    Points.push_back(P2);
-    Found = true;
-  }
-  return Found;
+  return AppendOnArc(Count, P1, P2, Points, [this](const TDoublePoint& P) { return OnOutline(P); });
 }
 
 std::unique_ptr<TFigure> TArc::MakeOffsetCopy(double Distance) {
@@ -651,16 +690,8 @@ void TElpArc::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
 }
 
 void TElpArc::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
-  const TDoublePoint C0 = ReadPoint(1);
-  const TDoublePoint A0 = Turned(C0, DoublePoint(C0.x + FRadiusX, C0.y), FAngle2);
-  const TDoublePoint B0 = Turned(C0, DoublePoint(C0.x, C0.y + FRadiusY), FAngle2);
-  TFigure::ScaleAbout(Base, XFactor, YFactor);
-  TDoublePoint A, B;
-  ScalePoint(Base, A0, A, XFactor, YFactor);
-  ScalePoint(Base, B0, B, XFactor, YFactor);
-  const TDoublePoint C = ReadPoint(1);
-  FRadiusX = PointDistance(C, A, true);
-  FRadiusY = PointDistance(C, B, true);
+  ScaleEllipseAbout(*this, Base, XFactor, YFactor, FRadiusX, FRadiusY);
+  // The next drawing takes the angles again from the scaled ends.
   FStartAngle = FEndAngle = 0.0;
 }
 
@@ -686,64 +717,35 @@ void TElpArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) 
 }
 
 bool TElpArc::HitTest(double X, double Y) {
-  if (TFigure::HitTest(X, Y)) return true;
-  if (OnOutline(DoublePoint(X, Y))) return true;
-  const bool Closed = FArcStyle != TArcStyle::asOpen || FStartAngle == FEndAngle;
-  return Closed && FBrushStyle != 1 && PointInRegion(X, Y);
+  return TFigure::HitTest(X, Y) || OnOutline(DoublePoint(X, Y)) || InsideFilledArc(*this, X, Y);
 }
 
 std::unique_ptr<TFigure> TElpArc::CloneFigure() {
   const TDoublePoint R1 = GetRefPoint(1);
   auto A = TElpArc::Create(FPenWidth, R1.x, R1.y, FRadiusX, FRadiusY, FStartAngle, FEndAngle, FAngle2, FPenStyle,
                            FPenColor, FBrushStyle, FBrushColor, FArcStyle, FLayer, FPermanent, FDrawing);
-  A->FAngle2 = FAngle2;
-  for (std::int32_t i = 1; i <= 4; ++i) {
-    A->WritePoint(i, ReadPoint(i));
-    A->SetRefPoint(i, GetRefPoint(i));
-  }
-  A->FCenter.x = FCenter.x;
-  A->FCenter.y = FCenter.y;
-  A->FAngle = FAngle;
+  CopyArcPlacement(*this, *A, 4);
   A->FRowStyle = FRowStyle;
   return A;
 }
 
-void TElpArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
-  FMenuBase = BaseTag;
-  FillArcMenu(Menu, BaseTag, FArcStyle);
-  BaseTag += 4;
-}
+void TElpArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
 
-void TElpArc::MenuCommand(std::int32_t Tag) {
-  switch (Tag - FMenuBase) {
-    case 0: SetArcStyle(TArcStyle::asOpen); break;
-    case 1: SetArcStyle(TArcStyle::asPie); break;
-    case 2: SetArcStyle(TArcStyle::asChord); break;
-    case 3: InvertArc(); break;
-    default: break;
-  }
-}
+void TElpArc::MenuCommand(std::int32_t Tag) { RunArcMenuCommand(*this, Tag); }
 
 void TElpArc::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
-  WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
-  WriteTaggedByte(91, Stream, static_cast<std::uint8_t>(FArcStyle));
-  WriteTaggedInt32(20, Stream, FBrushColor);
+  WriteArcStyleTags(*this, Stream);
   WriteTaggedDouble(222, Stream, Finite(FRadiusX));
   WriteTaggedDouble(223, Stream, Finite(FRadiusY));
-  WriteTaggedDouble(220, Stream, Finite(FStartAngle));
-  WriteTaggedDouble(221, Stream, Finite(FEndAngle));
+  WriteArcAngleTags(*this, Stream);
 }
 
 void TElpArc::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  if (ApplyArcTag(*this, Tag, Item)) return;
   switch (Tag) {
-    case 90: FBrushStyle = Item.AsByte(); break;
-    case 91: FArcStyle = ArcStyleFromByte(Item.AsByte()); break;
-    case 20: FBrushColor = Item.AsInt32(); break;
     case 222: FRadiusX = Item.AsDouble(); break;
     case 223: FRadiusY = Item.AsDouble(); break;
-    case 220: FStartAngle = Item.AsDouble(); break;
-    case 221: FEndAngle = Item.AsDouble(); break;
     default: break;
   }
 }
@@ -772,16 +774,7 @@ bool TElpArc::IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDo
   int Count = 0;
   if (!SegmentEllipseIntersection(A, B, ReadPoint(1), FRadiusX, FRadiusY, FAngle2, P1, P2, Count, false))
     return false;
-  bool Found = false;
-  if (Count > 0 && OnOutline(P1)) {
-    Points.push_back(P1);
-    Found = true;
-  }
-  if (Count > 1 && OnOutline(P2)) {
-    Points.push_back(P2);
-    Found = true;
-  }
-  return Found;
+  return AppendOnArc(Count, P1, P2, Points, [this](const TDoublePoint& P) { return OnOutline(P); });
 }
 
 std::unique_ptr<TFigure> TElpArc::MakeOffsetCopy(double Distance) {

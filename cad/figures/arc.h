@@ -26,6 +26,11 @@ namespace orv {
 // (the arc passes 0) below End or above Start, the ends themselves excluded.
 bool AngleInArc(double Start, double End, double A);
 
+// What a copy of an arc takes over beyond the values it is created with: the
+// rotation (FAngle2), points 1 to Count with their reference points, the
+// centre and the angle.
+void CopyArcPlacement(const TFigure& From, TFigure& To, std::int32_t Count);
+
 // Captions of the arc pop-up menu items, at offsets 0 to 3 from the menu base.
 inline constexpr const char* kArcMenuCaptions[4] = {"Open Arc", "Pie Arc", "fmChordArc", "Invert Arc"};
 

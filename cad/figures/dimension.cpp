@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 #include "cad/base/geom/geometry.h"
 #include "cad/base/geom/number_text.h"
@@ -39,14 +40,6 @@ IUserPrompts& PromptsOf(const TFigure& Figure) {
 std::uint8_t OneIfExactlyOne(const TTaggedItem& Item) { return Item.AsByte() == 1 ? 1 : 0; }
 std::uint8_t ZeroOrOne(std::uint8_t Value) { return Value ? 1 : 0; }
 
-QAction* AddItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked, bool Checkable = true) {
-  QAction* A = Menu->addAction(QString::fromLatin1(Caption));
-  A->setData(Tag);
-  A->setCheckable(Checkable);
-  A->setChecked(Ticked);
-  return A;
-}
-
 QMenu* AddSubMenu(QMenu* Menu, const char* Caption, std::int32_t Tag) {
   QMenu* Sub = Menu->addMenu(QString::fromLatin1(Caption));
   Sub->menuAction()->setData(Tag);
@@ -60,6 +53,92 @@ void Extremes(std::initializer_list<double> Values, double& Max, double& Min) {
 }
 
 }  // namespace
+
+// ===========================================================================
+// Label and menu pieces of every dimension kind
+
+template <class TDim>
+void ResetDimensionLabel(TDim& Dim, const char* Suffix) {
+  Dim.FLabel = "Label";
+  Dim.FPrefix.clear();
+  Dim.FSuffix = Suffix;
+  Dim.FAutoLabel = 1;
+  Dim.FFontName = "Courier New";
+  Dim.FFontSize = 4.0;
+  Dim.FBold = 0;
+  Dim.FItalic = 0;
+  Dim.FFontColor = 0;
+}
+
+template <class TDim>
+void CopyDimensionLabel(const TDim& From, TDim& To) {
+  To.FLabel = From.FLabel;
+  To.FPrefix = From.FPrefix;
+  To.FSuffix = From.FSuffix;
+  To.FAutoLabel = From.FAutoLabel;
+  To.FFontName = From.FFontName;
+  To.FFontSize = From.FFontSize;
+  To.FBold = From.FBold;
+  To.FItalic = From.FItalic;
+}
+
+template <class TDim>
+bool EditDimensionLabel(TDim& Dim) {
+  QString Text = DecodeCodePage(Dim.FLabel);
+  if (!PromptsOf(Dim).Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
+                            QString::fromLatin1(kDimLabelPrompt), Text))
+    return false;
+  Dim.FLabel = EncodeCodePage(Text);
+  Dim.FAutoLabel = 0;
+  Dim.FBoundsStale = 1;
+  Dim.FreeRegion();  // the label's rectangle changes with it
+  return true;
+}
+
+template <class TDim>
+void SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text, std::int32_t Flag, double Number) {
+  switch (Code) {
+    case 7: Dim.FFontName = Text; break;
+    case 8: Dim.FFontSize = Number; break;
+    case 10: Dim.FFontColor = SafeRound(Number); return;
+    case 12: Dim.FBold = Flag ? 1 : 0; break;
+    case 13: Dim.FItalic = Flag ? 1 : 0; break;
+    default: return;
+  }
+  Dim.FBoundsStale = 1;
+  Dim.FreeRegion();
+}
+
+template <class TDim>
+TDimensionStyle DimensionLabelStyle(const TDim& Dim, std::string Text, TColor Line, std::uint8_t Greyed) {
+  TDimensionStyle S;
+  S.Text = std::move(Text);
+  S.FontName = Dim.FFontName;
+  S.FontStyle = static_cast<TFontStyles>((Dim.FBold ? fsBold : 0) | (Dim.FItalic ? fsItalic : 0));
+  S.LineColor = Line;
+  S.TextColor = Greyed ? clSilver : Dim.FFontColor;
+  S.FontHeight = Dim.FFontSize;
+  return S;
+}
+
+template void ResetDimensionLabel(TDimLine&, const char*);
+template void ResetDimensionLabel(TArcDimLine&, const char*);
+template void CopyDimensionLabel(const TDimLine&, TDimLine&);
+template void CopyDimensionLabel(const TArcDimLine&, TArcDimLine&);
+template bool EditDimensionLabel(TDimLine&);
+template bool EditDimensionLabel(TArcDimLine&);
+template void SetDimensionTextValue(TDimLine&, std::int32_t, const std::string&, std::int32_t, double);
+template void SetDimensionTextValue(TArcDimLine&, std::int32_t, const std::string&, std::int32_t, double);
+template TDimensionStyle DimensionLabelStyle(const TDimLine&, std::string, TColor, std::uint8_t);
+template TDimensionStyle DimensionLabelStyle(const TArcDimLine&, std::string, TColor, std::uint8_t);
+
+QAction* AddDimensionMenuItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked, bool Checkable) {
+  QAction* A = Menu->addAction(QString::fromLatin1(Caption));
+  A->setData(Tag);
+  A->setCheckable(Checkable);
+  A->setChecked(Ticked);
+  return A;
+}
 
 // ===========================================================================
 // Class operations
@@ -110,16 +189,8 @@ const TFigureClass& TDimLine::Class() {
 void TDimLine::InitDefaults() {
   TFigure::InitDefaults();
   FPointCount = 3;
-  FLabel = "Label";
-  FPrefix.clear();
-  FSuffix.clear();
-  FAutoLabel = 1;
+  ResetDimensionLabel(*this, "");
   FTextPosition = 1;
-  FFontName = "Courier New";
-  FFontSize = 4.0;
-  FBold = 0;
-  FItalic = 0;
-  FFontColor = 0;
   FEndType = 1;
   FScale = FDrawing ? FDrawing->MapScale() : 1;
   FLabeling = 0;
@@ -156,43 +227,18 @@ TDimensionStyle TDimLine::PrepareDraw(TDLDrawEngine& Engine, std::uint8_t Greyed
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   // Rubber bands and edit copies are outlines only: the renderer builds no region for them.
   if (!FPermanent) FRegion.Suppress();
-  TDimensionStyle S;
-  S.Text = LabelText();
-  S.FontName = FFontName;
-  S.FontStyle = static_cast<TFontStyles>((FBold ? fsBold : 0) | (FItalic ? fsItalic : 0));
-  S.LineColor = Pen;
-  S.TextColor = Greyed ? clSilver : FFontColor;
-  S.FontHeight = FFontSize;
+  TDimensionStyle S = DimensionLabelStyle(*this, LabelText(), Pen, Greyed);
   S.Labeling = FLabeling;
   S.TextPosition = FTextPosition;
   S.EndType = FEndType;
   return S;
 }
 
-bool TDimLine::EditFigure() {
-  QString Text = DecodeCodePage(FLabel);
-  if (!PromptsOf(*this).Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
-                              QString::fromLatin1(kDimLabelPrompt), Text))
-    return false;
-  FLabel = EncodeCodePage(Text);
-  FAutoLabel = 0;
-  FBoundsStale = 1;
-  FreeRegion();  // the label's rectangle changes with it
-  return true;
-}
+bool TDimLine::EditFigure() { return EditDimensionLabel(*this); }
 
 void TDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
                             double Number) {
-  switch (Code) {
-    case 7: FFontName = Text; break;
-    case 8: FFontSize = Number; break;
-    case 10: FFontColor = SafeRound(Number); return;
-    case 12: FBold = Flag ? 1 : 0; break;
-    case 13: FItalic = Flag ? 1 : 0; break;
-    default: return;
-  }
-  FBoundsStale = 1;
-  FreeRegion();
+  SetDimensionTextValue(*this, Code, Text, Flag, Number);
 }
 
 void TDimLine::BuildGrips(TGripList& List) {
@@ -263,15 +309,8 @@ std::unique_ptr<TFigure> TDimLine::CloneDimension() const {
 }
 
 void TDimLine::CopyValuesTo(TDimLine& Target) const {
-  Target.FLabel = FLabel;
-  Target.FPrefix = FPrefix;
-  Target.FSuffix = FSuffix;
-  Target.FAutoLabel = FAutoLabel;
+  CopyDimensionLabel(*this, Target);
   Target.FTextPosition = FTextPosition;
-  Target.FFontName = FFontName;
-  Target.FFontSize = FFontSize;
-  Target.FBold = FBold;
-  Target.FItalic = FItalic;
   Target.FEndType = FEndType;
   Target.FScale = FScale;
   Target.FLabeling = FLabeling;
@@ -283,14 +322,15 @@ void TDimLine::AddDimensionMenu(QMenu* Menu, std::int32_t& BaseTag, std::int32_t
   BaseTag += Size;
   if (!Menu) return;
   QMenu* Ends = AddSubMenu(Menu, "EndType", B);
-  for (std::int32_t i = 0; i < 4; ++i) AddItem(Ends, kEndTypeNames[i], B + 1 + i, FEndType == i);
-  AddItem(Menu, "AutoLabel", B + 5, FAutoLabel != 0);
+  for (std::int32_t i = 0; i < 4; ++i) AddDimensionMenuItem(Ends, kEndTypeNames[i], B + 1 + i, FEndType == i);
+  AddDimensionMenuItem(Menu, "AutoLabel", B + 5, FAutoLabel != 0);
   QMenu* Position = AddSubMenu(Menu, "Text Position", B + 6);
-  for (std::int32_t i = 0; i < 3; ++i) AddItem(Position, kTextPositionNames[i], B + 7 + i, FTextPosition == i);
+  for (std::int32_t i = 0; i < 3; ++i)
+    AddDimensionMenuItem(Position, kTextPositionNames[i], B + 7 + i, FTextPosition == i);
   std::int32_t Count = 0;
   const char* const* Names = LabelingNames(Count);
   QMenu* Labeling = AddSubMenu(Menu, "Labeling", B + 10);
-  for (std::int32_t i = 0; i < Count; ++i) AddItem(Labeling, Names[i], B + 11 + i, FLabeling == i);
+  for (std::int32_t i = 0; i < Count; ++i) AddDimensionMenuItem(Labeling, Names[i], B + 11 + i, FLabeling == i);
   AddExtraMenuItems(Menu);
 }
 
@@ -338,6 +378,25 @@ bool TDimLine::ApplyDimensionHead(std::uint8_t Tag, const TTaggedItem& Item) {
     case 92: FAutoLabel = OneIfExactlyOne(Item); return true;
     default: return false;
   }
+}
+
+void TDimLine::WriteLayoutTags(TMemoryStream& Stream, std::uint8_t First) const {
+  WriteTaggedByte(First, Stream, FTextPosition);
+  WriteTaggedByte(First + 1, Stream, FEndType);
+  WriteTaggedByte(First + 2, Stream, FLabeling);
+}
+
+bool TDimLine::ApplyLayoutTag(std::uint8_t Tag, const TTaggedItem& Item, std::uint8_t First) {
+  if (Tag == First) {
+    FTextPosition = Item.AsByte();
+  } else if (Tag == First + 1) {
+    FEndType = Item.AsByte();
+  } else if (Tag == First + 2) {
+    FLabeling = Item.AsByte();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // ===========================================================================
@@ -395,19 +454,11 @@ bool THDimLine::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFig
 void THDimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
-  WriteTaggedByte(93, Stream, FTextPosition);
-  WriteTaggedByte(94, Stream, FEndType);
-  WriteTaggedByte(95, Stream, FLabeling);
+  WriteLayoutTags(Stream, 93);
 }
 
 void THDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
-  switch (Tag) {
-    case 93: FTextPosition = Item.AsByte(); break;
-    case 94: FEndType = Item.AsByte(); break;
-    case 95: FLabeling = Item.AsByte(); break;
-    default: break;
-  }
+  if (!ApplyDimensionHead(Tag, Item)) ApplyLayoutTag(Tag, Item, 93);
 }
 
 // ===========================================================================
@@ -457,19 +508,11 @@ void TVDimLine::RubberBandMove(std::int32_t Step, double X, double Y) {
 void TVDimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
-  WriteTaggedByte(93, Stream, FTextPosition);
-  WriteTaggedByte(94, Stream, FEndType);
-  WriteTaggedByte(95, Stream, FLabeling);
+  WriteLayoutTags(Stream, 93);
 }
 
 void TVDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
-  switch (Tag) {
-    case 93: FTextPosition = Item.AsByte(); break;
-    case 94: FEndType = Item.AsByte(); break;
-    case 95: FLabeling = Item.AsByte(); break;
-    default: break;
-  }
+  if (!ApplyDimensionHead(Tag, Item)) ApplyLayoutTag(Tag, Item, 93);
 }
 
 // ===========================================================================
@@ -530,7 +573,7 @@ void TADimLine::CopyValuesTo(TDimLine& Target) const {
 }
 
 void TADimLine::AddExtraMenuItems(QMenu* Menu) {
-  AddItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
+  AddDimensionMenuItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
 }
 
 bool TADimLine::ExtraMenuCommand(std::int32_t Offset) {
@@ -543,20 +586,12 @@ void TADimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
   WriteTaggedByte(93, Stream, ZeroOrOne(FAlwaysHorizontal));
-  WriteTaggedByte(94, Stream, FTextPosition);
-  WriteTaggedByte(95, Stream, FEndType);
-  WriteTaggedByte(96, Stream, FLabeling);
+  WriteLayoutTags(Stream, 94);
 }
 
 void TADimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
-  switch (Tag) {
-    case 93: FAlwaysHorizontal = OneIfExactlyOne(Item); break;
-    case 94: FTextPosition = Item.AsByte(); break;
-    case 95: FEndType = Item.AsByte(); break;
-    case 96: FLabeling = Item.AsByte(); break;
-    default: break;
-  }
+  if (ApplyDimensionHead(Tag, Item) || ApplyLayoutTag(Tag, Item, 94)) return;
+  if (Tag == 93) FAlwaysHorizontal = OneIfExactlyOne(Item);
 }
 
 // ===========================================================================
@@ -650,9 +685,9 @@ void TCDimLine::CopyValuesTo(TDimLine& Target) const {
 }
 
 void TCDimLine::AddExtraMenuItems(QMenu* Menu) {
-  AddItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
-  AddItem(Menu, "Inner Guide", FMenuBase + 15, FInnerGuide != 0);
-  AddItem(Menu, "Outer Guide", FMenuBase + 16, FOuterGuide != 0);
+  AddDimensionMenuItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
+  AddDimensionMenuItem(Menu, "Inner Guide", FMenuBase + 15, FInnerGuide != 0);
+  AddDimensionMenuItem(Menu, "Outer Guide", FMenuBase + 16, FOuterGuide != 0);
 }
 
 bool TCDimLine::ExtraMenuCommand(std::int32_t Offset) {
@@ -667,20 +702,15 @@ void TCDimLine::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteDimensionHead(Stream);
   WriteTaggedByte(93, Stream, ZeroOrOne(FAlwaysHorizontal));
-  WriteTaggedByte(94, Stream, FTextPosition);
-  WriteTaggedByte(95, Stream, FEndType);
-  WriteTaggedByte(96, Stream, FLabeling);
+  WriteLayoutTags(Stream, 94);
   WriteTaggedByte(97, Stream, ZeroOrOne(FInnerGuide));
   WriteTaggedByte(98, Stream, ZeroOrOne(FOuterGuide));
 }
 
 void TCDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyDimensionHead(Tag, Item)) return;
+  if (ApplyDimensionHead(Tag, Item) || ApplyLayoutTag(Tag, Item, 94)) return;
   switch (Tag) {
     case 93: FAlwaysHorizontal = OneIfExactlyOne(Item); break;
-    case 94: FTextPosition = Item.AsByte(); break;
-    case 95: FEndType = Item.AsByte(); break;
-    case 96: FLabeling = Item.AsByte(); break;
     case 97: FInnerGuide = OneIfExactlyOne(Item); break;
     case 98: FOuterGuide = OneIfExactlyOne(Item); break;
     default: break;

@@ -24,6 +24,8 @@
 #include "cad/figures/arc.h"
 #include "cad/figures/figure.h"
 
+class QAction;
+
 namespace orv {
 
 // The label prompt of every dimension figure.
@@ -122,6 +124,10 @@ class TDimLine : public TFigure {
   // italic, auto label), the common head of every kind's record.
   void WriteDimensionHead(TMemoryStream& Stream) const;
   bool ApplyDimensionHead(std::uint8_t Tag, const TTaggedItem& Item);
+  // Tags First to First + 2 (text position, end type, labeling), where every
+  // kind's record lays them out in that order after its own flags.
+  void WriteLayoutTags(TMemoryStream& Stream, std::uint8_t First) const;
+  bool ApplyLayoutTag(std::uint8_t Tag, const TTaggedItem& Item, std::uint8_t First);
   // The kind's labeling switch for its measured points (none by default).
   virtual void UpdateLabeling() {}
 
@@ -331,5 +337,32 @@ class TArcDimLine : public TArc {
   // An arc dimension carries no dimensions of its own.
   void RebuildAttached() override { ClearAttached(); }
 };
+
+// The straight dimensions and the arc dimension keep their label and font
+// values under the same names (FLabel, FAutoLabel, FFontName, FFontSize,
+// FFontColor, FBold, FItalic) on different bases; these serve both (defined
+// in dimension.cpp for TDimLine and TArcDimLine only).
+
+// The label values of a new dimension: "Label", the auto label on, no prefix,
+// Suffix, 4-unit plain black "Courier New".
+template <class TDim>
+void ResetDimensionLabel(TDim& Dim, const char* Suffix);
+// The label values a copy takes over (the font colour is neither stored nor copied).
+template <class TDim>
+void CopyDimensionLabel(const TDim& From, TDim& To);
+// The label prompt: an answer becomes the label and turns the auto label off.
+template <class TDim>
+bool EditDimensionLabel(TDim& Dim);
+// Font name (code 7), size (8), colour (10, not stored, so no new layout),
+// bold (12) and italic (13); other codes are not a dimension's.
+template <class TDim>
+void SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text, std::int32_t Flag, double Number);
+// The label Text in the figure's font, its lines in Line; silver text when greyed.
+template <class TDim>
+TDimensionStyle DimensionLabelStyle(const TDim& Dim, std::string Text, TColor Line, std::uint8_t Greyed);
+
+// A pop-up menu item of a dimension: its tag as data, ticked when checkable.
+QAction* AddDimensionMenuItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked,
+                              bool Checkable = true);
 
 }  // namespace orv

@@ -1,5 +1,4 @@
 // The arc dimension: an arc that shows its own sweep in whole degrees.
-#include <QAction>
 #include <QMenu>
 
 #include <cmath>
@@ -11,7 +10,6 @@
 #include "cad/figures/dimension.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
-#include "platform/system/codepage.h"
 
 namespace orv {
 
@@ -21,14 +19,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 std::uint8_t OneIfExactlyOne(const TTaggedItem& Item) { return Item.AsByte() == 1 ? 1 : 0; }
 std::uint8_t ZeroOrOne(std::uint8_t Value) { return Value ? 1 : 0; }
-
-QAction* AddItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked, bool Checkable = true) {
-  QAction* A = Menu->addAction(QString::fromLatin1(Caption));
-  A->setData(Tag);
-  A->setCheckable(Checkable);
-  A->setChecked(Ticked);
-  return A;
-}
 
 // The middle of the arc from S to E, counterclockwise (through 0 when E < S).
 double MiddleAngle(double S, double E) { return E >= S ? (S + E) / 2 : S + (kTwoPi - S + E) / 2; }
@@ -85,15 +75,7 @@ std::unique_ptr<TArcDimLine> TArcDimLine::Create(TLayer* Layer, double X, double
 
 void TArcDimLine::InitDefaults() {
   TArc::InitDefaults();
-  FLabel = "Label";
-  FPrefix.clear();
-  FSuffix = "\xB0";
-  FAutoLabel = 1;
-  FFontName = "Courier New";
-  FFontSize = 4.0;
-  FBold = 0;
-  FItalic = 0;
-  FFontColor = 0;
+  ResetDimensionLabel(*this, "\xB0");  // the degree sign
   FDimPosition = 0;
   FGuideLength = 10.0;
   FDrawGuides = 1;
@@ -112,31 +94,11 @@ std::string TArcDimLine::LabelText() const {
   return FPrefix + FormatGeneral(Degrees) + FSuffix;
 }
 
-bool TArcDimLine::EditFigure() {
-  QString Text = DecodeCodePage(FLabel);
-  IUserPrompts& Prompts = FDrawing ? FDrawing->Prompts() : UserPrompts();
-  if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption), QString::fromLatin1(kDimLabelPrompt),
-                     Text))
-    return false;
-  FLabel = EncodeCodePage(Text);
-  FAutoLabel = 0;
-  FBoundsStale = 1;
-  FreeRegion();  // the label's rectangle changes with it
-  return true;
-}
+bool TArcDimLine::EditFigure() { return EditDimensionLabel(*this); }
 
 void TArcDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
                                double Number) {
-  switch (Code) {
-    case 7: FFontName = Text; break;
-    case 8: FFontSize = Number; break;
-    case 10: FFontColor = SafeRound(Number); return;
-    case 12: FBold = Flag ? 1 : 0; break;
-    case 13: FItalic = Flag ? 1 : 0; break;
-    default: return;
-  }
-  FBoundsStale = 1;
-  FreeRegion();
+  SetDimensionTextValue(*this, Code, Text, Flag, Number);
 }
 
 void TArcDimLine::BuildGrips(TGripList& List) {
@@ -154,25 +116,11 @@ bool TArcDimLine::HitTest(double X, double Y) { return TArc::HitTest(X, Y) || Po
 std::unique_ptr<TFigure> TArcDimLine::CloneFigure() {
   const TDoublePoint R1 = GetRefPoint(1);
   auto A = Create(FLayer, R1.x, R1.y, FRadius, FStartAngle, FEndAngle, FPermanent, FDrawing);
-  A->FAngle2 = FAngle2;
-  for (std::int32_t i = 1; i <= 3; ++i) {
-    A->WritePoint(i, ReadPoint(i));
-    A->SetRefPoint(i, GetRefPoint(i));
-  }
-  A->FCenter.x = FCenter.x;
-  A->FCenter.y = FCenter.y;
-  A->FAngle = FAngle;
+  CopyArcPlacement(*this, *A, 3);
   A->FPenWidth = FPenWidth;
   A->FPenColor = FPenColor;
   A->FPenStyle = FPenStyle;
-  A->FLabel = FLabel;
-  A->FPrefix = FPrefix;
-  A->FSuffix = FSuffix;
-  A->FAutoLabel = FAutoLabel;
-  A->FFontName = FFontName;
-  A->FFontSize = FFontSize;
-  A->FBold = FBold;
-  A->FItalic = FItalic;
+  CopyDimensionLabel(*this, *A);
   A->FDimPosition = FDimPosition;
   A->FGuideLength = FGuideLength;
   A->FDrawGuides = FDrawGuides;
@@ -185,13 +133,7 @@ void TArcDimLine::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   ShapeColors(*this, Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   if (!FPermanent) FRegion.Suppress();
-  TDimensionStyle S;
-  S.Text = LabelText();
-  S.FontName = FFontName;
-  S.FontStyle = static_cast<TFontStyles>((FBold ? fsBold : 0) | (FItalic ? fsItalic : 0));
-  S.LineColor = Pen;
-  S.TextColor = Greyed ? clSilver : FFontColor;
-  S.FontHeight = FFontSize;
+  const TDimensionStyle S = DimensionLabelStyle(*this, LabelText(), Pen, Greyed);
   const double Guide = FDrawGuides ? FGuideLength : 0.0;
   // The ends as drawn (an arc the renderer cannot lay out keeps its points).
   TDoublePoint Start = ReadPoint(2), End = ReadPoint(3);
@@ -230,12 +172,12 @@ void TArcDimLine::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
   const std::int32_t B = BaseTag;
   BaseTag += 5;
   if (!Menu) return;
-  AddItem(Menu, "Draw Guides", B, FDrawGuides != 0);
+  AddDimensionMenuItem(Menu, "Draw Guides", B, FDrawGuides != 0);
   QMenu* Position = Menu->addMenu(QStringLiteral("Dim Position"));
-  AddItem(Position, "Inside Arc", B + 1, FDimPosition == 0);
-  AddItem(Position, "Outside Arc", B + 2, FDimPosition == 1);
-  AddItem(Menu, "Invert Arc", B + 3, false, false);
-  AddItem(Menu, "AutoLabel", B + 4, FAutoLabel != 0);
+  AddDimensionMenuItem(Position, "Inside Arc", B + 1, FDimPosition == 0);
+  AddDimensionMenuItem(Position, "Outside Arc", B + 2, FDimPosition == 1);
+  AddDimensionMenuItem(Menu, "Invert Arc", B + 3, false, false);
+  AddDimensionMenuItem(Menu, "AutoLabel", B + 4, FAutoLabel != 0);
 }
 
 void TArcDimLine::MenuCommand(std::int32_t Tag) {

@@ -96,6 +96,24 @@ class IDrawingServices {
   // changes, when Figure is not in the list.
   virtual bool ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replacement);
 
+  // ---- Commands of the editing tools ---------------------------------------------------
+  // The tool figures hand the points the user gave to these commands of the
+  // drawing's selection. A drawing without a command ignores it.
+  virtual void MoveSelection(double /*DX*/, double /*DY*/) {}
+  virtual void RotateSelection(const TDoublePoint& /*Centre*/, double /*Angle*/) {}
+  virtual void MirrorSelection(const TDoublePoint& /*A*/, const TDoublePoint& /*B*/, bool /*Duplicates*/) {}
+  virtual void DuplicateSelection(double /*DX*/, double /*DY*/) {}
+  virtual void DuplicateAsBezier(double /*DX*/, double /*DY*/) {}
+  virtual void ArrayRectSelection(std::int32_t /*Columns*/, std::int32_t /*Rows*/, double /*DX*/, double /*DY*/) {}
+  virtual void ArrayPolarSelection(const TDoublePoint& /*Centre*/, double /*Step*/) {}
+  virtual void KnifeCutSelection(const TDoublePoint& /*A*/, const TDoublePoint& /*B*/) {}
+  // Reports the distance from A to B in the calibration unit (0 "nm" .. 5 "km").
+  virtual void CalibrateLayer(const TDoublePoint& /*A*/, const TDoublePoint& /*B*/, std::uint8_t /*Unit*/) {}
+  // Dissolves one group of the drawing as the drawing's ungroup command does
+  // (one undo step). The group is kept alive until the calling operation has
+  // returned, so a group may ask for its own ungrouping.
+  virtual void UngroupFigure(TFigure* /*Group*/) {}
+
   // ---- Grips and joins --------------------------------------------------------------
   // Creates a grip, appends it to the drawing's grip list and answers it; the
   // drawing owns it until RemoveGrip.

@@ -49,13 +49,26 @@ bool ParseRadius(const QString& Text, double& Value) {
   return true;
 }
 
-// A grip with its own marker size (the figure base makes size 3).
-void AddSizedGrip(TFigure& F, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
+}  // namespace
+
+void AddSizedGrip(TFigure& Figure, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
                   const TDoublePoint& P, std::int32_t Index) {
-  if (TModPoint* g = F.AddGripTo(List, Kind, Shape, Colour, P.x, P.y, Index)) g->FSize = Size;
+  if (TModPoint* g = Figure.AddGripTo(List, Kind, Shape, Colour, P.x, P.y, Index)) g->FSize = Size;
 }
 
-}  // namespace
+void ScaleEllipseAbout(TFigure& Figure, const TDoublePoint& Base, double XFactor, double YFactor, double& RadiusX,
+                       double& RadiusY) {
+  const TDoublePoint C0 = Figure.ReadPoint(1);
+  const TDoublePoint A0 = Turned(C0, DoublePoint(C0.x + RadiusX, C0.y), Figure.FAngle2);
+  const TDoublePoint B0 = Turned(C0, DoublePoint(C0.x, C0.y + RadiusY), Figure.FAngle2);
+  Figure.TFigure::ScaleAbout(Base, XFactor, YFactor);
+  TDoublePoint A, B;
+  ScalePoint(Base, A0, A, XFactor, YFactor);
+  ScalePoint(Base, B0, B, XFactor, YFactor);
+  const TDoublePoint C = Figure.ReadPoint(1);
+  RadiusX = PointDistance(C, A, true);
+  RadiusY = PointDistance(C, B, true);
+}
 
 double AxisRotation(const TDoublePoint& C, const TDoublePoint& A) {
   if (A.y == C.y) return C.x < A.x ? 0.0 : std::numbers::pi;
@@ -217,16 +230,7 @@ bool TEllipse::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double
 }
 
 void TEllipse::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
-  const TDoublePoint C0 = ReadPoint(1);
-  const TDoublePoint A0 = Turned(C0, DoublePoint(C0.x + FRadiusX, C0.y), FAngle2);
-  const TDoublePoint B0 = Turned(C0, DoublePoint(C0.x, C0.y + FRadiusY), FAngle2);
-  TFigure::ScaleAbout(Base, XFactor, YFactor);
-  TDoublePoint A, B;
-  ScalePoint(Base, A0, A, XFactor, YFactor);
-  ScalePoint(Base, B0, B, XFactor, YFactor);
-  const TDoublePoint C = ReadPoint(1);
-  FRadiusX = PointDistance(C, A, true);
-  FRadiusY = PointDistance(C, B, true);
+  ScaleEllipseAbout(*this, Base, XFactor, YFactor, FRadiusX, FRadiusY);
 }
 
 void TEllipse::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {

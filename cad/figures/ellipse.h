@@ -30,6 +30,17 @@ double AxisRotation(const TDoublePoint& C, const TDoublePoint& A);
 // has a layer, silver for both when greyed.
 void ShapeColors(const TFigure& Figure, std::uint8_t Greyed, TColor& Pen, TColor& Brush);
 
+// A grip at P with its own marker size (the figure base makes size 3).
+void AddSizedGrip(TFigure& Figure, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
+                  const TDoublePoint& P, std::int32_t Index);
+
+// Scaling of an ellipse or elliptic arc with centre point 1, radii RadiusX
+// and RadiusY and rotation FAngle2: the figure base scales the points, and the
+// radii become the distances from the scaled centre to the scaled ends of
+// the two half-axes.
+void ScaleEllipseAbout(TFigure& Figure, const TDoublePoint& Base, double XFactor, double YFactor, double& RadiusX,
+                       double& RadiusY);
+
 class TEllipseClass : public TFigureClass {
  public:
   const char* Name() const override;

@@ -32,8 +32,7 @@ std::unique_ptr<TFigure> TFreeHandClass::Construct(TLayer* Layer, std::uint8_t P
 }
 
 std::unique_ptr<TFigure> TFreeHandClass::CreateRubberBand(double X, double Y) const {
-  const TDoublePoint P = DoublePoint(X, Y);
-  auto F = TPolyline::Create<TFreeHand>({P, P}, 1, 1, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
+  auto F = TPolyline::CreateBand<TFreeHand>(X, Y);
   F->FPointCount = 1;  // the press point only; the moves add the rest
   return F;
 }

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QMenu>
+
 #include "cad/base/records/tagged.h"
+#include "cad/base/render/engine.h"
+#include "cad/figures/drawing_services.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"
 
 namespace orv {
@@ -13,6 +19,10 @@ constexpr std::uint8_t kGroupGripKind = 6;
 
 bool MemberHidden(const TFigure& F) { return F.FLayer && F.FLayer->FMode == 1; }
 bool MemberGreyed(const TFigure& F) { return F.FLayer && F.FLayer->FMode == 2; }
+
+TBrushStyle BrushOf(std::int32_t Style) {
+  return Style >= 0 && Style <= bsDiagCross ? static_cast<TBrushStyle>(Style) : bsClear;
+}
 
 // A member polyline may carry an older-form pattern of its own, whose drawing
 // is again a group: such drawings are read at most this deep.
@@ -67,6 +77,8 @@ void TFigureGrp::InitDefaults() {
   FitPointArrays();
   FMembers.clear();
   FCombined = 0;
+  SetReloadInPlace(0);
+  FReloadIndex = 0;
   FUngrouped = 0;
   FPenStyle = 0;
   FPenWidth = 1;
@@ -97,6 +109,40 @@ std::vector<std::unique_ptr<TFigure>> TFigureGrp::ReleaseMembers() {
   return out;
 }
 
+void TFigureGrp::SetCombined(std::uint8_t Value) {
+  FCombined = Value ? 1 : 0;
+  for (auto& m : FMembers) m->SetPathMember(FCombined);
+  FreeRegion();
+}
+
+void TFigureGrp::SetPathMember(std::uint8_t Value) {
+  TFigure::SetPathMember(Value);
+  // A group drawn into another group's path cannot open a path of its own.
+  if (Value && FCombined) FCombined = 0;
+  for (auto& m : FMembers) m->SetPathMember(Value);
+  FreeRegion();
+}
+
+void TFigureGrp::SetReloadInPlace(std::uint8_t Value) {
+  FReloadInPlace = Value ? 1 : 0;
+  FReloadIndex = 0;
+  for (auto& m : FMembers)
+    if (auto* g = dynamic_cast<TFigureGrp*>(m.get())) g->SetReloadInPlace(Value);
+}
+
+void TFigureGrp::CollectLeaves(std::vector<TFigure*>& List) {
+  if (FCombined) {
+    List.push_back(this);
+    return;
+  }
+  for (auto& m : FMembers) {
+    if (auto* g = dynamic_cast<TFigureGrp*>(m.get()))
+      g->CollectLeaves(List);
+    else
+      List.push_back(m.get());
+  }
+}
+
 void TFigureGrp::MembersBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
   MaxX = MaxY = MinX = MinY = 0.0;
   bool first = true;
@@ -115,24 +161,46 @@ void TFigureGrp::MembersBounds(double& MaxX, double& MaxY, double& MinX, double&
   }
 }
 
-void TFigureGrp::UpdateCorners() {
-  double ax = 0, ay = 0, ix = 0, iy = 0;
-  MembersBounds(ax, ay, ix, iy);
+void TFigureGrp::SetCorners(double MaxX, double MaxY, double MinX, double MinY) {
   FPointCount = 4;
   FitPointArrays();
-  SetBothPoints(1, DoublePoint(ix, iy));
-  SetBothPoints(2, DoublePoint(ax, iy));
-  SetBothPoints(3, DoublePoint(ax, ay));
-  SetBothPoints(4, DoublePoint(ix, ay));
+  SetBothPoints(1, DoublePoint(MinX, MinY));
+  SetBothPoints(2, DoublePoint(MaxX, MinY));
+  SetBothPoints(3, DoublePoint(MaxX, MaxY));
+  SetBothPoints(4, DoublePoint(MinX, MaxY));
   FCornersValid = 1;
 }
 
+void TFigureGrp::UpdateCorners() {
+  double ax = 0, ay = 0, ix = 0, iy = 0;
+  MembersBounds(ax, ay, ix, iy);
+  SetCorners(ax, ay, ix, iy);
+}
+
 void TFigureGrp::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
+  // A large group answers from its corners until a change invalidates them.
+  if (FCornersValid && FMembers.size() > kCornerCacheMembers && FPointCount >= 4) {
+    MaxX = MinX = ReadPoint(1).x;
+    MaxY = MinY = ReadPoint(1).y;
+    for (std::int32_t i = 2; i <= 4; ++i) {
+      const TDoublePoint p = ReadPoint(i);
+      MaxX = std::max(MaxX, p.x);
+      MaxY = std::max(MaxY, p.y);
+      MinX = std::min(MinX, p.x);
+      MinY = std::min(MinY, p.y);
+    }
+    return;
+  }
   MembersBounds(MaxX, MaxY, MinX, MinY);
+  // The corners are the cache itself: a bounds query refreshes them.
+  const_cast<TFigureGrp*>(this)->SetCorners(MaxX, MaxY, MinX, MinY);
 }
 
 void TFigureGrp::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {
   for (auto& m : FMembers) m->ApplyAxisZero(VertZero, HorzZero);
+  // The members moved under the cached corners.
+  FCornersValid = 0;
+  TFigure::FreeRegion();
 }
 
 void TFigureGrp::BuildGrips(TGripList& List) {
@@ -174,7 +242,27 @@ void TFigureGrp::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
 
 void TFigureGrp::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
   TFigure::ScaleAbout(Base, XFactor, YFactor);
-  for (auto& m : FMembers) m->ScaleAbout(Base, XFactor, YFactor);
+  bool undoCleared = false;
+  for (auto& m : FMembers) {
+    auto* circle = dynamic_cast<TCircle*>(m.get());
+    if (circle && XFactor != YFactor && FDrawing) {
+      // Undo actions may name the circle, which is freed here.
+      if (!undoCleared) {
+        FDrawing->ClearUndo();
+        undoCleared = true;
+      }
+      const TDoublePoint c = circle->ReadPoint(1);
+      std::unique_ptr<TEllipse> e =
+          TEllipse::Create(circle->FPenWidth, c.x, c.y, circle->FRadius, circle->FRadius, 0.0, circle->FPenStyle,
+                           circle->FPenColor, circle->FBrushStyle, circle->FBrushColor, circle->FLayer,
+                           circle->FPermanent, circle->FDrawing);
+      e->SetPathMember(circle->FPathMember);
+      e->ScaleAbout(Base, XFactor, YFactor);
+      m = std::move(e);
+      continue;
+    }
+    m->ScaleAbout(Base, XFactor, YFactor);
+  }
   UpdateCorners();
   FreeRegion();
 }
@@ -185,7 +273,17 @@ void TFigureGrp::SetStyleValue(std::uint8_t Index, std::int32_t Value) {
   FreeRegion();
 }
 
+void TFigureGrp::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+                              double Number) {
+  for (auto& m : FMembers) m->SetTextValue(Code, Text, Flag, Style, Number);
+  // A text that grew or shrank moved the members' bounds under the cached corners.
+  FCornersValid = 0;
+  FreeRegion();
+}
+
 bool TFigureGrp::HitTest(double X, double Y) {
+  if (TFigure::HitTest(X, Y)) return true;
+  if (FCombined) return PointInRegion(X, Y);
   for (auto& m : FMembers)
     if (m->HitTest(X, Y)) return true;
   return false;
@@ -195,17 +293,76 @@ std::unique_ptr<TFigure> TFigureGrp::CloneFigure() {
   std::unique_ptr<TFigureGrp> g = Create(FLayer, FDrawing);
   for (auto& m : FMembers) g->AddMember(m->CloneFigure());
   g->FAngle = FAngle;
-  g->FCombined = FCombined;
+  g->SetCombined(FCombined);
   g->UpdateCorners();
   return g;
 }
 
-void TFigureGrp::DrawFigure(TDLDrawEngine& Engine, std::uint8_t /*Greyed*/) {
-  UpdateCorners();
+std::unique_ptr<TFigure> TFigureGrp::ExplodeFigure() {
+  std::unique_ptr<TFigureGrp> g = Create(FLayer, FDrawing);
+  bool exploded = false;
+  for (auto& m : FMembers) {
+    std::unique_ptr<TFigure> part = m->ExplodeFigure();
+    // A member without an exploded form (a polyline, or one whose exploded
+    // form went into the drawing itself) is carried over as a copy: the group
+    // holds real figures only.
+    if (part)
+      exploded = true;
+    else
+      part = m->CloneFigure();
+    g->AddMember(std::move(part));
+  }
+  if (!exploded) return nullptr;
+  g->FAngle = FAngle;
+  g->SetCombined(FCombined);
+  g->UpdateCorners();
+  return g;
+}
+
+void TFigureGrp::DrawMembers(TDLDrawEngine& Engine) {
   for (auto& m : FMembers) {
     if (MemberHidden(*m)) continue;
     m->DrawFigure(Engine, MemberGreyed(*m) ? 1 : 0);
   }
+}
+
+void TFigureGrp::DrawCombined(TDLDrawEngine& Engine) {
+  TCanvas& C = Engine.Canvas();
+  const TFigure& first = *FMembers.front();
+  C.BeginPath();
+  DrawMembers(Engine);
+  C.EndPath();
+  TColor pen = first.FPenColor, brush = first.FBrushColor;
+  if (first.FLayer) {
+    if (pen == kByLayerColor) pen = first.FLayer->FPenColor;
+    if (brush == kByLayerColor) brush = first.FLayer->FBrushColor;
+  }
+  C.SetPen(pen, first.FPenWidth, PenStyleFromIndex(first.FPenStyle));
+  C.Pen.Mode = FPermanent ? pmCopy : pmXor;
+  C.SetBrush(brush, BrushOf(first.FBrushStyle));
+  const TPolyFillMode saved = C.PolyFillMode;
+  C.PolyFillMode = pfAlternate;
+  C.StrokeAndFillPath();
+  if (Engine.RecordsHitRegions() && FRegion.IsEmptySlot()) {
+    C.BeginPath();
+    DrawMembers(Engine);
+    C.EndPath();
+    FRegion.Offer(C.PathToRegion());
+  }
+  C.PolyFillMode = saved;
+}
+
+void TFigureGrp::DrawFigure(TDLDrawEngine& Engine, std::uint8_t /*Greyed*/) {
+  double ax = 0, ay = 0, ix = 0, iy = 0;
+  GetBounds(ax, ay, ix, iy);
+  // Inside another path (a group that became Combined while it is a path
+  // member) the members go into that path.
+  if (FCombined && !FMembers.empty() && !Engine.Canvas().PathOpen())
+    DrawCombined(Engine);
+  else
+    DrawMembers(Engine);
+  // Members that measure themselves while drawn (texts) may have changed their bounds.
+  UpdateCorners();
 }
 
 void TFigureGrp::DrawAttached(TDLDrawEngine& Engine, std::uint8_t Greyed) {
@@ -214,6 +371,7 @@ void TFigureGrp::DrawAttached(TDLDrawEngine& Engine, std::uint8_t Greyed) {
 
 void TFigureGrp::DrawExtras(TDLDrawEngine& Engine) {
   TFigure::DrawExtras(Engine);
+  if (FCombined) return;
   for (auto& m : FMembers)
     if (!MemberHidden(*m)) m->DrawExtras(Engine);
 }
@@ -272,6 +430,7 @@ bool TFigureGrp::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditC
     dy = R.y2 - EditCopy->ReadPoint(3).y;
     B.y = R.y1;
   }
+  // A side of no length has nothing to scale: that axis keeps its size.
   const double w = R.x2 - R.x1, h = R.y1 - R.y2;
   const double fx = w != 0.0 ? 1.0 + dx / w : 1.0;
   const double fy = h != 0.0 ? 1.0 + dy / h : 1.0;
@@ -285,22 +444,76 @@ bool TFigureGrp::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditC
   return true;
 }
 
+void TFigureGrp::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+  FMenuBase = BaseTag;
+  if (Menu) {
+    QAction* combined = Menu->addAction(QStringLiteral("Combined"));
+    combined->setData(BaseTag);
+    combined->setCheckable(true);
+    combined->setChecked(FCombined != 0);
+    Menu->addAction(QStringLiteral("Ungroup"))->setData(BaseTag + 1);
+    QAction* ratio = Menu->addAction(QStringLiteral("Keep Ratio"));
+    ratio->setData(BaseTag + 2);
+    ratio->setCheckable(true);
+    ratio->setChecked(FKeepRatio != 0);
+  }
+  BaseTag += 4;
+}
+
+void TFigureGrp::MenuCommand(std::int32_t Tag) {
+  switch (Tag - FMenuBase) {
+    case 0: SetCombined(FCombined ? 0 : 1); break;
+    // The drawing's own ungroup, recorded for undo: the group then lives on in
+    // that action. Nothing of the group is touched after the call.
+    case 1:
+      if (FDrawing) FDrawing->UngroupFigure(this);
+      break;
+    case 2: FKeepRatio = FKeepRatio ? 0 : 1; break;
+    default: break;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Record
 
-void TFigureGrp::WriteRecord(TMemoryStream& Stream) {
+void TFigureGrp::WriteMembers(TMemoryStream& Stream, const std::vector<TFigure*>& Members) {
   TFigure::WriteRecord(Stream);
-  WriteTaggedInt32(20, Stream, static_cast<std::int32_t>(FMembers.size()));
+  WriteTaggedInt32(20, Stream, static_cast<std::int32_t>(Members.size()));
   if (FCombined) WriteTaggedByte(90, Stream, 1);
-  for (auto& m : FMembers) {
+  for (TFigure* m : Members) {
     TMemoryStream member;
     m->WriteRecord(member);
     WriteTaggedStream(150, Stream, member);
   }
+  WriteClassTags(Stream);
+}
+
+void TFigureGrp::WriteRecord(TMemoryStream& Stream) {
+  std::vector<TFigure*> members;
+  members.reserve(FMembers.size());
+  for (auto& m : FMembers) members.push_back(m.get());
+  WriteMembers(Stream, members);
+}
+
+void TFigureGrp::WriteRecordWith(TMemoryStream& Stream, const std::vector<TFigure*>& Members) {
+  double MaxX = 0.0, MaxY = 0.0, MinX = 0.0, MinY = 0.0;
+  bool first = true;
+  for (TFigure* m : Members) {
+    double ax = 0, ay = 0, ix = 0, iy = 0;
+    m->GetBounds(ax, ay, ix, iy);
+    MaxX = first ? ax : std::max(MaxX, ax);
+    MaxY = first ? ay : std::max(MaxY, ay);
+    MinX = first ? ix : std::min(MinX, ix);
+    MinY = first ? iy : std::min(MinY, iy);
+    first = false;
+  }
+  SetCorners(MaxX, MaxY, MinX, MinY);
+  FCornersValid = 0;
+  WriteMembers(Stream, Members);
 }
 
 void TFigureGrp::ReadTags(TByteReader& Stream) {
-  FReloadInPlace = FMembers.empty() ? 0 : 1;
+  FReloadInPlace = (FReloadInPlace || !FMembers.empty()) ? 1 : 0;
   FReloadIndex = 0;
   FRecordCount = -1;
   FRecordMembers = 0;
@@ -313,7 +526,7 @@ void TFigureGrp::ReadTags(TByteReader& Stream) {
 void TFigureGrp::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
   switch (Tag) {
     case 20: FRecordCount = Item.Truncated ? -1 : Item.AsInt32(); break;
-    case 90: FCombined = Item.AsByte() == 1 ? 1 : 0; break;
+    case 90: SetCombined(Item.AsByte() == 1 ? 1 : 0); break;
     case 150: {
       ++FRecordMembers;
       if (FReadDepth >= kMaxNesting) break;
@@ -325,6 +538,7 @@ void TFigureGrp::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
           TFigure& m = *FMembers[static_cast<std::size_t>(FReloadIndex)];
           m.FReadDepth = FReadDepth + 1;
           m.ReadFigureBase(sub);
+          m.SetPathMember(FCombined);
         }
         ++FReloadIndex;
         break;
@@ -337,6 +551,7 @@ void TFigureGrp::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
       f->InitDefaults();
       f->ReadFigureBase(sub);
       f->FLoading = 0;
+      f->SetPathMember(FCombined);
       AddMember(std::move(f));
       break;
     }
@@ -347,5 +562,90 @@ void TFigureGrp::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 void TFigureGrp::AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) {
   for (auto& m : FMembers) m->AddToVector(List, Origin);
 }
+
+// ---------------------------------------------------------------------------
+// TBlock
+
+void TBlock::Install() {
+  TFigureGrp::Install();
+  FigureClassList().Register(Class());
+}
+
+const TFigureClass& TBlock::Class() {
+  static const TFigureClassFor<TBlock, TFigureClass> c;
+  return c;
+}
+
+std::unique_ptr<TBlock> TBlock::Create(TLayer* Layer, IDrawingServices* Drawing) {
+  std::unique_ptr<TBlock> b = NewFigure<TBlock>(Layer, 1, Drawing);
+  b->InitDefaults();
+  return b;
+}
+
+void TBlock::InitDefaults() {
+  TFigureGrp::InitDefaults();
+  FMapScale = FDrawing ? FDrawing->MapScale() : 1;
+  // Until a record says otherwise the block stands in this drawing's corners.
+  FVerticalZero = FVertZero;
+  FHorizontalZero = FHorzZero;
+  FSeenTags = 0;
+}
+
+std::string TBlock::InitName() {
+  FClassName = ClassName();
+  FName = FBlockName + std::to_string(FHandle);
+  for (auto& m : FMembers) m->InitName();
+  return FName;
+}
+
+std::unique_ptr<TFigure> TBlock::CloneFigure() {
+  std::unique_ptr<TBlock> b = Create(FLayer, FDrawing);
+  for (auto& m : FMembers) b->AddMember(m->CloneFigure());
+  b->FAngle = FAngle;
+  b->FCaption = FCaption;
+  b->FVerticalZero = FVerticalZero;
+  b->FHorizontalZero = FHorizontalZero;
+  b->FBlockName = FBlockName;
+  b->FMapScale = FMapScale;
+  b->UpdateCorners();
+  return b;
+}
+
+void TBlock::WriteClassTags(TMemoryStream& Stream) {
+  WriteTaggedString(180, Stream, FBlockName);
+  WriteTaggedByte(95, Stream, static_cast<std::uint8_t>(FVertZero & 0xFF));
+  WriteTaggedByte(96, Stream, static_cast<std::uint8_t>(FHorzZero & 0xFF));
+  WriteTaggedInt32(25, Stream, FMapScale);
+}
+
+void TBlock::ReadTags(TByteReader& Stream) {
+  FSeenTags = 0;
+  TFigureGrp::ReadTags(Stream);
+}
+
+void TBlock::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  TFigureGrp::ApplyTag(Tag, Item);
+  switch (Tag) {
+    case 25:
+      FMapScale = Item.AsInt32();
+      if (!Item.Truncated) FSeenTags |= kSeenMapScale;
+      break;
+    case 95:
+      FVerticalZero = Item.AsByte();
+      if (!Item.Truncated) FSeenTags |= kSeenVertical;
+      break;
+    case 96:
+      FHorizontalZero = Item.AsByte();
+      if (!Item.Truncated) FSeenTags |= kSeenHorizontal;
+      break;
+    case 180:
+      FBlockName = Item.Text;
+      FSeenTags |= kSeenName;
+      break;
+    default: break;  // 181 .. 219: read and dropped
+  }
+}
+
+bool TBlock::BlockRecordComplete() const { return RecordComplete() && (FSeenTags & kSeenAll) == kSeenAll; }
 
 }  // namespace orv

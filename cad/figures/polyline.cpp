@@ -85,8 +85,7 @@ std::unique_ptr<TFigure> TPolylineClass::Construct(TLayer* Layer, std::uint8_t P
 }
 
 std::unique_ptr<TFigure> TPolylineClass::CreateRubberBand(double X, double Y) const {
-  const TDoublePoint P = DoublePoint(X, Y);
-  return TPolyline::Create({P, P}, 1, 1, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
+  return TPolyline::CreateBand(X, Y);
 }
 
 std::unique_ptr<TFigure> TPolylineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,

@@ -103,6 +103,14 @@ class TPolyline : public TLine {
     return f;
   }
 
+  // The rubber band of the polyline tools: an open lime polyline of class T
+  // (pen 1, style 1, no layer, drawing or permanence) with two points at (X, Y).
+  template <class T = TPolyline>
+  static std::unique_ptr<T> CreateBand(double X, double Y) {
+    const TDoublePoint P = DoublePoint(X, Y);
+    return Create<T>({P, P}, 1, 1, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
+  }
+
   // A polyline of class T from a Bezier path (start point, then three points
   // per piece): knots at every third point, every segment a curve with the
   // path's control points. A closed path whose last knot repeats the first

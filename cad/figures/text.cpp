@@ -29,6 +29,22 @@ void SetStyleBit(TFont& Font, TFontStyles Bit, bool On) {
   Font.Style = static_cast<TFontStyles>(On ? (Font.Style | Bit) : (Font.Style & ~Bit));
 }
 
+// A text's and a panel's records keep the font's style as four flag tags from
+// First on (bold, italic, strikeout, underline), each written only when set.
+constexpr TFontStyles kStyleTagBits[4] = {fsBold, fsItalic, fsStrikeOut, fsUnderline};
+
+void WriteFontStyleTags(TMemoryStream& Stream, const TFont& Font, std::uint8_t First) {
+  for (std::uint8_t i = 0; i < 4; ++i)
+    if (Font.Style & kStyleTagBits[i]) WriteTaggedByte(static_cast<std::uint8_t>(First + i), Stream, 1);
+}
+
+// Answers whether Tag was one of the four.
+bool ApplyFontStyleTag(TFont& Font, std::uint8_t Tag, std::uint8_t First) {
+  if (Tag < First || Tag - First >= 4) return false;
+  SetStyleBit(Font, kStyleTagBits[Tag - First], true);
+  return true;
+}
+
 // The prompts of the figure's drawing, or the program's when it has none.
 IUserPrompts& PromptsOf(const TFigure& Figure) {
   return Figure.FDrawing ? Figure.FDrawing->Prompts() : UserPrompts();
@@ -357,10 +373,7 @@ void TText::WriteRecord(TMemoryStream& Stream) {
   WriteTaggedDouble(222, Stream, Finite(FSpacing));
   WriteTaggedDouble(223, Stream, Finite(FFontWidth));
   WriteTaggedDouble(224, Stream, Finite(FAngle2));
-  if (FFont.Style & fsBold) WriteTaggedByte(90, Stream, 1);
-  if (FFont.Style & fsItalic) WriteTaggedByte(91, Stream, 1);
-  if (FFont.Style & fsStrikeOut) WriteTaggedByte(92, Stream, 1);
-  if (FFont.Style & fsUnderline) WriteTaggedByte(93, Stream, 1);
+  WriteFontStyleTags(Stream, FFont, 90);
   if (FOutlined) WriteTaggedByte(94, Stream, 1);
   if (FBrushStyle == -1) FBrushStyle = 1;
   WriteTaggedByte(95, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
@@ -376,6 +389,7 @@ void TText::ReadTags(TByteReader& Stream) {
 }
 
 void TText::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  if (ApplyFontStyleTag(FFont, Tag, 90)) return;
   switch (Tag) {
     case 180: FText = Item.Text; break;
     case 181: FFont.Name = Item.Text; break;
@@ -395,10 +409,6 @@ void TText::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
       break;
     }
     case 224: FAngle2 = Item.AsDouble(); break;
-    case 90: SetStyleBit(FFont, fsBold, true); break;
-    case 91: SetStyleBit(FFont, fsItalic, true); break;
-    case 92: SetStyleBit(FFont, fsStrikeOut, true); break;
-    case 93: SetStyleBit(FFont, fsUnderline, true); break;
     case 94: FOutlined = 1; break;
     case 95: FBrushStyle = Item.AsByte(); break;
     case 96: FFont.Charset = Item.AsByte(); break;
@@ -510,10 +520,7 @@ void TTextPanel::WriteRecord(TMemoryStream& Stream) {
   WriteTaggedInt32(21, Stream, FPenColor);
   WriteTaggedDouble(221, Stream, Finite(FHeight));
   WriteTaggedDouble(222, Stream, Finite(FSpacing));
-  if (FFont.Style & fsBold) WriteTaggedByte(100, Stream, 1);
-  if (FFont.Style & fsItalic) WriteTaggedByte(101, Stream, 1);
-  if (FFont.Style & fsStrikeOut) WriteTaggedByte(102, Stream, 1);
-  if (FFont.Style & fsUnderline) WriteTaggedByte(103, Stream, 1);
+  WriteFontStyleTags(Stream, FFont, 100);
   WriteTaggedByte(104, Stream, FAlignment);
   WriteTaggedByte(105, Stream, FFont.Charset);
 }
@@ -525,16 +532,13 @@ void TTextPanel::ReadTags(TByteReader& Stream) {
 
 void TTextPanel::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
   TRectangle::ApplyTag(Tag, Item);
+  if (ApplyFontStyleTag(FFont, Tag, 100)) return;
   switch (Tag) {
     case 21:
       // The record keeps the panel's colour only here: the font takes it too.
       FPenColor = Item.AsInt32();
       FFont.Color = FPenColor;
       break;
-    case 100: SetStyleBit(FFont, fsBold, true); break;
-    case 101: SetStyleBit(FFont, fsItalic, true); break;
-    case 102: SetStyleBit(FFont, fsStrikeOut, true); break;
-    case 103: SetStyleBit(FFont, fsUnderline, true); break;
     case 104: FAlignment = Item.AsByte(); break;
     case 105: FFont.Charset = Item.AsByte(); break;
     case 180: FText = Item.Text; break;

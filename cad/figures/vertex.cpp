@@ -28,6 +28,22 @@ TColor PenColorOf(const TFigure& F, std::uint8_t Greyed) {
   return F.FPenColor;
 }
 
+// The point set and the angle line are polylines in all but their drawing:
+// their edit copy is a lime, unowned copy of their own class.
+template <class T>
+std::unique_ptr<TFigure> PolylineEditCopyAs(T& From) {
+  auto C = ClonePolylineAs<T>(From);
+  C->FLayer = nullptr;
+  C->FDrawing = nullptr;
+  C->FPermanent = 0;
+  C->FPenColor = clLime;
+  C->FPenWidth = 1;
+  C->FPenStyle = 1;
+  C->FActiveIndex = From.FActiveIndex;
+  C->FCenter = From.FCenter;
+  return C;
+}
+
 // Knot grips only; every grip's screen position is still kept for hit tests.
 void DrawKnotGrips(TFigure& F, TDLDrawEngine& Engine, std::uint8_t Greyed) {
   for (TModPoint* G : F.FGrips) {
@@ -237,8 +253,7 @@ std::unique_ptr<TFigure> TPointSetClass::Construct(TLayer* Layer, std::uint8_t P
 }
 
 std::unique_ptr<TFigure> TPointSetClass::CreateRubberBand(double X, double Y) const {
-  const TDoublePoint P = DoublePoint(X, Y);
-  return TPolyline::Create<TPointSet>({P, P}, 1, 1, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
+  return TPolyline::CreateBand<TPointSet>(X, Y);
 }
 
 std::unique_ptr<TFigure> TPointSetClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
@@ -259,18 +274,7 @@ const TFigureClass& TPointSet::Class() {
 
 void TPointSet::Install() { FigureClassList().Register(Class()); }
 
-std::unique_ptr<TFigure> TPointSet::MakeEditCopy() {
-  auto C = ClonePolylineAs<TPointSet>(*this);
-  C->FLayer = nullptr;
-  C->FDrawing = nullptr;
-  C->FPermanent = 0;
-  C->FPenColor = clLime;
-  C->FPenWidth = 1;
-  C->FPenStyle = 1;
-  C->FActiveIndex = FActiveIndex;
-  C->FCenter = FCenter;
-  return C;
-}
+std::unique_ptr<TFigure> TPointSet::MakeEditCopy() { return PolylineEditCopyAs(*this); }
 
 std::unique_ptr<TFigure> TPointSet::CloneFigure() { return ClonePolylineAs<TPointSet>(*this); }
 
@@ -299,8 +303,7 @@ std::unique_ptr<TFigure> TAngleLineClass::Construct(TLayer* Layer, std::uint8_t 
 }
 
 std::unique_ptr<TFigure> TAngleLineClass::CreateRubberBand(double X, double Y) const {
-  const TDoublePoint P = DoublePoint(X, Y);
-  return TPolyline::Create<TAngleLine>({P, P}, 1, 1, clLime, 0, 0, 0, false, nullptr, 0, nullptr);
+  return TPolyline::CreateBand<TAngleLine>(X, Y);
 }
 
 std::unique_ptr<TFigure> TAngleLineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
@@ -334,18 +337,7 @@ bool TAngleLine::RubberBandClick(std::int32_t Step, double X, double Y) {
   return Done || Step == 3;
 }
 
-std::unique_ptr<TFigure> TAngleLine::MakeEditCopy() {
-  auto C = ClonePolylineAs<TAngleLine>(*this);
-  C->FLayer = nullptr;
-  C->FDrawing = nullptr;
-  C->FPermanent = 0;
-  C->FPenColor = clLime;
-  C->FPenWidth = 1;
-  C->FPenStyle = 1;
-  C->FActiveIndex = FActiveIndex;
-  C->FCenter = FCenter;
-  return C;
-}
+std::unique_ptr<TFigure> TAngleLine::MakeEditCopy() { return PolylineEditCopyAs(*this); }
 
 std::unique_ptr<TFigure> TAngleLine::CloneFigure() { return ClonePolylineAs<TAngleLine>(*this); }
 

@@ -122,6 +122,17 @@ std::string EncodeCodePage(const QString& text, int codePage) {
   return out;
 }
 
+QString MissingFromCodePage(const QString& text, int codePage) {
+  QString missing;
+  for (const char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    if (missing.contains(one)) continue;
+    // A character the page holds comes back from its byte unchanged.
+    if (DecodeCodePage(EncodeCodePage(one, codePage), codePage) != one) missing += one;
+  }
+  return missing;
+}
+
 void StringToWideCP(std::string_view Text, int CodePage, QString& Wide) {
   Wide = DecodeCodePage(Text, CodePage);
 }

@@ -30,6 +30,9 @@ int EffectiveCodePage(int codePage);
 QString DecodeCodePage(std::string_view bytes, int codePage = kCodePageWestern);
 // Text to bytes in the code page; characters the page lacks become '?'.
 std::string EncodeCodePage(const QString& text, int codePage = kCodePageWestern);
+// The characters of text the code page lacks, each once, in the order they
+// first appear; empty when the page holds the whole text.
+QString MissingFromCodePage(const QString& text, int codePage);
 
 // The conversions under their CAD names.
 void StringToWideCP(std::string_view Text, int CodePage, QString& Wide);

@@ -10,9 +10,15 @@
 
 #include <cstdint>
 
+#include "platform/system/prompts.h"
+
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace orv {
 
@@ -85,6 +91,36 @@ class TfrmMemo : public QDialog {
   QPlainTextEdit* FMemo;
   QPushButton* FOk;
   QPushButton* FCancel;
+};
+
+// The font dialog of the prompts: a font name, a size in points, the four
+// style flags, a colour of the sixteen basic colours and a character set
+// ("Western" or "Greek"), with a sample in the chosen font. A colour or a
+// character set the lists lack is kept as an item of its own.
+class TFontChoiceDialog : public QDialog {
+ public:
+  explicit TFontChoiceDialog(QWidget* Parent = nullptr);
+
+  void Load(const TFontChoice& Font);
+  TFontChoice Font() const;
+  // Loads Font and shows the dialog modally; on OK Font takes the dialog's
+  // values and the answer is true.
+  bool Execute(TFontChoice& Font);
+
+  QFontComboBox* FontName = nullptr;
+  QSpinBox* FontSize = nullptr;
+  QCheckBox* Bold = nullptr;
+  QCheckBox* Italic = nullptr;
+  QCheckBox* Underline = nullptr;
+  QCheckBox* StrikeOut = nullptr;
+  QComboBox* Color = nullptr;
+  QComboBox* Script = nullptr;
+  QLabel* Sample = nullptr;
+  QPushButton* Ok = nullptr;
+  QPushButton* Cancel = nullptr;
+
+ private:
+  void ShowSample();
 };
 
 }  // namespace orv

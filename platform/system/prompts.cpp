@@ -181,6 +181,11 @@ bool TQtUserPrompts::SaveFileName(const QString& Caption, const QString& Filter,
   return !FileName.isEmpty();
 }
 
+bool TQtUserPrompts::ChooseFont(TFontChoice& Font) {
+  TFontChoiceDialog dialog(DialogParent());
+  return dialog.Execute(Font);
+}
+
 bool TQtUserPrompts::OpenExternal(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
 
 // ---------------------------------------------------------------------------
@@ -277,6 +282,24 @@ bool TScriptedPrompts::OpenDrawingFileName(const QString& Caption, const QString
 bool TScriptedPrompts::SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                                     QString& FileName) {
   return File(TPromptKind::SaveFile, Caption, Filter, FileName, DefaultExt);
+}
+
+bool TScriptedPrompts::ChooseFont(TFontChoice& Font) {
+  TPromptCall call;
+  call.Kind = TPromptKind::Font;
+  call.Initial = Font.Name;
+  call.Font = Font;
+  Answer a;
+  bool ok = false;
+  if (Next(a)) {
+    call.Answered = true;
+    if (a.accept) {
+      Font = a.font;
+      ok = true;
+    }
+  }
+  FCalls.push_back(call);
+  return ok;
 }
 
 bool TScriptedPrompts::OpenExternal(const QUrl& Url) {

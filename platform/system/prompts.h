@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <cstdint>
 
+#include "cad/base/geom/colour_values.h"
+
 namespace orv {
 
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -16,6 +18,20 @@ enum class TMsgResult { Ok, Cancel, Yes, No };
 
 // What kind of text an input prompt asks for (a dialog may validate by it).
 enum class TInputKind { Float, Integer, Line, Memo };
+
+// A font as the font dialog shows and hands it back.
+struct TFontChoice {
+  QString Name = QStringLiteral("Tahoma");
+  int Size = 8;  // points
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  std::uint8_t Charset = 0;  // 0 Western, 161 Greek
+  TColor Color = clBlack;
+
+  friend bool operator==(const TFontChoice&, const TFontChoice&) = default;
+};
 
 class IUserPrompts {
  public:
@@ -39,6 +55,10 @@ class IUserPrompts {
   // without an extension; choosing an existing file asks whether to replace it.
   virtual bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                             QString& FileName) = 0;
+  // The font dialog showing Font; on OK Font holds the chosen name, size,
+  // style, character set and colour and the answer is true. Prompts without
+  // such a dialog choose nothing.
+  virtual bool ChooseFont(TFontChoice& /*Font*/) { return false; }
   // Hands a file or an address to the desktop, which opens it with the
   // application it associates with it (a document in the word processor, a
   // web address in the browser). False when nothing could open it.
@@ -95,6 +115,7 @@ class TQtUserPrompts : public IUserPrompts {
   bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
+  bool ChooseFont(TFontChoice& Font) override;
   bool OpenExternal(const QUrl& Url) override;
 };
 

@@ -12,7 +12,7 @@
 
 namespace orv {
 
-enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, OpenExternal };
+enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal };
 
 struct TPromptCall {
   TPromptKind Kind = TPromptKind::Message;
@@ -24,6 +24,7 @@ struct TPromptCall {
   QString DefaultExt;  // save dialogs
   TMsgButtons Buttons = TMsgButtons::Ok;
   TMsgIcon Icon = TMsgIcon::None;
+  TFontChoice Font;  // the font dialog's font as it opened
   bool Answered = false;
 };
 
@@ -34,6 +35,7 @@ class TScriptedPrompts : public IUserPrompts {
   void AnswerText(const QString& text) { FAnswers.push_back({true, text, TMsgResult::Ok}); }
   void AnswerFile(const QString& fileName) { FAnswers.push_back({true, fileName, TMsgResult::Ok}); }
   void AnswerCancel() { FAnswers.push_back({false, {}, TMsgResult::Cancel}); }
+  void AnswerFont(const TFontChoice& font) { FAnswers.push_back({true, {}, TMsgResult::Ok, font}); }
 
   const std::vector<TPromptCall>& Calls() const { return FCalls; }
   // The addresses handed to the desktop, in order (local files as file: URLs).
@@ -54,6 +56,7 @@ class TScriptedPrompts : public IUserPrompts {
   // An answered name without an extension gets DefaultExt, as the save dialog gives it.
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
+  bool ChooseFont(TFontChoice& Font) override;
   bool OpenExternal(const QUrl& Url) override;
 
  private:
@@ -61,6 +64,7 @@ class TScriptedPrompts : public IUserPrompts {
     bool accept;
     QString text;
     TMsgResult result;
+    TFontChoice font = {};
   };
   bool Next(Answer& a);
   bool File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName,

@@ -404,5 +404,45 @@ TEST_F(FileCommandsTest, TheReferenceProjectIsTheReferenceSlopeAsSaved) {
   EXPECT_LE(bounds.y1, View().WorkHeight());
 }
 
+// "Import dxf": a file chosen in the DXF filter lands in the active layer,
+// selected, and shows on the page.
+class DxfImportWindow : public SectionWindowTest {};
+
+TEST_F(DxfImportWindow, ImportDxfPutsTheFileIntoTheActiveLayer) {
+  const std::int32_t active = View().ActiveLayer();
+  const std::int32_t layers = D().LayerCount();
+  const std::int32_t before = D().FigureCount();
+  FPrompts.AnswerFile(QStringLiteral(ORV_FIXTURES "/dxf/slope_section.dxf"));
+  Action("Importdxf1")->trigger();
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Kind, TPromptKind::OpenFile);
+  EXPECT_TRUE(FPrompts.Calls()[0].Filter.contains(QStringLiteral("*.DXF")));
+  EXPECT_EQ(D().LayerCount(), layers);
+  // Polyline, line, arc, text, and the block's line and circle.
+  ASSERT_EQ(D().FigureCount(), before + 6);
+  for (std::int32_t i = before; i < D().FigureCount(); ++i) {
+    EXPECT_EQ(D().FigureAt(i)->FLayer, D().GetLayer(active)) << i;
+    EXPECT_NE(D().FigureAt(i)->FSelected, 0) << i;
+  }
+  EXPECT_TRUE(D().Modified());
+  // The ground (layer colour 3, green) and the water line (5, blue) on the screen.
+  D().Refresh();
+  const QImage shot = View().Surface()->grab().toImage();
+  int green = 0, blue = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      green += c == QColor(0, 255, 0);
+      blue += c == QColor(0, 0, 255);
+    }
+  EXPECT_GT(green, 100);
+  EXPECT_GT(blue, 100);
+
+  // Cancelling the file chooser imports nothing.
+  FPrompts.AnswerCancel();
+  Action("Importdxf1")->trigger();
+  EXPECT_EQ(D().FigureCount(), before + 6);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -217,7 +217,7 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_TRUE(W().FSoils.empty());
   EXPECT_EQ(W().TextFont.Name, "Tahoma");
   EXPECT_EQ(W().TextFont.Height, -5);  // 4 points at 96 pixels per inch
-  EXPECT_EQ(W().SelectedText, nullptr);
+  EXPECT_TRUE(W().SelectedText.Empty());
 
   // The CAD editor's settings.
   EXPECT_EQ(View().WorkWidth(), 297.0);

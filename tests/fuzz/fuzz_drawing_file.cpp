@@ -1,6 +1,7 @@
 // libFuzzer target: a byte buffer read as a drawing file (a project file),
-// with the program's section classes registered. A file that reads is taken
-// by a document as opening a project does, the section is rebuilt from its
+// with the program's section classes registered. Its figures are inserted
+// into another drawing as one group. A file that reads is taken by a document
+// as opening a project does, the section is rebuilt from its
 // figures, the stored parameters are read, and the document is written again;
 // what was written must read back. Nothing may crash, hang, read out of
 // bounds or allocate by a stored size or count.
@@ -10,6 +11,7 @@
 
 #include "app/section/project_file.h"
 #include "app/section/section_state.h"
+#include "cad/document/block_files.h"
 #include "cad/document/drawing.h"
 #include "platform/system/scripted_prompts.h"
 
@@ -25,8 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)installed;
   prompts.Clear();
 
-  orv::TDrawingFileContent content;
   std::string message;
+  {
+    orv::TDLDrawing target;
+    target.AddLayer("second");
+    orv::InsertDrawingStream(target, 1, orv::ByteSpan(data, size), message);
+  }
+
+  orv::TDrawingFileContent content;
   if (!orv::ReadDrawingFile(orv::ByteSpan(data, size), content, message)) return 0;
 
   orv::TSectionState state;

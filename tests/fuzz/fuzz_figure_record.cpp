@@ -4,8 +4,8 @@
 // registered figure classes (the program's section figures among them) and a
 // small in-memory drawing with a section state. Every figure read is written
 // back, cloned, measured, hit, split, exploded and offset, draws the
-// dimensions its record carries (a dimension read draws itself) on a small
-// picture and rebuilds those it attaches to itself; a ground surface or
+// dimensions its record carries (a dimension or an axes frame read draws
+// itself) on a small picture and rebuilds those it attaches to itself; a ground surface or
 // water line read also rebuilds the section's polygons and its ponded water
 // from its stored points, and a soil profile read is cut to the section's soil
 // region; loads, control points, block lines and centre grids draw
@@ -23,6 +23,7 @@
 #include "app/section/control_point.h"
 #include "app/section/load.h"
 #include "app/section/search_lines.h"
+#include "app/section/axes.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -95,7 +96,7 @@ void Exercise(orv::TFigure& f) {
   f.SplitAt(f.GetPoint(2), pieces);
   f.ExplodeFigure();
   f.MakeOffsetCopy(1.0);
-  if (dynamic_cast<orv::TDimLine*>(&f) || dynamic_cast<orv::TArcDimLine*>(&f)) {
+  if (dynamic_cast<orv::TDimLine*>(&f) || dynamic_cast<orv::TArcDimLine*>(&f) || dynamic_cast<orv::TAxis1*>(&f)) {
     f.DrawFigure(Picture(), 0);
     f.HitTest(1.0, 1.0);
     f.GetBounds(maxX, maxY, minX, minY);

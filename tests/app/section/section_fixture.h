@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/section/axes.h"
 #include "app/section/section_host.h"
 #include "app/section/section_state.h"
 #include "cad/figures/polyline.h"
@@ -55,6 +56,12 @@ class TFakeSectionHost : public ISectionHost {
   }
   bool AskGridProperties(TGridProperties& Values) override { return Answer(GridAnswers, Values, "grid"); }
   void BeforeFigureEdit(TFigure& Figure) override { Edited.push_back(&Figure); }
+  // The axes dialog: refused unless a test answers it.
+  bool EditAxes(TAxesProperties& Properties) override {
+    ++AxesDialogs;
+    AxesShown = Properties;
+    return OnEditAxes && OnEditAxes(Properties);
+  }
 
   std::int32_t Mode = 1000;
   std::string Panel1;
@@ -75,6 +82,9 @@ class TFakeSectionHost : public ISectionHost {
   std::vector<TLoadProperties> ShownLoads;  // what the load dialog was shown
   std::int32_t ShownScale = 0;
   std::vector<TFigure*> Edited;
+  int AxesDialogs = 0;
+  TAxesProperties AxesShown;
+  std::function<bool(TAxesProperties&)> OnEditAxes;
 
  private:
   template <class T>

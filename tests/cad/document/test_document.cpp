@@ -80,11 +80,13 @@ TEST(Document, BuiltInClassesAreRegisteredOnce) {
 TEST(Document, BuiltInClassesInTheirOrder) {
   TDLDrawing doc;
   const std::vector<std::string> order = {
-      "TLine",          "THellical",   "TPolyline",     "TFreeHand",  "TEllipse",       "TArc",
-      "TElpArc",        "TCircle",     "TRectangle",    "TVertex",    "TCircleVertex",  "TText",
-      "TFigureGrp",     "THDimLine",   "TVDimLine",     "TADimLine",  "TCDimLine",      "TArcDimLine",
-      "TUserRectangle", "TUserLine",   "TUserVertex",   "TUserCircle", "TUserArc",
-      "TUserEllipse",   "TUserPolyline", "TTextPanel",  "TPointSet",  "TAngleLine"};
+      "TLine",          "THellical",     "TPolyline",  "TFreeHand",   "TEllipse",           "TArc",
+      "TElpArc",        "TCircle",       "TRectangle", "TVertex",     "TCircleVertex",      "TText",
+      "TFigureGrp",     "TBlock",        "TRotate",    "TMove",       "TDuplicate",         "TDuplicateAsBezier",
+      "TMirror",        "TArrayPol",     "TArrayRect", "THDimLine",   "TVDimLine",          "TADimLine",
+      "TCDimLine",      "TArcDimLine",   "TUserRectangle", "TUserLine", "TUserVertex",      "TUserCircle",
+      "TUserArc",       "TUserEllipse",  "TUserPolyline", "TKnife",   "TTextPanel",         "TPointSet",
+      "TAngleLine",     "TCalibrate"};
   std::vector<std::size_t> at;
   for (const std::string& name : order) {
     const TFigureClass* c = FigureClassList().Find(name);

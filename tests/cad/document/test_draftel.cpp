@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,11 +24,13 @@
 #include <tuple>
 #include <vector>
 
+#include "cad/document/block_files.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
 #include "cad/document/selection.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
+#include "cad/figures/group.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -34,6 +40,7 @@
 #include "cad/figures/vertex.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
+#include "platform/system/system.h"
 
 namespace orv {
 namespace {
@@ -1111,6 +1118,163 @@ TEST(DraftelFrame, HorizontalDimensionShowsItsLabelBetweenItsExtensionLines) {
   EXPECT_GT(Label, 20);
   EXPECT_EQ(ink(A.x() + 3, A.y() + 7, B.x() - 3, A.y() + 60), 0);  // nothing between the extension lines below
   EXPECT_EQ(ink(A.x() + 20, A.y() - 18, Mid - 35, A.y() - 3), 0);   // the label stays in the middle
+}
+
+// ---------------------------------------------------------------------------
+// Modify tools and blocks
+
+TEST(DraftelTools, RotateShowsItsAngleAndTurnsTheSelectionInOneStep) {
+  Editor e;
+  std::string s3;
+  e.cad.OnStatusMessages = [&](void*, const std::string&, const std::string&, const std::string& C,
+                               const std::string&) { s3 = C; };
+  TLine* l = e.AddLine(0, 0, 10, 0);
+  l->SelectFigure();
+  e.D().SetHasSelection();
+  e.cad.SetTool(TDraftel::tkModify, "TRotate");
+  e.Click(0, 0);
+  e.Click(10, 0);
+  e.Move(0, 10);
+  EXPECT_EQ(s3, " <: 90\xB0");
+  ExpectPoint(*l, 2, 10, 0);  // nothing turns before the last click
+  e.Click(0, 10);
+  ExpectPoint(*l, 1, 0, 0);
+  ExpectPoint(*l, 2, 0, 10);
+  EXPECT_EQ(e.D().FigureCount(), 1);  // the tool makes no figure
+  EXPECT_EQ(e.UndoSteps(), 1);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  e.D().Undo();
+  ExpectPoint(*l, 2, 10, 0);
+}
+
+// A block file of two lines 10 long, made in a drawing of its own.
+QString MakeBlockFile(const QTemporaryDir& Dir) {
+  TDLDrawing source;
+  for (double y : {0.0, 4.0})
+    source.AppendFigure(TLine::Create(1, 0, y, 10, y, 0, clBlack, 0, source.GetLayer(0), 1, &source))->SelectFigure();
+  const QString file = Dir.filePath("door.dfb");
+  EXPECT_TRUE(SaveSelectionAsBlock(source, file));
+  return file;
+}
+
+void ExpectCentredAt(const TFigure& F, double X, double Y) {
+  const TDoubleRect r = F.GetBoundsRect();
+  EXPECT_NEAR((r.x1 + r.x2) / 2, X, 1e-9);
+  EXPECT_NEAR((r.y1 + r.y2) / 2, Y, 1e-9);
+}
+
+// The settings of this test program kept in Dir, with "BlockDir" naming Dir;
+// the user's own settings place again afterwards.
+struct TScopedBlockDir {
+  explicit TScopedBlockDir(const QTemporaryDir& Dir) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Dir.filePath("settings"));
+    QSettings set(QSettings::IniFormat, QSettings::UserScope, kSettingsOrganization, kSettingsApplication);
+    set.setValue("Software/Corvantis/Draftel/Settings/BlockDir", Dir.path());
+  }
+  ~TScopedBlockDir() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  }
+};
+
+TEST(DraftelBlocks, TheDialogToolInsertsTheChosenBlockAtTheClickAndOneUndoTakesItOut) {
+  QTemporaryDir dir;
+  const QString file = MakeBlockFile(dir);
+  TScopedBlockDir blockDir(dir);
+  Editor e;
+  TScriptedPrompts prompts;
+  e.D().SetPrompts(&prompts);
+  TLine* other = e.AddLine(80, 80, 90, 90);
+  other->SelectFigure();
+  e.cad.SetTool(TDraftel::tkBlockDialog, "");
+  prompts.AnswerFile(file);
+  e.Click(30, 40);
+  ASSERT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(prompts.Calls()[0].Kind, TPromptKind::OpenFile);
+  EXPECT_EQ(prompts.Calls()[0].Filter, QStringLiteral("Draftel Blocks (*.dfb)|*.DFB"));
+  EXPECT_EQ(prompts.Calls()[0].Initial, dir.path());  // the dialog opens in the block folder
+  ASSERT_EQ(e.D().FigureCount(), 2);
+  auto* b = dynamic_cast<TBlock*>(e.D().FigureAt(1));
+  ASSERT_NE(b, nullptr);
+  ExpectCentredAt(*b, 30, 40);
+  EXPECT_TRUE(b->FSelected);
+  EXPECT_FALSE(other->FSelected);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkBlockDialog);  // the tool stays
+  // A cancelled dialog inserts nothing.
+  prompts.AnswerCancel();
+  e.Click(60, 40);
+  EXPECT_EQ(e.D().FigureCount(), 2);
+
+  e.D().Undo();
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  e.D().Undo();  // nothing older
+  e.D().Redo();
+  e.D().Redo();
+  EXPECT_EQ(e.D().FigureCount(), 2);
+  e.D().SetPrompts(nullptr);
+}
+
+TEST(DraftelBlocks, TheNamedToolInsertsItsFileAtEachClickButNotAtARightClick) {
+  QTemporaryDir dir;
+  const QString file = MakeBlockFile(dir);
+  Editor e;
+  e.cad.SetTool(TDraftel::tkBlockFile, QFile::encodeName(file).toStdString());
+  e.Click(20, 20);
+  e.Click(50, 60, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(e.D().FigureCount(), 2);
+  ExpectCentredAt(*e.D().FigureAt(0), 20, 20);
+  ExpectCentredAt(*e.D().FigureAt(1), 50, 60);
+  EXPECT_FALSE(e.D().FigureAt(0)->FSelected);  // the insertion selects only its block
+  EXPECT_TRUE(e.D().FigureAt(1)->FSelected);
+  EXPECT_EQ(e.UndoSteps(), 2);
+  e.Click(70, 70, Qt::RightButton);
+  EXPECT_EQ(e.D().FigureCount(), 2);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkBlockFile);
+}
+
+TEST(DraftelBlocks, APaletteDropInsertsItsBlockWhileTheMouseCommandsAreOn) {
+  QTemporaryDir dir;
+  const QString file = MakeBlockFile(dir);
+  QWidget palette;
+  palette.setToolTip(file);
+  EXPECT_EQ(BlockDragData(&palette), nullptr);  // not the palette
+  palette.setObjectName("BlockBox");
+  std::unique_ptr<QMimeData> data(BlockDragData(&palette));
+  ASSERT_NE(data, nullptr);
+  QMimeData text;
+  text.setText(file);
+
+  Editor e;
+  auto drag = [&](const QMimeData* Data, QEvent::Type Type) {
+    const QPointF p = e.Px(40, 30);
+    if (Type == QEvent::Drop) {
+      QDropEvent ev(p, Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(e.Surface(), &ev);
+      return ev.isAccepted();
+    }
+    QDragEnterEvent ev(p.toPoint(), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.Surface(), &ev);
+    return ev.isAccepted();
+  };
+  EXPECT_FALSE(drag(&text, QEvent::DragEnter));
+  EXPECT_FALSE(drag(&text, QEvent::Drop));
+  EXPECT_EQ(e.D().FigureCount(), 0);
+
+  e.cad.SetMouseCommands(false);
+  EXPECT_FALSE(drag(data.get(), QEvent::DragEnter));
+  EXPECT_FALSE(drag(data.get(), QEvent::Drop));
+  EXPECT_EQ(e.D().FigureCount(), 0);
+
+  e.cad.SetMouseCommands(true);
+  EXPECT_TRUE(drag(data.get(), QEvent::DragEnter));
+  EXPECT_TRUE(drag(data.get(), QEvent::Drop));
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  ExpectCentredAt(*e.D().FigureAt(0), 40, 30);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  e.D().Undo();
+  EXPECT_EQ(e.D().FigureCount(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,81 @@ TEST(EditSelection, UngroupPutsTheMembersOnTopSelectedAndUndoRestoresTheGroup) {
   DeselectAll(s.d, 0);
   UngroupSelection(s.d);
   EXPECT_EQ(s.d.UndoCursor(), 0);
+}
+
+TEST(EditSelection, TheGroupsUngroupItemIsOneUndoStepThatRegroupsTheCombinedGroup) {
+  Doc s;
+  TLine* a = s.Line(0, 0, 1, 1);
+  TLine* b = s.Line(0, 2, 1, 3);
+  auto* g = static_cast<TFigureGrp*>(GroupSelection(s.d));
+  g->SetCombined(1);
+  const std::int32_t steps = s.d.UndoCursor();
+  std::int32_t tag = 100;
+  g->AddMenuItems(nullptr, tag);
+  g->MenuCommand(101);
+  ASSERT_EQ(s.d.FigureCount(), 2);
+  EXPECT_EQ(s.d.FigureAt(0), a);
+  EXPECT_EQ(s.d.FigureAt(1), b);
+  EXPECT_EQ(a->FPathMember, 0);  // drawn on its own again
+  ASSERT_EQ(s.d.UndoCursor(), steps + 1);
+  EXPECT_EQ(s.d.UndoList().back()->Kind, TUndoKind::ukUngroup);
+  s.d.Undo();
+  ASSERT_EQ(s.d.FigureCount(), 1);
+  EXPECT_EQ(s.d.FigureAt(0), g);
+  ASSERT_EQ(g->FMembers.size(), 2u);
+  EXPECT_EQ(g->FCombined, 1);
+  EXPECT_EQ(a->FPathMember, 1);
+  s.d.Redo();
+  EXPECT_EQ(s.d.FigureCount(), 2);
+  s.d.Undo();
+  s.d.Undo();  // and the grouping
+  EXPECT_EQ(s.d.FigureCount(), 2);
+}
+
+TEST(EditSelection, TheGroupsUngroupItemWithoutUndoDropsTheHistoryAndKeepsTheGroupUntilTheRepaint) {
+  Doc s;
+  s.Line(0, 0, 1, 1);
+  s.Line(0, 2, 1, 3);
+  TFigure* g = GroupSelection(s.d);
+  s.d.SetRecordUndo(false);
+  std::int32_t tag = 0;
+  g->AddMenuItems(nullptr, tag);
+  g->MenuCommand(1);
+  EXPECT_EQ(s.d.FigureCount(), 2);
+  // The grouping's action named the group and its members inside it: it goes.
+  EXPECT_EQ(s.d.UndoCursor(), 0);
+  EXPECT_EQ(s.d.RetiredFigureCount(), 1u);
+  s.d.Refresh();
+  EXPECT_EQ(s.d.RetiredFigureCount(), 0u);
+}
+
+TEST(EditSelection, RotateAndCalibrateAsTheToolsCallThem) {
+  Doc s;
+  TLine* l = s.Line(0, 0, 10, 0);
+  s.Line(20, 0, 30, 0, false);
+  IDrawingServices& services = s.d;
+  services.RotateSelection(DoublePoint(0, 0), std::numbers::pi / 2);
+  EXPECT_NEAR(l->ReadPoint(2).x, 0.0, 1e-12);
+  EXPECT_NEAR(l->ReadPoint(2).y, 10.0, 1e-12);
+  EXPECT_EQ(s.d.FigureAt(1)->ReadPoint(1).x, 20.0);
+  EXPECT_EQ(s.d.UndoCursor(), 1);
+  s.d.Undo();
+  EXPECT_NEAR(l->ReadPoint(2).x, 10.0, 1e-12);
+
+  services.MoveSelection(1, 2);
+  EXPECT_EQ(l->ReadPoint(1).y, 2.0);
+
+  double dist = 0.0;
+  std::uint8_t unit = 9;
+  s.d.AddLayer("second");
+  s.d.OnCalibrateLayer = [&](void*, TLayer* Layer, double D, std::uint8_t U) {
+    EXPECT_EQ(Layer, s.d.GetLayer(s.d.ActiveLayerIndex()));
+    dist = D;
+    unit = U;
+  };
+  services.CalibrateLayer(DoublePoint(0, 0), DoublePoint(3, 4), 2);
+  EXPECT_DOUBLE_EQ(dist, 5.0);
+  EXPECT_EQ(unit, 2);
 }
 
 TEST(EditSelection, GroupRecordHoldsItsMembers) {

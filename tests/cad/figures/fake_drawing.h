@@ -124,6 +124,29 @@ class TFakeDrawing : public IDrawingServices {
         Line->SetEndJoin(f);
     }
   }
+  // The editing tools' commands, recorded with their arguments in order.
+  void MoveSelection(double DX, double DY) override { Call("MoveSelection", {DX, DY}); }
+  void RotateSelection(const TDoublePoint& C, double Angle) override { Call("RotateSelection", {C.x, C.y, Angle}); }
+  void MirrorSelection(const TDoublePoint& A, const TDoublePoint& B, bool Duplicates) override {
+    Call("MirrorSelection", {A.x, A.y, B.x, B.y, Duplicates ? 1.0 : 0.0});
+  }
+  void DuplicateSelection(double DX, double DY) override { Call("DuplicateSelection", {DX, DY}); }
+  void DuplicateAsBezier(double DX, double DY) override { Call("DuplicateAsBezier", {DX, DY}); }
+  void ArrayRectSelection(std::int32_t Columns, std::int32_t Rows, double DX, double DY) override {
+    Call("ArrayRectSelection", {static_cast<double>(Columns), static_cast<double>(Rows), DX, DY});
+  }
+  void ArrayPolarSelection(const TDoublePoint& C, double Step) override {
+    Call("ArrayPolarSelection", {C.x, C.y, Step});
+  }
+  void KnifeCutSelection(const TDoublePoint& A, const TDoublePoint& B) override {
+    Call("KnifeCutSelection", {A.x, A.y, B.x, B.y});
+  }
+  void CalibrateLayer(const TDoublePoint& A, const TDoublePoint& B, std::uint8_t Unit) override {
+    Call("CalibrateLayer", {A.x, A.y, B.x, B.y, static_cast<double>(Unit)});
+  }
+  void UngroupFigure(TFigure* Group) override { Ungrouped.push_back(Group); }
+  TShiftState LastMouseShift() const override { return MouseShift; }
+  void ClearUndo() override { ++UndoCleared; }
   THostContext* HostContext() const override { return Context; }
   void DoFigureModify(TFigure* F) override { Modified.push_back(F); }
   void DoFigureEdit(TFigure* F) override { Edited.push_back(F); }
@@ -137,6 +160,16 @@ class TFakeDrawing : public IDrawingServices {
     LoadedBytes.assign(S.Bytes().begin() + static_cast<std::ptrdiff_t>(S.Position()), S.Bytes().end());
   }
 
+  struct TToolCall {
+    std::string Name;
+    std::vector<double> Args;
+  };
+  void Call(const std::string& Name, std::vector<double> Args) { ToolCalls.push_back({Name, std::move(Args)}); }
+
+  std::vector<TToolCall> ToolCalls;
+  std::vector<TFigure*> Ungrouped;
+  TShiftState MouseShift = 0;
+  int UndoCleared = 0;
   std::vector<std::unique_ptr<TLayer>> Layers;
   std::vector<std::unique_ptr<TFigure>> Figures;
   std::vector<std::unique_ptr<TFigure>> Retired;

@@ -20,6 +20,7 @@
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "tests/cad/figures/fake_drawing.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -29,16 +30,7 @@ namespace {
 using test::ExpectPoint;
 constexpr double kPi = std::numbers::pi;
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TEllipse::Install();
-    TArc::Install();
-    TElpArc::Install();
-    TCircle::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TEllipse, TArc, TElpArc, TCircle> kInstalled;
 
 std::unique_ptr<TArc> Arc(double X, double Y, double R, double S, double E, IDrawingServices* D = nullptr,
                           TArcStyle Style = TArcStyle::asOpen, std::int32_t Brush = 1) {
@@ -256,6 +248,26 @@ TEST(ElpArc, MirrorsRunBetweenTheMirroredEndsTheOtherWay) {
   EXPECT_NEAR(A->FStartAngle, S, 1e-3);
   EXPECT_NEAR(A->FEndAngle, E, 1e-3);
   EXPECT_NEAR(std::remainder(A->FAngle2 - R - 0.4, 2 * kPi), 0.0, 1e-9);
+}
+
+TEST(ElpArc, ScalingMeasuresTheRadiiAlongTheTurnedAxesAndTakesTheAnglesAgain) {
+  test::TFakeDrawing D;
+  // The first axis is vertical: the arc runs from (0, 10) to (-5, 0).
+  auto A = ElpArc(0, 0, 10, 5, 0.0, kPi / 2, kPi / 2, &D);
+  DrawIn(D, *A);
+  ExpectPoint(A->ReadPoint(2), 0, 10, 1e-3);
+  ExpectPoint(A->ReadPoint(3), -5, 0, 1e-3);
+  A->ScaleAbout(DoublePoint(0, 0), 2, 3);
+  EXPECT_NEAR(A->FRadiusX, 30, 1e-9);
+  EXPECT_NEAR(A->FRadiusY, 10, 1e-9);
+  EXPECT_EQ(A->FStartAngle, 0.0);  // unset until the next drawing
+  EXPECT_EQ(A->FEndAngle, 0.0);
+  DrawIn(D, *A);
+  EXPECT_NEAR(std::remainder(A->FAngle2 - kPi / 2, 2 * kPi), 0.0, 1e-9);
+  EXPECT_NEAR(std::remainder(A->FStartAngle, 2 * kPi), 0.0, 1e-6);
+  EXPECT_NEAR(std::remainder(A->FEndAngle - kPi / 2, 2 * kPi), 0.0, 1e-6);
+  ExpectPoint(A->ReadPoint(2), 0, 30, 1e-3);
+  ExpectPoint(A->ReadPoint(3), -10, 0, 1e-3);
 }
 
 TEST(Arc, SplitsAndCrossings) {

@@ -26,6 +26,7 @@
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 
 namespace orv {
@@ -34,20 +35,8 @@ namespace {
 using test::ExpectPoint;
 constexpr double kPi = std::numbers::pi;
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TRectangle::Install();
-    TCircle::Install();
-    TArc::Install();
-    THDimLine::Install();
-    TVDimLine::Install();
-    TADimLine::Install();
-    TCDimLine::Install();
-    TArcDimLine::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TRectangle, TCircle, TArc, THDimLine, TVDimLine, TADimLine, TCDimLine,
+                              TArcDimLine> kInstalled;
 
 // A drawing with a map scale and a ruler system of its own, and prompts a test scripts.
 class TDimDrawing : public test::TFakeDrawing {

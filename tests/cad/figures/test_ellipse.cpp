@@ -22,6 +22,7 @@
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -31,16 +32,7 @@ namespace {
 using test::ExpectPoint;
 constexpr double kPi = std::numbers::pi;
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TEllipse::Install();
-    TArc::Install();
-    TElpArc::Install();
-    TCircle::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TEllipse, TArc, TElpArc, TCircle> kInstalled;
 
 std::unique_ptr<TEllipse> Ellipse(double RX, double RY, double Angle = 0.0, std::int32_t BrushStyle = 1,
                                   IDrawingServices* D = nullptr) {
@@ -147,13 +139,7 @@ TEST(Ellipse, GripsOfEllipsesAndCircles) {
   }
 }
 
-// Drags grip Index of F to (X, Y) the way the editor does and applies it.
-void Drag(TFigure& F, std::int32_t Index, double X, double Y) {
-  auto Copy = F.MakeEditCopy();
-  TModPoint Grip(&F, gkShapePoint, 0, clBlue, 3.0, 0, 0, Index, 0);
-  F.GripDragPreview(nullptr, &Grip, Copy.get(), X, Y, 0);
-  F.GripDragDone(nullptr, &Grip, Copy.get(), X, Y, 0);
-}
+void Drag(TFigure& F, std::int32_t Index, double X, double Y) { test::DragGrip(F, gkShapePoint, Index, X, Y); }
 
 TEST(Ellipse, GreenGripTurnsTheAxisAwayFromThePointer) {
   test::TViewDrawing V;

@@ -14,6 +14,7 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "tests/cad/figures/fake_drawing.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -22,14 +23,7 @@ namespace {
 
 using test::ExpectPoint;
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TFreeHand::Install();
-    THellical::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TFreeHand, THellical> kInstalled;
 
 std::unique_ptr<TFreeHand> Trace(const std::vector<std::pair<double, double>>& Moves) {
   auto Band = TFreeHand::Class().CreateRubberBand(0, 0);

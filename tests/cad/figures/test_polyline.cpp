@@ -9,6 +9,7 @@
 #include "cad/base/records/tagged.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "view_drawing.h"
 
 #include <QGuiApplication>
@@ -23,10 +24,7 @@ namespace {
 
 using FakeDrawing = test::TViewDrawing;
 
-struct Installed {
-  Installed() { TPolyline::Install(); }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline> kInstalled;
 
 std::unique_ptr<TPolyline> Make(const TDoublePointArr& Pts, bool Closed, IDrawingServices* D = nullptr,
                                 std::int32_t BrushStyle = 1, TColor Brush = clWhite) {

@@ -6,6 +6,8 @@
 #include "cad/base/records/tagged.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "tests/cad/figures/installed_figures.h"
+#include "tests/cad/figures/test_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +17,15 @@
 namespace orv {
 namespace {
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TRectangle::Install();
-  }
-};
-const Installed kInstalled;
+using test::ExpectPoint;
+
+const test::TInstalledFigures<TPolyline, TRectangle> kInstalled;
 
 std::unique_ptr<TRectangle> Box(double X1, double Y1, double X2, double Y2, std::int32_t BrushStyle = 1) {
   return TRectangle::Create(1, X1, Y1, X2, Y2, 0, clBlack, BrushStyle, clWhite, nullptr, 1, nullptr);
 }
 
-void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 1e-9) {
-  EXPECT_NEAR(P.x, X, Tol);
-  EXPECT_NEAR(P.y, Y, Tol);
-}
-
-// Drags grip Index of R to (X, Y) the way the editor does and applies it.
-void Drag(TRectangle& R, std::int32_t Index, double X, double Y) {
-  auto Copy = R.MakeEditCopy();
-  TModPoint Grip(&R, gkBoxPoint, 0, clBlue, 3.0, 0, 0, Index, 0);
-  R.GripDragPreview(nullptr, &Grip, Copy.get(), X, Y, 0);
-  R.GripDragDone(nullptr, &Grip, Copy.get(), X, Y, 0);
-}
+void Drag(TRectangle& R, std::int32_t Index, double X, double Y) { test::DragGrip(R, gkBoxPoint, Index, X, Y); }
 
 TEST(Rectangle, CornersKeepTheirOrderAndEightGrips) {
   auto R = Box(10, 20, 0, 0);

@@ -72,4 +72,13 @@ inline void ExpectPoint(const TDoublePoint& P, double X, double Y, double Tol = 
   EXPECT_NEAR(P.y, Y, Tol);
 }
 
+// Drags F's grip of Kind and Index to (X, Y) the way the editor does (a
+// preview on an edit copy, then the drop) and applies it.
+inline void DragGrip(TFigure& F, std::uint8_t Kind, std::int32_t Index, double X, double Y) {
+  auto Copy = F.MakeEditCopy();
+  TModPoint Grip(&F, Kind, 0, clBlue, 3.0, 0, 0, Index, 0);
+  F.GripDragPreview(nullptr, &Grip, Copy.get(), X, Y, 0);
+  F.GripDragDone(nullptr, &Grip, Copy.get(), X, Y, 0);
+}
+
 }  // namespace orv::test

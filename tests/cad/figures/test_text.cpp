@@ -24,6 +24,7 @@
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -33,16 +34,7 @@ namespace {
 using test::ExpectPoint;
 constexpr double kPi = std::numbers::pi;
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TRectangle::Install();
-    TFigureGrp::Install();
-    TText::Install();
-    TTextPanel::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TRectangle, TFigureGrp, TText, TTextPanel> kInstalled;
 
 std::unique_ptr<TText> MakeText(const std::string& S, double X, double Y, double Height, IDrawingServices* D,
                                 TColor Colour = clBlack) {

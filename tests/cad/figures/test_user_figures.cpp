@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cad/figures/layer.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -22,21 +23,9 @@ namespace {
 using test::ExpectPoint;
 constexpr double kPi = std::numbers::pi;
 
-struct Installed {
-  Installed() {
-    TRectangle::Install();
-    TPolyline::Install();
-    TEllipse::Install();
-    TArc::Install();
-    TCircle::Install();
-    TVertex::Install();
-    for (const TFigureClass* C :
-         {&TUserLine::Class(), &TUserPolyline::Class(), &TUserRectangle::Class(), &TUserVertex::Class(),
-          &TUserCircle::Class(), &TUserArc::Class(), &TUserEllipse::Class()})
-      FigureClassList().Register(*C);
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TRectangle, TPolyline, TEllipse, TArc, TCircle, TVertex, TUserLine, TUserPolyline,
+                              TUserRectangle, TUserVertex, TUserCircle, TUserArc, TUserEllipse>
+    kInstalled;
 
 // A drawing whose host may take over the user figures, and the tool key it lends them.
 class THostDrawing : public test::TViewDrawing {

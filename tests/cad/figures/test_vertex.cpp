@@ -14,6 +14,7 @@
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "tests/cad/figures/fake_drawing.h"
+#include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -22,16 +23,7 @@ namespace {
 
 using test::ExpectPoint;
 
-struct Installed {
-  Installed() {
-    TPolyline::Install();
-    TVertex::Install();
-    TCircleVertex::Install();
-    TPointSet::Install();
-    TAngleLine::Install();
-  }
-};
-const Installed kInstalled;
+const test::TInstalledFigures<TPolyline, TVertex, TCircleVertex, TPointSet, TAngleLine> kInstalled;
 
 // Pixels of a square of the view's picture (half side R around a world point) that Is accepts.
 int CountAround(test::TViewDrawing& V, double X, double Y, int R, const std::function<bool(const QColor&)>& Is) {

@@ -55,6 +55,26 @@ TEST(CodePage, GreekTextAndMissingCharacters) {
   EXPECT_TRUE(empty.isEmpty());
 }
 
+// What a page cannot hold is named, each character once, in the order typed;
+// a "?" typed is no missing character, and neither is what the page holds.
+TEST(CodePage, MissingCharactersAreNamedOnce) {
+  const struct {
+    const char* Text;  // UTF-8
+    int Page;
+    const char* Missing;
+  } cases[] = {
+      {"Slope 1:2 ?", 1252, ""},
+      {"\u03B1 = 30\u00B0", 1252, "\u03B1"},
+      {"\u03B1 = 30\u00B0", 1253, ""},
+      {"\u03B2\u03B1\u03B2 \u00E9", 1252, "\u03B2\u03B1"},
+      {"\u00E9\u4E2D\u00E9\u4E2D", 1253, "\u00E9\u4E2D"},
+      {"\U0001F600x", 1253, "\U0001F600"},
+      {"", 1252, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MissingFromCodePage(QString::fromUtf8(c.Text), c.Page), QString::fromUtf8(c.Missing)) << c.Text;
+}
+
 TEST(CodePage, CharsetsAndLanguages) {
   EXPECT_EQ(CodePageOfCharset(kGreekCharset), 1253);
   EXPECT_EQ(CodePageOfCharset(kAnsiCharset), 1252);

@@ -1,8 +1,11 @@
 // The number and memo prompt dialogs, driven by keys as a user would.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -143,6 +146,42 @@ TEST(InputDialogs, TheQtPromptsAskNumbersAndMemosWithThem) {
       },
       [&] { return InputMemo(qt, "Text", "Lines:", memo); });
   EXPECT_EQ(seen, "frmMemo");
+}
+
+// The font dialog hands back the font it was loaded with, a colour or a
+// character set outside its lists included, and what the user changes.
+TEST(InputDialogs, TheFontDialogKeepsAndReturnsEveryPartOfTheFont) {
+  test::EnsureGuiApp();
+  TFontChoiceDialog dialog;
+  TFontChoice custom;
+  custom.Name = "No Such Font";
+  custom.Size = 14;
+  custom.Italic = true;
+  custom.StrikeOut = true;
+  custom.Charset = 204;
+  custom.Color = 0x123456;
+  dialog.Load(custom);
+  EXPECT_EQ(dialog.Font(), custom);
+
+  TFontChoice font;
+  const bool ok = WhileShown<bool>(
+      [&] {
+        dialog.Bold->setChecked(true);
+        dialog.FontSize->setValue(9);
+        dialog.Script->setCurrentIndex(dialog.Script->findText("Greek"));
+        dialog.Color->setCurrentIndex(dialog.Color->findText("Red"));
+        dialog.Ok->click();
+      },
+      [&] { return dialog.Execute(font); });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(font.Name, "Tahoma");
+  EXPECT_EQ(font.Size, 9);
+  EXPECT_TRUE(font.Bold);
+  EXPECT_EQ(font.Charset, 161);
+  EXPECT_EQ(font.Color, 0x0000FF);
+  TFontChoice kept = font;
+  EXPECT_FALSE(WhileShown<bool>([&] { dialog.Cancel->click(); }, [&] { return dialog.Execute(kept); }));
+  EXPECT_EQ(kept, font);
 }
 
 }  // namespace

@@ -132,6 +132,31 @@ TEST(Prompts, SaveDialogsAddTheDefaultExtension) {
   EXPECT_EQ(fake.Calls().back().Kind, TPromptKind::OpenDrawingFile);
 }
 
+// The font dialog is recorded with the font it opened with; an answer gives
+// the whole font, Cancel leaves it as it was.
+TEST(Prompts, FontChoicesAreRecordedAndAnswered) {
+  TScriptedPrompts fake;
+  TFontChoice chosen;
+  chosen.Name = "Arial";
+  chosen.Size = 12;
+  chosen.Bold = true;
+  chosen.Charset = 161;
+  chosen.Color = 0x0000FF;
+  fake.AnswerFont(chosen);
+  fake.AnswerCancel();
+  TFontChoice font;
+  font.Size = 4;
+  EXPECT_TRUE(fake.ChooseFont(font));
+  EXPECT_EQ(font, chosen);
+  EXPECT_EQ(fake.Calls().back().Kind, TPromptKind::Font);
+  EXPECT_EQ(fake.Calls().back().Font.Size, 4);
+  EXPECT_FALSE(fake.ChooseFont(font));
+  EXPECT_EQ(font, chosen);
+  EXPECT_EQ(fake.UnansweredCount(), 0);
+  EXPECT_FALSE(fake.ChooseFont(font));
+  EXPECT_EQ(fake.UnansweredCount(), 1);
+}
+
 TEST(Prompts, FileFilterConversion) {
   EXPECT_EQ(QtFileFilter("Orvale files|*.orv"), "Orvale files (*.orv)");
   EXPECT_EQ(QtFileFilter("Pictures|*.bmp;*.jpg|All|*.*"), "Pictures (*.bmp *.jpg);;All (*.*)");

@@ -1,0 +1,110 @@
+#include "app/section/dimensions.h"
+
+#include <cmath>
+
+#include "app/section/section_kinds.h"
+#include "app/section/section_state.h"
+#include "cad/base/geom/number_text.h"
+#include "cad/figures/drawing_services.h"
+
+namespace orv {
+
+namespace {
+
+// The class operations of the section dimensions: the figure model's
+// dimension band and figure, then the kind tag and the tool's settings.
+template <class F>
+class TSectionDimClass : public TFigureClassFor<F, TMeasuringDimClass> {
+ public:
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    std::unique_ptr<TFigure> figure = TMeasuringDimClass::CreateFromRubberBand(Drawing, Layer, RubberBand);
+    if (!figure) return nullptr;
+    figure->FCaption = kKindDimension;
+    ApplyDimensionSettings(*figure, DimensionSettingsOf(Drawing));
+    return figure;
+  }
+};
+
+void TakeToolFont(TDimLine& Dimension) {
+  const TDimensionSettings settings = DimensionSettingsOf(Dimension.FDrawing);
+  // The label is the figure's own text, written at each painting.
+  Dimension.FAutoLabel = 0;
+  Dimension.FFontName = settings.FontName;
+  Dimension.FFontSize = settings.FontHeight;
+}
+
+void WriteLabel(TDimLine& Dimension) {
+  const std::int32_t scale = Dimension.FDrawing ? Dimension.FDrawing->MapScale() : Dimension.FScale;
+  std::string label = DimensionLabel(Dimension.MeasuredDistance(), scale);
+  if (label == Dimension.FLabel) return;
+  Dimension.FLabel = std::move(label);
+  // The label's box changes with its text.
+  Dimension.FreeRegion();
+  Dimension.FBoundsStale = 1;
+}
+
+}  // namespace
+
+std::string DimensionLabel(double Distance, std::int32_t MapScale) {
+  const double metres = Distance * MapScale / 1000.0;
+  return " " + FormatFixed(std::isfinite(metres) ? metres : 0.0, 15, 2) + " m ";
+}
+
+TDimensionSettings DimensionSettingsOf(const IDrawingServices* Drawing) {
+  const TSectionState* state = SectionStateOf(Drawing);
+  return state ? state->DimensionTool : TDimensionSettings{};
+}
+
+bool ApplyDimensionSettings(TFigure& Figure, const TDimensionSettings& Settings) {
+  const bool horizontal = dynamic_cast<TMyDimH*>(&Figure) != nullptr;
+  if (!horizontal && !dynamic_cast<TMyDim*>(&Figure)) return false;
+  auto& d = static_cast<TDimLine&>(Figure);
+  d.FFontName = Settings.FontName;
+  d.FFontSize = Settings.FontHeight;
+  d.FBold = Settings.Bold ? 1 : 0;
+  d.FItalic = Settings.Italic ? 1 : 0;
+  if (Settings.TextPosition >= 0 && Settings.TextPosition <= 2)
+    d.FTextPosition = static_cast<std::uint8_t>(Settings.TextPosition);
+  if (const std::int32_t end = ArrowStyleValue(Settings.ArrowStyle); end >= 0)
+    d.FEndType = static_cast<std::uint8_t>(end);
+  if (const std::int32_t labeling = LabelPositionValue(Settings.LabelPosition, horizontal); labeling >= 0)
+    d.FLabeling = static_cast<std::uint8_t>(labeling);
+  d.FreeRegion();
+  d.FBoundsStale = 1;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+const TFigureClass& TMyDimH::Class() {
+  static const TSectionDimClass<TMyDimH> c;
+  return c;
+}
+
+void TMyDimH::InitDefaults() {
+  THDimLine::InitDefaults();
+  TakeToolFont(*this);
+}
+
+void TMyDimH::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
+  WriteLabel(*this);
+  THDimLine::DrawFigure(Engine, Greyed);
+}
+
+const TFigureClass& TMyDim::Class() {
+  static const TSectionDimClass<TMyDim> c;
+  return c;
+}
+
+void TMyDim::InitDefaults() {
+  TVDimLine::InitDefaults();
+  TakeToolFont(*this);
+}
+
+void TMyDim::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
+  WriteLabel(*this);
+  TVDimLine::DrawFigure(Engine, Greyed);
+}
+
+}  // namespace orv

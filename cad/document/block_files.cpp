@@ -1,0 +1,304 @@
+#include "cad/document/block_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "cad/document/drawing.h"
+#include "cad/document/drawing_file.h"
+#include "cad/document/edit_selection.h"
+#include "cad/document/selection.h"
+#include "cad/figures/group.h"
+#include "cad/figures/layer.h"
+#include "platform/system/codepage.h"
+#include "platform/system/prompts.h"
+#include "platform/system/system.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kBlockSignature[] = "TBlock";
+constexpr std::size_t kBlockSignatureSize = sizeof kBlockSignature - 1;
+
+void ShowError(TDLDrawing& Drawing, const QString& Text) {
+  Drawing.Prompts().Message(QStringLiteral("Error"), Text, TMsgButtons::Ok, TMsgIcon::Error);
+}
+
+QString Quoted(const QString& FileName) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(FileName)); }
+
+// The whole file, at most Limit bytes; false with the reason otherwise.
+bool ReadWholeFile(const QString& FileName, std::size_t Limit, QByteArray& Bytes, QString& Reason) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Reason = file.errorString();
+    return false;
+  }
+  if (file.size() < 0 || static_cast<std::uint64_t>(file.size()) > Limit) {
+    Reason = QStringLiteral("it is larger than %1 MiB").arg(Limit / (1024 * 1024));
+    return false;
+  }
+  Bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    Reason = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+ByteSpan SpanOf(const QByteArray& Bytes) {
+  return ByteSpan(reinterpret_cast<const std::uint8_t*>(Bytes.constData()), static_cast<std::size_t>(Bytes.size()));
+}
+
+std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
+  std::vector<TFigure*> list;
+  for (const auto& f : Drawing.Figures())
+    if (f->FSelected) list.push_back(f.get());
+  return list;
+}
+
+// Every group of the record held all the member records it counts.
+bool GroupsComplete(const TFigureGrp& Group) {
+  if (!Group.RecordComplete()) return false;
+  for (const auto& m : Group.FMembers)
+    if (const auto* g = dynamic_cast<const TFigureGrp*>(m.get()); g && !GroupsComplete(*g)) return false;
+  return true;
+}
+
+// The bounds and their extent are finite: a block wider than the largest
+// double cannot be centred or rescaled.
+bool BoundsFinite(const TFigure& Figure) {
+  const TDoubleRect b = Figure.GetBoundsRect();
+  return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2) &&
+         std::isfinite(b.x2 - b.x1) && std::isfinite(b.y2 - b.y1);
+}
+
+// A figure read into another document comes to this one: it reaches this
+// drawing from now on, and takes this drawing's layer of the same index, or
+// the target layer when this drawing has none such. So do the figures it holds.
+void Adopt(TFigure& Figure, const TDLDrawing& From, TDLDrawing& To, TLayer* Target) {
+  const std::int32_t index = Figure.FLayer ? From.IndexOfLayer(Figure.FLayer) : -1;
+  TLayer* layer = index >= 0 ? To.GetLayer(index) : nullptr;
+  Figure.FLayer = layer ? layer : Target;
+  Figure.FDrawing = &To;
+  for (auto& a : Figure.FAttached) Adopt(*a, From, To, Target);
+  if (auto* group = dynamic_cast<TFigureGrp*>(&Figure))
+    for (auto& m : group->FMembers) Adopt(*m, From, To, Target);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The block folder
+
+QString BlockFolder() {
+  QString folder;
+  if (ReadSetting(QStringLiteral("BlockDir"), folder) && !folder.trimmed().isEmpty()) return folder;
+  folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("blocks"));
+  QDir().mkpath(folder);
+  return folder;
+}
+
+QString BlockFilePath(const QString& Name) {
+  if (QDir::isAbsolutePath(Name)) return Name;
+  return QDir(BlockFolder()).filePath(Name);
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool SaveSelectionAsBlock(TDLDrawing& Drawing, const QString& FileName) {
+  std::vector<TFigure*> selected = SelectedFigures(Drawing);
+  if (selected.size() > 1) {
+    GroupSelection(Drawing);
+    selected = SelectedFigures(Drawing);
+  }
+  if (selected.empty()) return false;
+  TFigure* source = selected.front();
+
+  Drawing.RegisterFigureClass(TBlock::Class());
+  std::unique_ptr<TBlock> block = TBlock::Create(nullptr, &Drawing);
+  std::vector<TFigure*> members;
+  if (auto* group = dynamic_cast<TFigureGrp*>(source)) {
+    for (auto& m : group->FMembers) members.push_back(m.get());
+    block->FCombined = group->FCombined;
+  } else {
+    members.push_back(source);
+  }
+  // The whole base name: "door.dfb" and "door.v2.dfb" name "door" and "door.v2".
+  block->FBlockName = EncodeCodePage(QFileInfo(FileName).completeBaseName());
+  TMemoryStream record;
+  block->WriteRecordWith(record, members);
+
+  QString error;
+  if (!WriteFileAtomically(FileName, record.View(), error)) {
+    ShowError(Drawing, QStringLiteral("The block file %1 could not be written: %2").arg(Quoted(FileName), error));
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Inserting blocks
+
+TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, double X, double Y,
+                          bool* Damaged) {
+  if (Damaged) *Damaged = false;
+  if (LayerIndex < 0 || LayerIndex >= Drawing.LayerCount()) LayerIndex = 0;
+  TLayer* target = Drawing.GetLayer(LayerIndex);
+  Drawing.RegisterFigureClass(TBlock::Class());
+
+  // Read and judged aside: nothing of the drawing changes for a damaged block.
+  std::unique_ptr<TFigure> read = ReadFigureRecord(Bytes, target, 1, &Drawing);
+  auto* block = dynamic_cast<TBlock*>(read.get());
+  bool sound = block && block->BlockRecordComplete() && GroupsComplete(*block) && !block->FMembers.empty();
+  if (sound) {
+    // Into this drawing's axis corners: mirrored within the page for each corner that differs.
+    block->ApplyAxisZero(block->FVerticalZero, block->FHorizontalZero);
+    sound = BoundsFinite(*block);
+  }
+  if (!sound) {
+    if (Damaged) *Damaged = true;
+    return nullptr;
+  }
+
+  if (X == -1.0 && Y == -1.0) {
+    X = Drawing.WorkWidth() / 2.0;
+    Y = Drawing.WorkHeight() / 2.0;
+  }
+  double MaxX = 0, MaxY = 0, MinX = 0, MinY = 0;
+  block->GetBounds(MaxX, MaxY, MinX, MinY);
+  block->MoveBy(X - (MinX + MaxX) / 2.0, Y - (MaxY + MinY) / 2.0);
+
+  // A map scale below 1 is no scale: such a block is taken as it is. The
+  // block is rescaled before it joins the drawing, so that a factor that
+  // carries its points past the largest double leaves the drawing untouched.
+  const std::int32_t blockScale = block->FMapScale;
+  const std::int32_t drawingScale = Drawing.MapScale();
+  if (blockScale >= 1 && drawingScale >= 1 && blockScale != drawingScale) {
+    bool rescale = false;
+    switch (Drawing.RescaleToMap()) {
+      case TMapRescale::rsAlways: rescale = true; break;
+      case TMapRescale::rsAskUser:
+        rescale = Drawing.Prompts().Message(QStringLiteral("Confirm"), QString::fromLatin1(kBlockRescaleQuestion),
+                                            TMsgButtons::YesNo, TMsgIcon::Question) == TMsgResult::Yes;
+        break;
+      case TMapRescale::rsNever: break;
+    }
+    if (rescale) {
+      const double k = static_cast<double>(blockScale) / static_cast<double>(drawingScale);
+      block->ScaleAbout(block->ReadPoint(1), k, k);
+      if (!BoundsFinite(*block)) {
+        if (Damaged) *Damaged = true;
+        return nullptr;
+      }
+    }
+  }
+
+  DeselectAll(Drawing, 0);
+  auto* inserted = static_cast<TBlock*>(Drawing.AppendFigure(std::move(read)));
+  inserted->FName = inserted->FBlockName + std::to_string(inserted->FHandle);
+  inserted->SelectFigure();
+  inserted->FKeepRatio = 1;
+  Drawing.SetHasSelection();
+
+  // Members that all came from one layer go on the target layer; members of
+  // several layers keep theirs.
+  const TLayer* first = inserted->FMembers.front()->FLayer;
+  const bool oneLayer = std::all_of(inserted->FMembers.begin(), inserted->FMembers.end(),
+                                    [first](const std::unique_ptr<TFigure>& m) { return m->FLayer == first; });
+  if (oneLayer)
+    for (auto& m : inserted->FMembers) m->FLayer = target;
+
+  if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
+  Drawing.RecordInsertUndo(inserted, 0);
+  Drawing.SetModified(true);
+  return inserted;
+}
+
+TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName, double X, double Y) {
+  TBlock* block = nullptr;
+  QByteArray bytes;
+  QString reason;
+  if (!ReadWholeFile(FileName, kMaxBlockFileSize, bytes, reason)) {
+    ShowError(Drawing, QStringLiteral("The block file %1 cannot be read: %2").arg(Quoted(FileName), reason));
+  } else if (static_cast<std::size_t>(bytes.size()) >= kBlockSignatureSize &&
+             std::memcmp(bytes.constData(), kBlockSignature, kBlockSignatureSize) == 0) {
+    bool damaged = false;
+    block = InsertBlockStream(Drawing, LayerIndex, SpanOf(bytes), X, Y, &damaged);
+    if (damaged) ShowError(Drawing, QStringLiteral("The block file %1 is damaged.").arg(Quoted(FileName)));
+  }
+  Drawing.SetModified(true);
+  Drawing.Refresh();
+  return block;
+}
+
+// ---------------------------------------------------------------------------
+// Inserting drawings
+
+TFigureGrp* InsertDrawingStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, std::string& Message) {
+  Message.clear();
+  TDrawingFileContent content;
+  if (!ReadDrawingFile(Bytes, content, Message)) return nullptr;
+  if (!content.HasFigures || !content.Document) return nullptr;
+  if (LayerIndex < 0 || LayerIndex >= Drawing.LayerCount()) LayerIndex = 0;
+  TLayer* target = Drawing.GetLayer(LayerIndex);
+
+  TDLDrawing& source = *content.Document;
+  std::vector<std::unique_ptr<TFigure>> figures;
+  while (!source.Figures().empty()) figures.push_back(source.ExtractFigure(source.Figures().back().get()));
+  std::reverse(figures.begin(), figures.end());
+
+  std::unique_ptr<TFigureGrp> group = TFigureGrp::Create(target, &Drawing);
+  for (auto& f : figures) {
+    Adopt(*f, source, Drawing, target);
+    group->AddMember(std::move(f));
+  }
+  group->UpdateCorners();
+  TFigure* inserted = Drawing.AppendFigure(std::move(group));
+  if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irRead);
+  Drawing.SetModified(true);
+  return static_cast<TFigureGrp*>(inserted);
+}
+
+TFigureGrp* InsertDrawingFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName) {
+  QByteArray bytes;
+  QString reason;
+  if (!ReadWholeFile(FileName, std::numeric_limits<std::size_t>::max(), bytes, reason)) {
+    ShowError(Drawing, QStringLiteral("The drawing file %1 cannot be read: %2").arg(Quoted(FileName), reason));
+    return nullptr;
+  }
+  std::string message;
+  TFigureGrp* group = InsertDrawingStream(Drawing, LayerIndex, SpanOf(bytes), message);
+  if (!message.empty()) ShowError(Drawing, DecodeCodePage(message));
+  Drawing.Refresh();
+  return group;
+}
+
+// ---------------------------------------------------------------------------
+// Palette drags
+
+QMimeData* BlockDragData(const QWidget* Source) {
+  if (!Source || Source->objectName() != QLatin1String("BlockBox")) return nullptr;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kBlockPathMimeType), Source->toolTip().toUtf8());
+  return data;
+}
+
+QString BlockPathOf(const QMimeData* Data) {
+  const QString type = QString::fromLatin1(kBlockPathMimeType);
+  if (!Data || !Data->hasFormat(type)) return {};
+  return QString::fromUtf8(Data->data(type));
+}
+
+}  // namespace orv

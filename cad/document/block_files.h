@@ -1,0 +1,86 @@
+// Block files and drawing insertion.
+//
+// A block file ("dfb") holds exactly one TBlock record: a named group that
+// remembers the map scale and the axis corners of the drawing it was made in.
+// The drawing writes its selection as a block file and inserts block files
+// centred at a point, rescaled when they were drawn at another map scale. A
+// second operation inserts every figure of another drawing file as one group.
+//
+// Reading never changes the drawing until the whole file has been read and
+// found sound: a damaged file inserts nothing, keeps the selection and says
+// so. Messages and questions go through the drawing's prompts.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cad/base/records/stream.h"
+
+class QMimeData;
+class QWidget;
+
+namespace orv {
+
+class TBlock;
+class TDLDrawing;
+class TFigureGrp;
+
+inline constexpr const char* kBlockFileFilter = "Draftel Blocks (*.dfb)|*.DFB";
+inline constexpr const char* kBlockRescaleQuestion =
+    "Draftel will Rescale the block accoridng to the MapScale differences.";
+// A block file is read whole; larger files are refused.
+inline constexpr std::size_t kMaxBlockFileSize = std::size_t{256} * 1024 * 1024;
+// The drag data of a block palette: the path of one block file (UTF-8).
+inline constexpr const char* kBlockPathMimeType = "application/x-orvale-block-path";
+
+// The folder of block files: the setting "BlockDir" when it names one (it is
+// only read), otherwise the user's own "blocks" folder in the program's data
+// location, made when it is missing.
+QString BlockFolder();
+// A block file named by a tool: a relative name lies in BlockFolder(), an
+// absolute one stands as it is.
+QString BlockFilePath(const QString& Name);
+
+// Writes the selection as a block file named after the file (its name without
+// folder and extension). More than one selected figure are grouped first, and
+// the drawing keeps that group (one undo step). A selected group gives its
+// members to the block; any other figure is the block's only member. The
+// figures are written, not taken: the drawing is otherwise unchanged. False
+// when nothing is selected (no file) or the file could not be written (the
+// message names it; an older file of that name stays whole).
+bool SaveSelectionAsBlock(TDLDrawing& Drawing, const QString& FileName);
+
+// Inserts a block file on the layer (an index outside the drawing's layers
+// means 0) with the centre of its bounds at (X, Y); (-1, -1) means the centre
+// of the page. A file that does not start with "TBlock" inserts nothing and
+// says nothing; an unreadable file and a damaged block are reported. The
+// view is repainted and the drawing marked modified in every case. Answers
+// the inserted block, selected and recorded for undo (one insert action).
+TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName, double X, double Y);
+// The same from the bytes of a block record, without the file's checks and
+// messages. A record that is no whole block (cut off, members missing, no
+// member, no finite bounds) inserts nothing and sets Damaged.
+TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, double X, double Y,
+                          bool* Damaged = nullptr);
+
+// Inserts the figures of a drawing file as one new group on the layer: not
+// selected, moved or rescaled, and not recorded for undo. Each member keeps
+// the layer its record names when this drawing has that layer, else it goes
+// on the target layer. A file without figures gives none; a file that cannot
+// be read or is no sound drawing file is reported and inserts nothing.
+TFigureGrp* InsertDrawingFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName);
+// The same from the bytes of a drawing file; Message holds why none was made
+// (empty when the file simply has no figures).
+TFigureGrp* InsertDrawingStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, std::string& Message);
+
+// The drag data of a block palette widget: the path in its tool tip, when the
+// widget is the palette (named "BlockBox"); none for any other widget. The
+// caller owns the answer (a QDrag takes it).
+QMimeData* BlockDragData(const QWidget* Source);
+// The block path a drag carries; empty when it carries none.
+QString BlockPathOf(const QMimeData* Data);
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+// The drawing's DXF import: a DXF file read by the DXF reader (cad/dxf) and
+// made into figures through the insertion interface, on one new layer
+// "DXFLayer" (its figures selected afterwards) or on one new layer per DXF
+// layer. Messages go through the given prompts; the drawing is repainted
+// once at the end.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "cad/dxf/dxf_object.h"
+
+class QWidget;
+
+namespace orv {
+
+class IUserPrompts;
+class TDLDrawing;
+
+// Progress of an import: bytes read of the file's size, then entities
+// converted of their number. False stops the import: while reading nothing
+// is imported; while converting, what was made stays.
+using TDXFProgress = std::function<bool(IDXFHost::Stage Stage, std::int64_t Done, std::int64_t Total)>;
+
+struct TDXFImportOptions {
+  bool PerLayer = false;
+  bool ImportPoints = false;
+  // Without PerLayer: the layer that takes the figures; -1 makes a new layer "DXFLayer".
+  std::int32_t IntoLayer = -1;
+  DXF_Limits Limits;
+  TDXFProgress Progress;  // none: no progress shown
+};
+
+inline constexpr const char* kDXFImportCaption = "Import DXF";
+inline constexpr const char* kDXFFilter = "AutoCad DXF File (*.dxf)|*.DXF";
+
+// Imports FileName into Drawing. False when nothing was imported (the file
+// could not be opened, an error ended the reading before any figure, or the
+// user stopped the reading); each reason is shown through Prompts.
+bool ImportDXF(TDLDrawing& Drawing, const QString& FileName, IUserPrompts& Prompts,
+               const TDXFImportOptions& Options = {});
+// The same from bytes in memory; Name stands for the file in messages.
+bool ImportDXFBytes(TDLDrawing& Drawing, std::string_view Bytes, const QString& Name, IUserPrompts& Prompts,
+                    const TDXFImportOptions& Options = {});
+
+// The import a window's command runs: a file chooser with the DXF filter,
+// then the import without points into IntoLayer (-1: a new layer
+// "DXFLayer"), with a progress dialog over Parent. False when no file was
+// chosen or nothing was imported.
+bool ImportDXFFile(TDLDrawing& Drawing, IUserPrompts& Prompts, QWidget* Parent, std::int32_t IntoLayer = -1);
+
+// A progress dialog for an import started from a window: it shows after a
+// short while, keeps the window painted and offers Cancel.
+TDXFProgress DXFProgressDialog(QWidget* Parent);
+
+}  // namespace orv
