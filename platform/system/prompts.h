@@ -61,8 +61,9 @@ class IUserPrompts {
   virtual bool ChooseFont(TFontChoice& /*Font*/) { return false; }
   // Hands a file or an address to the desktop, which opens it with the
   // application it associates with it (a document in the word processor, a
-  // web address in the browser). False when nothing could open it.
-  virtual bool OpenExternal(const QUrl& Url) = 0;
+  // web address in the browser). False when nothing could open it; prompts
+  // without a desktop open nothing.
+  virtual bool OpenExternal(const QUrl& /*Url*/) { return false; }
 };
 
 // The prompts currently installed (a TQtUserPrompts until something else is).
