@@ -82,6 +82,9 @@ void ApplyCadSettings(TDraftel& Cad) {
   drawing.SetAutoTilePrint(true);
   drawing.SetFigureGuides(false);
   Cad.SetMirrorStraight(false);
+  // A right click shows the program's own menus, never the component's items.
+  Cad.PopStyle = TDraftel::TPopStyle::psNone;
+  Cad.DrawingPop = false;
 
   // Settings are no edits: a new drawing starts unchanged.
   drawing.SetModified(false);

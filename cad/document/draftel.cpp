@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QKeySequence>
@@ -18,8 +19,10 @@
 
 #include "cad/base/geom/geometry.h"
 #include "cad/document/block_files.h"
+#include "cad/document/dxf_import.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/input_routing.h"
+#include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
@@ -27,6 +30,7 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/tool_figures.h"
+#include "platform/system/codepage.h"
 #include "platform/system/system.h"
 
 namespace orv {
@@ -182,12 +186,35 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   input.KeyCommand = [this](int Key, std::int32_t Mask) { return KeyCommand(Key, Mask); };
   input.SurfaceDragOver = [this](const QMimeData* Data) { return SurfaceDragOver(Data); };
   input.SurfaceDragDrop = [this](const QMimeData* Data, double X, double Y) { SurfaceDragDrop(Data, X, Y); };
+  input.SnapToFigure = [this](double& X, double& Y) { return orv::SnapToFigure(*FDrawing, X, Y, FView->ZoomFactor()); };
   input.ToolKind = FToolKind;
   input.Attach();
+  // The file services of the commands: block files, drawings inserted as one
+  // group and DXF files, each on the active layer (a DXF file on a new layer).
+  SaveSelectionAsBlock = [](TDLDrawing& Drawing, const QString& FileName) {
+    return orv::SaveSelectionAsBlock(Drawing, FileName);
+  };
+  InsertBlockFile = [this](TDLDrawing& Drawing, const QString& FileName, double X, double Y) {
+    return orv::InsertBlockFile(Drawing, FView->ActiveLayer(), FileName, X, Y) != nullptr;
+  };
+  InsertDrawingFile = [this](TDLDrawing& Drawing, const QString& FileName) {
+    return orv::InsertDrawingFile(Drawing, FView->ActiveLayer(), FileName) != nullptr;
+  };
+  ImportDXF = [this](TDLDrawing& Drawing, const QString& FileName) {
+    TDXFImportOptions options;
+    options.Progress = DXFProgressDialog(this);
+    return orv::ImportDXF(Drawing, FileName, Drawing.Prompts(), options);
+  };
   SetCursorForTool();
+  // Every state is registered now: the component hears them all, in order.
+  SubscribeGUIStates();
+  FFileName = NextDrawingName();
 }
 
 TDraftel::~TDraftel() {
+  // Nothing may call the component back while its parts are torn down.
+  UnsubscribeGUIStates();
+  FOnGUIEvent = nullptr;
   FToolFigure.reset();
   FOverlayShown = false;
   if (FView) {
@@ -202,6 +229,7 @@ TDraftel::~TDraftel() {
     input.KeyCommand = nullptr;
     input.SurfaceDragOver = nullptr;
     input.SurfaceDragDrop = nullptr;
+    input.SnapToFigure = nullptr;
   }
   FDrawing->SetEditorLink(nullptr);
   // The drawing detaches itself from the view (the view stays a child widget until Qt frees it).
@@ -464,6 +492,7 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
       }
       FClickCount = 0;
       ClearToolFigure();
+      if (right) ShowPopupMenu(X, Y);
       break;
     case tkZoomArea:
     case tkDetailArea:
@@ -492,10 +521,11 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
         QString file = BlockFolder();
         if (FDrawing->Prompts().OpenFileName(QStringLiteral("Insert Block"), QString::fromLatin1(kBlockFileFilter),
                                              file))
-          InsertBlockFile(*FDrawing, FView->ActiveLayer(), file, X, Y);
+          orv::InsertBlockFile(*FDrawing, FView->ActiveLayer(), file, X, Y);
       } else {
+        // The tool names its block file; a tool without a name inserts nothing.
         const QString name = QFile::decodeName(QByteArray::fromStdString(FToolClass));
-        InsertBlockFile(*FDrawing, FView->ActiveLayer(), BlockFilePath(name), X, Y);
+        if (!name.isEmpty()) orv::InsertBlockFile(*FDrawing, FView->ActiveLayer(), BlockFilePath(name), X, Y);
       }
       FClickCount = 0;
       break;
@@ -829,17 +859,19 @@ void TDraftel::SurfaceDragDrop(const QMimeData* Data, double X, double Y) {
   if (FMouseCommands) {
     const QString path = BlockPathOf(Data);
     // The insertion records its own undo step.
-    if (!path.isEmpty() && QFileInfo(path).isFile()) InsertBlockFile(*FDrawing, FView->ActiveLayer(), path, X, Y);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) orv::InsertBlockFile(*FDrawing, FView->ActiveLayer(), path, X, Y);
   }
   FMouse.MouseMode = 0;
 }
 
 namespace {
 
+constexpr std::int32_t kShiftMask = 1;
 constexpr std::int32_t kCtrlMask = 2;
+constexpr std::int32_t kAltMask = 4;
 
 bool FileKeyOf(int Key, std::int32_t Mask, TDraftel::TFileKey& FileKey) {
-  if (Mask != kCtrlMask) return false;
+  if ((Mask & ~kShiftMask) != kCtrlMask) return false;
   switch (Key) {
     case Qt::Key_N: FileKey = TDraftel::TFileKey::New; return true;
     case Qt::Key_O: FileKey = TDraftel::TFileKey::Open; return true;
@@ -848,33 +880,146 @@ bool FileKeyOf(int Key, std::int32_t Mask, TDraftel::TFileKey& FileKey) {
   }
 }
 
+// The keys of the built-in table: each is taken (consumed) even when its Ctrl
+// condition is not met.
+bool BuiltInKey(int Key) {
+  switch (Key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+    case Qt::Key_0:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_6:
+    case Qt::Key_9: return true;
+    default: return Key >= Qt::Key_A && Key <= Qt::Key_Z;
+  }
+}
+
+// The editor's shift set: Shift 1, Alt 2, Ctrl 4.
+TShiftState ShiftOfMask(std::int32_t Mask) {
+  TShiftState s = 0;
+  if (Mask & kShiftMask) s |= ssShift;
+  if (Mask & kAltMask) s |= ssAlt;
+  if (Mask & kCtrlMask) s |= ssCtrl;
+  return s;
+}
+
 }  // namespace
 
 bool TDraftel::TakesKey(int Key, std::int32_t Mask) const {
   if (Key == Qt::Key_Escape) return true;
-  if (Key == Qt::Key_X && Mask == kCtrlMask) return true;
-  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) return true;
-  TFileKey fileKey;
-  return FileKeyOf(Key, Mask, fileKey) && OnFileKey;
+  if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey)) return FDrawing->KeyCommands() || OnFileKey;
+  if (!FDrawing->KeyCommands()) return false;
+  if (IsRedoKey(Key, Mask)) return true;
+  // Its Ctrl keys win over the window's shortcuts while the drawing has the focus.
+  return (Mask & kCtrlMask) && BuiltInKey(Key);
 }
 
 bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
+  const TShiftState shift = ShiftOfMask(Mask);
+  // A running rubber band hears the key first.
+  if (FToolFigure && FClickCount > 0) {
+    EraseOverlay();
+    std::uint16_t key = static_cast<std::uint16_t>(Key & 0xFFFF);
+    bool finish = false;
+    std::int32_t step = FClickCount;
+    const bool taken = FToolFigure->RubberBandKey(step, key, finish, shift);
+    FClickCount = step;
+    ShowOverlay();
+    if (finish) {
+      InsertToolFigure(shift);
+      return taken;
+    }
+    if (taken) return true;
+  }
+  bool handled = false;
+  if (OnKeyStroke) {
+    bool canHandle = true;
+    OnKeyStroke(this, Key, shift, canHandle);
+    handled = true;
+    if (!canHandle) return true;
+  }
+  // A host whose project is more than this drawing answers the file keys itself.
+  if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey) && OnFileKey) {
+    OnFileKey(fileKey);
+    return true;
+  }
   if (Key == Qt::Key_Escape) {
     CancelTool();
     return true;
   }
-  if (FDrawing->KeyCommands() && IsRedoKey(Key, Mask)) {
-    FDrawing->Redo();
+  if (!FDrawing->KeyCommands()) return handled;
+  if (IsRedoKey(Key, Mask)) {
+    DoGUICommand(22);
     return true;
   }
-  if (TFileKey fileKey; FileKeyOf(Key, Mask, fileKey)) {
-    if (!OnFileKey) return false;
-    OnFileKey(fileKey);
-    return true;
+  if (!BuiltInKey(Key)) return handled;
+  const bool ctrl = (Mask & kCtrlMask) != 0;
+  TDLDrawing& d = *FDrawing;
+  switch (Key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const double unit = ctrl ? 20.0 : 1.0;
+      double dx = Key == Qt::Key_Left ? -unit : Key == Qt::Key_Right ? unit : 0.0;
+      double dy = Key == Qt::Key_Up ? unit : Key == Qt::Key_Down ? -unit : 0.0;
+      if (FView->VerticalZero() == TVertZero::vzTop) dy = -dy;
+      if (FView->HorizontalZero() == THorzZero::vzRight) dx = -dx;
+      bool canMove = true;
+      if (OnMoveByArrows) OnMoveByArrows(this, dx, dy, canMove);
+      if (canMove) MoveSelection(d, dx, dy);
+      Refresh();
+      return true;
+    }
+    case Qt::Key_Delete: {
+      const QWidget* focus = QApplication::focusWidget();
+      if (focus && (focus == this || isAncestorOf(focus))) {
+        DeleteSelection(d);
+        Refresh();
+      }
+      return true;
+    }
+    default: break;
   }
-  // Ctrl+X is taken even before the drawing has a cut command, so that it
-  // never reaches a shortcut of the window (such as an Exit on the same key).
-  return Key == Qt::Key_X && Mask == kCtrlMask;
+  if (!ctrl) return true;
+  switch (Key) {
+    case Qt::Key_0: FView->SetGuideTrace(TGuideTraces::gtNone); break;
+    case Qt::Key_3: FView->SetGuideTrace(TGuideTraces::gtThirty); break;
+    case Qt::Key_4: FView->SetGuideTrace(TGuideTraces::gtFortyFive); break;
+    case Qt::Key_6: FView->SetGuideTrace(TGuideTraces::gtSixty); break;
+    case Qt::Key_9: FView->SetGuideTrace(TGuideTraces::gtNinty); break;
+    case Qt::Key_A:
+      SelectAll(d, FView->ActiveLayer());
+      Refresh();
+      break;
+    case Qt::Key_B: lower(); break;
+    case Qt::Key_F: raise(); break;
+    case Qt::Key_D: DoGUICommand(189); break;
+    case Qt::Key_G:
+      if (Mask & kShiftMask)
+        UngroupSelection(d);
+      else
+        GroupSelection(d);
+      Refresh();
+      break;
+    case Qt::Key_I: DoGUICommand(193); break;
+    case Qt::Key_L: RenameSelectedFigure(d); break;
+    case Qt::Key_R: DoGUICommand(190); break;
+    case Qt::Key_U: SimplifySelectedPolylines(d); break;
+    case Qt::Key_W: JoinIntoPolyline(d); break;
+    case Qt::Key_M: MakeBlock(); break;
+    case Qt::Key_N: FileNew(); break;
+    case Qt::Key_O: FileOpen(); break;
+    case Qt::Key_S: FileSave(); break;
+    case Qt::Key_Z: DoGUICommand(21); break;
+    default: break;  // the clipboard, print, detail and polyline keys are built with their commands
+  }
+  return true;
 }
 
 }  // namespace orv

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QMimeData;
@@ -23,9 +24,14 @@ class QMimeData;
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/base/geom/types.h"
 #include "cad/document/drawing.h"
+
+class QMenu;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace orv {
 
@@ -33,6 +39,7 @@ class TFigure;
 class TFigureClass;
 class TModPoint;
 class TDraftelClient;
+class TEventEngine;
 
 // Pointer state shared by the tools and the drags.
 struct TMouseState {
@@ -136,10 +143,11 @@ class TDraftel : public QWidget {
 
   // Snaps a world point as the surface does (grid, guides).
   void SnapPoint(double& X, double& Y) const;
-  // A key of the surface with its modifier mask (1 Shift, 2 Ctrl, 4 Alt): Esc
-  // cancels the tool; the redo keys (the platform's and Ctrl+Y) redo; Ctrl+N,
-  // Ctrl+O and Ctrl+S go to OnFileKey when a host assigned it; Ctrl+X is the
-  // drawing's own (the clipboard's cut key). Answers whether the key was taken.
+  // A key of the surface with its modifier mask (1 Shift, 2 Ctrl, 4 Alt): a
+  // running rubber band hears it first, then OnKeyStroke, then the built-in
+  // key table (Esc, the arrows, Delete while focused, the Ctrl keys). Ctrl+N,
+  // Ctrl+O and Ctrl+S go to OnFileKey when a host assigned it, else to the
+  // editor's own file commands. Answers whether the key was taken.
   bool KeyCommand(int Key, std::int32_t Mask);
   // Whether KeyCommand takes the key. While the drawing has the focus such a
   // key reaches the editor before any shortcut of the host window.
@@ -147,8 +155,104 @@ class TDraftel : public QWidget {
   void Refresh();
 
   // The file the drawing (or the host's project) was last opened from or
-  // saved to; empty while it has none.
+  // saved to; empty while it has none. Command 118 reads a block file name here.
   QString FGUIFileName;
+
+  // ---- Numbered GUI commands (gui_commands.cpp) ------------------------------------------------
+  // The arguments of the next command, written by the host first.
+  std::int32_t FGUIInteger = 0;  // colours
+  std::uint8_t FGUIByte = 0;     // styles, enumeration values, list indexes
+  std::string FGUIString;        // a font name or a command line
+  bool FGUIFlag = false;         // on or off
+  double FGUIDouble = 0.0;       // a text height
+  // Runs command Id (0 to 195); other ids and those without an action do nothing.
+  void DoGUICommand(std::uint32_t Id);
+  using TGUIEvent = std::function<void(void* Sender, std::int32_t EventId, std::int32_t NumVal,
+                                       const std::string& StrVal, double DblVal, bool Enabled)>;
+  // Stores the handler and, when there is one, replays every GUI state to it
+  // in registration order (panel and view, document, editor).
+  void SetOnGUIEvent(TGUIEvent Handler);
+  const TGUIEvent& OnGUIEvent() const { return FOnGUIEvent; }
+  // Every GUI state of the component, in registration order.
+  std::vector<TEventEngine*> GUIStatesInOrder() const;
+
+  // Make block: asks for a name and saves the selection as a block file in
+  // BlockFolder(); a name that is empty or reaches outside the folder is refused.
+  bool MakeBlock();
+  // The "BlockDir" setting, or a per-user folder under the program's data location.
+  static QString BlockFolder();
+  // The block-file services of the drawing, provided where block files are
+  // built: saving the selection as a block file, inserting a block file at a
+  // point of the active layer, inserting a drawing's figures as one group.
+  std::function<bool(TDLDrawing& Drawing, const QString& FileName)> SaveSelectionAsBlock;
+  std::function<bool(TDLDrawing& Drawing, const QString& FileName, double X, double Y)> InsertBlockFile;
+  std::function<bool(TDLDrawing& Drawing, const QString& FileName)> InsertDrawingFile;
+
+  // ---- Command line (command_line.cpp) -----------------------------------------------------------
+  // Draws figures from a typed command such as "LINE 0,0,10,10".
+  virtual void ExecuteCommandLine(const std::string& Line);
+  // Raises OnCustomCommand.
+  virtual void DoCustomCommand(const std::string& ComName);
+  struct TCommandLineState {
+    bool RealScale = false;   // lengths divided by the map scale
+    bool Centimetres = true;  // lengths times 10
+    bool Degrees = true;      // angles in degrees
+    double LastX = 0.0, LastY = 0.0;
+  };
+  TCommandLineState& CommandLineState() { return FCommandLine; }
+
+  // ---- Pop-up menu (popup_menu.cpp) ------------------------------------------------------------------
+  enum class TPopStyle { psStandart, psNone, psCancel };
+  TPopStyle PopStyle = TPopStyle::psStandart;
+  bool DrawingPop = true;
+  std::string CustomPopItems;  // the host's captions, separated by ","
+  // Builds the menu of a right click at the world point; answers false (no
+  // menu to show) with psCancel or when no item was built.
+  bool BuildPopupMenu(double X, double Y);
+  // Builds and shows the menu at the world point.
+  void ShowPopupMenu(double X, double Y);
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  std::int32_t PopupNextTag() const { return FPopupNextTag; }
+  void PopupItemClick(std::int32_t Tag);
+  std::function<void(void* Sender, std::int32_t MenuIndex)> OnPopMenuClicked;
+
+  // ---- Keys ----------------------------------------------------------------------------------------
+  // Raised first for every key; CanHandle false stops the built-in keys.
+  std::function<void(void* Sender, int Key, TShiftState Shift, bool& CanHandle)> OnKeyStroke;
+  std::function<void(void* Sender, double DX, double DY, bool& CanMove)> OnMoveByArrows;
+  std::function<void(void* Sender, const std::string& ComName)> OnCustomCommand;
+
+  // ---- Drawing files (file_commands.cpp) -------------------------------------------------------------
+  const QString& FileName() const { return FFileName; }
+  // Untitled: no name yet, or the "Drawing" name the component gave it.
+  bool Untitled() const;
+  // "Drawing" and the next number of a counter all editors share.
+  static QString NextDrawingName();
+  // Each answers false when the user cancelled or the file could not be
+  // written or read; the file name changes only after a completed save or load.
+  bool FileNew();
+  bool FileOpen();
+  bool FileSave();
+  bool FileSaveAs();
+  bool FileExit();
+  bool FileImport();
+  // Asks to save changes; false: the caller stops (Cancel, or the save failed).
+  bool SaveQuestion(bool Exiting);
+  bool OpenDroppedDrawing(const QString& FileName);
+  enum class TFileDropStyle { dfsNone, dfsManual, dfsAutomatic };
+  TFileDropStyle AcceptFiles() const { return FAcceptFiles; }
+  void SetAcceptFiles(TFileDropStyle Value);
+  void DropFiles(const QStringList& FileList, const TDoublePoint& DropPoint);
+  void SetOnFileNameChange(TNotifyEvent Handler);
+  std::function<void(void* Sender, const QStringList& FileList, const TDoublePoint& DropPoint)> OnDropFiles;
+  // The DXF entry of Import, provided where DXF files are read.
+  std::function<bool(TDLDrawing& Drawing, const QString& FileName)> ImportDXF;
+  // Exit's request to end the program (none: the application quits).
+  std::function<void()> OnTerminate;
+  static constexpr const char* kDefaultExt = "dfd";
+  static constexpr const char* kOpenTitle = "Open Draftel Drawing";
+  static constexpr const char* kSaveTitle = "Save Draftel Drawing";
+  static constexpr const char* kFilter = "Draftel Drawings|*.dfd";
 
   // ---- Events --------------------------------------------------------------------------------------
   // The file keys of the drawing. A host whose project is more than this
@@ -202,6 +306,28 @@ class TDraftel : public QWidget {
   bool FOverlayShown = false;
   TMouseState FMouse;
   std::string FStatus1, FStatus2, FStatus3;
+
+  void GUIStateChanged(std::int32_t EventId, std::int32_t NumVal, const std::string& StrVal, double DblVal,
+                       bool Enabled);
+  void SubscribeGUIStates();
+  void UnsubscribeGUIStates();
+  bool PromptGUIValue(std::uint32_t Id);
+  TGUIEvent FOnGUIEvent;
+  bool SaveDrawingAs(bool AskOverwrite);
+  bool SaveToNamedFile(const QString& Name);
+  bool LoadNamedFile(const QString& Name);
+  void ClearPopupMenu();
+  TCommandLineState FCommandLine;
+  QMenu* FPopupMenu = nullptr;  // child object
+  std::int32_t FPopupNextTag = 0;
+  QString FFileName;
+  TNotifyEvent FOnFileNameChange;
+  TFileDropStyle FAcceptFiles = TFileDropStyle::dfsNone;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  std::vector<TEventEngine*> FSubscribed;  // the states the component listens to
 };
 
 }  // namespace orv

@@ -234,9 +234,12 @@ void TDLDrawing::SetStateEnabled(std::int32_t Id, bool Enabled) {
 }
 
 void TDLDrawing::ApplyStyleValue(std::uint8_t Kind, std::int32_t Value) {
-  for (TFigure* f : FSelection) {
+  if (FSelection.empty()) return;
+  SnapshotSelection(nullptr);
+  const std::vector<TFigure*> Selected = FSelection;
+  for (TFigure* f : Selected) {
     f->SetStyleValue(Kind, Value);
-    f->NotifyModified();
+    f->NotifyModified();  // raises OnFigureModify
   }
   Refresh();
 }
@@ -601,6 +604,7 @@ bool TDLDrawing::ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replace
 
 void TDLDrawing::FreeAllFigures() {
   FSelection.clear();
+  const TGripBatch batch(*this);
   while (!FFigures.empty()) {
     std::unique_ptr<TFigure> f = std::move(FFigures.back());
     FFigures.pop_back();
@@ -666,7 +670,20 @@ TModPoint* TDLDrawing::AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t 
 }
 
 void TDLDrawing::RemoveGrip(TModPoint* Grip) {
+  if (FGripBatch > 0) {
+    // The grip stays owned until the batch ends, so its address cannot be
+    // handed out again to a grip added meanwhile.
+    FRemovedGrips.insert(Grip);
+    return;
+  }
   std::erase_if(FGrips, [Grip](const std::unique_ptr<TModPoint>& g) { return g.get() == Grip; });
+}
+
+void TDLDrawing::EndGripBatch() {
+  if (FGripBatch > 0 && --FGripBatch > 0) return;
+  if (FRemovedGrips.empty()) return;
+  std::erase_if(FGrips, [this](const std::unique_ptr<TModPoint>& g) { return FRemovedGrips.count(g.get()) != 0; });
+  FRemovedGrips.clear();
 }
 
 // ---------------------------------------------------------------------------

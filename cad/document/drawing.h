@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/base/records/undo_action.h"
@@ -83,6 +84,8 @@ struct TSelectionCounts {
 
 // The values published for the GUI (and the index of a character set in it).
 std::int32_t CharsetIndex(std::uint8_t Charset);
+// The character set at Index of that table; false (Charset untouched) outside 0..17.
+bool CharsetAtIndex(std::int32_t Index, std::uint8_t& Charset);
 
 class TText;
 
@@ -275,6 +278,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // Rebuilds FSelection from the figures' flags and publishes its GUI states.
   void RebuildSelectionState();
   const std::vector<std::unique_ptr<TModPoint>>& Grips() const { return FGrips; }
+  // While a grip batch is open, removed grips are only noted and leave the
+  // grip list in one pass when the batch closes: selecting or deselecting
+  // every figure of a large drawing would otherwise shift the list once per
+  // grip. Batches nest; nothing may read the grip list inside one.
+  void BeginGripBatch() { ++FGripBatch; }
+  void EndGripBatch();
   TDoubleRect GetSelectionBounds() override;
   TDoubleRect GetDrawingBounds() override;
 
@@ -311,6 +320,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void SnapshotSelection(TFigure* Figure);
   // Adds the figure and its current record to a modify action the caller builds.
   static void SnapshotFigure(TUndoAction& Action, TFigure* Figure);
+  // NewFigures (already in the list) take the place of Replaced (still in the
+  // list): the replaced figures leave the list, kept with their indices in one
+  // replace action while recording (none when both lists are empty), freed otherwise.
+  void ReplaceFigures(const std::vector<TFigure*>& NewFigures, const std::vector<TFigure*>& Replaced);
   // A figure freed without an undo step: no action refers to it any more.
   void ForgetInUndo(const TFigure* Figure);
   // Everything recorded from BeginUndoStep to the matching EndUndoStep is
@@ -367,7 +380,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TModPoint* AddGrip(TFigure* Figure, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size, double X,
                      double Y, std::int32_t Index, double Z, std::uint8_t Hidden, std::uint8_t Extra) override;
   void RemoveGrip(TModPoint* Grip) override;
-  void JoinEndAtPoint(TLine* /*Line*/, std::int32_t /*EndIndex*/, const TDoublePoint& /*Point*/) override {}
+  // Joins the line's end EndIndex (1 or its point count) to the lowest other
+  // figure the point hits; no hit leaves the joins (property_commands.cpp).
+  void JoinEndAtPoint(TLine* Line, std::int32_t EndIndex, const TDoublePoint& Point) override;
   std::int32_t GetPatternCount() const override { return static_cast<std::int32_t>(FPatterns.size()); }
   const TPattern* GetPattern(std::int32_t Index) const override;
   std::int32_t GetBrushPatternCount() const override { return 0; }
@@ -402,6 +417,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void RotateSelection(const TDoublePoint& Centre, double Angle) override;
   void CalibrateLayer(const TDoublePoint& A, const TDoublePoint& B, std::uint8_t Unit) override;
   void UngroupFigure(TFigure* Group) override;
+  void MirrorSelection(const TDoublePoint& A, const TDoublePoint& B, bool Duplicates) override;
+  void DuplicateSelection(double DX, double DY) override;
+  void DuplicateAsBezier(double DX, double DY) override;
+  void ArrayRectSelection(std::int32_t Columns, std::int32_t Rows, double DX, double DY) override;
+  void ArrayPolarSelection(const TDoublePoint& Centre, double Step) override;
+  void KnifeCutSelection(const TDoublePoint& A, const TDoublePoint& B) override;
   // Keeps a figure that left the drawing inside its own operation alive until
   // the next Refresh, Undo or Redo.
   void RetireFigure(std::unique_ptr<TFigure> Figure) {
@@ -483,6 +504,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::vector<TFigure*> FSelection;
   bool FHasSelection = false;
   std::vector<std::unique_ptr<TModPoint>> FGrips;
+  std::int32_t FGripBatch = 0;
+  std::unordered_set<const TModPoint*> FRemovedGrips;
   TUndoList FUndoList;
   std::int32_t FUndoCursor = 0;
   std::vector<std::unique_ptr<TPattern>> FPatterns;
@@ -544,6 +567,18 @@ class TUndoRecordingOff {
  private:
   TDLDrawing& FDrawing;
   bool FSaved;
+};
+
+// Holds a grip batch of the drawing open for its lifetime.
+class TGripBatch {
+ public:
+  explicit TGripBatch(TDLDrawing& Drawing) : FDrawing(Drawing) { FDrawing.BeginGripBatch(); }
+  ~TGripBatch() { FDrawing.EndGripBatch(); }
+  TGripBatch(const TGripBatch&) = delete;
+  TGripBatch& operator=(const TGripBatch&) = delete;
+
+ private:
+  TDLDrawing& FDrawing;
 };
 
 }  // namespace orv

@@ -60,6 +60,12 @@ std::int32_t CharsetIndex(std::uint8_t Charset) {
   return found;
 }
 
+bool CharsetAtIndex(std::int32_t Index, std::uint8_t& Charset) {
+  if (Index < 0 || Index >= static_cast<std::int32_t>(kCharsets.size())) return false;
+  Charset = kCharsets[static_cast<std::size_t>(Index)];
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Values shared by the selection
 
@@ -233,8 +239,11 @@ void TDLDrawing::DrawFigureExtras() {
 
 void TDLDrawing::RebuildSelectionState() {
   FSelection.clear();
-  for (auto& f : FFigures)
-    if (f->FSelected) f->RefreshGrips();
+  {
+    const TGripBatch batch(*this);
+    for (auto& f : FFigures)
+      if (f->FSelected) f->RefreshGrips();
+  }
   DrawSelectionOverlay();
   CollectSelected(FSelection);
   PublishSelectionState();

@@ -89,16 +89,6 @@ void MoveSelection(TDLDrawing& Drawing, double DX, double DY) {
   Drawing.SetModified(true);
 }
 
-void RotateSelection(TDLDrawing& Drawing, const TDoublePoint& Centre, double Angle) {
-  if (!std::isfinite(Angle) || !std::isfinite(Centre.x) || !std::isfinite(Centre.y)) return;
-  std::vector<TFigure*> list;
-  Drawing.CollectSelected(list);
-  if (list.empty()) return;
-  Drawing.SnapshotSelection(nullptr);
-  for (TFigure* f : list) f->RotateAbout(Centre, Angle);
-  Drawing.SetModified(true);
-}
-
 void MoveAll(TDLDrawing& Drawing, double DX, double DY) {
   std::vector<TFigure*> all;
   for (const auto& f : Drawing.Figures()) all.push_back(f.get());

@@ -51,9 +51,6 @@ void UngroupSelection(TDLDrawing& Drawing);
 // group object outlives the call (the group's own pop-up item runs it). The
 // caller repaints.
 void UngroupFigure(TDLDrawing& Drawing, TFigureGrp& Group);
-// Rotates every selected figure about Centre by Angle (radians): one modify
-// action of the selection. The caller repaints.
-void RotateSelection(TDLDrawing& Drawing, const TDoublePoint& Centre, double Angle);
 // Undo (Redo false) or redo of a group or ungroup action.
 void ReplayGroupAction(TDLDrawing& Drawing, TUndoAction& Action, bool Redo);
 

@@ -178,9 +178,12 @@ void SelectAll(TDLDrawing& Drawing, std::int32_t LayerIndex) {
 void DeselectAll(TDLDrawing& Drawing, std::int32_t LayerIndex) {
   if (!AnySelected(Drawing) || !LayerInRange(Drawing, LayerIndex)) return;
   Drawing.ClearHasSelection();
-  for (const auto& p : Drawing.Figures()) {
-    TFigure* f = p.get();
-    if (f->FSelected && OnLayer(Drawing, *f, LayerIndex)) f->DeselectFigure();
+  {
+    const TGripBatch batch(Drawing);
+    for (const auto& p : Drawing.Figures()) {
+      TFigure* f = p.get();
+      if (f->FSelected && OnLayer(Drawing, *f, LayerIndex)) f->DeselectFigure();
+    }
   }
   SyncHasSelection(Drawing);
   Drawing.RedrawSelection();
@@ -188,12 +191,15 @@ void DeselectAll(TDLDrawing& Drawing, std::int32_t LayerIndex) {
 
 void InvertSelection(TDLDrawing& Drawing) {
   if (!AnySelected(Drawing)) return;
-  for (const auto& p : Drawing.Figures()) {
-    TFigure* f = p.get();
-    if (f->FSelected)
-      f->DeselectFigure();
-    else
-      f->SelectFigure();
+  {
+    const TGripBatch batch(Drawing);
+    for (const auto& p : Drawing.Figures()) {
+      TFigure* f = p.get();
+      if (f->FSelected)
+        f->DeselectFigure();
+      else
+        f->SelectFigure();
+    }
   }
   SyncHasSelection(Drawing);
   Drawing.Refresh();

@@ -4,6 +4,7 @@
 #include "cad/base/geom/geometry.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
+#include "cad/document/transform_commands.h"
 #include "cad/figures/group.h"
 
 namespace orv {
@@ -21,6 +22,26 @@ void TDLDrawing::CalibrateLayer(const TDoublePoint& A, const TDoublePoint& B, st
 
 void TDLDrawing::UngroupFigure(TFigure* Group) {
   if (auto* g = dynamic_cast<TFigureGrp*>(Group)) orv::UngroupFigure(*this, *g);
+}
+
+void TDLDrawing::MirrorSelection(const TDoublePoint& A, const TDoublePoint& B, bool Duplicates) {
+  orv::MirrorSelection(*this, A, B, Duplicates);
+}
+
+void TDLDrawing::DuplicateSelection(double DX, double DY) { orv::DuplicateSelection(*this, DX, DY); }
+
+void TDLDrawing::DuplicateAsBezier(double DX, double DY) { orv::DuplicateAsBezier(*this, DX, DY); }
+
+void TDLDrawing::ArrayRectSelection(std::int32_t Columns, std::int32_t Rows, double DX, double DY) {
+  orv::ArrayRectSelection(*this, Columns, Rows, DX, DY);
+}
+
+void TDLDrawing::ArrayPolarSelection(const TDoublePoint& Centre, double Step) {
+  orv::ArrayPolarSelection(*this, Centre, Step);
+}
+
+void TDLDrawing::KnifeCutSelection(const TDoublePoint& A, const TDoublePoint& B) {
+  orv::KnifeCutSelection(*this, A, B);
 }
 
 }  // namespace orv

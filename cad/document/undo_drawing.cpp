@@ -82,6 +82,21 @@ void TDLDrawing::SnapshotSelection(TFigure* Figure) {
   AddUndoAction(std::move(A));
 }
 
+void TDLDrawing::ReplaceFigures(const std::vector<TFigure*>& NewFigures, const std::vector<TFigure*>& Replaced) {
+  if (NewFigures.empty() && Replaced.empty()) return;
+  if (RecordUndo()) {
+    TDrawingUndoTarget Target(*this);
+    TUndoHistory H(Target, FUndoList, FUndoCursor);
+    AddUndoAction(H.BuildReplace(NewFigures, Replaced));
+    return;
+  }
+  for (TFigure* f : Replaced) {
+    f->DeselectFigure();
+    std::unique_ptr<TFigure> gone = ExtractFigure(f);
+    if (gone) ForgetInUndo(gone.get());
+  }
+}
+
 void TDLDrawing::ForgetInUndo(const TFigure* Figure) {
   TDrawingUndoTarget Target(*this);
   TUndoHistory(Target, FUndoList, FUndoCursor).Forget(Figure);

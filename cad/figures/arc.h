@@ -65,6 +65,14 @@ class TArc : public TFigure {
   // The other part of the circle: the angles exchanged.
   void InvertArc();
   void SetArcStyle(TArcStyle Style);
+  bool ApplyArcStyle(TArcStyle Style) override {
+    SetArcStyle(Style);
+    return true;
+  }
+  bool InvertArcDirection() override {
+    InvertArc();
+    return true;
+  }
 
   void InitDefaults() override;
   std::string GetTypeName() const override { return "Arc"; }
@@ -89,6 +97,10 @@ class TArc : public TFigure {
   std::unique_ptr<TFigure> CloneFigure() override;
   void GetFirstPoint(TDoublePoint& P) const override { P = ReadPoint(2); }
   void GetLastPoint(TDoublePoint& P) const override { P = ReadPoint(3); }
+  bool ArcCentre(TDoublePoint& Centre) const override {
+    Centre = ReadPoint(1);
+    return true;
+  }
   // "Open Arc", "Pie Arc", "fmChordArc" (the current style ticked) and "Invert Arc" at BaseTag..BaseTag + 3.
   void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
@@ -139,6 +151,14 @@ class TElpArc : public TFigure {
   bool AngleInArc(double A) const { return orv::AngleInArc(FStartAngle, FEndAngle, A); }
   void InvertArc();
   void SetArcStyle(TArcStyle Style);
+  bool ApplyArcStyle(TArcStyle Style) override {
+    SetArcStyle(Style);
+    return true;
+  }
+  bool InvertArcDirection() override {
+    InvertArc();
+    return true;
+  }
 
   void InitDefaults() override;
   std::string GetTypeName() const override { return "ElpArc"; }
@@ -160,6 +180,7 @@ class TElpArc : public TFigure {
   std::unique_ptr<TFigure> CloneFigure() override;
   void GetFirstPoint(TDoublePoint& P) const override { P = ReadPoint(2); }
   void GetLastPoint(TDoublePoint& P) const override { P = ReadPoint(3); }
+  bool IsEllipticArc() const override { return true; }
   void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;

@@ -96,17 +96,18 @@ bool EditDimensionLabel(TDim& Dim) {
 }
 
 template <class TDim>
-void SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text, std::int32_t Flag, double Number) {
+bool SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text, std::int32_t Flag, double Number) {
   switch (Code) {
     case 7: Dim.FFontName = Text; break;
     case 8: Dim.FFontSize = Number; break;
-    case 10: Dim.FFontColor = SafeRound(Number); return;
+    case 10: Dim.FFontColor = SafeRound(Number); return true;
     case 12: Dim.FBold = Flag ? 1 : 0; break;
     case 13: Dim.FItalic = Flag ? 1 : 0; break;
-    default: return;
+    default: return false;
   }
   Dim.FBoundsStale = 1;
   Dim.FreeRegion();
+  return true;
 }
 
 template <class TDim>
@@ -127,8 +128,8 @@ template void CopyDimensionLabel(const TDimLine&, TDimLine&);
 template void CopyDimensionLabel(const TArcDimLine&, TArcDimLine&);
 template bool EditDimensionLabel(TDimLine&);
 template bool EditDimensionLabel(TArcDimLine&);
-template void SetDimensionTextValue(TDimLine&, std::int32_t, const std::string&, std::int32_t, double);
-template void SetDimensionTextValue(TArcDimLine&, std::int32_t, const std::string&, std::int32_t, double);
+template bool SetDimensionTextValue(TDimLine&, std::int32_t, const std::string&, std::int32_t, double);
+template bool SetDimensionTextValue(TArcDimLine&, std::int32_t, const std::string&, std::int32_t, double);
 template TDimensionStyle DimensionLabelStyle(const TDimLine&, std::string, TColor, std::uint8_t);
 template TDimensionStyle DimensionLabelStyle(const TArcDimLine&, std::string, TColor, std::uint8_t);
 
@@ -236,9 +237,9 @@ TDimensionStyle TDimLine::PrepareDraw(TDLDrawEngine& Engine, std::uint8_t Greyed
 
 bool TDimLine::EditFigure() { return EditDimensionLabel(*this); }
 
-void TDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
+bool TDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
                             double Number) {
-  SetDimensionTextValue(*this, Code, Text, Flag, Number);
+  return SetDimensionTextValue(*this, Code, Text, Flag, Number);
 }
 
 void TDimLine::BuildGrips(TGripList& List) {

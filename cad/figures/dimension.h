@@ -85,7 +85,7 @@ class TDimLine : public TFigure {
 
   void InitDefaults() override;
   bool EditFigure() override;
-  void SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+  bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   void BuildGrips(TGripList& List) override;
   // In the hit region (a dimension never drawn has none).
@@ -315,7 +315,7 @@ class TArcDimLine : public TArc {
   void InitDefaults() override;
   std::string GetTypeName() const override { return "ArcDimLine"; }
   bool EditFigure() override;
-  void SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+  bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   // The guide grip (index 5, while guides are drawn), then the arc's grips.
   void BuildGrips(TGripList& List) override;
@@ -356,7 +356,7 @@ bool EditDimensionLabel(TDim& Dim);
 // Font name (code 7), size (8), colour (10, not stored, so no new layout),
 // bold (12) and italic (13); other codes are not a dimension's.
 template <class TDim>
-void SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text, std::int32_t Flag, double Number);
+bool SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text, std::int32_t Flag, double Number);
 // The label Text in the figure's font, its lines in Line; silver text when greyed.
 template <class TDim>
 TDimensionStyle DimensionLabelStyle(const TDim& Dim, std::string Text, TColor Line, std::uint8_t Greyed);

@@ -96,9 +96,9 @@ std::string TArcDimLine::LabelText() const {
 
 bool TArcDimLine::EditFigure() { return EditDimensionLabel(*this); }
 
-void TArcDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
+bool TArcDimLine::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t,
                                double Number) {
-  SetDimensionTextValue(*this, Code, Text, Flag, Number);
+  return SetDimensionTextValue(*this, Code, Text, Flag, Number);
 }
 
 void TArcDimLine::BuildGrips(TGripList& List) {

@@ -202,8 +202,21 @@ class TFigure {
   virtual void MirrorAbout(const TDoublePoint& A, const TDoublePoint& B);
   virtual void ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor);
   virtual void SetStyleValue(std::uint8_t Index, std::int32_t Value);
-  virtual void SetTextValue(std::int32_t /*Code*/, const std::string& /*Text*/, std::int32_t /*Flag*/,
-                            std::int32_t /*Style*/, double /*Number*/) {}
+  // Answers whether the figure took the value (a figure without text does not).
+  virtual bool SetTextValue(std::int32_t /*Code*/, const std::string& /*Text*/, std::int32_t /*Flag*/,
+                            std::int32_t /*Style*/, double /*Number*/) {
+    return false;
+  }
+  // Hooks of the selection commands; a figure they do not concern answers false
+  // and stays as it is, so a command works on a class without naming it.
+  virtual bool ApplyArcStyle(TArcStyle /*Style*/) { return false; }
+  virtual bool InvertArcDirection() { return false; }
+  virtual bool FlipPicture(bool /*Horizontal*/) { return false; }
+  virtual bool SetPictureTransparent(bool /*Value*/) { return false; }
+  // A circular arc answers its centre (joining arcs into a polyline).
+  virtual bool ArcCentre(TDoublePoint& /*Centre*/) const { return false; }
+  // An elliptic arc, which is joined through its exploded form.
+  virtual bool IsEllipticArc() const { return false; }
   virtual bool HitTest(double X, double Y);
   virtual bool HitTestAlt(double /*X*/, double /*Y*/) { return false; }
   virtual std::unique_ptr<TFigure> CloneFigure();

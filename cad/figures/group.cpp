@@ -273,12 +273,15 @@ void TFigureGrp::SetStyleValue(std::uint8_t Index, std::int32_t Value) {
   FreeRegion();
 }
 
-void TFigureGrp::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+bool TFigureGrp::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                               double Number) {
-  for (auto& m : FMembers) m->SetTextValue(Code, Text, Flag, Style, Number);
+  bool took = false;
+  for (auto& m : FMembers) took = m->SetTextValue(Code, Text, Flag, Style, Number) || took;
+  if (!took) return false;
   // A text that grew or shrank moved the members' bounds under the cached corners.
   FCornersValid = 0;
   FreeRegion();
+  return true;
 }
 
 bool TFigureGrp::HitTest(double X, double Y) {

@@ -94,7 +94,7 @@ class TFigureGrp : public TFigure {
   // history, which may name the circle, is cleared first).
   void ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) override;
   void SetStyleValue(std::uint8_t Index, std::int32_t Value) override;
-  void SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+  bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   bool HitTest(double X, double Y) override;
   std::unique_ptr<TFigure> CloneFigure() override;

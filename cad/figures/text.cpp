@@ -68,7 +68,7 @@ void TextAlignmentCodes(std::uint8_t Alignment, std::uint8_t& VAlign, std::uint8
   HAlign = kHorizontal[A];
 }
 
-void SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double& Height, std::int32_t Code,
+bool SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double& Height, std::int32_t Code,
                         const std::string& Value, std::int32_t Flag, std::int32_t Style, double Number) {
   switch (Code) {
     case 6: Text = Value; break;
@@ -78,15 +78,16 @@ void SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double&
     case 10:
       Font.Color = SafeRound(Number);
       Figure.FPenColor = Font.Color;
-      return;  // a colour leaves the box as it is
+      return true;  // a colour leaves the box as it is
     case 11: Font.Style = static_cast<TFontStyles>(Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)); break;
     case 12: SetStyleBit(Font, fsBold, Flag != 0); break;
     case 13: SetStyleBit(Font, fsItalic, Flag != 0); break;
     case 14: SetStyleBit(Font, fsUnderline, Flag != 0); break;
     case 15: SetStyleBit(Font, fsStrikeOut, Flag != 0); break;
-    default: return;
+    default: return false;
   }
   Figure.FBoundsStale = 1;
+  return true;
 }
 
 // ===========================================================================
@@ -272,9 +273,9 @@ void TText::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor)
   FBoundsStale = 1;
 }
 
-void TText::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+bool TText::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                          double Number) {
-  SetTextFigureValue(*this, FText, FFont, FHeight, Code, Text, Flag, Style, Number);
+  return SetTextFigureValue(*this, FText, FFont, FHeight, Code, Text, Flag, Style, Number);
 }
 
 void TText::BuildGrips(TGripList& List) {
@@ -471,9 +472,9 @@ bool TTextPanel::EditFigure() {
   return true;
 }
 
-void TTextPanel::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+bool TTextPanel::SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                               double Number) {
-  SetTextFigureValue(*this, FText, FFont, FHeight, Code, Text, Flag, Style, Number);
+  return SetTextFigureValue(*this, FText, FFont, FHeight, Code, Text, Flag, Style, Number);
 }
 
 bool TTextPanel::HitTest(double X, double Y) { return PointInRegion(X, Y); }

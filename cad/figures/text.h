@@ -93,7 +93,7 @@ class TText : public TFigure {
   void RotateAbout(const TDoublePoint& Centre, double Angle) override;
   void MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) override;
   void ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) override;
-  void SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+  bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   bool HitTest(double X, double Y) override;
   std::unique_ptr<TFigure> CloneFigure() override;
@@ -153,7 +153,7 @@ class TTextPanel : public TRectangle {
   void InitDefaults() override;
   std::string GetTypeName() const override { return "TTextPanel"; }
   bool EditFigure() override;
-  void SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
+  bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   // Inside the box only (the panel's outline is never drawn).
   bool HitTest(double X, double Y) override;
@@ -174,7 +174,7 @@ class TTextPanel : public TRectangle {
 // (code 6 text, 7 font name, 8 height, 9 character set, 10 colour with the pen
 // colour, 11 style, 12..15 bold, italic, underline, strike-out on or off).
 // Every code but 10 marks the bounds stale.
-void SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double& Height, std::int32_t Code,
+bool SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double& Height, std::int32_t Code,
                     const std::string& Value, std::int32_t Flag, std::int32_t Style, double Number);
 
 }  // namespace orv

@@ -240,6 +240,9 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_TRUE(D().DefaultPLineClosed());
   EXPECT_EQ(D().RulerMode(), TRulerMode::rmWorld);
   EXPECT_FALSE(D().Modified());
+  // The component's own pop-up items stay off: a right click shows the program's menus.
+  EXPECT_EQ(W().Cad()->PopStyle, TDraftel::TPopStyle::psNone);
+  EXPECT_FALSE(W().Cad()->DrawingPop);
 
   // The section's figure classes are registered, in their order.
   const TFigureClassList& classes = FigureClassList();

@@ -257,10 +257,15 @@ TEST(DraftelTools, EscAbandonsThePolylineAndKeepsTheToolThenEndsIt) {
 
 TEST(DraftelKeys, FileKeysGoToTheHostAndTheCutKeyStaysWithTheDrawing) {
   Editor e;
+  TScriptedPrompts prompts;
+  e.D().SetPrompts(&prompts);
   e.cad.Drawing()->AddLayer("kept");
-  // Without a host handler the file keys are not the editor's.
-  EXPECT_FALSE(e.cad.TakesKey(Qt::Key_N, 2));
-  EXPECT_FALSE(e.cad.KeyCommand(Qt::Key_S, 2));
+  // Without a host handler the file keys run the editor's own file commands
+  // (here Save, whose dialog is cancelled).
+  EXPECT_TRUE(e.cad.TakesKey(Qt::Key_N, 2));
+  EXPECT_TRUE(e.cad.KeyCommand(Qt::Key_S, 2));
+  ASSERT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(prompts.Calls()[0].Kind, TPromptKind::SaveFile);
 
   std::string heard;
   e.cad.OnFileKey = [&](TDraftel::TFileKey K) {
@@ -275,10 +280,11 @@ TEST(DraftelKeys, FileKeysGoToTheHostAndTheCutKeyStaysWithTheDrawing) {
       {Qt::Key_N, Qt::ControlModifier, true, "N"},
       {Qt::Key_O, Qt::ControlModifier, true, "O"},
       {Qt::Key_S, Qt::ControlModifier, true, "S"},
-      {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, false, ""},
+      {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, true, "S"},
       {Qt::Key_N, Qt::NoModifier, false, ""},
       {Qt::Key_X, Qt::ControlModifier, true, ""},  // the drawing's cut key, never the host's
-      {Qt::Key_Q, Qt::ControlModifier, false, ""},
+      {Qt::Key_Q, Qt::ControlModifier, true, ""},
+      {Qt::Key_F5, Qt::ControlModifier, false, ""},
   };
   for (const auto& c : cases) {
     heard.clear();

@@ -1,6 +1,7 @@
 // Commands on the selection as a whole: moving, aligning and distributing,
 // arranging in the z-order, deleting; each one undo step.
 #include "cad/document/edit_selection.h"
+#include "cad/document/transform_commands.h"
 
 #include <gtest/gtest.h>
 

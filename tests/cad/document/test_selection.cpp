@@ -3,6 +3,7 @@
 // grip lookup, the status text and grip blinking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,4 +221,39 @@ TEST_F(Selection, LookupsByRectangleAndAlternativeHit) {
   GetFigureExtents(Doc, MaxX, MaxY, MinX, MinY);  // no class reports extents: unchanged
   EXPECT_DOUBLE_EQ(MaxX, 7.0);
   EXPECT_DOUBLE_EQ(MinY, 2.0);
+}
+
+// The drawing's grip list holds exactly the grips of the selected figures
+// after selecting, inverting, rebuilding and deselecting a drawing of
+// thousands of figures (their grips leave the list in batches).
+TEST(SelectionGrips, ListFollowsTheSelectionOfManyFigures) {
+  TDLDrawing Doc;
+  for (int i = 0; i < 3000; ++i) AddLine(Doc, 0, i * 20.0);
+  auto expectGripsOfSelected = [&](std::size_t Selected) {
+    std::size_t owned = 0, figures = 0;
+    for (const auto& f : Doc.Figures())
+      if (f->FSelected) {
+        owned += f->FGrips.size();
+        ++figures;
+      } else {
+        EXPECT_TRUE(f->FGrips.empty());
+      }
+    EXPECT_EQ(figures, Selected);
+    EXPECT_EQ(Doc.Grips().size(), owned);
+    for (const auto& f : Doc.Figures())
+      for (TModPoint* g : f->FGrips)
+        EXPECT_TRUE(std::any_of(Doc.Grips().begin(), Doc.Grips().end(),
+                                [g](const std::unique_ptr<TModPoint>& p) { return p.get() == g; }));
+  };
+  SelectAll(Doc, 0);
+  expectGripsOfSelected(3000);
+  ASSERT_GT(Doc.Grips().size(), 3000u);
+  Doc.RebuildSelectionState();
+  expectGripsOfSelected(3000);
+  Doc.FigureAt(7)->DeselectFigure();
+  InvertSelection(Doc);
+  expectGripsOfSelected(1);
+  DeselectAll(Doc, 0);
+  expectGripsOfSelected(0);
+  EXPECT_TRUE(Doc.Grips().empty());
 }

@@ -1,0 +1,189 @@
+// The editor's right-click menu: the built-in drawing items, the selected
+// figure's own items and the host's items.
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+#include "cad/document/draftel.h"
+#include "cad/document/edit_selection.h"
+#include "cad/document/property_commands.h"
+#include "cad/document/transform_commands.h"
+#include "cad/figures/line.h"
+#include "platform/system/codepage.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::int32_t kFirstFigureTag = 20;
+constexpr std::int32_t kFirstHostTag = 500;
+const char* const kTagProperty = "orvTag";
+
+QAction* AddItem(QMenu* Menu, const char* Caption, std::int32_t Tag) {
+  QAction* a = Menu->addAction(QString::fromLatin1(Caption));
+  a->setProperty(kTagProperty, Tag);
+  return a;
+}
+
+}  // namespace
+
+void TDraftel::ClearPopupMenu() {
+  if (!FPopupMenu) FPopupMenu = new QMenu(this);
+  FPopupMenu->clear();
+}
+
+bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
+  if (PopStyle == TPopStyle::psCancel) return false;
+  ClearPopupMenu();
+  QMenu* menu = FPopupMenu;
+  TDLDrawing& d = *FDrawing;
+  const std::vector<TFigure*>& sel = d.Selection();
+  if (PopStyle == TPopStyle::psStandart && DrawingPop) {
+    QMenu* zoom = menu->addMenu(QStringLiteral("Zoom"));
+    zoom->menuAction()->setProperty(kTagProperty, 0);
+    AddItem(zoom, "Zoom In", 12);
+    AddItem(zoom, "Zoom Out", 13);
+    AddItem(zoom, "Actual Size", 14);
+    AddItem(zoom, "Fit To Page", 15);
+    AddItem(zoom, "Zoom 50%", 16);
+    AddItem(zoom, "Zoom 200%", 17);
+    if (!sel.empty() && d.FigureCount() > 1) {
+      QMenu* order = menu->addMenu(QStringLiteral("Order"));
+      order->menuAction()->setProperty(kTagProperty, 2);
+      AddItem(order, "Bring To Front", 3);
+      AddItem(order, "Send To Back", 4);
+      AddItem(order, "Bring Forward", 5);
+      AddItem(order, "Send Backwards", 6);
+    }
+    if (sel.size() > 1) AddItem(menu, "Group Selection", 7);
+    if (!sel.empty()) {
+      AddItem(menu, "Rotate Selection", 8);
+      AddItem(menu, "Lock Selection", 9);
+      AddItem(menu, "UnLock Selection", 10);
+    }
+    for (TFigure* f : sel)
+      if (dynamic_cast<TLine*>(f)) {
+        AddItem(menu, "Weld Into Polyline", 11);
+        break;
+      }
+    AddItem(menu, "Create Dimension Lines", 18);
+    AddItem(menu, "Clear Dimension Lines", 19);
+  }
+  FPopupNextTag = 0;
+  if (PopStyle == TPopStyle::psStandart) {
+    std::int32_t next = kFirstFigureTag;
+    if (sel.size() == 1) {
+      QAction* separator = menu->addSeparator();
+      const int before = static_cast<int>(menu->actions().size());
+      sel.front()->AddMenuItems(menu, next);
+      if (static_cast<int>(menu->actions().size()) == before) {
+        menu->removeAction(separator);
+        delete separator;
+      }
+    }
+    FPopupNextTag = next;
+  }
+  if (!CustomPopItems.empty()) {
+    menu->addSeparator();
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : CustomPopItems) {
+      if (c == ',') {
+        parts.push_back(part);
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    if (!part.empty()) parts.push_back(part);
+    std::int32_t tag = kFirstHostTag;
+    for (const std::string& p : parts) {
+      QAction* a = menu->addAction(DecodeCodePage(p));
+      a->setProperty(kTagProperty, tag++);
+    }
+  }
+  // Every item of the menu (submenus included) reports its tag when clicked.
+  for (QAction* a : menu->findChildren<QAction*>()) {
+    if (a->menu() || a->isSeparator()) continue;
+    const QVariant tag = a->property(kTagProperty);
+    if (!tag.isValid()) continue;
+    QObject::connect(a, &QAction::triggered, this, [this, t = tag.toInt()] { PopupItemClick(t); });
+  }
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) return true;
+  return false;
+}
+
+void TDraftel::ShowPopupMenu(double X, double Y) {
+  if (!BuildPopupMenu(X, Y)) return;
+  double sx = X, sy = Y;
+  FView->WorldToScreen(sx, sy);
+  FPopupMenu->popup(FView->Surface()->mapToGlobal(QPoint(static_cast<int>(std::lrint(std::clamp(sx, -1e6, 1e6))),
+                                                          static_cast<int>(std::lrint(std::clamp(sy, -1e6, 1e6))))));
+}
+
+void TDraftel::PopupItemClick(std::int32_t Tag) {
+  TDLDrawing& d = *FDrawing;
+  TDLDrawBox& v = *FView;
+  auto host = [&] {
+    if (OnPopMenuClicked) OnPopMenuClicked(this, Tag - kFirstHostTag);
+  };
+  if (Tag >= kFirstHostTag) {
+    host();
+  } else {
+    switch (Tag) {
+      case 1: break;
+      case 3: ArrangeSelection(d, 1); break;
+      case 4: ArrangeSelection(d, 0); break;
+      case 5: ArrangeSelection(d, 3); break;
+      case 6: ArrangeSelection(d, 2); break;
+      case 7: GroupSelection(d); break;
+      case 8:
+        if (!d.Selection().empty()) d.Selection().back()->EnterRotateMode();
+        break;
+      case 9:
+        SetSelectionLockMove(d, true);
+        SetSelectionLockEdit(d, true);
+        break;
+      case 10:
+        SetSelectionLockMove(d, false);
+        SetSelectionLockEdit(d, false);
+        break;
+      case 11: JoinIntoPolyline(d); break;
+      case 12: v.ZoomIn(); break;
+      case 13: v.ZoomOut(); break;
+      case 14: v.ZoomActualSize(); break;
+      case 15: v.ZoomFitToWindow(); break;
+      case 16: v.SetZoomScale(50); break;
+      case 17: v.SetZoomScale(200); break;
+      case 18:
+      case 19: {
+        if (d.Selection().empty()) break;
+        d.SnapshotSelection(nullptr);
+        const std::vector<TFigure*> selected = d.Selection();
+        for (TFigure* f : selected) {
+          if (Tag == 18)
+            f->RebuildAttached();
+          else
+            f->ClearAttached();
+        }
+        d.SetModified(true);
+        break;
+      }
+      default:
+        if (Tag < FPopupNextTag) {
+          if (!d.Selection().empty()) {
+            TFigure* f = d.Selection().front();
+            d.SnapshotSelection(f);
+            f->MenuCommand(Tag);
+          }
+        } else {
+          host();
+        }
+        break;
+    }
+  }
+  Refresh();
+}
+
+}  // namespace orv

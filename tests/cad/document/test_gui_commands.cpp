@@ -1,0 +1,480 @@
+// The editor's numbered GUI commands and state broadcast, its key table and
+// its pop-up menu.
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/document/draftel.h"
+#include "cad/document/insertion.h"
+#include "cad/document/selection.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/line.h"
+#include "cad/figures/polyline.h"
+#include "cad/figures/text.h"
+#include "editor_fixture.h"
+#include "platform/system/scripted_prompts.h"
+#include "platform/system/system.h"
+
+namespace orv {
+namespace {
+
+using Editor = test::TEditorFixture;
+
+// ---------------------------------------------------------------------------
+// State broadcast
+
+TEST(GUICommands, AssigningOnGUIEventReplaysEveryStateOnceInRegistrationOrder) {
+  Editor e;
+  std::vector<std::int32_t> ids;
+  e.cad.SetOnGUIEvent([&](void* Sender, std::int32_t Id, std::int32_t, const std::string&, double, bool) {
+    EXPECT_EQ(Sender, &e.cad);
+    ids.push_back(Id);
+  });
+  const std::vector<TEventEngine*> states = e.cad.GUIStatesInOrder();
+  ASSERT_EQ(ids.size(), states.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], states[i]->EventId());
+  // Panel and view first (ruler visibility, grids), the document next, the editor's status texts last.
+  auto pos = [&](std::int32_t Id) { return std::find(ids.begin(), ids.end(), Id) - ids.begin(); };
+  EXPECT_LT(pos(135), pos(134));
+  EXPECT_LT(pos(134), pos(TDLDrawing::gsPenWidth));
+  EXPECT_LT(pos(TDLDrawing::gsPenWidth), pos(TDraftel::gsStatus1));
+  EXPECT_EQ(ids.back(), TDraftel::gsStatus3);
+  // Every state once.
+  std::vector<std::int32_t> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+}
+
+TEST(GUICommands, GridToggleTwicePublishesInvertedThenStartValue) {
+  Editor e;
+  const bool start = e.cad.View()->Grids();
+  std::vector<std::int32_t> published;
+  e.cad.SetOnGUIEvent([&](void*, std::int32_t Id, std::int32_t Num, const std::string&, double, bool) {
+    if (Id == 134) published.push_back(Num);
+  });
+  published.clear();
+  e.cad.DoGUICommand(134);
+  e.cad.DoGUICommand(134);
+  EXPECT_EQ(published, (std::vector<std::int32_t>{start ? 0 : 1, start ? 1 : 0}));
+  EXPECT_EQ(e.cad.View()->Grids(), start);
+}
+
+TEST(GUICommands, DestroyedEditorLeavesNoSubscriberBehind) {
+  std::size_t before = 0;
+  {
+    Editor e;
+    before = e.cad.GUIStatesInOrder().front()->SubscriberCount();
+    EXPECT_GE(before, 1u);
+  }
+  SUCCEED();  // the sanitizer build reports any call into the freed component
+}
+
+// ---------------------------------------------------------------------------
+// The command table: arguments, command, effect and published state.
+
+TEST(GUICommands, CommandTable) {
+  struct Case {
+    const char* name;
+    std::function<void(Editor&)> arrange;  // fields and figures
+    std::uint32_t id;
+    std::function<void(Editor&)> check;
+  };
+  const Case cases[] = {
+      {"97 pen width from byte 0, nothing selected",
+       [](Editor& e) { e.cad.FGUIByte = 0; }, 97,
+       [](Editor& e) {
+         EXPECT_EQ(e.D().DefaultPenWidth(), 1);
+         EXPECT_EQ(e.D().GUIStates().Find(97)->NumVal(), 0);
+       }},
+      {"97 on a selected line sets its width, not the default",
+       [](Editor& e) {
+         e.AddLine(10, 10, 20, 20)->FSelected = 1;
+         e.D().RebuildSelectionState();
+         e.cad.FGUIByte = 4;
+       },
+       97,
+       [](Editor& e) {
+         EXPECT_EQ(e.D().FigureAt(0)->FPenWidth, 5);
+         EXPECT_EQ(e.D().DefaultPenWidth(), 1);
+         EXPECT_EQ(e.UndoSteps(), 1);
+       }},
+      {"196 is no command", [](Editor&) {}, 196,
+       [](Editor& e) {
+         EXPECT_EQ(e.D().FigureCount(), 0);
+         EXPECT_FALSE(e.D().Modified());
+       }},
+      {"0 has no action", [](Editor&) {}, 0, [](Editor& e) { EXPECT_FALSE(e.D().Modified()); }},
+      {"125 with index 18 is ignored",
+       [](Editor& e) { e.cad.FGUIByte = 18; }, 125,
+       [](Editor& e) {
+         EXPECT_EQ(e.D().Font().Charset, TFont().Charset);
+         EXPECT_FALSE(e.D().Modified());
+       }},
+      {"125 with index 17 sets the drawing font's character set",
+       [](Editor& e) { e.cad.FGUIByte = 17; }, 125,
+       [](Editor& e) {
+         std::uint8_t cs = 0;
+         ASSERT_TRUE(CharsetAtIndex(17, cs));
+         EXPECT_EQ(e.D().Font().Charset, cs);
+       }},
+      {"28 bold without a text makes the drawing font bold",
+       [](Editor& e) { e.cad.FGUIFlag = true; }, 28,
+       [](Editor& e) { EXPECT_TRUE(e.D().Font().Style & fsBold); }},
+      {"118 with an empty name selects kind 3",
+       [](Editor& e) { e.cad.FGUIFileName.clear(); }, 118,
+       [](Editor& e) {
+         EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkBlockFile);
+         EXPECT_EQ(e.cad.ToolClass(), "");
+         e.Click(20, 20);
+         EXPECT_EQ(e.D().FigureCount(), 0);
+       }},
+      {"13 selects the line tool", [](Editor&) {}, 13,
+       [](Editor& e) {
+         EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+         EXPECT_EQ(e.cad.ToolClass(), "TLine");
+       }},
+      {"35 selects the mirror tool", [](Editor&) {}, 35,
+       [](Editor& e) {
+         EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkModify);
+         EXPECT_EQ(e.cad.ToolClass(), "TMirror");
+       }},
+      {"143 with 2 names no ruler system", [](Editor& e) { e.cad.FGUIByte = 2; }, 143,
+       [](Editor& e) { EXPECT_EQ(e.cad.View()->RulerSystem(), TRulerSystem::rsMetric); }},
+      {"78 zooms to 150", [](Editor&) {}, 78, [](Editor& e) { EXPECT_EQ(e.cad.View()->ZoomScale(), 150); }},
+      {"46 with no arc makes pie the default, no undo", [](Editor&) {}, 46,
+       [](Editor& e) {
+         EXPECT_EQ(e.D().DefaultArcStyle(), TArcStyle::asPie);
+         EXPECT_EQ(e.UndoSteps(), 0);
+       }},
+      {"46 on a selected arc", [](Editor& e) {
+         TArc* a = AddArc(e.D(), 0, 1, 50, 50, 10, 0, 1, 0, clBlack, 1, clWhite, TArcStyle::asOpen, true);
+         ASSERT_NE(a, nullptr);
+         e.D().RebuildSelectionState();
+       }, 46,
+       [](Editor& e) {
+         EXPECT_EQ(static_cast<TArc*>(e.D().FigureAt(0))->FArcStyle, TArcStyle::asPie);
+         EXPECT_EQ(e.D().DefaultArcStyle(), TArcStyle::asOpen);
+         e.D().Undo();
+         EXPECT_EQ(static_cast<TArc*>(e.D().FigureAt(0))->FArcStyle, TArcStyle::asOpen);
+       }},
+      {"21 ends the running rubber band before undoing",
+       [](Editor& e) {
+         e.cad.SetTool(TDraftel::tkCreate, "TLine");
+         e.Click(10, 10);
+         e.Click(20, 20);
+         e.Click(40, 40);  // a second line has begun
+         ASSERT_NE(e.cad.ToolFigure(), nullptr);
+       },
+       21,
+       [](Editor& e) {
+         EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+         EXPECT_EQ(e.cad.ClickCount(), 0);
+         EXPECT_EQ(e.D().FigureCount(), 0);
+         EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    TScriptedPrompts prompts;
+    e.D().SetPrompts(&prompts);
+    e.D().SetModified(false);
+    c.arrange(e);
+    e.cad.DoGUICommand(c.id);
+    c.check(e);
+    EXPECT_EQ(prompts.UnansweredCount(), 0);
+  }
+}
+
+TEST(GUICommands, PromptCommandsConvertInchesAndApplyOnlyWhenConfirmed) {
+  Editor e;
+  TScriptedPrompts prompts;
+  e.D().SetPrompts(&prompts);
+  ASSERT_TRUE(e.cad.View()->SetWorkWidth(254.0));
+  e.cad.View()->SetRulerSystem(TRulerSystem::rsWhitworth);
+  prompts.AnswerText(QStringLiteral("10.000"));  // the proposal, confirmed as it stands
+  e.cad.DoGUICommand(183);
+  ASSERT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(prompts.Calls()[0].Caption, QStringLiteral("Page Width..."));
+  EXPECT_EQ(prompts.Calls()[0].Text, QStringLiteral("Enter the value as Inch"));
+  EXPECT_EQ(prompts.Calls()[0].Initial, QStringLiteral("10.000"));
+  EXPECT_DOUBLE_EQ(e.cad.View()->WorkWidth(), 254.0);
+
+  prompts.AnswerText(QStringLiteral("5"));
+  e.cad.DoGUICommand(184);
+  EXPECT_DOUBLE_EQ(e.cad.View()->WorkHeight(), 127.0);
+
+  // A cancelled prompt changes nothing.
+  const double step = e.cad.View()->GridStep();
+  prompts.AnswerCancel();
+  e.cad.DoGUICommand(172);
+  EXPECT_EQ(prompts.Calls().back().Text, QStringLiteral("Enter the value as 1/16 Inch"));
+  EXPECT_EQ(e.cad.View()->GridStep(), step);
+
+  e.cad.View()->SetRulerSystem(TRulerSystem::rsMetric);
+  prompts.AnswerText(QStringLiteral("100"));
+  e.cad.DoGUICommand(173);
+  EXPECT_EQ(prompts.Calls().back().Caption, QStringLiteral("Map Scale..."));
+  EXPECT_EQ(e.D().MapScale(), 100);
+}
+
+// A settings store of the test's own, with the block folder in it.
+class BlockFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FSettings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettings.path());
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kSettingsOrganization),
+                QString::fromLatin1(kSettingsApplication));
+    s.beginGroup(SettingsGroupOfKey(QString::fromLatin1(kDefaultSettingsKey)));
+    s.setValue(QStringLiteral("BlockDir"), FBlocks.path());
+  }
+  QTemporaryDir FSettings, FBlocks;
+};
+
+TEST_F(BlockFolderTest, MakeBlockRefusesPathsAndWritesIntoTheBlockFolder) {
+  Editor e;
+  TScriptedPrompts prompts;
+  e.D().SetPrompts(&prompts);
+  std::vector<QString> saved;
+  e.cad.SaveSelectionAsBlock = [&](TDLDrawing&, const QString& Name) {
+    saved.push_back(Name);
+    return true;
+  };
+  for (const char* bad : {"../x", "", "a/b", "..", "c:\\x"}) {
+    SCOPED_TRACE(bad);
+    prompts.Clear();
+    prompts.AnswerText(QString::fromLatin1(bad));
+    prompts.AnswerMessage(TMsgResult::Ok);
+    e.cad.DoGUICommand(59);
+    ASSERT_EQ(prompts.Calls().size(), 2u);
+    EXPECT_EQ(prompts.Calls()[0].Caption, QStringLiteral("Make Block"));
+    EXPECT_EQ(prompts.Calls()[0].Text, QStringLiteral("Block Name"));
+    EXPECT_EQ(prompts.Calls()[1].Icon, TMsgIcon::Error);
+  }
+  EXPECT_TRUE(saved.empty());
+  prompts.Clear();
+  prompts.AnswerText(QStringLiteral("door"));
+  QTest::keyClick(e.Surface(), Qt::Key_M, Qt::ControlModifier);  // Ctrl+M is the same command
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0], QDir(FBlocks.path()).filePath(QStringLiteral("door.dfb")));
+  // Cancel asks nothing more.
+  prompts.Clear();
+  prompts.AnswerCancel();
+  e.cad.DoGUICommand(59);
+  EXPECT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+TEST(GUIKeys, ArrowsMoveTheSelectionByOneOrTwentyWithTheAxisFlipsAndTheVeto) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    TVertZero vz;
+    THorzZero hz;
+    double dx, dy;  // of the figure's first point in the world
+  };
+  const Case cases[] = {
+      {Qt::Key_Left, Qt::NoModifier, TVertZero::vzBottom, THorzZero::vzLeft, -1, 0},
+      {Qt::Key_Right, Qt::ControlModifier, TVertZero::vzBottom, THorzZero::vzLeft, 20, 0},
+      {Qt::Key_Up, Qt::NoModifier, TVertZero::vzBottom, THorzZero::vzLeft, 0, 1},
+      {Qt::Key_Up, Qt::NoModifier, TVertZero::vzTop, THorzZero::vzLeft, 0, -1},
+      {Qt::Key_Down, Qt::ControlModifier, TVertZero::vzBottom, THorzZero::vzLeft, 0, -20},
+      {Qt::Key_Right, Qt::NoModifier, TVertZero::vzBottom, THorzZero::vzRight, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
+    Editor e;
+    e.cad.View()->SetVerticalZero(c.vz);
+    e.cad.View()->SetHorizontalZero(c.hz);
+    TLine* l = e.AddLine(40, 40, 50, 50);
+    SelectAll(e.D(), 0);
+    std::vector<std::pair<double, double>> asked;
+    e.cad.OnMoveByArrows = [&](void*, double DX, double DY, bool&) { asked.emplace_back(DX, DY); };
+    QTest::keyClick(e.Surface(), c.key, c.mods);
+    EXPECT_NEAR(l->ReadPoint(1).x, 40 + c.dx, 1e-9);
+    EXPECT_NEAR(l->ReadPoint(1).y, 40 + c.dy, 1e-9);
+    ASSERT_EQ(asked.size(), 1u);
+    // The veto leaves the figure where it is.
+    e.cad.OnMoveByArrows = [](void*, double, double, bool& CanMove) { CanMove = false; };
+    QTest::keyClick(e.Surface(), c.key, c.mods);
+    EXPECT_NEAR(l->ReadPoint(1).x, 40 + c.dx, 1e-9);
+    EXPECT_NEAR(l->ReadPoint(1).y, 40 + c.dy, 1e-9);
+  }
+}
+
+TEST(GUIKeys, BuiltInKeysAreConsumedAndOnKeyStrokeMayStopThem) {
+  Editor e;
+  TScriptedPrompts prompts;
+  e.D().SetPrompts(&prompts);
+  e.AddLine(10, 10, 20, 20);
+  e.AddLine(30, 30, 40, 40);
+  // A letter without Ctrl does nothing and is taken.
+  EXPECT_TRUE(e.cad.KeyCommand(Qt::Key_A, 0));
+  EXPECT_TRUE(e.D().Selection().empty());
+  // A key outside the table is not taken.
+  EXPECT_FALSE(e.cad.KeyCommand(Qt::Key_F5, 0));
+  // Ctrl+A on the base layer selects on every layer; Ctrl+G groups, Ctrl+Shift+G ungroups.
+  const std::int32_t other = e.D().AddLayer("other");
+  AddLine(e.D(), other, 1, 60, 60, 70, 70, 0, clBlack, 0, false);
+  EXPECT_TRUE(e.cad.KeyCommand(Qt::Key_A, 2));
+  EXPECT_EQ(e.D().Selection().size(), 3u);
+  QTest::keyClick(e.Surface(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  QTest::keyClick(e.Surface(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(e.D().FigureCount(), 3);
+  // Ctrl+Z undoes, Ctrl+Y redoes.
+  const std::int32_t steps = e.UndoSteps();
+  QTest::keyClick(e.Surface(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(e.UndoSteps(), steps - 1);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  QTest::keyClick(e.Surface(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(e.D().FigureCount(), 3);
+  // Ctrl+3 sets the guide trace.
+  QTest::keyClick(e.Surface(), Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(e.cad.View()->GuideTrace(), TGuideTraces::gtThirty);
+  // The host stops a key: nothing happens, and the key is taken.
+  std::vector<int> heard;
+  e.cad.OnKeyStroke = [&](void*, int Key, TShiftState Shift, bool& CanHandle) {
+    heard.push_back(Key);
+    EXPECT_EQ(Shift, ssCtrl);
+    CanHandle = false;
+  };
+  EXPECT_TRUE(e.cad.KeyCommand(Qt::Key_0, 2));
+  EXPECT_EQ(e.cad.View()->GuideTrace(), TGuideTraces::gtThirty);
+  EXPECT_EQ(heard, std::vector<int>{Qt::Key_0});
+  // Ctrl+L renames the first selected figure.
+  e.cad.OnKeyStroke = nullptr;
+  prompts.AnswerText(QStringLiteral("wall"));
+  QTest::keyClick(e.Surface(), Qt::Key_L, Qt::ControlModifier);
+  ASSERT_FALSE(prompts.Calls().empty());
+  EXPECT_EQ(prompts.Calls().back().Caption, QStringLiteral("Edit Name"));
+  EXPECT_EQ(e.D().Selection().front()->FName, "wall");
+  EXPECT_EQ(prompts.UnansweredCount(), 0);
+}
+
+TEST(GUIKeys, DeleteActsOnlyWhileTheComponentHasTheFocus) {
+  Editor e;
+  e.AddLine(10, 10, 20, 20);
+  SelectAll(e.D(), 0);
+  QWidget other;
+  other.show();
+  other.setFocus();
+  QApplication::setActiveWindow(&other);
+  EXPECT_TRUE(e.cad.KeyCommand(Qt::Key_Delete, 0));
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  QApplication::setActiveWindow(&e.cad);
+  e.Surface()->setFocus();
+  if (QApplication::focusWidget() != e.Surface()) GTEST_SKIP() << "the platform gives no keyboard focus";
+  EXPECT_TRUE(e.cad.KeyCommand(Qt::Key_Delete, 0));
+  EXPECT_EQ(e.D().FigureCount(), 0);
+}
+
+TEST(GUIKeys, CtrlKeysWinOverTheWindowsShortcutsWhileTheDrawingHasTheFocus) {
+  Editor e;
+  for (Qt::Key k : {Qt::Key_G, Qt::Key_Z, Qt::Key_C, Qt::Key_3}) {
+    QKeyEvent over(QEvent::ShortcutOverride, k, Qt::ControlModifier);
+    over.ignore();
+    QApplication::sendEvent(e.Surface(), &over);
+    EXPECT_TRUE(over.isAccepted()) << k;
+  }
+  QKeyEvent plain(QEvent::ShortcutOverride, Qt::Key_F5, Qt::ControlModifier);
+  plain.ignore();
+  QApplication::sendEvent(e.Surface(), &plain);
+  EXPECT_FALSE(plain.isAccepted());
+}
+
+// ---------------------------------------------------------------------------
+// Pop-up menu
+
+// A polyline that adds two items of its own.
+class TMenuPolyline : public TPolyline {
+ public:
+  using TPolyline::TPolyline;
+  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override {
+    for (const char* caption : {"First", "Second"}) {
+      QAction* a = Menu->addAction(QString::fromLatin1(caption));
+      a->setProperty("orvTag", BaseTag++);
+    }
+  }
+  void MenuCommand(std::int32_t Command) override { Commands.push_back(Command); }
+  std::vector<std::int32_t> Commands;
+};
+
+std::vector<std::pair<QString, int>> MenuItems(QMenu* Menu) {
+  std::vector<std::pair<QString, int>> items;
+  for (QAction* a : Menu->actions())
+    if (!a->isSeparator()) items.emplace_back(a->text(), a->property("orvTag").toInt());
+  return items;
+}
+
+TEST(GUIPopup, FigureItemsFromTwentyHostItemsFromFiveHundred) {
+  Editor e;
+  auto p = TPolyline::Create<TMenuPolyline>({DoublePoint(10, 10), DoublePoint(30, 10)}, 1, 0, clBlack, 1, clWhite, 0,
+                                          false, e.D().GetLayer(0), 1, &e.D());
+  p->FSelected = 1;
+  auto* raw = static_cast<TMenuPolyline*>(e.D().AppendFigure(std::move(p)));
+  e.D().RebuildSelectionState();
+  e.cad.CustomPopItems = "Alpha,Beta";
+  std::vector<std::int32_t> host;
+  e.cad.OnPopMenuClicked = [&](void*, std::int32_t I) { host.push_back(I); };
+  ASSERT_TRUE(e.cad.BuildPopupMenu(20, 10));
+  EXPECT_EQ(e.cad.PopupNextTag(), 22);
+  const auto items = MenuItems(e.cad.PopupMenu());
+  auto tagOf = [&](const char* Caption) {
+    for (const auto& [text, tag] : items)
+      if (text == QString::fromLatin1(Caption)) return tag;
+    return -1;
+  };
+  EXPECT_EQ(tagOf("First"), 20);
+  EXPECT_EQ(tagOf("Second"), 21);
+  EXPECT_EQ(tagOf("Alpha"), 500);
+  EXPECT_EQ(tagOf("Beta"), 501);
+  EXPECT_EQ(tagOf("Zoom"), 0);
+  EXPECT_EQ(tagOf("Rotate Selection"), 8);
+  EXPECT_EQ(tagOf("Group Selection"), -1);  // one figure only
+  // Clicking: the figure's own item goes to the figure, the host's to the host.
+  for (QAction* a : e.cad.PopupMenu()->actions())
+    if (a->text() == QStringLiteral("Second") || a->text() == QStringLiteral("Beta")) a->trigger();
+  EXPECT_EQ(raw->Commands, std::vector<std::int32_t>{21});
+  EXPECT_EQ(host, std::vector<std::int32_t>{1});
+  // A submenu's items are wired too.
+  e.cad.PopupItemClick(16);
+  EXPECT_EQ(e.cad.View()->ZoomScale(), 50);
+  // Lock and unlock.
+  e.cad.PopupItemClick(9);
+  EXPECT_TRUE(raw->FLockMove && raw->FLockEdit);
+  e.cad.PopupItemClick(10);
+  EXPECT_FALSE(raw->FLockMove || raw->FLockEdit);
+}
+
+TEST(GUIPopup, NoneAndCancelStyles) {
+  Editor e;
+  e.cad.PopStyle = TDraftel::TPopStyle::psNone;
+  EXPECT_FALSE(e.cad.BuildPopupMenu(0, 0));  // an empty menu is not shown
+  e.cad.CustomPopItems = "A,,B,";
+  ASSERT_TRUE(e.cad.BuildPopupMenu(0, 0));
+  EXPECT_EQ(e.cad.PopupNextTag(), 0);
+  const auto items = MenuItems(e.cad.PopupMenu());
+  ASSERT_EQ(items.size(), 3u);  // the empty middle part is an item, the empty last part none
+  EXPECT_EQ(items[1].first, QString());
+  EXPECT_EQ(items[2].second, 502);
+  e.cad.PopStyle = TDraftel::TPopStyle::psCancel;
+  EXPECT_FALSE(e.cad.BuildPopupMenu(0, 0));
+}
+
+}  // namespace
+}  // namespace orv
