@@ -229,7 +229,6 @@ void TCalculationCommands::StartSliceInfo() {
   if (FRunning) return;
   FWindow.FEditMode = emSliceInfo;
   TForm6& info = FWindow.SliceInfo();
-  info.OnClose = [this] { FWindow.FEditMode = emIdle; };
   info.show();
   info.raise();
   FWindow.DrawView()->SetActiveLayer(FWindow.Layers().FLayerSlices);

@@ -16,6 +16,7 @@
 #include "app/section/section_state.h"
 #include "app/ui/axes_dialog.h"
 #include "app/ui/cad_settings.h"
+#include "app/ui/about.h"
 #include "app/ui/calc_params.h"
 #include "app/ui/calculation_commands.h"
 #include "app/ui/circle_properties.h"
@@ -35,9 +36,11 @@
 #include "app/ui/point_props.h"
 #include "app/ui/projection_angles.h"
 #include "app/ui/recent_files.h"
+#include "app/ui/report_command.h"
 #include "app/ui/section_events.h"
 #include "app/ui/slice_info.h"
 #include "app/ui/soil_layer_properties.h"
+#include "app/ui/statistics.h"
 #include "app/ui/toast.h"
 #include "app/ui/tool_windows.h"
 #include "app/ui/view_commands.h"
@@ -46,6 +49,7 @@
 #include "app/ui/working_layer.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
+#include "cad/document/selection.h"
 #include "platform/system/codepage.h"
 
 namespace orv {
@@ -108,6 +112,7 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 
 TForm1::~TForm1() {
   // The controllers hold on to the editor and the actions: they go first.
+  FReportCommand.reset();
   FCalculations.reset();
   FToolWindows.reset();
   FSectionEvents.reset();
@@ -189,7 +194,9 @@ void TForm1::CreateStartupForms() {
   SliceInfo();
   FToolWindows->Dim();
   Form7();
+  Statistics();
   Form13();
+  About();
   FToolWindows->Text1();
 }
 
@@ -229,8 +236,26 @@ TForm13& TForm1::Form13() {
 }
 
 TForm6& TForm1::SliceInfo() {
-  if (!FSliceInfo) FSliceInfo = new TForm6(this);
+  if (!FSliceInfo) {
+    FSliceInfo = new TForm6(this);
+    // The window starts the slice picking empty and ends it however it is closed.
+    FSliceInfo->OnShown = [this] { DeselectAll(*Drawing(), FLayers.FLayerSlices); };
+    FSliceInfo->OnClose = [this] {
+      FEditMode = emIdle;
+      DeselectAll(*Drawing(), FLayers.FLayerSlices);
+    };
+  }
   return *FSliceInfo;
+}
+
+Tstatistics& TForm1::Statistics() {
+  if (!FStatistics) FStatistics = new Tstatistics(this);
+  return *FStatistics;
+}
+
+TForm18& TForm1::About() {
+  if (!FAbout) FAbout = new TForm18(FPrompts, this);
+  return *FAbout;
 }
 
 Tlayers_data& TForm1::LayersData() {
@@ -323,6 +348,9 @@ void TForm1::ConnectCommands() {
     orv::RenumberControlPoints(*Drawing(), Deleted, [this](TFigure& Point) { Drawing()->SnapshotSelection(&Point); });
   };
   FToolWindows = std::make_unique<TToolWindows>(*this);
+  FReportCommand = std::make_unique<TReportCommand>(*this, FPrompts);
+  connect(FActions->Action("About2"), &QAction::triggered, this,
+          [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.

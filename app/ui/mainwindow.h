@@ -26,6 +26,7 @@ namespace orv {
 class TAnalysis;
 class TCalculationCommands;
 class TForm13;
+class TForm18;
 class TForm6;
 class TForm7;
 class TForm8;
@@ -40,6 +41,7 @@ class TDraftel;
 class TFigure;
 class TFileCommands;
 class TRecentFiles;
+class TReportCommand;
 class TSectionEvents;
 class TSectionState;
 class TToast;
@@ -51,6 +53,7 @@ class TWindowAnalysisHost;
 class TWorkingLayer;
 class Tlayers_data;
 class Tpoint_props;
+class Tstatistics;
 
 class TForm1 : public QMainWindow, public ISectionHost {
   Q_OBJECT
@@ -81,6 +84,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TForm6& SliceInfo();
   // The drawing tool windows (dimensions, texts, helper nodes) and their commands.
   TToolWindows& ToolWindows() const { return *FToolWindows; }
+  Tstatistics& Statistics();
+  TForm18& About();
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
@@ -90,6 +95,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TWindowAnalysisHost& AnalysisHost() const { return *FAnalysisHost; }
   // The calculation and results commands.
   TCalculationCommands& Calculations() const { return *FCalculations; }
+  // "RTF Report".
+  TReportCommand& ReportCommand() const { return *FReportCommand; }
   // What the section figures share with the window (the drawing's host context).
   TSectionState& SectionState() const { return *FSectionState; }
   // Rebuilds the section's derived data (surface points, soil region, water
@@ -179,6 +186,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TSectionEvents> FSectionEvents;
   std::unique_ptr<TCalculationCommands> FCalculations;
   std::unique_ptr<TToolWindows> FToolWindows;
+  std::unique_ptr<TReportCommand> FReportCommand;
   TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
@@ -192,6 +200,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TForm9* FForm9 = nullptr;
   TForm13* FForm13 = nullptr;
   TForm6* FSliceInfo = nullptr;
+  Tstatistics* FStatistics = nullptr;
+  TForm18* FAbout = nullptr;
   QLabel* FStatusPanels[2] = {nullptr, nullptr};
   bool FCalculationRunning = false;
 };

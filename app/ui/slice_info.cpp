@@ -1,7 +1,10 @@
 #include "app/ui/slice_info.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -19,6 +22,7 @@ namespace orv {
 
 namespace {
 
+constexpr const char* kSliceNo = "Slice No : ";
 constexpr double kFirstTab = 100.0;
 constexpr double kLoadIndent = 20.0;
 
@@ -43,14 +47,22 @@ TForm6::TForm6(QWidget* Parent) : QWidget(Parent, Qt::Tool) {
   RichEdit1 = new QTextEdit(this);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setReadOnly(true);
+  BitBtn1 = new QPushButton(QStringLiteral("Close"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(BitBtn1);
   auto* main = new QVBoxLayout(this);
   main->addWidget(Label1);
   main->addWidget(RichEdit1, 1);
-  resize(320, 260);
+  main->addLayout(buttons);
+  Label1->setText(QString::fromLatin1(kSliceNo));
+  resize(320, 280);
 }
 
 void TForm6::ShowSlice(const TSliceFigure& Slice) {
-  Label1->setText(QStringLiteral("Slice No : %1").arg(Slice.FSliceNumber));
+  Label1->setText(QString::fromLatin1(kSliceNo) + QString::number(Slice.FSliceNumber));
   std::vector<TInfoLine> lines = {
       {"Slice weight :\t\t" + Value(Slice.FWeight), true, 0},
       {"Slice width :\t\t" + Value(Slice.FWidth), true, 0},
@@ -94,6 +106,15 @@ void TForm6::ShowSlice(const TSliceFigure& Slice) {
     }
     c.insertText(QString::fromLatin1(line.Text.c_str()));
   }
+}
+
+void TForm6::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  // What an earlier showing listed belongs to a slice no longer picked.
+  if (Event->spontaneous()) return;
+  RichEdit1->clear();
+  Label1->setText(QString::fromLatin1(kSliceNo));
+  if (OnShown) OnShown();
 }
 
 void TForm6::closeEvent(QCloseEvent* Event) {

@@ -1,6 +1,7 @@
 #include "platform/system/prompts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -185,6 +186,8 @@ bool TQtUserPrompts::ChooseFont(TFontChoice& Font) {
   return dialog.Execute(Font);
 }
 
+bool TQtUserPrompts::OpenExternal(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
+
 // ---------------------------------------------------------------------------
 
 int TScriptedPrompts::UnansweredCount() const {
@@ -297,6 +300,22 @@ bool TScriptedPrompts::ChooseFont(TFontChoice& Font) {
   }
   FCalls.push_back(call);
   return ok;
+}
+
+bool TScriptedPrompts::OpenExternal(const QUrl& Url) {
+  TPromptCall call;
+  call.Kind = TPromptKind::OpenExternal;
+  call.Text = Url.toString();
+  call.Answered = true;  // nothing is asked
+  FCalls.push_back(call);
+  return OpenExternalResult;
+}
+
+std::vector<QUrl> TScriptedPrompts::Opened() const {
+  std::vector<QUrl> urls;
+  for (const TPromptCall& c : FCalls)
+    if (c.Kind == TPromptKind::OpenExternal) urls.emplace_back(c.Text);
+  return urls;
 }
 
 }  // namespace orv

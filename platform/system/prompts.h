@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 
 #include "cad/base/geom/colour_values.h"
@@ -58,6 +59,11 @@ class IUserPrompts {
   // style, character set and colour and the answer is true. Prompts without
   // such a dialog choose nothing.
   virtual bool ChooseFont(TFontChoice& /*Font*/) { return false; }
+  // Hands a file or an address to the desktop, which opens it with the
+  // application it associates with it (a document in the word processor, a
+  // web address in the browser). False when nothing could open it; prompts
+  // without a desktop open nothing.
+  virtual bool OpenExternal(const QUrl& /*Url*/) { return false; }
 };
 
 // The prompts currently installed (a TQtUserPrompts until something else is).
@@ -101,7 +107,8 @@ std::int32_t ParsePromptInteger(const QString& text);       // 0 when none
 QString QtFileFilter(const QString& pipeFilter);
 
 // The Qt dialogs (QMessageBox, the number and memo prompts of input_dialogs.h, an
-// input dialog for a line, QFileDialog), parented to the active window.
+// input dialog for a line, QFileDialog), parented to the active window, and
+// QDesktopServices for opening files and addresses.
 class TQtUserPrompts : public IUserPrompts {
  public:
   TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;
@@ -110,6 +117,7 @@ class TQtUserPrompts : public IUserPrompts {
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
+  bool OpenExternal(const QUrl& Url) override;
 };
 
 }  // namespace orv

@@ -1,7 +1,8 @@
 // A scripted IUserPrompts for headless tests: it records every prompt (kind,
 // caption, text, prefilled value) and answers from a queue. A prompt with no
 // scripted answer is refused (Cancel, No or false; Ok for a plain Ok box) and
-// counted, so a test can assert that nothing unexpected was asked.
+// counted, so a test can assert that nothing unexpected was asked. Files and
+// addresses handed to the desktop are recorded too (they ask nothing).
 #pragma once
 
 #include <deque>
@@ -11,13 +12,13 @@
 
 namespace orv {
 
-enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font };
+enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal };
 
 struct TPromptCall {
   TPromptKind Kind = TPromptKind::Message;
   TInputKind InputKind = TInputKind::Line;
   QString Caption;
-  QString Text;     // message text, input prompt label
+  QString Text;     // message text, input prompt label, the address handed to the desktop
   QString Initial;  // prefilled input text or initial file name
   QString Filter;   // file dialogs
   QString DefaultExt;  // save dialogs
@@ -37,6 +38,10 @@ class TScriptedPrompts : public IUserPrompts {
   void AnswerFont(const TFontChoice& font) { FAnswers.push_back({true, {}, TMsgResult::Ok, font}); }
 
   const std::vector<TPromptCall>& Calls() const { return FCalls; }
+  // The addresses handed to the desktop, in order (local files as file: URLs).
+  std::vector<QUrl> Opened() const;
+  // What OpenExternal answers: true, as if an application took each one.
+  bool OpenExternalResult = true;
   int UnansweredCount() const;
   std::size_t PendingAnswers() const { return FAnswers.size(); }
   void Clear() {
@@ -52,6 +57,7 @@ class TScriptedPrompts : public IUserPrompts {
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
+  bool OpenExternal(const QUrl& Url) override;
 
  private:
   struct Answer {

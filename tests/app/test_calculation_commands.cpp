@@ -2,7 +2,7 @@
 // from their menu items with their dialogs filled as a user would, compared
 // with slopecalc on the same sections; the critical surface drawn; a long
 // search cancelled; "View all FOS", "Clear results" and the slice
-// information tool.
+// information tool with its window.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -765,10 +765,25 @@ TEST_F(CalculationWindow, SliceToolShowsThePickedSliceAndEndsWithItsWindow) {
   EXPECT_EQ(bulleted, doc->blockCount());
   EXPECT_EQ(doc->blockCount(), 6);
   EXPECT_EQ(doc->begin().text().toStdString(), "Slice weight :\t\t" + fmt::format("{:.2f}", third->FWeight));
+  EXPECT_TRUE(third->FSelected);
 
-  // Closed by its title bar: the tool ends.
+  // Closed as its title bar closes it: the tool ends and the slice is no
+  // longer picked.
   info.close();
   EXPECT_EQ(W().FEditMode, emIdle);
+  EXPECT_FALSE(third->FSelected);
+
+  // Started again: the window shows nothing until a slice is picked; its
+  // "Close" button ends the tool the same way.
+  Action("ToolButton25")->trigger();
+  EXPECT_EQ(info.Label1->text().toStdString(), "Slice No : ");
+  EXPECT_TRUE(info.RichEdit1->document()->isEmpty());
+  Click(third->FCentroid.x, third->FCentroid.y);
+  ASSERT_TRUE(third->FSelected);
+  QTest::mouseClick(info.BitBtn1, Qt::LeftButton);
+  EXPECT_FALSE(info.isVisible());
+  EXPECT_EQ(W().FEditMode, emIdle);
+  EXPECT_FALSE(third->FSelected);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The main window: its start (caption, layers, defaults, CAD settings), its
 // menu bar, actions and tool bar, the file keys of the drawing, Exit through
 // the close path, the switch that disables everything during a calculation,
-// and the soil materials, label settings and soil profile properties it shows.
+// and the soil materials, label settings, soil profile properties and About box
+// it shows.
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "analysis/analysis.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
+#include "app/ui/about.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/layers_data.h"
@@ -33,6 +35,7 @@
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/recent_files.h"
 #include "app/ui/startup.h"
+#include "app/ui/statistics.h"
 #include "app/ui/working_layer.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/figure_class.h"
@@ -425,6 +428,23 @@ TEST_F(WindowTest, SoilMaterialEditsTheSoilsListTheProfilesFollowOnOk) {
   Action("soil_mat")->trigger();
   EXPECT_EQ(W().FSoils.size(), 1u);
   EXPECT_FALSE(D().Modified());
+}
+
+// "About..." shows the About box modally; "Close" ends it. The statistics
+// window is one of the dialogs made at the start, though its menu stays off.
+TEST_F(WindowTest, AboutShowsTheAboutBoxUntilClose) {
+  W().CreateStartupForms();
+  EXPECT_EQ(W().Statistics().parent(), &W());
+  EXPECT_EQ(W().About().parent(), &W());
+  bool shown = false;
+  WhenShown<TForm18>([&](TForm18& d) {
+    shown = d.isModal();
+    d.BitBtn1->click();
+  });
+  Action("About2")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(W().About().isVisible());
+  EXPECT_FALSE(W().Actions().Menu("Statistics1")->menuAction()->isEnabled());
 }
 
 TEST_F(WindowTest, ObjectPropertiesSetsTheLabelSettings) {

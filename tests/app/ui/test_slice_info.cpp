@@ -1,7 +1,10 @@
 // The slice information window: the number, the six bulleted lines, the
 // external loads as an unbulleted indented part, the water forces when there
-// are any, and the tool's end when the window closes.
+// are any, a cleared window at each showing, and the tool's end when the
+// window closes.
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -67,6 +70,31 @@ TEST(SliceInfo, ClosingTheWindowEndsTheTool) {
   w.show();
   w.close();
   EXPECT_EQ(closed, 1);
+  // Its "Close" button closes it the same way.
+  w.show();
+  QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(closed, 2);
+}
+
+// Each showing starts empty: what an earlier one listed is gone.
+TEST(SliceInfo, ShowingTheWindowClearsIt) {
+  auto slice = NewFigure<TSliceFigure>(nullptr, 0, nullptr);
+  slice->FSliceNumber = 7;
+  TForm6 w;
+  int shown = 0;
+  w.OnShown = [&] { ++shown; };
+  w.show();
+  w.ShowSlice(*slice);
+  ASSERT_EQ(w.Label1->text().toStdString(), "Slice No : 7");
+  ASSERT_FALSE(w.RichEdit1->toPlainText().isEmpty());
+  w.close();
+  w.show();
+  EXPECT_EQ(w.Label1->text().toStdString(), "Slice No : ");
+  EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+  EXPECT_TRUE(w.RichEdit1->isReadOnly());
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(w.BitBtn1->text(), "Close");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/system/prompts.h"
 #include "platform/system/scripted_prompts.h"
 
@@ -88,6 +90,21 @@ TEST(Prompts, MessagesAndFilesAreRecordedAndAnswered) {
   double v = 0;
   EXPECT_TRUE(InputFloat("Scale", "Factor:", v));
   EXPECT_EQ(v, 0.75);
+}
+
+// Files and addresses handed to the desktop are recorded in order; they ask
+// nothing, and the answer is what the test says the desktop did.
+TEST(Prompts, OpenedFilesAndAddressesAreRecordedWithoutAQuestion) {
+  TScriptedPrompts fake;
+  const QUrl report = QUrl::fromLocalFile(QStringLiteral("/tmp/r \u00e9/slo1.doc"));
+  const QUrl site(QStringLiteral("https://www.qt.io/"));
+  EXPECT_TRUE(fake.OpenExternal(report));
+  fake.OpenExternalResult = false;
+  EXPECT_FALSE(fake.OpenExternal(site));
+  EXPECT_EQ(fake.Opened(), (std::vector<QUrl>{report, site}));
+  ASSERT_EQ(fake.Calls().size(), 2u);
+  EXPECT_EQ(fake.Calls()[0].Kind, TPromptKind::OpenExternal);
+  EXPECT_EQ(fake.UnansweredCount(), 0);
 }
 
 // The scripted save dialog gives a name without an extension the default one,

@@ -1,0 +1,41 @@
+// What the report shows of the project: the variable "Water_Exist" and the
+// record sets "sur", "water1", "soils" and "slices", read from the section as
+// it stands (the ground surface and the water line of the window's section
+// state, the soil records, the slice table of the last calculation).
+//
+// Values are UTF-8 text for the report filler; the program's own text (soil
+// descriptions) is code page 1253 and is converted here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/report/rtf_template.h"
+
+namespace orv {
+
+class TSectionState;
+
+inline constexpr const char* kReportWaterExist = "Water_Exist";
+
+// "sur": PointNo (from 1), X and Y of each ground-surface vertex in drawing
+// units with 3 decimals.
+TRecordSet SurfaceRecords(const TSectionState& State);
+// "water1": PointNo, X and Y of each water-line vertex with 2 decimals; no
+// record without a water line.
+TRecordSet WaterRecords(const TSectionState& State);
+// "soils": Id (from 1) and the fields 2 to 6 of each record as stored (weight,
+// weight1, phi, c, Des), taken as tokens of the ";"-separated record.
+TRecordSet SoilRecordSet(const std::vector<std::string>& Soils);
+// "slices": Id and the nine values of each slice-table line with 2 decimals:
+// width, height, alpha, length, weight, ua, ub, q, hp. The table holds the
+// slice sizes in metres already. Raises EConvertError for a value that is no
+// number.
+TRecordSet SliceRecords(const std::vector<std::string>& SliceTable);
+
+// The variable ("True" or "False") and the four sets in the order the report
+// is filled: sur, water1, soils, slices.
+TReportData SectionReportData(const TSectionState& State, const std::vector<std::string>& Soils,
+                              const std::vector<std::string>& SliceTable);
+
+}  // namespace orv
