@@ -165,7 +165,9 @@ TEST(DxfSections, MissingOrUnendedEntities) {
     TRecordingHost host;
     auto doc = Read(c.Text, host);
     ASSERT_EQ(host.Messages.size(), c.Messages) << c.Name;
-    if (c.Messages == 2) EXPECT_EQ(host.Messages[0].Text.rfind("Error reading LINE entity\r\n", 0), 0u) << c.Name;
+    if (c.Messages == 2) {
+      EXPECT_EQ(host.Messages[0].Text.rfind("Error reading LINE entity\r\n", 0), 0u) << c.Name;
+    }
     EXPECT_EQ(host.Messages.back().K, TMessage::Error) << c.Name;
     EXPECT_EQ(host.Messages.back().Text, kDXFNoEntities) << c.Name;
     EXPECT_EQ(doc->TopLevelEntityCount(), static_cast<std::int64_t>(c.Lines)) << c.Name;
