@@ -236,6 +236,8 @@ class TDraftel : public QWidget {
   bool FileSaveAs();
   bool FileExit();
   bool FileImport();
+  // The page exported as SVG or (a name ending in .bmp) as a Windows bitmap.
+  bool FileExport();
   // Asks to save changes; false: the caller stops (Cancel, or the save failed).
   bool SaveQuestion(bool Exiting);
   bool OpenDroppedDrawing(const QString& FileName);

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "cad/document/draftel.h"
+#include "cad/document/page_output.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -139,6 +140,22 @@ bool TDraftel::FileImport() {
   if (QFileInfo(name).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0)
     return ImportDXF && ImportDXF(*FDrawing, name);
   return InsertDrawingFile && InsertDrawingFile(*FDrawing, name);
+}
+
+bool TDraftel::FileExport() {
+  QString name;
+  const QString filter = QStringLiteral("Scalable Vector Graphics (*.svg)|*.SVG|Windows Bitmap (*.bmp)|*.BMP");
+  if (!FDrawing->Prompts().SaveFileName(QStringLiteral("Export"), filter, QStringLiteral("svg"), name)) return false;
+  const QString ext = QFileInfo(name).suffix().toLower();
+  const bool bitmap = ext == QLatin1String("bmp");
+  if (!bitmap && ext != QLatin1String("svg")) name += QStringLiteral(".svg");
+  QString error;
+  const bool written = bitmap ? ExportBMP(*FDrawing, name, &error) : ExportSVG(*FDrawing, name, &error);
+  if (!written)
+    FDrawing->Prompts().Message(QStringLiteral("Error"),
+                                QStringLiteral("The drawing could not be exported to %1: %2").arg(name, error),
+                                TMsgButtons::Ok, TMsgIcon::Error);
+  return written;
 }
 
 bool TDraftel::OpenDroppedDrawing(const QString& Name) {

@@ -9,6 +9,7 @@
 
 #include "cad/document/block_files.h"
 #include "cad/document/edit_selection.h"
+#include "cad/document/page_output.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
 #include "cad/document/transform_commands.h"
@@ -207,7 +208,12 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 3: FileSave(); return;
     case 4: FileSaveAs(); return;
     case 5: FileExit(); return;
+    case 9: FileExport(); return;
     case 10: FileImport(); return;
+    // Clipboard
+    case 23: CutToClipboard(d); return;
+    case 24: CopyToClipboard(d); return;
+    case 25: PasteFromClipboard(d, FView->ActiveLayer()); return;
     // Tools
     case 12: ChangeTool(tkSelect, "", nullptr); return;
     case 117: ChangeTool(tkZoomArea, "", nullptr); return;

@@ -1,0 +1,261 @@
+// The drawing painted outside its view: a caller's canvas, pictures of the
+// selection and of the page, the clipboard copy, cut and paste, and export.
+#include "cad/document/page_output.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "cad/document/drawbox.h"
+#include "cad/document/drawing.h"
+#include "cad/figures/line.h"
+#include "cad/figures/rectangle.h"
+#include "platform/system/clipboard.h"
+
+namespace orv {
+namespace {
+
+// A 100 x 100 page in a view, the origin at the bottom left.
+struct Page {
+  explicit Page(double W = 100, double H = 100) {
+    view.SetWorkWidth(W);
+    view.SetWorkHeight(H);
+    view.SetVerticalZero(TVertZero::vzBottom);
+    doc = std::make_unique<TDLDrawing>(&view);
+  }
+  TLine* Line(double X1, double Y1, double X2, double Y2, std::int32_t Layer = 0, bool Selected = false) {
+    auto l = TLine::Create(1, X1, Y1, X2, Y2, 0, clBlack, 0, doc->GetLayer(Layer), 1, doc.get());
+    auto* raw = static_cast<TLine*>(doc->AppendFigure(std::move(l)));
+    if (Selected) raw->SelectFigure();
+    return raw;
+  }
+  TDLDrawBox view;
+  std::unique_ptr<TDLDrawing> doc;
+};
+
+TColor Px(const QImage& I, int X, int Y) { return QColorToColor(I.pixelColor(X, Y)); }
+
+int CountInRow(const QImage& I, int Y, TColor C, int* First = nullptr, int* Last = nullptr) {
+  int n = 0;
+  for (int x = 0; x < I.width(); ++x)
+    if (Px(I, x, Y) == C) {
+      if (First && n == 0) *First = x;
+      if (Last) *Last = x;
+      ++n;
+    }
+  return n;
+}
+
+TEST(PageOutput, PaintToCanvasPlacesThePageAndKeepsLayerModes) {
+  Page p;
+  const std::int32_t hidden = p.doc->AddLayer("hidden");
+  const std::int32_t greyed = p.doc->AddLayer("greyed");
+  p.doc->GetLayer(hidden)->FMode = 1;
+  p.doc->GetLayer(greyed)->FMode = 2;
+  p.Line(0, 100, 10, 100);         // along the page's top edge, 10 mm long
+  p.Line(0, 90, 10, 90, hidden);   // 10 mm lower
+  p.Line(0, 80, 10, 80, greyed);   // 20 mm lower
+  QImage img(200, 200, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  PaintToCanvas(*p.doc, &img, 20, 30, 0.5);
+  int first = -1, last = -1;
+  // 10 mm at 2 px/mm; the end point itself is not painted.
+  EXPECT_EQ(CountInRow(img, 30, clBlack, &first, &last), 20);
+  EXPECT_EQ(first, 20);
+  EXPECT_EQ(last, 39);
+  EXPECT_EQ(CountInRow(img, 29, clBlack), 0);
+  EXPECT_EQ(CountInRow(img, 50, clBlack) + CountInRow(img, 50, clSilver), 0);
+  EXPECT_EQ(CountInRow(img, 70, clSilver), 20);
+  EXPECT_EQ(CountInRow(img, 70, clBlack), 0);
+}
+
+TEST(PageOutput, SelectionPicturesAreCutToTheSelection) {
+  Page p;
+  // A 10 x 5 rectangle: an extent picture of 41 x 21 device units.
+  auto r = TRectangle::Create(1, 20, 60, 30, 55, 0, clBlack, 1, clWhite, p.doc->GetLayer(0), 1, p.doc.get());
+  TFigure* rect = p.doc->AppendFigure(std::move(r));
+  EXPECT_TRUE(MakeExtentMetafile(*p.doc).isEmpty());
+  EXPECT_TRUE(MakeSelectionBitmap(*p.doc, 80).isNull());
+  rect->SelectFigure();
+  QSize size;
+  const QByteArray svg = MakeExtentMetafile(*p.doc, &size);
+  EXPECT_EQ(size, QSize(41, 21));
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawn(41, 21, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+  }
+  EXPECT_LT(qGray(drawn.pixel(0, 0)), 128);  // the rectangle's top-left corner at (0, 0)
+  EXPECT_EQ(Px(drawn, 20, 10), clWhite);
+
+  // 100 x 50 at 80 dpi: 316 x 158 pixels, figures on white.
+  Page q(300, 300);
+  q.Line(10, 150, 110, 100, 0, true);
+  const QImage bmp = MakeSelectionBitmap(*q.doc, 80);
+  ASSERT_EQ(bmp.size(), QSize(316, 158));
+  EXPECT_EQ(Px(bmp, 315, 0), clWhite);
+  EXPECT_EQ(Px(bmp, 0, 157), clWhite);
+  EXPECT_EQ(Px(bmp, 0, 0), clBlack);
+  EXPECT_EQ(Px(bmp, 157, 78), clBlack);
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+ByteSpan SpanOf(const QByteArray& B) {
+  return ByteSpan(reinterpret_cast<const std::uint8_t*>(B.constData()), static_cast<std::size_t>(B.size()));
+}
+
+TEST(PageOutput, CopyPutsThreeFormatsAndPasteAddsOneUndoStep) {
+  Page p;
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  TLine* a = p.Line(10, 10, 20, 20);
+  TLine* b = p.Line(30, 30, 40, 30);
+  CopyToClipboard(*p.doc);  // nothing selected: the clipboard is untouched
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  b->SelectFigure();
+  CopyToClipboard(*p.doc);
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->hasFormat(QString::fromLatin1(kDraftelFigureMime)));
+  EXPECT_TRUE(m->hasFormat(QStringLiteral("image/svg+xml")));
+  EXPECT_TRUE(m->hasImage());
+
+  a->SelectFigure();
+  const std::size_t undo = p.doc->UndoList().size();
+  PasteFromClipboard(*p.doc, -1);
+  ASSERT_EQ(p.doc->FigureCount(), 3);
+  TFigure* pasted = p.doc->FigureAt(2);
+  EXPECT_NE(pasted->FName, b->FName);
+  EXPECT_EQ(pasted->FLayer, p.doc->GetLayer(0));
+  EXPECT_TRUE(pasted->FSelected);
+  EXPECT_TRUE(a->FSelected);  // the selection is added to, not replaced
+  EXPECT_TRUE(p.doc->Modified());
+  EXPECT_EQ(p.doc->UndoList().size(), undo + 1);
+  p.doc->Undo();
+  EXPECT_EQ(p.doc->FigureCount(), 2);
+}
+
+TEST(PageOutput, PasteTakesTheTargetLayerOrTheRecordsOwn) {
+  Page p;
+  const std::int32_t second = p.doc->AddLayer("second");
+  const std::int32_t third = p.doc->AddLayer("third");
+  p.Line(0, 0, 10, 10, second, true);
+  TMemoryStream s;
+  WriteFigureRecords(*p.doc, s);
+  struct Case {
+    std::int32_t Layer;
+    std::int32_t Expected;
+  } cases[] = {{third, third}, {-1, second}, {99, second}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(PasteFigureRecords(*p.doc, c.Layer, s.View()), 1) << c.Layer;
+    EXPECT_EQ(p.doc->IndexOfLayer(p.doc->FigureAt(p.doc->FigureCount() - 1)->FLayer), c.Expected) << c.Layer;
+  }
+  // A record naming a layer this drawing does not have lands on the base layer.
+  Page other;
+  EXPECT_EQ(PasteFigureRecords(*other.doc, -1, s.View()), 1);
+  EXPECT_EQ(other.doc->FigureAt(0)->FLayer, other.doc->GetLayer(0));
+}
+
+TEST(PageOutput, PasteOfDamagedPayloadsKeepsWhatWasRead) {
+  Page p;
+  p.Line(0, 0, 10, 10, 0, true);
+  p.Line(0, 5, 10, 5, 0, true);
+  TMemoryStream good;
+  WriteFigureRecords(*p.doc, good);
+  const QByteArray whole(reinterpret_cast<const char*>(good.View().data()), static_cast<qsizetype>(good.Size()));
+
+  QByteArray truncated = whole.left(whole.size() - 3);
+  QByteArray hugeCount = whole;
+  hugeCount[0] = hugeCount[1] = hugeCount[2] = hugeCount[3] = '\xff';
+  QByteArray oversized = whole;
+  // The second record's size claims far more than is left.
+  TByteReader r(good.View());
+  std::uint32_t n = 0, size = 0;
+  r.ReadU32(n);
+  r.ReadU32(size);
+  const qsizetype second = static_cast<qsizetype>(8 + size);
+  oversized[second] = oversized[second + 1] = oversized[second + 2] = '\x7f';
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    std::int32_t Pasted;
+  } cases[] = {{"whole", whole, 2},       {"truncated", truncated, 1}, {"huge count", hugeCount, 2},
+               {"oversized", oversized, 1}, {"empty", QByteArray(), 0}, {"count only", whole.left(4), 0}};
+  for (const Case& c : cases) {
+    Page q;
+    EXPECT_EQ(PasteFigureRecords(*q.doc, -1, SpanOf(c.Bytes)), c.Pasted) << c.Name;
+    EXPECT_EQ(q.doc->FigureCount(), c.Pasted) << c.Name;
+    EXPECT_EQ(q.doc->UndoList().size(), c.Pasted ? 1u : 0u) << c.Name;
+  }
+}
+
+TEST(PageOutput, CutKeepsAFigureTheHostRefusesToDelete) {
+  Page p;
+  TLine* kept = p.Line(0, 0, 10, 10, 0, true);
+  p.Line(0, 5, 10, 5, 0, true);
+  p.doc->RebuildSelectionState();
+  p.doc->OnBeforeDelete = [kept](void*, TFigure* F, bool& Can) { Can = F != kept; };
+  CutToClipboard(*p.doc);
+  ASSERT_EQ(p.doc->FigureCount(), 1);
+  EXPECT_EQ(p.doc->FigureAt(0), kept);
+  TMemoryStream s;
+  ASSERT_TRUE(GetClipboardStream(s));
+  std::uint32_t count = 0;
+  TByteReader(s).ReadU32(count);
+  EXPECT_EQ(count, 2u);
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+QByteArray ReadAll(const QString& Name) {
+  QFile f(Name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(PageOutput, ExportWritesTheWholePage) {
+  Page p(297, 210);
+  p.Line(0, 0, 297, 210);
+  QTemporaryDir dir;
+  const QString bmp = dir.filePath(QStringLiteral("page.bmp"));
+  const QString svg = dir.filePath(QStringLiteral("page.svg"));
+  QString error;
+  ASSERT_TRUE(ExportBMP(*p.doc, bmp, &error)) << error.toStdString();
+  const QImage image(bmp);
+  EXPECT_EQ(image.size(), QSize(1188, 840));
+  EXPECT_EQ(Px(image, 0, 0), clWhite);  // the page is white, the diagonal black
+  EXPECT_EQ(Px(image, 1187, 839), clWhite);
+  EXPECT_EQ(Px(image, 594, 420), clBlack);
+  ASSERT_TRUE(ExportSVG(*p.doc, svg, &error)) << error.toStdString();
+  const QByteArray text = ReadAll(svg);
+  EXPECT_TRUE(text.contains("width=\"297mm\"")) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains("height=\"210mm\""));
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 1188, 840));
+
+  // A page too large for a bitmap writes nothing and keeps the old file.
+  const QByteArray before = ReadAll(bmp);
+  p.view.SetWorkWidth(500000);
+  EXPECT_FALSE(ExportBMP(*p.doc, bmp, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ReadAll(bmp), before);
+  // A file that cannot be written reports it (a folder stands in its way).
+  EXPECT_FALSE(ExportSVG(*p.doc, dir.path(), &error));
+}
+
+}  // namespace
+}  // namespace orv
