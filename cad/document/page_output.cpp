@@ -1,6 +1,8 @@
 #include "cad/document/page_output.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -14,6 +16,8 @@
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/undo_history.h"
+#include "cad/figures/group.h"
+#include "platform/system/printer.h"
 #include "platform/system/clipboard.h"
 
 namespace orv {
@@ -31,9 +35,14 @@ struct TPlacement {
   double Scale = kBaseScale;
   double OffsetX = 0.0;
   double OffsetY = 0.0;
+  // The sheet's corner within the axis-corrected page (tiled printing).
+  double TileX = 0.0;
+  double TileY = 0.0;
 };
 
-enum class TWhich { All, Selected };
+// All figures as the view draws them; the selected ones; or, for a printer,
+// the figure list with groups flattened to their leaves.
+enum class TWhich { All, Selected, Print };
 
 void PaintInto(TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, TWhich Which) {
   TDLDrawEngine engine;
@@ -44,10 +53,12 @@ void PaintInto(TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, TWhich
   const bool fromRight = Drawing.HorizontalZero() == static_cast<std::int32_t>(THorzZero::vzRight);
   const TRenderContext& rc = engine.RenderContext();
   engine.Bind(
-      &Canvas, false,
+      &Canvas, Which == TWhich::Print,
       [&](double& X, double& Y, double&) {
         if (fromBottom) Y = h - Y;
         if (fromRight) X = w - X;
+        X -= P.TileX;
+        Y -= P.TileY;
         const double s = P.Scale * rc.RenderScale;
         X = X * s + P.OffsetX + rc.RenderOffsetX;
         Y = Y * s + P.OffsetY + rc.RenderOffsetY;
@@ -56,6 +67,20 @@ void PaintInto(TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, TWhich
       [&](double& L) { L /= P.Scale * rc.RenderScale; }, nullptr);
   if (Which == TWhich::Selected) {
     Drawing.DrawSelectedFigures(engine);
+  } else if (Which == TWhich::Print) {
+    std::vector<TFigure*> list;
+    for (const auto& f : Drawing.Figures()) {
+      if (auto* g = dynamic_cast<TFigureGrp*>(f.get()))
+        g->CollectLeaves(list);
+      else
+        list.push_back(f.get());
+    }
+    for (TFigure* f : list) {
+      if (!FigureLayerVisible(*f)) continue;
+      const std::uint8_t greyed = f->FLayer && f->FLayer->FMode == 2 ? 1 : 0;
+      f->DrawFigure(engine, greyed);
+      f->DrawAttached(engine, greyed);
+    }
   } else {
     for (const auto& f : Drawing.Figures()) {
       if (!FigureLayerVisible(*f)) continue;
@@ -306,6 +331,101 @@ bool ExportSVG(TDLDrawing& Drawing, const QString& FileName, QString* Error) {
     return false;
   }
   return Commit(file, Error);
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TTilePlan PlanTiles(double PageWidth, double PageHeight, double PaperWidth, double PaperHeight) {
+  TTilePlan plan;
+  auto axis = [](double Page, double Paper, double& Step, std::int32_t& Count) {
+    if (Paper >= Page) {
+      Step = Paper;
+      Count = 1;
+      return;
+    }
+    // Neighbouring sheets overlap by 2 mm; paper of 3 mm or less still
+    // advances by 1 mm, so the count stays finite.
+    Step = std::max(1.0, Paper - 2.0);
+    Count = static_cast<std::int32_t>(std::min(1.0e6, std::trunc((Page + Step - 1.0) / Step)));
+    Count = std::max(1, Count);
+  };
+  axis(PageWidth, PaperWidth, plan.StepX, plan.Columns);
+  axis(PageHeight, PaperHeight, plan.StepY, plan.Rows);
+  return plan;
+}
+
+namespace {
+
+const QString kNoPaper =
+    QStringLiteral("The printer reports no paper size or resolution; choose another printer or paper.");
+
+bool StartJob(QPrinter& Printer, TCanvas& Canvas, const QString& Title, QString* Error) {
+  Printer.setDocName(Title);
+  Canvas.Bind(&Printer);
+  if (Canvas.Painter()) return true;
+  if (Error) *Error = QStringLiteral("The print job could not be started.");
+  return false;
+}
+
+}  // namespace
+
+bool PrintDrawing(TDLDrawing& Drawing, QPrinter& Printer, const QString& Title, QString* Error,
+                  const TPrintProgress& Progress) {
+  const TPrinterMetrics m = PrinterMetrics(Printer);
+  if (!m.Valid()) {
+    if (Error) *Error = kNoPaper;
+    return false;
+  }
+  if (Drawing.AutoTilePrint()) {
+    const double pw = m.PaperWidthMm();
+    const double ph = m.PaperHeightMm();
+    if (pw + 2 < Drawing.WorkWidth() || ph + 2 < Drawing.WorkHeight())
+      return PrintTiled(Drawing, Printer, Title, pw, ph, Error, Progress);
+  }
+  TCanvas canvas;
+  if (!StartJob(Printer, canvas, Title, Error)) return false;
+  PaintSheet(Drawing, canvas, m.ResolutionY / kMmPerInch, 0.0, 0.0);
+  canvas.Release();
+  if (Progress) Progress(1, 1);
+  return true;
+}
+
+bool PrintTiled(TDLDrawing& Drawing, QPrinter& Printer, const QString& Title, double PaperWidth,
+                double PaperHeight, QString* Error, const TPrintProgress& Progress) {
+  const TPrinterMetrics m = PrinterMetrics(Printer);
+  if (!m.Valid() || !(PaperWidth > 0) || !(PaperHeight > 0)) {
+    if (Error) *Error = kNoPaper;
+    return false;
+  }
+  const TTilePlan plan = PlanTiles(Drawing.WorkWidth(), Drawing.WorkHeight(), PaperWidth, PaperHeight);
+  const std::int32_t sheets = plan.Rows * plan.Columns;
+  TCanvas canvas;
+  if (!StartJob(Printer, canvas, Title, Error)) return false;
+  std::int32_t done = 0;
+  for (std::int32_t r = 0; r < plan.Rows; ++r) {
+    for (std::int32_t c = 0; c < plan.Columns; ++c) {
+      PaintSheet(Drawing, canvas, m.ResolutionY / kMmPerInch, c * plan.StepX, r * plan.StepY);
+      ++done;
+      if (Progress && !Progress(done, sheets)) {
+        Printer.abort();
+        canvas.Release();
+        if (Error) *Error = QStringLiteral("Printing was cancelled.");
+        return false;
+      }
+      if (done < sheets) Printer.newPage();
+    }
+  }
+  canvas.Release();
+  return true;
+}
+
+void PaintSheet(TDLDrawing& Drawing, TCanvas& Canvas, double PixelsPerMm, double TileX, double TileY) {
+  TPlacement p;
+  p.Scale = PixelsPerMm;
+  p.TileX = TileX;
+  p.TileY = TileY;
+  PaintInto(Drawing, Canvas, p, TWhich::Print);
 }
 
 }  // namespace orv

@@ -12,14 +12,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 #include "cad/base/records/stream.h"
 
 class QPaintDevice;
+class QPrinter;
 
 namespace orv {
 
 class TDLDrawing;
+class TCanvas;
 
 // Device units per drawing unit at scale 1 (the view's 100 %).
 inline constexpr double kBaseScale = 4.0;
@@ -61,5 +64,34 @@ bool ExportBMP(TDLDrawing& Drawing, const QString& FileName, QString* Error = nu
 bool ExportSVG(TDLDrawing& Drawing, const QString& FileName, QString* Error = nullptr);
 // The page as an image at kBaseScale (white page); null when too large.
 QImage MakePageBitmap(TDLDrawing& Drawing);
+
+// ---- Printing -------------------------------------------------------------------
+
+// The sheets of a tiled print: a direction the paper covers takes one sheet
+// advancing by the paper's size, any other advances by the paper less 2 mm
+// (neighbours overlap), at least 1 mm.
+struct TTilePlan {
+  std::int32_t Rows = 1;
+  std::int32_t Columns = 1;
+  double StepX = 0.0;
+  double StepY = 0.0;
+};
+TTilePlan PlanTiles(double PageWidth, double PageHeight, double PaperWidth, double PaperHeight);
+
+// Called after each printed sheet (done, total); answering false cancels the job.
+using TPrintProgress = std::function<bool(std::int32_t Done, std::int32_t Total)>;
+
+// Prints the page on Printer under the job title Title: on one sheet, or
+// tiled (AutoTilePrint) when the page is more than 2 mm larger than the
+// paper. False with the reason when the printer reports no paper, the job
+// cannot start or it was cancelled; nothing is printed then.
+bool PrintDrawing(TDLDrawing& Drawing, QPrinter& Printer, const QString& Title, QString* Error = nullptr,
+                  const TPrintProgress& Progress = {});
+// The page on as many sheets of PaperWidth x PaperHeight mm as it needs, row by row.
+bool PrintTiled(TDLDrawing& Drawing, QPrinter& Printer, const QString& Title, double PaperWidth,
+                double PaperHeight, QString* Error = nullptr, const TPrintProgress& Progress = {});
+// Paints one sheet into a canvas of a job already begun: the figure list with
+// groups flattened, at PixelsPerMm, the sheet's corner at (TileX, TileY) mm of the page.
+void PaintSheet(TDLDrawing& Drawing, TCanvas& Canvas, double PixelsPerMm, double TileX, double TileY);
 
 }  // namespace orv

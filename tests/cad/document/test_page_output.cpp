@@ -7,6 +7,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QDir>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -255,6 +260,126 @@ TEST(PageOutput, ExportWritesTheWholePage) {
   EXPECT_EQ(ReadAll(bmp), before);
   // A file that cannot be written reports it (a folder stands in its way).
   EXPECT_FALSE(ExportSVG(*p.doc, dir.path(), &error));
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TEST(PageOutput, TilePlans) {
+  struct Case {
+    double PageW, PageH, PaperW, PaperH;
+    std::int32_t Rows, Columns;
+    double StepX;
+  } cases[] = {
+      {420, 297, 210, 297, 1, 3, 208},  // A3 landscape on A4 portrait
+      {210, 297, 210, 297, 1, 1, 210},  // the paper covers the page
+      {100, 100, 2, 100, 1, 100, 1},     // no paper to overlap: a step of 1 mm still ends
+      {100, 100, 0.5, 100, 1, 100, 1},
+  };
+  for (const Case& c : cases) {
+    const TTilePlan plan = PlanTiles(c.PageW, c.PageH, c.PaperW, c.PaperH);
+    EXPECT_EQ(plan.Rows, c.Rows) << c.PageW << " on " << c.PaperW;
+    EXPECT_EQ(plan.Columns, c.Columns) << c.PageW << " on " << c.PaperW;
+    EXPECT_DOUBLE_EQ(plan.StepX, c.StepX) << c.PageW << " on " << c.PaperW;
+  }
+}
+
+QString Tool(const char* Name) {
+  const QString path = QStandardPaths::findExecutable(QString::fromLatin1(Name));
+  if (path.isEmpty()) ADD_FAILURE() << Name << " is missing (poppler-utils)";
+  return path;
+}
+
+QString RunTool(const QString& Program, const QStringList& Args) {
+  QProcess p;
+  p.start(Program, Args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct PdfPrinter {
+  explicit PdfPrinter(const QString& Name) : printer(QPrinter::HighResolution) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Name);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  }
+  QPrinter printer;
+};
+
+TEST(PageOutput, PrintTilesAPageLargerThanThePaper) {
+  const QString pdfinfo = Tool("pdfinfo");
+  const QString pdftoppm = Tool("pdftoppm");
+  if (pdfinfo.isEmpty() || pdftoppm.isEmpty()) return;
+  QTemporaryDir dir;
+  Page p(420, 297);
+  p.Line(300, 20, 300, 280);
+  const QString tiled = dir.filePath(QStringLiteral("tiled.pdf"));
+  {
+    PdfPrinter pdf(tiled);
+    QString error;
+    std::vector<std::int32_t> progress;
+    ASSERT_TRUE(PrintDrawing(*p.doc, pdf.printer, QStringLiteral("Section A"), &error,
+                             [&](std::int32_t Done, std::int32_t Total) {
+                               progress.push_back(Done * 100 / Total);
+                               return true;
+                             }))
+        << error.toStdString();
+    EXPECT_EQ(progress, (std::vector<std::int32_t>{33, 66, 100}));
+  }
+  const QString info = RunTool(pdfinfo, {tiled});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Section A")))) << info.toStdString();
+
+  // Sheet 2 starts 208 mm into the page: the line lies 92 mm from its left edge (5 px/mm).
+  RunTool(pdftoppm, {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                 QStringLiteral("-r"), QStringLiteral("127"), QStringLiteral("-gray"), tiled,
+                 dir.filePath(QStringLiteral("sheet"))});
+  const QDir out(dir.path());
+  const QStringList pages = out.entryList({QStringLiteral("sheet*.pgm")});
+  ASSERT_EQ(pages.size(), 1);
+  const QImage sheet(out.filePath(pages.front()));
+  ASSERT_FALSE(sheet.isNull());
+  int first = -1;
+  for (int x = 0; x < sheet.width() && first < 0; ++x)
+    if (qGray(sheet.pixel(x, sheet.height() / 2)) < 128) first = x;
+  EXPECT_NEAR(first, 460, 2);
+
+  // Without tiling the page is cut at the paper's edge on one sheet.
+  p.doc->SetAutoTilePrint(false);
+  const QString single = dir.filePath(QStringLiteral("single.pdf"));
+  {
+    PdfPrinter pdf(single);
+    ASSERT_TRUE(PrintDrawing(*p.doc, pdf.printer, QStringLiteral("Section A")));
+  }
+  const QString one = RunTool(pdfinfo, {single});
+  EXPECT_TRUE(one.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << one.toStdString();
+  EXPECT_TRUE(one.contains(QRegularExpression(QStringLiteral("Title:\\s+Section A")))) << one.toStdString();
+}
+
+TEST(PageOutput, PrintReportsWhatCannotBePrinted) {
+  QTemporaryDir dir;
+  Page p(420, 297);
+  PdfPrinter pdf(dir.filePath(QStringLiteral("none.pdf")));
+  QString error;
+  EXPECT_FALSE(PrintTiled(*p.doc, pdf.printer, QStringLiteral("t"), 0, 0, &error));
+  EXPECT_FALSE(error.isEmpty());
+  // A cancelled tiled job stops after the sheet it was cancelled on.
+  std::int32_t calls = 0;
+  error.clear();
+  EXPECT_FALSE(PrintDrawing(*p.doc, pdf.printer, QStringLiteral("t"), &error, [&](std::int32_t, std::int32_t) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(error.isEmpty());
+  // A job that cannot start (no folder for its file) is reported.
+  PdfPrinter nowhere(dir.filePath(QStringLiteral("missing/folder/out.pdf")));
+  error.clear();
+  p.doc->SetAutoTilePrint(false);
+  EXPECT_FALSE(PrintDrawing(*p.doc, nowhere.printer, QStringLiteral("t"), &error));
+  EXPECT_FALSE(error.isEmpty());
 }
 
 }  // namespace
