@@ -4,10 +4,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPrinter>
 #include <QUrl>
 
 #include "cad/document/draftel.h"
 #include "cad/document/page_output.h"
+#include "platform/system/printer.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -140,6 +142,15 @@ bool TDraftel::FileImport() {
   if (QFileInfo(name).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0)
     return ImportDXF && ImportDXF(*FDrawing, name);
   return InsertDrawingFile && InsertDrawingFile(*FDrawing, name);
+}
+
+bool TDraftel::FilePrint() {
+  QPrinter& printer = SharedPrinter();
+  if (!FDrawing->Prompts().PrintDialog(printer)) return false;
+  QString error;
+  if (PrintDrawing(*FDrawing, printer, FFileName, &error)) return true;
+  FDrawing->Prompts().Message(QStringLiteral("Error"), error, TMsgButtons::Ok, TMsgIcon::Error);
+  return false;
 }
 
 bool TDraftel::FileExport() {

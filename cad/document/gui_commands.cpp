@@ -208,6 +208,7 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 3: FileSave(); return;
     case 4: FileSaveAs(); return;
     case 5: FileExit(); return;
+    case 6: FilePrint(); return;
     case 9: FileExport(); return;
     case 10: FileImport(); return;
     // Clipboard

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -185,6 +188,17 @@ bool TQtUserPrompts::ChooseFont(TFontChoice& Font) {
   return dialog.Execute(Font);
 }
 
+bool TQtUserPrompts::PrintDialog(QPrinter& Printer) {
+  QPrintDialog dialog(&Printer, DialogParent());
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtUserPrompts::PrinterSetup(QPrinter& Printer) {
+  QPageSetupDialog dialog(&Printer, DialogParent());
+  return dialog.exec() == QDialog::Accepted;
+}
+
 // ---------------------------------------------------------------------------
 
 int TScriptedPrompts::UnansweredCount() const {
@@ -298,5 +312,22 @@ bool TScriptedPrompts::ChooseFont(TFontChoice& Font) {
   FCalls.push_back(call);
   return ok;
 }
+
+bool TScriptedPrompts::PrinterPrompt(TPromptKind Kind, QPrinter& Printer) {
+  TPromptCall call;
+  call.Kind = Kind;
+  Answer a;
+  bool ok = false;
+  if (Next(a)) {
+    call.Answered = true;
+    ok = a.accept;
+    if (ok && OnPrinter) OnPrinter(Printer);
+  }
+  FCalls.push_back(call);
+  return ok;
+}
+
+bool TScriptedPrompts::PrintDialog(QPrinter& Printer) { return PrinterPrompt(TPromptKind::Print, Printer); }
+bool TScriptedPrompts::PrinterSetup(QPrinter& Printer) { return PrinterPrompt(TPromptKind::PrinterSetup, Printer); }
 
 }  // namespace orv

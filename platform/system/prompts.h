@@ -9,6 +9,8 @@
 
 #include "cad/base/geom/colour_values.h"
 
+class QPrinter;
+
 namespace orv {
 
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -58,6 +60,11 @@ class IUserPrompts {
   // style, character set and colour and the answer is true. Prompts without
   // such a dialog choose nothing.
   virtual bool ChooseFont(TFontChoice& /*Font*/) { return false; }
+  // The print dialog (printing to a file offered) and the printer setup
+  // dialog on Printer, which keeps what was chosen; true on OK. Prompts
+  // without such dialogs choose nothing.
+  virtual bool PrintDialog(QPrinter& /*Printer*/) { return false; }
+  virtual bool PrinterSetup(QPrinter& /*Printer*/) { return false; }
 };
 
 // The prompts currently installed (a TQtUserPrompts until something else is).
@@ -110,6 +117,8 @@ class TQtUserPrompts : public IUserPrompts {
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
+  bool PrintDialog(QPrinter& Printer) override;
+  bool PrinterSetup(QPrinter& Printer) override;
 };
 
 }  // namespace orv
