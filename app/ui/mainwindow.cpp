@@ -1,3 +1,4 @@
+#include "app/ui/drawing_utilities.h"
 #include "app/ui/mainwindow.h"
 
 #include <QAction>
@@ -324,6 +325,7 @@ void TForm1::ConnectCommands() {
     orv::RenumberControlPoints(*Drawing(), Deleted, [this](TFigure& Point) { Drawing()->SnapshotSelection(&Point); });
   };
   FToolWindows = std::make_unique<TToolWindows>(*this);
+  FOutputCommands = new TOutputCommands(*this);
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.

@@ -44,6 +44,7 @@ class TSectionEvents;
 class TSectionState;
 class TToast;
 class TToolWindows;
+class TOutputCommands;
 class TTrialSurface;
 class TViewCommands;
 class TWindowActions;
@@ -81,6 +82,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TForm6& SliceInfo();
   // The drawing tool windows (dimensions, texts, helper nodes) and their commands.
   TToolWindows& ToolWindows() const { return *FToolWindows; }
+  // Export, page setup, drawing scale, print preview and the drawing utilities.
+  TOutputCommands& OutputCommands() const { return *FOutputCommands; }
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
@@ -179,6 +182,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TSectionEvents> FSectionEvents;
   std::unique_ptr<TCalculationCommands> FCalculations;
   std::unique_ptr<TToolWindows> FToolWindows;
+  TOutputCommands* FOutputCommands = nullptr;  // child of the window
   TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window
