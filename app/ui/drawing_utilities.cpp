@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,13 @@
 #include "app/ui/command_guard.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/page_dialogs.h"
+#include "app/ui/section_events.h"
 #include "app/ui/preview_form.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawing.h"
+#include "cad/document/edit_selection.h"
 #include "cad/document/page_output.h"
 #include "platform/system/printer.h"
 
@@ -109,6 +112,41 @@ TOutputCommands::TOutputCommands(TForm1& Window) : QObject(&Window), FWindow(Win
   on("Pagesetup1", &TOutputCommands::PageSetupCommand);
   on("Drawingscale1", &TOutputCommands::DrawingScaleCommand);
   on("print_preview", &TOutputCommands::PrintPreviewCommand);
+  // The alignment menu: a right click while texts are edited.
+  FAlign = new QMenu(&Window);
+  FAlign->setObjectName(QStringLiteral("align"));
+  struct TAlignItem {
+    const char* Name;
+    const char* Caption;
+    std::uint8_t Horizontal;
+    std::uint8_t Vertical;
+  };
+  const TAlignItem horizontal[] = {{"Left1", "Left", 1, 0},
+                                   {"Right1", "Right", 2, 0},
+                                   {"Center1", "Center", 3, 0},
+                                   {"Distribute1", "Distribute", 4, 0}};
+  const TAlignItem vertical[] = {{"Left2", "Top", 0, 1},
+                                 {"Right2", "Bottom", 0, 2},
+                                 {"Center2", "Center", 0, 3},
+                                 {"Distribute2", "Distribute", 0, 4}};
+  auto fill = [this](const char* Title, const auto& Items) {
+    QMenu* sub = FAlign->addMenu(QString::fromLatin1(Title));
+    for (const TAlignItem& item : Items) {
+      QAction* act = sub->addAction(QString::fromLatin1(item.Caption));
+      act->setObjectName(QString::fromLatin1(item.Name));
+      const std::uint8_t h = item.Horizontal, v = item.Vertical;
+      connect(act, &QAction::triggered, this, [this, h, v] {
+        RunGuarded(FWindow.Prompts(), [&] {
+          AlignSelection(*FWindow.Drawing(), v, h);
+          FWindow.Drawing()->Refresh();
+        });
+      });
+    }
+  };
+  fill("Horizontal", horizontal);
+  fill("Vertical", vertical);
+  Window.SectionEvents().PopupAlignmentMenu = [this](const QPoint& At) { FAlign->popup(At); };
+
   if (QAction* exp = a.Action("Export1"))
     connect(exp, &QAction::triggered, this, [this] { FWindow.Cad()->DoGUICommand(9); });
 }

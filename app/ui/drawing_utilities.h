@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QObject>
 
+class QMenu;
+
 #include <cstdint>
 
 namespace orv {
@@ -36,11 +38,15 @@ class TOutputCommands : public QObject {
   void PageSetupCommand();
   void DrawingScaleCommand();
   void PrintPreviewCommand();
+  // The alignment menu ("Horizontal": Left, Right, Center, Distribute;
+  // "Vertical": Top, Bottom, Center, Distribute) over the selection.
+  QMenu* AlignMenu() const { return FAlign; }
   // Applies a new map scale (the figures are rescaled) and rebuilds the section once.
   void ApplyMapScale(std::int32_t Scale);
 
  private:
   TForm1& FWindow;
+  QMenu* FAlign = nullptr;
 };
 
 }  // namespace orv

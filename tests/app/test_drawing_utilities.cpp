@@ -86,6 +86,27 @@ TEST_F(Utilities, CopyDrawingPutsItsExtentsOnTheClipboard) {
   EXPECT_EQ(image.size(), QSize(401, 201));
 }
 
+TEST_F(Utilities, AlignmentMenuAlignsTheSelection) {
+  QMenu* menu = W().OutputCommands().AlignMenu();
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    const char* Item;
+    double X1, Y1;  // the second figure's first point afterwards
+  } cases[] = {{"Left1", 10, 40}, {"Right1", 30, 40}, {"Left2", 50, 65}, {"Right2", 50, 60}};
+  for (const Case& c : cases) {
+    D().DeleteAllFigures();
+    TPolyline* a = Put<TPolyline>(W().Layers().FLayerSurface, "a", {{10, 60, 0}, {40, 70, 0}});
+    TPolyline* b = Put<TPolyline>(W().Layers().FLayerSurface, "b", {{50, 40, 0}, {60, 45, 0}});
+    a->SelectFigure();
+    b->SelectFigure();
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(c.Item));
+    ASSERT_NE(item, nullptr) << c.Item;
+    item->trigger();
+    EXPECT_DOUBLE_EQ(b->ReadPoint(1).x, c.X1) << c.Item;
+    EXPECT_DOUBLE_EQ(b->ReadPoint(1).y, c.Y1) << c.Item;
+  }
+}
+
 TEST_F(Utilities, DrawingScaleShowsTheLimitsAndRefusesAnEmptyScale) {
   View().SetWorkWidth(297);
   View().SetWorkHeight(210);
