@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
@@ -22,6 +23,7 @@
 
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
+#include "cad/document/print_preview.h"
 #include "cad/figures/line.h"
 #include "cad/figures/rectangle.h"
 #include "platform/system/clipboard.h"
@@ -380,6 +382,45 @@ TEST(PageOutput, PrintReportsWhatCannotBePrinted) {
   p.doc->SetAutoTilePrint(false);
   EXPECT_FALSE(PrintDrawing(*p.doc, nowhere.printer, QStringLiteral("t"), &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The component's print preview
+
+TEST(PageOutput, PreviewDialogShowsShadowPaperDrawingAndMargins) {
+  QTemporaryDir dir;
+  Page p(210, 297);
+  p.Line(-50, 150, 260, 150);  // runs past both paper edges
+  PdfPrinter pdf(dir.filePath(QStringLiteral("p.pdf")));
+  TfrmPrv dialog;
+  dialog.SetDrawing(p.doc.get());
+  dialog.ReadPrinterMetrics(pdf.printer);
+  EXPECT_TRUE(dialog.prnLabel->text().startsWith(QStringLiteral("Selected Printer: ")));
+  const QImage img = dialog.Compose();
+  const QRect paper = dialog.PaperRect();
+  ASSERT_FALSE(paper.isEmpty());
+  EXPECT_LT(paper.width(), paper.height());
+  const int midY = paper.top() + paper.height() / 4;
+  // The shadow shows 4 px right of and below the paper.
+  EXPECT_EQ(Px(img, paper.right() + 2, midY), clGray);
+  EXPECT_EQ(Px(img, paper.left() + 10, paper.bottom() + 2), clGray);
+  EXPECT_EQ(Px(img, paper.left() + 2, paper.bottom() + 2), clWhite);
+  // The outline, then margins of no width drawn 3 px inside the edges in red.
+  EXPECT_EQ(Px(img, paper.left(), midY), clBlack);
+  EXPECT_EQ(Px(img, paper.left() + 3, midY), clRed);
+  EXPECT_EQ(Px(img, paper.left() + paper.width() - 3, midY), clRed);
+  EXPECT_EQ(Px(img, paper.left() + 20, paper.top() + 3), clRed);
+  // The line is drawn beyond the paper too.
+  const int lineY = paper.top() + static_cast<int>(std::lrint(paper.height() * (297.0 - 150.0) / 297.0));
+  int black = 0;
+  for (int dy = -1; dy <= 1; ++dy) black += CountInRow(img, lineY + dy, clBlack);
+  EXPECT_GT(black, paper.width());
+
+  // Landscape paper changes the outline.
+  pdf.printer.setPageOrientation(QPageLayout::Landscape);
+  dialog.ReadPrinterMetrics(pdf.printer);
+  dialog.Compose();
+  EXPECT_GT(dialog.PaperRect().width(), dialog.PaperRect().height());
 }
 
 }  // namespace
