@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "cad/document/draftel.h"
 #include "cad/document/page_output.h"
@@ -148,7 +151,15 @@ bool TDraftel::FilePrint() {
   QPrinter& printer = SharedPrinter();
   if (!FDrawing->Prompts().PrintDialog(printer)) return false;
   QString error;
-  if (PrintDrawing(*FDrawing, printer, FFileName, &error)) return true;
+  // A tiled job shows its progress sheet by sheet and can be cancelled.
+  QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, 100, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  const auto report = [&progress](std::int32_t Done, std::int32_t Total) {
+    progress.setValue(static_cast<int>(std::min<std::int64_t>(100, std::int64_t{Done} * 100 / std::max(1, Total))));
+    return !progress.wasCanceled();
+  };
+  if (PrintDrawing(*FDrawing, printer, FFileName, &error, report)) return true;
   FDrawing->Prompts().Message(QStringLiteral("Error"), error, TMsgButtons::Ok, TMsgIcon::Error);
   return false;
 }
