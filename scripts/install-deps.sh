@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev libmuparser-dev libfmt-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-liberation fonts-wine fontconfig
-  xvfb xauth
+  xvfb xauth poppler-utils
   python3
   clang-14 libclang-rt-14-dev
 )

@@ -1,3 +1,4 @@
+#include "app/ui/drawing_utilities.h"
 #include "app/ui/mainwindow.h"
 
 #include <QAction>
@@ -351,6 +352,7 @@ void TForm1::ConnectCommands() {
   FReportCommand = std::make_unique<TReportCommand>(*this, FPrompts);
   connect(FActions->Action("About2"), &QAction::triggered, this,
           [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
+  FOutputCommands = new TOutputCommands(*this);
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.

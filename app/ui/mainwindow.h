@@ -46,6 +46,7 @@ class TSectionEvents;
 class TSectionState;
 class TToast;
 class TToolWindows;
+class TOutputCommands;
 class TTrialSurface;
 class TViewCommands;
 class TWindowActions;
@@ -86,6 +87,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TToolWindows& ToolWindows() const { return *FToolWindows; }
   Tstatistics& Statistics();
   TForm18& About();
+  // Export, page setup, drawing scale, print preview and the drawing utilities.
+  TOutputCommands& OutputCommands() const { return *FOutputCommands; }
 
   // ---- Parts of the window ---------------------------------------------------------------
   TDraftel* Cad() const { return FCad; }
@@ -187,6 +190,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TCalculationCommands> FCalculations;
   std::unique_ptr<TToolWindows> FToolWindows;
   std::unique_ptr<TReportCommand> FReportCommand;
+  TOutputCommands* FOutputCommands = nullptr;  // child of the window
   TFileCommands* FFileCommands = nullptr;  // child object
   TRecentFiles* FRecentFiles = nullptr;  // child object
   TToast* FToast = nullptr;              // child window

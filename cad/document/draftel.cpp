@@ -1017,7 +1017,11 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
     case Qt::Key_O: FileOpen(); break;
     case Qt::Key_S: FileSave(); break;
     case Qt::Key_Z: DoGUICommand(21); break;
-    default: break;  // the clipboard, print, detail and polyline keys are built with their commands
+    case Qt::Key_P: DoGUICommand(6); break;
+    case Qt::Key_X: DoGUICommand(23); break;
+    case Qt::Key_C: DoGUICommand(24); break;
+    case Qt::Key_V: DoGUICommand(25); break;
+    default: break;  // the detail and polyline keys are built with their commands
   }
   return true;
 }

@@ -236,6 +236,11 @@ class TDraftel : public QWidget {
   bool FileSaveAs();
   bool FileExit();
   bool FileImport();
+  // The print dialog on the shared printer; when confirmed the page prints
+  // under the file name as the job's title.
+  bool FilePrint();
+  // The page exported as SVG or (a name ending in .bmp) as a Windows bitmap.
+  bool FileExport();
   // Asks to save changes; false: the caller stops (Cancel, or the save failed).
   bool SaveQuestion(bool Exiting);
   bool OpenDroppedDrawing(const QString& FileName);

@@ -223,7 +223,6 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   static void SetTextHeight(TText* Text, double Height);
   static void SetTextColor(TText* Text, TColor Color);
   std::int32_t GetFileVersion() const { return kFileVersion; }
-  void ExportDXF(const std::string& /*FileName*/) {}
   // The first figure, in figure order, named exactly Name; none when there is none.
   TFigure* FindFigureByName(std::string_view Name) const;
 

@@ -4,9 +4,15 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "cad/document/draftel.h"
+#include "cad/document/page_output.h"
+#include "platform/system/printer.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -139,6 +145,39 @@ bool TDraftel::FileImport() {
   if (QFileInfo(name).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0)
     return ImportDXF && ImportDXF(*FDrawing, name);
   return InsertDrawingFile && InsertDrawingFile(*FDrawing, name);
+}
+
+bool TDraftel::FilePrint() {
+  QPrinter& printer = SharedPrinter();
+  if (!FDrawing->Prompts().PrintDialog(printer)) return false;
+  QString error;
+  // A tiled job shows its progress sheet by sheet and can be cancelled.
+  QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, 100, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  const auto report = [&progress](std::int32_t Done, std::int32_t Total) {
+    progress.setValue(static_cast<int>(std::min<std::int64_t>(100, std::int64_t{Done} * 100 / std::max(1, Total))));
+    return !progress.wasCanceled();
+  };
+  if (PrintDrawing(*FDrawing, printer, FFileName, &error, report)) return true;
+  FDrawing->Prompts().Message(QStringLiteral("Error"), error, TMsgButtons::Ok, TMsgIcon::Error);
+  return false;
+}
+
+bool TDraftel::FileExport() {
+  QString name;
+  const QString filter = QStringLiteral("Scalable Vector Graphics (*.svg)|*.SVG|Windows Bitmap (*.bmp)|*.BMP");
+  if (!FDrawing->Prompts().SaveFileName(QStringLiteral("Export"), filter, QStringLiteral("svg"), name)) return false;
+  const QString ext = QFileInfo(name).suffix().toLower();
+  const bool bitmap = ext == QLatin1String("bmp");
+  if (!bitmap && ext != QLatin1String("svg")) name += QStringLiteral(".svg");
+  QString error;
+  const bool written = bitmap ? ExportBMP(*FDrawing, name, &error) : ExportSVG(*FDrawing, name, &error);
+  if (!written)
+    FDrawing->Prompts().Message(QStringLiteral("Error"),
+                                QStringLiteral("The drawing could not be exported to %1: %2").arg(name, error),
+                                TMsgButtons::Ok, TMsgIcon::Error);
+  return written;
 }
 
 bool TDraftel::OpenDroppedDrawing(const QString& Name) {

@@ -9,6 +9,9 @@
 
 #include "cad/document/block_files.h"
 #include "cad/document/edit_selection.h"
+#include "cad/document/page_output.h"
+#include "cad/document/print_preview.h"
+#include "platform/system/printer.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
 #include "cad/document/transform_commands.h"
@@ -207,7 +210,21 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 3: FileSave(); return;
     case 4: FileSaveAs(); return;
     case 5: FileExit(); return;
+    case 6: FilePrint(); return;
+    case 7: {
+      TfrmPrv preview(this);
+      preview.OnSetup = [this] { DoGUICommand(8); };
+      preview.OnPrint = [this] { DoGUICommand(6); };
+      preview.Preview(d, SharedPrinter());
+      return;
+    }
+    case 8: d.Prompts().PrinterSetup(SharedPrinter()); return;
+    case 9: FileExport(); return;
     case 10: FileImport(); return;
+    // Clipboard
+    case 23: CutToClipboard(d); return;
+    case 24: CopyToClipboard(d); return;
+    case 25: PasteFromClipboard(d, FView->ActiveLayer()); return;
     // Tools
     case 12: ChangeTool(tkSelect, "", nullptr); return;
     case 117: ChangeTool(tkZoomArea, "", nullptr); return;

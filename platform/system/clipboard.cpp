@@ -24,12 +24,19 @@ QClipboard* Clipboard() {
 }  // namespace
 
 bool PutClipboardStream(const TMemoryStream& Stream, const QString& Format) {
+  return PutClipboardStreamWithPictures(Stream, {}, {}, Format);
+}
+
+bool PutClipboardStreamWithPictures(const TMemoryStream& Stream, const QByteArray& Svg, const QImage& Bitmap,
+                                    const QString& Format) {
   QClipboard* cb = Clipboard();
   if (cb == nullptr) return false;
   auto* mime = new QMimeData;
   mime->setData(ClipboardMimeType(Format),
                 QByteArray(reinterpret_cast<const char*>(Stream.Bytes().data()),
                            static_cast<qsizetype>(Stream.Size())));
+  if (!Svg.isEmpty()) mime->setData(QStringLiteral("image/svg+xml"), Svg);
+  if (!Bitmap.isNull()) mime->setImageData(Bitmap);
   cb->setMimeData(mime);  // the clipboard owns it
   return true;
 }

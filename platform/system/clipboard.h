@@ -3,6 +3,8 @@
 // carried as a MIME type of our own.
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include "cad/base/records/stream.h"
@@ -19,6 +21,11 @@ QString ClipboardMimeType(const QString& Format);
 // Puts the stream's whole content on the clipboard under Format, replacing what
 // was there. Answers false when there is no clipboard (no GUI application).
 bool PutClipboardStream(const TMemoryStream& Stream, const QString& Format = kDraftelFigureFormat);
+// Like PutClipboardStream, with pictures of the same content for other
+// programs beside it in the one entry: SVG (image/svg+xml) and a bitmap. An
+// empty picture is left out.
+bool PutClipboardStreamWithPictures(const TMemoryStream& Stream, const QByteArray& Svg, const QImage& Bitmap,
+                                    const QString& Format = kDraftelFigureFormat);
 // Appends the clipboard's data of Format to Stream at its position, then
 // positions Stream at 0. Answers false (Stream untouched) when the clipboard
 // holds no such data.

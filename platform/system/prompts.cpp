@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -187,6 +190,16 @@ bool TQtUserPrompts::ChooseFont(TFontChoice& Font) {
 }
 
 bool TQtUserPrompts::OpenExternal(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
+bool TQtUserPrompts::PrintDialog(QPrinter& Printer) {
+  QPrintDialog dialog(&Printer, DialogParent());
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtUserPrompts::PrinterSetup(QPrinter& Printer) {
+  QPageSetupDialog dialog(&Printer, DialogParent());
+  return dialog.exec() == QDialog::Accepted;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -317,5 +330,21 @@ std::vector<QUrl> TScriptedPrompts::Opened() const {
     if (c.Kind == TPromptKind::OpenExternal) urls.emplace_back(c.Text);
   return urls;
 }
+bool TScriptedPrompts::PrinterPrompt(TPromptKind Kind, QPrinter& Printer) {
+  TPromptCall call;
+  call.Kind = Kind;
+  Answer a;
+  bool ok = false;
+  if (Next(a)) {
+    call.Answered = true;
+    ok = a.accept;
+    if (ok && OnPrinter) OnPrinter(Printer);
+  }
+  FCalls.push_back(call);
+  return ok;
+}
+
+bool TScriptedPrompts::PrintDialog(QPrinter& Printer) { return PrinterPrompt(TPromptKind::Print, Printer); }
+bool TScriptedPrompts::PrinterSetup(QPrinter& Printer) { return PrinterPrompt(TPromptKind::PrinterSetup, Printer); }
 
 }  // namespace orv

@@ -10,6 +10,8 @@
 
 #include "cad/base/geom/colour_values.h"
 
+class QPrinter;
+
 namespace orv {
 
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -64,6 +66,11 @@ class IUserPrompts {
   // web address in the browser). False when nothing could open it; prompts
   // without a desktop open nothing.
   virtual bool OpenExternal(const QUrl& /*Url*/) { return false; }
+  // The print dialog (printing to a file offered) and the printer setup
+  // dialog on Printer, which keeps what was chosen; true on OK. Prompts
+  // without such dialogs choose nothing.
+  virtual bool PrintDialog(QPrinter& /*Printer*/) { return false; }
+  virtual bool PrinterSetup(QPrinter& /*Printer*/) { return false; }
 };
 
 // The prompts currently installed (a TQtUserPrompts until something else is).
@@ -118,6 +125,8 @@ class TQtUserPrompts : public IUserPrompts {
                     QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
   bool OpenExternal(const QUrl& Url) override;
+  bool PrintDialog(QPrinter& Printer) override;
+  bool PrinterSetup(QPrinter& Printer) override;
 };
 
 }  // namespace orv

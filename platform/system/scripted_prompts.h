@@ -6,13 +6,14 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/system/prompts.h"
 
 namespace orv {
 
-enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal };
+enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal, Print, PrinterSetup };
 
 struct TPromptCall {
   TPromptKind Kind = TPromptKind::Message;
@@ -58,8 +59,14 @@ class TScriptedPrompts : public IUserPrompts {
                     QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
   bool OpenExternal(const QUrl& Url) override;
+  // Answered by AnswerMessage (accepts, the printer as it is) or AnswerCancel;
+  // OnPrinter, when set, stands for what the user chooses in the dialog.
+  bool PrintDialog(QPrinter& Printer) override;
+  bool PrinterSetup(QPrinter& Printer) override;
+  std::function<void(QPrinter&)> OnPrinter;
 
  private:
+  bool PrinterPrompt(TPromptKind Kind, QPrinter& Printer);
   struct Answer {
     bool accept;
     QString text;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPrinter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -12,6 +14,7 @@
 #include "cad/document/draftel.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
+#include "platform/system/clipboard.h"
 
 namespace orv {
 namespace {
@@ -139,6 +142,44 @@ TEST(FileCommands, ExitAsksWithItsOwnQuestionAndStopsOnCancel) {
   f.prompts.AnswerMessage(TMsgResult::No);
   EXPECT_TRUE(f.e.cad.FileExit());
   EXPECT_EQ(ended, 1);
+}
+
+TEST(FileCommands, ExportAndPrintWriteThePage) {
+  Files f;
+  f.e.AddLine(10, 10, 50, 50)->SelectFigure();
+  // Export: a name without its extension is written as SVG, a .bmp name as a bitmap.
+  f.prompts.AnswerFile(f.Path("page"));
+  f.e.cad.DoGUICommand(9);
+  EXPECT_TRUE(QSvgRenderer(f.Path("page.svg")).isValid());
+  f.prompts.AnswerFile(f.Path("page.bmp"));
+  f.e.cad.DoGUICommand(9);
+  EXPECT_FALSE(QImage(f.Path("page.bmp")).isNull());
+  ASSERT_EQ(f.prompts.Calls().size(), 2u);
+  EXPECT_EQ(f.prompts.Calls()[0].Filter,
+            QStringLiteral("Scalable Vector Graphics (*.svg)|*.SVG|Windows Bitmap (*.bmp)|*.BMP"));
+
+  // Ctrl+P: the print dialog; cancelled it prints nothing, confirmed it prints to the chosen file.
+  const QString pdf = f.Path("page.pdf");
+  f.prompts.OnPrinter = [&](QPrinter& P) {
+    P.setOutputFormat(QPrinter::PdfFormat);
+    P.setOutputFileName(pdf);
+  };
+  f.prompts.AnswerCancel();
+  EXPECT_FALSE(f.e.cad.FilePrint());
+  EXPECT_FALSE(QFile::exists(pdf));
+  f.prompts.AnswerMessage(TMsgResult::Ok);
+  f.e.cad.setFocus();
+  f.e.cad.KeyCommand(Qt::Key_P, 2);
+  EXPECT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(f.prompts.UnansweredCount(), 0);
+
+  // Ctrl+C then Ctrl+V: one more line, selected, on top.
+  f.e.cad.KeyCommand(Qt::Key_C, 2);
+  EXPECT_TRUE(ClipboardHasFormat());
+  f.e.cad.KeyCommand(Qt::Key_V, 2);
+  EXPECT_EQ(f.e.D().FigureCount(), 2);
+  f.e.cad.KeyCommand(Qt::Key_X, 2);
+  EXPECT_EQ(f.e.D().FigureCount(), 0);
 }
 
 TEST(FileCommands, DroppedFiles) {
