@@ -1,4 +1,5 @@
 #include "cad/document/draftel.h"
+#include "cad/document/picture_commands.h"
 #include "cad/document/picture_insert.h"
 
 #include "cad/base/geom/number_text.h"
@@ -543,7 +544,10 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
       FClickCount = 0;
       Refresh();
       break;
-    case tkMagicWand: FClickCount = 0; break;
+    case tkMagicWand:
+      if (!right) orv::MagicWand(*FDrawing, FView->ActiveLayer(), X, Y);
+      FClickCount = 0;
+      break;
     case tkCreate:
     case tkModify: {
       FCurrentClass = FigureClassList().FindIgnoreCase(FToolClass);

@@ -9,6 +9,7 @@
 
 #include "cad/document/block_files.h"
 #include "cad/document/edit_selection.h"
+#include "cad/document/picture_commands.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
 #include "cad/document/transform_commands.h"
@@ -242,6 +243,12 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 48: FlipSelectedPictures(d, true); return;
     case 49: FlipSelectedPictures(d, false); return;
     case 50: SetPicturesTransparent(d, FGUIFlag); return;
+    case 51:
+      if (FGUIFlag)
+        ClipPicture(d);
+      else
+        UnclipPictures(d);
+      return;
     case 52:
       if (FGUIFlag)
         JoinSelectedEnds(d);

@@ -14,8 +14,10 @@
 
 #include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
+#include "cad/base/render/magic_wand.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "cad/figures/polyline.h"
 #include "platform/system/files.h"
 
 namespace orv {
@@ -619,6 +621,97 @@ void TBMPObject::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
     case 180: FFileName = Item.Text; break;
     default: break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Bitmap outline
+
+namespace {
+
+struct TQuad {
+  TDoublePoint P[4];  // screen order: 1 top-left as drawn, 2 along the rows, 4 along the columns
+  TDoublePoint At(double U, double V) const {
+    const double a = (1 - U) * (1 - V), b = U * (1 - V), c = U * V, d = (1 - U) * V;
+    return DoublePoint(a * P[0].x + b * P[1].x + c * P[2].x + d * P[3].x,
+                       a * P[0].y + b * P[1].y + c * P[2].y + d * P[3].y);
+  }
+  // (U, V) of a point through Newton steps on the bilinear map; false when it does not settle.
+  bool Inverse(const TDoublePoint& Q, double& U, double& V) const {
+    U = V = 0.5;
+    for (int k = 0; k < 50; ++k) {
+      const TDoublePoint F = At(U, V);
+      const double fx = F.x - Q.x, fy = F.y - Q.y;
+      const double dxu = (1 - V) * (P[1].x - P[0].x) + V * (P[2].x - P[3].x);
+      const double dyu = (1 - V) * (P[1].y - P[0].y) + V * (P[2].y - P[3].y);
+      const double dxv = (1 - U) * (P[3].x - P[0].x) + U * (P[2].x - P[1].x);
+      const double dyv = (1 - U) * (P[3].y - P[0].y) + U * (P[2].y - P[1].y);
+      const double Det = dxu * dyv - dxv * dyu;
+      if (!std::isfinite(Det) || std::fabs(Det) < 1e-12) return false;
+      const double du = (fx * dyv - fy * dxv) / Det, dv = (fy * dxu - fx * dyu) / Det;
+      U -= du;
+      V -= dv;
+      if (std::fabs(du) < 1e-10 && std::fabs(dv) < 1e-10) return std::isfinite(U) && std::isfinite(V);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool TBMPObject::BitmapRegionOutline(TDoublePointArr& Points, bool& Closed, double X, double Y, double Tolerance) {
+  Points.clear();
+  Closed = false;
+  TDLDrawEngine* E = DrawingEngine();
+  if (!E || FBitmap.isNull()) return false;
+  TQuad Q;
+  for (int i = 0; i < 4; ++i) {
+    TDoublePoint P = ReadPoint(i + 1);
+    E->WorldToScreen(P.x, P.y, P.z);
+    Q.P[i] = P;
+  }
+  // The corners in the order the engine draws the picture in.
+  if (Q.P[1].x < Q.P[0].x) {
+    std::swap(Q.P[0], Q.P[1]);
+    std::swap(Q.P[2], Q.P[3]);
+  }
+  if (Q.P[3].y < Q.P[0].y) {
+    std::swap(Q.P[0], Q.P[3]);
+    std::swap(Q.P[1], Q.P[2]);
+  }
+  // Sampled at the picture's own resolution, or coarser where it covers fewer screen pixels.
+  const double SW = std::hypot(Q.P[1].x - Q.P[0].x, Q.P[1].y - Q.P[0].y);
+  const double SH = std::hypot(Q.P[3].x - Q.P[0].x, Q.P[3].y - Q.P[0].y);
+  if (!std::isfinite(SW) || !std::isfinite(SH)) return false;
+  const int W = std::clamp(SafeRound(SW), 1, FBitmap.width());
+  const int H = std::clamp(SafeRound(SH), 1, FBitmap.height());
+  const QImage Sample = (W == FBitmap.width() && H == FBitmap.height())
+                            ? FBitmap
+                            : FBitmap.scaled(W, H, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  TDoublePoint S = DoublePoint(X, Y);
+  E->WorldToScreen(S.x, S.y, S.z);
+  double U, V;
+  if (!Q.Inverse(S, U, V) || U < 0 || V < 0 || U >= 1 || V >= 1) return false;
+  const int SX = std::clamp(static_cast<int>(std::floor(U * W)), 0, W - 1);
+  const int SY = std::clamp(static_cast<int>(std::floor(V * H)), 0, H - 1);
+  tbool2darray Mask(static_cast<std::size_t>(W) + 5, std::vector<bool>(static_cast<std::size_t>(H) + 5, false));
+  MagicWandFill(Sample, SX, SY, Mask, Tolerance, Sample.pixel(SX, SY));
+  TPointArray Contour;
+  TraceRegionContour(Mask, Contour, Closed);
+  for (const TPoint& C : Contour) {
+    TDoublePoint P = Q.At((C.x + 0.5) / W, (C.y + 0.5) / H);
+    P.z = 0;
+    E->ScreenToWorld(P.x, P.y, P.z);
+    Points.push_back(DoublePoint(P.x, P.y));
+  }
+  return !Points.empty();
+}
+
+std::unique_ptr<TFigure> TBMPObject::TracePicture(double X, double Y) {
+  if (!HitTest(X, Y)) return nullptr;
+  TDoublePointArr Points;
+  bool Closed = false;
+  if (!BitmapRegionOutline(Points, Closed, X, Y, 0.3)) return nullptr;
+  return TPolyline::Create(Points, 2, 0, clBlack, 1, clWhite, 0, true, FLayer, 1, FDrawing);
 }
 
 }  // namespace orv

@@ -78,6 +78,21 @@ class TBMPObject : public TFigure {
 
   bool FlipPicture(bool Horizontal) override;
   bool SetPictureTransparent(bool Value) override;
+  bool IsPicture() const override { return true; }
+  bool PictureTransparent() const override { return FTransparent != 0; }
+  TFigure* PictureClipFigure() const override { return FClipFigure.get(); }
+  bool SetPictureClip(std::unique_ptr<TFigure>& Clip) override {
+    SetClipFigure(std::move(Clip));
+    return true;
+  }
+  std::unique_ptr<TFigure> TakePictureClip() override { return TakeClipFigure(); }
+  std::unique_ptr<TFigure> TracePicture(double X, double Y) override;
+  // The outline of the region of similar colour (Tolerance x 150 per channel)
+  // around the world point (X, Y), traced in the picture's own pixels (at
+  // most as many as it covers on the screen) and mapped back through its
+  // four corners, so turned and skewed pictures trace as drawn. False when
+  // the point is not on the picture or nothing was traced.
+  bool BitmapRegionOutline(TDoublePointArr& Points, bool& Closed, double X, double Y, double Tolerance);
   void BuildGrips(TGripList& List) override;
   std::string GetTypeName() const override { return "BMPObject"; }
   void InitDefaults() override;
