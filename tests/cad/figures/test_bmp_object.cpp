@@ -73,7 +73,9 @@ TEST(BMPObject, SizeFromTheFileResolution) {
     std::string Error;
     auto F = TBMPObject::CreateFromFile(QFile::encodeName(C.File).toStdString(), 0, 0, &D.Layer, 1, &D, &Error);
     EXPECT_EQ(Error.empty(), !C.Error);
-    if (C.Error) EXPECT_EQ(Error, "Not a Valid Picture Format");
+    if (C.Error) {
+      EXPECT_EQ(Error, "Not a Valid Picture Format");
+    }
     ExpectPoint(F->ReadPoint(1), 0, 0);
     ExpectPoint(F->ReadPoint(3), C.W, C.H);
     EXPECT_EQ(F->FBitmap.format(), QImage::Format_RGB888);
