@@ -1,4 +1,6 @@
 #include "cad/document/draftel.h"
+#include "cad/document/picture_commands.h"
+#include "cad/document/picture_insert.h"
 
 #include "cad/base/geom/number_text.h"
 
@@ -531,13 +533,21 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
       break;
     }
     case tkPicture:
-      // Pictures are not inserted by this editor yet.
-      if (right)
+      if (right) {
         ToolFinished();
-      else
-        FClickCount = 0;
+        break;
+      }
+      if (!(Shift & (ssShift | ssCtrl))) DeselectAll(*FDrawing, 0);
+      // The tool carries an image, or names its file in the class field.
+      InsertPictureTool(*FDrawing, FView->ActiveLayer(), static_cast<const QImage*>(FToolValue),
+                        QFile::decodeName(QByteArray::fromStdString(FToolClass)), X, Y);
+      FClickCount = 0;
+      Refresh();
       break;
-    case tkMagicWand: FClickCount = 0; break;
+    case tkMagicWand:
+      if (!right) orv::MagicWand(*FDrawing, FView->ActiveLayer(), X, Y);
+      FClickCount = 0;
+      break;
     case tkCreate:
     case tkModify: {
       FCurrentClass = FigureClassList().FindIgnoreCase(FToolClass);

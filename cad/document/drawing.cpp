@@ -1,4 +1,5 @@
 #include "cad/document/drawing.h"
+#include "cad/figures/bmp_object.h"
 #include "cad/document/input_routing.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TVertex::Install();
   TCircleVertex::Install();
   TText::Install();
+  TBMPObject::Install();
   TFigureGrp::Install();
   TBlock::Install();
   RegisterFigureClass(TRotate::Class());

@@ -51,6 +51,18 @@ T SharedOf(const std::vector<TFigure*>& Selection, T None, Get&& Value) {
   return s.Result().value_or(None);
 }
 
+// 1 when every selected picture has the flag, else 0 (the pictures' common state).
+template <class Pred>
+std::int32_t SelectionPictureFlag(const std::vector<TFigure*>& Selection, Pred Has) {
+  bool Any = false;
+  for (const TFigure* F : Selection) {
+    if (!F->IsPicture()) continue;
+    if (!Has(*F)) return 0;
+    Any = true;
+  }
+  return Any ? 1 : 0;
+}
+
 }  // namespace
 
 std::int32_t CharsetIndex(std::uint8_t Charset) {
@@ -175,6 +187,7 @@ void TDLDrawing::CollectSelected(std::vector<TFigure*>& List) {
     if (dynamic_cast<TEllipse*>(f.get())) ++FCounts.Ellipses;
     if (dynamic_cast<TFigureGrp*>(f.get())) ++FCounts.Groups;
     if (dynamic_cast<TDimLine*>(f.get()) || dynamic_cast<TArcDimLine*>(f.get())) ++FCounts.DimLines;
+    if (f->IsPicture()) ++FCounts.Pictures;
   }
 }
 
@@ -277,8 +290,10 @@ void TDLDrawing::PublishSelectionState() {
   if (FCounts.Pictures > 0) {
     SetStateEnabled(gsPicturesTransparent, true);
     SetStateEnabled(gsPicturesClipped, true);
-    num(gsPicturesTransparent, 0);
-    num(gsPicturesClipped, 0);
+    num(gsPicturesTransparent,
+        SelectionPictureFlag(FSelection, [](const TFigure& F) { return F.PictureTransparent(); }));
+    num(gsPicturesClipped,
+        SelectionPictureFlag(FSelection, [](const TFigure& F) { return F.PictureClipFigure() != nullptr; }));
     SetStateEnabled(gsPicturesSelected, true);
   } else {
     SetStateEnabled(gsPicturesTransparent, false);

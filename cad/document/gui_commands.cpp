@@ -10,6 +10,7 @@
 #include "cad/document/block_files.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/page_output.h"
+#include "cad/document/picture_commands.h"
 #include "cad/document/print_preview.h"
 #include "platform/system/printer.h"
 #include "cad/document/property_commands.h"
@@ -259,6 +260,12 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 48: FlipSelectedPictures(d, true); return;
     case 49: FlipSelectedPictures(d, false); return;
     case 50: SetPicturesTransparent(d, FGUIFlag); return;
+    case 51:
+      if (FGUIFlag)
+        ClipPicture(d);
+      else
+        UnclipPictures(d);
+      return;
     case 52:
       if (FGUIFlag)
         JoinSelectedEnds(d);

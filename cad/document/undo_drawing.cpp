@@ -4,6 +4,7 @@
 
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
+#include "cad/document/picture_commands.h"
 #include "cad/document/undo_history.h"
 #include "cad/figures/line.h"
 
@@ -36,7 +37,12 @@ class TDrawingUndoTarget : public IUndoTarget {
     if (D.OnAfterRedo) D.OnAfterRedo(&D);
   }
   void UndoRefresh() override { D.Refresh(); }
-  void ReplaySpecial(TUndoAction& Action, bool Redo) override { ReplayGroupAction(D, Action, Redo); }
+  void ReplaySpecial(TUndoAction& Action, bool Redo) override {
+    if (Action.Kind == TUndoKind::ukBitmapClip || Action.Kind == TUndoKind::ukBitmapUnclip)
+      ReplayClipAction(D, Action, Redo);
+    else
+      ReplayGroupAction(D, Action, Redo);
+  }
 
  private:
   TDLDrawing& D;

@@ -213,6 +213,17 @@ class TFigure {
   virtual bool InvertArcDirection() { return false; }
   virtual bool FlipPicture(bool /*Horizontal*/) { return false; }
   virtual bool SetPictureTransparent(bool /*Value*/) { return false; }
+  // Picture hooks of the clip commands, the selection's states and the magic
+  // wand; a figure that is no picture answers false or none.
+  virtual bool IsPicture() const { return false; }
+  virtual bool PictureTransparent() const { return false; }
+  virtual TFigure* PictureClipFigure() const { return nullptr; }
+  // A picture takes Clip as its clip figure (Clip is then empty).
+  virtual bool SetPictureClip(std::unique_ptr<TFigure>& /*Clip*/) { return false; }
+  virtual std::unique_ptr<TFigure> TakePictureClip() { return nullptr; }
+  // The outline of the region of similar colour around (X, Y) as a closed
+  // polyline on the picture's layer; none where the point is not on the picture.
+  virtual std::unique_ptr<TFigure> TracePicture(double /*X*/, double /*Y*/) { return nullptr; }
   // A circular arc answers its centre (joining arcs into a polyline).
   virtual bool ArcCentre(TDoublePoint& /*Centre*/) const { return false; }
   // An elliptic arc, which is joined through its exploded form.

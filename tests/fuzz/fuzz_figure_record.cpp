@@ -30,6 +30,7 @@
 #include "app/section/water_line.h"
 #include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
+#include "cad/figures/bmp_object.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
@@ -164,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::TADimLine::Install();
     orv::TCDimLine::Install();
     orv::TArcDimLine::Install();
+    orv::TBMPObject::Install();
     orv::RegisterSectionClasses(drawing);
     drawing.Context = &Section();
     return true;

@@ -55,6 +55,16 @@ class TRenderScaleScope {
 // Pen style index (0..6) of a figure to the canvas pen style.
 TPenStyle PenStyleFromIndex(int Index);
 
+// Pictures cached or drawn by the engine are capped at this many pixels; a
+// larger one is made smaller and stretched when it is drawn.
+inline constexpr std::int64_t kMaxCachePixels = 16 * 1024 * 1024;
+// A 24-bit copy of Image (null stays null).
+QImage Picture24(const QImage& Image);
+// Image with its bottom-left pixel's colour made transparent.
+QImage TransparentCopy(const QImage& Image);
+// Stretches the bitmap's pixels into Rect as plain bits (the printer's way).
+void StretchBitmapBits(TCanvas& Canvas, const TRect& Rect, const QImage& Bitmap);
+
 // What a dimension renderer draws besides the geometry: the label, its font
 // (height in world units), the colours and the layout codes. Labeling says
 // where the label and the arrows go (0 inside; the outside places differ by
@@ -169,6 +179,26 @@ class TDLDrawEngine {
                        TRowStyle RowStyle);  // device
   void DrawArrowLinePx(int X1, int Y1, int X2, int Y2, TColor Color, int Width, int PenStyle, TRowStyle RowStyle);
   void DrawArrowPolyline(const TDoublePointArr& Points, TColor Color, int Width, int PenStyle, TRowStyle RowStyle);
+
+  // ---- Pictures (24-bit bitmaps; the transparent colour is the bottom-left pixel) ----
+  // Draws Picture stretched into the box P1..P4 (world points) with its
+  // outline. Rebuild asks for the rotated or warped Cache to be made again and
+  // is cleared afterwards. ClipRegion (device pixels) limits the picture; the
+  // box's polygon goes into an empty Region slot.
+  void DrawBitmapInBox(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                       const TDoublePoint& P4, TColor PenColor, int PenWidth, int PenStyle, bool Transparent,
+                       bool& Rebuild, const QImage* Picture, QImage& Cache, bool Warp, const QRegion* ClipRegion,
+                       THitRegion& Region);
+  static bool BoxIsTilted(const TPoint& P1, const TPoint& P2, const TPoint& P4, const TPoint& P3);
+  // Maps the picture onto the quadrilateral (device points).
+  static void WarpBitmap(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4,
+                         const QImage& Picture, QImage& Cache, bool Transparent);
+  // Rescales the picture to the box's proportions and turns it by the box's angle.
+  static void RotateBitmapToBox(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4,
+                                const QImage& Picture, QImage& Cache, bool Transparent);
+  static void RotateBitmap(const QImage& Source, QImage& Target, bool Transparent, double Angle);
+  // Selects Region as the canvas's clip region; nullptr removes clipping.
+  void SetClipRegion(const QRegion* Region);
 
   // ---- Text ---------------------------------------------------------------------------
   // Text is code-page bytes as the model keeps it. Heights, character widths and

@@ -1,0 +1,61 @@
+#include "cad/document/picture_insert.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QStringList>
+#include <string>
+
+#include "cad/document/drawing.h"
+#include "cad/figures/bmp_object.h"
+#include "platform/system/prompts.h"
+
+namespace orv {
+
+namespace {
+
+TFigure* InsertOne(TDLDrawing& Drawing, std::unique_ptr<TFigure> Figure) {
+  if (!Figure) return nullptr;
+  TFigure* F = Drawing.AppendFigure(std::move(Figure));
+  Drawing.RecordInsertUndo(F, 0);
+  if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
+  Drawing.SetModified(true);
+  return F;
+}
+
+}  // namespace
+
+QString PictureFileFilter() {
+  QStringList Patterns;
+  for (const QByteArray& Format : QImageReader::supportedImageFormats())
+    Patterns << QStringLiteral("*.") + QString::fromLatin1(Format);
+  return QStringLiteral("Pictures|") + Patterns.join(QLatin1Char(';'));
+}
+
+TFigure* AddPictureFromFile(TDLDrawing& Drawing, std::int32_t Layer, const QString& FileName, double X, double Y) {
+  if (!QFile::exists(FileName)) return nullptr;
+  std::string Error;
+  auto F = TBMPObject::CreateFromFile(QFile::encodeName(FileName).toStdString(), X, Y, Drawing.GetLayer(Layer), 1,
+                                      &Drawing, &Error);
+  if (!Error.empty())
+    Drawing.Prompts().Message(QString(), QString::fromStdString(Error), TMsgButtons::Ok, TMsgIcon::Error);
+  F->FKeepRatio = 1;
+  return InsertOne(Drawing, std::move(F));
+}
+
+TFigure* AddPicture(TDLDrawing& Drawing, std::int32_t Layer, const QImage& Image, double X, double Y) {
+  if (Image.isNull()) return nullptr;
+  auto F = TBMPObject::CreateFromPicture(Image, X, Y, Drawing.GetLayer(Layer), 1, &Drawing);
+  F->FKeepRatio = 1;
+  return InsertOne(Drawing, std::move(F));
+}
+
+TFigure* InsertPictureTool(TDLDrawing& Drawing, std::int32_t Layer, const QImage* Image, const QString& FileName,
+                           double X, double Y) {
+  if (Image && !Image->isNull()) return AddPicture(Drawing, Layer, *Image, X, Y);
+  if (!FileName.isEmpty()) return AddPictureFromFile(Drawing, Layer, FileName, X, Y);
+  QString File = QFile::decodeName(QByteArray::fromStdString(Drawing.DefaultPictureFolder()));
+  if (!Drawing.Prompts().OpenFileName(QStringLiteral("Open Picture"), PictureFileFilter(), File)) return nullptr;
+  return AddPictureFromFile(Drawing, Layer, File, X, Y);
+}
+
+}  // namespace orv
