@@ -246,16 +246,7 @@ void TBMPObject::GetBounds(double& MaxX, double& MaxY, double& MinX, double& Min
     FClipFigure->GetBounds(MaxX, MaxY, MinX, MinY);
     return;
   }
-  const TDoublePoint P1 = ReadPoint(1);
-  MaxX = MinX = P1.x;
-  MaxY = MinY = P1.y;
-  for (std::int32_t i = 2; i <= 4; ++i) {
-    const TDoublePoint P = ReadPoint(i);
-    MaxX = std::max(MaxX, P.x);
-    MaxY = std::max(MaxY, P.y);
-    MinX = std::min(MinX, P.x);
-    MinY = std::min(MinY, P.y);
-  }
+  TFigure::GetBounds(MaxX, MaxY, MinX, MinY);  // the box of the four corners
 }
 
 void TBMPObject::MoveBy(double DX, double DY) {

@@ -122,16 +122,8 @@ void TRectangle::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
 }
 
 void TRectangle::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
-  const TDoublePoint P1 = ReadPoint(1);
-  MaxX = MinX = P1.x;
-  MaxY = MinY = P1.y;
-  for (std::int32_t i = 2; i <= 4; ++i) {
-    const TDoublePoint P = ReadPoint(i);
-    MaxX = std::max(MaxX, P.x);
-    MaxY = std::max(MaxY, P.y);
-    MinX = std::min(MinX, P.x);
-    MinY = std::min(MinY, P.y);
-  }
+  // The box of the four corners, as for every four-point shape.
+  TFigure::GetBounds(MaxX, MaxY, MinX, MinY);
 }
 
 bool TRectangle::HitTest(double X, double Y) {
