@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cad/base/geom/types.h"
+#include "cad/base/render/box_content.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/color.h"
 
@@ -189,6 +190,16 @@ class TDLDrawEngine {
                        const TDoublePoint& P4, TColor PenColor, int PenWidth, int PenStyle, bool Transparent,
                        bool& Rebuild, const QImage* Picture, QImage& Cache, bool Warp, const QRegion* ClipRegion,
                        THitRegion& Region);
+  // Places Content in the box P1..P4 (world points), stretched to it unless
+  // Stretch is off (then at its own size at the box's top-left corner). A box
+  // whose P1 lies right of P2 on the device shows the content mirrored
+  // left-right, one whose P1 lies below P4 mirrored top-bottom; a turned box
+  // turns it. Leaves the pen and a clear brush on the canvas; the box's
+  // polygon goes into an empty Region slot. Nothing but the region without a
+  // content.
+  void DrawMetafileInBox(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                         const TDoublePoint& P4, TColor PenColor, int PenWidth, int PenStyle,
+                         const IBoxContent* Content, bool Stretch, THitRegion& Region);
   static bool BoxIsTilted(const TPoint& P1, const TPoint& P2, const TPoint& P4, const TPoint& P3);
   // Maps the picture onto the quadrilateral (device points).
   static void WarpBitmap(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4,

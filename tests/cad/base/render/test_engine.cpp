@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -266,6 +268,76 @@ TEST(EngineBinding, OwnCanvasDrawsNothingAndRebindingSwitchesCanvas) {
   EXPECT_FALSE(IsInk(A, 5, 15));
   EXPECT_TRUE(IsInk(B, 5, 15));
   EXPECT_FALSE(IsInk(B, 5, 5));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Box content 20 x 10 units: left half red, right half blue, top row of the
+// right half green (so turns and flips can be told apart).
+class TTwoHalves : public IBoxContent {
+ public:
+  QSizeF Size() const override { return QSizeF(20, 10); }
+  void Paint(TCanvas& Canvas) const override {
+    QPainter* P = Canvas.Painter();
+    P->fillRect(QRectF(0, 0, 10, 10), QColor(255, 0, 0));
+    P->fillRect(QRectF(10, 0, 10, 10), QColor(0, 0, 255));
+    P->fillRect(QRectF(10, 0, 10, 2), QColor(0, 255, 0));
+  }
+};
+
+QRgb At(const QImage& I, int X, int Y) { return I.pixel(X, Y) & 0xFFFFFF; }
+
+using MetafileBoxTest = test::TImageTest<120, 120>;
+
+TEST_F(MetafileBoxTest, ContentFillsTheBoxMirroredAsItsCornersLie) {
+  const TTwoHalves Content;
+  struct Case {
+    const char* Name;
+    TDoublePoint P1, P2, P3, P4;
+    QRgb Left, Right, TopRight;
+  };
+  const Case Cases[] = {
+      {"upright", {10, 10}, {90, 10}, {90, 50}, {10, 50}, 0xFF0000, 0x0000FF, 0x00FF00},
+      {"P1 right of P2", {90, 10}, {10, 10}, {10, 50}, {90, 50}, 0x0000FF, 0xFF0000, 0xFF0000},
+      {"P1 below P4", {10, 50}, {90, 50}, {90, 10}, {10, 10}, 0xFF0000, 0x0000FF, 0x0000FF},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Img.fill(Qt::white);
+    THitRegion Region;
+    Engine.DrawMetafileInBox(K.P1, K.P2, K.P3, K.P4, clBlack, 1, 5, &Content, true, Region);
+    Canvas.Release();
+    EXPECT_EQ(At(Img, 20, 30), K.Left);
+    EXPECT_EQ(At(Img, 80, 30), K.Right);
+    EXPECT_EQ(At(Img, 80, 12), K.TopRight);
+    EXPECT_EQ(At(Img, 5, 30), 0xFFFFFFu);
+    EXPECT_EQ(At(Img, 50, 60), 0xFFFFFFu);
+    EXPECT_TRUE(Region.Contains(50, 30));
+    Canvas.Bind(&Img);
+  }
+}
+
+TEST_F(MetafileBoxTest, ATurnedBoxTurnsTheContentAndNoContentDrawsNothing) {
+  const TTwoHalves Content;
+  THitRegion Region;
+  // The top side runs downwards: the content is turned by a quarter.
+  Engine.DrawMetafileInBox({60, 10}, {60, 90}, {20, 90}, {20, 10}, clBlack, 1, 5, &Content, true, Region);
+  Canvas.Release();
+  EXPECT_EQ(At(Img, 40, 20), 0xFF0000u);
+  EXPECT_EQ(At(Img, 40, 80), 0x0000FFu);
+  EXPECT_EQ(At(Img, 57, 80), 0x00FF00u);
+  Img.fill(Qt::white);
+  Canvas.Bind(&Img);
+  THitRegion Empty;
+  Engine.DrawMetafileInBox({10, 10}, {90, 10}, {90, 50}, {10, 50}, clBlack, 1, 0, nullptr, true, Empty);
+  EXPECT_EQ(test::InkCount(Img), 0);
+  // A box without size still gets the two extra pixels of the placement.
+  Engine.DrawMetafileInBox({10, 10}, {10, 10}, {10, 10}, {10, 10}, clBlack, 1, 0, &Content, true, Empty);
+  EXPECT_TRUE(QRect(10, 10, 2, 2).contains(test::InkBox(Done())));
 }
 
 }  // namespace
