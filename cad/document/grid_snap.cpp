@@ -1,6 +1,10 @@
 #include "cad/document/grid_snap.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 #include <cmath>
+#include <vector>
 
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
@@ -49,6 +53,50 @@ TGridLines ComputeGridLines(const TGridPage& Page, double GridStep) {
   return Out;
 }
 
+namespace {
+
+// A dense point grid has tens of thousands of dots, each a tiny ellipse on the
+// canvas. The pixels one dot covers around its centre are found once by
+// drawing it on a scratch image; every dot inside the window then goes to the
+// device in a single call, the same pixels as dot by dot.
+void DrawPointGrid(TDLDrawEngine& Engine, const TGridLines& G, TColor Color) {
+  constexpr int kMid = 4;
+  QImage Stamp(2 * kMid + 1, 2 * kMid + 1, QImage::Format_RGB32);
+  Stamp.fill(Qt::white);
+  {
+    TCanvas StampCanvas(&Stamp);
+    TDLDrawEngine StampEngine;
+    StampEngine.Bind(&StampCanvas, false, {}, {}, {}, {}, nullptr);
+    StampEngine.DrawColorDot(DoublePoint(kMid, kMid), clBlack);
+    StampCanvas.Release();
+  }
+  std::vector<QPoint> Offsets;
+  for (int y = 0; y < Stamp.height(); ++y)
+    for (int x = 0; x < Stamp.width(); ++x)
+      if ((Stamp.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) Offsets.emplace_back(x - kMid, y - kMid);
+  TCanvas& C = Engine.Canvas();
+  QPainter* P = C.Painter();
+  if (!P || Offsets.empty()) return;
+  const TRect Clip = C.ClipBox();
+  QPolygon Pixels;
+  for (double x : G.XLines)
+    for (double y : G.YLines) {
+      const TPoint D = Engine.ToDevice(DoublePoint(x, y));
+      if (D.x < Clip.left - kMid || D.x > Clip.right + kMid || D.y < Clip.top - kMid || D.y > Clip.bottom + kMid)
+        continue;
+      for (const QPoint& O : Offsets) Pixels << QPoint(D.x + O.x(), D.y + O.y());
+    }
+  P->save();
+  P->setRenderHint(QPainter::Antialiasing, false);
+  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  P->setPen(QPen(ColorToQColor(Color), 1));
+  P->setBrush(Qt::NoBrush);
+  P->drawPoints(Pixels);
+  P->restore();
+}
+
+}  // namespace
+
 void DrawGrid(TDLDrawEngine& Engine, const TGridSettings& Settings, const TGridPage& Page) {
   const TGridLines G = ComputeGridLines(Page, Settings.GridStep);
   TCanvas& C = Engine.Canvas();
@@ -63,8 +111,7 @@ void DrawGrid(TDLDrawEngine& Engine, const TGridSettings& Settings, const TGridP
         Engine.DrawArrowLine(Settings.GridColor, 1, 0.0, y, Page.WorkWidth, y, 0, TRowStyle::rsNone, 1.2, 3.5);
       break;
     case TGridType::grtPoint:
-      for (double x : G.XLines)
-        for (double y : G.YLines) Engine.DrawColorDot(DoublePoint(x, y), Settings.GridColor);
+      DrawPointGrid(Engine, G, Settings.GridColor);
       break;
     case TGridType::grtCross:
       for (double x : G.XLines)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <QImage>
 
@@ -192,6 +193,43 @@ TEST(GridPicture, LinesDotsAndCrossesInGridColour) {
   Draw(TGridType::grtCross);
   EXPECT_EQ(Img.pixel(20, 27), Red);    // arm of 2 units = 8 pixels
   EXPECT_NE(Img.pixel(20, 30), Red);
+}
+
+TEST(GridPicture, PointGridHasTheSamePixelsAsDotByDotAndKeepsTheClip) {
+  // A fractional scale and offset put the dots' centres on every kind of
+  // rounding; a clip region stands for a partial repaint.
+  const std::optional<QRegion> Clips[] = {std::nullopt, QRegion(37, 41, 150, 90)};
+  for (const std::optional<QRegion>& Clip : Clips) {
+    auto Picture = [&](bool DotByDot) {
+      QImage Img(300, 240, QImage::Format_RGB32);
+      Img.fill(Qt::white);
+      TCanvas C(&Img);
+      if (Clip) C.SelectClipRegion(&*Clip);
+      TDLDrawEngine E;
+      E.Bind(
+          &C, false, [](double& X, double& Y, double&) { X = X * 2.7 + 0.35, Y = 233.4 - Y * 2.7; }, {},
+          [](double& D) { D *= 2.7; }, {}, nullptr);
+      TGridSettings S;
+      S.GridType = TGridType::grtPoint;
+      S.GridColor = clBlue;
+      S.GridStep = 3.0;
+      if (DotByDot) {
+        const TGridLines G = ComputeGridLines(Page(110, 90), S.GridStep);
+        for (double x : G.XLines)
+          for (double y : G.YLines) E.DrawColorDot(DoublePoint(x, y), S.GridColor);
+      } else {
+        DrawGrid(E, S, Page(110, 90));
+      }
+      C.Release();
+      return Img;
+    };
+    const QImage Fast = Picture(false);
+    EXPECT_EQ(Fast, Picture(true));
+    int Ink = 0;
+    for (int y = 0; y < Fast.height(); ++y)
+      for (int x = 0; x < Fast.width(); ++x) Ink += (Fast.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(Ink, 100);
+  }
 }
 
 TEST(GuidePicture, XorShowsTheGuideColourAndErasesOnRedraw) {
