@@ -365,8 +365,17 @@ void TDraftel::SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X
   const bool add = (Shift & (ssShift | ssCtrl)) != 0;
   const std::int32_t layer = FView->ActiveLayer();
   if ((FToolKind == tkSelect || FToolKind == tkDelete) && FClickCount == 0) {
-    FGrabbedGrip = FindSelectedGrip(*FDrawing, X, Y);
-    if (TModPoint* grip = FGrabbedGrip) {
+    // A press in the detail window or the isometric view comes with what the
+    // view found drawn under the pointer.
+    const TSurfaceInput& input = FView->Input();
+    TModPoint* pressGrip = FToolKind == tkSelect ? input.PressGrip() : nullptr;
+    TFigure* pressFigure = FToolKind == tkSelect ? input.PressFigure() : nullptr;
+    FGrabbedGrip = GripInList(pressGrip) ? pressGrip : FindSelectedGrip(*FDrawing, X, Y);
+    if (!FGrabbedGrip && pressFigure) {
+      SelectByClick(*FDrawing, layer, pressFigure, add);
+      const std::vector<TFigure*> sel = SelectedFigures(*FDrawing);
+      if (sel.size() == 1) FToolClass = sel.front()->ClassName();
+    } else if (TModPoint* grip = FGrabbedGrip) {
       X = grip->X;
       Y = grip->Y;
       TFigure* owner = grip->FFigure;
@@ -503,8 +512,18 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
         EraseOverlay();
         if (X != FRubberStart.x && Y != FRubberStart.y) {
           const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
-          if (!(X == c1.x && Y == c1.y) && FToolKind == tkZoomArea)
-            FView->ZoomToRect(DoubleRect(c1.x, c1.y, c3.x, c3.y));
+          if (!(X == c1.x && Y == c1.y)) {
+            const TDoubleRect area = DoubleRect(c1.x, c1.y, c3.x, c3.y);
+            if (FToolKind == tkZoomArea) {
+              FView->ZoomToRect(area);
+            } else {
+              const bool saved = FView->RepaintEnabled();
+              FView->SetRepaintEnabled(false);
+              FView->SetDetailWindow(true);
+              FView->SetRepaintEnabled(saved);
+              FView->SetDetailArea(area);
+            }
+          }
           Refresh();
         }
       }
@@ -1031,7 +1050,8 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
     case Qt::Key_X: DoGUICommand(23); break;
     case Qt::Key_C: DoGUICommand(24); break;
     case Qt::Key_V: DoGUICommand(25); break;
-    default: break;  // the detail and polyline keys are built with their commands
+    case Qt::Key_Q: FView->SetDetailWindow(!FView->DetailWindow()); break;
+    default: break;  // the polyline keys are built with their commands
   }
   return true;
 }
