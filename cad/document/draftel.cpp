@@ -156,6 +156,15 @@ class TDraftelClient : public IViewClient, public IEditorLink {
   bool Modified() const override { return D().Modified(); }
   void SetModified(bool Value) override { D().SetModified(Value); }
   void ViewDestroyed() override { D().ViewDestroyed(); }
+  TModPoint* FindDetailGrip(std::int32_t X, std::int32_t Y) override { return D().FindDetailGrip(X, Y); }
+  TModPoint* FindIsometricGrip(std::int32_t X, std::int32_t Y) override { return D().FindIsometricGrip(X, Y); }
+  TFigure* FigureAtPixel(std::int32_t Layer, std::int32_t X, std::int32_t Y, bool InDetail) override {
+    return D().FigureAtPixel(Layer, X, Y, InDetail);
+  }
+  double GetCrossingCentre(const TDoubleRect& Rect) override { return D().GetCrossingCentre(Rect); }
+  bool GetFigureExtents(double& MinX, double& MinY, double& MaxX, double& MaxY) override {
+    return D().GetFigureExtents(MinX, MinY, MaxX, MaxY);
+  }
 
  private:
   TDraftel& FEditor;
