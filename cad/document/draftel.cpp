@@ -328,6 +328,13 @@ bool TDraftel::PaintOverlay() {
     FToolFigure->DrawFigure(FView->Engine(), 0);
   if (OnTraceDraw) OnTraceDraw(this, FToolFigure.get());
   FView->ResetClip();
+  if (FView->DetailWindow()) {
+    // The window shows the band too, drawn in XOR like the view's.
+    FView->BindEngineToBufferDetail();
+    FView->ClipToDetail();
+    FToolFigure->DrawPlain(FView->Engine());
+    FView->ResetClip();
+  }
   FView->BindEngineToBuffer();
   FView->Surface()->update();
   return true;
