@@ -377,7 +377,7 @@ void TSurfaceInput::Leave() {
 }
 
 void TSurfaceInput::MiddleDoubleClick() {
-  if (FDetailActive) {
+  if (FDetailActive && FView.DetailWindow()) {
     FView.SetDetailScale(100);
     FView.CentreDetailOn(FView.DetailCentre());
   } else {
@@ -386,7 +386,8 @@ void TSurfaceInput::MiddleDoubleClick() {
 }
 
 void TSurfaceInput::WheelZoom(std::int32_t Delta, std::int32_t X, std::int32_t Y) {
-  if (FDetailActive) {
+  // A window hidden since the press that made it active no longer takes the wheel.
+  if (FDetailActive && FView.DetailWindow()) {
     const bool Saved = FView.RepaintEnabled();
     FView.SetRepaintEnabled(false);
     FView.SetDetailScale(FView.DetailScale() + (Delta > 0 ? 10 : -10));

@@ -271,12 +271,16 @@ TEST(DetailView, PanWheelAndMiddleDoubleClickActOnTheWindow) {
   EXPECT_EQ(e.V().DetailScale(), 100);
   EXPECT_TRUE(Near(e.InWindow(centre.x, centre.y), c));
 
-  // Once a press lands outside the window, the wheel zooms the view again.
+  // Once the window is hidden, or a press lands outside it, the wheel zooms the view again.
+  e.V().SetDetailWindow(false);
+  e.WheelAt(120, c.x(), c.y());
+  EXPECT_EQ(e.V().ZoomScale(), 120);
+  e.V().SetDetailWindow(true);
   e.ClickAt(200, 300);
   EXPECT_FALSE(e.V().Input().DetailActive());
   e.WheelAt(120, 200, 300);
   EXPECT_EQ(e.V().DetailScale(), 100);
-  EXPECT_EQ(e.V().ZoomScale(), 120);
+  EXPECT_EQ(e.V().ZoomScale(), 144);
 }
 
 // In the plain window a press goes to the editor as the world point under it;
