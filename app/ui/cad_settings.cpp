@@ -56,6 +56,11 @@ void ApplyCadSettings(TDraftel& Cad) {
   view.SetDrawPageBorder(true);
   view.SetDrawInCursor(false);
   view.SetIsometric(false);
+  view.SetDetailWindow(false);
+  view.SetDetailWidth(100);
+  view.SetDetailHeight(100);
+  view.SetDetailScale(100);
+  view.SetDetailStyle(TDetailStyle::dsZoom);
 
   // Defaults of new figures.
   drawing.SetDefaultPenColor(clBlack);

@@ -156,6 +156,15 @@ class TDraftelClient : public IViewClient, public IEditorLink {
   bool Modified() const override { return D().Modified(); }
   void SetModified(bool Value) override { D().SetModified(Value); }
   void ViewDestroyed() override { D().ViewDestroyed(); }
+  TModPoint* FindDetailGrip(std::int32_t X, std::int32_t Y) override { return D().FindDetailGrip(X, Y); }
+  TModPoint* FindIsometricGrip(std::int32_t X, std::int32_t Y) override { return D().FindIsometricGrip(X, Y); }
+  TFigure* FigureAtPixel(std::int32_t Layer, std::int32_t X, std::int32_t Y, bool InDetail) override {
+    return D().FigureAtPixel(Layer, X, Y, InDetail);
+  }
+  double GetCrossingCentre(const TDoubleRect& Rect) override { return D().GetCrossingCentre(Rect); }
+  bool GetFigureExtents(double& MinX, double& MinY, double& MaxX, double& MaxY) override {
+    return D().GetFigureExtents(MinX, MinY, MaxX, MaxY);
+  }
 
  private:
   TDraftel& FEditor;
@@ -319,6 +328,13 @@ bool TDraftel::PaintOverlay() {
     FToolFigure->DrawFigure(FView->Engine(), 0);
   if (OnTraceDraw) OnTraceDraw(this, FToolFigure.get());
   FView->ResetClip();
+  if (FView->DetailWindow()) {
+    // The window shows the band too, drawn in XOR like the view's.
+    FView->BindEngineToBufferDetail();
+    FView->ClipToDetail();
+    FToolFigure->DrawPlain(FView->Engine());
+    FView->ResetClip();
+  }
   FView->BindEngineToBuffer();
   FView->Surface()->update();
   return true;
@@ -365,8 +381,17 @@ void TDraftel::SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X
   const bool add = (Shift & (ssShift | ssCtrl)) != 0;
   const std::int32_t layer = FView->ActiveLayer();
   if ((FToolKind == tkSelect || FToolKind == tkDelete) && FClickCount == 0) {
-    FGrabbedGrip = FindSelectedGrip(*FDrawing, X, Y);
-    if (TModPoint* grip = FGrabbedGrip) {
+    // A press in the detail window or the isometric view comes with what the
+    // view found drawn under the pointer.
+    const TSurfaceInput& input = FView->Input();
+    TModPoint* pressGrip = FToolKind == tkSelect ? input.PressGrip() : nullptr;
+    TFigure* pressFigure = FToolKind == tkSelect ? input.PressFigure() : nullptr;
+    FGrabbedGrip = GripInList(pressGrip) ? pressGrip : FindSelectedGrip(*FDrawing, X, Y);
+    if (!FGrabbedGrip && pressFigure) {
+      SelectByClick(*FDrawing, layer, pressFigure, add);
+      const std::vector<TFigure*> sel = SelectedFigures(*FDrawing);
+      if (sel.size() == 1) FToolClass = sel.front()->ClassName();
+    } else if (TModPoint* grip = FGrabbedGrip) {
       X = grip->X;
       Y = grip->Y;
       TFigure* owner = grip->FFigure;
@@ -503,8 +528,18 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
         EraseOverlay();
         if (X != FRubberStart.x && Y != FRubberStart.y) {
           const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
-          if (!(X == c1.x && Y == c1.y) && FToolKind == tkZoomArea)
-            FView->ZoomToRect(DoubleRect(c1.x, c1.y, c3.x, c3.y));
+          if (!(X == c1.x && Y == c1.y)) {
+            const TDoubleRect area = DoubleRect(c1.x, c1.y, c3.x, c3.y);
+            if (FToolKind == tkZoomArea) {
+              FView->ZoomToRect(area);
+            } else {
+              const bool saved = FView->RepaintEnabled();
+              FView->SetRepaintEnabled(false);
+              FView->SetDetailWindow(true);
+              FView->SetRepaintEnabled(saved);
+              FView->SetDetailArea(area);
+            }
+          }
           Refresh();
         }
       }
@@ -1031,7 +1066,8 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
     case Qt::Key_X: DoGUICommand(23); break;
     case Qt::Key_C: DoGUICommand(24); break;
     case Qt::Key_V: DoGUICommand(25); break;
-    default: break;  // the detail and polyline keys are built with their commands
+    case Qt::Key_Q: FView->SetDetailWindow(!FView->DetailWindow()); break;
+    default: break;  // the polyline keys are built with their commands
   }
   return true;
 }

@@ -529,11 +529,6 @@ void TDLDrawBox::SetDrawInCursor(bool Value) {
   Refresh();
 }
 
-void TDLDrawBox::SetIsometric(bool Value) {
-  FIsometric = Value;
-  Refresh();
-}
-
 void TDLDrawBox::SetRulerSystem(TRulerSystem Value) {
   if (Value == FRulerSystem) return;
   SetGridStep(Value == TRulerSystem::rsWhitworth ? FGridStep * 0.8 : FGridStep * 1.25);
@@ -582,8 +577,14 @@ void TDLDrawBox::BindEngineToBufferPlain() {
 }
 
 void TDLDrawBox::BindEngineToBuffer() {
-  // The isometric conversions come with the isometric view; until then the plain ones.
-  BindEngineToBufferPlain();
+  if (!FIsometric) {
+    BindEngineToBufferPlain();
+    return;
+  }
+  BindEngine(
+      &FBufferCanvas, false, [this](double& X, double& Y, double& Z) { IsoWorldToScreen(X, Y, Z); },
+      [this](double& X, double& Y, double&) { IsoScreenToWorld(X, Y); },
+      [this](double& D) { WorldToScreenLength(D); }, [this](double& D) { ScreenToWorldLength(D); }, nullptr);
 }
 
 TRect TDLDrawBox::DrawingAreaRect() const {
@@ -594,7 +595,11 @@ TRect TDLDrawBox::DrawingAreaRect() const {
 
 void TDLDrawBox::ClipToDrawingArea() {
   const TRect r = DrawingAreaRect();
-  const QRegion region(QRect(r.left, r.top, std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0)));
+  QRegion region(QRect(r.left, r.top, std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0)));
+  if (FDetail.Shown) {
+    const TRect d = DetailRect();
+    region -= QRegion(QRect(d.left, d.top, d.right - d.left + 1, d.bottom - d.top + 1));
+  }
   FBufferCanvas.SelectClipRegion(&region);
 }
 
@@ -710,6 +715,7 @@ void TDLDrawBox::PaintSurface() {
   NewBackBuffer();
   BindEngineToBufferPlain();
   DrawPage();
+  if (FIsometric) CentreIsometric();
   BindEngineToBuffer();
   if (FClient) FClient->DrawPageContent();
   ResetClip();

@@ -25,6 +25,8 @@
 namespace orv {
 
 class TDLDrawBox;
+class TFigure;
+class TModPoint;
 class TSurfaceInput;
 
 // What the view asks of the drawing it shows.
@@ -55,6 +57,20 @@ class IViewClient {
   virtual void SetModified(bool Value) = 0;
   // The view goes away; the client must forget it.
   virtual void ViewDestroyed() {}
+  // Lookups of the detail window and the isometric view, by surface pixel.
+  virtual TModPoint* FindDetailGrip(std::int32_t /*X*/, std::int32_t /*Y*/) { return nullptr; }
+  virtual TModPoint* FindIsometricGrip(std::int32_t /*X*/, std::int32_t /*Y*/) { return nullptr; }
+  // The figure drawn under the surface pixel on the layer, in the detail
+  // window (InDetail) or the isometric view.
+  virtual TFigure* FigureAtPixel(std::int32_t /*Layer*/, std::int32_t /*X*/, std::int32_t /*Y*/, bool /*InDetail*/) {
+    return nullptr;
+  }
+  // The middle level of the figures meeting the world rectangle (least x and y, greatest x and y).
+  virtual double GetCrossingCentre(const TDoubleRect& /*Rect*/) { return 0.0; }
+  // The least and greatest x and y of the figures; false when there is none.
+  virtual bool GetFigureExtents(double& /*MinX*/, double& /*MinY*/, double& /*MaxX*/, double& /*MaxY*/) {
+    return false;
+  }
 };
 
 // Pixel sizes of the paper names, portrait (width, height) in world units.
@@ -190,8 +206,6 @@ class TDLDrawBox : public TDLPanel {
   void SetRulerColor(TColor Value);
   bool DrawInCursor() const { return FDrawInCursor; }
   void SetDrawInCursor(bool Value);
-  bool Isometric() const { return FIsometric; }
-  void SetIsometric(bool Value);
   double IsoCoordZ() const { return FIsoCoordZ; }
   void SetIsoCoordZ(double Value) { FIsoCoordZ = Value; }
   TRulerSystem RulerSystem() const { return FRulerSystem; }
@@ -254,6 +268,68 @@ class TDLDrawBox : public TDLPanel {
   // and cursor trace (input_routing.h); Attach() makes it the surface's input.
   TSurfaceInput& Input() const { return *FInput; }
 
+  // ---- Detail window and isometric view (detail_view.cpp) -------------------------------------------------
+  // The detail window magnifies a part of the page in a rectangle at the top
+  // right of the surface, plainly or as an isometric projection; the
+  // isometric view draws the whole page projected. Both are sets of the four
+  // conversions the engine is bound with. Page-anchored coordinates measure x
+  // from the page's left edge and y from its top edge, whatever the origin corner.
+  bool DetailWindow() const { return FDetail.Shown; }
+  void SetDetailWindow(bool Value);
+  std::int32_t DetailWidth() const { return FDetail.Width; }
+  std::int32_t DetailHeight() const { return FDetail.Height; }
+  // Sizes below 1 pixel are refused.
+  void SetDetailWidth(std::int32_t Value);
+  void SetDetailHeight(std::int32_t Value);
+  std::int32_t DetailScale() const { return FDetail.Scale; }
+  // Percent of the base scale, kept within 10..3000.
+  void SetDetailScale(std::int32_t Value);
+  TDetailStyle DetailStyle() const { return FDetail.Style; }
+  void SetDetailStyle(TDetailStyle Value);
+  // The window's place: 20 pixels from the surface's right and top edges.
+  std::int32_t DetailLeft() const { return SurfaceWidth() - FDetail.Width - 20; }
+  std::int32_t DetailTop() const { return 20; }
+  TRect DetailRect() const;
+  // The page-anchored world point at the window's top-left corner.
+  double DetailOriginX() const { return FDetail.OriginX; }
+  double DetailOriginY() const { return FDetail.OriginY; }
+  void SetDetailOrigin(double X, double Y);
+  // The world point the window is centred on (wheel and middle double click re-centre on it).
+  const TDoublePoint& DetailCentre() const { return FDetail.Centre; }
+  double IsoDetailShiftX() const { return FDetail.IsoShiftX; }
+  double IsoDetailShiftY() const { return FDetail.IsoShiftY; }
+  void DetailLengthToScreen(double& D) const;
+  void DetailLengthToWorld(double& D) const;
+  void DetailWorldToScreen(double& X, double& Y, double Z) const;
+  void DetailScreenToWorld(double& X, double& Y, double Z) const;
+  // The surface point lies in the window (borders included) and the window takes input.
+  bool PointInDetail(std::int32_t X, std::int32_t Y) const;
+  // Shows the world rectangle in the window at the scale that fits it; a
+  // rectangle without width or height (or with a corner not finite) is ignored.
+  void SetDetailArea(const TDoubleRect& Rect);
+  void CentreDetailOn(const TDoublePoint& P);
+  // Middle-button pan: the origin moves against the pointer, one world unit per pixel.
+  void PanDetail(std::int32_t DX, std::int32_t DY);
+  void UpdateIsometricDetail(bool Fit);
+
+  bool Isometric() const { return FIsometric; }
+  void SetIsometric(bool Value);
+  double IsoAngle() const { return FIsoAngle; }
+  double IsoShiftX() const { return FIsoShiftX; }
+  double IsoShiftY() const { return FIsoShiftY; }
+  // A world point projected as the isometric view draws it (still in world units).
+  void IsometricWorld(double& X, double& Y, double Z) const;
+  void IsoWorldToScreen(double& X, double& Y, double Z) const;
+  // Picks in the isometric view give the plain page point under the pointer.
+  void IsoScreenToWorld(double& X, double& Y) const { ScreenToWorld(X, Y); }
+  // The world point at height 0 that the isometric view draws at the surface point.
+  void IsoScreenToProjectedWorld(double& X, double& Y) const;
+  // Centres the projected figures on the page.
+  void CentreIsometric();
+
+  void BindEngineToBufferDetail();
+  void ClipToDetail();
+
   // ---- Events ----------------------------------------------------------------------------------------------
   TNotifyEvent OnScaleChanged;
   TNotifyEvent OnBeforePaint;
@@ -278,6 +354,10 @@ class TDLDrawBox : public TDLPanel {
   void PaintToDevice(QPainter& Painter, const QRect& Exposed);
   void CopyToTarget();
   void CentreScroll(const TDoubleRect& Rect);
+  // Page-anchored coordinates and back (the same flips both ways).
+  void PageAnchor(double& X, double& Y) const;
+  // The world point at the window's centre becomes the stored centre.
+  void NoteDetailCentre();
   std::uint8_t ComputeRulerLevel() const;
 
   IViewClient* FClient = nullptr;
@@ -308,6 +388,23 @@ class TDLDrawBox : public TDLPanel {
   double FIsoCoordZ = 0.0;
   bool FDrawInCursor = false;
   bool FIsometric = false;
+  double FIsoAngle = 0.7853981633974483;  // pi / 4
+  std::uint8_t FIsoStyle = 0;
+  double FIsoShiftX = 0.0;
+  double FIsoShiftY = 0.0;
+  struct TDetailState {
+    bool Shown = false;
+    std::int32_t Width = 100;
+    std::int32_t Height = 100;
+    // Conversions divide by it: it starts at 100 and never falls below 1.
+    std::int32_t Scale = 100;
+    TDetailStyle Style = TDetailStyle::dsZoom;
+    double OriginX = 0.0;
+    double OriginY = 0.0;
+    TDoublePoint Centre;
+    double IsoShiftX = 0.0;
+    double IsoShiftY = 0.0;
+  } FDetail;
   double FGridStep = 5.0;
   bool FGrids = true;
   TGridType FGridType = TGridType::grtLine;

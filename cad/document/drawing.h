@@ -355,6 +355,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool Modified() const override { return FModified; }
   void SetModified(bool Value) override { FModified = Value; }
   void ViewDestroyed() override;
+  TModPoint* FindDetailGrip(std::int32_t X, std::int32_t Y) override;
+  TModPoint* FindIsometricGrip(std::int32_t X, std::int32_t Y) override;
+  TFigure* FigureAtPixel(std::int32_t Layer, std::int32_t X, std::int32_t Y, bool InDetail) override;
+  double GetCrossingCentre(const TDoubleRect& Rect) override;
+  bool GetFigureExtents(double& MinX, double& MinY, double& MaxX, double& MaxY) override;
 
   // ---- IDrawingServices --------------------------------------------------------------------------------------
   std::int32_t VerticalZero() const override;
@@ -482,6 +487,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void DrawSelectionOverlay();
   // The figures' extras (fill bitmap, caption) while FigureGuides is on.
   void DrawFigureExtras();
+  // The detail window's frame, grid, guides and figures (while it is shown).
+  void DrawDetailWindow();
   void PublishSelectionState();
   void SetStateEnabled(std::int32_t Id, bool Enabled);
   void PublishNum(std::int32_t Id, std::int32_t Value);

@@ -1,9 +1,13 @@
 // The document's part of the paint pipeline, the selection state and the GUI
 // states it publishes.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "cad/document/drawing.h"
+#include "cad/document/selection.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
@@ -233,7 +237,19 @@ void TDLDrawing::RedrawDetail() {
 void TDLDrawing::DrawSelectionOverlay() {
   TDLDrawBox* v = View();
   if (!v) return;
-  v->BindEngineToBufferPlain();
+  if (v->DetailWindow()) {
+    // The grips' window positions are kept apart from their view positions.
+    v->BindEngineToBufferDetail();
+    v->ClipToDetail();
+    for (auto& f : FFigures) {
+      if (!f->FSelected || LayerHidden(*f)) continue;
+      f->FAltGripView = 1;
+      f->DrawGrips(v->Engine(), 0);
+      f->FAltGripView = 0;
+    }
+    v->ResetClip();
+  }
+  v->BindEngineToBuffer();
   v->ClipToDrawingArea();
   for (auto& f : FFigures)
     if (f->FSelected && !LayerHidden(*f)) f->DrawGrips(v->Engine(), LayerGreyed(*f) ? 1 : 0);
@@ -243,6 +259,13 @@ void TDLDrawing::DrawSelectionOverlay() {
 void TDLDrawing::DrawFigureExtras() {
   TDLDrawBox* v = View();
   if (!v || !FFigureGuides) return;
+  if (v->DetailWindow()) {
+    v->BindEngineToBufferDetail();
+    v->ClipToDetail();
+    for (auto& f : FFigures)
+      if (!LayerHidden(*f)) f->DrawExtrasDetail(v->Engine());
+    v->ResetClip();
+  }
   v->BindEngineToBufferPlain();
   v->ClipToDrawingArea();
   for (auto& f : FFigures)
@@ -337,6 +360,88 @@ void TDLDrawing::DrawPageContent() {
   if (!v) return;
   v->BindEngineToBuffer();
   DrawFigures(FRangeCheck);
+  if (v->DetailWindow()) {
+    v->BindEngineToBufferDetail();
+    v->ClipToDetail();
+    DrawDetailWindow();
+    v->ResetClip();
+  }
+}
+
+void TDLDrawing::DrawDetailWindow() {
+  TDLDrawBox* v = View();
+  TCanvas& c = v->BufferCanvas();
+  const TRect r = v->DetailRect();
+  auto frame = [&] {
+    c.Pen.Mode = pmCopy;
+    c.SetPen(clBlack, 2, psSolid);
+    c.MoveTo(r.left, r.top);
+    c.LineTo(r.right, r.top);
+    c.LineTo(r.right, r.bottom);
+    c.LineTo(r.left, r.bottom);
+    c.LineTo(r.left, r.top);
+  };
+  c.Pen.Mode = pmCopy;
+  c.SetPen(v->PageColor(), 1, psSolid);
+  c.SetBrush(v->PageColor(), bsSolid);
+  c.Rectangle(r.left, r.top, r.right + 1, r.bottom + 1);
+  frame();
+  v->DrawGridAndGuides();
+  // The world box the window shows (the projected window's pre-image at height 0).
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool first = true;
+  for (const TPoint& p : {TPoint{r.left, r.top}, TPoint{r.right, r.top}, TPoint{r.right, r.bottom},
+                          TPoint{r.left, r.bottom}}) {
+    double x = p.x, y = p.y;
+    v->DetailScreenToWorld(x, y, 0.0);
+    minX = first ? x : std::min(minX, x), maxX = first ? x : std::max(maxX, x);
+    minY = first ? y : std::min(minY, y), maxY = first ? y : std::max(maxY, y);
+    first = false;
+  }
+  TDLDrawEngine& e = v->Engine();
+  for (auto& f : FFigures) {
+    const bool group = dynamic_cast<TFigureGrp*>(f.get()) != nullptr;
+    if (LayerHidden(*f) && !group) continue;
+    const TDoubleRect b = f->GetBoundsRect();
+    if (!group && (b.x2 < minX || b.x1 > maxX || b.y2 < minY || b.y1 > maxY)) continue;
+    f->DrawPlain(e);
+  }
+  frame();
+}
+
+TModPoint* TDLDrawing::FindDetailGrip(std::int32_t X, std::int32_t Y) { return orv::FindDetailGrip(*this, X, Y); }
+
+TModPoint* TDLDrawing::FindIsometricGrip(std::int32_t X, std::int32_t Y) {
+  return orv::FindIsometricGrip(*this, X, Y);
+}
+
+TFigure* TDLDrawing::FigureAtPixel(std::int32_t Layer, std::int32_t X, std::int32_t Y, bool InDetail) {
+  TDLDrawBox* v = View();
+  if (!v) return nullptr;
+  // The figures' hit tests measure in device pixels through the engine: bound
+  // to the conversions the figures were drawn with, the test is made where
+  // the figure shows, around the point drawn at this pixel.
+  double x = X, y = Y;
+  if (InDetail) {
+    v->BindEngineToBufferDetail();
+    v->DetailScreenToWorld(x, y, 0.0);
+  } else {
+    v->BindEngineToBuffer();
+    v->IsoScreenToProjectedWorld(x, y);
+  }
+  TFigure* f = std::isfinite(x) && std::isfinite(y) ? FigureAtPoint(*this, Layer, x, y) : nullptr;
+  v->BindEngineToBuffer();
+  return f;
+}
+
+double TDLDrawing::GetCrossingCentre(const TDoubleRect& Rect) { return orv::GetCrossingCentre(*this, Rect); }
+
+bool TDLDrawing::GetFigureExtents(double& MinX, double& MinY, double& MaxX, double& MaxY) {
+  double ax = std::numeric_limits<double>::quiet_NaN(), ay = ax, ix = ax, iy = ax;
+  orv::GetFigureExtents(*this, ax, ay, ix, iy);
+  if (std::isnan(ax)) return false;
+  MinX = ix, MinY = iy, MaxX = ax, MaxY = ay;
+  return true;
 }
 
 void TDLDrawing::DrawSelectionLayer() {

@@ -10,6 +10,7 @@
 
 #include "cad/document/drawbox.h"
 #include "cad/document/grid_snap.h"
+#include "cad/figures/layer.h"
 #include "platform/system/system.h"
 
 namespace orv {
@@ -62,7 +63,7 @@ void TSurfaceInput::Attach() {
   if (!S) return;
   S->OnInput = [this](QEvent* Event) { HandleEvent(Event); };
   S->OnMouseLeave = [this] { Leave(); };
-  S->OnMiddleDblClick = [this] { FView.FitToWindow(); };
+  S->OnMiddleDblClick = [this] { MiddleDoubleClick(); };
 }
 
 namespace {
@@ -115,8 +116,8 @@ void TSurfaceInput::HandleEvent(QEvent* Event) {
         break;
       }
       de->acceptProposedAction();
-      double x = de->position().x(), y = de->position().y();
-      FView.ScreenToWorld(x, y);
+      double x = 0.0, y = 0.0;
+      PointerToWorld(Pixel(de->position().x()), Pixel(de->position().y()), x, y);
       SnapPoint(x, y);
       if (SurfaceDragDrop) SurfaceDragDrop(de->mimeData(), x, y);
       break;
@@ -140,6 +141,15 @@ bool TSurfaceInput::InThumb(const TRect& Thumb, std::int32_t X, std::int32_t Y) 
 
 void TSurfaceInput::Press(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
   if (FView.Surface()) FView.Surface()->setFocus();
+  const bool WasActive = FDetailActive;
+  FDetailActive = false;
+  FPressGrip = nullptr;
+  FPressFigure = nullptr;
+  PressRouted(Button, Shift, X, Y);
+  if (FDetailActive != WasActive) FView.Refresh();
+}
+
+void TSurfaceInput::PressRouted(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
   const TScrollAxis& H = FView.HorzScroll();
   const TScrollAxis& V = FView.VertScroll();
   // Both starts are taken, so that only a move along either axis beyond 3 pixels starts the drag.
@@ -168,6 +178,19 @@ void TSurfaceInput::Press(TMouseButton Button, TShiftState Shift, std::int32_t X
     FDragArmed = true;
     return;
   }
+  const bool InWindow = FView.PointInDetail(X, Y);
+  if (Button == TMouseButton::mbMiddle && InWindow) {
+    FDetailActive = true;
+    FDragStartX = X;
+    FDragStartY = Y;
+    FMouseMode = mmDetailPan;
+    FDragArmed = true;
+    return;
+  }
+  if (InWindow) {
+    DetailPress(Button, Shift, X, Y);
+    return;
+  }
   if (Button == TMouseButton::mbMiddle) {
     FDragStartX = X;
     FDragStartY = Y;
@@ -177,11 +200,71 @@ void TSurfaceInput::Press(TMouseButton Button, TShiftState Shift, std::int32_t X
     FView.SetThumbsPressed(false, true);
     return;
   }
+  if (FView.Isometric()) {
+    IsometricPress(Button, Shift, X, Y);
+    return;
+  }
+  FInDetail = false;
   double wx = X, wy = Y;
   FView.ScreenToWorld(wx, wy);
   SnapAndMark(wx, wy);
   if (SurfaceMouseDown) SurfaceMouseDown(Button, Shift, wx, wy);
   if (OnSurfaceMouseDown) OnSurfaceMouseDown(&FView, Button, Shift, wx, wy);
+}
+
+// A press in the detail window: the host hears it first, in surface pixels;
+// the select tool gets the grip under the pointer or, in the projected
+// window, the figure drawn there. The projected window takes single clicks
+// only: the release follows at once.
+void TSurfaceInput::DetailPress(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  FDetailActive = true;
+  FDetailZ = 0.0;
+  FInDetail = true;
+  FDetailPress = TPoint{X, Y};
+  if (OnSurfaceMouseDown) OnSurfaceMouseDown(&FView, Button, Shift, X, Y);
+  const bool Projected = FView.DetailStyle() == TDetailStyle::dsIsometry;
+  if (ToolKind == 0 && FView.Client()) {
+    FPressGrip = FView.Client()->FindDetailGrip(X, Y);
+    if (FPressGrip)
+      FDetailZ = FPressGrip->Z;
+    else if (Projected)
+      FPressFigure = FView.Client()->FigureAtPixel(FView.ActiveLayer(), X, Y, true);
+  }
+  double wx = X, wy = Y;
+  FView.DetailScreenToWorld(wx, wy, FDetailZ);
+  SnapAndMark(wx, wy);
+  if (SurfaceMouseDown) SurfaceMouseDown(Button, Shift, wx, wy);
+  if (Projected && SurfaceMouseUp) SurfaceMouseUp(Button, Shift, wx, wy);
+  FPressGrip = nullptr;
+  FPressFigure = nullptr;
+}
+
+// A press in the isometric view: as in the detail window, the host hears it
+// first in surface pixels and the select tool gets what is drawn under the
+// pointer; the point itself is the plain page point under the pointer.
+void TSurfaceInput::IsometricPress(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  FInDetail = false;
+  FDetailZ = 0.0;
+  if (OnSurfaceMouseDown) OnSurfaceMouseDown(&FView, Button, Shift, X, Y);
+  if (ToolKind == 0 && FView.Client()) {
+    FPressGrip = FView.Client()->FindIsometricGrip(X, Y);
+    if (!FPressGrip) FPressFigure = FView.Client()->FigureAtPixel(FView.ActiveLayer(), X, Y, false);
+  }
+  double wx = X, wy = Y;
+  FView.IsoScreenToWorld(wx, wy);
+  SnapAndMark(wx, wy);
+  if (SurfaceMouseDown) SurfaceMouseDown(Button, Shift, wx, wy);
+  FPressGrip = nullptr;
+  FPressFigure = nullptr;
+}
+
+void TSurfaceInput::PointerToWorld(std::int32_t X, std::int32_t Y, double& WX, double& WY) const {
+  WX = X;
+  WY = Y;
+  if (FView.DetailStyle() == TDetailStyle::dsZoom && FView.PointInDetail(X, Y))
+    FView.DetailScreenToWorld(WX, WY, FDetailZ);
+  else
+    FView.ScreenToWorld(WX, WY);
 }
 
 void TSurfaceInput::BeginViewDrag() {
@@ -208,8 +291,8 @@ void TSurfaceInput::Move(TShiftState Shift, std::int32_t X, std::int32_t Y) {
     SurfaceDragMove(X, Y);
     if (FMouseMode == mmPan) return;
   }
-  double wx = X, wy = Y;
-  FView.ScreenToWorld(wx, wy);
+  double wx = 0.0, wy = 0.0;
+  PointerToWorld(X, Y, wx, wy);
   SnapAndMark(wx, wy);
   if (OnSurfaceMove) OnSurfaceMove(&FView, Shift, wx, wy);
   if (SurfaceMouseMove) SurfaceMouseMove(Shift, wx, wy);
@@ -222,6 +305,13 @@ void TSurfaceInput::SurfaceDragMove(std::int32_t X, std::int32_t Y) {
     case mmPan:
       FView.DragVertThumb(false, SafeRound(FDragStartY - Y));
       FView.DragHorzThumb(false, SafeRound(FDragStartX - X));
+      if (FView.Client()) FView.Client()->FreeFigureRegions();
+      FView.Refresh();
+      break;
+    case mmDetailPan:
+      FView.PanDetail(X - SafeRound(FDragStartX), Y - SafeRound(FDragStartY));
+      FDragStartX = X;
+      FDragStartY = Y;
       if (FView.Client()) FView.Client()->FreeFigureRegions();
       FView.Refresh();
       break;
@@ -244,7 +334,14 @@ void TSurfaceInput::Release(TMouseButton Button, TShiftState Shift, std::int32_t
     if (SurfaceClick) SurfaceClick();
   }
   double wx = X, wy = Y;
-  FView.ScreenToWorld(wx, wy);
+  if (FView.DetailStyle() == TDetailStyle::dsZoom && FView.PointInDetail(X, Y)) {
+    FInDetail = true;
+    FDetailPress = TPoint{X, Y};
+    FView.DetailScreenToWorld(wx, wy, FDetailZ);
+  } else {
+    FInDetail = false;
+    FView.ScreenToWorld(wx, wy);
+  }
   SnapAndMark(wx, wy);
   if (OnSurfaceMouseUp) OnSurfaceMouseUp(&FView, Button, Shift, wx, wy);
   if (SurfaceMouseUp) SurfaceMouseUp(Button, Shift, wx, wy);
@@ -279,7 +376,25 @@ void TSurfaceInput::Leave() {
   if (SurfaceLeave) SurfaceLeave();
 }
 
+void TSurfaceInput::MiddleDoubleClick() {
+  if (FDetailActive && FView.DetailWindow()) {
+    FView.SetDetailScale(100);
+    FView.CentreDetailOn(FView.DetailCentre());
+  } else {
+    FView.FitToWindow();
+  }
+}
+
 void TSurfaceInput::WheelZoom(std::int32_t Delta, std::int32_t X, std::int32_t Y) {
+  // A window hidden since the press that made it active no longer takes the wheel.
+  if (FDetailActive && FView.DetailWindow()) {
+    const bool Saved = FView.RepaintEnabled();
+    FView.SetRepaintEnabled(false);
+    FView.SetDetailScale(FView.DetailScale() + (Delta > 0 ? 10 : -10));
+    FView.SetRepaintEnabled(Saved);
+    FView.CentreDetailOn(FView.DetailCentre());
+    return;
+  }
   double wx = X, wy = Y;
   FView.ScreenToWorld(wx, wy);
   const std::int32_t Old = FView.ZoomScale();

@@ -26,6 +26,8 @@ class QMimeData;
 namespace orv {
 
 class TDLDrawBox;
+class TFigure;
+class TModPoint;
 
 // The view's own surface drags (the editor uses 0 idle, 1, 2 and 8).
 enum : std::int32_t {
@@ -76,6 +78,16 @@ class TSurfaceInput {
   // drags too: the editor marks their start and end, and the select tool snaps during them.
   void SetDragging(bool Value) { FDragging = Value; }
   bool DragArmed() const { return FDragArmed; }
+  // The last press was in the detail window: the wheel and the middle double
+  // click then act on the window.
+  bool DetailActive() const { return FDetailActive; }
+  // The last press or release was in the detail window, at this surface point.
+  bool InDetail() const { return FInDetail; }
+  TPoint DetailPressPoint() const { return FDetailPress; }
+  // While the editor hears a press in the detail window or the isometric view:
+  // the grip or (none under the pointer) the figure drawn under it.
+  TModPoint* PressGrip() const { return FPressGrip; }
+  TFigure* PressFigure() const { return FPressFigure; }
 
   // ---- Events -------------------------------------------------------------------------------------------
   // Installs the routing as the surface's input, leave and middle double-click
@@ -88,6 +100,8 @@ class TSurfaceInput {
   void Move(TShiftState Shift, std::int32_t X, std::int32_t Y);
   void Release(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
   void DoubleClick();
+  // The middle button's double click: resets the active detail window's scale, else fits the page.
+  void MiddleDoubleClick();
   void Leave();
   // Zooms by a wheel turn at the surface point (keeps the world point under it in view).
   void WheelZoom(std::int32_t Delta, std::int32_t X, std::int32_t Y);
@@ -127,6 +141,12 @@ class TSurfaceInput {
   // (what was drawn is gone, so it must not be erased again).
   bool FrameReplaced() const;
   void NoteFrame();
+  // The world point of a surface point: through the detail window when it
+  // shows the plain magnification there, else the plain conversion.
+  void PointerToWorld(std::int32_t X, std::int32_t Y, double& WX, double& WY) const;
+  void PressRouted(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void DetailPress(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void IsometricPress(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
 
   TDLDrawBox& FView;
   TGuideList FGuides;
@@ -135,6 +155,12 @@ class TSurfaceInput {
   std::int32_t FMouseMode = 0;
   bool FDragging = false;
   bool FDragArmed = false;
+  bool FDetailActive = false;
+  bool FInDetail = false;
+  TPoint FDetailPress;
+  double FDetailZ = 0.0;
+  TModPoint* FPressGrip = nullptr;
+  TFigure* FPressFigure = nullptr;
   double FDragStartX = 0.0;
   double FDragStartY = 0.0;
   std::int32_t FGuideDragX = -50000;

@@ -44,17 +44,17 @@ struct TPlacement {
 // the figure list with groups flattened to their leaves.
 enum class TWhich { All, Selected, Print };
 
-void PaintInto(TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, TWhich Which) {
-  TDLDrawEngine engine;
-  engine.SetRecordsHitRegions(false);
+// Binds Engine to Canvas with the page placed by P.
+void BindPlacement(TDLDrawEngine& Engine, TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, bool Print,
+                   const QImage* Background) {
   const double w = Drawing.WorkWidth();
   const double h = Drawing.WorkHeight();
   const bool fromBottom = Drawing.VerticalZero() == static_cast<std::int32_t>(TVertZero::vzBottom);
   const bool fromRight = Drawing.HorizontalZero() == static_cast<std::int32_t>(THorzZero::vzRight);
-  const TRenderContext& rc = engine.RenderContext();
-  engine.Bind(
-      &Canvas, Which == TWhich::Print,
-      [&](double& X, double& Y, double&) {
+  const TRenderContext& rc = Engine.RenderContext();
+  Engine.Bind(
+      &Canvas, Print,
+      [=, &rc](double& X, double& Y, double&) {
         if (fromBottom) Y = h - Y;
         if (fromRight) X = w - X;
         X -= P.TileX;
@@ -63,8 +63,67 @@ void PaintInto(TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, TWhich
         X = X * s + P.OffsetX + rc.RenderOffsetX;
         Y = Y * s + P.OffsetY + rc.RenderOffsetY;
       },
-      [](double&, double&, double&) {}, [&](double& L) { L *= P.Scale * rc.RenderScale; },
-      [&](double& L) { L /= P.Scale * rc.RenderScale; }, nullptr);
+      [](double&, double&, double&) {}, [=, &rc](double& L) { L *= P.Scale * rc.RenderScale; },
+      [=, &rc](double& L) { L /= P.Scale * rc.RenderScale; }, Background);
+}
+
+std::uint8_t GreyedOf(const TFigure& F) { return F.FLayer && F.FLayer->FMode == 2 ? 1 : 0; }
+
+// What lies under a transparent picture on a sheet, for the printer, which
+// takes the picture's bits as they are: the shown figures printed before it
+// (List[0, Index)), painted on white over the picture's box on the sheet in
+// the sheet's device pixels. The image's offset is the box's corner on the
+// sheet. Null when the box misses the sheet or is too large to paint.
+QImage PrintBackground(TDLDrawing& Drawing, const std::vector<TFigure*>& List, std::size_t Index,
+                       const TPlacement& P, const TRect& Sheet) {
+  TDLDrawEngine probe;
+  probe.SetRecordsHitRegions(false);
+  TCanvas none;
+  BindPlacement(probe, Drawing, none, P, false, nullptr);
+  const TDoubleRect b = List[Index]->GetBoundsRect();
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool first = true;
+  for (const TDoublePoint& c : {DoublePoint(b.x1, b.y1), DoublePoint(b.x2, b.y1), DoublePoint(b.x2, b.y2),
+                                DoublePoint(b.x1, b.y2)}) {
+    double x = c.x, y = c.y, z = 0.0;
+    probe.WorldToScreen(x, y, z);
+    minX = first ? x : std::min(minX, x), maxX = first ? x : std::max(maxX, x);
+    minY = first ? y : std::min(minY, y), maxY = first ? y : std::max(maxY, y);
+    first = false;
+  }
+  if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) return {};
+  // One pixel more each way than the box: the engine's corners are rounded.
+  const double left = std::max(std::floor(minX) - 1.0, static_cast<double>(Sheet.left));
+  const double top = std::max(std::floor(minY) - 1.0, static_cast<double>(Sheet.top));
+  const double right = std::min(std::ceil(maxX) + 2.0, static_cast<double>(Sheet.right));
+  const double bottom = std::min(std::ceil(maxY) + 2.0, static_cast<double>(Sheet.bottom));
+  if (right <= left || bottom <= top || (right - left) * (bottom - top) > kMaxPixels) return {};
+  QImage image(static_cast<int>(right - left), static_cast<int>(bottom - top), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TCanvas canvas(&image);
+    TPlacement shifted = P;
+    shifted.OffsetX -= left;
+    shifted.OffsetY -= top;
+    TDLDrawEngine engine;
+    engine.SetRecordsHitRegions(false);
+    BindPlacement(engine, Drawing, canvas, shifted, false, nullptr);
+    for (std::size_t i = 0; i < Index; ++i) {
+      TFigure* f = List[i];
+      if (!FigureLayerVisible(*f)) continue;
+      f->DrawFigure(engine, GreyedOf(*f));
+      f->DrawAttached(engine, GreyedOf(*f));
+    }
+    engine.SetCanvas(nullptr);
+  }
+  image.setOffset(QPoint(static_cast<int>(left), static_cast<int>(top)));
+  return image;
+}
+
+void PaintInto(TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, TWhich Which) {
+  TDLDrawEngine engine;
+  engine.SetRecordsHitRegions(false);
+  BindPlacement(engine, Drawing, Canvas, P, Which == TWhich::Print, nullptr);
   if (Which == TWhich::Selected) {
     Drawing.DrawSelectedFigures(engine);
   } else if (Which == TWhich::Print) {
@@ -75,18 +134,27 @@ void PaintInto(TDLDrawing& Drawing, TCanvas& Canvas, const TPlacement& P, TWhich
       else
         list.push_back(f.get());
     }
-    for (TFigure* f : list) {
+    const TRect sheet = Canvas.ClipBox();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      TFigure* f = list[i];
       if (!FigureLayerVisible(*f)) continue;
-      const std::uint8_t greyed = f->FLayer && f->FLayer->FMode == 2 ? 1 : 0;
-      f->DrawFigure(engine, greyed);
-      f->DrawAttached(engine, greyed);
+      if (f->IsPicture() && f->PictureTransparent()) {
+        // The picture is composed over what it covers before it reaches the printer.
+        const QImage background = PrintBackground(Drawing, list, i, P, sheet);
+        BindPlacement(engine, Drawing, Canvas, P, true, background.isNull() ? nullptr : &background);
+        f->DrawFigure(engine, GreyedOf(*f));
+        f->DrawAttached(engine, GreyedOf(*f));
+        BindPlacement(engine, Drawing, Canvas, P, true, nullptr);
+        continue;
+      }
+      f->DrawFigure(engine, GreyedOf(*f));
+      f->DrawAttached(engine, GreyedOf(*f));
     }
   } else {
     for (const auto& f : Drawing.Figures()) {
       if (!FigureLayerVisible(*f)) continue;
-      const std::uint8_t greyed = f->FLayer && f->FLayer->FMode == 2 ? 1 : 0;
-      f->DrawFigure(engine, greyed);
-      f->DrawAttached(engine, greyed);
+      f->DrawFigure(engine, GreyedOf(*f));
+      f->DrawAttached(engine, GreyedOf(*f));
     }
   }
   engine.SetCanvas(nullptr);

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "cad/document/draftel.h"
+#include "cad/document/input_routing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/transform_commands.h"
@@ -117,7 +118,13 @@ bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
 void TDraftel::ShowPopupMenu(double X, double Y) {
   if (!BuildPopupMenu(X, Y)) return;
   double sx = X, sy = Y;
-  FView->WorldToScreen(sx, sy);
+  if (FView->Input().InDetail()) {
+    // Pressed in the detail window: the menu opens where the pointer is.
+    sx = FView->Input().DetailPressPoint().x;
+    sy = FView->Input().DetailPressPoint().y;
+  } else {
+    FView->WorldToScreen(sx, sy);
+  }
   FPopupMenu->popup(FView->Surface()->mapToGlobal(QPoint(static_cast<int>(std::lrint(std::clamp(sx, -1e6, 1e6))),
                                                           static_cast<int>(std::lrint(std::clamp(sy, -1e6, 1e6))))));
 }

@@ -82,8 +82,10 @@ double GetCrossingCentre(TDLDrawing& Drawing, const TDoubleRect& Rect) {
 void GetFigureExtents(TDLDrawing& Drawing, double& MaxX, double& MaxY, double& MinX, double& MinY) {
   bool First = true;
   for (const auto& p : Drawing.Figures()) {
-    double ax = MaxX, ay = MaxY, ix = MinX, iy = MinY;
-    p->GetExtent(ax, ay, ix, iy);
+    if (Hidden(*p)) continue;
+    double ax = 0, ay = 0, ix = 0, iy = 0;
+    p->GetBounds(ax, ay, ix, iy);
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(ix) || !std::isfinite(iy)) continue;
     if (First) {
       MaxX = ax, MaxY = ay, MinX = ix, MinY = iy;
       First = false;

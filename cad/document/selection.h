@@ -32,8 +32,8 @@ TFigure* FigureAtAlt(TDLDrawing& Drawing, std::int32_t LayerIndex, double X, dou
 // The middle between the lowest and the highest level that the figures meeting
 // the rectangle report (hidden layers skipped); 0 when none meets it.
 double GetCrossingCentre(TDLDrawing& Drawing, const TDoubleRect& Rect);
-// Least and greatest of the four extents the figures report; the variables
-// keep their values when there is no figure.
+// Least and greatest x and y of the bounds of the figures not on hidden
+// layers; the variables keep their values when there is none.
 void GetFigureExtents(TDLDrawing& Drawing, double& MaxX, double& MaxY, double& MinX, double& MinY);
 // True when at least one figure of the drawing is selected.
 bool AnySelected(const TDLDrawing& Drawing);

@@ -259,14 +259,19 @@ void TDLDrawEngine::DrawBitmapInBox(const TDoublePoint& A1, const TDoublePoint& 
     if (Old) Use &= *Old;
     C.SelectClipRegion(&Use);
     if (FPrintMode && Transparent && FBackground && !FBackground->isNull()) {
-      // The printer takes plain bits: the background under the box is composed first.
-      QImage Work = FBackground->copy(Target.left, Target.top, Target.right - Target.left, Target.bottom - Target.top)
+      // The printer takes plain bits: the background under the box is composed
+      // first. The background holds device pixels from its offset on.
+      const QPoint At = FBackground->offset();
+      QImage Work = FBackground->copy(Target.left - At.x(), Target.top - At.y(), Target.right - Target.left,
+                                      Target.bottom - Target.top)
                         .scaled(Source.size())
-                        .convertToFormat(QImage::Format_RGB888);
+                        .convertToFormat(QImage::Format_RGB32);
       {
+        // Painted at 32 bits: a painter on a 24-bit image leaves it untouched here.
         QPainter P(&Work);
         P.drawImage(0, 0, Source);
       }
+      Work = Work.convertToFormat(QImage::Format_RGB888);
       StretchBitmapBits(C, Target, Work);
     } else {
       C.StretchDraw(Target, Source);

@@ -24,6 +24,7 @@
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/print_preview.h"
+#include "cad/figures/bmp_object.h"
 #include "cad/figures/line.h"
 #include "cad/figures/rectangle.h"
 #include "platform/system/clipboard.h"
@@ -358,6 +359,59 @@ TEST(PageOutput, PrintTilesAPageLargerThanThePaper) {
   const QString one = RunTool(pdfinfo, {single});
   EXPECT_TRUE(one.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << one.toStdString();
   EXPECT_TRUE(one.contains(QRegularExpression(QStringLiteral("Title:\\s+Section A")))) << one.toStdString();
+}
+
+// A transparent picture reaches the printer as plain bits composed over what
+// was printed before it: no soft mask in the file, a red figure under its
+// transparent part shows, a figure on a hidden layer does not (a picture
+// handed over with its transparency would come with a mask).
+TEST(PageOutput, TransparentPicturePrintsComposedOverTheFiguresBeneath) {
+  const QString pdfimages = Tool("pdfimages");
+  const QString pdftoppm = Tool("pdftoppm");
+  if (pdfimages.isEmpty() || pdftoppm.isEmpty()) return;
+  Page p;
+  const std::int32_t hidden = p.doc->AddLayer("hidden");
+  p.doc->GetLayer(hidden)->FMode = 1;
+  p.doc->AppendFigure(TRectangle::Create(1, 10, 80, 30, 60, 0, clRed, bsSolid, clRed, p.doc->GetLayer(0), 1, p.doc.get()));
+  p.doc->AppendFigure(
+      TRectangle::Create(1, 30, 80, 50, 60, 0, clBlue, bsSolid, clBlue, p.doc->GetLayer(hidden), 1, p.doc.get()));
+  // 40 x 20 pixels at one pixel per mm over x 10..50, y 60..80: white (its
+  // transparent colour, bottom left) with a black band at x 26..34 mm.
+  QImage image(40, 20, QImage::Format_RGB888);
+  image.fill(Qt::white);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 16; x < 24; ++x) image.setPixelColor(x, y, Qt::black);
+  auto picture = TBMPObject::CreateFromPicture(image, 10, 80, p.doc->GetLayer(0), 1, p.doc.get());
+  picture->PlaceCorners(10, 80, 40, 20, 25.4);
+  picture->SetTransparent(true);
+  p.doc->AppendFigure(std::move(picture));
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("picture.pdf"));
+  {
+    PdfPrinter pdf(file);
+    ASSERT_TRUE(PrintDrawing(*p.doc, pdf.printer, QStringLiteral("Picture")));
+  }
+  const QString images = RunTool(pdfimages, {QStringLiteral("-list"), file});
+  EXPECT_TRUE(images.contains(QStringLiteral("image"))) << images.toStdString();
+  EXPECT_FALSE(images.contains(QStringLiteral("mask"))) << images.toStdString();
+
+  RunTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("127"), file, dir.filePath(QStringLiteral("sheet"))});
+  const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("sheet*.ppm")});
+  ASSERT_EQ(pages.size(), 1);
+  const QImage sheet(QDir(dir.path()).filePath(pages.front()));
+  ASSERT_FALSE(sheet.isNull());
+  // 5 pixels per mm; world y 70 lies 30 mm below the page's top.
+  struct Probe {
+    double Xmm;
+    QColor Expected;
+  };
+  for (const Probe& c : {Probe{18, Qt::red}, Probe{30, Qt::black}, Probe{42, Qt::white}}) {
+    const QColor got = sheet.pixelColor(static_cast<int>(c.Xmm * 5), 150);
+    EXPECT_NEAR(got.red(), c.Expected.red(), 40) << c.Xmm;
+    EXPECT_NEAR(got.green(), c.Expected.green(), 40) << c.Xmm;
+    EXPECT_NEAR(got.blue(), c.Expected.blue(), 40) << c.Xmm;
+  }
 }
 
 TEST(PageOutput, PrintReportsWhatCannotBePrinted) {

@@ -217,10 +217,16 @@ TEST_F(Selection, LookupsByRectangleAndAlternativeHit) {
   EXPECT_EQ(FigureAtAlt(Doc, 0, 5, 5), nullptr);  // no class answers the alternative hit test
   EXPECT_DOUBLE_EQ(GetCrossingCentre(Doc, TDoubleRect{15, 15, 35, -5}), 0.0);
   EXPECT_DOUBLE_EQ(GetCrossingCentre(Doc, TDoubleRect{200, 200, 300, 100}), 0.0);
+  // The figures' bounds: A from (0, 0) to C's end at (50, 10).
   double MaxX = 7, MaxY = 8, MinX = 1, MinY = 2;
-  GetFigureExtents(Doc, MaxX, MaxY, MinX, MinY);  // no class reports extents: unchanged
-  EXPECT_DOUBLE_EQ(MaxX, 7.0);
-  EXPECT_DOUBLE_EQ(MinY, 2.0);
+  GetFigureExtents(Doc, MaxX, MaxY, MinX, MinY);
+  EXPECT_DOUBLE_EQ(MinX, 0.0);
+  EXPECT_DOUBLE_EQ(MinY, 0.0);
+  EXPECT_DOUBLE_EQ(MaxX, 50.0);
+  EXPECT_DOUBLE_EQ(MaxY, 10.0);
+  TDLDrawing Empty;  // nothing: the variables keep their values
+  GetFigureExtents(Empty, MaxX, MaxY, MinX, MinY);
+  EXPECT_DOUBLE_EQ(MaxX, 50.0);
 }
 
 // The drawing's grip list holds exactly the grips of the selected figures
