@@ -117,6 +117,7 @@ class TRtfReader {
   void AppendText(const QString& text);
   void AppendChar(char16_t c) { AppendText(QString(QChar(c))); }
   void EndParagraph();
+  void FinishLastParagraph();
   void FinishFontEntry();
   int CodePageOfFont(int font) const;
 
@@ -143,6 +144,7 @@ class TRtfReader {
   TPara FPara;
   bool FSawPar = false;
   bool FFinished = false;
+  bool FLastDone = false;
 };
 
 void TRtfReader::Read() {
@@ -166,6 +168,12 @@ void TRtfReader::Read() {
   }
   if (!FFinished) FInfo.Damaged = true;  // cut off before the outermost group closed
   if (FCur.Dest == TDest::FontTable) FinishFontEntry();
+  FinishLastParagraph();
+}
+
+void TRtfReader::FinishLastParagraph() {
+  if (FLastDone) return;
+  FLastDone = true;
   // A rich-edit text ends its last paragraph with \par too; the empty
   // paragraph after it is no paragraph of the text.
   if (!(FSawPar && FPara.Runs.empty())) EndParagraph();
@@ -191,6 +199,8 @@ bool TRtfReader::CloseGroup() {
   }
   if (FStack.empty()) return false;
   if (FCur.Dest == TDest::FontTable) FinishFontEntry();
+  // The last paragraph takes the properties in force when the text ends.
+  if (FStack.size() == 1) FinishLastParagraph();
   const TGroupState closed = FCur;
   FCur = FStack.back();
   FStack.pop_back();
