@@ -99,6 +99,15 @@ bool IsHiddenDestination(const std::string& w) {
          std::end(kWords);
 }
 
+// Underline styles other than the plain one; the editor shows them all as underlined.
+bool IsUnderlineVariant(const std::string& w) {
+  static const char* const kWords[] = {"uld",     "uldash",    "uldashd",    "uldashdd",   "uldb",
+                                       "ulhwave", "ulldash",   "ulth",       "ulthd",      "ulthdash",
+                                       "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"};
+  return std::find_if(std::begin(kWords), std::end(kWords), [&](const char* k) { return w == k; }) !=
+         std::end(kWords);
+}
+
 class TRtfReader {
  public:
   TRtfReader(std::string_view in, TRtfReadInfo& info) : FIn(in), FInfo(info) {}
@@ -365,6 +374,7 @@ void TRtfReader::Word(const std::string& w, bool hasParam, std::int32_t param) {
   else if (w == "i") ch.Italic = p != 0;
   else if (w == "ul") ch.Underline = p != 0;
   else if (w == "ulnone") ch.Underline = false;
+  else if (IsUnderlineVariant(w)) ch.Underline = p != 0;  // dotted, double, wave...: underlined
   else if (w == "cf") ch.Colour = std::max(p, 0);
   else if (w == "sub") ch.VAlign = 1;
   else if (w == "super") ch.VAlign = 2;

@@ -52,6 +52,11 @@ TEST(RtfRead, BoldRunStandsBetweenPlainText) {
   EXPECT_EQ(runs[1].Format.fontPointSize(), 10.0);
   EXPECT_EQ(runs[1].Format.fontFamilies().toStringList(), QStringList{"Arial"});
   EXPECT_EQ(runs[2].Text, " end");
+  ASSERT_TRUE(ReadRtf("{\\rtf1 {\\uldb double}{\\ulwave wave}{\\ul\\ulnone none}}", doc));
+  const auto underlined = Runs(doc);
+  ASSERT_EQ(underlined.size(), 2u) << "double and wave underlines read as one underlined run";
+  EXPECT_TRUE(underlined[0].Format.fontUnderline());
+  EXPECT_FALSE(underlined[1].Format.fontUnderline());
   EXPECT_EQ(doc.blockCount(), 1) << "the final \\par ends the only paragraph";
 }
 
