@@ -208,7 +208,7 @@ void TMetafileImport::Text(const emf::TText& T) {
   const bool western = MissingFromCodePage(text, kCodePageWestern).isEmpty();
   const int codePage = western ? kCodePageWestern : kCodePageGreek;
   Keep(orv::TText::Create(EncodeCodePage(text, codePage), at.x, at.y, height, 1.0, FFontFace,
-                     western ? kAnsiCharset : kGreekCharset, 0, FLayerObj, 1, &FDrawing));
+                          western ? kAnsiCharset : kGreekCharset, 0, FLayerObj, 1, &FDrawing));
 }
 
 void TMetafileImport::SetTransform(const TXform& X) {
