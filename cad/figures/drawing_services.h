@@ -18,6 +18,10 @@
 
 namespace orv {
 
+namespace emf {
+class TEnhMetafile;
+}
+
 class TDLDrawEngine;
 class TFigure;
 class TFigureClass;
@@ -113,6 +117,17 @@ class IDrawingServices {
   // (one undo step). The group is kept alive until the calling operation has
   // returned, so a group may ask for its own ungrouping.
   virtual void UngroupFigure(TFigure* /*Group*/) {}
+
+  // ---- Metafile import ------------------------------------------------------------------
+  // Turns the metafile into editable figures on the layer, gathered into one
+  // group placed with the lower-left corner of its bounds at (X, Y), centred
+  // on the page for (-1, -1). Answers the group, already in the drawing and
+  // selected; none when the metafile draws nothing or the drawing has no
+  // import.
+  virtual TFigure* ImportMetafile(std::int32_t /*LayerIndex*/, const emf::TEnhMetafile& /*Metafile*/, double /*X*/,
+                                  double /*Y*/) {
+    return nullptr;
+  }
 
   // ---- Grips and joins --------------------------------------------------------------
   // Creates a grip, appends it to the drawing's grip list and answers it; the
