@@ -185,6 +185,60 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
   return in;
 }
 
+// The area of a soil contour within a slice between two verticals, by one
+// pass over the contour's edges. Along any vertical the contour's edges cross
+// it alternately upwards and downwards, so the signed sum over the edges of
+// each edge's height, clamped between the slice's base and top, is the length
+// of the soil within the slice on that vertical; the sum of the edges'
+// integrals over the slice's x-range is the area. Clamped height and base are
+// linear but for at most two kinks where the edge crosses the base or the top,
+// so each piece is integrated exactly by its midpoint value.
+double StripArea(const TSliceStrip& strip, const TClipVertex* v, std::size_t n) {
+  const double x0 = strip.X0, x1 = strip.X1;
+  const double baseSlope = (strip.B1 - strip.B0) / (x1 - x0);
+  const double topSlope = (strip.T1 - strip.T0) / (x1 - x0);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TClipVertex& a = v[i];
+    const TClipVertex& b = v[i + 1 == n ? 0 : i + 1];
+    if (a.x == b.x) continue;  // a vertical edge covers no width
+    const bool rightwards = a.x < b.x;
+    const double lo = std::max(x0, rightwards ? a.x : b.x);
+    const double hi = std::min(x1, rightwards ? b.x : a.x);
+    if (!(lo < hi)) continue;
+    const double slope = (b.y - a.y) / (b.x - a.x);
+    // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
+    // the slice's height h(x) = h0 + dh (x - lo) >= 0.
+    const double f0 = a.y + (lo - a.x) * slope - (strip.B0 + (lo - x0) * baseSlope);
+    const double df = slope - baseSlope;
+    const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
+    const double dh = topSlope - baseSlope;
+    const double w = hi - lo;
+    // Where the edge crosses the base (f = 0) and the top (f = h).
+    double cuts[2];
+    std::size_t m = 0;
+    if (df != 0.0) {
+      const double t = -f0 / df;
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    if (df != dh) {
+      const double t = (h0 - f0) / (df - dh);
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+    double integral = 0.0;
+    double from = 0.0;
+    for (std::size_t k = 0; k <= m; ++k) {
+      const double to = k < m ? cuts[k] : w;
+      const double mid = 0.5 * (from + to);
+      integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
+      from = to;
+    }
+    sum += rightwards ? integral : -integral;
+  }
+  return std::fabs(sum);
+}
+
 // Area of `subject` within the convex window.
 double ConvexClippedArea(const TClipVertex* w, std::size_t wn, double orientation,
                          const std::vector<TClipVertex>& subject, TSliceScratch& scratch) {
@@ -255,6 +309,34 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   }
 }
 
+bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
+  // Clockwise from the top left corner; BuildPolygon drops a coinciding
+  // corner, which leaves a triangle at either end of a surface.
+  if (w.Count() == 4) {
+    const TClipVertex &tl = w[0], &tr = w[1], &br = w[2], &bl = w[3];
+    if (!(tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y > bl.y && tr.y > br.y)) return false;
+    strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
+    return true;
+  }
+  if (w.Count() == 3) {
+    const TClipVertex &a = w[0], &b = w[1], &c = w[2];
+    if (a.x < b.x && b.x == c.x && b.y > c.y) {  // the left side is a point
+      strip = {a.x, b.x, a.y, b.y, a.y, c.y};
+      return true;
+    }
+    if (a.x == c.x && a.x < b.x && a.y > c.y) {  // the right side is a point
+      strip = {a.x, b.x, a.y, b.y, c.y, b.y};
+      return true;
+    }
+  }
+  return false;
+}
+
+double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject) {
+  if (subject.Vertices.size() < 3) return 0.0;
+  return StripArea(strip, subject.Vertices.data(), subject.Vertices.size());
+}
+
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
   double orientation = 1.0;
   if (subject.Vertices.size() < 3 || !IsConvex(window.Vertices.data(), window.Vertices.size(), orientation))
@@ -282,6 +364,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   double weight = 0.0;
   double orientation = 1.0;
   const bool convex = IsConvex(wv, wn, orientation);
+  TSliceStrip strip;
+  const bool isStrip = SliceStrip(window, strip);
 
   // Area of (soil polygon k) within the outline.
   std::vector<double>& soilArea = scratch.SoilArea;
@@ -303,7 +387,12 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     for (const TPreparedSoils::TBox& b : prepared.Boxes[k])
       if (!(b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1)) apart = false;
     if (apart) continue;
-    if (convex && prepared.Simple[k]) {
+    if (isStrip && prepared.Simple[k]) {
+      double a = 0.0;
+      for (const TClipContour& c : sp.Contours)
+        if (c.Vertices.size() >= 3) a += StripArea(strip, c.Vertices.data(), c.Vertices.size());
+      soilArea[k] = a;
+    } else if (convex && prepared.Simple[k]) {
       double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;

@@ -181,6 +181,17 @@ inline double PondedNormalForce(double ponded, double cosTop) {
   return cosTop > 0.0 ? ponded / cosTop : 0.0;
 }
 
+// A slice outline as the region between two verticals X0 < X1 under its top
+// (T0 to T1) and above its base (B0 to B1), the top above the base.
+struct TSliceStrip {
+  double X0 = 0, X1 = 0, T0 = 0, T1 = 0, B0 = 0, B1 = 0;
+};
+// Whether the outline is such a region: four corners clockwise from the top
+// left, or the triangle left where a top and a base corner coincide.
+bool SliceStrip(const TSliceOutline& outline, TSliceStrip& strip);
+// Area of a simple contour within the strip. Exposed for tests.
+double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject);
+
 // Area of the intersection of a polygon's contours with a convex window (the
 // slice outline), in the window's units. Exposed for tests.
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject);
