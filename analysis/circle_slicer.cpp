@@ -142,7 +142,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     TSlice& s = slices.emplace_back();
     s.FNumber = number;
     s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
-    s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
+    s.SetBaseChord(prevBase, base, FDirection);
     s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
     s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     s.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);

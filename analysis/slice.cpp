@@ -558,6 +558,29 @@ double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, s
   return a;
 }
 
+void TSlice::SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
+  const double alpha = BaseInclination(prevBase, base, direction);
+  FAlpha = static_cast<float>(alpha);
+  const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) {
+    // A chord that does not run rightwards (no slicer makes one): the angle's own.
+    FSinAlpha = std::sin(alpha * DegToRad);
+    FCosAlpha = std::cos(alpha * DegToRad);
+    return;
+  }
+  // Positive where the base descends in the direction of movement: against
+  // the chord's own rise for a movement to the right, with it to the left.
+  FSinAlpha = (direction == 0 ? -dy : dy) / length;
+  FCosAlpha = dx / length;
+}
+
+void TSlice::SetAlpha(double degrees) {
+  FAlpha = static_cast<float>(degrees);
+  FSinAlpha = std::sin(static_cast<double>(FAlpha) * DegToRad);
+  FCosAlpha = std::cos(static_cast<double>(FAlpha) * DegToRad);
+}
+
 double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& top, std::int32_t direction) {
   const double a = ageom::PointAngle(prevTop, top) * RadToDeg;
   return direction == 0 ? 360.0 - a : a;

@@ -129,6 +129,17 @@ public:
   TDoublePoint FTopMid;
   TDoublePoint FCentroid;         // mean of the outline's vertices
   TSliceOutline FPolygon;         // the outline; may be empty
+  // Sine and cosine of the base inclination as the methods read them: from the
+  // base chord itself when the slicer set it, so they carry none of the
+  // rounding of the stored angle.
+  double FSinAlpha = 0.0;
+  double FCosAlpha = 1.0;
+
+  // FAlpha with its sine and cosine from the base chord `prevBase` to `base`
+  // (see BaseInclination).
+  void SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
+  // FAlpha, in degrees, with its sine and cosine (a slice made by hand).
+  void SetAlpha(double degrees);
 
   // Copies every field but the outline.
   void Assign(const TSlice& source);

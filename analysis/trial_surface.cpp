@@ -220,7 +220,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     TSlice& s = FSlices.emplace_back();
     s.FNumber = number;
     s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
-    s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
+    s.SetBaseChord(prevBase, base, FDirection);
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
     s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
     s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
@@ -292,11 +292,11 @@ double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
   const double kh = FSection.Kh, kv = FSection.Kv;
   double resisting = 0.0, driving = 0.0;
   for (const TSlice& s : slices) {
-    const double alpha = s.FAlpha * DegToRad;
+    const double sa = s.FSinAlpha, ca = s.FCosAlpha;
     const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
-    const double N = (1 - kv) * W * std::cos(alpha) - kh * W * std::sin(alpha) - U + Q * std::cos(alpha);
+    const double N = (1 - kv) * W * ca - kh * W * sa - U + Q * ca;
     resisting += s.FCohesion * s.FBaseLength + N * std::tan(s.FPhi * DegToRad);
-    driving += ((1 - kv) * W + Q) * std::sin(alpha);
+    driving += ((1 - kv) * W + Q) * sa;
   }
   if (std::fabs(driving) <= 1e-10) return 1.5;
   return resisting / driving;
@@ -311,8 +311,8 @@ double TTrialSurface::IterativeFos() const {
   terms.clear();
   terms.reserve(FSlices.size());
   for (const TSlice& s : FSlices) {
-    const double alpha = s.FAlpha * DegToRad;
-    const double T = std::tan(alpha);
+    const double ca = s.FCosAlpha;
+    const double T = s.FSinAlpha / ca;
     const double w = s.FLoadAngle * DegToRad;
     const double t = s.FTopAngle * DegToRad;
     const double tanPhi = std::tan(s.FPhi * DegToRad);
@@ -324,9 +324,9 @@ double TTrialSurface::IterativeFos() const {
     // Horizontal force balance with the base normal force from the vertical
     // one; the driving side B carries the weight less its vertical
     // acceleration and the horizontal seismic force, as A carries them.
-    x.A = c * l / std::cos(alpha) + (((1 - kv) - kh * T) * W + (T * std::sin(w) + std::cos(w)) * Q +
-                                     (T * std::sin(t) + std::cos(t)) * Pn - U / std::cos(alpha)) *
-                                        tanPhi;
+    x.A = c * l / ca + (((1 - kv) - kh * T) * W + (T * std::sin(w) + std::cos(w)) * Q +
+                        (T * std::sin(t) + std::cos(t)) * Pn - U / ca) *
+                           tanPhi;
     x.B = ((1 - kv) * T + kh) * W + (T * std::cos(w) - std::sin(w)) * Q + (T * std::cos(t) - std::sin(t)) * Pn;
     x.C = T * tanPhi;
     terms.push_back(x);
@@ -353,8 +353,7 @@ double TTrialSurface::IterativeFos() const {
   }
   if (!converged) return SurfaceFosSentinel;
   for (const TSlice& s : FSlices) {
-    const double alpha = s.FAlpha * DegToRad;
-    if (std::sin(alpha) * std::tan(s.FPhi * DegToRad) / Fn + std::cos(alpha) < 0.2) return SurfaceFosSentinel;
+    if (s.FSinAlpha * std::tan(s.FPhi * DegToRad) / Fn + s.FCosAlpha < 0.2) return SurfaceFosSentinel;
   }
   if (Fn < 0.01) return SurfaceFosSentinel;
   return Fn;
