@@ -23,8 +23,9 @@ namespace orv {
 class TAnalysis;
 
 // Working memory of one thread: break points, slices, clip buffers and the
-// methods' terms, reused from circle to circle.
-struct TCircleScratch {
+// methods' terms, reused from circle to circle. On a cache line of its own, so
+// the threads' scratch side by side shares none.
+struct alignas(64) TCircleScratch {
   TXYPointList Breaks;
   TSliceList Slices;
   TSliceScratch Slice;

@@ -193,24 +193,21 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
 // integrals over the slice's x-range is the area. Clamped height and base are
 // linear but for at most two kinks where the edge crosses the base or the top,
 // so each piece is integrated exactly by its midpoint value.
-double StripArea(const TSliceStrip& strip, const TClipVertex* v, std::size_t n) {
+double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::size_t n) {
   const double x0 = strip.X0, x1 = strip.X1;
   const double baseSlope = (strip.B1 - strip.B0) / (x1 - x0);
   const double topSlope = (strip.T1 - strip.T0) / (x1 - x0);
   double sum = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    const TClipVertex& a = v[i];
-    const TClipVertex& b = v[i + 1 == n ? 0 : i + 1];
-    if (a.x == b.x) continue;  // a vertical edge covers no width
-    const bool rightwards = a.x < b.x;
-    const double lo = std::max(x0, rightwards ? a.x : b.x);
-    const double hi = std::min(x1, rightwards ? b.x : a.x);
+    const TPreparedSoils::TEdge& edge = e[i];
+    if (!(edge.X1 > x0 && edge.X0 < x1)) continue;
+    const double lo = std::max(x0, edge.X0);
+    const double hi = std::min(x1, edge.X1);
     if (!(lo < hi)) continue;
-    const double slope = (b.y - a.y) / (b.x - a.x);
     // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
     // the slice's height h(x) = h0 + dh (x - lo) >= 0.
-    const double f0 = a.y + (lo - a.x) * slope - (strip.B0 + (lo - x0) * baseSlope);
-    const double df = slope - baseSlope;
+    const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
+    const double df = edge.Slope - baseSlope;
     const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
     const double dh = topSlope - baseSlope;
     const double w = hi - lo;
@@ -234,9 +231,23 @@ double StripArea(const TSliceStrip& strip, const TClipVertex* v, std::size_t n) 
       integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
       from = to;
     }
-    sum += rightwards ? integral : -integral;
+    sum += edge.Rightwards ? integral : -integral;
   }
   return std::fabs(sum);
+}
+
+// The edges of a contour as the strip areas read them; a vertical edge covers
+// no width and is left out.
+void AppendEdges(const std::vector<TClipVertex>& v, std::vector<TPreparedSoils::TEdge>& out) {
+  const std::size_t n = v.size();
+  if (n < 3) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TClipVertex& a = v[i];
+    const TClipVertex& b = v[i + 1 == n ? 0 : i + 1];
+    if (a.x == b.x) continue;
+    const bool rightwards = a.x < b.x;
+    out.push_back({rightwards ? a.x : b.x, rightwards ? b.x : a.x, a.x, a.y, (b.y - a.y) / (b.x - a.x), rightwards});
+  }
 }
 
 // Area of `subject` within the convex window.
@@ -293,9 +304,11 @@ bool TSoilPolygon::IsSimple() const {
 void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Boxes.assign(polygons.size(), {});
+  Edges.assign(polygons.size(), {});
   Simple.assign(polygons.size(), false);
   for (std::size_t k = 0; k < polygons.size(); ++k) {
     for (const TClipContour& c : polygons[k].Polygon.Contours) {
+      AppendEdges(c.Vertices, Edges[k].emplace_back());
       TBox b;
       for (const TClipVertex& v : c.Vertices) {
         b.X0 = std::min(b.X0, v.x);
@@ -333,8 +346,9 @@ bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
 }
 
 double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject) {
-  if (subject.Vertices.size() < 3) return 0.0;
-  return StripArea(strip, subject.Vertices.data(), subject.Vertices.size());
+  std::vector<TPreparedSoils::TEdge> edges;
+  AppendEdges(subject.Vertices, edges);
+  return StripArea(strip, edges.data(), edges.size());
 }
 
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
@@ -362,10 +376,16 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   const std::size_t wn = static_cast<std::size_t>(window.Count());
   const double s2 = scale * scale;
   double weight = 0.0;
-  double orientation = 1.0;
-  const bool convex = IsConvex(wv, wn, orientation);
   TSliceStrip strip;
   const bool isStrip = SliceStrip(window, strip);
+  // Whether the outline is convex, and its orientation, worked out only for
+  // the clippers that need them: a dry strip needs neither.
+  double orientation = 1.0;
+  std::int8_t convexKnown = -1;
+  const auto convex = [&] {
+    if (convexKnown < 0) convexKnown = IsConvex(wv, wn, orientation) ? 1 : 0;
+    return convexKnown == 1;
+  };
 
   // Area of (soil polygon k) within the outline.
   std::vector<double>& soilArea = scratch.SoilArea;
@@ -389,10 +409,10 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     if (apart) continue;
     if (isStrip && prepared.Simple[k]) {
       double a = 0.0;
-      for (const TClipContour& c : sp.Contours)
-        if (c.Vertices.size() >= 3) a += StripArea(strip, c.Vertices.data(), c.Vertices.size());
+      for (const std::vector<TPreparedSoils::TEdge>& edges : prepared.Edges[k])
+        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size());
       soilArea[k] = a;
-    } else if (convex && prepared.Simple[k]) {
+    } else if (prepared.Simple[k] && convex()) {
       double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;
@@ -420,7 +440,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     weight = dryWeight();
   } else {
     // The part of the outline under the water line.
-    bool fast = convex;
+    bool fast = convex();
     std::vector<TClipVertex>& wet = scratch.Wet;
     TClipContour& wetContour = scratch.WetContour;
     wet.clear();

@@ -63,7 +63,14 @@ struct TPreparedSoils {
     double X0 = 1e300, X1 = -1e300, Y0 = 1e300, Y1 = -1e300;
   };
   const std::vector<TSoilPolygon>* Polygons = nullptr;
+  // A contour edge that is not vertical: its x-range X0 < X1, its first
+  // vertex, its slope and whether it runs rightwards.
+  struct TEdge {
+    double X0, X1, Ax, Ay, Slope;
+    bool Rightwards;
+  };
   std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
+  std::vector<std::vector<std::vector<TEdge>>> Edges;  // per polygon, per contour
   std::vector<bool> Simple;              // per polygon
 
   TPreparedSoils() = default;
