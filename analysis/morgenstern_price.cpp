@@ -146,18 +146,23 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // Coefficients Phi, Psi of every slice for F with lambda lc.
   psi.assign(n, 0.0);
   const auto coefficients = [&](double Fv, double lc) {
+    double phiFar = 0.0;  // the coefficient of the slice before, unrounded
     for (std::size_t j = 0; j < n; ++j) {
       TSlice& s = slices[j];
       const TMpTerms& t = terms[j];
-      s.FPhiCoef = static_cast<float>((t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv);
+      const double phi = (t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv;
+      s.FPhiCoef = static_cast<float>(phi);
       if (j == 0) {
         s.FPsi = 0.0f;
         s.FSideForcePrev = 0.0f;
         s.FPhiCoefPrev = 0.0f;
+        phiFar = phi;
         continue;
       }
-      const TMpTerms& q = terms[j - 1];
-      const double phiPrev = (q.sa - lc * t.fPrev * q.ca) * q.tphi + (q.ca + lc * t.fPrev * q.sa) * Fv;
+      // The previous slice's coefficient at the shared side: its own, since
+      // the side function there is the one it was worked out with.
+      const double phiPrev = phiFar;
+      phiFar = phi;
       s.FPhiCoefPrev = static_cast<float>(phiPrev);
       // The slice the force passes into takes its own friction angle.
       const double num = (t.sa - lc * t.fPrev * t.ca) * t.tphi + (t.ca + lc * t.fPrev * t.sa) * Fv;

@@ -579,12 +579,17 @@ double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, s
 }
 
 void TSlice::SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
-  const double alpha = BaseInclination(prevBase, base, direction);
-  FAlpha = static_cast<float>(alpha);
+  FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
+  SetBaseChordSineCosine(prevBase, base, direction);
+}
+
+void TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
+                                    std::int32_t direction) {
   const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) {
     // A chord that does not run rightwards (no slicer makes one): the angle's own.
+    const double alpha = BaseInclination(prevBase, base, direction);
     FSinAlpha = std::sin(alpha * DegToRad);
     FCosAlpha = std::cos(alpha * DegToRad);
     return;

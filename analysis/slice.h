@@ -145,6 +145,8 @@ public:
   // FAlpha with its sine and cosine from the base chord `prevBase` to `base`
   // (see BaseInclination).
   void SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
+  // The sine and cosine alone, FAlpha left as it is.
+  void SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
   // FAlpha, in degrees, with its sine and cosine (a slice made by hand).
   void SetAlpha(double degrees);
 
