@@ -262,8 +262,9 @@ void CircleSurfaceCrossings(const TDoublePointArr& surface, const TDoublePoint& 
                             TXYPointList& list, const TGroundIndex* index = nullptr,
                             std::vector<TCrossingHit>* scratch = nullptr);
 
-// Working memory of the circle validation on one thread.
-struct TValidationScratch {
+// Working memory of the circle validation on one thread; on a cache line of
+// its own, so the threads' scratch side by side shares none.
+struct alignas(64) TValidationScratch {
   TXYPointList Work;
   std::vector<TCrossingHit> Hits;
 };

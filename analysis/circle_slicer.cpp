@@ -39,8 +39,8 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   return solver.Cut(circle, scratch, circle.FSlices, FTooManySlices);
 }
 
-bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices,
-                        bool& tooMany) const {
+bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
+                        bool shownAngles) const {
   slices.clear();
   tooMany = false;
   const TDoublePointArr& surface = FSection.SurfacePoints;
@@ -125,6 +125,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   const double surfaceMaxX = std::max(surface.front().x, surface.back().x);
   const double r2 = radius * radius;
 
+  // The top angle enters through a load normal to the top and through ponded water.
+  const bool topAngle = shownAngles || !FSection.Loads.empty() || water != nullptr;
   TDoublePoint prevTop = entry, prevBase = entry;
   double left = entry.x;
   const auto makeSlice = [&](double x) -> bool {
@@ -141,8 +143,11 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     const std::int32_t number = static_cast<std::int32_t>(slices.size());
     TSlice& s = slices.emplace_back();
     s.FNumber = number;
-    s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
-    s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
+    if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
+    if (shownAngles)
+      s.SetBaseChord(prevBase, base, FDirection);
+    else
+      s.SetBaseChordSineCosine(prevBase, base, FDirection);
     s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
     s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     s.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);

@@ -24,7 +24,7 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
   TCircleOutcome out;
   bool tooMany = false;
   const bool cut = randomSlices > 0 ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany)
-                                    : Cut(circle, scratch, scratch.Slices, tooMany);
+                                    : Cut(circle, scratch, scratch.Slices, tooMany, false);
   if (!cut) {
     out.Cut = tooMany ? TCircleOutcome::TCut::TooManySlices : TCircleOutcome::TCut::Rejected;
     return out;

@@ -23,8 +23,9 @@ namespace orv {
 class TAnalysis;
 
 // Working memory of one thread: break points, slices, clip buffers and the
-// methods' terms, reused from circle to circle.
-struct TCircleScratch {
+// methods' terms, reused from circle to circle. On a cache line of its own, so
+// the threads' scratch side by side shares none.
+struct alignas(64) TCircleScratch {
   TXYPointList Breaks;
   TSliceList Slices;
   TSliceScratch Slice;
@@ -54,7 +55,11 @@ public:
   // rejected (a base outside every soil or in one without a record, a slice
   // too shallow, no ground above); `tooMany` when it needed more than
   // MaxSlicesPerCircle slices.
-  bool Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany) const;
+  // With `shownAngles` false the slices are only solved, never shown: the
+  // base angle is left out (the methods read its sine and cosine), and so is
+  // the top angle when no load or water line can read it.
+  bool Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
+           bool shownAngles = true) const;
   // The random circular search's own rules, with `count` slices.
   bool CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch, TSliceList& slices,
                  bool& tooMany) const;

@@ -253,7 +253,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
     TSlice& sl = slices.emplace_back();
     sl.FNumber = number;
     sl.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, direction));
-    sl.FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
+    sl.SetBaseChord(prevBase, base, direction);
     sl.FTopMid = TDoublePoint{(prevTop.x + top.x) / 2.0, (prevTop.y + top.y) / 2.0, 0.0};
     sl.FBaseMid = TDoublePoint{(prevBase.x + base.x) / 2.0, (prevBase.y + base.y) / 2.0, 0.0};
     sl.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);

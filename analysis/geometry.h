@@ -99,7 +99,10 @@ inline bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) {
 inline bool ValuesClose(double a, double b) { return std::abs(a - b) < kValuesCloseTol; }
 // Plan distance, 0 for coinciding points.
 inline double PointDistance(const TDoublePoint& a, const TDoublePoint& b) {
-  return ageom::SamePoint(a, b) ? 0.0 : std::hypot(b.x - a.x, b.y - a.y);
+  if (ageom::SamePoint(a, b)) return 0.0;
+  // A vertical (a slice's height): hypot(0, d) is |d|, without its cost.
+  if (a.x == b.x) return std::abs(b.y - a.y);
+  return std::hypot(b.x - a.x, b.y - a.y);
 }
 // Direction from a to b in [0, 2pi).
 double PointAngle(const TDoublePoint& a, const TDoublePoint& b);

@@ -46,7 +46,6 @@ void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale,
   double lastTanPhi = 0.0;
   for (const TSlice& s : slices) {
     TSliceTerms t;
-    const double a = static_cast<double>(s.FAlpha) * DegToRad;
     const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
     t.W = s.FWeight;
     t.Q = s.FLoad;
@@ -54,9 +53,9 @@ void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale,
     // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
     t.sw = mirror * (w == 0.0 ? w : std::sin(w));
     t.cw = w == 0.0 ? 1.0 : std::cos(w);
-    t.sa = std::sin(a);
-    t.ca = std::cos(a);
-    t.ta = std::tan(a);
+    t.sa = s.FSinAlpha;
+    t.ca = s.FCosAlpha;
+    t.ta = t.sa / t.ca;
     t.U = s.FPoreForce;
     t.P = s.FPondedForce;
     // The top angle acts only through the ponded water's force: without
@@ -256,7 +255,8 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceLi
   std::vector<double>& B = scratch.B;
   std::vector<double>& C = scratch.C;
   Terms(c, slices, p.MapScale, p.Direction, terms);
-  double F = OrdinaryStart(slices, terms, RadiusMetres(p, c), kh, kv);
+  const double start = OrdinaryStart(slices, terms, RadiusMetres(p, c), kh, kv);
+  double F = start;
   A.clear();
   B.clear();
   C.clear();
@@ -289,7 +289,14 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceLi
     }
     F = next;
   }
-  if (!converged) return {};
+  if (!converged) {
+    // A driving sum lost in the rounding of the resisting one starts the
+    // steps so far out that where they wander is up to the last bits: that
+    // circle is a failure, as in the other methods, not one that merely did
+    // not converge.
+    if (start > MaxCredibleFos) return Line(FosSentinel500, true);
+    return {};
+  }
   double fos = next;
   if (p.CheckMalpha && MalphaFails(terms, fos)) {
     fos = FosSentinel500;

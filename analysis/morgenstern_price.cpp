@@ -3,6 +3,7 @@
 // for the current lambda, then updates lambda from the slices' moments.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -80,35 +81,61 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   A.clear();
   B.clear();
   double x = xR;  // the running abscissa: x_R minus the distance walked
+  const double mirror = c.SidewaysSign(p.Direction);
+  // Each slice's near side is its neighbour's far side: the side function is
+  // worked out once per side. Neighbouring slices mostly share their soil, so
+  // the tangent of the friction angle is worked out again only when it changes.
+  double fNear = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
+  float lastPhi = std::numeric_limits<float>::quiet_NaN();
+  double lastTanPhi = 0.0;
   for (const TSlice& s : slices) {
     TMpTerms t;
-    const double a = static_cast<double>(s.FAlpha) * DegToRad;
-    // Load and top angles read against the movement, as in the other methods.
-    const double mirror = c.SidewaysSign(p.Direction);
-    const double w = mirror * static_cast<double>(s.FLoadAngle) * DegToRad;
-    const double top = mirror * static_cast<double>(s.FTopAngle) * DegToRad;
-    t.sa = std::sin(a);
-    t.ca = std::cos(a);
-    t.tphi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    t.sa = s.FSinAlpha;
+    t.ca = s.FCosAlpha;
+    if (!(s.FPhi == lastPhi)) {
+      lastPhi = s.FPhi;
+      lastTanPhi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    }
+    t.tphi = lastTanPhi;
     t.b = s.FWidth;
     t.W = s.FWeight;
     t.h = s.FHeight;
-    t.sw = std::sin(w);
-    t.st = std::sin(top);
     t.Q = s.FLoad;
-    // Ponded water presses on the top like a load normal to it.
-    t.Pn = PondedNormalForce(s.FPondedForce, std::cos(top));
-    t.fPrev = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
+    // Load and top angles read against the movement, as in the other methods;
+    // a vertical load (every slice without one) and a top without ponded
+    // water need no trigonometry.
+    double cw = 1.0;
+    t.sw = 0.0;
+    if (s.FLoadAngle != 0.0f) {
+      const double w = mirror * static_cast<double>(s.FLoadAngle) * DegToRad;
+      t.sw = std::sin(w);
+      cw = std::cos(w);
+    }
+    double ct = 1.0;
+    t.st = 0.0;
+    t.Pn = 0.0;
+    if (s.FPondedForce != 0.0f) {
+      const double top = mirror * static_cast<double>(s.FTopAngle) * DegToRad;
+      t.st = std::sin(top);
+      ct = std::cos(top);
+      // Ponded water presses on the top like a load normal to it.
+      t.Pn = PondedNormalForce(s.FPondedForce, ct);
+    }
+    t.fPrev = fNear;
     x -= t.b;
     t.f = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
+    fNear = t.f;
     const double U = s.FPoreForce;
+    // The angle differences by their sum formulas: cos(w - a) and sin(w - a),
+    // the same for the top angle.
+    const double cwa = cw * t.ca + t.sw * t.sa, swa = t.sw * t.ca - cw * t.sa;
+    const double cta = ct * t.ca + t.st * t.sa, sta = t.st * t.ca - ct * t.sa;
     // Resisting term with the cohesion force c*l on the base; the weight
     // less its vertical acceleration, in both terms.
     const double Wv = (1 - kv) * t.W;
-    A.push_back(static_cast<float>(
-        (t.Pn * std::cos(top - a) + Wv * t.ca - kh * t.W * t.sa - U + t.Q * std::cos(w - a)) * t.tphi +
-        static_cast<double>(s.FCohesion) * static_cast<double>(s.FBaseLength)));
-    B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * std::sin(w - a) - t.Pn * std::sin(top - a)));
+    A.push_back(static_cast<float>((t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa) * t.tphi +
+                                   static_cast<double>(s.FCohesion) * static_cast<double>(s.FBaseLength)));
+    B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta));
     terms.push_back(t);
   }
 
@@ -119,18 +146,23 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // Coefficients Phi, Psi of every slice for F with lambda lc.
   psi.assign(n, 0.0);
   const auto coefficients = [&](double Fv, double lc) {
+    double phiFar = 0.0;  // the coefficient of the slice before, unrounded
     for (std::size_t j = 0; j < n; ++j) {
       TSlice& s = slices[j];
       const TMpTerms& t = terms[j];
-      s.FPhiCoef = static_cast<float>((t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv);
+      const double phi = (t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv;
+      s.FPhiCoef = static_cast<float>(phi);
       if (j == 0) {
         s.FPsi = 0.0f;
         s.FSideForcePrev = 0.0f;
         s.FPhiCoefPrev = 0.0f;
+        phiFar = phi;
         continue;
       }
-      const TMpTerms& q = terms[j - 1];
-      const double phiPrev = (q.sa - lc * t.fPrev * q.ca) * q.tphi + (q.ca + lc * t.fPrev * q.sa) * Fv;
+      // The previous slice's coefficient at the shared side: its own, since
+      // the side function there is the one it was worked out with.
+      const double phiPrev = phiFar;
+      phiFar = phi;
       s.FPhiCoefPrev = static_cast<float>(phiPrev);
       // The slice the force passes into takes its own friction angle.
       const double num = (t.sa - lc * t.fPrev * t.ca) * t.tphi + (t.ca + lc * t.fPrev * t.sa) * Fv;

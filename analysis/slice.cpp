@@ -185,6 +185,71 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
   return in;
 }
 
+// The area of a soil contour within a slice between two verticals, by one
+// pass over the contour's edges. Along any vertical the contour's edges cross
+// it alternately upwards and downwards, so the signed sum over the edges of
+// each edge's height, clamped between the slice's base and top, is the length
+// of the soil within the slice on that vertical; the sum of the edges'
+// integrals over the slice's x-range is the area. Clamped height and base are
+// linear but for at most two kinks where the edge crosses the base or the top,
+// so each piece is integrated exactly by its midpoint value.
+double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::size_t n) {
+  const double x0 = strip.X0, x1 = strip.X1;
+  const double baseSlope = (strip.B1 - strip.B0) / (x1 - x0);
+  const double topSlope = (strip.T1 - strip.T0) / (x1 - x0);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPreparedSoils::TEdge& edge = e[i];
+    if (!(edge.X1 > x0 && edge.X0 < x1)) continue;
+    const double lo = std::max(x0, edge.X0);
+    const double hi = std::min(x1, edge.X1);
+    if (!(lo < hi)) continue;
+    // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
+    // the slice's height h(x) = h0 + dh (x - lo) >= 0.
+    const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
+    const double df = edge.Slope - baseSlope;
+    const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
+    const double dh = topSlope - baseSlope;
+    const double w = hi - lo;
+    // Where the edge crosses the base (f = 0) and the top (f = h).
+    double cuts[2];
+    std::size_t m = 0;
+    if (df != 0.0) {
+      const double t = -f0 / df;
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    if (df != dh) {
+      const double t = (h0 - f0) / (df - dh);
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+    double integral = 0.0;
+    double from = 0.0;
+    for (std::size_t k = 0; k <= m; ++k) {
+      const double to = k < m ? cuts[k] : w;
+      const double mid = 0.5 * (from + to);
+      integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
+      from = to;
+    }
+    sum += edge.Rightwards ? integral : -integral;
+  }
+  return std::fabs(sum);
+}
+
+// The edges of a contour as the strip areas read them; a vertical edge covers
+// no width and is left out.
+void AppendEdges(const std::vector<TClipVertex>& v, std::vector<TPreparedSoils::TEdge>& out) {
+  const std::size_t n = v.size();
+  if (n < 3) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TClipVertex& a = v[i];
+    const TClipVertex& b = v[i + 1 == n ? 0 : i + 1];
+    if (a.x == b.x) continue;
+    const bool rightwards = a.x < b.x;
+    out.push_back({rightwards ? a.x : b.x, rightwards ? b.x : a.x, a.x, a.y, (b.y - a.y) / (b.x - a.x), rightwards});
+  }
+}
+
 // Area of `subject` within the convex window.
 double ConvexClippedArea(const TClipVertex* w, std::size_t wn, double orientation,
                          const std::vector<TClipVertex>& subject, TSliceScratch& scratch) {
@@ -239,9 +304,11 @@ bool TSoilPolygon::IsSimple() const {
 void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Boxes.assign(polygons.size(), {});
+  Edges.assign(polygons.size(), {});
   Simple.assign(polygons.size(), false);
   for (std::size_t k = 0; k < polygons.size(); ++k) {
     for (const TClipContour& c : polygons[k].Polygon.Contours) {
+      AppendEdges(c.Vertices, Edges[k].emplace_back());
       TBox b;
       for (const TClipVertex& v : c.Vertices) {
         b.X0 = std::min(b.X0, v.x);
@@ -253,6 +320,35 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
     }
     Simple[k] = polygons[k].IsSimple();
   }
+}
+
+bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
+  // Clockwise from the top left corner; BuildPolygon drops a coinciding
+  // corner, which leaves a triangle at either end of a surface.
+  if (w.Count() == 4) {
+    const TClipVertex &tl = w[0], &tr = w[1], &br = w[2], &bl = w[3];
+    if (!(tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y > bl.y && tr.y > br.y)) return false;
+    strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
+    return true;
+  }
+  if (w.Count() == 3) {
+    const TClipVertex &a = w[0], &b = w[1], &c = w[2];
+    if (a.x < b.x && b.x == c.x && b.y > c.y) {  // the left side is a point
+      strip = {a.x, b.x, a.y, b.y, a.y, c.y};
+      return true;
+    }
+    if (a.x == c.x && a.x < b.x && a.y > c.y) {  // the right side is a point
+      strip = {a.x, b.x, a.y, b.y, c.y, b.y};
+      return true;
+    }
+  }
+  return false;
+}
+
+double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject) {
+  std::vector<TPreparedSoils::TEdge> edges;
+  AppendEdges(subject.Vertices, edges);
+  return StripArea(strip, edges.data(), edges.size());
 }
 
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
@@ -280,8 +376,16 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   const std::size_t wn = static_cast<std::size_t>(window.Count());
   const double s2 = scale * scale;
   double weight = 0.0;
+  TSliceStrip strip;
+  const bool isStrip = SliceStrip(window, strip);
+  // Whether the outline is convex, and its orientation, worked out only for
+  // the clippers that need them: a dry strip needs neither.
   double orientation = 1.0;
-  const bool convex = IsConvex(wv, wn, orientation);
+  std::int8_t convexKnown = -1;
+  const auto convex = [&] {
+    if (convexKnown < 0) convexKnown = IsConvex(wv, wn, orientation) ? 1 : 0;
+    return convexKnown == 1;
+  };
 
   // Area of (soil polygon k) within the outline.
   std::vector<double>& soilArea = scratch.SoilArea;
@@ -303,7 +407,12 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     for (const TPreparedSoils::TBox& b : prepared.Boxes[k])
       if (!(b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1)) apart = false;
     if (apart) continue;
-    if (convex && prepared.Simple[k]) {
+    if (isStrip && prepared.Simple[k]) {
+      double a = 0.0;
+      for (const std::vector<TPreparedSoils::TEdge>& edges : prepared.Edges[k])
+        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size());
+      soilArea[k] = a;
+    } else if (prepared.Simple[k] && convex()) {
       double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;
@@ -331,7 +440,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     weight = dryWeight();
   } else {
     // The part of the outline under the water line.
-    bool fast = convex;
+    bool fast = convex();
     std::vector<TClipVertex>& wet = scratch.Wet;
     TClipContour& wetContour = scratch.WetContour;
     wet.clear();
@@ -467,6 +576,34 @@ double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, s
     a = -a;
   }
   return a;
+}
+
+void TSlice::SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
+  FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
+  SetBaseChordSineCosine(prevBase, base, direction);
+}
+
+void TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
+                                    std::int32_t direction) {
+  const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) {
+    // A chord that does not run rightwards (no slicer makes one): the angle's own.
+    const double alpha = BaseInclination(prevBase, base, direction);
+    FSinAlpha = std::sin(alpha * DegToRad);
+    FCosAlpha = std::cos(alpha * DegToRad);
+    return;
+  }
+  // Positive where the base descends in the direction of movement: against
+  // the chord's own rise for a movement to the right, with it to the left.
+  FSinAlpha = (direction == 0 ? -dy : dy) / length;
+  FCosAlpha = dx / length;
+}
+
+void TSlice::SetAlpha(double degrees) {
+  FAlpha = static_cast<float>(degrees);
+  FSinAlpha = std::sin(static_cast<double>(FAlpha) * DegToRad);
+  FCosAlpha = std::cos(static_cast<double>(FAlpha) * DegToRad);
 }
 
 double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& top, std::int32_t direction) {

@@ -63,7 +63,14 @@ struct TPreparedSoils {
     double X0 = 1e300, X1 = -1e300, Y0 = 1e300, Y1 = -1e300;
   };
   const std::vector<TSoilPolygon>* Polygons = nullptr;
+  // A contour edge that is not vertical: its x-range X0 < X1, its first
+  // vertex, its slope and whether it runs rightwards.
+  struct TEdge {
+    double X0, X1, Ax, Ay, Slope;
+    bool Rightwards;
+  };
   std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
+  std::vector<std::vector<std::vector<TEdge>>> Edges;  // per polygon, per contour
   std::vector<bool> Simple;              // per polygon
 
   TPreparedSoils() = default;
@@ -129,6 +136,19 @@ public:
   TDoublePoint FTopMid;
   TDoublePoint FCentroid;         // mean of the outline's vertices
   TSliceOutline FPolygon;         // the outline; may be empty
+  // Sine and cosine of the base inclination as the methods read them: from the
+  // base chord itself when the slicer set it, so they carry none of the
+  // rounding of the stored angle.
+  double FSinAlpha = 0.0;
+  double FCosAlpha = 1.0;
+
+  // FAlpha with its sine and cosine from the base chord `prevBase` to `base`
+  // (see BaseInclination).
+  void SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
+  // The sine and cosine alone, FAlpha left as it is.
+  void SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
+  // FAlpha, in degrees, with its sine and cosine (a slice made by hand).
+  void SetAlpha(double degrees);
 
   // Copies every field but the outline.
   void Assign(const TSlice& source);
@@ -180,6 +200,17 @@ double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& 
 inline double PondedNormalForce(double ponded, double cosTop) {
   return cosTop > 0.0 ? ponded / cosTop : 0.0;
 }
+
+// A slice outline as the region between two verticals X0 < X1 under its top
+// (T0 to T1) and above its base (B0 to B1), the top above the base.
+struct TSliceStrip {
+  double X0 = 0, X1 = 0, T0 = 0, T1 = 0, B0 = 0, B1 = 0;
+};
+// Whether the outline is such a region: four corners clockwise from the top
+// left, or the triangle left where a top and a base corner coincide.
+bool SliceStrip(const TSliceOutline& outline, TSliceStrip& strip);
+// Area of a simple contour within the strip. Exposed for tests.
+double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject);
 
 // Area of the intersection of a polygon's contours with a convex window (the
 // slice outline), in the window's units. Exposed for tests.

@@ -220,7 +220,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     TSlice& s = FSlices.emplace_back();
     s.FNumber = number;
     s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
-    s.FAlpha = static_cast<float>(BaseInclination(prevBase, base, FDirection));
+    s.SetBaseChord(prevBase, base, FDirection);
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
     s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
     s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
@@ -288,15 +288,37 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
 
 // --- Factors of safety ----------------------------------------------------------------
 
+namespace {
+
+// The tangent of a slice's friction angle, worked out again only when the
+// angle changes: neighbouring slices mostly share their soil.
+class TTanPhi {
+public:
+  double operator()(float phi) {
+    if (!(phi == FPhi)) {
+      FPhi = phi;
+      FTan = std::tan(phi * DegToRad);
+    }
+    return FTan;
+  }
+
+private:
+  float FPhi = std::numeric_limits<float>::quiet_NaN();
+  double FTan = 0.0;
+};
+
+}  // namespace
+
 double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
   const double kh = FSection.Kh, kv = FSection.Kv;
   double resisting = 0.0, driving = 0.0;
+  TTanPhi tanPhi;
   for (const TSlice& s : slices) {
-    const double alpha = s.FAlpha * DegToRad;
+    const double sa = s.FSinAlpha, ca = s.FCosAlpha;
     const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
-    const double N = (1 - kv) * W * std::cos(alpha) - kh * W * std::sin(alpha) - U + Q * std::cos(alpha);
-    resisting += s.FCohesion * s.FBaseLength + N * std::tan(s.FPhi * DegToRad);
-    driving += ((1 - kv) * W + Q) * std::sin(alpha);
+    const double N = (1 - kv) * W * ca - kh * W * sa - U + Q * ca;
+    resisting += s.FCohesion * s.FBaseLength + N * tanPhi(s.FPhi);
+    driving += ((1 - kv) * W + Q) * sa;
   }
   if (std::fabs(driving) <= 1e-10) return 1.5;
   return resisting / driving;
@@ -310,24 +332,35 @@ double TTrialSurface::IterativeFos() const {
   std::vector<TTerms>& terms = FScratch != nullptr ? FScratch->Terms : own;
   terms.clear();
   terms.reserve(FSlices.size());
+  TTanPhi tanOf;
   for (const TSlice& s : FSlices) {
-    const double alpha = s.FAlpha * DegToRad;
-    const double T = std::tan(alpha);
-    const double w = s.FLoadAngle * DegToRad;
-    const double t = s.FTopAngle * DegToRad;
-    const double tanPhi = std::tan(s.FPhi * DegToRad);
+    const double ca = s.FCosAlpha;
+    const double T = s.FSinAlpha / ca;
+    const double tanPhi = tanOf(s.FPhi);
     const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
-    // Ponded water presses on the top like a load normal to it.
-    const double Pn = PondedNormalForce(s.FPondedForce, std::cos(t));
+    // A vertical load (every slice without one) needs no trigonometry: sin 0
+    // is 0, cos 0 is 1. Nor does a top without ponded water, whose terms are 0.
+    double sw = 0.0, cw = 1.0;
+    if (s.FLoadAngle != 0.0f) {
+      const double w = s.FLoadAngle * DegToRad;
+      sw = std::sin(w);
+      cw = std::cos(w);
+    }
+    double Pn = 0.0, st = 0.0, ct = 1.0;
+    if (s.FPondedForce != 0.0f) {
+      const double t = s.FTopAngle * DegToRad;
+      st = std::sin(t);
+      ct = std::cos(t);
+      // Ponded water presses on the top like a load normal to it.
+      Pn = PondedNormalForce(s.FPondedForce, ct);
+    }
     const double c = s.FCohesion, l = s.FBaseLength;
     TTerms x;
     // Horizontal force balance with the base normal force from the vertical
     // one; the driving side B carries the weight less its vertical
     // acceleration and the horizontal seismic force, as A carries them.
-    x.A = c * l / std::cos(alpha) + (((1 - kv) - kh * T) * W + (T * std::sin(w) + std::cos(w)) * Q +
-                                     (T * std::sin(t) + std::cos(t)) * Pn - U / std::cos(alpha)) *
-                                        tanPhi;
-    x.B = ((1 - kv) * T + kh) * W + (T * std::cos(w) - std::sin(w)) * Q + (T * std::cos(t) - std::sin(t)) * Pn;
+    x.A = c * l / ca + (((1 - kv) - kh * T) * W + (T * sw + cw) * Q + (T * st + ct) * Pn - U / ca) * tanPhi;
+    x.B = ((1 - kv) * T + kh) * W + (T * cw - sw) * Q + (T * ct - st) * Pn;
     x.C = T * tanPhi;
     terms.push_back(x);
   }
@@ -352,9 +385,9 @@ double TTrialSurface::IterativeFos() const {
     F = Fn;
   }
   if (!converged) return SurfaceFosSentinel;
+  TTanPhi tanAgain;
   for (const TSlice& s : FSlices) {
-    const double alpha = s.FAlpha * DegToRad;
-    if (std::sin(alpha) * std::tan(s.FPhi * DegToRad) / Fn + std::cos(alpha) < 0.2) return SurfaceFosSentinel;
+    if (s.FSinAlpha * tanAgain(s.FPhi) / Fn + s.FCosAlpha < 0.2) return SurfaceFosSentinel;
   }
   if (Fn < 0.01) return SurfaceFosSentinel;
   return Fn;

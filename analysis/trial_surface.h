@@ -103,8 +103,9 @@ struct TSurfaceSliceTerms {
   double A, B, C;
 };
 
-// Working memory of a thread that cuts and solves surfaces one after another.
-struct TSurfaceScratch {
+// Working memory of a thread that cuts and solves surfaces one after another;
+// on a cache line of its own, so the threads' scratch side by side shares none.
+struct alignas(64) TSurfaceScratch {
   TXYPointList Breaks;
   std::vector<TDoublePoint> Points;
   TSliceScratch Slice;

@@ -134,7 +134,7 @@ struct TSynthetic {
       TSlice* sl = &slice;
       sl->FNumber = c->SliceCount();
       sl->FWeight = static_cast<float>(s.W);
-      sl->FAlpha = static_cast<float>(s.alpha);
+      sl->SetAlpha(s.alpha);
       sl->FCohesion = static_cast<float>(s.c);
       sl->FPhi = static_cast<float>(s.phi);
       sl->FBaseLength = static_cast<float>(s.l);

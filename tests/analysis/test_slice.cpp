@@ -38,6 +38,38 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
   EXPECT_NEAR(s.FCentroidHeight, static_cast<float>((0 - 2 - 2) / 3.0 + 1), 1e-6);
 }
 
+// The methods read the base inclination's sine and cosine from the chord; they
+// must be those of the stored angle, whose sign says whether the base descends
+// in the direction of movement, for either movement and a rising, falling or
+// flat base.
+TEST(Slice, BaseChordSineAndCosineFollowTheAngle) {
+  struct TCase {
+    TDoublePoint From, To;
+    std::int32_t Direction;
+    double Alpha;  // degrees
+  };
+  const double a = std::atan(0.5) * RadToDeg;
+  const TCase cases[] = {
+      {P(0, 1), P(2, 0), 0, a},  {P(0, 0), P(2, 1), 0, -a}, {P(0, 1), P(2, 0), 1, -a},
+      {P(0, 0), P(2, 1), 1, a},  {P(0, 3), P(5, 3), 0, 0},  {P(0, 3), P(5, 3), 1, 0},
+      {P(0, 0), P(1e-3, -4), 0, std::atan(4000.0) * RadToDeg},
+  };
+  for (const TCase& c : cases) {
+    TSlice s;
+    s.SetBaseChord(c.From, c.To, c.Direction);
+    EXPECT_NEAR(s.FAlpha, c.Alpha, 1e-5) << c.To.y << " direction " << c.Direction;
+    EXPECT_NEAR(s.FSinAlpha, std::sin(c.Alpha * DegToRad), 1e-12) << c.To.y << " direction " << c.Direction;
+    EXPECT_NEAR(s.FCosAlpha, std::cos(c.Alpha * DegToRad), 1e-12) << c.To.y << " direction " << c.Direction;
+    EXPECT_NEAR(s.FSinAlpha * s.FSinAlpha + s.FCosAlpha * s.FCosAlpha, 1.0, 1e-15);
+  }
+  // A slice made by hand takes its angle's own.
+  TSlice s;
+  s.SetAlpha(-30.0);
+  EXPECT_EQ(s.FAlpha, -30.0f);
+  EXPECT_NEAR(s.FSinAlpha, -0.5, 1e-15);
+  EXPECT_NEAR(s.FCosAlpha, std::sqrt(3.0) / 2, 1e-15);
+}
+
 TEST(Slice, MaterialOfTheFirstContainingProfile) {
   std::vector<TSoilProfileData> profiles = {
       {2, {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}},

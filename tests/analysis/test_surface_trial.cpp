@@ -228,7 +228,7 @@ TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
 TSlice MakeSlice(double alpha, double weight, double c, double phi, double length) {
   TSlice slice;
   TSlice* s = &slice;
-  s->FAlpha = static_cast<float>(alpha);
+  s->SetAlpha(alpha);
   s->FWeight = static_cast<float>(weight);
   s->FCohesion = static_cast<float>(c);
   s->FPhi = static_cast<float>(phi);

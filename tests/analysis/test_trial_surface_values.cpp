@@ -50,7 +50,7 @@ struct TSliceTerms {
 TSlice SliceOf(const TSliceTerms& t) {
   TSlice slice;
   TSlice* s = &slice;
-  s->FAlpha = static_cast<float>(t.Alpha);
+  s->SetAlpha(t.Alpha);
   s->FWeight = static_cast<float>(t.W);
   s->FLoad = static_cast<float>(t.Q);
   s->FLoadAngle = static_cast<float>(t.Omega);
