@@ -11,6 +11,8 @@
 #include "cad/figures/freehand.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
+#include "cad/figures/math_graph.h"
+#include "cad/figures/ole_object.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
@@ -49,6 +51,8 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TCircleVertex::Install();
   TText::Install();
   TBMPObject::Install();
+  TOLEObject::Install();
+  TMathGraph::Install();
   TFigureGrp::Install();
   TBlock::Install();
   RegisterFigureClass(TRotate::Class());
