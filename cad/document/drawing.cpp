@@ -15,6 +15,7 @@
 #include "cad/figures/ole_object.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/rich_text.h"
 #include "cad/figures/text.h"
 #include "cad/figures/tool_figures.h"
 #include "cad/figures/user_figures.h"
@@ -51,6 +52,7 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TCircleVertex::Install();
   TText::Install();
   TBMPObject::Install();
+  TRichText::Install();
   TOLEObject::Install();
   TMathGraph::Install();
   TFigureGrp::Install();
