@@ -74,6 +74,16 @@ int HexValue(char c) {
   return -1;
 }
 
+// Characters a text may hold: no control characters but the tab, and no
+// object places or paragraph separators inside a paragraph's text (the writer
+// could not give them back).
+bool IsTextChar(char16_t c) { return (c >= 0x20 || c == u'\t') && c != 0xFFFC && c != 0x2029; }
+
+QString TextChars(QString text) {
+  text.removeIf([](QChar c) { return !IsTextChar(c.unicode()); });
+  return text;
+}
+
 // Destinations whose content is never shown.
 bool IsHiddenDestination(const std::string& w) {
   static const char* const kWords[] = {
@@ -107,6 +117,7 @@ class TRtfReader {
   void AppendText(const QString& text);
   void AppendChar(char16_t c) { AppendText(QString(QChar(c))); }
   void EndParagraph();
+  void FinishLastParagraph();
   void FinishFontEntry();
   int CodePageOfFont(int font) const;
 
@@ -133,6 +144,7 @@ class TRtfReader {
   TPara FPara;
   bool FSawPar = false;
   bool FFinished = false;
+  bool FLastDone = false;
 };
 
 void TRtfReader::Read() {
@@ -156,6 +168,12 @@ void TRtfReader::Read() {
   }
   if (!FFinished) FInfo.Damaged = true;  // cut off before the outermost group closed
   if (FCur.Dest == TDest::FontTable) FinishFontEntry();
+  FinishLastParagraph();
+}
+
+void TRtfReader::FinishLastParagraph() {
+  if (FLastDone) return;
+  FLastDone = true;
   // A rich-edit text ends its last paragraph with \par too; the empty
   // paragraph after it is no paragraph of the text.
   if (!(FSawPar && FPara.Runs.empty())) EndParagraph();
@@ -181,6 +199,8 @@ bool TRtfReader::CloseGroup() {
   }
   if (FStack.empty()) return false;
   if (FCur.Dest == TDest::FontTable) FinishFontEntry();
+  // The last paragraph takes the properties in force when the text ends.
+  if (FStack.size() == 1) FinishLastParagraph();
   const TGroupState closed = FCur;
   FCur = FStack.back();
   FStack.pop_back();
@@ -410,8 +430,10 @@ void TRtfReader::TextByte(unsigned char b, bool escaped) {
   AppendText(DecodeCodePage(std::string_view(&byte, 1), CodePageOfFont(FCur.Char.Font)));
 }
 
-void TRtfReader::AppendText(const QString& text) {
+void TRtfReader::AppendText(const QString& rawText) {
   if (FCur.Dest != TDest::Text) return;
+  const QString text = TextChars(rawText);
+  if (text.isEmpty()) return;
   if (FPara.Runs.empty() || !(FPara.Runs.back().Char == FCur.Char)) FPara.Runs.push_back({QString(), FCur.Char});
   FPara.Runs.back().Text += text;
 }
@@ -443,7 +465,10 @@ void TRtfReader::Build(QTextDocument& doc) const {
     const int cp = entry.Charset == kDefaultCharset
                        ? EffectiveCodePage(FAnsiCp)
                        : CodePageOfCharset(static_cast<std::uint8_t>(std::clamp(entry.Charset, 0, 255)));
-    names[number] = DecodeCodePage(entry.NameBytes, cp).trimmed();
+    // Only what the writer can give back: no control characters or RTF markup.
+    QString name = DecodeCodePage(entry.NameBytes, cp);
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u'\\' || c == u'{' || c == u'}' || c == u';'; });
+    names[number] = name.trimmed();
   }
   doc.clear();
   QTextCursor cursor(&doc);
@@ -507,7 +532,9 @@ bool ReadRtf(std::string_view Bytes, QTextDocument& Doc, TRtfReadInfo* Info) {
     QString text = DecodeCodePage(Bytes, kCodePageWestern);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Doc.setPlainText(text);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = TextChars(line);
+    Doc.setPlainText(lines.join(QLatin1Char('\n')));
     Doc.setModified(false);
     return true;
   }

@@ -50,6 +50,8 @@ class TRtfWriter {
   std::vector<TFontKey> FFonts;
   std::vector<QRgb> FColours;
   std::string FBody;
+  std::size_t FLastGroupEnd = std::string::npos;  // where the last run's group ends in FBody
+  std::string FLastPrefix;                        // that group's control words
 };
 
 QString TRtfWriter::FamilyOf(const QTextCharFormat& f) const {
@@ -168,7 +170,8 @@ void TRtfWriter::WriteRun(const QTextFragment& fragment) {
 }
 
 void TRtfWriter::WriteGroup(const QTextCharFormat& f, const QString& text, int charset) {
-  Add("{");
+  std::string prefix;
+  std::swap(prefix, FBody);  // the control words are built where AddWord writes
   AddWord("f", FontIndex({FamilyOf(f), charset}));
   if (f.hasProperty(QTextFormat::FontPointSize)) {
     const double halfPoints = f.fontPointSize() * 2.0;
@@ -182,9 +185,20 @@ void TRtfWriter::WriteGroup(const QTextCharFormat& f, const QString& text, int c
   if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) Add("\\sub");
   else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) Add("\\super");
   if (f.hasProperty(kRtfLanguageProperty)) AddWord("lang", f.intProperty(kRtfLanguageProperty));
-  Add(" ");
+  std::swap(prefix, FBody);
+  // Runs that differ only in what RTF does not carry are written as one, so
+  // what is read back writes the same bytes again.
+  if (FBody.size() == FLastGroupEnd && prefix == FLastPrefix && !FBody.empty()) {
+    FBody.pop_back();
+  } else {
+    FBody += '{';
+    FBody += prefix;
+    FBody += ' ';
+  }
   WriteText(text, CodePageOfCharset(static_cast<std::uint8_t>(charset)));
-  Add("}");
+  FBody += '}';
+  FLastGroupEnd = FBody.size();
+  FLastPrefix = std::move(prefix);
 }
 
 void TRtfWriter::WriteText(const QString& text, int codePage) {

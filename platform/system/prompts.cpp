@@ -1,6 +1,7 @@
 #include "platform/system/prompts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -189,6 +190,14 @@ bool TQtUserPrompts::ChooseFont(TFontChoice& Font) {
   return dialog.Execute(Font);
 }
 
+bool TQtUserPrompts::ChooseColor(TColor& Color) {
+  const QColor initial(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+  const QColor chosen = QColorDialog::getColor(initial, DialogParent());
+  if (!chosen.isValid()) return false;
+  Color = static_cast<TColor>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+  return true;
+}
+
 bool TQtUserPrompts::OpenExternal(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
 bool TQtUserPrompts::PrintDialog(QPrinter& Printer) {
   QPrintDialog dialog(&Printer, DialogParent());
@@ -295,6 +304,23 @@ bool TScriptedPrompts::OpenDrawingFileName(const QString& Caption, const QString
 bool TScriptedPrompts::SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                                     QString& FileName) {
   return File(TPromptKind::SaveFile, Caption, Filter, FileName, DefaultExt);
+}
+
+bool TScriptedPrompts::ChooseColor(TColor& Color) {
+  TPromptCall call;
+  call.Kind = TPromptKind::Color;
+  call.Color = Color;
+  Answer a;
+  bool ok = false;
+  if (Next(a)) {
+    call.Answered = true;
+    if (a.accept) {
+      Color = a.color;
+      ok = true;
+    }
+  }
+  FCalls.push_back(call);
+  return ok;
 }
 
 bool TScriptedPrompts::ChooseFont(TFontChoice& Font) {

@@ -61,6 +61,9 @@ class IUserPrompts {
   // style, character set and colour and the answer is true. Prompts without
   // such a dialog choose nothing.
   virtual bool ChooseFont(TFontChoice& /*Font*/) { return false; }
+  // The colour dialog showing Color; on OK Color holds the chosen colour
+  // ($00BBGGRR) and the answer is true. Prompts without such a dialog choose nothing.
+  virtual bool ChooseColor(TColor& /*Color*/) { return false; }
   // Hands a file or an address to the desktop, which opens it with the
   // application it associates with it (a document in the word processor, a
   // web address in the browser). False when nothing could open it; prompts
@@ -124,6 +127,7 @@ class TQtUserPrompts : public IUserPrompts {
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
+  bool ChooseColor(TColor& Color) override;
   bool OpenExternal(const QUrl& Url) override;
   bool PrintDialog(QPrinter& Printer) override;
   bool PrinterSetup(QPrinter& Printer) override;

@@ -13,7 +13,7 @@
 
 namespace orv {
 
-enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal, Print, PrinterSetup };
+enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal, Print, PrinterSetup, Color };
 
 struct TPromptCall {
   TPromptKind Kind = TPromptKind::Message;
@@ -26,6 +26,7 @@ struct TPromptCall {
   TMsgButtons Buttons = TMsgButtons::Ok;
   TMsgIcon Icon = TMsgIcon::None;
   TFontChoice Font;  // the font dialog's font as it opened
+  TColor Color = clBlack;  // the colour dialog's colour as it opened
   bool Answered = false;
 };
 
@@ -37,6 +38,7 @@ class TScriptedPrompts : public IUserPrompts {
   void AnswerFile(const QString& fileName) { FAnswers.push_back({true, fileName, TMsgResult::Ok}); }
   void AnswerCancel() { FAnswers.push_back({false, {}, TMsgResult::Cancel}); }
   void AnswerFont(const TFontChoice& font) { FAnswers.push_back({true, {}, TMsgResult::Ok, font}); }
+  void AnswerColor(TColor color) { FAnswers.push_back({true, {}, TMsgResult::Ok, {}, color}); }
 
   const std::vector<TPromptCall>& Calls() const { return FCalls; }
   // The addresses handed to the desktop, in order (local files as file: URLs).
@@ -58,6 +60,7 @@ class TScriptedPrompts : public IUserPrompts {
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
+  bool ChooseColor(TColor& Color) override;
   bool OpenExternal(const QUrl& Url) override;
   // Answered by AnswerMessage (accepts, the printer as it is) or AnswerCancel;
   // OnPrinter, when set, stands for what the user chooses in the dialog.
@@ -72,6 +75,7 @@ class TScriptedPrompts : public IUserPrompts {
     QString text;
     TMsgResult result;
     TFontChoice font = {};
+    TColor color = clBlack;
   };
   bool Next(Answer& a);
   bool File(TPromptKind kind, const QString& Caption, const QString& Filter, QString& FileName,

@@ -83,6 +83,29 @@ TEST(RtfRead, TextTable) {
   for (const Row& row : rows) EXPECT_EQ(Read(row.Rtf), row.Text) << row.Name;
 }
 
+// Paragraphs as rich-edit controls write them: numbering in {\pn} beside a
+// {\pntext} marker, kept until \pard, and a last paragraph without \par.
+TEST(RtfRead, ParagraphPropertiesLastUntilPard) {
+  QTextDocument doc;
+  ASSERT_TRUE(ReadRtf("{\\rtf1\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-720\\li720 one\\par "
+                      "{\\pntext\\f1\\'b7\\tab}two\\par\\pard{\\pntext 4.\\tab}{\\*\\pn\\pnlvlbody\\pnstart4\\pnucltr}\\qr three\\par "
+                      "\\pard\\qc four}",
+                      doc));
+  ASSERT_EQ(doc.blockCount(), 4);
+  const QTextBlock one = doc.begin(), two = one.next(), three = two.next(), four = three.next();
+  EXPECT_EQ(one.text(), "one") << "the marker is the list's, not the text's";
+  ASSERT_NE(one.textList(), nullptr);
+  EXPECT_EQ(one.textList(), two.textList());
+  EXPECT_EQ(one.textList()->format().style(), QTextListFormat::ListDisc);
+  ASSERT_NE(three.textList(), nullptr);
+  EXPECT_NE(three.textList(), one.textList());
+  EXPECT_EQ(three.textList()->format().style(), QTextListFormat::ListUpperAlpha);
+  EXPECT_EQ(three.textList()->format().intProperty(kRtfListStartProperty), 4);
+  EXPECT_EQ(three.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(four.textList(), nullptr);
+  EXPECT_EQ(four.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
 TEST(RtfRead, PicturesAndObjectsAreLeftOutAndReported) {
   TRtfReadInfo info;
   EXPECT_EQ(Read("{\\rtf1 a{\\pict\\wmetafile8 0102ff}b}", &info), "ab");
