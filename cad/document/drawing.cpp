@@ -1,6 +1,7 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/document/input_routing.h"
+#include "cad/document/rich_edit_form.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,8 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   AttachView(View);
   FModified = false;
 }
+
+bool TDLDrawing::EditRichText(std::string& Rtf) { return RunRichTextEditor(View(), Prompts(), Rtf); }
 
 TDLDrawing::~TDLDrawing() {
   FDestroying = true;

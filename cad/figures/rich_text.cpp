@@ -58,10 +58,6 @@ void TRichText::SetRtf(std::string Bytes) {
 
 bool TRichText::EditFigure() {
   if (!FDrawing) return false;
-  if (FInfo.HoldsUnkeptContent() &&
-      FDrawing->Prompts().Message(QStringLiteral("Confirm"), QString::fromLatin1(kRichTextUnkeptQuestion),
-                                  TMsgButtons::YesNo, TMsgIcon::Question) != TMsgResult::Yes)
-    return false;
   std::string Edited = FRtf;
   if (!FDrawing->EditRichText(Edited) || Edited == FRtf) return false;
   // An editor closed without a change to the text keeps the stored bytes.

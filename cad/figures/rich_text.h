@@ -18,9 +18,6 @@
 
 namespace orv {
 
-inline constexpr const char* kRichTextUnkeptQuestion =
-    "This text holds pictures or objects that the editor cannot keep. Edit it anyway?";
-
 class TRichText : public TRectangle {
  public:
   ORV_FIGURE_CLASS(TRichText, TRectangle)
@@ -42,9 +39,8 @@ class TRichText : public TRectangle {
 
   std::string GetTypeName() const override { return "RichText"; }
   void InitDefaults() override;
-  // Opens the drawing's rich-text editor; true when the text changed. A text
-  // holding pictures or objects, which the editor cannot keep, is edited
-  // only after the user agrees.
+  // Opens the drawing's rich-text editor (which asks first when the text
+  // holds pictures or objects it cannot keep); true when the text changed.
   bool EditFigure() override;
   bool HitTest(double X, double Y) override;
   std::unique_ptr<TFigure> CloneFigure() override;

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "cad/figures/layer.h"
-#include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/view_drawing.h"
@@ -26,7 +25,6 @@ const test::TInstalledFigures<TRectangle, TRichText> kInstalled;
 const std::string kForeignRtf =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
     "\\viewkind4\\uc1\\pard\\lang1033\\f0\\fs48 WW\\b WW\\b0\\par\r\n}\r\n";
-const std::string kPictureRtf = "{\\rtf1\\ansi Before{\\pict\\wmetafile8 0102}After\\par}";
 
 std::unique_ptr<TRichText> Box(IDrawingServices& D, TLayer* Layer, const std::string& Rtf = kForeignRtf) {
   auto F = TRichText::CreateBox(1, 10, 90, 90, 10, 0, clBlack, 1, clWhite, Layer, 1, &D);
@@ -145,25 +143,14 @@ TEST(RichText, MirroredBoxShowsItsTextMirrored) {
 TEST(RichText, EditingThroughTheDrawingsEditor) {
   struct Case {
     const char* Name;
-    std::string Stored;
-    bool Agree;          // the answer to the question about pictures, when asked
-    int EditorAnswer;    // 0 cancel, 1 a changed text, 2 the same text written anew
-    bool Asked, Opened, Changed;
+    int EditorAnswer;  // 0 cancel, 1 a changed text, 2 the same text written anew
+    bool Changed;
   };
-  const Case Cases[] = {
-      {"changed", kForeignRtf, true, 1, false, true, true},
-      {"cancelled", kForeignRtf, true, 0, false, true, false},
-      {"same text rewritten", kForeignRtf, true, 2, false, true, false},
-      {"pictures, user agrees", kPictureRtf, true, 1, true, true, true},
-      {"pictures, user declines", kPictureRtf, false, 1, true, false, false},
-  };
+  const Case Cases[] = {{"changed", 1, true}, {"cancelled", 0, false}, {"same text rewritten", 2, false}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TScriptedPrompts Prompts;
-    TScopedUserPrompts Scope(Prompts);
     test::TFakeDrawing D;
-    auto F = Box(D, D.LayerAt(0), C.Stored);
-    if (C.Asked) Prompts.AnswerMessage(C.Agree ? TMsgResult::Yes : TMsgResult::No);
+    auto F = Box(D, D.LayerAt(0));
     D.OnEditRichText = [&](std::string& Rtf) {
       if (C.EditorAnswer == 0) return false;
       QTextDocument Doc;
@@ -179,19 +166,16 @@ TEST(RichText, EditingThroughTheDrawingsEditor) {
       return true;
     };
     EXPECT_EQ(F->EditFigure(), C.Changed);
-    EXPECT_EQ(Prompts.Calls().size(), C.Asked ? 1u : 0u);
-    if (C.Asked) {
-      EXPECT_EQ(Prompts.Calls()[0].Text, kRichTextUnkeptQuestion);
-    }
-    EXPECT_EQ(D.RichTextEdits.size(), C.Opened ? 1u : 0u);
-    if (C.Opened) {
-      EXPECT_EQ(D.RichTextEdits[0], C.Stored);
-    }
+    ASSERT_EQ(D.RichTextEdits.size(), 1u);
+    EXPECT_EQ(D.RichTextEdits[0], kForeignRtf);  // the editor sees the stored bytes
     if (C.Changed) {
-      EXPECT_NE(F->Rtf(), C.Stored);
-      EXPECT_TRUE(F->Document().toPlainText().endsWith(" typed"));
+      EXPECT_NE(F->Rtf(), kForeignRtf);
+      EXPECT_EQ(F->Document().toPlainText(), "WWWW typed");
+      // The new text is what the record stores and shows.
+      auto R = ReadFigureRecord(ByteSpan(F->RecordBytes()), D.LayerAt(0), 1, &D);
+      EXPECT_EQ(dynamic_cast<TRichText*>(R.get())->Rtf(), F->Rtf());
     } else {
-      EXPECT_EQ(F->Rtf(), C.Stored);
+      EXPECT_EQ(F->Rtf(), kForeignRtf);
     }
   }
 }
