@@ -37,6 +37,9 @@ const std::vector<TDrawingTools::TTool>& TDrawingTools::Tools() {
       {"user_surface", kKeep, &L::FLayerControlPoints, kNoCode, "TSpecificSurface"},
       {"draw_nails", kKeep, &L::FLayerWater, kNoCode, "TSoilNail"},
       {"Action1", kKeep, &L::FLayerTmpNodes, kNoCode, "TAxis1", B::OneAxes},
+      // Tool bar only: the boxes go with the texts.
+      {"rich_text", kKeep, &L::FLayerTmpNodes, kNoCode, "TRichText"},
+      {"math_graph", kKeep, &L::FLayerTmpNodes, kNoCode, "TMathGraph"},
   };
   return tools;
 }

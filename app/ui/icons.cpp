@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <cmath>
 
 
 namespace orv {
@@ -254,6 +255,35 @@ void Paint(QPainter& p, TIconId Id) {
       p.setPen(Pen(kPaper, 1.8));
       p.drawLine(QPointF(18, 16), QPointF(18, 20));
       p.drawPoint(QPointF(18, 14));
+      break;
+    }
+    case TIconId::RichText: {
+      Page(p, QRectF(3, 2, 18, 20));
+      QFont f(QStringLiteral("Times New Roman"));
+      f.setPixelSize(12);
+      f.setBold(true);
+      f.setItalic(true);
+      p.setFont(f);
+      p.setPen(QColor(200, 30, 30));
+      p.drawText(QRectF(4, 3, 10, 11), Qt::AlignCenter, QStringLiteral("A"));
+      p.setPen(Pen(kInk, 1.0));
+      p.drawLine(QPointF(14, 8), QPointF(18, 8));
+      for (double y : {14.0, 17.0}) p.drawLine(QPointF(6, y), QPointF(18, y));
+      break;
+    }
+    case TIconId::MathGraph: {
+      p.setPen(Pen(kInk, 1.0));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(2, 3, 20, 18));
+      p.drawLine(QPointF(2, 12), QPointF(22, 12));
+      p.drawLine(QPointF(12, 3), QPointF(12, 21));
+      QPolygonF wave;
+      for (int i = 0; i <= 40; ++i) {
+        const double x = 2 + i * 0.5;
+        wave << QPointF(x, 12 - 6 * std::sin((x - 12) / 3.2));
+      }
+      p.setPen(Pen(QColor(200, 30, 30), 1.5));
+      p.drawPolyline(wave);
       break;
     }
     case TIconId::HorizontalDimension: Dimension(p, false); break;

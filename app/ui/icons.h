@@ -37,6 +37,9 @@ enum class TIconId {
   HorizontalDimension,
   VerticalDimension,
   SelectPointer,
+  // The embedded-object tools.
+  RichText,
+  MathGraph,
 };
 
 QIcon ProgramIcon(TIconId Id);

@@ -97,6 +97,8 @@ const TActionRow kActions[] = {
     {"zoom_out", "zoom_out", TIconId::ZoomOut, "Zoom out"},
     {"ToolButton3", "Select working layer", TIconId::Utilities},
     {"ToolButton25", "Slice information", TIconId::SliceInfo},
+    {"rich_text", "Rich text", TIconId::RichText, "Draw a rich text box"},
+    {"math_graph", "Math graph", TIconId::MathGraph, "Draw a function graph"},
     // Working-layer menu
     {"Soilsurfacelayer1", "Soil surface layer", TIconId::Surface},
     {"Soillayer2", "Soil Profile layer", TIconId::SoilProfile},
@@ -166,7 +168,8 @@ const TButtonRow kToolBar[] = {
     {"ToolButton3", "ToolButton3"},    {kSeparator, nullptr},             {"soil_surface1", "ToolButton9"},
     {"soillayer", "ToolButton4"},      {"line_loads", "ToolButton16"},    {"water", "ToolButton1"},
     {"Action4", "ToolButton7"},        {"Action5", "ToolButton8"},        {"tangent_line", "ToolButton12"},
-    {kSeparator, nullptr},             {"ToolButton25", "ToolButton25"},
+    {kSeparator, nullptr},             {"ToolButton25", "ToolButton25"},  {kSeparator, nullptr},
+    {"rich_text", "ToolButton33"},     {"math_graph", "ToolButton34"},
 };
 
 const char* const kWorkingLayerItems[] = {"Soilsurfacelayer1", "Soillayer2",  "Loadlayer1",     "Waterlevel2",

@@ -1,6 +1,7 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/document/input_routing.h"
+#include "cad/document/rich_edit_form.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,11 @@
 #include "cad/figures/freehand.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
+#include "cad/figures/math_graph.h"
+#include "cad/figures/ole_object.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/rich_text.h"
 #include "cad/figures/text.h"
 #include "cad/figures/tool_figures.h"
 #include "cad/figures/user_figures.h"
@@ -49,6 +53,9 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TCircleVertex::Install();
   TText::Install();
   TBMPObject::Install();
+  TRichText::Install();
+  TOLEObject::Install();
+  TMathGraph::Install();
   TFigureGrp::Install();
   TBlock::Install();
   RegisterFigureClass(TRotate::Class());
@@ -82,6 +89,8 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   AttachView(View);
   FModified = false;
 }
+
+bool TDLDrawing::EditRichText(std::string& Rtf) { return RunRichTextEditor(View(), Prompts(), Rtf); }
 
 TDLDrawing::~TDLDrawing() {
   FDestroying = true;

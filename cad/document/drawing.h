@@ -405,6 +405,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // (not owned); none: the installed prompts.
   IUserPrompts& Prompts() override { return FPrompts ? *FPrompts : UserPrompts(); }
   void SetPrompts(IUserPrompts* Value) { FPrompts = Value; }
+  // The rich-text editor dialog, modal over the view; its questions go through Prompts().
+  bool EditRichText(std::string& Rtf) override;
   std::string ToolUserKey() const override { return FEditorLink ? FEditorLink->ToolUserKey() : std::string(); }
   TShiftState LastMouseShift() const override { return FEditorLink ? FEditorLink->MouseFlags() : 0; }
   bool EditorMouseDown(TDoublePoint& P) const override;

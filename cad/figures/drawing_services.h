@@ -169,6 +169,13 @@ class IDrawingServices {
   // The host's object for its figure classes; none unless the host set one.
   virtual THostContext* HostContext() const { return nullptr; }
 
+  // ---- Rich text ------------------------------------------------------------------------------
+  // Opens the rich-text editor on Rtf, a rich-text box's content as RTF
+  // bytes, and waits for it to close. Answers true with the edited text as
+  // RTF in Rtf when the editor kept an edit; a drawing without an editor
+  // answers false and leaves Rtf as it was.
+  virtual bool EditRichText(std::string& /*Rtf*/) { return false; }
+
   // ---- Prompts and the class registry ---------------------------------------------------------
   virtual IUserPrompts& Prompts() { return UserPrompts(); }
   // Adds the class to FigureClassList when it is not in it yet.

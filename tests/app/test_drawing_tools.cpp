@@ -65,6 +65,8 @@ TEST_F(WindowTest, EachDrawingToolSetsItsModeLayerCodeAndClass) {
       {"user_surface", kUnchanged, "controlpoints", -1, "TSpecificSurface"},
       {"draw_nails", kUnchanged, "water", -1, "TSoilNail"},
       {"Action1", kUnchanged, "tmpnodes", -1, "TAxis1"},
+      {"rich_text", kUnchanged, "tmpnodes", -1, "TRichText"},
+      {"math_graph", kUnchanged, "tmpnodes", -1, "TMathGraph"},
   };
   EXPECT_EQ(TDrawingTools::Tools().size(), std::size(rows));
   for (const auto& r : rows) {

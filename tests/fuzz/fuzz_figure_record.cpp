@@ -9,8 +9,8 @@
 // water line read also rebuilds the section's polygons and its ponded water
 // from its stored points, and a soil profile read is cut to the section's soil
 // region; loads, control points, block lines and centre grids draw
-// themselves. Nothing may crash, hang, read out of bounds or allocate by a stored
-// length.
+// themselves, and so do the rich-text, object and function-plot boxes.
+// Nothing may crash, hang, read out of bounds or allocate by a stored length.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -37,6 +37,9 @@
 #include "cad/figures/figure.h"
 #include "cad/figures/freehand.h"
 #include "cad/figures/layer.h"
+#include "cad/figures/math_graph.h"
+#include "cad/figures/ole_object.h"
+#include "cad/figures/rich_text.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
@@ -108,6 +111,13 @@ void Exercise(orv::TFigure& f) {
   if (dynamic_cast<orv::TFortio*>(&f) || dynamic_cast<orv::TCenters*>(&f) || dynamic_cast<orv::TBlockLine*>(&f) ||
       dynamic_cast<orv::TControlPoint*>(&f))
     f.DrawFigure(Picture(), 0);
+  // The embedded boxes draw what their records hold: a rich text's RTF laid
+  // out on its page, a function plot's expression at its stored scale.
+  if (dynamic_cast<orv::TRichText*>(&f) || dynamic_cast<orv::TOLEObject*>(&f) || dynamic_cast<orv::TMathGraph*>(&f)) {
+    f.DrawFigure(Picture(), 0);
+    f.DrawExtras(Picture());
+    f.HitTest(1.0, 1.0);
+  }
   if (!f.FAttached.empty()) f.DrawAttached(Picture(), 0);  // what the record carried
   f.RebuildAttached();                                      // what the figure attaches to itself
   // A text's box from whatever height and text the record holds (nothing is measured here).
@@ -166,6 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::TCDimLine::Install();
     orv::TArcDimLine::Install();
     orv::TBMPObject::Install();
+    orv::TRichText::Install();
+    orv::TOLEObject::Install();
+    orv::TMathGraph::Install();
     orv::RegisterSectionClasses(drawing);
     drawing.Context = &Section();
     return true;

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QRegion>
 
+class QTextDocument;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -210,6 +212,33 @@ class TDLDrawEngine {
   static void RotateBitmap(const QImage& Source, QImage& Target, bool Transparent, double Angle);
   // Selects Region as the canvas's clip region; nullptr removes clipping.
   void SetClipRegion(const QRegion* Region);
+
+  // ---- Embedded content (embedded_render.cpp) ---------------------------------------
+  // The rectangle (X1, Y1)-(X2, Y2) is in world units converted through the
+  // engine when Convert is set, else already in Target's pixels; it is ordered
+  // so that X1 <= X2 and Y1 <= Y2.
+  //
+  // Lays Document out at 96 dots per inch over the rectangle's width and
+  // paints it into the rectangle on Target (a recorded page, usually). The
+  // caller's document is not changed. Nothing without a document.
+  void RenderRichText(const QTextDocument* Document, TCanvas& Target, double X1, double Y1, double X2, double Y2,
+                      bool Convert);
+  // The stand-in for an embedded object of another program, which cannot be
+  // shown here: a white box with grey diagonals. Nothing without an object.
+  void RenderOleObject(bool HasObject, TCanvas& Target, double X1, double Y1, double X2, double Y2, bool Convert);
+  // Plots y = f(x) of Expression (variable x, any case) over Box, one sample
+  // per device column, with tick marks and numbers along the axes through the
+  // origin (X0, Y0); Scale is the world length of one unit of x and y.
+  // LabelStep below 1 counts as 1. A sample whose evaluation fails or is not
+  // finite keeps the previous value; the curve starts at the first column
+  // that evaluates, and an expression that does not parse draws no curve.
+  // Marks whose spacing rounds to less than a pixel are left out, and so is
+  // the curve when Scale is not a positive length on the device. Only what
+  // lies in the canvas's clip box is computed. The axes themselves are the
+  // caller's.
+  void DrawFunctionPlot(const TDoubleRect& Box, TColor CurveColor, double X0, double Y0, int PenWidth, int PenStyle,
+                        TColor AxesColor, double Scale, const std::string& Expression, bool ShowTicks,
+                        bool ShowLabels, bool Radians, double LabelStep);
 
   // ---- Text ---------------------------------------------------------------------------
   // Text is code-page bytes as the model keeps it. Heights, character widths and

@@ -34,7 +34,10 @@
 #include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
+#include "cad/figures/math_graph.h"
+#include "cad/figures/ole_object.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rich_text.h"
 #include "cad/figures/text.h"
 #include "cad/figures/user_figures.h"
 #include "cad/figures/vertex.h"
@@ -146,6 +149,29 @@ TEST(DraftelTools, CurvedFiguresFromTheirClicks) {
     EXPECT_EQ(e.cad.ToolFigure(), nullptr) << C.Name;
     e.D().Undo();
     EXPECT_EQ(e.D().FigureCount(), 0) << C.Name;
+  }
+}
+
+// The embedded boxes' commands: two clicks make the box with the drawing's
+// default pen, in one undo step (the object box too, though nothing can be
+// put in it here); a graph's origin starts in the middle.
+TEST(DraftelTools, EmbeddedBoxesFromTheirCommands) {
+  for (const auto& [Command, Class] : {std::pair{85u, "TRichText"}, {86u, "TOLEObject"}, {87u, "TMathGraph"}}) {
+    SCOPED_TRACE(Class);
+    Editor e;
+    e.D().SetDefaultPenWidth(3);
+    e.cad.DoGUICommand(Command);
+    e.Click(20, 60);
+    e.Move(40, 40, Qt::NoButton);
+    e.Click(60, 20);
+    ASSERT_EQ(e.D().FigureCount(), 1);
+    TFigure* F = e.D().FigureAt(0);
+    EXPECT_STREQ(F->ClassName(), Class);
+    EXPECT_EQ(F->FPenWidth, 3);
+    ExpectPoint(*F, 1, 20, 60);
+    ExpectPoint(*F, 3, 60, 20);
+    if (auto* G = dynamic_cast<TMathGraph*>(F)) ExpectPoint(*G, 5, 40, 40);
+    EXPECT_EQ(e.UndoSteps(), 1);
   }
 }
 
@@ -658,6 +684,25 @@ TEST(DraftelDoubleClick, EditsTheSelectedFigureUnderThePressAndIgnoresTheNextPre
   e.cad.SetMouseCommands(false);
   e.Send(QEvent::MouseButtonDblClick, 20, 10, Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(order.size(), 2u);
+}
+
+TEST(DraftelDoubleClick, ObjectBoxTellsItCannotBeOpenedAndStaysAsItWas) {
+  Editor e;
+  TScriptedPrompts prompts;
+  TScopedUserPrompts scope(prompts);
+  auto Box = TOLEObject::CreateBox(1, 10, 40, 40, 10, 0, clBlack, 1, clWhite, e.D().GetLayer(0), 1, &e.D());
+  Box->FStream = ByteBuffer(1024, 0x5A);
+  TFigure* F = e.D().AppendFigure(std::move(Box));
+  e.D().Refresh();
+  const ByteBuffer Before = F->RecordBytes();
+  e.Click(25, 25);
+  ASSERT_TRUE(F->FSelected);
+  e.Send(QEvent::MouseButtonDblClick, 25, 25, Qt::LeftButton, Qt::LeftButton);
+  e.Release(25, 25);
+  ASSERT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(prompts.Calls()[0].Text, kOleUnavailableText);
+  EXPECT_EQ(F->RecordBytes(), Before);
+  EXPECT_EQ(e.D().FigureCount(), 1);
 }
 
 TEST(DraftelDoubleClick, CircleOpensItsRadiusPrompt) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,11 @@ class TFakeDrawing : public IDrawingServices {
   TShiftState LastMouseShift() const override { return MouseShift; }
   void ClearUndo() override { ++UndoCleared; }
   THostContext* HostContext() const override { return Context; }
+  // The rich-text editor: a test scripts what the user does to the text.
+  bool EditRichText(std::string& Rtf) override {
+    RichTextEdits.push_back(Rtf);
+    return OnEditRichText ? OnEditRichText(Rtf) : false;
+  }
   void DoFigureModify(TFigure* F) override { Modified.push_back(F); }
   void DoFigureEdit(TFigure* F) override { Edited.push_back(F); }
   void DoLayerInitData(TLayer* L) override { InitData.push_back(L); }
@@ -167,6 +173,8 @@ class TFakeDrawing : public IDrawingServices {
   void Call(const std::string& Name, std::vector<double> Args) { ToolCalls.push_back({Name, std::move(Args)}); }
 
   std::vector<TToolCall> ToolCalls;
+  std::function<bool(std::string& Rtf)> OnEditRichText;
+  std::vector<std::string> RichTextEdits;  // the text the editor was opened on, each time
   std::vector<TFigure*> Ungrouped;
   TShiftState MouseShift = 0;
   int UndoCleared = 0;
