@@ -37,6 +37,9 @@ enum class TIconId {
   HorizontalDimension,
   VerticalDimension,
   SelectPointer,
+  // The picture tools.
+  Picture,
+  MagicWand,
 };
 
 QIcon ProgramIcon(TIconId Id);

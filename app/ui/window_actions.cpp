@@ -97,6 +97,8 @@ const TActionRow kActions[] = {
     {"zoom_out", "zoom_out", TIconId::ZoomOut, "Zoom out"},
     {"ToolButton3", "Select working layer", TIconId::Utilities},
     {"ToolButton25", "Slice information", TIconId::SliceInfo},
+    {"insert_picture", "Picture", TIconId::Picture, "Insert picture"},
+    {"magic_wand", "Magic wand", TIconId::MagicWand, "Outline a picture region"},
     // Working-layer menu
     {"Soilsurfacelayer1", "Soil surface layer", TIconId::Surface},
     {"Soillayer2", "Soil Profile layer", TIconId::SoilProfile},
@@ -166,7 +168,8 @@ const TButtonRow kToolBar[] = {
     {"ToolButton3", "ToolButton3"},    {kSeparator, nullptr},             {"soil_surface1", "ToolButton9"},
     {"soillayer", "ToolButton4"},      {"line_loads", "ToolButton16"},    {"water", "ToolButton1"},
     {"Action4", "ToolButton7"},        {"Action5", "ToolButton8"},        {"tangent_line", "ToolButton12"},
-    {kSeparator, nullptr},             {"ToolButton25", "ToolButton25"},
+    {kSeparator, nullptr},             {"ToolButton25", "ToolButton25"},  {kSeparator, nullptr},
+    {"insert_picture", "PictureButton"}, {"magic_wand", "MagicWandButton"},
 };
 
 const char* const kWorkingLayerItems[] = {"Soilsurfacelayer1", "Soillayer2",  "Loadlayer1",     "Waterlevel2",

@@ -1,5 +1,6 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/bmp_object.h"
+#include "cad/figures/wmf_object.h"
 #include "cad/document/input_routing.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TCircleVertex::Install();
   TText::Install();
   TBMPObject::Install();
+  TWMFObject::Install();
   TFigureGrp::Install();
   TBlock::Install();
   RegisterFigureClass(TRotate::Class());

@@ -18,6 +18,9 @@
 
 namespace orv {
 
+namespace emf {
+class TEnhMetafile;
+}
 class TDLDrawEngine;
 class TFigure;
 class TFigureClass;
@@ -113,6 +116,13 @@ class IDrawingServices {
   // (one undo step). The group is kept alive until the calling operation has
   // returned, so a group may ask for its own ungrouping.
   virtual void UngroupFigure(TFigure* /*Group*/) {}
+  // Turns the metafile into ordinary figures on the layer, grouped; (-1, -1)
+  // centres the group on the page. Answers the group, which the drawing
+  // holds; none when nothing was made or the drawing has no import.
+  virtual TFigure* ImportMetafile(std::int32_t /*LayerIndex*/, const emf::TEnhMetafile& /*Metafile*/,
+                                  std::int32_t /*Flag*/, double /*X*/, double /*Y*/) {
+    return nullptr;
+  }
 
   // ---- Grips and joins --------------------------------------------------------------
   // Creates a grip, appends it to the drawing's grip list and answers it; the

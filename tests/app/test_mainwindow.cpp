@@ -154,6 +154,7 @@ TEST_F(WindowTest, ToolBarButtonsInOrderWithTheirHints) {
       {"ToolButton9", "Draw soil surface"}, {"ToolButton4", "Draw soil profile"}, {"ToolButton16", "Line loads"},
       {"ToolButton1", "Phreatic layer"}, {"ToolButton7", "Draw centers grid"}, {"ToolButton8", "Add control points"},
       {"ToolButton12", "Add tangent line"}, {"ToolButton25", "Slice information"},
+      {"PictureButton", "Insert picture"}, {"MagicWandButton", "Outline a picture region"},
   };
   const QToolBar* bar = W().Actions().ToolBar();
   std::vector<std::pair<std::string, std::string>> buttons;
