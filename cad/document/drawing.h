@@ -422,6 +422,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void ArrayRectSelection(std::int32_t Columns, std::int32_t Rows, double DX, double DY) override;
   void ArrayPolarSelection(const TDoublePoint& Centre, double Step) override;
   void KnifeCutSelection(const TDoublePoint& A, const TDoublePoint& B) override;
+  // The metafile import (metafile_import.cpp), with a progress dialog over
+  // the view when there is one.
+  TFigure* ImportMetafile(std::int32_t LayerIndex, const emf::TEnhMetafile& Metafile, double X, double Y) override;
   // Keeps a figure that left the drawing inside its own operation alive until
   // the next Refresh, Undo or Redo.
   void RetireFigure(std::unique_ptr<TFigure> Figure) {

@@ -21,6 +21,7 @@ namespace orv {
 namespace emf {
 class TEnhMetafile;
 }
+
 class TDLDrawEngine;
 class TFigure;
 class TFigureClass;
@@ -116,11 +117,15 @@ class IDrawingServices {
   // (one undo step). The group is kept alive until the calling operation has
   // returned, so a group may ask for its own ungrouping.
   virtual void UngroupFigure(TFigure* /*Group*/) {}
-  // Turns the metafile into ordinary figures on the layer, grouped; (-1, -1)
-  // centres the group on the page. Answers the group, which the drawing
-  // holds; none when nothing was made or the drawing has no import.
-  virtual TFigure* ImportMetafile(std::int32_t /*LayerIndex*/, const emf::TEnhMetafile& /*Metafile*/,
-                                  std::int32_t /*Flag*/, double /*X*/, double /*Y*/) {
+
+  // ---- Metafile import ------------------------------------------------------------------
+  // Turns the metafile into editable figures on the layer, gathered into one
+  // group placed with the lower-left corner of its bounds at (X, Y), centred
+  // on the page for (-1, -1). Answers the group, already in the drawing and
+  // selected; none when the metafile draws nothing or the drawing has no
+  // import.
+  virtual TFigure* ImportMetafile(std::int32_t /*LayerIndex*/, const emf::TEnhMetafile& /*Metafile*/, double /*X*/,
+                                  double /*Y*/) {
     return nullptr;
   }
 

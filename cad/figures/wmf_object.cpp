@@ -211,7 +211,7 @@ void TWMFObject::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
 
 TFigure* TWMFObject::ImportIntoDrawing() {
   if (!FDrawing || !FMetafile) return nullptr;
-  return FDrawing->ImportMetafile(FDrawing->ActiveLayerIndex(), FMetafile->Metafile(), 1, -1.0, -1.0);
+  return FDrawing->ImportMetafile(FDrawing->ActiveLayerIndex(), FMetafile->Metafile(), -1.0, -1.0);
 }
 
 void TWMFObject::MenuCommand(std::int32_t Tag) {

@@ -246,3 +246,21 @@ TEST(Insertion, AMetafileObjectHoldsItsOwnCopyAndCopiesInAnEmptyFolder) {
   EXPECT_FALSE(Error.empty());
   EXPECT_EQ(Doc.FigureCount(), 1);
 }
+
+TEST(Insertion, CloneAsEditObjectsAddsOneGroupAndKeepsTheMetafile) {
+  TDLDrawing Doc;
+  const std::vector<std::uint8_t> Bytes =
+      test::TEmfBuilder({0, 0, 188, 94}, {0, 0, 5000, 2500}).Rectangle({0, 0, 50, 50}).Ellipse({60, 0, 90, 30}).Eof().Bytes();
+  TWMFObject* M = AddMetafileObject(Doc, 0, ByteSpan(Bytes.data(), Bytes.size()), 10, 20, false);
+  ASSERT_TRUE(M);
+  std::int32_t Tag = 100;
+  M->AddMenuItems(nullptr, Tag);
+  M->MenuCommand(100);
+  ASSERT_EQ(Doc.FigureCount(), 2);
+  EXPECT_EQ(Doc.FigureAt(0), M);
+  auto* G = dynamic_cast<TFigureGrp*>(Doc.FigureAt(1));
+  ASSERT_TRUE(G);
+  EXPECT_EQ(G->FMembers.size(), 2u);
+  Doc.Undo();
+  EXPECT_EQ(Doc.FigureCount(), 1);
+}

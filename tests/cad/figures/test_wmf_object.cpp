@@ -50,11 +50,9 @@ class TImportingDrawing : public test::TFakeDrawing {
   std::int32_t ImportLayer = -1;
   IUserPrompts& Prompts() override { return Script; }
   std::int32_t ActiveLayerIndex() const override { return 1; }
-  TFigure* ImportMetafile(std::int32_t LayerIndex, const emf::TEnhMetafile&, std::int32_t Flag, double X,
-                          double Y) override {
+  TFigure* ImportMetafile(std::int32_t LayerIndex, const emf::TEnhMetafile&, double X, double Y) override {
     ++Imports;
     ImportLayer = LayerIndex;
-    EXPECT_EQ(Flag, 1);
     EXPECT_EQ(X, -1.0);
     EXPECT_EQ(Y, -1.0);
     auto G = NewFigure<TFigureGrp>(LayerAt(LayerIndex), 1, this);
