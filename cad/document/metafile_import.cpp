@@ -14,7 +14,13 @@
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
 #include "cad/document/selection.h"
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
+#include "cad/figures/group.h"
+#include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
+#include "cad/figures/text.h"
 #include "platform/system/codepage.h"
 
 namespace orv {
@@ -69,7 +75,7 @@ class TRepaintOff {
 
 TMetafileImport::TMetafileImport(TDLDrawing& Drawing, std::int32_t LayerIndex, const THeader& Header)
     : FDrawing(Drawing),
-      FLayer(LayerIndex),
+      FLayerObj(Drawing.GetLayer(LayerIndex >= 0 && LayerIndex < Drawing.LayerCount() ? LayerIndex : 0)),
       FP(PixelsPerMm(Header)),
       FWorkWidth(Drawing.WorkWidth()),
       FWorkHeight(Drawing.WorkHeight()),
@@ -131,6 +137,13 @@ double TMetafileImport::MetafileToWorldY(double V) const {
   return reversed != FVerticalTop ? FWorkHeight - V : V;
 }
 
+template <class F>
+F* TMetafileImport::Keep(std::unique_ptr<F> Figure) {
+  F* f = Figure.get();
+  FMade.push_back(std::move(Figure));
+  return f;
+}
+
 TDoublePoint TMetafileImport::Convert(const emf::TPoint& P) const {
   return DoublePoint(MetafileToWorldX(P.X), MetafileToWorldY(P.Y));
 }
@@ -146,7 +159,9 @@ void TMetafileImport::InsertPolyline(const TDoublePointArr& Points, bool Closed,
   // and the poly-polygons take the metafile's brush.
   const std::int32_t brushStyle = CurrentBrush ? FBrush.Style : 0;
   const TColor brushColour = CurrentBrush ? FBrush.Colour : 0;
-  AddPolyline(FDrawing, FLayer, Points, FPen.Width, FPen.Style, FPen.Colour, 0, brushStyle, brushColour, Closed, true);
+  if (Points.size() < 2) return;
+  Keep(TPolyline::Create(Points, FPen.Width, FPen.Style, FPen.Colour, brushStyle, brushColour, 0, Closed, FLayerObj, 1,
+                         &FDrawing));
 }
 
 void TMetafileImport::FlushPath() {
@@ -164,9 +179,9 @@ void TMetafileImport::InsertBezier(const TDoublePointArr& Points, bool CloseWhen
     knots.pop_back();
     closed = true;
   }
-  TPolyline* curve = AddPolyline(FDrawing, FLayer, knots, FPen.Width, FPen.Style, FPen.Colour, 0, FBrush.Style,
-                                 FBrush.Colour, closed, true);
-  if (!curve) return;
+  if (knots.size() < 2) return;
+  TPolyline* curve = Keep(TPolyline::Create(knots, FPen.Width, FPen.Style, FPen.Colour, FBrush.Style, FBrush.Colour, 0,
+                                            closed, FLayerObj, 1, &FDrawing));
   for (std::size_t k = 0; k < segments; ++k) {
     const TDoublePoint& start = Points[3 * k];
     const TDoublePoint& c1 = Points[3 * k + 1];
@@ -192,8 +207,8 @@ void TMetafileImport::Text(const emf::TText& T) {
   // becomes "?" either way.
   const bool western = MissingFromCodePage(text, kCodePageWestern).isEmpty();
   const int codePage = western ? kCodePageWestern : kCodePageGreek;
-  AddText(FDrawing, FLayer, EncodeCodePage(text, codePage), at.x, at.y, 0.0, height, 1.0, FFontFace,
-          western ? kAnsiCharset : kGreekCharset, 0, true);
+  Keep(orv::TText::Create(EncodeCodePage(text, codePage), at.x, at.y, height, 1.0, FFontFace,
+                          western ? kAnsiCharset : kGreekCharset, 0, FLayerObj, 1, &FDrawing));
 }
 
 void TMetafileImport::SetTransform(const TXform& X) {
@@ -324,14 +339,13 @@ bool TMetafileImport::MetafileRecordHandler(const TRecord& R) {
     case EMR_SELECTOBJECT: {
       auto v = DecodeValue(R);
       if (!v) return false;
-      // The newest entry of that index; stock objects are not in the table.
-      for (auto it = FObjects.rbegin(); it != FObjects.rend(); ++it) {
-        if (it->Index != *v) continue;
-        if (it->IsPen)
-          FPen = it->Pen;
+      // Stock objects are not in the table: they change nothing.
+      const auto it = FObjects.find(*v);
+      if (it != FObjects.end()) {
+        if (it->second.IsPen)
+          FPen = it->second.Pen;
         else
-          FBrush = it->Brush;
-        break;
+          FBrush = it->second.Brush;
       }
       return true;
     }
@@ -341,7 +355,6 @@ bool TMetafileImport::MetafileRecordHandler(const TRecord& R) {
       if (!pen) return false;
       TObjectEntry e;
       e.IsPen = true;
-      e.Index = pen->Index;
       e.Pen.Colour = Colour(pen->Colour);
       if (type == EMR_CREATEPEN) {
         e.Pen.Style = static_cast<std::int32_t>(pen->Style & 0x0F);  // the line style part of the style
@@ -353,18 +366,17 @@ bool TMetafileImport::MetafileRecordHandler(const TRecord& R) {
         e.Pen.Style = 0;
         e.Pen.Width = std::max(1, ToInt(pen->Width));
       }
-      FObjects.push_back(e);
+      FObjects[pen->Index] = e;
       return true;
     }
     case EMR_CREATEBRUSHINDIRECT: {
       auto brush = DecodeBrush(R);
       if (!brush) return false;
       TObjectEntry e;
-      e.Index = brush->Index;
       e.Brush.Style = ToInt(brush->Style);
       e.Brush.Colour = Colour(brush->Colour);
       e.Brush.Hatch = brush->Hatch;
-      FObjects.push_back(e);
+      FObjects[brush->Index] = e;
       return true;
     }
     case EMR_ELLIPSE: {
@@ -375,8 +387,8 @@ bool TMetafileImport::MetafileRecordHandler(const TRecord& R) {
       const double rx = std::abs(MetafileToWorldX(box->Right) - MetafileToWorldX(box->Left)) / 2;
       const double ry = std::abs(MetafileToWorldY(box->Bottom) - MetafileToWorldY(box->Top)) / 2;
       if (!Finite({DoublePoint(cx, cy), DoublePoint(rx, ry)})) return true;
-      AddEllipse(FDrawing, FLayer, FPen.Width, cx, cy, rx, ry, 0.0, FPen.Style, FPen.Colour, FBrush.Style,
-                 FBrush.Colour, true);
+      Keep(TEllipse::Create(FPen.Width, cx, cy, rx, ry, 0.0, FPen.Style, FPen.Colour, FBrush.Style, FBrush.Colour,
+                            FLayerObj, 1, &FDrawing));
       return true;
     }
     case EMR_RECTANGLE: {
@@ -385,8 +397,8 @@ bool TMetafileImport::MetafileRecordHandler(const TRecord& R) {
       const TDoublePoint a = Convert({box->Right, box->Top});
       const TDoublePoint b = Convert({box->Left, box->Bottom});
       if (!Finite({a, b})) return true;
-      AddRectangle(FDrawing, FLayer, FPen.Width, a.x, a.y, b.x, b.y, FPen.Style, FPen.Colour, FBrush.Style,
-                   FBrush.Colour, true);
+      Keep(TRectangle::Create(FPen.Width, a.x, a.y, b.x, b.y, FPen.Style, FPen.Colour, FBrush.Style, FBrush.Colour,
+                              FLayerObj, 1, &FDrawing));
       return true;
     }
     case EMR_ARC:
@@ -404,8 +416,8 @@ bool TMetafileImport::MetafileRecordHandler(const TRecord& R) {
       const TArcStyle style = type == EMR_ARC ? TArcStyle::asOpen
                               : type == EMR_CHORD ? TArcStyle::asChord
                                                   : TArcStyle::asPie;
-      AddArc(FDrawing, FLayer, FPen.Width, c.x, c.y, radius, PointAngle(c, s), PointAngle(c, e), FPen.Style,
-             FPen.Colour, FBrush.Style, FBrush.Colour, style, true);
+      Keep(orv::TArc::Create(FPen.Width, c.x, c.y, radius, PointAngle(c, s), PointAngle(c, e), FPen.Style, FPen.Colour,
+                        FBrush.Style, FBrush.Colour, style, FLayerObj, 1, &FDrawing));
       return true;
     }
     case EMR_CLOSEFIGURE:
@@ -438,10 +450,9 @@ TFigure* ImportMetafile(TDLDrawing& Drawing, std::int32_t LayerIndex, const TEnh
   if (Metafile.IsEmpty()) return nullptr;
   TFigure* group = nullptr;
   {
-    // The figures, the group and its move are one insertion for undo.
+    // The group and its move are one insertion for undo.
     TUndoRecordingOff noUndo(Drawing);
     TRepaintOff off(Drawing);
-    DeselectAll(Drawing, 0);
     TMetafileImport import(Drawing, LayerIndex, Metafile.Header());
     const std::size_t count = Metafile.Records().size();
     bool sawEof = false;
@@ -459,10 +470,20 @@ TFigure* ImportMetafile(TDLDrawing& Drawing, std::int32_t LayerIndex, const TEnh
     if (!sawEof) import.FlushPath();
     if (Progress) Progress(static_cast<std::int64_t>(count), static_cast<std::int64_t>(count));
 
-    group = GroupSelection(Drawing);
+    // The figures go into their group before the group goes into the
+    // drawing: one insertion instead of taking every figure out of the
+    // drawing's list again, which grows with the square of their number.
+    TFigureList made = import.TakeFigures();
+    if (made.empty()) return nullptr;
+    DeselectAll(Drawing, 0);
+    Drawing.RegisterFigureClass(TFigureGrp::Class());
+    std::unique_ptr<TFigureGrp> g = TFigureGrp::Create(made.front()->FLayer, &Drawing);
+    for (auto& f : made) g->AddMember(std::move(f));
+    g->UpdateCorners();
+    g->FKeepRatio = 1;
+    group = AddFigure(Drawing, LayerIndex, std::move(g), true);
     if (!group) return nullptr;
-    group->FKeepRatio = 1;
-    const TDoubleRect b = Drawing.GetSelectionBounds();
+    const TDoubleRect b = group->GetBoundsRect();
     const double x1 = std::min(b.x1, b.x2), x2 = std::max(b.x1, b.x2);
     const double y1 = std::min(b.y1, b.y2), y2 = std::max(b.y1, b.y2);
     double dx, dy;
@@ -478,7 +499,6 @@ TFigure* ImportMetafile(TDLDrawing& Drawing, std::int32_t LayerIndex, const TEnh
   Drawing.SetHasSelection();
   Drawing.RecordInsertUndo(group, 0);
   Drawing.SetModified(true);
-  if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
   Drawing.Refresh();
   return group;
 }

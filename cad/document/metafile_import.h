@@ -5,8 +5,9 @@
 // The records are walked one by one without a device. The import keeps its
 // own small model of the device context (pen, brush, object table, saved
 // states, map mode, extents, world transform, pending path) and makes each
-// figure through the insertion interface. Only the diagonal and the
-// translation of the world transform are applied.
+// figure as the insertion interface would (permanent, on the layer), but
+// straight into the group, which then enters the drawing as one figure.
+// Only the diagonal and the translation of the world transform are applied.
 //
 // Outside input is not trusted: every record was size-checked by the reader
 // and is decoded by its bounds-checked decoders; a record that does not fit
@@ -18,10 +19,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/base/geom/types.h"
 #include "cad/base/render/color.h"
+#include "cad/figures/figure.h"
 #include "cad/metafile/metafile.h"
 
 class QWidget;
@@ -30,6 +33,7 @@ namespace orv {
 
 class TDLDrawing;
 class TFigure;
+class TLayer;
 class TPolyline;
 
 // Progress of an import: records walked of their number. False stops it;
@@ -40,8 +44,9 @@ using TMetafileProgress = std::function<bool(std::int64_t Done, std::int64_t Tot
 // over the drawing's view): figures on the layer LayerIndex, grouped (the
 // group keeps its ratio), placed with the lower-left corner of their bounds
 // at (X, Y), or centred on the page for (-1, -1). The group ends up
-// selected; answers it, none when the metafile draws nothing (then nothing
-// else happens). One undo step: undoing it removes the group.
+// selected alone and OnObjectInserted is raised once; answers the group,
+// none when the metafile draws nothing (then nothing else happens). One
+// undo step: undoing it removes the group.
 TFigure* ImportMetafile(TDLDrawing& Drawing, std::int32_t LayerIndex, const emf::TEnhMetafile& Metafile, double X,
                         double Y, const TMetafileProgress& Progress = {});
 
@@ -71,6 +76,9 @@ class TMetafileImport {
   static double PixelsPerMm(const emf::THeader& Header);
   double P() const { return FP; }
 
+  // The figures made so far, in the metafile's order (the walk's results).
+  TFigureList TakeFigures() { return std::move(FMade); }
+
  private:
   struct TPenValues {
     std::int32_t Width = 1;
@@ -84,7 +92,6 @@ class TMetafileImport {
   };
   struct TObjectEntry {
     bool IsPen = false;
-    std::uint32_t Index = 0;  // the metafile's object index
     TPenValues Pen;
     TBrushValues Brush;
   };
@@ -93,6 +100,8 @@ class TMetafileImport {
     TBrushValues Brush;
   };
 
+  template <class F>
+  F* Keep(std::unique_ptr<F> Figure);
   TDoublePoint Convert(const emf::TPoint& P) const;
   static bool Finite(const TDoublePointArr& Points);
   void InsertPolyline(const TDoublePointArr& Points, bool Closed, bool CurrentBrush);
@@ -103,7 +112,7 @@ class TMetafileImport {
   void ModifyTransform(const emf::TModifyTransform& M);
 
   TDLDrawing& FDrawing;
-  std::int32_t FLayer;
+  TLayer* FLayerObj;
   double FP;
   double FWorkWidth, FWorkHeight;
   bool FVerticalTop, FHorizontalRight;
@@ -113,13 +122,16 @@ class TMetafileImport {
   std::uint32_t FMapMode = emf::MM_TEXT;
   double FVx = 1, FVy = 1, FWx = 1, FWy = 1;
   double FM11 = 1, FM12 = 0, FM21 = 0, FM22 = 1, FDx = 0, FDy = 0;
-  std::vector<TObjectEntry> FObjects;
+  // The newest pen or brush created under each of the metafile's object
+  // indices (what a search of all entries from the newest down finds).
+  std::unordered_map<std::uint32_t, TObjectEntry> FObjects;
   std::vector<TSavedState> FSaved;
   TDoublePointArr FPath;
   TDoublePoint FCurrent = DoublePoint(0.0, 0.0);
   TPolyline* FLastCurve = nullptr;
   std::string FFontFace;
   std::int32_t FFontHeight = 0;
+  TFigureList FMade;
 };
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include "cad/metafile/metafile.h"
 
@@ -135,26 +136,33 @@ class TEmfWriter {
 
 // The WMF object table: a created object takes the lowest free slot, a
 // deleted one frees it. Slot i is EMF object index i + 1 (0 is the
-// metafile itself in EMF).
+// metafile itself in EMF). Freed slots are kept sorted, so a file of many
+// objects costs no search per object.
 class TSlots {
  public:
   std::uint32_t Take() {
-    auto it = std::find(m_used.begin(), m_used.end(), false);
-    if (it == m_used.end()) it = m_used.insert(m_used.end(), false);
-    *it = true;
-    const auto slot = static_cast<std::uint32_t>(it - m_used.begin());
-    m_max = std::max(m_max, slot + 1);
+    std::uint32_t slot;
+    if (!m_free.empty()) {
+      slot = *m_free.begin();
+      m_free.erase(m_free.begin());
+      m_used[slot] = true;
+    } else {
+      slot = static_cast<std::uint32_t>(m_used.size());
+      m_used.push_back(true);
+    }
     return slot + 1;
   }
   bool Used(std::uint16_t Slot) const { return Slot < m_used.size() && m_used[Slot]; }
   void Free(std::uint16_t Slot) {
-    if (Slot < m_used.size()) m_used[Slot] = false;
+    if (!Used(Slot)) return;
+    m_used[Slot] = false;
+    m_free.insert(Slot);
   }
-  std::uint32_t Handles() const { return m_max + 1; }
+  std::uint32_t Handles() const { return static_cast<std::uint32_t>(m_used.size()) + 1; }
 
  private:
   std::vector<bool> m_used;
-  std::uint32_t m_max = 0;
+  std::set<std::uint32_t> m_free;
 };
 
 TRect PointBounds(const std::vector<TPoint>& Points) {

@@ -88,7 +88,7 @@ TEST(MetafileImport, RectangleCentredOnThePageAsOneUndoStep) {
   EXPECT_TRUE(group->FSelected);
   EXPECT_EQ(p.Doc.Selection(), (std::vector<TFigure*>{group}));
   EXPECT_TRUE(p.Doc.Modified());
-  EXPECT_GE(p.Inserted, 1);
+  EXPECT_EQ(p.Inserted, 1);  // once, for the group
   EXPECT_EQ(p.Doc.UndoList().size(), 1u);
   p.Doc.Undo();
   EXPECT_EQ(p.Doc.FigureCount(), 0);
