@@ -294,6 +294,29 @@ void Paint(QPainter& p, TIconId Id) {
       p.drawPolygon(QPolygonF() << QPointF(6, 3) << QPointF(6, 19) << QPointF(10, 15) << QPointF(13, 21)
                                 << QPointF(15, 20) << QPointF(12, 14) << QPointF(17, 14));
       break;
+    case TIconId::Picture:
+      // A framed landscape: sky, sun and a hill.
+      p.setPen(Pen(kInk, 1.2));
+      p.setBrush(kLens);
+      p.drawRect(QRectF(2, 4, 18, 14));
+      p.setPen(Qt::NoPen);
+      p.setBrush(kEarth);
+      p.drawPolygon(QPolygonF() << QPointF(2.6, 17.4) << QPointF(9, 10) << QPointF(13, 14) << QPointF(15, 12)
+                                << QPointF(19.4, 17.4));
+      Dot(p, QPointF(15.5, 8), 1.8, QColor(250, 200, 40));
+      break;
+    case TIconId::MagicWand:
+      // A wand over a dashed outline.
+      p.setPen(QPen(kInk, 1.0, Qt::DashLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QRectF(3, 9, 12, 10));
+      p.setPen(Pen(kInk, 2.2));
+      p.drawLine(QPointF(9, 14), QPointF(18, 5));
+      p.setPen(Pen(QColor(250, 200, 40), 1.4));
+      p.drawLine(QPointF(18, 1.5), QPointF(18, 3.5));
+      p.drawLine(QPointF(20, 5), QPointF(21.5, 5));
+      p.drawLine(QPointF(15, 2.5), QPointF(16, 3.5));
+      break;
   }
 }
 

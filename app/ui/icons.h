@@ -40,6 +40,9 @@ enum class TIconId {
   // The embedded-object tools.
   RichText,
   MathGraph,
+  // The picture tools.
+  Picture,
+  MagicWand,
 };
 
 QIcon ProgramIcon(TIconId Id);

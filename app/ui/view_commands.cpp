@@ -24,6 +24,7 @@ TViewCommands::TViewCommands(TDraftel& Cad, TWindowActions& Actions, IUserPrompt
       {"zoom_area", &TViewCommands::ZoomArea},     {"zoom_in", &TViewCommands::ZoomIn},
       {"zoom_out", &TViewCommands::ZoomOut},       {"zoompage", &TViewCommands::ZoomPage},
       {"ToolButton30", &TViewCommands::Undo},      {"ToolButton32", &TViewCommands::Redo},
+      {"insert_picture", &TViewCommands::InsertPicture}, {"magic_wand", &TViewCommands::MagicWand},
   };
   for (const auto& c : commands) {
     QAction* a = FActions.Action(c.Action);
@@ -62,6 +63,18 @@ void TViewCommands::ToggleSnapToObjects() { FCad.View()->SetSnapToNearPoint(!FCa
 void TViewCommands::ZoomArea() {
   if (FSetEditMode) FSetEditMode(emZoomArea);
   FCad.SetTool(TDraftel::tkZoomArea, "");
+}
+
+// The picture tool asks for its file at the click; the wand outlines the
+// region of the picture under the click.
+void TViewCommands::InsertPicture() {
+  if (FSetEditMode) FSetEditMode(emIdle);
+  FCad.SetTool(TDraftel::tkPicture, "");
+}
+
+void TViewCommands::MagicWand() {
+  if (FSetEditMode) FSetEditMode(emIdle);
+  FCad.SetTool(TDraftel::tkMagicWand, "");
 }
 
 void TViewCommands::ZoomIn() { FCad.View()->SetZoomScale(ZoomStep(FCad.View()->ZoomScale(), 1.1)); }

@@ -33,6 +33,8 @@ class TViewCommands {
   void ToggleSnapToObjects();
   // The zoom-area tool of the editor, in the window's zoom-area mode.
   void ZoomArea();
+  void InsertPicture();
+  void MagicWand();
   // Through the view's zoom setter, which keeps the zoom within 1 to 3000 %.
   void ZoomIn();
   void ZoomOut();

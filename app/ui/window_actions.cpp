@@ -99,6 +99,8 @@ const TActionRow kActions[] = {
     {"ToolButton25", "Slice information", TIconId::SliceInfo},
     {"rich_text", "Rich text", TIconId::RichText, "Draw a rich text box"},
     {"math_graph", "Math graph", TIconId::MathGraph, "Draw a function graph"},
+    {"insert_picture", "Picture", TIconId::Picture, "Insert picture"},
+    {"magic_wand", "Magic wand", TIconId::MagicWand, "Outline a picture region"},
     // Working-layer menu
     {"Soilsurfacelayer1", "Soil surface layer", TIconId::Surface},
     {"Soillayer2", "Soil Profile layer", TIconId::SoilProfile},
@@ -170,6 +172,7 @@ const TButtonRow kToolBar[] = {
     {"Action4", "ToolButton7"},        {"Action5", "ToolButton8"},        {"tangent_line", "ToolButton12"},
     {kSeparator, nullptr},             {"ToolButton25", "ToolButton25"},  {kSeparator, nullptr},
     {"rich_text", "ToolButton33"},     {"math_graph", "ToolButton34"},
+    {"insert_picture", "PictureButton"}, {"magic_wand", "MagicWandButton"},
 };
 
 const char* const kWorkingLayerItems[] = {"Soilsurfacelayer1", "Soillayer2",  "Loadlayer1",     "Waterlevel2",

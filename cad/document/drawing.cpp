@@ -1,5 +1,6 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/bmp_object.h"
+#include "cad/figures/wmf_object.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/rich_edit_form.h"
 
@@ -56,6 +57,7 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   TRichText::Install();
   TOLEObject::Install();
   TMathGraph::Install();
+  TWMFObject::Install();
   TFigureGrp::Install();
   TBlock::Install();
   RegisterFigureClass(TRotate::Class());

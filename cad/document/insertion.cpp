@@ -11,6 +11,7 @@
 #include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
 #include "cad/figures/vertex.h"
+#include "cad/figures/wmf_object.h"
 
 namespace orv {
 
@@ -120,6 +121,15 @@ TArc* AddArc(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth
   auto f = TArc::Create(PenWidth, CX, CY, Radius, StartAngle, EndAngle, PenStyle, PenColor, BrushStyle, BrushColor,
                         ArcStyle, LayerFor(Drawing, LayerIndex), 1, &Drawing);
   return Insert(Drawing, std::move(f), Select, false);
+}
+
+TWMFObject* AddMetafileObject(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Metafile, double X, double Y,
+                              bool Select, std::string* Error) {
+  auto f = TWMFObject::CreateFromMetafile(Metafile, X, Y, LayerFor(Drawing, LayerIndex), 1, &Drawing, Error);
+  if (!f) return nullptr;
+  TWMFObject* Added = Insert(Drawing, std::move(f), Select, false);
+  Drawing.Repaint();
+  return Added;
 }
 
 }  // namespace orv

@@ -6,8 +6,7 @@
 // sets the modified flag. Only AddLine records an undo step. Repainting is
 // left to the caller.
 //
-// Further figure classes (pictures, metafiles) get their calls here as they
-// are added to the figure library.
+// Pictures from files and images have their calls in picture_insert.h.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/records/stream.h"
 #include "cad/base/render/color.h"
 
 namespace orv {
@@ -29,6 +29,7 @@ class TPolyline;
 class TRectangle;
 class TText;
 class TVertex;
+class TWMFObject;
 
 // A figure the caller has built: it takes the layer and the drawing, and so
 // do the direct members of a group. Answers it (none for none).
@@ -78,5 +79,11 @@ TCircle* AddCircle(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t Pe
 TArc* AddArc(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double CX, double CY, double Radius,
              double StartAngle, double EndAngle, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
              TColor BrushColor, TArcStyle ArcStyle, bool Select);
+
+// A metafile figure holding a copy of the metafile bytes, its point 1 at
+// (X, Y) and its size from the metafile's physical size; the view is
+// repainted. None, with Error set, when the bytes are no metafile.
+TWMFObject* AddMetafileObject(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Metafile, double X, double Y,
+                              bool Select, std::string* Error = nullptr);
 
 }  // namespace orv

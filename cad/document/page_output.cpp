@@ -15,6 +15,7 @@
 #include "cad/base/render/engine.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
+#include "cad/document/insertion.h"
 #include "cad/document/undo_history.h"
 #include "cad/figures/group.h"
 #include "platform/system/printer.h"
@@ -337,7 +338,18 @@ void CutToClipboard(TDLDrawing& Drawing) {
 
 void PasteFromClipboard(TDLDrawing& Drawing, std::int32_t LayerIndex) {
   TMemoryStream stream;
-  if (!GetClipboardStream(stream)) return;
+  if (!GetClipboardStream(stream)) {
+    // Another program's metafile becomes a metafile figure at the origin of
+    // the base layer.
+    QByteArray metafile;
+    if (!GetClipboardMetafile(metafile)) return;
+    std::string error;
+    const ByteSpan bytes(reinterpret_cast<const std::uint8_t*>(metafile.constData()),
+                         static_cast<std::size_t>(metafile.size()));
+    if (!AddMetafileObject(Drawing, 0, bytes, 0, 0, true, &error))
+      Drawing.Prompts().Message(QString(), QString::fromStdString(error), TMsgButtons::Ok, TMsgIcon::Error);
+    return;
+  }
   if (PasteFigureRecords(Drawing, LayerIndex, stream.View()) == 0) return;
   Drawing.Refresh();
   Drawing.SetModified(true);

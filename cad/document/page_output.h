@@ -54,7 +54,9 @@ std::int32_t PasteFigureRecords(TDLDrawing& Drawing, std::int32_t LayerIndex, By
 void CopyToClipboard(TDLDrawing& Drawing);
 // Copy, then delete the selection (the delete veto applies).
 void CutToClipboard(TDLDrawing& Drawing);
-// Pastes the own format into LayerIndex.
+// Pastes the own format into LayerIndex; without it, a metafile of another
+// program becomes a metafile figure at the origin of layer 0, selected, with
+// no undo step (one that does not read is refused with its reason).
 void PasteFromClipboard(TDLDrawing& Drawing, std::int32_t LayerIndex);
 
 // The page as a bitmap at kBaseScale with a white page, saved as a Windows

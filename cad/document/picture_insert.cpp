@@ -7,6 +7,7 @@
 
 #include "cad/document/drawing.h"
 #include "cad/figures/bmp_object.h"
+#include "cad/figures/wmf_object.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -24,12 +25,7 @@ TFigure* InsertOne(TDLDrawing& Drawing, std::unique_ptr<TFigure> Figure) {
 
 }  // namespace
 
-QString PictureFileFilter() {
-  QStringList Patterns;
-  for (const QByteArray& Format : QImageReader::supportedImageFormats())
-    Patterns << QStringLiteral("*.") + QString::fromLatin1(Format);
-  return QStringLiteral("Pictures|") + Patterns.join(QLatin1Char(';'));
-}
+QString PictureFileFilter() { return PictureOpenFilter(); }
 
 TFigure* AddPictureFromFile(TDLDrawing& Drawing, std::int32_t Layer, const QString& FileName, double X, double Y) {
   if (!QFile::exists(FileName)) return nullptr;
@@ -49,13 +45,30 @@ TFigure* AddPicture(TDLDrawing& Drawing, std::int32_t Layer, const QImage& Image
   return InsertOne(Drawing, std::move(F));
 }
 
+TFigure* AddMetafileFromFile(TDLDrawing& Drawing, std::int32_t Layer, const QString& FileName, double X, double Y) {
+  std::string Error;
+  auto F = TWMFObject::CreateFromFile(QFile::encodeName(FileName).toStdString(), X, Y, Drawing.GetLayer(Layer), 1,
+                                      &Drawing, &Error);
+  if (!F) {
+    Drawing.Prompts().Message(QString(), QString::fromStdString(Error), TMsgButtons::Ok, TMsgIcon::Error);
+    return nullptr;
+  }
+  return InsertOne(Drawing, std::move(F));
+}
+
+TFigure* InsertPictureFile(TDLDrawing& Drawing, std::int32_t Layer, const QString& FileName, double X, double Y) {
+  if (IsMetafileName(QFile::encodeName(FileName).toStdString()))
+    return AddMetafileFromFile(Drawing, Layer, FileName, X, Y);
+  return AddPictureFromFile(Drawing, Layer, FileName, X, Y);
+}
+
 TFigure* InsertPictureTool(TDLDrawing& Drawing, std::int32_t Layer, const QImage* Image, const QString& FileName,
                            double X, double Y) {
   if (Image && !Image->isNull()) return AddPicture(Drawing, Layer, *Image, X, Y);
-  if (!FileName.isEmpty()) return AddPictureFromFile(Drawing, Layer, FileName, X, Y);
+  if (!FileName.isEmpty()) return InsertPictureFile(Drawing, Layer, FileName, X, Y);
   QString File = QFile::decodeName(QByteArray::fromStdString(Drawing.DefaultPictureFolder()));
   if (!Drawing.Prompts().OpenFileName(QStringLiteral("Open Picture"), PictureFileFilter(), File)) return nullptr;
-  return AddPictureFromFile(Drawing, Layer, File, X, Y);
+  return InsertPictureFile(Drawing, Layer, File, X, Y);
 }
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
+#include <QStringList>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/wmf_object.h"
 #include "platform/system/files.h"
 
 namespace orv {
@@ -87,6 +89,33 @@ std::unique_ptr<TFigure> TBMPObjectClass::CreateRubberBand(double X, double Y) c
   auto F = NewFigure<TBMPObject>(nullptr, 0, nullptr);
   F->InitDefaults();
   for (std::int32_t i = 1; i <= 4; ++i) F->SetBothPoints(i, DoublePoint(X, Y));
+  return F;
+}
+
+QString PictureOpenFilter() {
+  QStringList Patterns;
+  for (const QByteArray& Format : QImageReader::supportedImageFormats())
+    Patterns << QStringLiteral("*.") + QString::fromLatin1(Format);
+  // Our own player reads metafiles; they become metafile figures.
+  Patterns << QStringLiteral("*.emf") << QStringLiteral("*.wmf");
+  return QStringLiteral("Pictures|") + Patterns.join(QLatin1Char(';'));
+}
+
+std::unique_ptr<TFigure> TBMPObjectClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                               TFigure& RubberBand) const {
+  IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  QString File = Drawing ? QFile::decodeName(QByteArray::fromStdString(Drawing->Defaults().PictureFolder)) : QString();
+  if (!Prompts.OpenFileName(QStringLiteral("Open Picture"), PictureOpenFilter(), File)) return nullptr;
+  const TDoublePoint P = RubberBand.ReadPoint(1);
+  const std::string Name = QFile::encodeName(File).toStdString();
+  std::string Error;
+  std::unique_ptr<TFigure> F;
+  if (IsMetafileName(Name))
+    F = TWMFObject::CreateFromFile(Name, P.x, P.y, Layer, 1, Drawing, &Error);
+  else
+    F = TBMPObject::CreateFromFile(Name, P.x, P.y, Layer, 1, Drawing, &Error);
+  if (!Error.empty()) Prompts.Message(QString(), QString::fromStdString(Error), TMsgButtons::Ok, TMsgIcon::Error);
+  if (F) F->FKeepRatio = 1;
   return F;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,7 +26,16 @@ class TBMPObjectClass : public TFigureClass {
   std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 2; }
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
+  // Asks for a picture file in the drawing's picture folder: a metafile
+  // (".emf", ".wmf") becomes a metafile figure, any other file a picture.
+  // None on cancel or when a metafile does not read (the reason is shown).
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
 };
+
+// "Pictures|*.bmp;*.png;...;*.emf;*.wmf": every format the image reader
+// knows and the metafiles.
+QString PictureOpenFilter();
 
 // The BMP file image (file header, info header, 24-bit rows bottom up) of Image.
 ByteBuffer WriteBmp24(const QImage& Image);

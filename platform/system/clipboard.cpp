@@ -53,6 +53,19 @@ bool GetClipboardStream(TMemoryStream& Stream, const QString& Format) {
   return true;
 }
 
+bool GetClipboardMetafile(QByteArray& Bytes) {
+  QClipboard* cb = Clipboard();
+  if (cb == nullptr) return false;
+  const QMimeData* mime = cb->mimeData();
+  if (mime == nullptr) return false;
+  for (const char* type : {"image/x-emf", "image/emf", "image/x-wmf", "image/wmf"}) {
+    if (!mime->hasFormat(QString::fromLatin1(type))) continue;
+    Bytes = mime->data(QString::fromLatin1(type));
+    return true;
+  }
+  return false;
+}
+
 bool ClipboardHasFormat(const QString& Format) {
   QClipboard* cb = Clipboard();
   if (cb == nullptr) return false;

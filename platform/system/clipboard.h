@@ -30,6 +30,9 @@ bool PutClipboardStreamWithPictures(const TMemoryStream& Stream, const QByteArra
 // positions Stream at 0. Answers false (Stream untouched) when the clipboard
 // holds no such data.
 bool GetClipboardStream(TMemoryStream& Stream, const QString& Format = kDraftelFigureFormat);
+// The metafile another program put on the clipboard (an enhanced or a
+// placeable Windows metafile under its image type); false when there is none.
+bool GetClipboardMetafile(QByteArray& Bytes);
 // Whether the clipboard holds data of Format (for enabling Paste).
 bool ClipboardHasFormat(const QString& Format = kDraftelFigureFormat);
 

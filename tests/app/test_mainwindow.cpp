@@ -155,6 +155,7 @@ TEST_F(WindowTest, ToolBarButtonsInOrderWithTheirHints) {
       {"ToolButton1", "Phreatic layer"}, {"ToolButton7", "Draw centers grid"}, {"ToolButton8", "Add control points"},
       {"ToolButton12", "Add tangent line"}, {"ToolButton25", "Slice information"},
       {"ToolButton33", "Draw a rich text box"}, {"ToolButton34", "Draw a function graph"},
+      {"PictureButton", "Insert picture"}, {"MagicWandButton", "Outline a picture region"},
   };
   const QToolBar* bar = W().Actions().ToolBar();
   std::vector<std::pair<std::string, std::string>> buttons;

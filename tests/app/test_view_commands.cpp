@@ -1,5 +1,5 @@
 // The window's view commands: the grid and snap toggles with their pressed
-// buttons, and the zoom commands.
+// buttons, the zoom commands and the picture tools.
 #include <QAction>
 #include <QToolButton>
 
@@ -123,6 +123,21 @@ TEST_F(WindowTest, ZoomAreaStartsTheEditorsZoomToolAndZoomPageFitsThePage) {
   View().SetZoomScale(25);
   Action("zoompage")->trigger();
   EXPECT_EQ(View().ZoomScale(), fitted);
+}
+
+TEST_F(WindowTest, PictureAndMagicWandButtonsStartTheirTools) {
+  const struct {
+    const char* action;
+    std::int32_t kind;
+  } tools[] = {{"insert_picture", TDraftel::tkPicture}, {"magic_wand", TDraftel::tkMagicWand}};
+  for (const auto& t : tools) {
+    Action("zoom_area")->trigger();
+    QToolButton* button = W().Actions().Button(t.action);
+    ASSERT_NE(button, nullptr) << t.action;
+    button->click();
+    EXPECT_EQ(Cad().ToolKind(), t.kind) << t.action;
+    EXPECT_EQ(W().FEditMode, emIdle) << t.action;
+  }
 }
 
 }  // namespace

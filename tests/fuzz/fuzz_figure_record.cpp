@@ -8,7 +8,7 @@
 // itself) on a small picture and rebuilds those it attaches to itself; a ground surface or
 // water line read also rebuilds the section's polygons and its ponded water
 // from its stored points, and a soil profile read is cut to the section's soil
-// region; loads, control points, block lines and centre grids draw
+// region; loads, control points, block lines, centre grids and metafiles draw
 // themselves, and so do the rich-text, object and function-plot boxes.
 // Nothing may crash, hang, read out of bounds or allocate by a stored length.
 #include <QGuiApplication>
@@ -31,6 +31,7 @@
 #include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/bmp_object.h"
+#include "cad/figures/wmf_object.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"
@@ -118,6 +119,8 @@ void Exercise(orv::TFigure& f) {
     f.DrawExtras(Picture());
     f.HitTest(1.0, 1.0);
   }
+  // A metafile figure plays whatever its stored bytes hold.
+  if (dynamic_cast<orv::TWMFObject*>(&f)) f.DrawFigure(Picture(), 0);
   if (!f.FAttached.empty()) f.DrawAttached(Picture(), 0);  // what the record carried
   f.RebuildAttached();                                      // what the figure attaches to itself
   // A text's box from whatever height and text the record holds (nothing is measured here).
@@ -179,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::TRichText::Install();
     orv::TOLEObject::Install();
     orv::TMathGraph::Install();
+    orv::TWMFObject::Install();
     orv::RegisterSectionClasses(drawing);
     drawing.Context = &Section();
     return true;

@@ -1,8 +1,10 @@
 // libFuzzer target: a byte buffer read as a metafile (EMF or placeable WMF),
-// every record put through every decoder, then imported into a document
-// without a view. Nothing may crash, hang, read outside the buffer or
+// every record put through every decoder, played onto a 64 x 64 picture
+// (stretched into a box, and record by record into a turned box), then
+// imported into a document without a view. Nothing may crash, hang, read outside the buffer or
 // allocate by a count in the file.
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,9 @@
 #include <string>
 
 #include "cad/document/drawing.h"
+#include "cad/base/render/canvas.h"
+#include "cad/base/render/engine.h"
+#include "cad/base/render/metafile_player.h"
 #include "cad/document/metafile_import.h"
 #include "cad/metafile/metafile.h"
 
@@ -42,6 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A record is of one type: at most one decoder reads it.
   if (decoded > metafile.Records().size()) __builtin_trap();
+
+  if (auto player = orv::TMetafilePlayer::FromBytes(orv::ByteSpan(data, size))) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    orv::TCanvas canvas(&image);
+    orv::TDLDrawEngine engine;
+    engine.Bind(&canvas, false, {}, {}, {}, {}, nullptr);
+    orv::THitRegion stretched, rotated;
+    engine.DrawMetafileInBox({4, 4, 0}, {60, 4, 0}, {60, 60, 0}, {4, 60, 0}, orv::clBlack, 1, 5, player.get(), true,
+                             stretched);
+    engine.PlayMetafileRotated({4, 4, 0}, {60, 10, 0}, {54, 60, 0}, {0, 54, 0}, orv::clBlack, 1, 5, player.get(),
+                               rotated);
+  }
 
   orv::TDLDrawing doc;
   orv::ImportMetafile(doc, 0, metafile, -1, -1);

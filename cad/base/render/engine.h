@@ -24,6 +24,8 @@ class QTextDocument;
 
 namespace orv {
 
+class TMetafilePlayer;
+
 // World point to device and back, in place; z is passed along.
 using TPointTransform = std::function<void(double& X, double& Y, double& Z)>;
 // World length to device length and back, in place.
@@ -202,6 +204,13 @@ class TDLDrawEngine {
   void DrawMetafileInBox(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
                          const TDoublePoint& P4, TColor PenColor, int PenWidth, int PenStyle,
                          const IBoxContent* Content, bool Stretch, THitRegion& Region);
+  // Plays the metafile record by record into the box P1..P4 (world points),
+  // stretched and turned with it but never mirrored; texts that would paint
+  // an opaque background draw without it. The box's polygon goes into an
+  // empty Region slot.
+  void PlayMetafileRotated(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
+                           const TDoublePoint& P4, TColor PenColor, int PenWidth, int PenStyle,
+                           const TMetafilePlayer* Metafile, THitRegion& Region);
   static bool BoxIsTilted(const TPoint& P1, const TPoint& P2, const TPoint& P4, const TPoint& P3);
   // Maps the picture onto the quadrilateral (device points).
   static void WarpBitmap(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4,

@@ -2,6 +2,9 @@
 // per call, undo only for lines, and polylines with too few points.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <numbers>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
 #include "cad/figures/vertex.h"
+#include "cad/figures/wmf_object.h"
+#include "tests/support/metafile_builder.h"
 
 using namespace orv;
 
@@ -201,4 +206,61 @@ TEST(Insertion, GroupMembersTakeTheLayerAndDrawing) {
   }
   EXPECT_EQ(Raw->FSelected, 1);
   EXPECT_TRUE(Doc.UndoList().empty());
+}
+
+TEST(Insertion, AMetafileObjectHoldsItsOwnCopyAndCopiesInAnEmptyFolder) {
+  TDLDrawing Doc;
+  Doc.AddLayer("one");
+  TInsertLog Log;
+  Watch(Doc, Log);
+  std::vector<std::uint8_t> Bytes =
+      test::TEmfBuilder({0, 0, 188, 94}, {0, 0, 5000, 2500}).Rectangle({0, 0, 50, 50}).Eof().Bytes();
+  TWMFObject* M = AddMetafileObject(Doc, 1, ByteSpan(Bytes.data(), Bytes.size()), 10, 20, true);
+  ASSERT_TRUE(M);
+  const std::vector<std::uint8_t> Original = Bytes;
+  Bytes.assign(Bytes.size(), 0);  // the caller's buffer goes away
+  EXPECT_EQ(M->FMetafileBytes, Original);
+  EXPECT_EQ(M->FLayer, Doc.GetLayer(1));
+  EXPECT_TRUE(M->FSelected);
+  EXPECT_TRUE(M->FFileName.empty());
+  EXPECT_NEAR(std::fabs(M->ReadPoint(3).x - 10), 50, 1e-9);
+  EXPECT_EQ(Log.Reasons, std::vector<TInsertReason>{TInsertReason::irInserted});
+  EXPECT_TRUE(Log.SelectedAtEvent[0]);
+  EXPECT_TRUE(Doc.UndoList().empty());
+  EXPECT_TRUE(Doc.Modified());
+
+  QTemporaryDir Dir;
+  const QString Old = QDir::currentPath();
+  QDir::setCurrent(Dir.path());
+  std::unique_ptr<TFigure> Copy = M->CloneFigure();
+  QDir::setCurrent(Old);
+  auto* C = dynamic_cast<TWMFObject*>(Copy.get());
+  ASSERT_TRUE(C);
+  EXPECT_TRUE(C->FMetafile);
+  EXPECT_EQ(C->FMetafileBytes, Original);
+
+  // Bytes that are no metafile make nothing.
+  std::string Error;
+  const std::uint8_t Junk[] = {1, 2, 3, 4};
+  EXPECT_FALSE(AddMetafileObject(Doc, 0, ByteSpan(Junk, 4), 0, 0, false, &Error));
+  EXPECT_FALSE(Error.empty());
+  EXPECT_EQ(Doc.FigureCount(), 1);
+}
+
+TEST(Insertion, CloneAsEditObjectsAddsOneGroupAndKeepsTheMetafile) {
+  TDLDrawing Doc;
+  const std::vector<std::uint8_t> Bytes =
+      test::TEmfBuilder({0, 0, 188, 94}, {0, 0, 5000, 2500}).Rectangle({0, 0, 50, 50}).Ellipse({60, 0, 90, 30}).Eof().Bytes();
+  TWMFObject* M = AddMetafileObject(Doc, 0, ByteSpan(Bytes.data(), Bytes.size()), 10, 20, false);
+  ASSERT_TRUE(M);
+  std::int32_t Tag = 100;
+  M->AddMenuItems(nullptr, Tag);
+  M->MenuCommand(100);
+  ASSERT_EQ(Doc.FigureCount(), 2);
+  EXPECT_EQ(Doc.FigureAt(0), M);
+  auto* G = dynamic_cast<TFigureGrp*>(Doc.FigureAt(1));
+  ASSERT_TRUE(G);
+  EXPECT_EQ(G->FMembers.size(), 2u);
+  Doc.Undo();
+  EXPECT_EQ(Doc.FigureCount(), 1);
 }

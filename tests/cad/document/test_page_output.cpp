@@ -27,7 +27,10 @@
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/line.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/wmf_object.h"
 #include "platform/system/clipboard.h"
+#include "platform/system/scripted_prompts.h"
+#include "tests/support/metafile_builder.h"
 
 namespace orv {
 namespace {
@@ -154,6 +157,35 @@ TEST(PageOutput, CopyPutsThreeFormatsAndPasteAddsOneUndoStep) {
   EXPECT_EQ(p.doc->UndoList().size(), undo + 1);
   p.doc->Undo();
   EXPECT_EQ(p.doc->FigureCount(), 2);
+}
+
+TEST(PageOutput, PasteOfAnotherProgramsMetafileMakesAMetafileFigure) {
+  Page p;
+  TScriptedPrompts prompts;
+  p.doc->SetPrompts(&prompts);
+  const std::vector<std::uint8_t> emf = test::TEmfBuilder().Rectangle({0, 0, 50, 50}).Eof().Bytes();
+  auto put = [](const QByteArray& Bytes) {
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/x-emf"), Bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+  };
+  put(QByteArray(reinterpret_cast<const char*>(emf.data()), static_cast<qsizetype>(emf.size())));
+  p.doc->AddLayer("second");
+  PasteFromClipboard(*p.doc, 1);
+  ASSERT_EQ(p.doc->FigureCount(), 1);
+  auto* m = dynamic_cast<TWMFObject*>(p.doc->FigureAt(0));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->FLayer, p.doc->GetLayer(0));
+  EXPECT_TRUE(m->FSelected);
+  EXPECT_NEAR(m->ReadPoint(1).x, 0, 1e-12);
+  EXPECT_TRUE(p.doc->UndoList().empty());
+
+  put(QByteArray("not a metafile"));
+  PasteFromClipboard(*p.doc, 0);
+  EXPECT_EQ(p.doc->FigureCount(), 1);
+  ASSERT_EQ(prompts.Calls().size(), 1u);
+  EXPECT_EQ(prompts.Calls()[0].Kind, TPromptKind::Message);
+  p.doc->SetPrompts(nullptr);
 }
 
 TEST(PageOutput, PasteTakesTheTargetLayerOrTheRecordsOwn) {

@@ -2,6 +2,7 @@
 // and the clip and unclip commands with their undo.
 #include "cad/document/picture_commands.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -13,8 +14,10 @@
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "cad/figures/wmf_object.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
+#include "tests/support/metafile_builder.h"
 
 namespace orv {
 namespace {
@@ -69,6 +72,39 @@ TEST(PictureTool, PutsTheChosenFileOrTheToolsImageAtTheClickInOneUndoStep) {
   e.Click(40, 40);
   ASSERT_EQ(e.D().FigureCount(), 1);
   EXPECT_EQ(e.prompts.PendingAnswers(), 0u);
+}
+
+TEST(PictureTool, AMetafileFileMakesAMetafileFigureAndABadOneIsRefusedWithItsReason) {
+  PictureEditor e;
+  QTemporaryDir Dir;
+  const auto Write = [&](const char* Name, const std::vector<std::uint8_t>& Bytes) {
+    const QString Path = Dir.filePath(QString::fromLatin1(Name));
+    QFile F(Path);
+    EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<qint64>(Bytes.size()));
+    return Path;
+  };
+  const QString Good = Write("m.EMF", test::TEmfBuilder({0, 0, 188, 94}, {0, 0, 5000, 2500}).Eof().Bytes());
+  auto Cut = test::TEmfBuilder().Eof().Bytes();
+  Cut.resize(30);
+  const QString Bad = Write("cut.wmf", Cut);
+
+  e.prompts.AnswerFile(Good);
+  e.cad.SetTool(TDraftel::tkPicture, "");
+  e.Click(20, 30);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  auto* M = dynamic_cast<TWMFObject*>(e.D().FigureAt(0));
+  ASSERT_TRUE(M);
+  EXPECT_NEAR(std::fabs(M->ReadPoint(3).x - M->ReadPoint(1).x), 50, 1e-9);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  EXPECT_TRUE(e.prompts.Calls()[0].Filter.contains(QStringLiteral("*.emf")));
+
+  e.prompts.AnswerFile(Bad);
+  e.Click(60, 30);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  ASSERT_EQ(e.prompts.Calls().back().Kind, TPromptKind::Message);
+  EXPECT_TRUE(e.prompts.Calls().back().Text.contains(QStringLiteral("cut.wmf")));
 }
 
 TEST(MagicWandTool, OutlinesTheRegionUnderTheClick) {

@@ -12,9 +12,12 @@
 #include "cad/document/insertion.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
+#include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/text.h"
+#include "cad/figures/wmf_object.h"
+#include "tests/support/metafile_builder.h"
 
 namespace orv {
 namespace {
@@ -348,6 +351,33 @@ TEST(PropertyCommands, JoinIntoPolylineChains) {
     EXPECT_EQ(Records(D), before);
   }
 }
+
+TEST(TransformCommands, ExplodingAMetafileListsItsImportOnceAndOneUndoBringsTheMetafileBack) {
+  TDLDrawing D;
+  const std::vector<std::uint8_t> Bytes =
+      test::TEmfBuilder().Rectangle({0, 0, 50, 50}).Ellipse({60, 0, 90, 30}).Eof().Bytes();
+  TWMFObject* M = AddMetafileObject(D, 0, ByteSpan(Bytes.data(), Bytes.size()), 10, 20, true);
+  ASSERT_TRUE(M);
+  D.RebuildSelectionState();
+  D.ClearUndo();
+  ExplodeSelection(D);
+  ASSERT_EQ(D.FigureCount(), 1);
+  TFigure* G = D.FigureAt(0);
+  EXPECT_TRUE(dynamic_cast<TFigureGrp*>(G));
+  EXPECT_TRUE(G->FSelected);
+  // The import keeps its own step below the explode's; the explode's step
+  // alone brings the metafile back and takes the group away.
+  EXPECT_EQ(D.UndoCursor(), 2);
+  for (int i = 0; i < 3; ++i) {
+    D.Undo();
+    ASSERT_EQ(D.FigureCount(), 1);
+    EXPECT_EQ(D.FigureAt(0), M);
+    D.Redo();
+    ASSERT_EQ(D.FigureCount(), 1);
+    EXPECT_EQ(D.FigureAt(0), G);
+  }
+}
+
 
 }  // namespace
 }  // namespace orv
