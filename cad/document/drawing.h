@@ -592,4 +592,25 @@ class TGripBatch {
   TDLDrawing& FDrawing;
 };
 
+// Repainting of the drawing's view off for the lifetime of the object (a long
+// import), back as it was afterwards, also after an error.
+class TRepaintOff {
+ public:
+  explicit TRepaintOff(TDLDrawing& Drawing) : FView(Drawing.View()) {
+    if (FView) {
+      FWas = FView->RepaintEnabled();
+      FView->SetRepaintEnabled(false);
+    }
+  }
+  ~TRepaintOff() {
+    if (FView) FView->SetRepaintEnabled(FWas);
+  }
+  TRepaintOff(const TRepaintOff&) = delete;
+  TRepaintOff& operator=(const TRepaintOff&) = delete;
+
+ private:
+  TDLDrawBox* FView;
+  bool FWas = true;
+};
+
 }  // namespace orv

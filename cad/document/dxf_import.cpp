@@ -95,26 +95,6 @@ void Stopped(IUserPrompts& Prompts, const QString& Name, const QString& Reason) 
                   TMsgIcon::Error);
 }
 
-// Repainting off for the conversion, back as it was afterwards, also after an error.
-class TRepaintOff {
- public:
-  explicit TRepaintOff(TDLDrawing& Drawing) : FView(Drawing.View()) {
-    if (FView) {
-      FWas = FView->RepaintEnabled();
-      FView->SetRepaintEnabled(false);
-    }
-  }
-  ~TRepaintOff() {
-    if (FView) FView->SetRepaintEnabled(FWas);
-  }
-  TRepaintOff(const TRepaintOff&) = delete;
-  TRepaintOff& operator=(const TRepaintOff&) = delete;
-
- private:
-  TDLDrawBox* FView;
-  bool FWas = true;
-};
-
 bool ImportFrom(TDLDrawing& Drawing, IDXFByteSource& Source, const QString& Name, IUserPrompts& Prompts,
                 const TDXFImportOptions& Options) {
   TPromptsHost host(Prompts, Options.Progress);

@@ -49,26 +49,6 @@ TMatrixRows Matrix(double M11, double M12, double M21, double M22, double Dx, do
   return m;
 }
 
-// Repainting off for the walk, back as it was afterwards.
-class TRepaintOff {
- public:
-  explicit TRepaintOff(TDLDrawing& Drawing) : FView(Drawing.View()) {
-    if (FView) {
-      FWas = FView->RepaintEnabled();
-      FView->SetRepaintEnabled(false);
-    }
-  }
-  ~TRepaintOff() {
-    if (FView) FView->SetRepaintEnabled(FWas);
-  }
-  TRepaintOff(const TRepaintOff&) = delete;
-  TRepaintOff& operator=(const TRepaintOff&) = delete;
-
- private:
-  TDLDrawBox* FView;
-  bool FWas = true;
-};
-
 }  // namespace
 
 // ---- The import state

@@ -342,20 +342,9 @@ std::unique_ptr<TFigure> TBMPObject::CloneFigure() {
   auto C = NewFigure<TBMPObject>(FLayer, FPermanent, FDrawing);
   C->InitDefaults();
   C->FFileName = FFileName;
-  C->FVertZero = FVertZero;
-  C->FHorzZero = FHorzZero;
-  C->FPenWidth = FPenWidth;
-  C->FPenColor = FPenColor;
-  C->FPenStyle = FPenStyle;
-  C->FBrushColor = FBrushColor;
-  C->FAngle2 = FAngle2;
-  for (std::int32_t i = 1; i <= 4; ++i) {
-    C->WritePoint(i, ReadPoint(i));
-    C->SetRefPoint(i, GetRefPoint(i));
-  }
+  CopyPlacementTo(*C);
   C->FBitmap = FBitmap;
   C->FStoredBmp = FStoredBmp;
-  C->FCenter = FCenter;
   C->FFlippedH = FFlippedH;
   C->FFlippedV = FFlippedV;
   C->FTransparent = FTransparent;

@@ -1024,4 +1024,19 @@ std::vector<std::int32_t> SimplifyPolylineKnots(const TFigure& Figure) {
   return marked;
 }
 
+void TFigure::CopyPlacementTo(TFigure& Copy) const {
+  Copy.FVertZero = FVertZero;
+  Copy.FHorzZero = FHorzZero;
+  Copy.FPenWidth = FPenWidth;
+  Copy.FPenColor = FPenColor;
+  Copy.FPenStyle = FPenStyle;
+  Copy.FBrushColor = FBrushColor;
+  Copy.FAngle2 = FAngle2;
+  for (std::int32_t i = 1; i <= 4; ++i) {
+    Copy.WritePoint(i, ReadPoint(i));
+    Copy.SetRefPoint(i, GetRefPoint(i));
+  }
+  Copy.FCenter = FCenter;
+}
+
 }  // namespace orv

@@ -306,6 +306,10 @@ class TFigure {
   std::int32_t FReadDepth = 0;
 
  protected:
+  // What a copy of a placed picture (bitmap or metafile) keeps besides its
+  // content: the zero corners, pen, brush colour, second angle, the four
+  // corners with their reference points, and the centre.
+  void CopyPlacementTo(TFigure& Copy) const;
   // Removes Line from the joined-lines list once (one joined end).
   void RemoveJoinedLine(TLine* Line);
   friend class TLine;

@@ -160,22 +160,11 @@ std::unique_ptr<TFigure> TWMFObject::CloneFigure() {
   auto C = NewFigure<TWMFObject>(FLayer, FPermanent, FDrawing);
   C->InitDefaults();
   C->FFileName = FFileName;
-  C->FVertZero = FVertZero;
-  C->FHorzZero = FHorzZero;
-  C->FPenWidth = FPenWidth;
-  C->FPenColor = FPenColor;
-  C->FPenStyle = FPenStyle;
-  C->FBrushColor = FBrushColor;
+  CopyPlacementTo(*C);
   C->FBrushStyle = FBrushStyle;
-  C->FAngle2 = FAngle2;
-  for (std::int32_t i = 1; i <= 4; ++i) {
-    C->WritePoint(i, ReadPoint(i));
-    C->SetRefPoint(i, GetRefPoint(i));
-  }
   C->FMetafileBytes = FMetafileBytes;
   C->FMetafile = FMetafile;
   C->FKeepRatio = FKeepRatio;
-  C->FCenter = FCenter;
   C->FAngle = FAngle;
   return C;
 }
