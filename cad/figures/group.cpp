@@ -308,11 +308,17 @@ std::unique_ptr<TFigure> TFigureGrp::ExplodeFigure() {
     std::unique_ptr<TFigure> part = m->ExplodeFigure();
     // A member without an exploded form (a polyline, or one whose exploded
     // form went into the drawing itself) is carried over as a copy: the group
-    // holds real figures only.
-    if (part)
+    // holds real figures only. A form the drawing already holds (a metafile's
+    // import) stays the drawing's alone.
+    if (part && FDrawing && FDrawing->IndexOfFigure(part.get()) >= 0) {
+      static_cast<void>(part.release());
       exploded = true;
-    else
       part = m->CloneFigure();
+    } else if (part) {
+      exploded = true;
+    } else {
+      part = m->CloneFigure();
+    }
     g->AddMember(std::move(part));
   }
   if (!exploded) return nullptr;

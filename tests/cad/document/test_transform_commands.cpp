@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/document/drawing.h"
+#include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
@@ -375,6 +376,29 @@ TEST(TransformCommands, ExplodingAMetafileListsItsImportOnceAndOneUndoBringsTheM
     D.Redo();
     ASSERT_EQ(D.FigureCount(), 1);
     EXPECT_EQ(D.FigureAt(0), G);
+  }
+}
+
+TEST(TransformCommands, AMetafileInsideAGroupExplodesWithoutTheGroupHoldingTheImport) {
+  // The metafile's exploded form goes into the drawing itself; the exploded
+  // group keeps a copy of the metafile instead of a second owner of that form.
+  for (const bool Bezier : {false, true}) {
+    SCOPED_TRACE(Bezier ? "duplicate as curves" : "explode");
+    TDLDrawing D;
+    const std::vector<std::uint8_t> Bytes = test::TEmfBuilder().Rectangle({0, 0, 50, 50}).Eof().Bytes();
+    ASSERT_TRUE(AddMetafileObject(D, 0, ByteSpan(Bytes.data(), Bytes.size()), 10, 20, true));
+    Line(D, 0, 0, 30, 40);
+    D.RebuildSelectionState();
+    TFigure* Group = GroupSelection(D);
+    ASSERT_TRUE(Group);
+    if (Bezier)
+      DuplicateAsBezier(D, 5, 5);
+    else
+      ExplodeSelection(D);
+    for (const auto& F : D.Figures())
+      if (auto* G = dynamic_cast<TFigureGrp*>(F.get()))
+        for (const auto& M : G->FMembers) EXPECT_LT(D.IndexOfFigure(M.get()), 0);
+    D.ClearUndo();
   }
 }
 
