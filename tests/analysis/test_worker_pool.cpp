@@ -67,15 +67,18 @@ TEST(WorkerPool, PollStopsTheRun) {
 TEST(WorkerPool, AnItemsErrorReachesTheCaller) {
   TWorkerPool pool(3);
   std::atomic<std::size_t> ran{0};
+  // Enough items that the others cannot all finish in the moment between the
+  // error and the pool's stop, even on a loaded machine.
+  constexpr std::size_t kItems = 1000000;
   EXPECT_THROW(pool.ForEach(
-                   10000, 1,
+                   kItems, 1,
                    [&](std::size_t i, std::int32_t) {
                      ++ran;
                      if (i == 17) throw std::runtime_error("'abc' is not a valid floating point value");
                    },
                    [](std::size_t) { return true; }),
                std::runtime_error);
-  EXPECT_LT(ran.load(), 10000u);  // the others stopped
+  EXPECT_LT(ran.load(), kItems);  // the others stopped
   EXPECT_TRUE(pool.ForEach(5, 1, [](std::size_t, std::int32_t) {}, [](std::size_t) { return true; }));
 }
 
