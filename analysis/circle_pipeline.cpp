@@ -303,6 +303,11 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
   fos = FResults[0].ShownFos();
   index = FResults[0].Index;
   for (std::size_t i = 1; i < FResults.size(); ++i) {
+    // Rounding to thousandths moves a value by half a thousandth at most, so
+    // one a whole thousandth above the best cannot read below it. This keeps
+    // the exact rounding off most of a large search's lines, where it was most
+    // of the time the calling thread spent after the workers.
+    if (FResults[i].Fos >= fos + 0.001) continue;
     const double f = FResults[i].ShownFos();
     if (f < fos) {
       fos = f;

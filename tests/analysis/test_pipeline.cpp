@@ -365,13 +365,32 @@ TEST(ComputeByCircle, SectionWithoutGround) {
 TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
   TRecordingHost host;
   TAnalysis a(host);
-  for (int i = 0; i < 3; ++i) a.FCircles.push_back(std::make_unique<TSlipCircle>());
+  for (int i = 0; i < 4; ++i) a.FCircles.push_back(std::make_unique<TSlipCircle>());
   a.FResults = {{1.3, 0}, {1.25, 1}, {1.25, 2}};
   std::int32_t index = -1;
   double fos = 0;
   ASSERT_TRUE(a.ChooseCritical(index, fos));
   EXPECT_EQ(index, 1);
   EXPECT_DOUBLE_EQ(fos, 1.25);
+  // The choice is on the values as shown: of two that read alike the first
+  // wins, however their unrounded values lie.
+  struct {
+    std::vector<double> Fos;
+    std::int32_t Index;
+    double Shown;
+  } cases[] = {
+      {{1.2504, 1.2496, 1.2499}, 0, 1.25},   // all read 1.250: the first, not the lowest
+      {{1.2515, 1.2505}, 1, 1.25},           // 1.2505 is stored a hair below the half
+      {{1.3, 1.2994999, 1.29951}, 1, 1.299},
+      {{2.0, 1.0009999, 1.0005, 1.00049}, 2, 1.0},
+  };
+  for (const auto& c : cases) {
+    a.FResults.clear();
+    for (std::size_t i = 0; i < c.Fos.size(); ++i) a.FResults.push_back({c.Fos[i], static_cast<std::int32_t>(i)});
+    ASSERT_TRUE(a.ChooseCritical(index, fos));
+    EXPECT_EQ(index, c.Index) << c.Fos[1];
+    EXPECT_DOUBLE_EQ(fos, c.Shown) << c.Fos[1];
+  }
   // A failure value as the minimum is no factor of safety.
   a.FResults = {{500.0, 0, true}, {500.0, 2, true}};
   EXPECT_FALSE(a.ChooseCritical(index, fos));
