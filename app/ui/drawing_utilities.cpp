@@ -15,7 +15,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/page_dialogs.h"
 #include "app/ui/section_events.h"
-#include "app/ui/preview_form.h"
+#include "app/ui/printout_window.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window_actions.h"
 #include "cad/document/draftel.h"

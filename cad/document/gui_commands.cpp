@@ -11,7 +11,7 @@
 #include "cad/document/edit_selection.h"
 #include "cad/document/page_output.h"
 #include "cad/document/picture_commands.h"
-#include "cad/document/print_preview.h"
+#include "cad/document/printout_form.h"
 #include "platform/system/printer.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"

@@ -20,7 +20,7 @@
 #include "app/section/surface.h"
 #include "app/ui/drawing_utilities.h"
 #include "app/ui/page_dialogs.h"
-#include "app/ui/preview_form.h"
+#include "app/ui/printout_window.h"
 #include "app/ui/progress_bar.h"
 #include "app/ui/widgets/number_edit.h"
 #include "cad/document/drawing.h"

@@ -23,7 +23,7 @@
 
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
-#include "cad/document/print_preview.h"
+#include "cad/document/printout_form.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/line.h"
 #include "cad/figures/rectangle.h"

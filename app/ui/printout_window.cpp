@@ -1,4 +1,4 @@
-#include "app/ui/preview_form.h"
+#include "app/ui/printout_window.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "cad/document/print_preview.h"
+#include "cad/document/printout_form.h"
 
 #include <QLabel>
 #include <QPainter>
