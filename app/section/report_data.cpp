@@ -7,7 +7,7 @@
 
 #include "analysis/text_fields.h"
 #include "app/section/section_state.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

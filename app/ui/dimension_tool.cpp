@@ -23,7 +23,7 @@
 #include "cad/base/records/undo_action.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

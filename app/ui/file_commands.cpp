@@ -17,7 +17,7 @@
 #include "app/ui/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/document/dxf_import.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

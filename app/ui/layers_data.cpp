@@ -26,7 +26,7 @@
 #include "app/ui/widgets/number_edit.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/base/render/color_text.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

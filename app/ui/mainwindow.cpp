@@ -51,7 +51,7 @@
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

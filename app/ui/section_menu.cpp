@@ -15,7 +15,7 @@
 #include "app/ui/mainwindow.h"
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

@@ -20,7 +20,7 @@
 #include "app/ui/widgets/number_edit.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/document/drawing.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "cad/base/render/color.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

@@ -24,7 +24,7 @@
 #include "cad/document/insertion.h"
 #include "cad/document/selection.h"
 #include "cad/figures/text.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

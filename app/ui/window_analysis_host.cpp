@@ -20,7 +20,7 @@
 #include "cad/document/draftel.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/layer.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

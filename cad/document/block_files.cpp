@@ -20,7 +20,7 @@
 #include "cad/document/selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 #include "platform/system/system.h"
 

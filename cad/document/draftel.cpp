@@ -32,7 +32,7 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/tool_figures.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/system.h"
 
 namespace orv {

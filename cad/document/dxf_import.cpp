@@ -11,7 +11,7 @@
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
 #include "cad/document/selection.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

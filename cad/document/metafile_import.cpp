@@ -21,7 +21,7 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

@@ -10,7 +10,7 @@
 #include "cad/document/property_commands.h"
 #include "cad/document/transform_commands.h"
 #include "cad/figures/line.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

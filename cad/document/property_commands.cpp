@@ -11,7 +11,7 @@
 #include "cad/base/geom/geometry.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -15,7 +15,7 @@
 #include "cad/base/records/tagged.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/layer.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -7,7 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/text_fields.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 namespace {

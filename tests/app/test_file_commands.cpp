@@ -20,7 +20,7 @@
 #include "app/ui/toast.h"
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "tests/app/window_fixture.h"
 
 namespace orv::test {

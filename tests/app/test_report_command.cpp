@@ -28,7 +28,7 @@
 #include "app/ui/report_command.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "tests/app/window_fixture.h"
 
 namespace orv::test {

@@ -10,7 +10,7 @@
 
 #include "cad/base/records/event_engine.h"
 #include "platform/system/clipboard.h"
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 #include "platform/system/scripted_prompts.h"
 #include "platform/system/system.h"

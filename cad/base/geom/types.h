@@ -43,9 +43,6 @@ struct TDoubleRect {
 
 using TStringArray = std::vector<std::string>;
 
-// A Windows-style language identifier.
-using TLanguage = std::uint16_t;
-
 // ---------------------------------------------------------------------------
 // Screen-side integer types (device y grows downwards).
 

@@ -1,6 +1,6 @@
 #include "cad/base/render/canvas.h"
 
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "cad/base/geom/types.h"
 
 namespace orv {
+
+// A Windows-style language identifier.
+using TLanguage = std::uint16_t;
 
 inline constexpr int kCodePageWestern = 1252;
 inline constexpr int kCodePageGreek = 1253;

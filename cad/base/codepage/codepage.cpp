@@ -1,4 +1,4 @@
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 #include <QLocale>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/system/codepage.h"
+#include "cad/base/codepage/codepage.h"
 
 namespace orv {
 namespace {
