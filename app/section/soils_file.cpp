@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/system/files.h"
+
 namespace orv {
 
 QString SoilsFileName(const QString& ProjectFile) {
@@ -47,11 +49,10 @@ bool ReadSoilsFile(const QString& Path, std::vector<std::string>& Records, QStri
     Message = QStringLiteral("File not found: %1").arg(shown);
     return false;
   }
-  QFile file(Path);
   QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-    Message = QStringLiteral("Cannot read %1: %2").arg(shown, file.errorString());
+  QString reason;
+  if (!ReadWholeFile(Path, kMaxSoilsFileSize, bytes, reason)) {
+    Message = QStringLiteral("Cannot read %1: %2").arg(shown, reason);
     return false;
   }
   Records = ReadSoilRecords(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.constData()),

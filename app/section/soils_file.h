@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 namespace orv {
 
 inline constexpr const char* kSoilsFileSuffix = "_soils.txt";
+// No soils list comes near this size: a larger side file is refused unread.
+inline constexpr std::uint64_t kMaxSoilsFileSize = 1u << 20;
 
 // The side file's bare name for a project file: the first run of characters
 // of the project's name (without its folder) that holds no ".", then
@@ -30,7 +33,8 @@ std::vector<std::string> ReadSoilRecords(ByteSpan Bytes);
 ByteBuffer SoilRecordsBytes(const std::vector<std::string>& Records);
 
 // Reads the side file at Path. False with a message naming the file: "File
-// not found" for a missing one, the system's reason for one that cannot be read.
+// not found" for a missing one, the system's reason for one that cannot be
+// read, "it is larger than 1 MiB" for one beyond kMaxSoilsFileSize.
 bool ReadSoilsFile(const QString& Path, std::vector<std::string>& Records, QString& Message);
 
 }  // namespace orv

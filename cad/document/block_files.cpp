@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,25 +35,6 @@ void ShowError(TDLDrawing& Drawing, const QString& Text) {
 }
 
 QString Quoted(const QString& FileName) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(FileName)); }
-
-// The whole file, at most Limit bytes; false with the reason otherwise.
-bool ReadWholeFile(const QString& FileName, std::size_t Limit, QByteArray& Bytes, QString& Reason) {
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Reason = file.errorString();
-    return false;
-  }
-  if (file.size() < 0 || static_cast<std::uint64_t>(file.size()) > Limit) {
-    Reason = QStringLiteral("it is larger than %1 MiB").arg(Limit / (1024 * 1024));
-    return false;
-  }
-  Bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    Reason = file.errorString();
-    return false;
-  }
-  return true;
-}
 
 ByteSpan SpanOf(const QByteArray& Bytes) {
   return ByteSpan(reinterpret_cast<const std::uint8_t*>(Bytes.constData()), static_cast<std::size_t>(Bytes.size()));
@@ -246,10 +226,9 @@ TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QStr
 // ---------------------------------------------------------------------------
 // Inserting drawings
 
-TFigureGrp* InsertDrawingStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, std::string& Message) {
-  Message.clear();
-  TDrawingFileContent content;
-  if (!ReadDrawingFile(Bytes, content, Message)) return nullptr;
+namespace {
+
+TFigureGrp* InsertDrawingContent(TDLDrawing& Drawing, std::int32_t LayerIndex, TDrawingFileContent& content) {
   if (!content.HasFigures || !content.Document) return nullptr;
   if (LayerIndex < 0 || LayerIndex >= Drawing.LayerCount()) LayerIndex = 0;
   TLayer* target = Drawing.GetLayer(LayerIndex);
@@ -271,16 +250,28 @@ TFigureGrp* InsertDrawingStream(TDLDrawing& Drawing, std::int32_t LayerIndex, By
   return static_cast<TFigureGrp*>(inserted);
 }
 
+}  // namespace
+
+TFigureGrp* InsertDrawingStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, std::string& Message) {
+  Message.clear();
+  TDrawingFileContent content;
+  if (!ReadDrawingFile(Bytes, content, Message)) return nullptr;
+  return InsertDrawingContent(Drawing, LayerIndex, content);
+}
+
 TFigureGrp* InsertDrawingFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName) {
-  QByteArray bytes;
-  QString reason;
-  if (!ReadWholeFile(FileName, std::numeric_limits<std::size_t>::max(), bytes, reason)) {
-    ShowError(Drawing, QStringLiteral("The drawing file %1 cannot be read: %2").arg(Quoted(FileName), reason));
+  if (QFile file(FileName); !file.open(QIODevice::ReadOnly)) {
+    ShowError(Drawing, QStringLiteral("The drawing file %1 cannot be read: %2").arg(Quoted(FileName), file.errorString()));
     return nullptr;
   }
-  std::string message;
-  TFigureGrp* group = InsertDrawingStream(Drawing, LayerIndex, SpanOf(bytes), message);
-  if (!message.empty()) ShowError(Drawing, DecodeCodePage(message));
+  // Read chunk by chunk: a file that is no drawing, or a damaged one, is refused before it is read whole.
+  TDrawingFileContent content;
+  QString message;
+  TFigureGrp* group = nullptr;
+  if (ReadDrawingFile(FileName, content, message))
+    group = InsertDrawingContent(Drawing, LayerIndex, content);
+  else
+    ShowError(Drawing, message);
   Drawing.Refresh();
   return group;
 }

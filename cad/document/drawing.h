@@ -549,7 +549,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FBlinkRepaint = false;
   std::unique_ptr<TMemoryStream> FCustomStream;
 
-  friend bool ReadDrawingFile(ByteSpan, TDrawingFileContent&, std::string&, const TDLDrawing*);
+  // The drawing-file reader fills a staging document's layer list.
+  friend struct TDrawingFileAccess;
   void ApplyDocumentSetting(const TDocumentSetting& Setting);
 };
 

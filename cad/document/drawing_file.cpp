@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -23,6 +24,10 @@
 #include "cad/figures/polyline.h"
 
 namespace orv {
+
+struct TDrawingFileAccess {
+  static TLayerList& Layers(TDLDrawing& Drawing) { return Drawing.FLayers; }
+};
 
 TDrawingFileContent::TDrawingFileContent() = default;
 TDrawingFileContent::~TDrawingFileContent() = default;
@@ -218,15 +223,83 @@ void TContainerReader::Joins(TByteReader R) {
   }
 }
 
-}  // namespace
+// Where a container's bytes come from: memory, or a file read chunk by chunk,
+// so that no chunk is read before its size has been checked.
+class TContainerSource {
+ public:
+  virtual ~TContainerSource() = default;
+  // The bytes after the position.
+  virtual std::uint64_t Left() const = 0;
+  // A view of up to N of the next bytes, nothing consumed; valid until the next call.
+  virtual ByteSpan Peek(std::size_t N) = 0;
+  // A view of the next N bytes (at most Left()), consumed; valid until the next
+  // call. False when they cannot be read.
+  virtual bool Take(std::size_t N, ByteSpan& Out) = 0;
+  // Steps over the next N bytes (at most Left()).
+  virtual bool Skip(std::uint64_t N) = 0;
+};
 
-bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& Message,
-                     const TDLDrawing* EventsFrom) {
+class TMemorySource final : public TContainerSource {
+ public:
+  explicit TMemorySource(ByteSpan Bytes) : FBytes(Bytes) {}
+  std::uint64_t Left() const override { return FBytes.size() - FPos; }
+  ByteSpan Peek(std::size_t N) override { return FBytes.subspan(FPos, std::min<std::size_t>(N, FBytes.size() - FPos)); }
+  bool Take(std::size_t N, ByteSpan& Out) override {
+    Out = Peek(N);
+    FPos += Out.size();
+    return Out.size() == N;
+  }
+  bool Skip(std::uint64_t N) override {
+    FPos += static_cast<std::size_t>(std::min<std::uint64_t>(N, Left()));
+    return true;
+  }
+
+ private:
+  ByteSpan FBytes;
+  std::size_t FPos = 0;
+};
+
+class TFileSource final : public TContainerSource {
+ public:
+  TFileSource(QFile& File, std::uint64_t Size) : FFile(File), FSize(Size) {}
+  std::uint64_t Left() const override { return FSize - FPos; }
+  ByteSpan Peek(std::size_t N) override {
+    FBuffer = FFile.peek(static_cast<qint64>(std::min<std::uint64_t>(N, Left())));
+    return View();
+  }
+  bool Take(std::size_t N, ByteSpan& Out) override {
+    FBuffer = FFile.read(static_cast<qint64>(std::min<std::uint64_t>(N, Left())));
+    FPos += static_cast<std::uint64_t>(FBuffer.size());
+    Out = View();
+    return Out.size() == N;
+  }
+  bool Skip(std::uint64_t N) override {
+    FPos += std::min(N, Left());
+    return FFile.seek(static_cast<qint64>(FPos));
+  }
+
+ private:
+  ByteSpan View() const {
+    return ByteSpan(reinterpret_cast<const std::uint8_t*>(FBuffer.constData()), static_cast<std::size_t>(FBuffer.size()));
+  }
+  QFile& FFile;
+  std::uint64_t FSize;
+  std::uint64_t FPos = 0;
+  QByteArray FBuffer;
+};
+
+std::uint32_t MaxChunkSize(std::string_view Name) {
+  return Name == kChunkFigures ? kMaxFiguresChunkSize : kMaxChunkSize;
+}
+
+// Reads the container from In. A read that fails midway (a file that cannot
+// be read) is reported as the file ending there.
+bool ReadContainer(TContainerSource& In, TDrawingFileContent& Content, std::string& Message,
+                   const TDLDrawing* EventsFrom) {
   Content = TDrawingFileContent{};
   Message.clear();
-  TByteReader r(Bytes);
   ByteSpan magic;
-  if (!r.ReadBytes(8, magic) || std::memcmp(magic.data(), kDrawingFileSignature, 8) != 0) {
+  if (!In.Take(8, magic) || std::memcmp(magic.data(), kDrawingFileSignature, 8) != 0) {
     Message = kNotValidStreamFormat;
     return false;
   }
@@ -236,25 +309,37 @@ bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& 
     doc->OnLayerLoadData = EventsFrom->OnLayerLoadData;
   }
   // The file's layers replace the document's, the base layer included.
-  doc->FLayers.clear();
+  TDrawingFileAccess::Layers(*doc).clear();
   TContainerReader reader(Content, *doc, Message);
-  std::uint16_t version = 0;
-  std::uint8_t count = 0;
-  if (!r.ReadU16(version) || !r.ReadU8(count)) return reader.Damaged("it ends inside its header");
+  ByteSpan header;
+  if (!In.Take(3, header)) return reader.Damaged("it ends inside its header");
+  const std::uint8_t count = header[2];  // after the version, which is not read
   for (std::uint32_t i = 0; i < count; ++i) {
+    // The size and the name, whose cap bounds the bytes looked at.
+    TByteReader r(In.Peek(4 + kStringReadCap));
     std::uint32_t size = 0;
     std::string name;
     if (!r.ReadU32(size)) return reader.Damaged(fmt::format("chunk {} of {} is missing", i + 1, count));
     if (r.AtEnd() || !ReadStreamString(r, name))
       return reader.Damaged(fmt::format("the name of chunk {} is cut off", i + 1));
+    In.Skip(r.Position());
     // Only names this program writes are repeated in a message: the others are any bytes at all.
     const std::string shown = KnownChunk(name) ? "\"" + name + "\"" : fmt::format("{} of {}", i + 1, count);
-    TByteReader chunk;
-    if (!r.ReadFrame(size, chunk)) return reader.Damaged(fmt::format("chunk {} runs past the end of the file", shown));
+    if (size > In.Left()) return reader.Damaged(fmt::format("chunk {} runs past the end of the file", shown));
+    if (size > MaxChunkSize(name))
+      return reader.Damaged(fmt::format("chunk {} is larger than {} MiB", shown, MaxChunkSize(name) >> 20));
+    if (!KnownChunk(name) || name == kPreviewChunkName) {
+      // Any other chunk, the preview included, is stepped over by its size.
+      if (!In.Skip(size)) return reader.Damaged(fmt::format("chunk {} runs past the end of the file", shown));
+      continue;
+    }
+    ByteSpan payload;
+    if (!In.Take(size, payload)) return reader.Damaged(fmt::format("chunk {} runs past the end of the file", shown));
+    const TByteReader chunk(payload);
     if (name == kChunkDocument) {
       if (!reader.Document(chunk)) return false;
     } else if (name == kChunkLayers) {
-      if (!reader.Layers(chunk, doc->FLayers)) return false;
+      if (!reader.Layers(chunk, TDrawingFileAccess::Layers(*doc))) return false;
     } else if (name == kChunkFigures) {
       if (!reader.Figures(chunk)) return false;
       Content.HasFigures = true;
@@ -263,10 +348,20 @@ bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& 
     } else if (name == kChunkCustomStream) {
       Content.CustomStream = std::make_unique<TMemoryStream>(chunk.Frame());
     }
-    // Any other chunk, the preview included, is stepped over by its size.
   }
+  // The writer puts nothing after the last chunk it counts.
+  if (In.Left() == 1) return reader.Damaged("1 byte follows its last chunk");
+  if (In.Left() > 1) return reader.Damaged(fmt::format("{} bytes follow its last chunk", In.Left()));
   Content.Document = std::move(doc);
   return true;
+}
+
+}  // namespace
+
+bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& Message,
+                     const TDLDrawing* EventsFrom) {
+  TMemorySource source(Bytes);
+  return ReadContainer(source, Content, Message, EventsFrom);
 }
 
 bool ReadDrawingFile(const QString& FileName, TDrawingFileContent& Content, QString& Message,
@@ -276,14 +371,16 @@ bool ReadDrawingFile(const QString& FileName, TDrawingFileContent& Content, QStr
     Message = file.errorString();
     return false;
   }
-  const QByteArray bytes = file.readAll();
+  const qint64 size = file.size();
+  std::string message;
+  TFileSource source(file, size > 0 ? static_cast<std::uint64_t>(size) : 0);
+  const bool read = ReadContainer(source, Content, message, EventsFrom);
   if (file.error() != QFileDevice::NoError) {
+    Content = TDrawingFileContent{};
     Message = file.errorString();
     return false;
   }
-  std::string message;
-  const ByteSpan span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
-  if (ReadDrawingFile(span, Content, message, EventsFrom)) return true;
+  if (read) return true;
   Message = QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
   return false;
 }

@@ -35,6 +35,13 @@ inline constexpr const char* kChunkFigures = "Figures";
 inline constexpr const char* kChunkJoins = "Joins";
 inline constexpr const char* kChunkCustomStream = "Custom Stream";
 
+// The largest chunks a reader takes: the figures up to 512 MiB, any other
+// chunk (page settings, layers, joins, preview, the host's stream, chunks of
+// other names) up to 64 MiB. A larger chunk is refused as damage before any of
+// it is read, and so is one that runs past the end of the file.
+inline constexpr std::uint32_t kMaxFiguresChunkSize = 512u << 20;
+inline constexpr std::uint32_t kMaxChunkSize = 64u << 20;
+
 // One page or view setting of the "Document" chunk: its tag and its value
 // (Int for the integer and byte tags; Real for the doubles and for the older
 // tenths tags 23, 25 and 26, already divided by 10).
@@ -64,13 +71,16 @@ struct TDrawingFileContent {
 };
 
 // Reads a whole drawing file aside. False with Message (code-page text) when
-// the signature is wrong (kNotValidStreamFormat) or when a size or count of the
-// container runs past its frame (the file is damaged). Layer events of
+// the signature is wrong (kNotValidStreamFormat), when a size or count of the
+// container runs past its frame, a chunk is larger than its cap above or
+// bytes follow the last chunk (the file is damaged). Layer events of
 // EventsFrom (the document that will take the content) are raised for the
 // layers read.
 bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& Message,
                      const TDLDrawing* EventsFrom = nullptr);
-// The same for a file on disk; a file that cannot be read gives the system's reason.
+// The same for a file on disk, read chunk by chunk: the signature is checked
+// on the first bytes, each chunk's size before the chunk is read. A file that
+// cannot be read gives the system's reason.
 bool ReadDrawingFile(const QString& FileName, TDrawingFileContent& Content, QString& Message,
                      const TDLDrawing* EventsFrom = nullptr);
 

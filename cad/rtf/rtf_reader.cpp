@@ -481,6 +481,11 @@ void TRtfReader::Build(QTextDocument& doc) const {
     names[number] = name.trimmed();
   }
   doc.clear();
+  // A document without a character whose only paragraph is in a list cannot
+  // be copied: QTextDocument::clone gives the copy that paragraph's format
+  // with the list's object index but not the list, and crashes on it. Such a
+  // text shows no more than a marker, so its paragraph is read unnumbered.
+  const bool numbered = !(FParas.size() == 1 && FParas.front().Runs.empty());
   QTextCursor cursor(&doc);
   QTextList* list = nullptr;
   const TParaState* listPara = nullptr;
@@ -510,7 +515,7 @@ void TRtfReader::Build(QTextDocument& doc) const {
       if (run.Char.Language > 0) f.setProperty(kRtfLanguageProperty, run.Char.Language);
       cursor.insertText(run.Text, f);
     }
-    if (para.Para.List == lkNone) {
+    if (para.Para.List == lkNone || !numbered) {
       list = nullptr;
       continue;
     }

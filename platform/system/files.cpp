@@ -13,6 +13,24 @@
 
 namespace orv {
 
+bool ReadWholeFile(const QString& FileName, std::uint64_t Limit, QByteArray& Bytes, QString& Reason) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Reason = file.errorString();
+    return false;
+  }
+  if (file.size() < 0 || static_cast<std::uint64_t>(file.size()) > Limit) {
+    Reason = QStringLiteral("it is larger than %1 MiB").arg(Limit / (1024 * 1024));
+    return false;
+  }
+  Bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    Reason = file.errorString();
+    return false;
+  }
+  return true;
+}
+
 int BitmapFileDPI(const QString& FileName, QString* error) {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly)) {

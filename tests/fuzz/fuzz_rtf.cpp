@@ -1,12 +1,18 @@
-// libFuzzer target: a byte buffer read as rich text, written back as RTF and
-// read again. Reading may keep only part of damaged input, but nothing may
-// crash, hang or grow without bound, the writer must give plain ASCII RTF, and
-// what the writer gives must read back whole to the same text.
+// libFuzzer target: a byte buffer read as rich text, copied, laid out and
+// recorded as a rich-text box does, written back as RTF and read again.
+// Reading may keep only part of damaged input, but nothing may crash, hang or
+// grow without bound, the writer must give plain ASCII RTF, and what the
+// writer gives must read back whole to the same text.
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +35,24 @@ void EnsureApplication() {
   new QGuiApplication(argc, argv);
 }
 
+// What a rich-text box does with the text it read: a copy laid out at 96 dots
+// per inch on a narrow page and painted into a recorded picture.
+void Record(const QTextDocument& Doc) {
+  static QImage device = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(3780);
+    i.setDotsPerMeterY(3780);
+    return i;
+  }();
+  std::unique_ptr<QTextDocument> page(Doc.clone());
+  page->documentLayout()->setPaintDevice(&device);
+  page->setTextWidth(120.0);
+  page->size();
+  QPicture picture;
+  QPainter painter(&picture);
+  page->drawContents(&painter, QRectF(0.0, 0.0, 120.0, 160.0));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   QTextDocument first;
   orv::ReadRtf(bytes, first);
+  Record(first);
   const std::string rtf = orv::WriteRtf(first);
   for (const char c : rtf) Require(static_cast<unsigned char>(c) < 0x80, "the RTF is not ASCII", rtf);
   QTextDocument second;

@@ -110,7 +110,9 @@ void TDLDrawEngine::RenderRichText(const QTextDocument* Document, TCanvas& Targe
                                    double Y2, bool Convert) {
   QRectF R;
   if (!TargetRect(*this, X1, Y1, X2, Y2, Convert, R)) return;
-  if (!Document) return;
+  // A document without a character shows nothing; it is not copied either,
+  // because Qt's copy of one whose only paragraph is in a list crashes.
+  if (!Document || Document->isEmpty()) return;
   QPainter* Painter = Target.Painter();
   if (!Painter) return;
   // A copy is laid out, so the figure's document keeps its own page size.

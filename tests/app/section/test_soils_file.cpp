@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,36 @@ TEST(SoilsFile, AMissingFileIsNotFoundByName) {
   f.close();
   ASSERT_TRUE(ReadSoilsFile(f.fileName(), soils, message));
   EXPECT_EQ(soils, (std::vector<std::string>{"1;a", "2;b"}));
+}
+
+// A side file larger than any soils list is refused before it is read (the
+// files are sparse: read whole, the largest took minutes and gigabytes).
+TEST(SoilsFile, AFileLargerThanAnySoilsListIsRefusedUnread) {
+  QTemporaryDir dir;
+  const struct {
+    std::uint64_t Size;
+    bool Read;
+  } cases[] = {{std::uint64_t{1} << 30, false}, {kMaxSoilsFileSize + 1, false}, {kMaxSoilsFileSize, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Size);
+    const QString path = dir.filePath("big_soils.txt");
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("1;18;20;30;5;clay\r\n");
+    }
+    std::filesystem::resize_file(path.toStdString(), c.Size);
+    std::vector<std::string> soils = {"kept"};
+    QString message;
+    EXPECT_EQ(ReadSoilsFile(path, soils, message), c.Read) << message.toStdString();
+    if (c.Read) {
+      ASSERT_EQ(soils.size(), 2u);
+      EXPECT_EQ(soils[0], "1;18;20;30;5;clay");
+    } else {
+      EXPECT_EQ(message, QStringLiteral("Cannot read %1: it is larger than 1 MiB").arg(QDir::toNativeSeparators(path)));
+      EXPECT_EQ(soils, std::vector<std::string>{"kept"});
+    }
+  }
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -371,6 +373,11 @@ std::size_t ChunkAt(const ByteBuffer& File, const std::string& Name) {
   return 0;
 }
 
+ByteBuffer Appended(ByteBuffer File, const ByteBuffer& More) {
+  File.insert(File.end(), More.begin(), More.end());
+  return File;
+}
+
 // Damaged files: a message, and the drawing exactly as it was.
 TEST(DrawingFile, DamagedFilesLeaveTheDrawingAsItWas) {
   Shown source;
@@ -393,6 +400,8 @@ TEST(DrawingFile, DamagedFilesLeaveTheDrawingAsItWas) {
       {"huge figure count", Patched(good, figuresPayload, 0x7FFFFFFF), "figure 4 of 2147483647 runs past its chunk"},
       {"huge layer count", Patched(good, layersPayload, 0xFFFFFFFF), "layer 4 of 4294967295 runs past its chunk"},
       {"header only", ByteBuffer(good.begin(), good.begin() + 11), "chunk 1 of 5 is missing"},
+      {"a byte after the last chunk", Appended(good, {0}), "The drawing file is damaged: 1 byte follows its last chunk."},
+      {"a chunk after the last one counted", Appended(good, good), "bytes follow its last chunk"},
   };
   Shown s;
   FillDrawing(s);
@@ -425,6 +434,91 @@ TEST(DrawingFile, AFileCutAtAnyByteIsRefused) {
     ASSERT_TRUE(ReadDrawingFile(Span(good), content, error)) << error;
     EXPECT_EQ(content.Document->FigureCount(), source->doc->FigureCount());
   }
+}
+
+// A drawing holding a rich-text box whose stored RTF has numbered lists and a
+// picture but no character opens and draws (drawing the box copied its text,
+// and Qt crashed on that copy).
+TEST(DrawingFile, ARichTextWithoutACharacterOpensAndDraws) {
+  QFile record(ORV_FIXTURES "/fuzz/fuzz_figure_record/rich_text_empty_list.bin");
+  ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+  const QByteArray bytes = record.readAll();
+  const ByteBuffer file =
+      FileBuilder(2)
+          .Chunk("Layers", OneLayer("base"))
+          .Chunk("Figures", FigureList({ByteBuffer(bytes.begin(), bytes.end())}))
+          .Bytes();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = dir.filePath("rich.dfd");
+  QString error;
+  ASSERT_TRUE(WriteFileAtomically(name, Span(file), error)) << error.toStdString();
+  Shown s;
+  ASSERT_TRUE(s.doc->LoadFromFile(name, &error)) << error.toStdString();
+  ASSERT_EQ(s.doc->FigureCount(), 1);
+  s.doc->Refresh();
+  s.doc->FigureAt(0)->DrawFigure(*s.doc->Engine(), 0);
+}
+
+// Files far larger than what they hold are refused from the bytes before the
+// excess: the signature, a chunk's size, the end of the last chunk. The files
+// are sparse; each took seconds and gigabytes when it was read whole first.
+TEST(DrawingFile, OversizedFilesAndChunksAreRefusedUnread) {
+  Shown source;
+  source.doc->SetSaveWithPreview(false);
+  source.Line(0, 1, 1, 5, 5);
+  const ByteBuffer good = source.Save();
+  ASSERT_EQ(good[10], 4);
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  // The valid file with one more chunk counted, and that chunk's size and name.
+  auto withChunk = [&](const char* Name, std::uint32_t Size) {
+    ByteBuffer f = good;
+    f[10] = 5;
+    TMemoryStream h;
+    h.WriteU32(Size);
+    WriteStreamString(h, Name);
+    return Appended(f, h.Bytes());
+  };
+  const ByteBuffer custom = withChunk("Custom Stream", 1u << 30), other = withChunk("Extra", 1u << 30),
+                   figures = withChunk("Figures", 1u << 30), past = withChunk("Custom Stream", 1000);
+  const struct {
+    const char* Name;
+    ByteBuffer Head;
+    std::uint64_t Size;  // of the file, the head then zeros
+    std::string Message;
+  } cases[] = {
+      {"zeros", {}, kGiB, kNotValidStreamFormat},
+      {"zeros after a valid file", good, good.size() + kGiB,
+       "The drawing file is damaged: 1073741824 bytes follow its last chunk."},
+      {"a host stream of 1 GiB", custom, custom.size() + kGiB,
+       "The drawing file is damaged: chunk \"Custom Stream\" is larger than 64 MiB."},
+      {"a chunk of another name of 1 GiB", other, other.size() + kGiB,
+       "The drawing file is damaged: chunk 5 of 5 is larger than 64 MiB."},
+      {"figures of 1 GiB", figures, figures.size() + kGiB,
+       "The drawing file is damaged: chunk \"Figures\" is larger than 512 MiB."},
+      {"a chunk past the end of the file", past, past.size() + 999,
+       "The drawing file is damaged: chunk \"Custom Stream\" runs past the end of the file."},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = dir.filePath("big.dfd");
+  Shown s;
+  s.Line(0, 2, 2, 6, 6);
+  const ByteBuffer before = s.Save();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString error;
+    ASSERT_TRUE(WriteFileAtomically(name, Span(c.Head), error));
+    std::filesystem::resize_file(name.toStdString(), c.Size);
+    EXPECT_FALSE(s.doc->LoadFromFile(name, &error));
+    EXPECT_EQ(error.toStdString(), c.Message);
+    EXPECT_EQ(s.Save(), before);
+  }
+  // The same file without the excess reads.
+  QString error;
+  ASSERT_TRUE(WriteFileAtomically(name, Span(good), error));
+  ASSERT_TRUE(s.doc->LoadFromFile(name, &error)) << error.toStdString();
+  EXPECT_EQ(s.doc->FigureCount(), 1);
 }
 
 TEST(DrawingFile, SaveToFileReplacesAWholeFileOrNothing) {

@@ -2,13 +2,18 @@
 // makes, and damaged or hostile input.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +114,47 @@ TEST(RtfRead, ParagraphPropertiesLastUntilPard) {
   EXPECT_EQ(three.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
   EXPECT_EQ(four.textList(), nullptr);
   EXPECT_EQ(four.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+std::string FixtureBytes(const char* Path) {
+  QFile f(QStringLiteral(ORV_FIXTURES "/") + QString::fromLatin1(Path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray b = f.readAll();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// Whatever is read can be copied, laid out and painted as a rich-text box
+// does. Qt's copy of a text without a character whose only paragraph is in a
+// list crashed: such a paragraph is read unnumbered; numbered paragraphs with
+// text, or more than one, keep their lists.
+TEST(RtfRead, EveryTextReadCopiesAndLaysOut) {
+  const struct {
+    const char* Name;
+    std::string Rtf;
+    QString Text;
+    bool Numbered;  // the first paragraph is in a list
+  } rows[] = {
+      {"empty numbered paragraph", "{\\rtf1{\\pn\\pndec}\\par}", "", false},
+      {"empty numbered text without \\par", "{\\rtf1\\pard{\\*\\pn\\pnlvlblt}}", "", false},
+      {"a stored box's numbered lists and a picture",
+       FixtureBytes("fuzz/fuzz_rtf/empty_list_with_picture.rtf"), "", false},
+      {"two empty numbered paragraphs", "{\\rtf1{\\pn\\pndec}\\par\\par}", "\n", true},
+      {"numbered paragraph with text", "{\\rtf1{\\pn\\pnucrm}one\\par}", "one", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ASSERT_FALSE(row.Rtf.empty());
+    QTextDocument doc;
+    ReadRtf(row.Rtf, doc);
+    EXPECT_EQ(doc.toPlainText(), row.Text);
+    EXPECT_EQ(doc.begin().textList() != nullptr, row.Numbered);
+    std::unique_ptr<QTextDocument> copy(doc.clone());
+    EXPECT_EQ(copy->toPlainText(), row.Text);
+    copy->setTextWidth(100.0);
+    QImage page(100, 100, QImage::Format_RGB32);
+    QPainter painter(&page);
+    copy->drawContents(&painter);
+  }
 }
 
 TEST(RtfRead, PicturesAndObjectsAreLeftOutAndReported) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextListFormat>
 
 #include <cmath>
 #include <limits>
@@ -250,6 +253,23 @@ TEST_F(EngineTest, RenderScaleScopePutsTheContextBack) {
   }
   EXPECT_EQ(Ctx.RenderScale, 1.0);
   EXPECT_EQ(Ctx.RenderOffsetX, 0.0);
+}
+
+// A numbered paragraph draws its marker and text; a text without a character
+// draws nothing, even when its only paragraph is in a list (a document Qt
+// cannot copy).
+TEST_F(EngineTest, RichTextDrawsWhatItHoldsAndAnEmptyNumberedTextNothing) {
+  QTextDocument Empty;
+  QTextCursor(&Empty).createList(QTextListFormat::ListDecimal);
+  Engine.RenderRichText(&Empty, Canvas, 0, 0, 100, 100, false);
+  QTextDocument Numbered;
+  QTextCursor C(&Numbered);
+  C.insertText("WWW");
+  C.createList(QTextListFormat::ListDecimal);
+  Engine.RenderRichText(&Numbered, Canvas, 0, 50, 100, 100, false);
+  Done();
+  EXPECT_EQ(InkCount(Img, QRect(0, 0, 100, 50)), 0);
+  EXPECT_GT(InkCount(Img, QRect(0, 50, 100, 50)), 10);
 }
 
 TEST(EngineBinding, OwnCanvasDrawsNothingAndRebindingSwitchesCanvas) {
