@@ -172,12 +172,12 @@ TDLDrawEngine* TDLDrawing::Engine() const {
 
 std::int32_t TDLDrawing::VerticalZero() const {
   TDLDrawBox* v = View();
-  return static_cast<std::int32_t>(v ? v->VerticalZero() : TVertZero::vzTop);
+  return static_cast<std::int32_t>(v ? v->VerticalZero() : FVerticalZeroNoView);
 }
 
 std::int32_t TDLDrawing::HorizontalZero() const {
   TDLDrawBox* v = View();
-  return static_cast<std::int32_t>(v ? v->HorizontalZero() : THorzZero::vzLeft);
+  return static_cast<std::int32_t>(v ? v->HorizontalZero() : FHorizontalZeroNoView);
 }
 
 double TDLDrawing::WorkWidth() const {

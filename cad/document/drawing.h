@@ -540,6 +540,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FFigureGuides = true;
   bool FModified = false;
   std::int32_t FActiveLayerNoView = 0;
+  // The axis corners while no view shows the document. A file read aside for a
+  // document starts from that document's corners and takes the file's own, so
+  // that its figures are made for the corners the document will have.
+  TVertZero FVerticalZeroNoView = TVertZero::vzTop;
+  THorzZero FHorizontalZeroNoView = THorzZero::vzLeft;
   THostContext* FHostContext = nullptr;
   IUserPrompts* FPrompts = nullptr;
   std::int32_t FUndoStepDepth = 0;
@@ -551,6 +556,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
 
   friend bool ReadDrawingFile(ByteSpan, TDrawingFileContent&, std::string&, const TDLDrawing*);
   void ApplyDocumentSetting(const TDocumentSetting& Setting);
+  // Takes a file's axis corner settings while no view shows the document.
+  void ApplyAxisZeroNoView(const TDocumentSetting& Setting);
 };
 
 // One undo step for the lifetime of the object (BeginUndoStep, EndUndoStep).

@@ -73,9 +73,13 @@ ByteBuffer BitmapFileBytes(const QImage& Image) {
 }
 
 // A figure moved into another document reaches that document from now on,
-// and so do the figures it holds.
+// and so do the figures it holds; their axis-corner bytes are that document's.
 void Rebind(TFigure& Figure, IDrawingServices* Drawing) {
   Figure.FDrawing = Drawing;
+  if (Drawing) {
+    Figure.FVertZero = Drawing->VerticalZero();
+    Figure.FHorzZero = Drawing->HorizontalZero();
+  }
   for (auto& a : Figure.FAttached) Rebind(*a, Drawing);
   if (auto* group = dynamic_cast<TFigureGrp*>(&Figure))
     for (auto& m : group->FMembers) Rebind(*m, Drawing);
@@ -234,6 +238,8 @@ bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& 
   if (EventsFrom) {
     doc->OnLayerInitData = EventsFrom->OnLayerInitData;
     doc->OnLayerLoadData = EventsFrom->OnLayerLoadData;
+    doc->FVerticalZeroNoView = static_cast<TVertZero>(EventsFrom->VerticalZero());
+    doc->FHorizontalZeroNoView = static_cast<THorzZero>(EventsFrom->HorizontalZero());
   }
   // The file's layers replace the document's, the base layer included.
   doc->FLayers.clear();
@@ -253,6 +259,8 @@ bool ReadDrawingFile(ByteSpan Bytes, TDrawingFileContent& Content, std::string& 
     if (!r.ReadFrame(size, chunk)) return reader.Damaged(fmt::format("chunk {} runs past the end of the file", shown));
     if (name == kChunkDocument) {
       if (!reader.Document(chunk)) return false;
+      // The page settings come before the figures: these are made for the axis corners the file sets.
+      for (const TDocumentSetting& s : Content.Settings) doc->ApplyAxisZeroNoView(s);
     } else if (name == kChunkLayers) {
       if (!reader.Layers(chunk, doc->FLayers)) return false;
     } else if (name == kChunkFigures) {
@@ -454,7 +462,10 @@ void TDLDrawing::ApplyDocumentSetting(const TDocumentSetting& S) {
     return;
   }
   TDLDrawBox* v = View();
-  if (!v) return;
+  if (!v) {
+    ApplyAxisZeroNoView(S);
+    return;
+  }
   switch (S.Tag) {
     case tagBackGround: v->SetBackGround(S.Int); break;
     case tagGridColor: v->SetGridColor(S.Int); break;
@@ -485,6 +496,14 @@ void TDLDrawing::ApplyDocumentSetting(const TDocumentSetting& S) {
       break;
     default: break;
   }
+}
+
+void TDLDrawing::ApplyAxisZeroNoView(const TDocumentSetting& S) {
+  if (S.Int < 0 || S.Int > 1) return;
+  if (S.Tag == tagVerticalZero)
+    FVerticalZeroNoView = static_cast<TVertZero>(S.Int);
+  else if (S.Tag == tagHorizontalZero)
+    FHorizontalZeroNoView = static_cast<THorzZero>(S.Int);
 }
 
 void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {
