@@ -235,6 +235,17 @@ const TPattern* TDLDrawing::GetPattern(std::int32_t Index) const {
   return FPatterns[static_cast<std::size_t>(Index)].get();
 }
 
+const QImage* TDLDrawing::GetBrushPattern(std::int32_t Index) const {
+  if (Index < 0 || Index >= GetBrushPatternCount()) return nullptr;
+  return FBrushPatterns[static_cast<std::size_t>(Index)].get();
+}
+
+std::int32_t TDLDrawing::AddBrushPattern(const QImage& Bitmap) {
+  if (Bitmap.isNull()) return -1;
+  FBrushPatterns.push_back(std::make_unique<const QImage>(Bitmap));
+  return GetBrushPatternCount() - 1;
+}
+
 // ---------------------------------------------------------------------------
 // Properties
 
