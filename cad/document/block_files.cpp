@@ -65,12 +65,15 @@ bool BoundsFinite(const TFigure& Figure) {
 
 // A figure read into another document comes to this one: it reaches this
 // drawing from now on, and takes this drawing's layer of the same index, or
-// the target layer when this drawing has none such. So do the figures it holds.
+// the target layer when this drawing has none such, and this drawing's axis
+// corners (its points stay as they are). So do the figures it holds.
 void Adopt(TFigure& Figure, const TDLDrawing& From, TDLDrawing& To, TLayer* Target) {
   const std::int32_t index = Figure.FLayer ? From.IndexOfLayer(Figure.FLayer) : -1;
   TLayer* layer = index >= 0 ? To.GetLayer(index) : nullptr;
   Figure.FLayer = layer ? layer : Target;
   Figure.FDrawing = &To;
+  Figure.FVertZero = To.VerticalZero();
+  Figure.FHorzZero = To.HorizontalZero();
   for (auto& a : Figure.FAttached) Adopt(*a, From, To, Target);
   if (auto* group = dynamic_cast<TFigureGrp*>(&Figure))
     for (auto& m : group->FMembers) Adopt(*m, From, To, Target);

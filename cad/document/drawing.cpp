@@ -172,12 +172,12 @@ TDLDrawEngine* TDLDrawing::Engine() const {
 
 std::int32_t TDLDrawing::VerticalZero() const {
   TDLDrawBox* v = View();
-  return static_cast<std::int32_t>(v ? v->VerticalZero() : TVertZero::vzTop);
+  return static_cast<std::int32_t>(v ? v->VerticalZero() : FVerticalZeroNoView);
 }
 
 std::int32_t TDLDrawing::HorizontalZero() const {
   TDLDrawBox* v = View();
-  return static_cast<std::int32_t>(v ? v->HorizontalZero() : THorzZero::vzLeft);
+  return static_cast<std::int32_t>(v ? v->HorizontalZero() : FHorizontalZeroNoView);
 }
 
 double TDLDrawing::WorkWidth() const {
@@ -233,6 +233,17 @@ bool TDLDrawing::LayerGreyed(const TFigure& Figure) const {
 const TPattern* TDLDrawing::GetPattern(std::int32_t Index) const {
   if (Index < 0 || Index >= GetPatternCount()) return nullptr;
   return FPatterns[static_cast<std::size_t>(Index)].get();
+}
+
+const QImage* TDLDrawing::GetBrushPattern(std::int32_t Index) const {
+  if (Index < 0 || Index >= GetBrushPatternCount()) return nullptr;
+  return FBrushPatterns[static_cast<std::size_t>(Index)].get();
+}
+
+std::int32_t TDLDrawing::AddBrushPattern(const QImage& Bitmap) {
+  if (Bitmap.isNull()) return -1;
+  FBrushPatterns.push_back(std::make_unique<const QImage>(Bitmap));
+  return GetBrushPatternCount() - 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -389,7 +389,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void JoinEndAtPoint(TLine* Line, std::int32_t EndIndex, const TDoublePoint& Point) override;
   std::int32_t GetPatternCount() const override { return static_cast<std::int32_t>(FPatterns.size()); }
   const TPattern* GetPattern(std::int32_t Index) const override;
-  std::int32_t GetBrushPatternCount() const override { return 0; }
+  std::int32_t GetBrushPatternCount() const override { return static_cast<std::int32_t>(FBrushPatterns.size()); }
+  const QImage* GetBrushPattern(std::int32_t Index) const override;
+  // The host adds a fill bitmap to the brush-pattern list, where the polylines'
+  // "Brush Pattern" menu offers it; answers its index, or -1 for an empty bitmap.
+  std::int32_t AddBrushPattern(const QImage& Bitmap);
   bool DoUserDraw(const std::string& UserKey, TCanvas* DC, bool Greyed, TFigure* Figure) override;
   bool DoUserHitTest(const std::string& UserKey, TFigure* Figure, bool& Answer, double X, double Y) override;
   void DoFigureModify(TFigure* Figure) override;
@@ -520,6 +524,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TUndoList FUndoList;
   std::int32_t FUndoCursor = 0;
   std::vector<std::unique_ptr<TPattern>> FPatterns;
+  // Host-added fill bitmaps; never removed, since polylines refer to them.
+  std::vector<std::unique_ptr<const QImage>> FBrushPatterns;
   TFaceList FFaces;
   TSelectionCounts FCounts;
   TGUIRegistry FGUIStates;
@@ -540,6 +546,11 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool FFigureGuides = true;
   bool FModified = false;
   std::int32_t FActiveLayerNoView = 0;
+  // The axis corners while no view shows the document. A file read aside for a
+  // document starts from that document's corners and takes the file's own, so
+  // that its figures are made for the corners the document will have.
+  TVertZero FVerticalZeroNoView = TVertZero::vzTop;
+  THorzZero FHorizontalZeroNoView = THorzZero::vzLeft;
   THostContext* FHostContext = nullptr;
   IUserPrompts* FPrompts = nullptr;
   std::int32_t FUndoStepDepth = 0;
@@ -552,6 +563,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // The drawing-file reader fills a staging document's layer list.
   friend struct TDrawingFileAccess;
   void ApplyDocumentSetting(const TDocumentSetting& Setting);
+  // Takes a file's axis corner settings while no view shows the document.
+  void ApplyAxisZeroNoView(const TDocumentSetting& Setting);
 };
 
 // One undo step for the lifetime of the object (BeginUndoStep, EndUndoStep).

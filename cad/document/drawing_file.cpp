@@ -78,9 +78,13 @@ ByteBuffer BitmapFileBytes(const QImage& Image) {
 }
 
 // A figure moved into another document reaches that document from now on,
-// and so do the figures it holds.
+// and so do the figures it holds; their axis-corner bytes are that document's.
 void Rebind(TFigure& Figure, IDrawingServices* Drawing) {
   Figure.FDrawing = Drawing;
+  if (Drawing) {
+    Figure.FVertZero = Drawing->VerticalZero();
+    Figure.FHorzZero = Drawing->HorizontalZero();
+  }
   for (auto& a : Figure.FAttached) Rebind(*a, Drawing);
   if (auto* group = dynamic_cast<TFigureGrp*>(&Figure))
     for (auto& m : group->FMembers) Rebind(*m, Drawing);
@@ -307,6 +311,8 @@ bool ReadContainer(TContainerSource& In, TDrawingFileContent& Content, std::stri
   if (EventsFrom) {
     doc->OnLayerInitData = EventsFrom->OnLayerInitData;
     doc->OnLayerLoadData = EventsFrom->OnLayerLoadData;
+    doc->FVerticalZeroNoView = static_cast<TVertZero>(EventsFrom->VerticalZero());
+    doc->FHorizontalZeroNoView = static_cast<THorzZero>(EventsFrom->HorizontalZero());
   }
   // The file's layers replace the document's, the base layer included.
   TDrawingFileAccess::Layers(*doc).clear();
@@ -338,6 +344,8 @@ bool ReadContainer(TContainerSource& In, TDrawingFileContent& Content, std::stri
     const TByteReader chunk(payload);
     if (name == kChunkDocument) {
       if (!reader.Document(chunk)) return false;
+      // The page settings come before the figures: these are made for the axis corners the file sets.
+      for (const TDocumentSetting& s : Content.Settings) doc->ApplyAxisZeroNoView(s);
     } else if (name == kChunkLayers) {
       if (!reader.Layers(chunk, TDrawingFileAccess::Layers(*doc))) return false;
     } else if (name == kChunkFigures) {
@@ -551,7 +559,10 @@ void TDLDrawing::ApplyDocumentSetting(const TDocumentSetting& S) {
     return;
   }
   TDLDrawBox* v = View();
-  if (!v) return;
+  if (!v) {
+    ApplyAxisZeroNoView(S);
+    return;
+  }
   switch (S.Tag) {
     case tagBackGround: v->SetBackGround(S.Int); break;
     case tagGridColor: v->SetGridColor(S.Int); break;
@@ -582,6 +593,14 @@ void TDLDrawing::ApplyDocumentSetting(const TDocumentSetting& S) {
       break;
     default: break;
   }
+}
+
+void TDLDrawing::ApplyAxisZeroNoView(const TDocumentSetting& S) {
+  if (S.Int < 0 || S.Int > 1) return;
+  if (S.Tag == tagVerticalZero)
+    FVerticalZeroNoView = static_cast<TVertZero>(S.Int);
+  else if (S.Tag == tagHorizontalZero)
+    FHorizontalZeroNoView = static_cast<THorzZero>(S.Int);
 }
 
 void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {

@@ -18,11 +18,12 @@ namespace {
 
 constexpr std::int32_t kFirstFigureTag = 20;
 constexpr std::int32_t kFirstHostTag = 500;
-const char* const kTagProperty = "orvTag";
 
+// Every item carries its tag as the action's data, the figures' items as well
+// as the built-in and the host's ones.
 QAction* AddItem(QMenu* Menu, const char* Caption, std::int32_t Tag) {
   QAction* a = Menu->addAction(QString::fromLatin1(Caption));
-  a->setProperty(kTagProperty, Tag);
+  a->setData(Tag);
   return a;
 }
 
@@ -41,7 +42,7 @@ bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
   const std::vector<TFigure*>& sel = d.Selection();
   if (PopStyle == TPopStyle::psStandart && DrawingPop) {
     QMenu* zoom = menu->addMenu(QStringLiteral("Zoom"));
-    zoom->menuAction()->setProperty(kTagProperty, 0);
+    zoom->menuAction()->setData(0);
     AddItem(zoom, "Zoom In", 12);
     AddItem(zoom, "Zoom Out", 13);
     AddItem(zoom, "Actual Size", 14);
@@ -50,7 +51,7 @@ bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
     AddItem(zoom, "Zoom 200%", 17);
     if (!sel.empty() && d.FigureCount() > 1) {
       QMenu* order = menu->addMenu(QStringLiteral("Order"));
-      order->menuAction()->setProperty(kTagProperty, 2);
+      order->menuAction()->setData(2);
       AddItem(order, "Bring To Front", 3);
       AddItem(order, "Send To Back", 4);
       AddItem(order, "Bring Forward", 5);
@@ -100,13 +101,13 @@ bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
     std::int32_t tag = kFirstHostTag;
     for (const std::string& p : parts) {
       QAction* a = menu->addAction(DecodeCodePage(p));
-      a->setProperty(kTagProperty, tag++);
+      a->setData(tag++);
     }
   }
   // Every item of the menu (submenus included) reports its tag when clicked.
   for (QAction* a : menu->findChildren<QAction*>()) {
     if (a->menu() || a->isSeparator()) continue;
-    const QVariant tag = a->property(kTagProperty);
+    const QVariant tag = a->data();
     if (!tag.isValid()) continue;
     QObject::connect(a, &QAction::triggered, this, [this, t = tag.toInt()] { PopupItemClick(t); });
   }

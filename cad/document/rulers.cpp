@@ -139,6 +139,8 @@ TRulerRegions DrawRulers(TCanvas& Canvas, const TRulerView& V) {
   const std::int32_t W = V.SurfaceWidth, H = V.SurfaceHeight;
   const std::int32_t ox = V.Origin.x, oy = V.Origin.y;
   Canvas.BkMode = bkTransparent;
+  // A font of its own, upright and of natural width, whatever was drawn before.
+  Canvas.Font = TCanvasFont{};
   Canvas.Font.Name = "Tahoma";
   Canvas.Font.SetSize(7);
   Canvas.Font.Color = clBlack;

@@ -103,7 +103,9 @@ bool SetDimensionTextValue(TDim& Dim, std::int32_t Code, const std::string& Text
     case 10: Dim.FFontColor = SafeRound(Number); return true;
     case 12: Dim.FBold = Flag ? 1 : 0; break;
     case 13: Dim.FItalic = Flag ? 1 : 0; break;
-    default: return false;
+    // A dimension answers every code, those it has no use for too: a selection
+    // of dimensions alone never passes a text setting on to the drawing's font.
+    default: return true;
   }
   Dim.FBoundsStale = 1;
   Dim.FreeRegion();

@@ -143,6 +143,9 @@ class IDrawingServices {
   virtual std::int32_t GetPatternCount() const { return 0; }
   virtual const TPattern* GetPattern(std::int32_t /*Index*/) const { return nullptr; }
   virtual std::int32_t GetBrushPatternCount() const { return 0; }
+  // Entry Index (from 0) of the drawing's brush-pattern list, nullptr outside
+  // it. The drawing keeps every entry for its whole life, so a figure may hold on to one.
+  virtual const QImage* GetBrushPattern(std::int32_t /*Index*/) const { return nullptr; }
 
   // ---- Host hooks -------------------------------------------------------------------------
   // The host draws a user-drawn figure; answers whether it drew.

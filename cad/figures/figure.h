@@ -265,6 +265,9 @@ class TFigure {
                             TShiftState Flags);
   virtual void GetFirstPoint(TDoublePoint& P) const { P = ReadPoint(1); }
   virtual void GetLastPoint(TDoublePoint& P) const { P = ReadPoint(FPointCount); }
+  // Adds the figure's own pop-up items from BaseTag on and moves BaseTag past
+  // them. Every item carries its tag as the action's data (QAction::setData);
+  // the editor's menu reads it there and hands it back to MenuCommand.
   virtual void AddMenuItems(QMenu* /*Menu*/, std::int32_t& /*BaseTag*/) {}
   virtual void MenuCommand(std::int32_t /*Command*/) {}
   virtual void WriteRecord(TMemoryStream& Stream);

@@ -443,9 +443,10 @@ void TPolyline::MenuCommand(std::int32_t Tag) {
     }
     case 100: FBrushPattern = nullptr; break;
     default:
-      if (A >= 17 && A <= 99 && FDrawing) SetPenPattern(FDrawing->GetPattern(A - 17));
-      // Entries of the drawing's brush-pattern list (A > 100) are chosen by the
-      // host; the list is empty in this program.
+      if (A >= 17 && A <= 99 && FDrawing)
+        SetPenPattern(FDrawing->GetPattern(A - 17));
+      else if (A > 100 && FDrawing)
+        FBrushPattern = FDrawing->GetBrushPattern(A - 101);  // "Brush1" is the list's first entry
       break;
   }
 }

@@ -232,11 +232,16 @@ void TDLDrawEngine::DrawBitmapInBox(const TDoublePoint& A1, const TDoublePoint& 
   const bool Flat = MaxX - MinX < 1 || MaxY - MinY < 1;
   const bool Outside = MaxX < 0 || MinX > Clip.right || MaxY < 0 || MinY > Clip.bottom;
   const bool Tilted = BoxIsTilted(P1, P2, P4, P3);
-  if (!Flat && !Outside) {
+  // The cache is made again whenever it is asked for, off the window too: the
+  // flag is cleared below, and a picture scrolled into view later would
+  // otherwise show a cache of an older turn, or none.
+  if (!Flat) {
     if (Warp && Rebuild)
       WarpBitmap(P1, P2, P3, P4, *Picture, Cache, Transparent);
     else if (!Warp && Tilted && Rebuild)
       RotateBitmapToBox(P1, P2, P3, P4, *Picture, Cache, Transparent);
+  }
+  if (!Flat && !Outside) {
     const QImage& Source0 = (Warp || Tilted) && !Cache.isNull() ? Cache : *Picture;
     QImage Source = Source0;
     TRect Target{MinX, MinY, MaxX, MaxY};

@@ -1,7 +1,11 @@
 // The drawing-file container: the bytes written, what a read gives back, and
 // damaged files that must leave the document as it was.
+#include "cad/document/block_files.h"
 #include "cad/document/drawing.h"
 #include "cad/document/input_routing.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/text.h"
+#include "editor_fixture.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -519,6 +523,99 @@ TEST(DrawingFile, OversizedFilesAndChunksAreRefusedUnread) {
   ASSERT_TRUE(WriteFileAtomically(name, Span(good), error));
   ASSERT_TRUE(s.doc->LoadFromFile(name, &error)) << error.toStdString();
   EXPECT_EQ(s.doc->FigureCount(), 1);
+// The box of the dark pixels inside the page of an editor fixture's view.
+QRect InkBox(const QImage& Image) {
+  QRect box;
+  for (int y = 70; y < 460; ++y)
+    for (int x = 120; x < 510; ++x) {
+      const QColor c = Image.pixelColor(x, y);
+      if (c.red() < 80 && c.green() < 80 && c.blue() < 80) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+// A y-up drawing with one text, saved and opened again in another editor (whose
+// page starts y-down): the text is hit on its letters, and not in the empty band
+// above them, and its box is the one it had before.
+TEST(DrawingFile, TextsOfAYUpDrawingAreHitOnTheirLettersAfterReopening) {
+  struct Case {
+    const char* What;
+    const char* Text;
+    double Height;
+    const char* Font;
+    std::uint8_t Charset;
+  };
+  const Case cases[] = {
+      {"a text of the text tool", "Slope A", 5, "Tahoma", 0},
+      {"a result label", "F.O.S. = 1.234", 3, "Tahoma", 161},
+      {"a centre label", "C (12.50, 7.25)", 2.5, "Arial", 0},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString name = dir.filePath("text.dfd");
+    double before[4] = {};
+    {
+      test::TEditorFixture e;
+      e.cad.View()->SetVerticalZero(TVertZero::vzBottom);
+      AddText(e.D(), 0, c.Text, 20, 50, 0, c.Height, 0, c.Font, c.Charset, clBlack, false);
+      e.D().Refresh();
+      ASSERT_TRUE(e.D().GetFigureExtents(before[0], before[1], before[2], before[3]));
+      QString error;
+      ASSERT_TRUE(e.D().SaveToFile(name, &error)) << error.toStdString();
+    }
+    test::TEditorFixture e;
+    ASSERT_EQ(e.cad.View()->VerticalZero(), TVertZero::vzTop);
+    QString error;
+    ASSERT_TRUE(e.D().LoadFromFile(name, &error)) << error.toStdString();
+    ASSERT_EQ(e.cad.View()->VerticalZero(), TVertZero::vzBottom);
+    ASSERT_EQ(e.D().FigureCount(), 1);
+    EXPECT_EQ(e.D().FigureAt(0)->FVertZero, static_cast<std::int32_t>(TVertZero::vzBottom));
+    e.D().Refresh();
+    double after[4] = {};
+    ASSERT_TRUE(e.D().GetFigureExtents(after[0], after[1], after[2], after[3]));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(after[i], before[i], 1e-6) << i;
+
+    const QRect ink = InkBox(e.cad.View()->BackBuffer());
+    ASSERT_FALSE(ink.isEmpty());
+    const QPoint letters = ink.center();
+    const QPoint above(letters.x(), ink.top() - ink.height());
+    auto clickPx = [&](QPoint P) {
+      double x = P.x(), y = P.y();
+      e.cad.View()->ScreenToWorld(x, y);
+      e.Click(x, y);
+      return e.D().Selection().size();
+    };
+    EXPECT_EQ(clickPx(above), 0u);
+    EXPECT_EQ(clickPx(letters), 1u);
+  }
+}
+
+// Figures inserted from a drawing file take the axis corners of the drawing
+// they come into, whatever the file's page said.
+TEST(DrawingFile, InsertedFiguresTakeTheAxisCornersOfTheDrawing) {
+  Shown yDown;
+  AddText(*yDown.doc, 0, "abc", 20, 50, 0, 5, 0, "Arial", 0, clBlack, false);
+  const ByteBuffer bytes = yDown.Save();
+  for (const TVertZero into : {TVertZero::vzBottom, TVertZero::vzTop}) {
+    Shown s;
+    s.view.SetVerticalZero(into);
+    std::string message;
+    TFigureGrp* group = InsertDrawingStream(*s.doc, 0, Span(bytes), message);
+    ASSERT_NE(group, nullptr) << message;
+    ASSERT_EQ(group->FMembers.size(), 1u);
+    EXPECT_EQ(group->FMembers[0]->FVertZero, static_cast<std::int32_t>(into));
+  }
+  // Read aside without a view, the figures are made for the file's own corners.
+  Shown yUp;
+  yUp.view.SetVerticalZero(TVertZero::vzBottom);
+  AddText(*yUp.doc, 0, "abc", 20, 50, 0, 5, 0, "Arial", 0, clBlack, false);
+  TDrawingFileContent content;
+  std::string error;
+  ASSERT_TRUE(ReadDrawingFile(Span(yUp.Save()), content, error)) << error;
+  EXPECT_EQ(content.Document->VerticalZero(), static_cast<std::int32_t>(TVertZero::vzBottom));
+  EXPECT_EQ(content.Document->FigureAt(0)->FVertZero, static_cast<std::int32_t>(TVertZero::vzBottom));
 }
 
 TEST(DrawingFile, SaveToFileReplacesAWholeFileOrNothing) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "cad/document/insertion.h"
 #include "cad/document/selection.h"
 #include "cad/figures/arc.h"
+#include "cad/figures/bmp_object.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/text.h"
@@ -400,47 +402,57 @@ TEST(GUIKeys, CtrlKeysWinOverTheWindowsShortcutsWhileTheDrawingHasTheFocus) {
 // ---------------------------------------------------------------------------
 // Pop-up menu
 
-// A polyline that adds two items of its own.
-class TMenuPolyline : public TPolyline {
- public:
-  using TPolyline::TPolyline;
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override {
-    for (const char* caption : {"First", "Second"}) {
-      QAction* a = Menu->addAction(QString::fromLatin1(caption));
-      a->setProperty("orvTag", BaseTag++);
-    }
-  }
-  void MenuCommand(std::int32_t Command) override { Commands.push_back(Command); }
-  std::vector<std::int32_t> Commands;
-};
-
 std::vector<std::pair<QString, int>> MenuItems(QMenu* Menu) {
   std::vector<std::pair<QString, int>> items;
   for (QAction* a : Menu->actions())
-    if (!a->isSeparator()) items.emplace_back(a->text(), a->property("orvTag").toInt());
+    if (!a->isSeparator()) items.emplace_back(a->text(), a->data().isValid() ? a->data().toInt() : -2);
   return items;
+}
+
+// The item of that caption, in the menu or any of its submenus.
+QAction* FindItem(QMenu* Menu, const QString& Caption) {
+  for (QAction* a : Menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (QMenu* sub = a->menu()) {
+      if (QAction* found = FindItem(sub, Caption)) return found;
+    } else if (a->text() == Caption) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+// Selects the one figure, builds the pop-up menu and clicks the item.
+bool ClickItem(Editor& E, TFigure* Figure, const char* Caption) {
+  DeselectAll(E.D(), 0);
+  Figure->FSelected = 1;
+  E.D().RebuildSelectionState();
+  if (!E.cad.BuildPopupMenu(0, 0)) return false;
+  QAction* item = FindItem(E.cad.PopupMenu(), QString::fromLatin1(Caption));
+  if (!item) return false;
+  item->trigger();
+  return true;
 }
 
 TEST(GUIPopup, FigureItemsFromTwentyHostItemsFromFiveHundred) {
   Editor e;
-  auto p = TPolyline::Create<TMenuPolyline>({DoublePoint(10, 10), DoublePoint(30, 10)}, 1, 0, clBlack, 1, clWhite, 0,
-                                          false, e.D().GetLayer(0), 1, &e.D());
-  p->FSelected = 1;
-  auto* raw = static_cast<TMenuPolyline*>(e.D().AppendFigure(std::move(p)));
+  TArc* arc = AddArc(e.D(), 0, 1, 50, 50, 20, 0, 1.5, 0, clBlack, 0, clWhite, TArcStyle::asOpen, true);
   e.D().RebuildSelectionState();
+  ASSERT_EQ(e.D().Selection().size(), 1u);
   e.cad.CustomPopItems = "Alpha,Beta";
   std::vector<std::int32_t> host;
   e.cad.OnPopMenuClicked = [&](void*, std::int32_t I) { host.push_back(I); };
   ASSERT_TRUE(e.cad.BuildPopupMenu(20, 10));
-  EXPECT_EQ(e.cad.PopupNextTag(), 22);
+  EXPECT_EQ(e.cad.PopupNextTag(), 24);  // the arc's four items
   const auto items = MenuItems(e.cad.PopupMenu());
   auto tagOf = [&](const char* Caption) {
     for (const auto& [text, tag] : items)
       if (text == QString::fromLatin1(Caption)) return tag;
     return -1;
   };
-  EXPECT_EQ(tagOf("First"), 20);
-  EXPECT_EQ(tagOf("Second"), 21);
+  EXPECT_EQ(tagOf("Open Arc"), 20);
+  EXPECT_EQ(tagOf("Pie Arc"), 21);
+  EXPECT_EQ(tagOf("Invert Arc"), 23);
   EXPECT_EQ(tagOf("Alpha"), 500);
   EXPECT_EQ(tagOf("Beta"), 501);
   EXPECT_EQ(tagOf("Zoom"), 0);
@@ -448,17 +460,80 @@ TEST(GUIPopup, FigureItemsFromTwentyHostItemsFromFiveHundred) {
   EXPECT_EQ(tagOf("Group Selection"), -1);  // one figure only
   // Clicking: the figure's own item goes to the figure, the host's to the host.
   for (QAction* a : e.cad.PopupMenu()->actions())
-    if (a->text() == QStringLiteral("Second") || a->text() == QStringLiteral("Beta")) a->trigger();
-  EXPECT_EQ(raw->Commands, std::vector<std::int32_t>{21});
+    if (a->text() == QStringLiteral("Pie Arc") || a->text() == QStringLiteral("Beta")) a->trigger();
+  EXPECT_EQ(arc->FArcStyle, TArcStyle::asPie);
   EXPECT_EQ(host, std::vector<std::int32_t>{1});
   // A submenu's items are wired too.
-  e.cad.PopupItemClick(16);
+  FindItem(e.cad.PopupMenu(), QStringLiteral("Zoom 50%"))->trigger();
   EXPECT_EQ(e.cad.View()->ZoomScale(), 50);
   // Lock and unlock.
   e.cad.PopupItemClick(9);
-  EXPECT_TRUE(raw->FLockMove && raw->FLockEdit);
+  EXPECT_TRUE(arc->FLockMove && arc->FLockEdit);
   e.cad.PopupItemClick(10);
-  EXPECT_FALSE(raw->FLockMove || raw->FLockEdit);
+  EXPECT_FALSE(arc->FLockMove || arc->FLockEdit);
+}
+
+// Every figure's own items reach it through the menu, as one undo step.
+TEST(GUIPopup, RealFiguresTakeTheirOwnItems) {
+  Editor e;
+  TArc* arc = AddArc(e.D(), 0, 1, 50, 50, 20, 0, 1.5, 0, clBlack, 0, clWhite, TArcStyle::asOpen, false);
+  TText* text = AddText(e.D(), 0, "Label", 10, 80, 0, 5, 0, "Arial", 0, clBlack, false);
+  QImage picture(8, 8, QImage::Format_RGB888);
+  picture.fill(Qt::red);
+  auto* bitmap = static_cast<TBMPObject*>(
+      e.D().AppendFigure(TBMPObject::CreateFromPicture(picture, 60, 30, e.D().GetLayer(0), 1, &e.D())));
+  struct Case {
+    const char* What;
+    TFigure* Figure;
+    const char* Caption;
+    std::function<bool()> Done;
+  };
+  const Case cases[] = {
+      {"arc", arc, "Pie Arc", [&] { return arc->FArcStyle == TArcStyle::asPie; }},
+      {"arc again", arc, "fmChordArc", [&] { return arc->FArcStyle == TArcStyle::asChord; }},
+      {"text", text, "Outlined", [&] { return text->FOutlined == 1; }},
+      {"picture", bitmap, "Transparent", [&] { return bitmap->FTransparent == 1; }},
+      {"picture flipped", bitmap, "Flip Vertical", [&] { return bitmap->FFlippedV == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::int32_t steps = e.UndoSteps();
+    ASSERT_FALSE(c.Done());
+    ASSERT_TRUE(ClickItem(e, c.Figure, c.Caption));
+    EXPECT_TRUE(c.Done());
+    EXPECT_EQ(e.UndoSteps(), steps + 1);
+  }
+}
+
+// A host adds a fill bitmap; a closed polyline's "Brush Pattern" menu offers
+// it and the polyline is filled with it.
+TEST(GUIPopup, PolylineTakesAHostAddedBrushPattern) {
+  Editor e;
+  TPolyline* p = AddPolygon(e.D(), 0, {DoublePoint(20, 20), DoublePoint(80, 20), DoublePoint(80, 80), DoublePoint(20, 80)},
+                            1, 0, clBlack, 0, clWhite, false);
+  ASSERT_TRUE(p && p->FClosed);
+  p->FSelected = 1;
+  e.D().RebuildSelectionState();
+  ASSERT_TRUE(e.cad.BuildPopupMenu(0, 0));
+  EXPECT_NE(FindItem(e.cad.PopupMenu(), QStringLiteral("No Brush Pattern")), nullptr);
+  EXPECT_EQ(FindItem(e.cad.PopupMenu(), QStringLiteral("Brush1")), nullptr);  // the list starts empty
+  EXPECT_EQ(e.D().AddBrushPattern(QImage()), -1);  // an empty bitmap is no pattern
+  QImage magenta(8, 8, QImage::Format_RGB888);
+  magenta.fill(QColor(255, 0, 255));
+  ASSERT_EQ(e.D().AddBrushPattern(magenta), 0);
+  ASSERT_EQ(e.D().GetBrushPatternCount(), 1);
+  ASSERT_TRUE(ClickItem(e, p, "Brush1"));
+  EXPECT_EQ(p->FBrushPattern, e.D().GetBrushPattern(0));
+  DeselectAll(e.D(), 0);
+  e.D().Refresh();
+  const QPointF inside = e.Px(50, 50);
+  EXPECT_EQ(e.cad.View()->BackBuffer().pixelColor(inside.toPoint()), QColor(255, 0, 255));
+  // "No Brush Pattern" takes it away again.
+  ASSERT_TRUE(ClickItem(e, p, "No Brush Pattern"));
+  EXPECT_EQ(p->FBrushPattern, nullptr);
+  DeselectAll(e.D(), 0);
+  e.D().Refresh();
+  EXPECT_EQ(e.cad.View()->BackBuffer().pixelColor(inside.toPoint()), QColor(255, 255, 255));
 }
 
 TEST(GUIPopup, NoneAndCancelStyles) {

@@ -5,6 +5,8 @@
 #include <QRegion>
 
 #include "cad/base/render/canvas.h"
+#include "cad/document/drawing.h"
+#include "cad/document/insertion.h"
 #include "cad/document/rulers.h"
 
 using namespace orv;
@@ -116,6 +118,48 @@ TEST(RulerPicture, TicksAndRegionsAtZoom100) {
   EXPECT_TRUE(R.InLeft(30, 300));
   EXPECT_FALSE(R.InLeft(31, 300));
   EXPECT_FALSE(R.InTop(300, 30));
+}
+
+TEST(RulerPicture, NumbersAreUprightWhateverFontTheCanvasHad) {
+  // A turned, narrowed font left on the canvas (as after a vertical text)
+  // changes nothing of the ruler picture.
+  auto Draw = [](int Escapement, int Width) {
+    QImage Img(400, 300, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    TCanvas C(&Img);
+    C.Font.Name = "Courier New";
+    C.Font.Height = -30;
+    C.Font.Escapement = Escapement;
+    C.Font.Width = Width;
+    TRulerView V;
+    V.SurfaceWidth = 400;
+    V.SurfaceHeight = 300;
+    V.Origin = {115, 65};
+    V.ZoomFactor = 4.0;
+    V.Level = 3;
+    DrawRulers(C, V);
+    C.Release();
+    return Img;
+  };
+  const QImage Plain = Draw(0, 0);
+  EXPECT_EQ(Draw(900, 0), Plain);
+  EXPECT_EQ(Draw(-900, 3), Plain);
+}
+
+TEST(RulerPicture, AVerticalTextInTheViewLeavesTheRulersAsTheyWere) {
+  TDLDrawBox view;
+  view.resize(600, 500);
+  TDLDrawing doc(&view);
+  ASSERT_TRUE(view.RulerVisible());
+  doc.Refresh();
+  const QRect top(0, 0, 600, 30), left(0, 30, 30, 470), page(31, 31, 569, 469);
+  const QImage topBefore = view.BackBuffer().copy(top), leftBefore = view.BackBuffer().copy(left);
+  const QImage pageBefore = view.BackBuffer().copy(page);
+  AddText(doc, 0, "Vertical 123", 50, 50, 1.57, 8, 0, "Tahoma", 0, clBlack, false);
+  doc.Refresh();
+  ASSERT_NE(view.BackBuffer().copy(page), pageBefore);  // the text was drawn
+  EXPECT_EQ(view.BackBuffer().copy(top), topBefore);
+  EXPECT_EQ(view.BackBuffer().copy(left), leftBefore);
 }
 
 TEST(RulerPicture, WildOriginStaysBounded) {

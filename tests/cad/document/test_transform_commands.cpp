@@ -13,6 +13,7 @@
 #include "cad/document/insertion.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -129,6 +130,27 @@ TEST(PropertyCommands, TextValueTakenByATextSetsModifiedElseTheDrawingFont) {
   EXPECT_FALSE(ApplyTextValue(L, 12, {}, true, 0, 0));
   EXPECT_TRUE(L.Font().Style & fsBold);
   EXPECT_EQ(L.UndoCursor(), 0);
+}
+
+TEST(PropertyCommands, DimensionsAloneTakeEveryTextValueAndLeaveTheDrawingFontAlone) {
+  // Underline and strike-out mean nothing to a dimension's label; with only
+  // dimensions selected they must not reach the drawing's default font.
+  struct Case {
+    std::int32_t Code;
+    TFontStyles Bit;
+  };
+  for (const Case c : {Case{14, fsUnderline}, Case{15, fsStrikeOut}}) {
+    SCOPED_TRACE(c.Code);
+    TDLDrawing D;
+    TFigure* a = D.AppendFigure(TADimLine::Create(DoublePoint(0, 0), DoublePoint(30, 0), DoublePoint(15, 8), &D));
+    TFigure* b = D.AppendFigure(TArcDimLine::Create(D.GetLayer(0), 50, 50, 10, 0, 1, 1, &D));
+    a->FSelected = b->FSelected = 1;
+    D.RebuildSelectionState();
+    const TFont before = D.Font();
+    EXPECT_TRUE(ApplyTextValue(D, c.Code, {}, true, 0, 0));
+    EXPECT_EQ(D.Font(), before);
+    EXPECT_FALSE(D.Font().Style & c.Bit);
+  }
 }
 
 TEST(PropertyCommands, StyleSettersWithAndWithoutASelection) {

@@ -250,6 +250,26 @@ TEST(BMPObjectDrawing, StretchedRotatedAndOffWindow) {
   }
 }
 
+TEST(BMPObjectDrawing, TurnedPictureFirstDrawnOffTheWindowShowsTurnedOnceScrolledIn) {
+  // The picture lies 100 units right of the window when it is turned and first
+  // drawn; the window then scrolls onto it without the picture changing.
+  test::TViewDrawing D;
+  auto F = TBMPObject::CreateFromPicture(TwoColours(180, 180), 150, 50, &D.Layer, 1, &D);
+  F->RotateAbout(DoublePoint(150, 50), std::numbers::pi / 2);
+  F->DrawFigure(D.View, 0);
+  EXPECT_EQ(CountColour(D.Image, QColor(255, 0, 0)) + CountColour(D.Image, QColor(0, 0, 255)), 0);
+  EXPECT_FALSE(F->FBoundsStale);
+  D.View.Bind(
+      &D.Canvas, false, [](double& X, double& Y, double&) { X = (X - 100) * 2; Y = 200 - Y * 2; },
+      [](double& X, double& Y, double&) { X = X / 2 + 100; Y = (200 - Y) / 2; }, [](double& V) { V *= 2; },
+      [](double& V) { V /= 2; }, nullptr);
+  F->DrawFigure(D.View, 0);
+  EXPECT_FALSE(F->FCache.isNull());
+  // As the same picture turned on the window: red at the bottom, blue above.
+  EXPECT_EQ(D.At(125, 90), QColor(255, 0, 0));
+  EXPECT_EQ(D.At(125, 60), QColor(0, 0, 255));
+}
+
 TEST(BMPObjectDrawing, DegenerateBoxesAndPicturesAreSafe) {
   test::TViewDrawing D;
   // A skewed 1-pixel picture.

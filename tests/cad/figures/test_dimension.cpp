@@ -185,8 +185,11 @@ TEST(DimensionLabel, TextValueCodes) {
     F->SetTextValue(12, "", 1, 0, 0);
     F->SetTextValue(13, "", 1, 0, 0);
     F->FBoundsStale = 0;
-    F->SetTextValue(9, "Times", 1, 0, 99);  // not a dimension's code
-    EXPECT_EQ(F->FBoundsStale, 0);
+    // Codes a dimension has no use for change nothing, yet are answered as taken.
+    for (const std::int32_t Code : {0, 9, 11, 14, 15, 99, -1}) {
+      EXPECT_TRUE(F->SetTextValue(Code, "Times", 1, 0, 99)) << Code;
+      EXPECT_EQ(F->FBoundsStale, 0) << Code;
+    }
     if (auto* A = dynamic_cast<TArcDimLine*>(F.get())) {
       EXPECT_EQ(A->FFontName, "Arial");
       EXPECT_EQ(A->FFontSize, 6.5);
