@@ -27,6 +27,14 @@ namespace orv {
 
 struct TDrawingFileAccess {
   static TLayerList& Layers(TDLDrawing& Drawing) { return Drawing.FLayers; }
+  // A staging document answers the axis corners of the document it reads for.
+  static void TakeAxisCorners(TDLDrawing& Drawing, const TDLDrawing& From) {
+    Drawing.FVerticalZeroNoView = static_cast<TVertZero>(From.VerticalZero());
+    Drawing.FHorizontalZeroNoView = static_cast<THorzZero>(From.HorizontalZero());
+  }
+  static void ApplyAxisZero(TDLDrawing& Drawing, const TDocumentSetting& Setting) {
+    Drawing.ApplyAxisZeroNoView(Setting);
+  }
 };
 
 TDrawingFileContent::TDrawingFileContent() = default;
@@ -311,8 +319,7 @@ bool ReadContainer(TContainerSource& In, TDrawingFileContent& Content, std::stri
   if (EventsFrom) {
     doc->OnLayerInitData = EventsFrom->OnLayerInitData;
     doc->OnLayerLoadData = EventsFrom->OnLayerLoadData;
-    doc->FVerticalZeroNoView = static_cast<TVertZero>(EventsFrom->VerticalZero());
-    doc->FHorizontalZeroNoView = static_cast<THorzZero>(EventsFrom->HorizontalZero());
+    TDrawingFileAccess::TakeAxisCorners(*doc, *EventsFrom);
   }
   // The file's layers replace the document's, the base layer included.
   TDrawingFileAccess::Layers(*doc).clear();
@@ -345,7 +352,7 @@ bool ReadContainer(TContainerSource& In, TDrawingFileContent& Content, std::stri
     if (name == kChunkDocument) {
       if (!reader.Document(chunk)) return false;
       // The page settings come before the figures: these are made for the axis corners the file sets.
-      for (const TDocumentSetting& s : Content.Settings) doc->ApplyAxisZeroNoView(s);
+      for (const TDocumentSetting& s : Content.Settings) TDrawingFileAccess::ApplyAxisZero(*doc, s);
     } else if (name == kChunkLayers) {
       if (!reader.Layers(chunk, TDrawingFileAccess::Layers(*doc))) return false;
     } else if (name == kChunkFigures) {
