@@ -15,6 +15,17 @@ namespace {
 
 double ZoomToFactor(int Zoom) { return Zoom / 100.0 * 4.0; }
 
+// The rulers of a W x H surface showing a page at (115, 65) at zoom 100.
+TRulerView PageAtZoom100(int W, int H) {
+  TRulerView V;
+  V.SurfaceWidth = W;
+  V.SurfaceHeight = H;
+  V.Origin = {115, 65};
+  V.ZoomFactor = 4.0;
+  V.Level = 3;
+  return V;
+}
+
 }  // namespace
 
 TEST(RulerLevel, FollowsTheZoom) {
@@ -90,13 +101,7 @@ TEST(RulerPicture, TicksAndRegionsAtZoom100) {
   QImage Img(600, 500, QImage::Format_RGB32);
   Img.fill(Qt::white);
   TCanvas C(&Img);
-  TRulerView V;
-  V.SurfaceWidth = 600;
-  V.SurfaceHeight = 500;
-  V.Origin = {115, 65};
-  V.ZoomFactor = 4.0;
-  V.Level = 3;
-  const TRulerRegions R = DrawRulers(C, V);
+  const TRulerRegions R = DrawRulers(C, PageAtZoom100(600, 500));
   C.Release();
   const QRgb Black = qRgb(0, 0, 0), Silver = qRgb(192, 192, 192);
   // Top ruler: a tick of 5 every 20 pixels, 10 every 40, 20 every 400.
@@ -131,13 +136,7 @@ TEST(RulerPicture, NumbersAreUprightWhateverFontTheCanvasHad) {
     C.Font.Height = -30;
     C.Font.Escapement = Escapement;
     C.Font.Width = Width;
-    TRulerView V;
-    V.SurfaceWidth = 400;
-    V.SurfaceHeight = 300;
-    V.Origin = {115, 65};
-    V.ZoomFactor = 4.0;
-    V.Level = 3;
-    DrawRulers(C, V);
+    DrawRulers(C, PageAtZoom100(400, 300));
     C.Release();
     return Img;
   };
