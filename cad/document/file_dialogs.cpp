@@ -178,4 +178,16 @@ bool TDrawingFilePrompts::OpenDrawingFileName(const QString& Caption, const QStr
   return true;
 }
 
+bool TDrawingFilePrompts::SaveDrawingFileName(const QString& Caption, const QString& Filter,
+                                              const QString& DefaultExt, QString& FileName) {
+  TDLSaveDialog dialog(QApplication::activeWindow());
+  dialog.SetTitle(Caption);
+  dialog.SetFilter(Filter);
+  dialog.SetFileName(FileName);
+  dialog.setDefaultSuffix(DefaultExt);
+  if (!dialog.Execute()) return false;
+  FileName = dialog.FileName();
+  return true;
+}
+
 }  // namespace orv
