@@ -26,6 +26,7 @@
 #include "cad/document/input_routing.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -137,6 +138,7 @@ class TDraftelClient : public IViewClient, public IEditorLink {
   }
   std::string ToolUserKey() const override { return FEditor.FUserFigureKey; }
   TShiftState MouseFlags() const override { return FEditor.FMouseFlags; }
+  void CancelTool() override { FEditor.CancelTool(); }
 
   std::int32_t GetLayerCount() const override { return D().GetLayerCount(); }
   void ActiveLayerChanged(std::int32_t Index) override { D().ActiveLayerChanged(Index); }
@@ -273,7 +275,7 @@ void TDraftel::ChangeTool(std::int32_t Kind, const std::string& ClassName, void*
   if (OnToolChanged) OnToolChanged(this);
 }
 
-void TDraftel::SetCursorForTool() { FView->Surface()->setCursor(ToolCursor(FToolKind)); }
+void TDraftel::SetCursorForTool() { FView->SetSurfaceCursor(ToolCursor(FToolKind)); }
 
 void TDraftel::ToolFinished() {
   FRubberState = 15;
@@ -437,6 +439,8 @@ void TDraftel::SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X
     FMouse.MouseArmed = true;
     FMouse.MouseMode = 8;
   }
+  // The select tool's menu opens on the press, over what the press selected.
+  if (FToolKind == tkSelect && Button == TMouseButton::mbRight) ShowPopupMenu(X, Y);
   if (FToolKind == tkZoomArea || FToolKind == tkDetailArea) OpenRubberRect(X, Y);
 }
 
@@ -519,7 +523,6 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
       }
       FClickCount = 0;
       ClearToolFigure();
-      if (right) ShowPopupMenu(X, Y);
       break;
     case tkZoomArea:
     case tkDetailArea:
@@ -660,7 +663,7 @@ void TDraftel::BeginMouseDrag() {
   };
   switch (FMouse.MouseMode) {
     case 1: {
-      FView->Surface()->setCursor(Qt::DragMoveCursor);
+      FView->SetSurfaceCursor(Qt::DragMoveCursor);
       ClearToolFigure();
       const std::vector<TFigure*> sel = SelectedFigures(*FDrawing);
       if (sel.size() != 1 || dynamic_cast<TFigureGrp*>(sel.front())) {
@@ -675,7 +678,7 @@ void TDraftel::BeginMouseDrag() {
       break;
     }
     case 2:
-      FView->Surface()->setCursor(Qt::DragMoveCursor);
+      FView->SetSurfaceCursor(Qt::DragMoveCursor);
       if (TModPoint* grip = GrabbedGrip(); grip && grip->FFigure) {
         ClearToolFigure();
         FToolFigure = grip->FFigure->MakeEditCopy();
@@ -723,7 +726,8 @@ void TDraftel::GripDragStep(double X, double Y) {
     owner->RotateByGripPreview(FDrawing.get(), grip, FToolFigure, X, Y, FMouseFlags);
   } else {
     owner->GripDragPreview(FDrawing.get(), grip, FToolFigure.get(), X, Y, FMouseFlags);
-    if (dynamic_cast<TLine*>(FToolFigure.get())) GripStatusTexts(grip, X, Y);
+    if (dynamic_cast<TLine*>(FToolFigure.get()) || dynamic_cast<TCircle*>(FToolFigure.get()))
+      GripStatusTexts(grip, X, Y);
   }
   RaiseStatusMessages();
 }

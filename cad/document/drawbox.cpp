@@ -249,8 +249,20 @@ void TDLDrawBox::CentreScroll(const TDoubleRect& R) {
   }
 }
 
+void TDLDrawBox::ZoomByAt(std::int32_t Step, double X, double Y) {
+  FZoomAtPoint = true;
+  FZoomPoint = DoublePoint(X, Y);
+  ZoomBy(Step);
+  FZoomAtPoint = false;
+}
+
 void TDLDrawBox::ApplyZoom(bool Wheel, double X, double Y) {
   auto isZero = [](const TDoubleRect& r) { return r.x1 == 0.0 && r.y1 == 0.0 && r.x2 == 0.0 && r.y2 == 0.0; };
+  if (FZoomAtPoint && !Wheel) {
+    Wheel = true;
+    X = FZoomPoint.x;
+    Y = FZoomPoint.y;
+  }
   TDoubleRect r;
   if (Wheel) {
     r = DoubleRect(X - 10, Y + 10, X + 10, Y - 10);
@@ -704,6 +716,30 @@ void TDLDrawBox::DrawScrollBars() {
     edge(FVert.Thumb, FVertPressed);
   }
   if (FHorz.Shown && FVert.Shown) piece(TRect{SW - S, SH - S, SW, SH});
+}
+
+void TDLDrawBox::SetSurfaceCursor(Qt::CursorShape Cursor) {
+  if (FSurface) FSurface->setCursor(Cursor);
+  if (OnCursorChange) OnCursorChange(this, Cursor);
+}
+
+void TDLDrawBox::RedrawScrollBars() {
+  if (FBackBuffer.isNull()) return;
+  const TPenMode mode = FBufferCanvas.Pen.Mode;
+  FBufferCanvas.Pen.Mode = pmCopy;
+  ResetClip();
+  DrawScrollBars();
+  FBufferCanvas.Pen.Mode = mode;
+  // The clean copy takes the bars too, so a selection repaint during the drag keeps them.
+  if (FCleanBuffer.size() == FBackBuffer.size()) {
+    const qreal dpr = FBackBuffer.devicePixelRatio();
+    const std::int32_t SW = SurfaceWidth(), SH = SurfaceHeight(), S = kScrollBarSize;
+    QPainter p(&FCleanBuffer);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : {QRect(0, SH - S, SW, S), QRect(SW - S, 0, S, SH)})
+      p.drawImage(QRectF(r), FBackBuffer, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+  }
+  PresentFrame();
 }
 
 void TDLDrawBox::PaintSurface() {

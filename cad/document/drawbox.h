@@ -140,6 +140,9 @@ class TDLDrawBox : public TDLPanel {
   void ActualSize() { ZoomActualSize(); }
   void FitToWindow() { ZoomFitToWindow(); }
   void ZoomBy(std::int32_t Step) { SetZoomScale(FZoomScale + Step); }
+  // ZoomBy with the view centred on the world point (X, Y) (the wheel): one
+  // layout, one repaint, one OnScaleChanged.
+  void ZoomByAt(std::int32_t Step, double X, double Y);
   // Zooms so that the rectangle fills the surface; a rectangle without width
   // or height (or with non-finite corners) is ignored.
   void ZoomToRect(const TDoubleRect& Rect);
@@ -165,6 +168,10 @@ class TDLDrawBox : public TDLPanel {
     FHorzPressed = Horz;
     FVertPressed = Vert;
   }
+  // Paints the scroll bars again over the frame shown, at the scroll
+  // positions as they are now: a thumb follows its drag while the page waits
+  // for the release.
+  void RedrawScrollBars();
   bool ScrollBars() const { return FScrollBars; }
   void SetScrollBars(bool Value);
 
@@ -330,9 +337,19 @@ class TDLDrawBox : public TDLPanel {
   void BindEngineToBufferDetail();
   void ClipToDetail();
 
+  // ---- Surface cursor -------------------------------------------------------------------------------------
+  // Sets the surface's cursor and raises OnCursorChange.
+  void SetSurfaceCursor(Qt::CursorShape Cursor);
+
   // ---- Events ----------------------------------------------------------------------------------------------
   TNotifyEvent OnScaleChanged;
   TNotifyEvent OnBeforePaint;
+  std::function<void(void* Sender, Qt::CursorShape Cursor)> OnCursorChange;
+  // Published for hosts that mirror the scroll bars: the view draws its own
+  // bars and never raises it.
+  std::function<void(std::int32_t HorzMax, std::int32_t VertMax, std::int32_t HorzPos, std::int32_t VertPos,
+                     std::int32_t HorzPage, std::int32_t VertPage, std::int32_t SmallChange, std::int32_t LargeChange)>
+      OnScrollValues;
 
   // GUI state ids of the view.
   enum : std::int32_t {
@@ -377,6 +394,9 @@ class TDLDrawBox : public TDLPanel {
   bool FScrollBars = true;
   bool FHorzPressed = false;
   bool FVertPressed = false;
+  // Set while ZoomByAt runs: ApplyZoom centres on this point.
+  bool FZoomAtPoint = false;
+  TDoublePoint FZoomPoint;
 
   TColor FBackGround = clWhite;
   TColor FPageColor = clWhite;

@@ -2,6 +2,7 @@
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/wmf_object.h"
 #include "cad/document/input_routing.h"
+#include "cad/document/property_commands.h"
 #include "cad/document/rich_edit_form.h"
 
 #include <algorithm>
@@ -311,6 +312,8 @@ void TDLDrawing::SetDefaultRowStyle(TRowStyle Value) {
 
 void TDLDrawing::SetDefaultTextHeight(double Value) {
   if (!std::isfinite(Value)) return;
+  // The selected texts take the height too (one undo step).
+  if (!FSelection.empty()) ApplyTextValue(*this, 8, {}, false, 0, Value);
   FDefaults.TextHeight = Value;
   MarkModified();
 }
@@ -322,20 +325,12 @@ void TDLDrawing::SetDefaultTextRatio(double Value) {
 }
 
 void TDLDrawing::SetDefaultPLineClosed(bool Value) {
-  bool any = false;
-  for (TFigure* f : FSelection)
-    if (auto* p = dynamic_cast<TPolyline*>(f)) {
-      p->SetClosed(Value);
-      any = true;
-    }
-  if (any)
-    Refresh();
-  else
-    FDefaults.PLineClosed = Value;
+  if (!ApplyClosedToSelectedPolylines(*this, Value)) FDefaults.PLineClosed = Value;
   MarkModified();
 }
 
 void TDLDrawing::SetDefaultArcStyle(TArcStyle Value) {
+  if (ApplyArcStyleToSelection(*this, Value)) return;
   FDefaults.ArcStyle = Value;
   PublishNum(gsArcStyle, static_cast<std::int32_t>(Value));
   MarkModified();

@@ -99,6 +99,8 @@ class IEditorLink {
   virtual std::string ToolUserKey() const = 0;
   // The shift state of the last press (1 Shift, 2 Alt, 4 Ctrl, 8 left, 16 right).
   virtual TShiftState MouseFlags() const { return 0; }
+  // Ends the running tool as Esc does (undo and redo start with it).
+  virtual void CancelTool() {}
 };
 
 class TDLDrawing : public IDrawingServices, public IViewClient {
@@ -417,6 +419,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void SetEditorGrabOffset(double DX, double DY) override;
   // The editor that runs this drawing (not owned; none clears it).
   void SetEditorLink(IEditorLink* Link) { FEditorLink = Link; }
+  // Ends the editor's running tool (nothing without an editor).
+  void CancelTool() {
+    if (FEditorLink) FEditorLink->CancelTool();
+  }
 
   // ---- Commands of the editing tools (tool_commands.cpp) -------------------------------------------
   // The move and the rotation of the selection (one undo step each), the

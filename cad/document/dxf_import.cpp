@@ -116,6 +116,14 @@ bool ImportFrom(TDLDrawing& Drawing, IDXFByteSource& Source, const QString& Name
     return false;
   }
 
+  // Kinds the reader does not take are told once; a file of nothing else
+  // leaves the drawing as it was.
+  const std::string skipped = SkippedEntitiesMessage(doc->Skipped);
+  if (!skipped.empty() && doc->TopLevelEntityCount() == 0) {
+    host.PlainMessage(skipped);
+    return false;
+  }
+
   DXF_Page page;
   page.WorkWidth = Drawing.WorkWidth();
   page.WorkHeight = Drawing.WorkHeight();
@@ -154,6 +162,7 @@ bool ImportFrom(TDLDrawing& Drawing, IDXFByteSource& Source, const QString& Name
     if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
     Drawing.RepaintNow();
   }
+  if (!skipped.empty()) host.PlainMessage(skipped);
   return true;
 }
 

@@ -38,8 +38,10 @@ inline constexpr const char* kDXFImportCaption = "Import DXF";
 inline constexpr const char* kDXFFilter = "AutoCad DXF File (*.dxf)|*.DXF";
 
 // Imports FileName into Drawing. False when nothing was imported (the file
-// could not be opened, an error ended the reading before any figure, or the
-// user stopped the reading); each reason is shown through Prompts.
+// could not be opened, an error ended the reading before any figure, the
+// user stopped the reading, or the file holds only entities of kinds the
+// reader does not take); each reason is shown through Prompts. Entities of
+// kinds the reader does not take are told once, by kind and number.
 bool ImportDXF(TDLDrawing& Drawing, const QString& FileName, IUserPrompts& Prompts,
                const TDXFImportOptions& Options = {});
 // The same from bytes in memory; Name stands for the file in messages.

@@ -74,8 +74,8 @@ bool TDraftel::LoadNamedFile(const QString& Name) {
 bool TDraftel::SaveDrawingAs(bool AskOverwrite) {
   IUserPrompts& prompts = FDrawing->Prompts();
   QString name = FFileName;
-  if (!prompts.SaveFileName(QString::fromLatin1(kSaveTitle), QString::fromLatin1(kFilter),
-                            QString::fromLatin1(kDefaultExt), name))
+  if (!prompts.SaveDrawingFileName(QString::fromLatin1(kSaveTitle), QString::fromLatin1(kFilter),
+                                   QString::fromLatin1(kDefaultExt), name))
     return false;
   name = WithDefaultExt(name);
   if (AskOverwrite && QFileInfo::exists(name)) {

@@ -168,14 +168,29 @@ void TDLOpenDialog::SetPicture(const QImage& Picture) {
   FPaintBox->setPixmap(QPixmap::fromImage(Picture).scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+namespace {
+
+bool ChooseFile(TDLOpenDialog& Dialog, const QString& Caption, const QString& Filter, QString& FileName) {
+  Dialog.SetTitle(Caption);
+  Dialog.SetFilter(Filter);
+  Dialog.SetFileName(FileName);
+  if (!Dialog.Execute()) return false;
+  FileName = Dialog.FileName();
+  return true;
+}
+
+}  // namespace
+
 bool TDrawingFilePrompts::OpenDrawingFileName(const QString& Caption, const QString& Filter, QString& FileName) {
   TDLOpenDialog dialog(QApplication::activeWindow());
-  dialog.SetTitle(Caption);
-  dialog.SetFilter(Filter);
-  dialog.SetFileName(FileName);
-  if (!dialog.Execute()) return false;
-  FileName = dialog.FileName();
-  return true;
+  return ChooseFile(dialog, Caption, Filter, FileName);
+}
+
+bool TDrawingFilePrompts::SaveDrawingFileName(const QString& Caption, const QString& Filter,
+                                              const QString& DefaultExt, QString& FileName) {
+  TDLSaveDialog dialog(QApplication::activeWindow());
+  dialog.setDefaultSuffix(DefaultExt);
+  return ChooseFile(dialog, Caption, Filter, FileName);
 }
 
 }  // namespace orv

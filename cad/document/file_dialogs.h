@@ -69,10 +69,14 @@ class TDLSaveDialog : public TDLOpenDialog {
   bool Execute() override;
 };
 
-// The program's prompts: the Qt ones, with drawing files opened through TDLOpenDialog.
+// The program's prompts: the Qt ones, with drawing files opened and saved
+// through TDLOpenDialog and TDLSaveDialog.
 class TDrawingFilePrompts : public TQtUserPrompts {
  public:
   bool OpenDrawingFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
+  // TDLSaveDialog, titled as it titles itself; a name chosen without an extension gets DefaultExt.
+  bool SaveDrawingFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                           QString& FileName) override;
 };
 
 }  // namespace orv

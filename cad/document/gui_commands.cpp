@@ -232,18 +232,9 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 58: ChangeTool(tkBlockDialog, "", nullptr); return;
     case 118: ChangeTool(tkBlockFile, FGUIFileName.toStdString(), nullptr); return;
     case 194: SetTool(tkModify, "TKnife"); return;
-    // Undo: a running rubber band is given up first, so it cannot act on what undo brought back.
-    case 21:
-    case 22:
-      if (FToolFigure || FClickCount > 0) {
-        ClearToolFigure();
-        ToolFinished();
-      }
-      if (Id == 21)
-        d.Undo();
-      else
-        d.Redo();
-      return;
+    // Undo and redo end the running tool first (the drawing's own first step).
+    case 21: d.Undo(); return;
+    case 22: d.Redo(); return;
     // Selection
     case 112: SelectAll(d, 0); Refresh(); return;
     case 113: DeselectAll(d, 0); Refresh(); return;
@@ -254,9 +245,9 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 38: GroupSelection(d); Refresh(); return;
     case 39: UngroupSelection(d); Refresh(); return;
     case 44: InvertArcs(d); return;
-    case 45: SetArcStyleOfSelection(d, TArcStyle::asOpen); return;
-    case 46: SetArcStyleOfSelection(d, TArcStyle::asPie); return;
-    case 47: SetArcStyleOfSelection(d, TArcStyle::asChord); return;
+    case 45: d.SetDefaultArcStyle(TArcStyle::asOpen); return;
+    case 46: d.SetDefaultArcStyle(TArcStyle::asPie); return;
+    case 47: d.SetDefaultArcStyle(TArcStyle::asChord); return;
     case 48: FlipSelectedPictures(d, true); return;
     case 49: FlipSelectedPictures(d, false); return;
     case 50: SetPicturesTransparent(d, FGUIFlag); return;
@@ -292,7 +283,7 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
       return;
     }
     // Pen, brush and style values: the selection's, or the defaults
-    case 56: SetSelectedPolylinesClosed(d, FGUIFlag); return;
+    case 56: d.SetDefaultPLineClosed(FGUIFlag); return;
     case 92: d.SetDefaultPenColor(FGUIInteger); return;
     case 93: d.SetDefaultBrushColor(FGUIInteger); return;
     case 94: d.SetDefaultPenStyle(FGUIByte); return;
@@ -305,12 +296,10 @@ void TDraftel::DoGUICommand(std::uint32_t Id) {
     case 97: d.SetDefaultPenWidth(FGUIByte + 1); return;
     case 104: {
       TArcStyle a;
-      if (EnumOf(FGUIByte, 3, a)) SetArcStyleOfSelection(d, a);
+      if (EnumOf(FGUIByte, 3, a)) d.SetDefaultArcStyle(a);
       return;
     }
     case 126:
-      if (!std::isfinite(FGUIDouble)) return;
-      if (!d.Selection().empty()) ApplyTextValue(d, 8, {}, false, 0, FGUIDouble);
       d.SetDefaultTextHeight(FGUIDouble);
       return;
     // Blocks

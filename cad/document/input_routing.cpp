@@ -103,7 +103,7 @@ void TSurfaceInput::HandleEvent(QEvent* Event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* de = static_cast<QDragMoveEvent*>(Event);
-      if (SurfaceDragOver && SurfaceDragOver(de->mimeData()))
+      if (DragAccepted(de->mimeData(), Pixel(de->position().x()), Pixel(de->position().y())))
         de->acceptProposedAction();
       else
         de->ignore();
@@ -111,14 +111,16 @@ void TSurfaceInput::HandleEvent(QEvent* Event) {
     }
     case QEvent::Drop: {
       auto* de = static_cast<QDropEvent*>(Event);
-      if (!SurfaceDragOver || !SurfaceDragOver(de->mimeData())) {
+      const std::int32_t px = Pixel(de->position().x()), py = Pixel(de->position().y());
+      if (!DragAccepted(de->mimeData(), px, py)) {
         de->ignore();
         break;
       }
       de->acceptProposedAction();
       double x = 0.0, y = 0.0;
-      PointerToWorld(Pixel(de->position().x()), Pixel(de->position().y()), x, y);
+      PointerToWorld(px, py, x, y);
       SnapPoint(x, y);
+      if (OnSurfaceDragDrop) OnSurfaceDragDrop(&FView, de->mimeData(), x, y);
       if (SurfaceDragDrop) SurfaceDragDrop(de->mimeData(), x, y);
       break;
     }
@@ -132,6 +134,18 @@ void TSurfaceInput::HandleEvent(QEvent* Event) {
     }
     default: break;
   }
+}
+
+bool TSurfaceInput::DragAccepted(const QMimeData* Data, std::int32_t X, std::int32_t Y) {
+  bool accept = false;
+  if (OnSurfaceDragOver) {
+    double x = 0.0, y = 0.0;
+    PointerToWorld(X, Y, x, y);
+    SnapPoint(x, y);
+    OnSurfaceDragOver(&FView, Data, x, y, accept);
+  }
+  if (SurfaceDragOver && SurfaceDragOver(Data)) accept = true;
+  return accept;
 }
 
 bool TSurfaceInput::InThumb(const TRect& Thumb, std::int32_t X, std::int32_t Y) const {
@@ -160,6 +174,7 @@ void TSurfaceInput::PressRouted(TMouseButton Button, TShiftState Shift, std::int
     FMouseMode = mmHorzThumb;
     FDragArmed = true;
     FView.SetThumbsPressed(true, false);
+    FView.RedrawScrollBars();
     return;
   }
   if (V.Shown && InThumb(V.Thumb, X, Y)) {
@@ -169,6 +184,7 @@ void TSurfaceInput::PressRouted(TMouseButton Button, TShiftState Shift, std::int
     FMouseMode = mmVertThumb;
     FDragArmed = true;
     FView.SetThumbsPressed(false, true);
+    FView.RedrawScrollBars();
     return;
   }
   if (FView.RulerVisible() && (FRulers.InTop(X, Y) || FRulers.InLeft(X, Y))) {
@@ -198,6 +214,7 @@ void TSurfaceInput::PressRouted(TMouseButton Button, TShiftState Shift, std::int
     FMouseMode = mmPan;
     FDragArmed = true;
     FView.SetThumbsPressed(false, true);
+    FView.RedrawScrollBars();
     return;
   }
   if (FView.Isometric()) {
@@ -274,7 +291,7 @@ void TSurfaceInput::BeginViewDrag() {
   if (FMouseMode == mmPan || FMouseMode == mmDetailPan) Shape = Qt::ClosedHandCursor;  // "PAN"
   if (FMouseMode == mmHorzGuide) Shape = Qt::SplitVCursor;
   if (FMouseMode == mmVertGuide) Shape = Qt::SplitHCursor;
-  if (FView.Surface()) FView.Surface()->setCursor(Shape);
+  FView.SetSurfaceCursor(Shape);
   FDragging = true;
 }
 
@@ -300,8 +317,15 @@ void TSurfaceInput::Move(TShiftState Shift, std::int32_t X, std::int32_t Y) {
 
 void TSurfaceInput::SurfaceDragMove(std::int32_t X, std::int32_t Y) {
   switch (FMouseMode) {
-    case mmHorzThumb: FView.DragHorzThumb(false, SafeRound(X - FDragStartX)); break;
-    case mmVertThumb: FView.DragVertThumb(false, SafeRound(Y - FDragStartY)); break;
+    // The thumb follows the pointer; the page is painted at the release.
+    case mmHorzThumb:
+      FView.DragHorzThumb(false, SafeRound(X - FDragStartX));
+      FView.RedrawScrollBars();
+      break;
+    case mmVertThumb:
+      FView.DragVertThumb(false, SafeRound(Y - FDragStartY));
+      FView.RedrawScrollBars();
+      break;
     case mmPan:
       FView.DragVertThumb(false, SafeRound(FDragStartY - Y));
       FView.DragHorzThumb(false, SafeRound(FDragStartX - X));
@@ -362,7 +386,7 @@ void TSurfaceInput::EndSurfaceDrag(std::int32_t X, std::int32_t Y) {
     FView.SetThumbsPressed(false, false);
     if (FView.RepaintEnabled()) FView.PaintSurface();
   }
-  if (FView.Surface()) FView.Surface()->setCursor(FSavedCursor);
+  FView.SetSurfaceCursor(FSavedCursor);
 }
 
 void TSurfaceInput::DoubleClick() {
@@ -397,11 +421,7 @@ void TSurfaceInput::WheelZoom(std::int32_t Delta, std::int32_t X, std::int32_t Y
   }
   double wx = X, wy = Y;
   FView.ScreenToWorld(wx, wy);
-  const std::int32_t Old = FView.ZoomScale();
-  const std::int64_t Wanted = static_cast<std::int64_t>(Old) + WheelZoomStep(Delta, Old);
-  if (Wanted < TDLDrawBox::kMinZoom || Wanted > TDLDrawBox::kMaxZoom) return;
-  FView.SetZoomScale(static_cast<std::int32_t>(Wanted));
-  if (FView.ZoomScale() != Old) FView.ApplyZoom(true, wx, wy);
+  FView.ZoomByAt(WheelZoomStep(Delta, FView.ZoomScale()), wx, wy);
 }
 
 bool TSurfaceInput::Key(int KeyCode, Qt::KeyboardModifiers Modifiers) {

@@ -54,6 +54,11 @@ class TSurfaceInput {
   TMousePushEvent OnSurfaceMouseDown;
   TMousePullEvent OnSurfaceMouseUp;
   std::function<void(void* Sender)> OnSurfaceLeave, OnSurfaceClick, OnSurfaceDblClick;
+  // A drag from elsewhere over the surface, at a world point (snapped): the
+  // host may take its drop (Accept comes in false); the editor's answer is heard too.
+  std::function<void(void* Sender, const QMimeData* Source, double X, double Y, bool& Accept)> OnSurfaceDragOver;
+  // Its drop at a world point (snapped), before the editor hears of it.
+  std::function<void(void* Sender, const QMimeData* Source, double X, double Y)> OnSurfaceDragDrop;
 
   // ---- Editor hooks -----------------------------------------------------------------------------------
   std::function<void(TMouseButton Button, TShiftState Shift, double X, double Y)> SurfaceMouseDown, SurfaceMouseUp;
@@ -137,6 +142,8 @@ class TSurfaceInput {
   void SurfaceDragMove(std::int32_t X, std::int32_t Y);
   void EndSurfaceDrag(std::int32_t X, std::int32_t Y);
   bool InThumb(const TRect& Thumb, std::int32_t X, std::int32_t Y) const;
+  // The host (OnSurfaceDragOver) or the editor takes a drop of Data at the surface point.
+  bool DragAccepted(const QMimeData* Data, std::int32_t X, std::int32_t Y);
   // The view composed a new frame since the trace or drag line was last drawn
   // (what was drawn is gone, so it must not be erased again).
   bool FrameReplaced() const;

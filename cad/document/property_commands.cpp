@@ -93,19 +93,17 @@ void InvertArcs(TDLDrawing& Drawing) {
   ModifySelected(Drawing, [](TFigure& F) { return F.InvertArcDirection(); });
 }
 
-void SetArcStyleOfSelection(TDLDrawing& Drawing, TArcStyle Style) {
-  if (!ModifySelected(Drawing, [Style](TFigure& F) { return F.ApplyArcStyle(Style); }))
-    Drawing.SetDefaultArcStyle(Style);
+bool ApplyArcStyleToSelection(TDLDrawing& Drawing, TArcStyle Style) {
+  return ModifySelected(Drawing, [Style](TFigure& F) { return F.ApplyArcStyle(Style); });
 }
 
-void SetSelectedPolylinesClosed(TDLDrawing& Drawing, bool Closed) {
-  const bool Any = ModifySelected(Drawing, [Closed](TFigure& F) {
+bool ApplyClosedToSelectedPolylines(TDLDrawing& Drawing, bool Closed) {
+  return ModifySelected(Drawing, [Closed](TFigure& F) {
     auto* P = dynamic_cast<TPolyline*>(&F);
     if (!P) return false;
     P->SetClosed(Closed);
     return true;
   });
-  if (!Any) Drawing.SetDefaultPLineClosed(Closed);
 }
 
 void SetSelectedPolylineSegments(TDLDrawing& Drawing, bool Curve) {

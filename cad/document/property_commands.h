@@ -27,10 +27,12 @@ bool ApplyTextValue(TDLDrawing& Drawing, std::int32_t Code, const std::string& T
 
 // The selected arcs exchange their angles.
 void InvertArcs(TDLDrawing& Drawing);
-// The selected arcs and elliptic arcs take Style; with none selected it becomes the default.
-void SetArcStyleOfSelection(TDLDrawing& Drawing, TArcStyle Style);
-// The selected polylines close or open; with none selected it becomes the default.
-void SetSelectedPolylinesClosed(TDLDrawing& Drawing, bool Closed);
+// The selected arcs and elliptic arcs take Style, one undo step; false when
+// none is selected (the drawing's SetDefaultArcStyle then sets the default).
+bool ApplyArcStyleToSelection(TDLDrawing& Drawing, TArcStyle Style);
+// The selected polylines close or open, one undo step; false when none is
+// selected (the drawing's SetDefaultPLineClosed then sets the default).
+bool ApplyClosedToSelectedPolylines(TDLDrawing& Drawing, bool Closed);
 // Every segment of the selected polylines curved (Curve) or straight.
 void SetSelectedPolylineSegments(TDLDrawing& Drawing, bool Curve);
 void FlipSelectedPictures(TDLDrawing& Drawing, bool Horizontal);

@@ -27,6 +27,8 @@ class TDrawingUndoTarget : public IUndoTarget {
   void UndoPutFigure(std::int32_t Index, std::unique_ptr<TFigure> Figure) override {
     D.InsertFigure(Index, std::move(Figure));
   }
+  // A rubber band or drag must not go on over what undo or redo changed.
+  void CancelTool() override { D.CancelTool(); }
   void BeforeUndo() override {
     if (D.OnBeforeUndo) D.OnBeforeUndo(&D);
   }

@@ -60,6 +60,7 @@ std::unique_ptr<DXF_Object> DXF_Object::Create(IDXFByteSource& Source, IDXFHost&
   doc->Layers = reader.TakeLayers();
   doc->ExtMin = reader.ExtMin;
   doc->ExtMax = reader.ExtMax;
+  doc->Skipped = std::move(reader.Skipped);
   return doc;
 }
 

@@ -78,6 +78,8 @@ class DXF_Object {
 
   DXF_LayerList Layers;
   TDoublePoint ExtMin{}, ExtMax{};
+  // What the reader passed over in the ENTITIES section, by kind.
+  DXF_Skipped Skipped;
   double XOffset = 0, YOffset = 0, FlipWidth = 0, FlipHeight = 0;
   bool VerticalTop = false, HorizontalRight = false;
 };

@@ -288,16 +288,24 @@ bool DXF_Reader::ReadBlocks() {
 }
 
 bool DXF_Reader::ReadEntities() {
+  // An entity of a kind passed over counts once its record has ended at the
+  // next entity: the remains of a file cut short count for nothing. The parts
+  // of a polyline and the file's end are no entities of their own.
+  std::string passedOver;
   for (;;) {
     try {
       const std::int32_t code = ReadGroupCode();
       if (code < 0) return false;
       if (code == 0) {
+        if (!passedOver.empty()) Skipped.Note(passedOver);
+        passedOver.clear();
         std::int32_t layer = -1;
         DXF_EntityPtr entity;
-        const bool done = ReadEntity(FLine, "ENDSEC", layer, entity);
+        const std::string name = FLine;
+        const bool done = ReadEntity(name, "ENDSEC", layer, entity);
         if (entity) FLayers[static_cast<std::size_t>(layer)]->AddEntity(std::move(entity));
         if (done) return true;
+        if (!TakesEntity(name) && name != "VERTEX" && name != "SEQEND" && name != "EOF") passedOver = name;
       }
     } catch (const DXF_read_exception& e) {
       if (!FHost.ReadWarning(e.what())) throw DXF_read_exception(kDXFUserAborted);
@@ -377,22 +385,26 @@ bool DXF_Reader::ReadRecordOnLayer(abstract_entity& R, std::int32_t& Layer) {
 bool DXF_Reader::ReadEntity(std::string Name, const std::string& Terminator, std::int32_t& Layer,
                             DXF_EntityPtr& Entity) {
   Entity.reset();
+  if (!TakesEntity(Name)) return Name == Terminator;
   bool ok = true;
-  if (Name == "POINT" || Name == "TEXT" || Name == "LINE" || Name == "3DFACE" || Name == "SOLID" ||
-      Name == "CIRCLE" || Name == "ARC" || Name == "ATTDEF" || Name == "ATTRIB") {
-    ok = ReadSimpleEntity(Name, Layer, Entity);
-  } else if (Name == "INSERT") {
+  if (Name == "INSERT") {
     ok = ReadInsert(Layer, Entity);
   } else if (Name == "POLYLINE") {
     ok = ReadPolyline(Layer, Entity);
   } else {
-    return Name == Terminator;
+    ok = ReadSimpleEntity(Name, Layer, Entity);
   }
   if (!ok) {
     Entity.reset();
     Fail("Error reading " + Name + " entity");
   }
   return false;
+}
+
+bool DXF_Reader::TakesEntity(const std::string& Name) {
+  return Name == "POINT" || Name == "TEXT" || Name == "LINE" || Name == "3DFACE" || Name == "SOLID" ||
+         Name == "CIRCLE" || Name == "ARC" || Name == "ATTDEF" || Name == "ATTRIB" || Name == "INSERT" ||
+         Name == "POLYLINE";
 }
 
 bool DXF_Reader::ReadSimpleEntity(const std::string& Name, std::int32_t& Layer, DXF_EntityPtr& Entity) {

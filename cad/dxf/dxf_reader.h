@@ -31,6 +31,8 @@ class DXF_Reader {
   bool ReadFile();
   DXF_LayerList TakeLayers() { return std::move(FLayers); }
   TDoublePoint ExtMin{}, ExtMax{};
+  // The entities of the ENTITIES section passed over by kind.
+  DXF_Skipped Skipped;
 
   // ---- Scanning ----------------------------------------------------------------------------------------
   bool ReadLine();
@@ -57,6 +59,8 @@ class DXF_Reader {
   // Name is taken by value: it is usually the current line, which reading the entity replaces.
   bool ReadEntity(std::string Name, const std::string& Terminator, std::int32_t& Layer,
                   DXF_EntityPtr& Entity);
+  // The entity kinds ReadEntity makes entities of.
+  static bool TakesEntity(const std::string& Name);
   bool ReadBlock();
   const Entity_List* FindBlockList() const;
 

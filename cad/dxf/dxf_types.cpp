@@ -35,6 +35,46 @@ DXF_Transform Compose(const DXF_Transform& Own, const DXF_Transform& Parent) {
   return Own ? Own : Parent;
 }
 
+void DXF_Skipped::Note(const std::string& Kind) {
+  for (auto& [name, count] : Kinds)
+    if (name == Kind) {
+      ++count;
+      return;
+    }
+  if (Kinds.size() < kMaxKinds)
+    Kinds.emplace_back(Kind, 1);
+  else
+    ++OtherKinds;
+}
+
+std::int64_t DXF_Skipped::Total() const {
+  std::int64_t n = OtherKinds;
+  for (const auto& k : Kinds) n += k.second;
+  return n;
+}
+
+std::string SkippedEntitiesMessage(const DXF_Skipped& Skipped) {
+  if (Skipped.Empty()) return {};
+  constexpr std::size_t kParts = 6;
+  std::vector<std::string> parts;
+  std::int64_t other = Skipped.OtherKinds;
+  const bool fold = Skipped.Kinds.size() > kParts || (other > 0 && Skipped.Kinds.size() == kParts);
+  for (std::size_t i = 0; i < Skipped.Kinds.size(); ++i) {
+    const auto& [name, count] = Skipped.Kinds[i];
+    if (fold && i + 1 >= kParts)
+      other += count;
+    else
+      parts.push_back(std::to_string(count) + " " + name);
+  }
+  if (other > 0) parts.push_back(std::to_string(other) + " other");
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text + (Skipped.Total() == 1 ? " entity was not imported." : " entities were not imported.");
+}
+
 DXF_read_exception::DXF_read_exception(const std::string& Text, std::int64_t Line)
     : std::runtime_error(Text + "\r\nError occured at or near line number " + std::to_string(Line)) {}
 

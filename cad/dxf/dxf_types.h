@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cad/base/geom/colour_values.h"
 #include "cad/base/geom/types.h"
@@ -110,6 +112,21 @@ class IDXFFigureSink {
   virtual void AddPolyline(std::int32_t Layer, const TDoublePointArr& Points, bool Closed, TColor Colour) = 0;
   virtual void AddPolygon(std::int32_t Layer, const TDoublePointArr& Points, TColor Colour) = 0;
 };
+
+// The entities of the kinds the reader does not take (LWPOLYLINE, MTEXT,
+// HATCH, SPLINE and the like), counted by kind in the order first met. The
+// kinds named are bounded: a file of endless made-up names costs no more.
+struct DXF_Skipped {
+  static constexpr std::size_t kMaxKinds = 64;
+  std::vector<std::pair<std::string, std::int64_t>> Kinds;
+  std::int64_t OtherKinds = 0;  // entities of kinds beyond kMaxKinds
+  void Note(const std::string& Kind);
+  bool Empty() const { return Kinds.empty(); }
+  std::int64_t Total() const;
+};
+// "12 LWPOLYLINE and 1 HATCH entities were not imported." (at most six parts,
+// the last kinds summed as "other"); empty when nothing was passed over.
+std::string SkippedEntitiesMessage(const DXF_Skipped& Skipped);
 
 // The read error texts that tests and callers name.
 inline constexpr const char* kDXFReadErrorCaption = "DXF Read Error";

@@ -306,6 +306,11 @@ bool TScriptedPrompts::SaveFileName(const QString& Caption, const QString& Filte
   return File(TPromptKind::SaveFile, Caption, Filter, FileName, DefaultExt);
 }
 
+bool TScriptedPrompts::SaveDrawingFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                                           QString& FileName) {
+  return File(TPromptKind::SaveDrawingFile, Caption, Filter, FileName, DefaultExt);
+}
+
 bool TScriptedPrompts::ChooseColor(TColor& Color) {
   TPromptCall call;
   call.Kind = TPromptKind::Color;

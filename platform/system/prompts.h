@@ -57,6 +57,12 @@ class IUserPrompts {
   // without an extension; choosing an existing file asks whether to replace it.
   virtual bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                             QString& FileName) = 0;
+  // The save dialog of drawing files, with the same picture pane as the
+  // open one. Prompts without such a dialog use SaveFileName.
+  virtual bool SaveDrawingFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                                   QString& FileName) {
+    return SaveFileName(Caption, Filter, DefaultExt, FileName);
+  }
   // The font dialog showing Font; on OK Font holds the chosen name, size,
   // style, character set and colour and the answer is true. Prompts without
   // such a dialog choose nothing.

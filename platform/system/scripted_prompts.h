@@ -13,7 +13,9 @@
 
 namespace orv {
 
-enum class TPromptKind { Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal, Print, PrinterSetup, Color };
+enum class TPromptKind {
+  Message, Input, OpenFile, OpenDrawingFile, SaveFile, Font, OpenExternal, Print, PrinterSetup, Color, SaveDrawingFile
+};
 
 struct TPromptCall {
   TPromptKind Kind = TPromptKind::Message;
@@ -59,6 +61,8 @@ class TScriptedPrompts : public IUserPrompts {
   // An answered name without an extension gets DefaultExt, as the save dialog gives it.
   bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
                     QString& FileName) override;
+  bool SaveDrawingFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
+                           QString& FileName) override;
   bool ChooseFont(TFontChoice& Font) override;
   bool ChooseColor(TColor& Color) override;
   bool OpenExternal(const QUrl& Url) override;

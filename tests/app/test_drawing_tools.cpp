@@ -96,6 +96,24 @@ TEST_F(SectionWindowTest, SoilSurfaceWithASurfaceDrawnEndsTheTool) {
   EXPECT_EQ(D().FigureCount(), 1);
 }
 
+// The window's Undo during the ground-surface tool ends the surface begun:
+// no band follows the pointer and the next click begins a surface of its own.
+TEST_F(SectionWindowTest, UndoDuringTheGroundSurfaceToolEndsTheSurfaceBegun) {
+  Action("soil_surface1")->trigger();
+  Click(20, 100);
+  Click(100, 90);
+  Move(150, 80);
+  ASSERT_NE(Cad().ToolFigure(), nullptr);
+  Action("ToolButton30")->trigger();  // "Undo actions"
+  EXPECT_EQ(Cad().ToolFigure(), nullptr);
+  EXPECT_EQ(Cad().ClickCount(), 0);
+  EXPECT_EQ(Cad().ToolClass(), "TSurface");
+  Click(60, 120);
+  ASSERT_NE(Cad().ToolFigure(), nullptr);
+  EXPECT_EQ(Cad().ClickCount(), 1);
+  EXPECT_NEAR(Cad().ToolFigure()->ReadPoint(1).x, 60.0, 1.0);  // not the abandoned surface's 20
+}
+
 // "Add grid" looks down from the top of the drawing: block marks above the
 // last centre grid go (one undo step brings them back), the grid itself ends
 // the command; without a grid every mark goes and the grid tool starts.

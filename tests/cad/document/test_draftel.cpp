@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
@@ -281,6 +282,49 @@ TEST(DraftelTools, EscAbandonsThePolylineAndKeepsTheToolThenEndsIt) {
   EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
 }
 
+// Undo and redo called on the drawing, as a host's buttons do, end the
+// running tool as Esc does: a figure with clicks is abandoned (its band gone
+// from the frame, its tool kept, the next click begins a new figure), and with
+// no clicks the select tool comes back.
+TEST(DraftelTools, UndoAndRedoOnTheDrawingEndTheRunningTool) {
+  const struct {
+    const char* Name;
+    bool Redo;
+  } cases[] = {{"undo", false}, {"redo", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Editor e;
+    e.cad.SetTool(TDraftel::tkCreate, "TLine");
+    e.Click(70, 70);
+    e.Click(80, 80);
+    if (c.Redo) e.D().Undo();  // something to redo
+    e.cad.SetTool(TDraftel::tkCreate, "TPolyline");
+    e.Click(10, 10);
+    e.Click(30, 10);
+    e.Move(40, 40);
+    ASSERT_TRUE(e.cad.OverlayShown());
+    const QImage withBand = e.cad.View()->BackBuffer().copy();
+    c.Redo ? e.D().Redo() : e.D().Undo();
+    EXPECT_EQ(e.D().FigureCount(), c.Redo ? 1 : 0);
+    EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+    EXPECT_EQ(e.cad.ClickCount(), 0);
+    EXPECT_FALSE(e.cad.OverlayShown());
+    EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+    const QPoint mid = e.Px(20, 10).toPoint();
+    EXPECT_NE(withBand.pixelColor(mid), e.cad.View()->BackBuffer().pixelColor(mid));
+    // The next clicks begin a figure of their own.
+    e.Click(50, 50);
+    ASSERT_NE(e.cad.ToolFigure(), nullptr);
+    EXPECT_EQ(e.cad.ClickCount(), 1);
+    ExpectPoint(*e.cad.ToolFigure(), 1, 50, 50);
+    // With no clicks given, the tool ends.
+    e.Key(Qt::Key_Escape);
+    ASSERT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+    c.Redo ? e.D().Redo() : e.D().Undo();
+    EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+  }
+}
+
 TEST(DraftelKeys, FileKeysGoToTheHostAndTheCutKeyStaysWithTheDrawing) {
   Editor e;
   TScriptedPrompts prompts;
@@ -291,7 +335,7 @@ TEST(DraftelKeys, FileKeysGoToTheHostAndTheCutKeyStaysWithTheDrawing) {
   EXPECT_TRUE(e.cad.TakesKey(Qt::Key_N, 2));
   EXPECT_TRUE(e.cad.KeyCommand(Qt::Key_S, 2));
   ASSERT_EQ(prompts.Calls().size(), 1u);
-  EXPECT_EQ(prompts.Calls()[0].Kind, TPromptKind::SaveFile);
+  EXPECT_EQ(prompts.Calls()[0].Kind, TPromptKind::SaveDrawingFile);
 
   std::string heard;
   e.cad.OnFileKey = [&](TDraftel::TFileKey K) {
@@ -560,6 +604,23 @@ TEST(DraftelDrag, GripDragMovesOneEndWithOneUndoStep) {
   ExpectPoint(*e.D().FigureAt(0), 2, 30, 10);
 }
 
+// Dragging a circle's radius grip shows the length from the centre (the
+// radius, and at the map scale) and the angle, as for a line's end.
+TEST(DraftelDrag, CircleGripDragShowsTheRadiusAndItsAngle) {
+  Editor e;
+  TCircle* c = AddCircle(e.D(), 0, 1, 40, 40, 10, 0, clBlack, 1, clWhite, true);
+  ASSERT_NE(c, nullptr);
+  e.D().Refresh();
+  e.Press(50, 40);
+  ASSERT_NE(e.cad.GrabbedGrip(), nullptr);
+  e.Move(51, 40, Qt::LeftButton);
+  e.Move(55, 40, Qt::LeftButton);
+  EXPECT_EQ(e.cad.Status2(), " L: (15.00)  750.00");
+  EXPECT_EQ(e.cad.Status3().rfind(" <: 0", 0), 0u) << e.cad.Status3();
+  e.Release(55, 40);
+  EXPECT_DOUBLE_EQ(c->FRadius, 15.0);
+}
+
 TEST(DraftelDrag, EditLockedGripDragDoesNothing) {
   Editor e;
   TLine* l = e.AddLine(10, 10, 30, 10);
@@ -658,6 +719,21 @@ TEST(DraftelStatus, SelectionNameBecomesTheThirdText) {
   EXPECT_EQ(e.cad.Status3(), std::string("TLine>") + l->FName);
   e.Release(20, 10);
   EXPECT_EQ(e.cad.Status3(), "");  // a release empties the length and angle texts
+}
+
+// The select tool's pop-up menu opens on the right button's press, over the
+// figure the press selected; the release does not open it again.
+TEST(DraftelSelect, PopupMenuOpensOnTheRightPress) {
+  Editor e;
+  TLine* l = e.AddLine(10, 10, 30, 10);
+  e.Move(20, 10);
+  e.Press(20, 10, Qt::RightButton);
+  ASSERT_NE(e.cad.PopupMenu(), nullptr);
+  EXPECT_TRUE(e.cad.PopupMenu()->isVisible());
+  EXPECT_TRUE(l->FSelected);
+  e.cad.PopupMenu()->hide();
+  e.Release(20, 10, Qt::RightButton);
+  EXPECT_FALSE(e.cad.PopupMenu() && e.cad.PopupMenu()->isVisible());
 }
 
 // ---------------------------------------------------------------------------

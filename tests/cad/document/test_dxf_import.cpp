@@ -210,6 +210,41 @@ TEST(DxfImport, FailuresImportNothingAndSayWhy) {
   }
 }
 
+// Entities of kinds the reader does not take are told once, by kind and
+// number, after what it takes has been imported; a file of nothing else says
+// so and leaves the drawing as it was.
+TEST(DxfImport, EntitiesNotTakenAreToldOnceAndAFileOfNothingElseChangesNothing) {
+  auto lwpolylines = [](TDxf& f, int N) {
+    for (int i = 0; i < N; ++i)
+      f.P(0, "LWPOLYLINE").P(8, "0").P(90, "2").P(10, 0.0).P(20, 0.0).P(10, 5.0 + i).P(20, 5.0);
+  };
+  struct Case {
+    const char* Name;
+    bool WithLine;
+    bool Imported;
+    int Figures;
+  } cases[] = {{"with a line", true, true, 1}, {"nothing else", false, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDxf body;
+    lwpolylines(body, 12);
+    if (c.WithLine) body.Line(0, 0, 20, 10);
+    body.P(0, "HATCH").P(8, "0").P(2, "SOLID");
+    TPage p;
+    EXPECT_EQ(p.Import(Entities(body.Text)), c.Imported);
+    EXPECT_EQ(p.Doc.FigureCount(), c.Figures);
+    EXPECT_EQ(p.LayerNames().size(), c.Imported ? 2u : 1u);
+    EXPECT_EQ(p.Inserted, c.Imported ? 2 : 0);
+    ASSERT_EQ(p.Prompts.Calls().size(), 1u);
+    EXPECT_EQ(p.Prompts.Calls()[0].Caption, kDXFImportCaption);
+    EXPECT_EQ(p.Prompts.Calls()[0].Text, "12 LWPOLYLINE and 1 HATCH entities were not imported.");
+  }
+  // A file that holds only what the reader takes says nothing more.
+  TPage p;
+  ASSERT_TRUE(p.Import(Entities(TDxf().Line(0, 0, 20, 10).Text)));
+  EXPECT_TRUE(p.Prompts.Calls().empty());
+}
+
 TEST(DxfImport, AFileWithUnsetExtentsLandsOnThePage) {
   // Hand-written: unset header extents, CLASSES and OBJECTS sections, a
   // viewport table with a handle first, CR LF lines.

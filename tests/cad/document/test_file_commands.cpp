@@ -77,7 +77,7 @@ TEST(FileCommands, SaveAppendsTheExtensionAsksBeforeOverwritingAndOpenReadsItBac
   EXPECT_EQ(f.e.cad.FileName(), f.Path("plan.dfd"));
   EXPECT_TRUE(QFileInfo::exists(f.Path("plan.dfd")));
   EXPECT_FALSE(f.e.D().Modified());
-  EXPECT_EQ(f.prompts.Calls()[0].Kind, TPromptKind::SaveFile);
+  EXPECT_EQ(f.prompts.Calls()[0].Kind, TPromptKind::SaveDrawingFile);
   EXPECT_EQ(f.prompts.Calls()[0].Caption, QStringLiteral("Save Draftel Drawing"));
   // Titled: saved at once, nothing asked.
   f.prompts.Clear();

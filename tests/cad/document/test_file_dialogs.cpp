@@ -99,6 +99,21 @@ TEST(FileDialogs, TheDialogsRunAndTheSaveDialogKeepsItsOwnTitle) {
   EXPECT_TRUE(prompts.OpenDrawingFileName("Open file from disk", "Orvale files|*.orv|All|*.*", file));
   EXPECT_EQ(title, "Open file from disk");
   EXPECT_EQ(QFileInfo(file).fileName(), "drawing.dfd");
+
+  // ... and save them through the save dialog with the same pane.
+  QString saved = files.Path("plan");
+  bool withPane = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<TDLSaveDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    title = d->windowTitle();
+    withPane = d->PicturePanel() != nullptr;
+    static_cast<QDialog*>(d)->accept();
+  });
+  EXPECT_TRUE(prompts.SaveDrawingFileName("Save Draftel Drawing", "Draftel Drawings|*.dfd", "dfd", saved));
+  EXPECT_EQ(title, "Save Draftel Drawing");
+  EXPECT_TRUE(withPane);
+  EXPECT_EQ(QFileInfo(saved).fileName(), "plan.dfd");
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/input_routing.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/line.h"
 
 using namespace orv;
 
@@ -184,6 +188,45 @@ TEST(InputRouting, ThumbDragStartsBeyondThreePixels) {
   EXPECT_FALSE(R.In().Dragging());
 }
 
+// A pressed thumb shows sunken at once and follows the drag on the frame
+// shown; the page itself is painted once, at the release, with the thumb raised.
+TEST(InputRouting, ThumbShowsPressedAndFollowsTheDragWhileThePageWaits) {
+  const struct {
+    const char* Name;
+    bool Horizontal;
+  } Cases[] = {{"horizontal", true}, {"vertical", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Routed R;
+    R.View.SetRepaintEnabled(true);
+    R.View.SetZoomScale(300);
+    R.View.PaintSurface();
+    auto Bar = [&]() -> const TScrollAxis& { return C.Horizontal ? R.View.HorzScroll() : R.View.VertScroll(); };
+    auto Edge = [&](const TRect& T) { return QColorToColor(R.View.BackBuffer().pixelColor(T.left + 2, T.top)); };
+    const TRect Before = Bar().Thumb;
+    ASSERT_GT(Before.right, Before.left);
+    ASSERT_EQ(Edge(Before), clWhite);  // raised
+    const int X = (Before.left + Before.right) / 2, Y = (Before.top + Before.bottom) / 2;
+    const int DX = C.Horizontal ? 40 : 0, DY = C.Horizontal ? 0 : 40;
+    const std::int64_t Paints = R.View.PaintCount();
+    R.Press(X, Y);
+    EXPECT_NE(Edge(Before), clWhite) << "pressed: sunken";
+    R.MoveHeld(X + DX / 8, Y + DY / 8);  // the drag begins
+    R.MoveHeld(X + DX, Y + DY);
+    const TRect During = Bar().Thumb;
+    EXPECT_GT(C.Horizontal ? During.left : During.top, C.Horizontal ? Before.left : Before.top);
+    EXPECT_NE(Edge(During), clWhite) << "the moved thumb is shown, still sunken";
+    EXPECT_NE(QColorToColor(R.View.BackBuffer().pixelColor(Before.left + 2, Before.top)), clWhite)
+        << "nothing raised is left where the thumb was";
+    EXPECT_EQ(R.View.PaintCount(), Paints) << "the page waits for the release";
+    R.Release(X + DX, Y + DY);
+    EXPECT_EQ(R.View.PaintCount(), Paints + 1);
+    EXPECT_EQ(Bar().Thumb.left, During.left);
+    EXPECT_EQ(Bar().Thumb.top, During.top);
+    EXPECT_EQ(Edge(Bar().Thumb), clWhite);
+  }
+}
+
 TEST(InputRouting, MiddleButtonPans) {
   Routed R;
   R.View.SetZoomScale(300);
@@ -213,6 +256,48 @@ TEST(InputRouting, WheelZoomSteps) {
   }
   EXPECT_EQ(WheelZoomStep(120, 100), 20);
   EXPECT_EQ(WheelZoomStep(-120, 2), 1);
+}
+
+// One notch lays the page out and paints it once, centred on the world point
+// under the pointer whatever is selected, and raises the scale event once; a
+// refused zoom paints nothing.
+TEST(InputRouting, OneWheelNotchIsOneLayoutCentredOnThePointer) {
+  const struct {
+    const char* Name;
+    int From, Delta;
+    int Paints;
+  } Cases[] = {{"in", 300, 120, 1}, {"out", 300, -120, 1}, {"refused", 2900, 120, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDLDrawing D;
+    Routed R;
+    D.AttachView(&R.View);
+    R.View.SetZoomScale(C.From);
+    R.View.PaintSurface();
+    // A selection far from the pointer would pull a second layout to itself.
+    auto L = TLine::Create(1, 5, 5, 8, 8, 0, clBlack, 0, D.GetLayer(0), 1, &D);
+    L->FSelected = 1;
+    D.AppendFigure(std::move(L));
+    D.RebuildSelectionState();
+    int Scales = 0;
+    R.View.OnScaleChanged = [&](void*) { ++Scales; };
+    const std::int64_t Paints = R.View.PaintCount();
+    double WX = 300, WY = 250;
+    R.View.ScreenToWorld(WX, WY);
+    R.Wheel(C.Delta, 300, 250);
+    EXPECT_EQ(R.View.PaintCount() - Paints, C.Paints);
+    EXPECT_EQ(Scales, C.Paints);
+    if (C.Paints == 0) continue;
+    // The layout is the one centred on the pointer's point.
+    auto Shown = [&] {
+      double SX = WX, SY = WY;
+      R.View.WorldToScreen(SX, SY);
+      return QPointF(SX, SY);
+    };
+    const QPointF After = Shown();
+    R.View.ApplyZoom(true, WX, WY);
+    EXPECT_EQ(Shown(), After);
+  }
 }
 
 TEST(InputRouting, KeysToolNamesAndCursors) {
@@ -320,4 +405,61 @@ TEST(InputRouting, ViewRulerLevelFollowsTheZoom) {
   R.View.SetZoomScale(100);
   EXPECT_EQ(R.View.RulerLevel(), 3);
   EXPECT_DOUBLE_EQ(R.View.GridStep(), 4.0);
+}
+
+// The host hears a drag from elsewhere at the snapped world point and may take
+// its drop, before the editor; and every change of the surface's cursor,
+// the view's own drags included.
+TEST(InputRouting, HostHearsDragsOverTheSurfaceAndCursorChanges) {
+  Routed R;
+  QMimeData Data;
+  Data.setText(QStringLiteral("x"));
+  std::vector<std::string> Log;
+  double OverX = 0, OverY = 0;
+  bool Take = false;
+  R.In().OnSurfaceDragOver = [&](void* Sender, const QMimeData* Source, double X, double Y, bool& Accept) {
+    EXPECT_EQ(Sender, &R.View);
+    EXPECT_EQ(Source, &Data);
+    EXPECT_FALSE(Accept);
+    OverX = X;
+    OverY = Y;
+    Accept = Take;
+    Log.push_back("over");
+  };
+  R.In().OnSurfaceDragDrop = [&](void*, const QMimeData*, double X, double Y) {
+    Log.push_back("Drop " + std::to_string(X) + " " + std::to_string(Y));
+  };
+  R.In().SurfaceDragDrop = [&](const QMimeData*, double, double) { Log.push_back("drop"); };
+  auto Drag = [&](QEvent::Type Type) {
+    const QPointF P(155, 145);  // world (10, 20)
+    if (Type == QEvent::Drop) {
+      QDropEvent E(P, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(R.View.Surface(), &E);
+      return E.isAccepted();
+    }
+    QDragEnterEvent E(P.toPoint(), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(R.View.Surface(), &E);
+    return E.isAccepted();
+  };
+  EXPECT_FALSE(Drag(QEvent::DragEnter));
+  EXPECT_FALSE(Drag(QEvent::Drop));
+  EXPECT_DOUBLE_EQ(OverX, 10.0);
+  EXPECT_DOUBLE_EQ(OverY, 20.0);
+  Take = true;
+  EXPECT_TRUE(Drag(QEvent::DragEnter));
+  Log.clear();
+  EXPECT_TRUE(Drag(QEvent::Drop));
+  EXPECT_EQ(Log, (std::vector<std::string>{"over", "Drop 10.000000 20.000000", "drop"}));
+
+  std::vector<Qt::CursorShape> Cursors;
+  R.View.OnCursorChange = [&](void* Sender, Qt::CursorShape C) {
+    EXPECT_EQ(Sender, &R.View);
+    Cursors.push_back(C);
+  };
+  R.View.SetSurfaceCursor(Qt::CrossCursor);
+  EXPECT_EQ(R.View.Surface()->cursor().shape(), Qt::CrossCursor);
+  R.Press(300, 15);  // a guide out of the top ruler
+  R.MoveHeld(300, 200);
+  R.Release(300, 200);
+  EXPECT_EQ(Cursors, (std::vector<Qt::CursorShape>{Qt::CrossCursor, Qt::SplitVCursor, Qt::CrossCursor}));
 }

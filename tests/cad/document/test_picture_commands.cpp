@@ -62,8 +62,10 @@ TEST(PictureTool, PutsTheChosenFileOrTheToolsImageAtTheClickInOneUndoStep) {
   EXPECT_EQ(e.UndoSteps(), 1);
   e.D().Undo();
   EXPECT_EQ(e.D().FigureCount(), 0);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);  // undo ends the tool
 
   // Cancelled dialog: nothing; an image carried by the tool: no dialog.
+  e.cad.SetTool(TDraftel::tkPicture, "");
   e.prompts.AnswerCancel();
   e.Click(20, 30);
   EXPECT_EQ(e.D().FigureCount(), 0);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "cad/document/property_commands.h"
 #include "cad/document/selection.h"
 #include "cad/figures/dimension.h"
+#include "cad/figures/arc.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -172,9 +175,59 @@ TEST(PropertyCommands, StyleSettersWithAndWithoutASelection) {
   EXPECT_EQ(D.DefaultPenColor(), clRed);
   // Closing polylines: none selected makes it the default, and no undo step.
   D.ClearUndo();
-  SetSelectedPolylinesClosed(D, true);
+  D.SetDefaultPLineClosed(true);
   EXPECT_TRUE(D.DefaultPLineClosed());
   EXPECT_EQ(D.UndoCursor(), 0);
+}
+
+// The default setters for the text height, the closed polylines and the arc
+// style act on a selection of their kind with one undo step: the height is
+// the default too, the other two leave the default as it was.
+TEST(PropertyCommands, TextPolylineAndArcDefaultsActOnTheSelection) {
+  struct Case {
+    const char* Name;
+    std::function<TFigure*(TDLDrawing&)> Add;
+    std::function<void(TDLDrawing&)> Set;
+    std::function<bool(const TFigure&)> Changed;
+    std::function<bool(const TDLDrawing&)> DefaultChanged;
+  };
+  const Case cases[] = {
+      {"text height", [](TDLDrawing& D) { return AddText(D, 0, "a", 10, 10, 0, 8, 0, "Arial", 0, clBlack, true); },
+       [](TDLDrawing& D) { D.SetDefaultTextHeight(12.5); },
+       [](const TFigure& F) { return dynamic_cast<const TText&>(F).FHeight == 12.5; },
+       [](const TDLDrawing& D) { return D.DefaultTextHeight() == 12.5; }},
+      {"closed polylines",
+       [](TDLDrawing& D) {
+         return AddPolyline(D, 0, {DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(10, 10)}, 1, 0, clBlack, 0, 1,
+                            clWhite, false, true);
+       },
+       [](TDLDrawing& D) { D.SetDefaultPLineClosed(!D.DefaultPLineClosed()); },
+       [](const TFigure& F) { return dynamic_cast<const TPolyline&>(F).FClosed != 0; },
+       [](const TDLDrawing& D) { return D.DefaultPLineClosed(); }},
+      {"arc style",
+       [](TDLDrawing& D) {
+         return AddArc(D, 0, 1, 50, 50, 10, 0, 1, 0, clBlack, 1, clWhite, TArcStyle::asOpen, true);
+       },
+       [](TDLDrawing& D) { D.SetDefaultArcStyle(TArcStyle::asChord); },
+       [](const TFigure& F) { return dynamic_cast<const TArc&>(F).FArcStyle == TArcStyle::asChord; },
+       [](const TDLDrawing& D) { return D.DefaultArcStyle() == TArcStyle::asChord; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDLDrawing D;
+    D.SetDefaultPLineClosed(false);
+    TFigure* f = c.Add(D);
+    ASSERT_NE(f, nullptr);
+    D.RebuildSelectionState();
+    D.ClearUndo();
+    const auto before = Records(D);
+    c.Set(D);
+    EXPECT_TRUE(c.Changed(*f));
+    EXPECT_EQ(c.DefaultChanged(D), std::string(c.Name) == "text height");
+    EXPECT_EQ(D.UndoCursor(), 1);
+    D.Undo();
+    EXPECT_EQ(Records(D), before);
+  }
 }
 
 TEST(PropertyCommands, JoinEndAtPointTakesTheLowestOfStackedFigures) {

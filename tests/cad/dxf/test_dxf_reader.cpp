@@ -275,3 +275,71 @@ TEST(DxfSections, CancelWhileReading) {
   host.CancelReadingAt = 4096;
   EXPECT_THROW(Read(f.Text, host), DXF_cancelled);
 }
+
+// The entities of kinds the reader does not take are counted by kind, in the
+// order first met, in the ENTITIES section only; what the reader takes stays
+// as it was, and an entity cut off by the file's end counts for nothing.
+TEST(DxfSections, KindsPassedOverAreCountedInTheOrderMet) {
+  auto lwpolyline = [](TDxf& f) {
+    f.P(0, "LWPOLYLINE").P(8, "0").P(90, "2").P(70, "0").P(10, 0.0).P(20, 0.0).P(10, 5.0).P(20, 5.0);
+  };
+  TDxf f;
+  f.Section("BLOCKS").P(0, "BLOCK").P(8, "0").P(2, "B").P(10, 0.0).P(20, 0.0);
+  lwpolyline(f);
+  f.P(0, "ENDBLK").EndSec();
+  f.Section("ENTITIES");
+  lwpolyline(f);
+  f.Line(0, 0, 1, 1);
+  f.P(0, "HATCH").P(8, "0").P(2, "SOLID").P(91, "1").P(92, "2");
+  lwpolyline(f);
+  f.P(0, "MTEXT").P(8, "0").P(10, 1.0).P(20, 1.0).P(1, "note");
+  f.EndSec().Eof();
+  TRecordingHost host;
+  auto doc = Read(f.Text, host);
+  EXPECT_TRUE(host.Messages.empty());
+  EXPECT_EQ(doc->Skipped.Kinds, (std::vector<std::pair<std::string, std::int64_t>>{
+                                    {"LWPOLYLINE", 2}, {"HATCH", 1}, {"MTEXT", 1}}));
+  EXPECT_EQ(doc->TopLevelEntityCount(), 1);
+  TRecordingSink sink;
+  doc->ConvertToDrawing(sink, DXF_Page{}, false, false);
+  EXPECT_EQ(sink.Figs.size(), 1u);
+
+  TDxf cut;
+  cut.Section("ENTITIES").Line(0, 0, 1, 1);
+  lwpolyline(cut);
+  TRecordingHost cutHost;
+  EXPECT_TRUE(Read(cut.Text, cutHost)->Skipped.Empty());
+}
+
+TEST(DxfSections, TheMessageNamesEachKindWithItsNumber) {
+  auto of = [](std::vector<std::pair<std::string, std::int64_t>> Kinds) {
+    DXF_Skipped s;
+    s.Kinds = std::move(Kinds);
+    return SkippedEntitiesMessage(s);
+  };
+  struct Case {
+    std::vector<std::pair<std::string, std::int64_t>> Kinds;
+    const char* Text;
+  } cases[] = {
+      {{}, ""},
+      {{{"HATCH", 1}}, "1 HATCH entity was not imported."},
+      {{{"SPLINE", 2}}, "2 SPLINE entities were not imported."},
+      {{{"LWPOLYLINE", 12}, {"HATCH", 1}}, "12 LWPOLYLINE and 1 HATCH entities were not imported."},
+      {{{"LWPOLYLINE", 3}, {"MTEXT", 2}, {"HATCH", 1}}, "3 LWPOLYLINE, 2 MTEXT and 1 HATCH entities were not imported."},
+      {{{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}}, "1 A, 1 B, 1 C, 1 D, 1 E and 1 F entities were not imported."},
+      {{{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 2}, {"G", 3}},
+       "1 A, 1 B, 1 C, 1 D, 1 E and 5 other entities were not imported."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(of(c.Kinds), c.Text);
+
+  // Endless made-up kinds: the first 64 are named, the rest summed.
+  DXF_Skipped many;
+  for (int i = 0; i < 70; ++i) many.Note("K" + std::to_string(i));
+  many.Note("K0");
+  many.Note("K69");
+  EXPECT_EQ(many.Kinds.size(), DXF_Skipped::kMaxKinds);
+  EXPECT_EQ(many.Kinds[0].second, 2);
+  EXPECT_EQ(many.OtherKinds, 7);
+  EXPECT_EQ(many.Total(), 72);
+  EXPECT_EQ(SkippedEntitiesMessage(many), "2 K0, 1 K1, 1 K2, 1 K3, 1 K4 and 66 other entities were not imported.");
+}
