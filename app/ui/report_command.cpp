@@ -15,6 +15,7 @@
 #include "app/section/report_data.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/toast.h"
 #include "app/ui/window_actions.h"
 #include "cad/document/draftel.h"
 #include "platform/report/rtf_template.h"
@@ -144,11 +145,13 @@ QString TReportCommand::Execute() {
     FPrompts.Message(QString::fromLatin1(kErrorCaption), failure, TMsgButtons::Ok, TMsgIcon::Error);
     return {};
   }
+  // The notice names the file whether or not an application then shows it.
+  FWindow.Toast().Notify(QString::fromLatin1(kReportSavedNotice) + Native(name));
   if (!FPrompts.OpenExternal(QUrl::fromLocalFile(name)))
-    FPrompts.Message(QString::fromLatin1(kErrorCaption),
+    FPrompts.Message(QStringLiteral("Information"),
                      QStringLiteral("The report was written to \"%1\", but no application could open it.")
                          .arg(Native(name)),
-                     TMsgButtons::Ok, TMsgIcon::Warning);
+                     TMsgButtons::Ok, TMsgIcon::Information);
   return name;
 }
 
