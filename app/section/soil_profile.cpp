@@ -422,7 +422,8 @@ void TSoilProfile::ReadTags(TByteReader& Stream) {
   TSectionPolyline::ReadTags(Stream);
   const TDoublePointArr points = CopyPoints();
   const bool finite = std::isfinite(FLabelPoint.x) && std::isfinite(FLabelPoint.y);
-  if (points.size() >= 3 && (!finite || !ageom::PointInsidePolygon(points, FLabelPoint.x, FLabelPoint.y)))
+  // On the outline is no place for a label either (a point never set is 0, 0, a corner of many sections).
+  if (points.size() >= 3 && (!finite || !TSoilProfile::HitTest(FLabelPoint.x, FLabelPoint.y)))
     FLabelPoint = ProfileLabelPoint(points);
 }
 

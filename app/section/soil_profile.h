@@ -47,7 +47,7 @@ class TSoilProfile : public TSectionPolyline {
   // (GripDragDone).
   void MoveBy(double DX, double DY) override;
   // A label point read from a record that does not lie inside the outline
-  // (nor is a finite point) is put back at the centroid of the area.
+  // (on it, outside it, or no finite point) is put back at the centroid of the area.
   void ReadTags(TByteReader& Stream) override;
   // Applies the drag, then cuts the profile to the soil region. A profile left
   // wholly outside it is refused with a message and put back as it was before

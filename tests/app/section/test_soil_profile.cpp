@@ -321,6 +321,7 @@ TEST(SoilProfileRecord, AStoredLabelOutsideTheOutlineIsReadAtTheCentroid) {
     TDoublePoint Stored, Read;
   } cases[] = {{"inside", {22, 45}, {22, 45}},
                {"outside", {100, 100}, {28, 35}},
+               {"on the outline", {20, 20}, {28, 35}},
                {"on no number", {std::numeric_limits<double>::quiet_NaN(), 30}, {28, 35}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
