@@ -239,7 +239,7 @@ void TpreviewForm::ReadPrinter() {
     FPaperWidth = 210.0;
     FPaperHeight = 297.0;
   }
-  StatusPanel0->setText(QStringLiteral("Selected Printer: ") + FPrinter.printerName());
+  StatusPanel0->setText(QStringLiteral("Selected Printer: ") + PrinterDisplayName(FPrinter));
   ZoomWidth();
 }
 
