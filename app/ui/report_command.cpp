@@ -145,13 +145,14 @@ QString TReportCommand::Execute() {
     FPrompts.Message(QString::fromLatin1(kErrorCaption), failure, TMsgButtons::Ok, TMsgIcon::Error);
     return {};
   }
-  // The notice names the file whether or not an application then shows it.
-  FWindow.Toast().Notify(QString::fromLatin1(kReportSavedNotice) + Native(name));
   if (!FPrompts.OpenExternal(QUrl::fromLocalFile(name)))
     FPrompts.Message(QStringLiteral("Information"),
                      QStringLiteral("The report was written to \"%1\", but no application could open it.")
                          .arg(Native(name)),
                      TMsgButtons::Ok, TMsgIcon::Information);
+  // The notice names the file whether or not an application shows it; shown
+  // last, so it is not gone behind the hand-over or the message.
+  FWindow.Toast().Notify(QString::fromLatin1(kReportSavedNotice) + Native(name));
   return name;
 }
 

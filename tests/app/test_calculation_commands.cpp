@@ -140,6 +140,23 @@ class CalculationWindow : public test::SectionWindowTest {
     p["minDepth"] = depth ? p["minDepth"].get<double>() : -1.0;
   }
 
+  // "Irregular surfaces" dialog filled from an "irregular" command, closed with OK or Cancel.
+  void AnswerIrregular(const json& Command, bool Ok) {
+    AnswerModal<TForm13>([Command, Ok](TForm13& d) {
+      d.NumericEditor1->setText(QString::number(Command["trials"].get<int>()));
+      d.NumericEditor2->setText(QString::number(Command["slices"].get<int>()));
+      d.SpinEdit1->setValue(Command["vertices"].get<int>());
+      d.CheckBox1->setChecked(Command["concaveOnly"].get<bool>());
+      d.CheckBox2->setChecked(true);
+      d.NumericEditor4->setText(Number(Command["entrance"][0]));
+      d.NumericEditor5->setText(Number(Command["entrance"][1]));
+      d.CheckBox3->setChecked(true);
+      d.NumericEditor6->setText(Number(Command["exit"][0]));
+      d.NumericEditor7->setText(Number(Command["exit"][1]));
+      QTest::mouseClick(Ok ? d.BitBtn1 : d.BitBtn2, Qt::LeftButton);
+    });
+  }
+
   // The command of Doc started from its menu item, its dialog filled.
   void RunCommand(const json& Command) {
     const std::string kind = Command["kind"];
@@ -166,19 +183,7 @@ class CalculationWindow : public test::SectionWindowTest {
     } else if (kind == "irregular") {
       FRandom = TFixedSeedRandom(Command.value("seed", 1));
       W().Calculations().SetRandomSource(&FRandom);
-      AnswerModal<TForm13>([Command](TForm13& d) {
-        d.NumericEditor1->setText(QString::number(Command["trials"].get<int>()));
-        d.NumericEditor2->setText(QString::number(Command["slices"].get<int>()));
-        d.SpinEdit1->setValue(Command["vertices"].get<int>());
-        d.CheckBox1->setChecked(Command["concaveOnly"].get<bool>());
-        d.CheckBox2->setChecked(true);
-        d.NumericEditor4->setText(Number(Command["entrance"][0]));
-        d.NumericEditor5->setText(Number(Command["entrance"][1]));
-        d.CheckBox3->setChecked(true);
-        d.NumericEditor6->setText(Number(Command["exit"][0]));
-        d.NumericEditor7->setText(Number(Command["exit"][1]));
-        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
-      });
+      AnswerIrregular(Command, true);
       Action("Irregularsurfaces1")->trigger();
     } else if (kind == "gridSearch") {
       // The command's grid is the drawing's centre grid.
@@ -651,19 +656,7 @@ TEST_F(CalculationWindow, IrregularSurfacesShowTheHourglassUntilTheRunEnds) {
     if (c.During) watch.OnDraw = [&watch, &c] { c.During(watch); };
     W().Calculations().SetRandomSource(&watch);
     if (std::string(c.Name) == "fails") FPrompts.AnswerMessage(TMsgResult::Ok);  // the error it ends with
-    AnswerModal<TForm13>([command, ok = c.Ok](TForm13& d) {
-      d.NumericEditor1->setText(QString::number(command["trials"].get<int>()));
-      d.NumericEditor2->setText(QString::number(command["slices"].get<int>()));
-      d.SpinEdit1->setValue(command["vertices"].get<int>());
-      d.CheckBox1->setChecked(command["concaveOnly"].get<bool>());
-      d.CheckBox2->setChecked(true);
-      d.NumericEditor4->setText(Number(command["entrance"][0]));
-      d.NumericEditor5->setText(Number(command["entrance"][1]));
-      d.CheckBox3->setChecked(true);
-      d.NumericEditor6->setText(Number(command["exit"][0]));
-      d.NumericEditor7->setText(Number(command["exit"][1]));
-      QTest::mouseClick(ok ? d.BitBtn1 : d.BitBtn2, Qt::LeftButton);
-    });
+    AnswerIrregular(command, c.Ok);
     Action("Irregularsurfaces1")->trigger();
     EXPECT_EQ(watch.Draws > 0, c.Ok);
     EXPECT_TRUE(watch.AlwaysWaiting);

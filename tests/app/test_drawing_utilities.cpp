@@ -241,6 +241,8 @@ TEST_F(Utilities, PreviewPrintsToThePdfFileChosenInThePrinterSetup) {
   ASSERT_EQ(FPrompts.Calls().size(), 1u);
   EXPECT_EQ(FPrompts.Calls()[0].Kind, TPromptKind::PrinterSetup);
   EXPECT_EQ(p.StatusPanel0->text(), "Selected Printer: PDF file " + QDir::toNativeSeparators(pdf));
+  QApplication::processEvents();
+  EXPECT_GE(p.StatusPanel0->width(), p.StatusPanel0->sizeHint().width());  // the path is not cut off
   EXPECT_NEAR(p.PaperWidth(), 297.0, 0.2);
 
   p.ToolButton1->click();  // "Print"
