@@ -90,8 +90,10 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       lineA = sec.TangentLines.front()[0];
       lineB = sec.TangentLines.front()[1];
     }
-    if (sec.Centers.empty()) return;
-    // A grid without intervals is one centre at its corner 1, as for the grid search.
+    // A grid without intervals in either direction gives these commands no
+    // centres to try: they end quietly (the grid search still tries its corner).
+    if (sec.Centers.empty() || (sec.Centers.front().FXIntervals == 0 && sec.Centers.front().FYIntervals == 0))
+      return;
     an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
     if (an.FCenterGrid.empty()) {
       host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);

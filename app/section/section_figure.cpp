@@ -117,6 +117,45 @@ std::unique_ptr<TFigure> CloneByRecord(TFigure& Source) {
   return copy;
 }
 
+void TSectionPolyline::MoveBy(double DX, double DY) {
+  // A polyline held by joins at both ends keeps them: its shape moves only in
+  // part, and the carried points stay where the shape does not say otherwise.
+  const bool held = FStartJoin && FEndJoin;
+  TPolyline::MoveBy(DX, DY);
+  if (held) return;
+  for (TDoublePoint* p : CarriedPoints()) {
+    p->x += DX;
+    p->y += DY;
+  }
+}
+
+void TSectionPolyline::RotateAbout(const TDoublePoint& Centre, double Angle) {
+  TPolyline::RotateAbout(Centre, Angle);
+  for (TDoublePoint* p : CarriedPoints()) RotatePointAbout(Centre, *p, *p, Angle);
+}
+
+void TSectionPolyline::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
+  TPolyline::MirrorAbout(A, B);
+  for (TDoublePoint* p : CarriedPoints()) *p = MirrorPoint(*p, A, B);
+}
+
+void TSectionPolyline::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
+  TPolyline::ScaleAbout(Base, XFactor, YFactor);
+  for (TDoublePoint* p : CarriedPoints()) ScalePoint(Base, *p, *p, XFactor, YFactor);
+}
+
+void TSectionPolyline::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {
+  const bool flipY = FDrawing && VertZero != FVertZero;
+  const bool flipX = FDrawing && HorzZero != FHorzZero;
+  const double h = FDrawing ? FDrawing->WorkHeight() : 0.0;
+  const double w = FDrawing ? FDrawing->WorkWidth() : 0.0;
+  TPolyline::ApplyAxisZero(VertZero, HorzZero);
+  for (TDoublePoint* p : CarriedPoints()) {
+    if (flipY) p->y = h - p->y;
+    if (flipX) p->x = w - p->x;
+  }
+}
+
 std::unique_ptr<TFigure> TSectionPolyline::CloneFigure() { return CloneByRecord(*this); }
 
 void TSectionPolyline::SnapToFirst(double& X, double& Y) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/section/section_host.h"
 #include "app/section/section_state.h"
@@ -80,7 +81,18 @@ class TSectionPolyline : public TPolyline {
   TSectionState* Section() const { return SectionStateOf(FDrawing); }
   ISectionHost* Host() const { return SectionHostOf(FDrawing); }
 
+  // Every transform of the vertices takes the carried points along.
+  void MoveBy(double DX, double DY) override;
+  void RotateAbout(const TDoublePoint& Centre, double Angle) override;
+  void MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) override;
+  void ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) override;
+  void ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) override;
+
  protected:
+  // Points of the figure beside its vertices (where its label or number is
+  // drawn) that belong to its shape: they move, turn, mirror and scale with it.
+  virtual std::vector<TDoublePoint*> CarriedPoints() { return {}; }
+
   // Within 3 drawing units of the first vertex in x and in y, the point becomes
   // that vertex.
   void SnapToFirst(double& X, double& Y) const;

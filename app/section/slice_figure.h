@@ -41,7 +41,11 @@ class TSliceFigure : public TSectionPolyline {
   float FPondedForce = 0.0f;
   float FPressureHead = 0.0f;
   std::int32_t FSliceNumber = 0;  // from 1; 0 for a slice figure that is no result
+  // Where the number is centred; it follows the outline through every transform.
   TDoublePoint FCentroid;
+
+ protected:
+  std::vector<TDoublePoint*> CarriedPoints() override { return {&FCentroid}; }
 };
 
 // The slice figure of a result: the outline closed, pen black width 0 solid,

@@ -323,8 +323,6 @@ void TSoilProfile::FitToSoilRegion(IDrawingServices* Drawing, const TShape& Befo
 void TSoilProfile::MoveBy(double DX, double DY) {
   TShape before = SaveShape();
   TSectionPolyline::MoveBy(DX, DY);
-  FLabelPoint.x += DX;
-  FLabelPoint.y += DY;
   FMoved = TMove{std::move(before), CopyPoints()};
 }
 
@@ -418,6 +416,15 @@ void TSoilProfile::WriteRecord(TMemoryStream& Stream) {
   WriteSectionReal(Stream, tagLabelX, FLabelPoint.x);
   WriteSectionReal(Stream, tagLabelY, FLabelPoint.y);
   WriteSectionReal(Stream, tagLabelHeight, state ? state->SoilLabelFontHeight : 3.0f);
+}
+
+void TSoilProfile::ReadTags(TByteReader& Stream) {
+  TSectionPolyline::ReadTags(Stream);
+  const TDoublePointArr points = CopyPoints();
+  const bool finite = std::isfinite(FLabelPoint.x) && std::isfinite(FLabelPoint.y);
+  // On the outline is no place for a label either (a point never set is 0, 0, a corner of many sections).
+  if (points.size() >= 3 && (!finite || !TSoilProfile::HitTest(FLabelPoint.x, FLabelPoint.y)))
+    FLabelPoint = ProfileLabelPoint(points);
 }
 
 void TSoilProfile::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {

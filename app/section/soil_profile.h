@@ -42,9 +42,13 @@ class TSoilProfile : public TSectionPolyline {
   void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
-  // The label moves along, and the shape before the move is kept for the
-  // cut that the main window runs after a move (GripDragDone).
+  // The label moves along (as with every transform), and the shape before
+  // the move is kept for the cut that the main window runs after a move
+  // (GripDragDone).
   void MoveBy(double DX, double DY) override;
+  // A label point read from a record that does not lie inside the outline
+  // (on it, outside it, or no finite point) is put back at the centroid of the area.
+  void ReadTags(TByteReader& Stream) override;
   // Applies the drag, then cuts the profile to the soil region. A profile left
   // wholly outside it is refused with a message and put back as it was before
   // the drag (or before the move just made, for the main window's replay).
@@ -77,6 +81,9 @@ class TSoilProfile : public TSectionPolyline {
   // inserted in the middle of the segment from vertex I to the next.
   bool RemoveVertex(std::int32_t I);
   bool InsertVertexAfter(std::int32_t I);
+
+ protected:
+  std::vector<TDoublePoint*> CarriedPoints() override { return {&FLabelPoint}; }
 
  private:
   // Everything a refused cut puts back.

@@ -69,18 +69,7 @@ void TCalculationCommands::Connect() {
 void TCalculationCommands::CalculationParameters() {
   if (FRunning) return;
   TAnalysis& a = FWindow.Analysis();
-  TCalcParameters p;
-  p.Direction = a.FDirection;
-  p.SuFactor = FWindow.FSuFactor;
-  p.CFactor = a.FCFactor;
-  p.PhiFactor = a.FPhiFactor;
-  p.Kh = a.FKh;
-  p.Kv = a.FKv;
-  p.Method = a.FMethod;
-  p.NumSlices = a.FNumSlices;
-  p.Tolerance = a.FTolerance;
-  p.CheckMalpha = a.CheckMalpha;
-  p.MinDepth = a.FMinDepth;
+  TCalcParameters p = CurrentParameters();
   Tcalc_params& dialog = FWindow.CalcParams();
   dialog.OnFunctionType = [this] { FunctionType(); };
   if (!dialog.Execute(p)) return;
@@ -97,13 +86,35 @@ void TCalculationCommands::CalculationParameters() {
   a.FMinDepth = p.MinDepth;
 }
 
+TCalcParameters TCalculationCommands::CurrentParameters() const {
+  const TAnalysis& a = FWindow.Analysis();
+  TCalcParameters p;
+  p.Direction = a.FDirection;
+  p.SuFactor = FWindow.FSuFactor;
+  p.CFactor = a.FCFactor;
+  p.PhiFactor = a.FPhiFactor;
+  p.Kh = a.FKh;
+  p.Kv = a.FKv;
+  p.Method = a.FMethod;
+  p.NumSlices = a.FNumSlices;
+  p.Tolerance = a.FTolerance;
+  p.CheckMalpha = a.CheckMalpha;
+  p.MinDepth = a.FMinDepth;
+  return p;
+}
+
+TInterSliceFunction TCalculationCommands::CurrentFunction() const {
+  const TAnalysis& a = FWindow.Analysis();
+  return {a.FFunctionType, a.FFunctionMu, a.FFunctionNu};
+}
+
 void TCalculationCommands::FunctionType() {
   TAnalysis& a = FWindow.Analysis();
   const TSectionState& state = FWindow.SectionState();
   const double toMetres = state.Section().MapScale / 1000.0;
   const double from = state.SurfaceFirstPoint().x * toMetres;
   const double to = state.SurfaceLastPoint().x * toMetres;
-  TInterSliceFunction f{a.FFunctionType, a.FFunctionMu, a.FFunctionNu};
+  TInterSliceFunction f = CurrentFunction();
   if (!FWindow.FunctionTypeDialog().Execute(f, from, to)) return;
   a.FFunctionType = f.Type;
   a.FFunctionMu = f.Mu;

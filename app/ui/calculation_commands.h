@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/ui/calc_params.h"
+#include "app/ui/function_type.h"
+
 namespace orv {
 
 class IRandomSource;
@@ -34,6 +37,9 @@ class TCalculationCommands {
   // "Calculation parameters", and the interslice function dialog it opens.
   void CalculationParameters();
   void FunctionType();
+  // What the two dialogs show: the calculation's parameters as they stand.
+  TCalcParameters CurrentParameters() const;
+  TInterSliceFunction CurrentFunction() const;
   // Runs one analysis command on the section as the drawing now holds it.
   // Cancellable commands enable "Cancel calculations".
   void Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable = false);

@@ -15,6 +15,7 @@
 #include "app/ui/mainwindow.h"
 #include "app/ui/page_dialogs.h"
 #include "app/ui/section_events.h"
+#include "app/ui/statistics.h"
 #include "app/ui/printout_window.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window_actions.h"
@@ -112,6 +113,7 @@ TOutputCommands::TOutputCommands(TForm1& Window) : QObject(&Window), FWindow(Win
   on("Pagesetup1", &TOutputCommands::PageSetupCommand);
   on("Drawingscale1", &TOutputCommands::DrawingScaleCommand);
   on("print_preview", &TOutputCommands::PrintPreviewCommand);
+  on("Soildata2", &TOutputCommands::SoilDataCommand);
   // The alignment menu: a right click while texts are edited.
   FAlign = new QMenu(&Window);
   FAlign->setObjectName(QStringLiteral("align"));
@@ -187,6 +189,12 @@ void TOutputCommands::ApplyMapScale(std::int32_t Scale) {
   FWindow.Drawing()->SetMapScale(Scale);
   FWindow.RebuildSection();
   FWindow.Drawing()->Refresh();
+}
+
+void TOutputCommands::SoilDataCommand() {
+  Tstatistics& statistics = FWindow.Statistics();
+  statistics.SetRows(SoilStatisticsRows(FWindow.FSoils));
+  statistics.exec();
 }
 
 void TOutputCommands::DrawingScaleCommand() {

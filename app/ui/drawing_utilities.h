@@ -37,6 +37,8 @@ class TOutputCommands : public QObject {
   void CopyDrawingCommand();
   void PageSetupCommand();
   void DrawingScaleCommand();
+  // "Soil data...": the statistics window filled from the soil materials, shown modally.
+  void SoilDataCommand();
   void PrintPreviewCommand();
   // The alignment menu ("Horizontal": Left, Right, Center, Distribute;
   // "Vertical": Top, Bottom, Center, Distribute) over the selection.

@@ -9,6 +9,7 @@
 #include "app/section/project_file.h"
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
+#include "app/ui/calculation_commands.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/edit_modes.h"
 #include "app/ui/mainwindow.h"
@@ -50,7 +51,7 @@ TFileCommands::TFileCommands(TForm1& Window, IUserPrompts& Prompts)
   });
   connect(&Window.RecentFiles(), &TRecentFiles::FileChosen, this,
           [this](const QString& Name) { RunGuarded(FPrompts, [&] { OpenRecent(Name); }); });
-  Window.OnCloseQuery = [this] { return ConfirmReplace(); };
+  Window.OnCloseQuery = [this] { return ConfirmReplaceIfChanged(); };
 }
 
 QString TFileCommands::FileName() const { return FWindow.Cad()->FGUIFileName; }
@@ -74,6 +75,24 @@ bool TFileCommands::ConfirmReplace() {
     default: return false;
   }
 }
+
+bool TFileCommands::ProjectChanged() const {
+  const TDLDrawing& d = *FWindow.Drawing();
+  const TCalculationCommands& calc = FWindow.Calculations();
+  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || FWindow.FSoils != FUnchanged.Soils ||
+         !(calc.CurrentParameters() == FUnchanged.Parameters) || !(calc.CurrentFunction() == FUnchanged.Function);
+}
+
+void TFileCommands::MarkUnchanged() {
+  TDLDrawing& d = *FWindow.Drawing();
+  d.SetModified(false);
+  FUnchanged.UndoCursor = d.UndoCursor();
+  FUnchanged.Soils = FWindow.FSoils;
+  FUnchanged.Parameters = FWindow.Calculations().CurrentParameters();
+  FUnchanged.Function = FWindow.Calculations().CurrentFunction();
+}
+
+bool TFileCommands::ConfirmReplaceIfChanged() { return !ProjectChanged() || ConfirmReplace(); }
 
 void TFileCommands::DropResults() {
   TAnalysis& a = FWindow.Analysis();
@@ -116,19 +135,19 @@ void TFileCommands::New() {
   v.SetPageLayout(TPageLayout::plA4);
   d.SetMapScale(50);
   v.FitToWindow();
-  d.SetModified(false);
+  MarkUnchanged();
   d.Refresh();
 }
 
 void TFileCommands::Open() {
-  if (!ConfirmReplace()) return;
+  if (!ConfirmReplaceIfChanged()) return;
   QString name = FileName();
   if (!FPrompts.OpenDrawingFileName(QString::fromLatin1(kOpenTitle), QString::fromLatin1(kProjectFilter), name)) return;
   LoadProject(name, true);
 }
 
 void TFileCommands::OpenRecent(const QString& Name) {
-  if (!ConfirmReplace()) return;
+  if (!ConfirmReplaceIfChanged()) return;
   LoadProject(Name, false);
 }
 
@@ -157,7 +176,7 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   if (FWindow.SectionState().HasSurface() && d.LayerCount() > 1) FWindow.DrawView()->SetActiveLayer(1);
   FWindow.FEditMode = emIdle;
   // Just opened, the project holds nothing to save.
-  d.SetModified(false);
+  MarkUnchanged();
   d.Refresh();
   return true;
 }
@@ -204,6 +223,7 @@ bool TFileCommands::WriteTo(const QString& Name) {
     return false;
   }
   d.MarkSaved();
+  MarkUnchanged();
   FWindow.Cad()->FGUIFileName = path;
   FWindow.Toast().Notify(QString::fromLatin1(kSavedNotice) + path);
   return true;

@@ -9,6 +9,12 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ui/calc_params.h"
+#include "app/ui/function_type.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -38,6 +44,12 @@ class TFileCommands : public QObject {
   // The save question before the project goes: true to go on (No, or Yes and
   // the save completed); false for Cancel or a save that did not complete.
   bool ConfirmReplace();
+  // Whether the project changed since it was last started, opened or saved:
+  // the drawing (an edit, an undone or redone step, a calculation's figures,
+  // the page or the scale), the soil materials or the calculation parameters.
+  bool ProjectChanged() const;
+  // The project as it now stands is the one last started, opened or saved.
+  void MarkUnchanged();
 
   void New();
   void Open();
@@ -59,8 +71,19 @@ class TFileCommands : public QObject {
   void DropResults();
   void ShowError(const QString& Text);
 
+  // ConfirmReplace, only when the project changed.
+  bool ConfirmReplaceIfChanged();
+
   TForm1& FWindow;
   IUserPrompts& FPrompts;
+  // The project as last started, opened or saved, beside the drawing's own
+  // modified flag.
+  struct TUnchanged {
+    std::int32_t UndoCursor = 0;
+    std::vector<std::string> Soils;
+    TCalcParameters Parameters;
+    TInterSliceFunction Function;
+  } FUnchanged;
 };
 
 }  // namespace orv

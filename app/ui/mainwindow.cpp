@@ -109,6 +109,8 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
 
   FormCreate();
   ConnectCommands();
+  // Started, the project holds nothing to save.
+  FFileCommands->MarkUnchanged();
 }
 
 TForm1::~TForm1() {
@@ -269,7 +271,13 @@ Tpoint_props& TForm1::PointProps() {
   return *FPointProps;
 }
 
-void TForm1::FormShow() { FAnalysis->CheckMalpha = true; }
+void TForm1::FormShow() {
+  // Showing the window sets a default, no change of the user's: a project
+  // with nothing to save still has nothing to save.
+  const bool unchanged = FFileCommands && !FFileCommands->ProjectChanged();
+  FAnalysis->CheckMalpha = true;
+  if (unchanged) FFileCommands->MarkUnchanged();
+}
 
 void TForm1::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);

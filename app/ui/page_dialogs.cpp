@@ -70,7 +70,7 @@ Tpage_setup::Tpage_setup(IUserPrompts& Prompts, QPrinter& Printer, QWidget* Pare
 void Tpage_setup::Load(const TDLDrawBox& View) {
   w->SetValue(View.WorkWidth());
   h->SetValue(View.WorkHeight());
-  Label5->setText(FPrinter.printerName());
+  Label5->setText(PrinterDisplayName(FPrinter));
 }
 
 void Tpage_setup::SelectPrinter() {
@@ -85,7 +85,7 @@ void Tpage_setup::SelectPrinter() {
   }
   w->SetValue(m.PaperWidthMm());
   h->SetValue(m.PaperHeightMm());
-  Label5->setText(FPrinter.printerName());
+  Label5->setText(PrinterDisplayName(FPrinter));
 }
 
 bool Tpage_setup::Store(TDLDrawBox& View) {

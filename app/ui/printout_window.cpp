@@ -206,13 +206,14 @@ TpreviewForm::TpreviewForm(TDLDrawing& Drawing, IUserPrompts& Prompts, QPrinter&
   status->setObjectName(QStringLiteral("StatusBar1"));
   status->setSizeGripEnabled(false);
   StatusPanel0 = new QLabel(status);
-  StatusPanel0->setFixedWidth(250);
+  // Wide enough for a printer's name, and as wide as a PDF file's path needs.
+  StatusPanel0->setMinimumWidth(250);
   ProgressBar1 = new TG32_ProgressBar(status);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setFixedWidth(200);
   ProgressBar1->SetMax(100);
   ProgressBar1->hide();
-  status->addWidget(StatusPanel0);
+  status->addWidget(StatusPanel0, 1);
   status->addWidget(ProgressBar1);
 
   auto* main = new QVBoxLayout(this);
@@ -239,7 +240,7 @@ void TpreviewForm::ReadPrinter() {
     FPaperWidth = 210.0;
     FPaperHeight = 297.0;
   }
-  StatusPanel0->setText(QStringLiteral("Selected Printer: ") + FPrinter.printerName());
+  StatusPanel0->setText(QStringLiteral("Selected Printer: ") + PrinterDisplayName(FPrinter));
   ZoomWidth();
 }
 

@@ -15,6 +15,7 @@
 #include "app/section/report_data.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/mainwindow.h"
+#include "app/ui/toast.h"
 #include "app/ui/window_actions.h"
 #include "cad/document/draftel.h"
 #include "platform/report/rtf_template.h"
@@ -145,10 +146,13 @@ QString TReportCommand::Execute() {
     return {};
   }
   if (!FPrompts.OpenExternal(QUrl::fromLocalFile(name)))
-    FPrompts.Message(QString::fromLatin1(kErrorCaption),
+    FPrompts.Message(QStringLiteral("Information"),
                      QStringLiteral("The report was written to \"%1\", but no application could open it.")
                          .arg(Native(name)),
-                     TMsgButtons::Ok, TMsgIcon::Warning);
+                     TMsgButtons::Ok, TMsgIcon::Information);
+  // The notice names the file whether or not an application shows it; shown
+  // last, so it is not gone behind the hand-over or the message.
+  FWindow.Toast().Notify(QString::fromLatin1(kReportSavedNotice) + Native(name));
   return name;
 }
 

@@ -1,7 +1,8 @@
 // "RTF Report": the project's ground surface, water line, soil materials and
 // the slices of the last calculation written into a copy of the report
 // template, a new file in the temporary folder, which the desktop then opens
-// in its word processor.
+// in its word processor. The window's notice names the file, and where no
+// application takes it a message says where it is.
 //
 // Everything that can fail before the file exists (the template, its
 // markers, the data) fails first, so an error leaves no file behind. The
@@ -19,6 +20,8 @@ class TForm1;
 
 // The name of the report template, beside the program.
 inline constexpr const char* kReportTemplateName = "report.rtf";
+// The notice shown once the report is written, followed by its path.
+inline constexpr const char* kReportSavedNotice = "Report saved to file ";
 // The highest counter tried for the report's name.
 inline constexpr int kMaxReportCounter = 0xFFFF;
 

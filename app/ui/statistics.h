@@ -25,6 +25,13 @@ struct TStatisticsRow {
   bool operator==(const TStatisticsRow&) const = default;
 };
 
+// The rows of the soils list: three per record, in list order ("Phi",
+// "Cohesion", "Un. weight"), each with the record's description (field 6),
+// the property's mean value (field 4, 5 or 2), the maximum and minimum
+// offsets (fields 8 and 9) as the record holds them, and the record's colour
+// (field 7; white when it names none).
+std::vector<TStatisticsRow> SoilStatisticsRows(const std::vector<std::string>& Soils);
+
 class Tstatistics : public QDialog {
   Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "app/ui/window_analysis_host.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +54,10 @@ void TWindowAnalysisHost::EndRun() {
   FCancellable = false;
   FCancelRequested = false;
   if (Tinfo_dlg* info = Info()) info->SetCancelEnabled(false);
+  if (FBusyCursor) {
+    FBusyCursor = false;
+    QGuiApplication::restoreOverrideCursor();
+  }
 }
 
 void TWindowAnalysisHost::NoteGap(TClock::time_point Now) const {
@@ -146,7 +151,14 @@ bool TWindowAnalysisHost::AskCircleProperties(const std::vector<std::int32_t>& C
 }
 
 bool TWindowAnalysisHost::AskIrregularSearchParameters(std::int32_t Direction, TIrregularSearchAnswer& Answer) {
-  return FLinks.Form13 && FLinks.Form13().Execute(Direction, Answer);
+  if (!FLinks.Form13 || !FLinks.Form13().Execute(Direction, Answer)) return false;
+  // The search runs for long after its dialog: the hourglass shows from here
+  // until the run ends, whether it completes, is cancelled or fails.
+  if (FRunning && !FBusyCursor) {
+    FBusyCursor = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  return true;
 }
 
 bool TWindowAnalysisHost::AskControlPointSelection(const std::vector<std::int32_t>& Numbers, std::int32_t& Chosen) {

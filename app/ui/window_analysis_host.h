@@ -115,6 +115,7 @@ class TWindowAnalysisHost : public IAnalysisHost {
   TLinks FLinks;
   bool FRunning = false;
   bool FCancellable = false;
+  bool FBusyCursor = false;  // the hourglass shows until the run ends
   bool FCancelRequested = false;  // a cancel asked before the dialog exists or is shown
   mutable TClock::time_point FLastTurn;
   mutable double FLongestGapMs = 0.0;

@@ -1,5 +1,6 @@
 #include "platform/system/printer.h"
 
+#include <QDir>
 #include <QPrinter>
 
 #include <cmath>
@@ -31,6 +32,13 @@ TPrinterMetrics PrinterMetrics(const QPrinter& Printer) {
   m.OffsetX = page.left() - paper.left();
   m.OffsetY = page.top() - paper.top();
   return m;
+}
+
+QString PrinterDisplayName(const QPrinter& Printer) {
+  if (Printer.outputFormat() == QPrinter::PdfFormat && !Printer.outputFileName().isEmpty())
+    return QStringLiteral("PDF file ") + QDir::toNativeSeparators(Printer.outputFileName());
+  const QString name = Printer.printerName();
+  return name.isEmpty() ? QStringLiteral("none") : name;
 }
 
 }  // namespace orv

@@ -2,6 +2,8 @@
 // every later print, preview and page setup.
 #pragma once
 
+#include <QString>
+
 class QPrinter;
 
 namespace orv {
@@ -25,5 +27,10 @@ struct TPrinterMetrics {
 };
 
 TPrinterMetrics PrinterMetrics(const QPrinter& Printer);
+
+// How the windows name where printing goes: the PDF file ("PDF file " and its
+// path) when the printer writes one, else the printer's name; "none" when
+// there is neither.
+QString PrinterDisplayName(const QPrinter& Printer);
 
 }  // namespace orv

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QStringList>
 #include <charconv>
@@ -198,7 +201,38 @@ bool TQtUserPrompts::ChooseColor(TColor& Color) {
   return true;
 }
 
-bool TQtUserPrompts::OpenExternal(const QUrl& Url) { return QDesktopServices::openUrl(Url); }
+bool RunDesktopOpener(const QString& Program, const QString& File, int WaitMs) {
+  // Parented to the application so a still-running opener outlives this call
+  // and is deleted once it ends, not killed with a local object.
+  auto* process = new QProcess(QCoreApplication::instance());
+  process->setProgram(Program);
+  process->setArguments({File});
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->start();
+  if (!process->waitForStarted()) {
+    delete process;
+    return false;
+  }
+  if (!process->waitForFinished(WaitMs)) {
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+  }
+  const bool taken = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+  delete process;
+  return taken;
+}
+
+bool TQtUserPrompts::OpenExternal(const QUrl& Url) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // Qt reports only that the desktop's opener started, not whether anything
+  // took the file; the opener's exit status tells.
+  if (Url.isLocalFile() && !QStandardPaths::findExecutable(QString::fromLatin1(kDesktopOpener)).isEmpty())
+    return RunDesktopOpener(QString::fromLatin1(kDesktopOpener), Url.toLocalFile(), kDesktopOpenerWaitMs);
+  if (Url.isLocalFile() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return false;
+#endif
+  return QDesktopServices::openUrl(Url);
+}
 bool TQtUserPrompts::PrintDialog(QPrinter& Printer) {
   QPrintDialog dialog(&Printer, DialogParent());
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -206,7 +240,13 @@ bool TQtUserPrompts::PrintDialog(QPrinter& Printer) {
 }
 
 bool TQtUserPrompts::PrinterSetup(QPrinter& Printer) {
-  QPageSetupDialog dialog(&Printer, DialogParent());
+  // The printer setup is the print dialog without its page range and copies:
+  // the printer (or a PDF file), its paper and orientation. Nothing prints on OK.
+  QPrintDialog dialog(&Printer, DialogParent());
+  dialog.setWindowTitle(QStringLiteral("Printer setup"));
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  if (auto* box = dialog.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -122,9 +122,21 @@ std::int32_t ParsePromptInteger(const QString& text);       // 0 when none
 // "Orvale files|*.orv|All|*.*" -> "Orvale files (*.orv);;All (*.*)".
 QString QtFileFilter(const QString& pipeFilter);
 
+// Hands a local file to the desktop's opener program (Program, with the file
+// as its only argument) and answers whether it took the file: false when the
+// program cannot be started or ends within WaitMs with a failure status (no
+// application associated with the file, no desktop). A program still running
+// after WaitMs has an application open (some openers wait for it to close);
+// it is left to run on its own.
+bool RunDesktopOpener(const QString& Program, const QString& File, int WaitMs);
+// The opener the Qt prompts use for local files on X11 and Wayland desktops.
+inline constexpr const char* kDesktopOpener = "xdg-open";
+inline constexpr int kDesktopOpenerWaitMs = 5000;
+
 // The Qt dialogs (QMessageBox, the number and memo prompts of input_dialogs.h, an
 // input dialog for a line, QFileDialog), parented to the active window, and
-// QDesktopServices for opening files and addresses.
+// QDesktopServices for opening addresses (local files through the desktop's
+// opener where there is one, so a file nothing takes is known).
 class TQtUserPrompts : public IUserPrompts {
  public:
   TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;

@@ -236,6 +236,31 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
   }
 }
 
+// A grid box with no intervals either way has no centres for these two
+// commands: they end without a message and without asking for a control point.
+TEST(ComputeByOnePoint, GridWithoutIntervalsEndsQuietly) {
+  for (const bool tangent : {false, true}) {
+    SCOPED_TRACE(tangent ? "tangent to line" : "one point");
+    TGridRun run;
+    auto& sec = run.analysis.Section;
+    sec.Centers = {Grid({30, 24}, {28, 24}, {30, 22}, 0, 0, run.scale)};
+    sec.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
+    sec.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, run.scale));
+    run.host.ControlPointAnswers.push_back(1);
+    run.analysis.FResults = {{1.5, 0}};
+    if (tangent)
+      Computetangenttopoint1Click(run.analysis);
+    else
+      Computebyonepoint1Click(run.analysis);
+    EXPECT_TRUE(run.host.Errors.empty());
+    EXPECT_TRUE(run.host.Info.empty());
+    EXPECT_TRUE(run.host.LastControlPointNumbers.empty());
+    EXPECT_EQ(run.analysis.FResults.size(), 1u);
+    EXPECT_TRUE(run.host.SliceFigures.empty());
+    EXPECT_EQ(run.host.UpdateDepth, 0);
+  }
+}
+
 TEST(ComputeByOnePoint, NoCircleLeftAfterSlicing) {
   // The soil ends under the slope's face: every circle's base leaves it.
   TSectionData s = test::ReferenceSection();

@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,7 @@
 #include "app/ui/grid_properties.h"
 #include "app/ui/grid_search_dialog.h"
 #include "app/ui/edit_modes.h"
+#include "app/ui/file_commands.h"
 #include "app/ui/info_dlg.h"
 #include "app/ui/irregular_search_dialog.h"
 #include "app/ui/section_events.h"
@@ -136,6 +140,23 @@ class CalculationWindow : public test::SectionWindowTest {
     p["minDepth"] = depth ? p["minDepth"].get<double>() : -1.0;
   }
 
+  // "Irregular surfaces" dialog filled from an "irregular" command, closed with OK or Cancel.
+  void AnswerIrregular(const json& Command, bool Ok) {
+    AnswerModal<TForm13>([Command, Ok](TForm13& d) {
+      d.NumericEditor1->setText(QString::number(Command["trials"].get<int>()));
+      d.NumericEditor2->setText(QString::number(Command["slices"].get<int>()));
+      d.SpinEdit1->setValue(Command["vertices"].get<int>());
+      d.CheckBox1->setChecked(Command["concaveOnly"].get<bool>());
+      d.CheckBox2->setChecked(true);
+      d.NumericEditor4->setText(Number(Command["entrance"][0]));
+      d.NumericEditor5->setText(Number(Command["entrance"][1]));
+      d.CheckBox3->setChecked(true);
+      d.NumericEditor6->setText(Number(Command["exit"][0]));
+      d.NumericEditor7->setText(Number(Command["exit"][1]));
+      QTest::mouseClick(Ok ? d.BitBtn1 : d.BitBtn2, Qt::LeftButton);
+    });
+  }
+
   // The command of Doc started from its menu item, its dialog filled.
   void RunCommand(const json& Command) {
     const std::string kind = Command["kind"];
@@ -162,19 +183,7 @@ class CalculationWindow : public test::SectionWindowTest {
     } else if (kind == "irregular") {
       FRandom = TFixedSeedRandom(Command.value("seed", 1));
       W().Calculations().SetRandomSource(&FRandom);
-      AnswerModal<TForm13>([Command](TForm13& d) {
-        d.NumericEditor1->setText(QString::number(Command["trials"].get<int>()));
-        d.NumericEditor2->setText(QString::number(Command["slices"].get<int>()));
-        d.SpinEdit1->setValue(Command["vertices"].get<int>());
-        d.CheckBox1->setChecked(Command["concaveOnly"].get<bool>());
-        d.CheckBox2->setChecked(true);
-        d.NumericEditor4->setText(Number(Command["entrance"][0]));
-        d.NumericEditor5->setText(Number(Command["entrance"][1]));
-        d.CheckBox3->setChecked(true);
-        d.NumericEditor6->setText(Number(Command["exit"][0]));
-        d.NumericEditor7->setText(Number(Command["exit"][1]));
-        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
-      });
+      AnswerIrregular(Command, true);
       Action("Irregularsurfaces1")->trigger();
     } else if (kind == "gridSearch") {
       // The command's grid is the drawing's centre grid.
@@ -473,6 +482,45 @@ TEST_F(CalculationWindow, ReferenceCircleDrawsNumberedLockedSlicesRadiusLinesAnd
   EXPECT_GT(silver, 0);
 }
 
+// The README's picture of a first analysis: the reference project opened, a
+// centre grid over its slope and "Grid auto search" run, as the window shows
+// the result. ORV_WRITE_DOCS=1 (scripts/render-readme-picture.sh) saves it as
+// docs/first_analysis.png, so the picture follows the program.
+TEST_F(CalculationWindow, TheReadmePictureShowsTheCriticalCircleOfTheReferenceProject) {
+  W().resize(1200, 720);
+  ASSERT_TRUE(W().FileCommands().LoadProject(QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv"), false));
+  RunCommand(json::parse(R"({"kind": "gridSearch", "decrement": 1.0,
+                             "grid": {"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 8, "ny": 8}})"));
+  const std::vector<std::string> info = InfoLines();
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info.back().rfind("Minimum calculated FOS : ", 0), 0u) << info.back();
+  ASSERT_FALSE(SliceFigures().empty());
+  // The section and its grid on the left of the view, the information window
+  // beside them on the right.
+  const TDoubleRect b = D().GetDrawingBounds();  // min x, max y, max x, min y
+  const double margin = 0.1 * (b.x2 - b.x1);
+  View().ZoomToRect(TDoubleRect{b.x1 - margin, b.y2 - margin, b.x2 + 0.8 * (b.x2 - b.x1), b.y1 + margin});
+  D().Refresh();
+  QApplication::processEvents();
+  QImage shot = W().grab().toImage();
+  const QImage window = W().InfoDialog().grab().toImage();
+  ASSERT_FALSE(window.isNull());
+  {
+    QPainter p(&shot);
+    const QPoint at(shot.width() - window.width() - 40, (shot.height() - window.height()) / 2);
+    p.setPen(Qt::darkGray);
+    p.drawRect(QRect(at, window.size()).adjusted(-1, -1, 0, 0));
+    p.drawImage(at, window);
+  }
+  // The slices' hatch and outlines: plenty of ink on the drawing.
+  int ink = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) ink += qGray(shot.pixel(x, y)) < 64;
+  EXPECT_GT(ink, 2000);
+  if (qEnvironmentVariableIsSet("ORV_WRITE_DOCS"))
+    EXPECT_TRUE(shot.save(QStringLiteral(ORV_SOURCE_DIR "/docs/first_analysis.png")));
+}
+
 TEST_F(CalculationWindow, CommandWithoutGroundSurfaceSaysSoAndDoesNothingElse) {
   FPrompts.AnswerMessage(TMsgResult::Ok);
   Action("full_circle")->trigger();
@@ -561,6 +609,61 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   const double gap = W().AnalysisHost().LongestGapMs();
   RecordProperty("longest_event_loop_gap_ms", std::to_string(gap));
   std::printf("longest event-loop gap: %.1f ms of %.1f s\n", gap, std::chrono::duration<double>(end - start).count());
+}
+
+// "Irregular surfaces" shows the hourglass from its dialog's OK until the run
+// ends, whether it completes, is cancelled or fails; a dialog closed with
+// Cancel leaves the cursor alone.
+TEST_F(CalculationWindow, IrregularSurfacesShowTheHourglassUntilTheRunEnds) {
+  json doc = Fixture("surface_weak_layer");
+  Draw(doc);
+  SetParameters(doc);
+  const json command = doc["command"];
+  // Every draw of the search looks at the cursor.
+  struct TWatch : IRandomSource {
+    TFixedSeedRandom Inner{2};
+    std::function<void()> OnDraw;
+    int Draws = 0;
+    bool AlwaysWaiting = true;
+    double Next() override {
+      ++Draws;
+      const QCursor* c = QGuiApplication::overrideCursor();
+      if (!c || c->shape() != Qt::WaitCursor) AlwaysWaiting = false;
+      if (OnDraw) OnDraw();
+      return Inner.Next();
+    }
+    void Randomize() override { Inner.Randomize(); }
+  };
+  const struct {
+    const char* Name;
+    bool Ok;
+    std::function<void(TWatch&)> During;
+  } cases[] = {
+      {"completes", true, nullptr},
+      {"cancelled", true,
+       [this](TWatch& w) {
+         if (w.Draws == 3) W().AnalysisHost().RequestCancel();
+       }},
+      {"fails", true,
+       [](TWatch& w) {
+         if (w.Draws == 3) throw std::runtime_error("no more random numbers");
+       }},
+      {"dialog cancelled", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWatch watch;
+    if (c.During) watch.OnDraw = [&watch, &c] { c.During(watch); };
+    W().Calculations().SetRandomSource(&watch);
+    if (std::string(c.Name) == "fails") FPrompts.AnswerMessage(TMsgResult::Ok);  // the error it ends with
+    AnswerIrregular(command, c.Ok);
+    Action("Irregularsurfaces1")->trigger();
+    EXPECT_EQ(watch.Draws > 0, c.Ok);
+    EXPECT_TRUE(watch.AlwaysWaiting);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(W().CalculationRunning());
+    W().Calculations().SetRandomSource(nullptr);
+  }
 }
 
 TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {

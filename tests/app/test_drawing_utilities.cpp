@@ -9,6 +9,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,7 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/analysis.h"
+#include "analysis/geometry.h"
+#include "app/section/slice_figure.h"
+#include "app/section/soil_profile.h"
 #include "app/section/surface.h"
+#include "app/ui/calculation_commands.h"
+#include "app/ui/file_commands.h"
+#include "app/ui/statistics.h"
+#include "app/ui/window_actions.h"
 #include "app/ui/drawing_utilities.h"
 #include "app/ui/page_dialogs.h"
 #include "app/ui/printout_window.h"
@@ -204,6 +217,142 @@ TEST_F(Utilities, PreviewZoomsPrintsAndItsRulersFollowThePage) {
     const QByteArray bytes = pdf.readAll();
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1) << quality;
   }
+}
+
+// The printer setup of the print preview chooses where printing goes: here a
+// PDF file, as a user picks "Print to file" in it. The window names the file,
+// and Print writes the reference project to it as one page with its texts.
+TEST_F(Utilities, PreviewPrintsToThePdfFileChosenInThePrinterSetup) {
+  ASSERT_TRUE(W().FileCommands().LoadProject(QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv"), false));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("slope.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  TpreviewForm p(D(), FPrompts, printer, &W(), QStringLiteral("Section"));
+  p.show();
+  QApplication::processEvents();
+  FPrompts.OnPrinter = [&](QPrinter& P) {
+    P.setOutputFormat(QPrinter::PdfFormat);
+    P.setOutputFileName(pdf);
+    P.setPageSize(QPageSize(QPageSize::A4));
+    P.setPageOrientation(QPageLayout::Landscape);
+  };
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  p.ToolButton2->click();  // "Page setup"
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Kind, TPromptKind::PrinterSetup);
+  EXPECT_EQ(p.StatusPanel0->text(), "Selected Printer: PDF file " + QDir::toNativeSeparators(pdf));
+  QApplication::processEvents();
+  EXPECT_GE(p.StatusPanel0->width(), p.StatusPanel0->sizeHint().width());  // the path is not cut off
+  EXPECT_NEAR(p.PaperWidth(), 297.0, 0.2);
+
+  p.ToolButton1->click();  // "Print"
+  EXPECT_EQ(FPrompts.Calls().size(), 1u);  // no error
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_EQ(out.count(QLatin1Char('\f')), 1) << out.toStdString();  // one page
+  EXPECT_TRUE(out.contains(QStringLiteral("Clay"))) << out.toStdString();
+
+  // The page setup window names the same file.
+  Tpage_setup setup(FPrompts, printer, &W());
+  setup.Load(View());
+  EXPECT_EQ(setup.Label5->text(), "PDF file " + QDir::toNativeSeparators(pdf));
+}
+
+// "Soil data..." fills the statistics window from the soil materials: three
+// rows a material under the header (3n + 1 rows), each in its colour.
+TEST_F(Utilities, SoilDataFillsTheStatisticsFromTheMaterials) {
+  W().FSoils = {"1;18.00;20.00;30.00;10.00;Clay;clRed;2.50;1.25", "2;19.50;21.00;35.00;0.00;Sand;clYellow;3.00;0.50"};
+  std::vector<std::vector<QString>> cells;
+  std::vector<QColor> colours;
+  AnswerModal<Tstatistics>([&](Tstatistics& d) {
+    for (int r = 0; r < d.g->rowCount(); ++r) {
+      cells.emplace_back();
+      for (int c = 0; c < 5; ++c) cells.back().push_back(d.g->item(r, c)->text());
+      colours.push_back(d.g->item(r, 2)->background().color());
+    }
+    d.BitBtn1->click();
+  });
+  Action("Soildata2")->trigger();
+  const std::vector<std::vector<QString>> expected = {
+      {"Clay", "Phi", "30.00", "2.50", "1.25"},    {"Clay", "Cohesion", "10.00", "2.50", "1.25"},
+      {"Clay", "Un. weight", "18.00", "2.50", "1.25"}, {"Sand", "Phi", "35.00", "3.00", "0.50"},
+      {"Sand", "Cohesion", "0.00", "3.00", "0.50"},  {"Sand", "Un. weight", "19.50", "3.00", "0.50"}};
+  EXPECT_EQ(cells, expected);
+  ASSERT_EQ(colours.size(), 6u);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(colours[static_cast<std::size_t>(r)], QColor(Qt::red)) << r;
+  for (int r = 3; r < 6; ++r) EXPECT_EQ(colours[static_cast<std::size_t>(r)], QColor(Qt::yellow)) << r;
+  // The menu that holds the item stays as it is.
+  EXPECT_FALSE(W().Actions().Menu("Statistics1")->menuAction()->isEnabled());
+}
+
+// The soil profile's label and the slices' numbers stay on their figures
+// through Move objects, a changed drawing scale and a save and reopen.
+TEST_F(Utilities, LabelsAndSliceNumbersStayOnTheirFigures) {
+  ASSERT_TRUE(W().FileCommands().LoadProject(QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv"), false));
+  // A circle through crest and toe of the reference slope (1 : 500).
+  W().Calculations().Run([](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
+  const auto profiles = [&] {
+    std::vector<TSoilProfile*> list;
+    for (const auto& f : D().Figures())
+      if (auto* p = dynamic_cast<TSoilProfile*>(f.get())) list.push_back(p);
+    return list;
+  };
+  const auto slices = [&] {
+    std::vector<TSliceFigure*> list;
+    for (const auto& f : D().Figures())
+      if (auto* s = dynamic_cast<TSliceFigure*>(f.get())) list.push_back(s);
+    return list;
+  };
+  ASSERT_EQ(profiles().size(), 1u);
+  ASSERT_FALSE(slices().empty());
+  // How far each number stands from its slice's area centroid, per drawing unit of scale.
+  std::vector<double> offsets;
+  for (TSliceFigure* s : slices())
+    offsets.push_back(ageom::Distance2D(s->FCentroid, ageom::PolygonCentroid(s->CopyPoints())));
+  const auto check = [&](const char* After, double Scale) {
+    SCOPED_TRACE(After);
+    for (TSoilProfile* p : profiles()) {
+      const TDoublePoint c = ProfileLabelPoint(p->CopyPoints());
+      EXPECT_NEAR(p->FLabelPoint.x, c.x, 1e-6);
+      EXPECT_NEAR(p->FLabelPoint.y, c.y, 1e-6);
+    }
+    const std::vector<TSliceFigure*> list = slices();
+    ASSERT_EQ(list.size(), offsets.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const TDoublePointArr outline = list[i]->CopyPoints();
+      EXPECT_TRUE(ageom::PointInsidePolygon(outline, list[i]->FCentroid.x, list[i]->FCentroid.y)) << i;
+      EXPECT_NEAR(ageom::Distance2D(list[i]->FCentroid, ageom::PolygonCentroid(outline)), offsets[i] * Scale, 1e-6);
+    }
+  };
+  AnswerModal<TForm12>([](TForm12& d) {
+    d.NumericEditor1->setText(QStringLiteral("5"));
+    d.NumericEditor2->setText(QStringLiteral("-2"));
+    d.BitBtn1->click();
+  });
+  Action("Moveobjects1")->trigger();
+  check("Move objects", 1.0);
+  AnswerModal<Tscale_setup>([](Tscale_setup& s) {
+    s.s->setText(QStringLiteral("1000"));
+    s.button1->click();
+  });
+  Action("Drawingscale1")->trigger();
+  ASSERT_EQ(D().MapScale(), 1000);
+  check("the drawing scale from 500 to 1000", 0.5);
+
+  // Saved and opened again, the label is where the figure is.
+  FPrompts.AnswerFile(FDir.filePath(QStringLiteral("moved.orv")));
+  ASSERT_TRUE(W().FileCommands().SaveAs());
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  ASSERT_TRUE(W().FileCommands().LoadProject(FDir.filePath(QStringLiteral("moved.orv")), false));
+  ASSERT_EQ(profiles().size(), 1u);
+  const TDoublePoint c = ProfileLabelPoint(profiles()[0]->CopyPoints());
+  EXPECT_NEAR(profiles()[0]->FLabelPoint.x, c.x, 1e-6);
+  EXPECT_NEAR(profiles()[0]->FLabelPoint.y, c.y, 1e-6);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
+#include "app/ui/calculation_commands.h"
+#include "app/ui/drawing_utilities.h"
 #include "app/ui/file_commands.h"
 #include "app/ui/recent_files.h"
 #include "app/ui/toast.h"
@@ -138,7 +140,6 @@ TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
 
   const std::vector<std::vector<double>> figures = Snapshot().Figures;
   FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
-  FPrompts.AnswerMessage(TMsgResult::No);
   FPrompts.AnswerFile(Path("a.b.orv"));
   Action("Open1")->trigger();
   const TPromptCall& open = FPrompts.Calls().back();
@@ -171,6 +172,7 @@ TEST_F(FileCommandsTest, TheSaveQuestionNamesTheProjectAndCancelStopsEveryComman
   EXPECT_EQ(FPrompts.Calls()[0].Icon, TMsgIcon::Question);
 
   SaveAs(Path("p.orv"));
+  W().FSoils.push_back("2;16;18;20;0;Sand;clYellow;0;0");  // a change since the save
   const TSnapshot before = Snapshot();
   ShowActive();
   const struct {
@@ -196,6 +198,95 @@ TEST_F(FileCommandsTest, TheSaveQuestionNamesTheProjectAndCancelStopsEveryComman
   // No: the window closes without saving.
   FPrompts.AnswerMessage(TMsgResult::No);
   EXPECT_TRUE(W().close());
+}
+
+// Open, a recent file and Exit ask the save question only when the project
+// changed since it was started, opened or saved; unchanged they go straight on.
+TEST_F(FileCommandsTest, OpenRecentAndExitAskOnlyAfterAChange) {
+  DrawReferenceSlope();
+  SaveAs(Path("p.orv"));
+  const QString kQuestion = "Do you want to save \"" + Path("p.orv") + "\"?";
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+    std::function<bool()> WentOn;
+  } commands[] = {
+      {"Open",
+       [&] {
+         FPrompts.AnswerFile(Path("p.orv"));
+         Action("Open1")->trigger();
+       },
+       [&] { return Files().FileName() == Path("p.orv"); }},
+      {"a recent file", [&] { Files().OpenRecent(Path("p.orv")); },
+       [&] { return Files().FileName() == Path("p.orv"); }},
+      {"Exit", [&] { Action("Exit1")->trigger(); }, [&] { return !W().isVisible(); }},
+  };
+  const auto addLine = [&] { AddLine(D(), W().Layers().FLayerTmpNodes, 1, 1, 1, 5, 5, 0, clBlack, 0, false); };
+  const struct {
+    const char* Name;
+    bool Asks;
+    std::function<void()> Change;  // after the project is opened
+  } states[] = {
+      {"opened", false, [] {}},
+      {"zoomed", false, [&] { Action("zoompage")->trigger(); }},
+      {"saved after a change", false,
+       [&] {
+         addLine();
+         ASSERT_TRUE(Files().Save());
+       }},
+      {"a drawing edit", true, addLine},
+      {"a calculation's result", true,
+       [&] { W().Calculations().Run([](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); }); }},
+      {"the drawing scale", true, [&] { W().OutputCommands().ApplyMapScale(250); }},
+      {"the page", true, [&] { View().SetWorkWidth(View().WorkWidth() + 10); }},
+      {"the soils", true, [&] { W().FSoils.push_back("2;16;18;20;0;Sand;clYellow;0;0"); }},
+      {"the calculation parameters", true, [&] { W().Analysis().FKh = 0.1f; }},
+      {"the interslice function", true, [&] { W().Analysis().FFunctionMu = 3.0f; }},
+  };
+  for (const auto& c : commands) {
+    for (const auto& st : states) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + st.Name);
+      FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+      ShowActive();
+      ASSERT_TRUE(Files().LoadProject(Path("p.orv"), false));
+      st.Change();
+      Cad().FGUIFileName = Path("p.orv");
+      FPrompts.Clear();
+      if (st.Asks) FPrompts.AnswerMessage(TMsgResult::Cancel);
+      if (!st.Asks) Cad().FGUIFileName.clear();  // shows whether Open went on
+      c.Run();
+      const bool asked = !FPrompts.Calls().empty() && FPrompts.Calls()[0].Kind == TPromptKind::Message;
+      EXPECT_EQ(asked, st.Asks);
+      if (st.Asks) {
+        EXPECT_EQ(FPrompts.Calls()[0].Text, kQuestion);
+        EXPECT_TRUE(W().isVisible());
+      } else {
+        EXPECT_TRUE(c.WentOn());
+      }
+    }
+  }
+  // Right after start-up nothing is asked either.
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  ShowActive();
+  FPrompts.Clear();
+  FPrompts.AnswerFile(Path("p.orv"));
+  Action("Open1")->trigger();
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Kind, TPromptKind::OpenDrawingFile);
+  EXPECT_EQ(Files().FileName(), Path("p.orv"));
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  ShowActive();
+  FPrompts.Clear();
+  Action("Exit1")->trigger();
+  EXPECT_TRUE(FPrompts.Calls().empty());
+  EXPECT_FALSE(W().isVisible());
+  // New keeps its question.
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  FPrompts.Clear();
+  FPrompts.AnswerMessage(TMsgResult::Cancel);
+  Files().New();
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Text, kNoNameQuestion);
 }
 
 // "New" answered Yes goes on only once the project is saved.
@@ -245,7 +336,6 @@ TEST_F(FileCommandsTest, RecentFilesTakeOnlyWhatOpenOpens) {
   SaveAs(Path("other.orv"));
   EXPECT_TRUE(W().RecentFiles().Files().isEmpty());
   for (int i = 1; i <= 7; ++i) {
-    FPrompts.AnswerMessage(TMsgResult::No);
     FPrompts.AnswerFile(Path(QStringLiteral("p%1.orv").arg(i)));
     Files().Open();
   }
@@ -253,7 +343,6 @@ TEST_F(FileCommandsTest, RecentFilesTakeOnlyWhatOpenOpens) {
                                 Path("p4.orv"), Path("p3.orv"), Path("p2.orv")};
   EXPECT_EQ(W().RecentFiles().Files(), expected);
   // Reopening an entry opens it and leaves the list alone.
-  FPrompts.AnswerMessage(TMsgResult::No);
   Files().OpenRecent(Path("p4.orv"));
   EXPECT_EQ(Files().FileName(), Path("p4.orv"));
   EXPECT_EQ(W().RecentFiles().Files(), expected);
@@ -320,10 +409,10 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   DrawReferenceSlope();
   SaveAs(Path("good.orv"));
   const QByteArray good = ReadAll(Path("good.orv"));
-  FPrompts.AnswerMessage(TMsgResult::No);
   FPrompts.AnswerFile(Path("good.orv"));
   Files().Open();
   W().Analysis().FResults = {TResultLine{2.0, 0, false}};
+  W().FSoils.push_back("2;16;18;20;0;Sand;clYellow;0;0");  // a change: Open asks first
   const TSnapshot before = Snapshot();
   ASSERT_EQ(before.Recent, QStringList{Path("good.orv")});
 

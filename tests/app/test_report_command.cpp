@@ -26,6 +26,7 @@
 #include "app/ui/calculation_commands.h"
 #include "app/ui/file_commands.h"
 #include "app/ui/report_command.h"
+#include "app/ui/toast.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
 #include "cad/base/codepage/codepage.h"
@@ -430,9 +431,20 @@ TEST_F(ReportTest, AReportNothingCanOpenIsKeptAndNamed) {
   EXPECT_EQ(name, Tmp("out1.doc"));
   EXPECT_TRUE(ReadAll(name).startsWith("{\\rtf1"));
   ASSERT_EQ(FPrompts.Calls().size(), 2u);
-  EXPECT_EQ(FPrompts.Calls()[1].Icon, TMsgIcon::Warning);
+  EXPECT_EQ(FPrompts.Calls()[1].Icon, TMsgIcon::Information);
+  EXPECT_EQ(FPrompts.Calls()[1].Caption, "Information");
   EXPECT_EQ(FPrompts.Calls()[1].Text,
             QStringLiteral("The report was written to \"%1\", but no application could open it.").arg(name));
+  // The window's notice names the file too.
+  EXPECT_EQ(W().Toast().Text(), "Report saved to file " + name);
+}
+
+// Where an application takes the report, the notice still says where it is.
+TEST_F(ReportTest, TheNoticeNamesTheReport) {
+  DrawSlope();
+  Action("RTFReport1")->trigger();
+  EXPECT_EQ(W().Toast().Text(), "Report saved to file " + Tmp("out1.doc"));
+  EXPECT_EQ(FPrompts.Opened(), std::vector<QUrl>{QUrl::fromLocalFile(Tmp("out1.doc"))});
 }
 
 }  // namespace

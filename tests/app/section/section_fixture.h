@@ -174,4 +174,23 @@ inline TDoublePointArr ContourPoints(const TClipPolygon& P) {
   return out;
 }
 
+// The transforms a figure takes from the drawing's commands (Move objects,
+// the drawing scale's rescale, rotate, mirror, a changed axis origin), each
+// an affine map: a point carried by the figure (a label, a number) must end
+// where the same map puts it, e.g. at the centroid of the mapped outline.
+struct TFigureTransform {
+  const char* Name;
+  std::function<void(TFigure&)> Apply;
+};
+inline std::vector<TFigureTransform> FigureTransforms() {
+  return {
+      {"move", [](TFigure& F) { F.MoveBy(12.5, -7.25); }},
+      {"scale up", [](TFigure& F) { F.ScaleAbout(DoublePoint(5, 90), 2.0, 2.0); }},
+      {"scale down", [](TFigure& F) { F.ScaleAbout(DoublePoint(0, 0), 0.5, 0.5); }},
+      {"rotate", [](TFigure& F) { F.RotateAbout(DoublePoint(30, 30), 0.7); }},
+      {"mirror", [](TFigure& F) { F.MirrorAbout(DoublePoint(0, 0), DoublePoint(10, 25)); }},
+      {"axis origin", [](TFigure& F) { F.ApplyAxisZero(F.FVertZero == 0 ? 1 : 0, F.FHorzZero == 0 ? 1 : 0); }},
+  };
+}
+
 }  // namespace orv::test

@@ -75,6 +75,9 @@ TEST(SectionRecords, WriteReadWriteIsByteIdenticalAndKeepsClassAndKind) {
                {"TSoil", MakeSection<TSoil>(d), kKindSoil},
                {"TWaterPolyLine", MakeSection<TWaterPolyLine>(d), kKindWater},
                {"TSoilProfile", MakeSection<TSoilProfile>(d), kKindSoilProfile}};
+  // A profile's label stands inside it, where a profile's label is kept.
+  auto& profile = static_cast<TSoilProfile&>(*cases[3].figure);
+  profile.FLabelPoint = ProfileLabelPoint(profile.CopyPoints());
   for (const auto& c : cases) {
     const ByteBuffer first = c.figure->RecordBytes();
     std::unique_ptr<TFigure> read =

@@ -4,6 +4,7 @@
 // polyline tool.
 #include <gtest/gtest.h>
 
+#include "analysis/geometry.h"
 #include "analysis/slice.h"
 #include "app/section/slice_figure.h"
 #include "cad/document/selection.h"
@@ -56,6 +57,23 @@ TEST(SliceFigure, TakesTheSlicesValuesAndSplitsItsLoadByItsAngle) {
     EXPECT_EQ(f.FCentroid.x, 38.0);
     EXPECT_EQ(f.FCentroid.y, 30.0);
     EXPECT_EQ(f.FSliceNumber, 0);
+  }
+}
+
+// The number stays centred on its slice whatever the figure takes.
+TEST(SliceFigure, TheNumberStaysOnItsSliceThroughEveryTransform) {
+  for (const TFigureTransform& t : FigureTransforms()) {
+    SCOPED_TRACE(t.Name);
+    TSectionFixture f;
+    const TDoublePointArr outline = {{20, 10}, {56, 10}, {56, 50}, {20, 30}};
+    TSlice slice = LoadedSlice(0, 0);
+    slice.FCentroid = ageom::PolygonCentroid(outline);
+    auto* figure = static_cast<TSliceFigure*>(
+        f.D().AppendFigure(MakeResultSliceFigure(slice, 3, outline, f.D().GetLayer(0), &f.D())));
+    t.Apply(*figure);
+    const TDoublePoint expected = ageom::PolygonCentroid(figure->CopyPoints());
+    EXPECT_NEAR(figure->FCentroid.x, expected.x, 1e-9);
+    EXPECT_NEAR(figure->FCentroid.y, expected.y, 1e-9);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <limits>
 
 #include "analysis/geometry.h"
 #include "app/section/section_kinds.h"
@@ -297,6 +298,42 @@ TEST(SoilProfileRecord, CarriesMaterialLabelPointAndTheSoilLabelHeightTheLastRea
   c->ApplyTag(TSoilProfile::tagLabelHeight, bad);
   EXPECT_EQ(c->FMaterial, 2);
   EXPECT_EQ(f.state.SoilLabelFontHeight, 4.5f);
+}
+
+// The label stays at the centroid of the area whatever the figure takes; the
+// outline is concave, so the centroid is no vertex mean.
+TEST(SoilProfileTransform, TheLabelStaysOnItsAreaThroughEveryTransform) {
+  for (const TFigureTransform& t : FigureTransforms()) {
+    SCOPED_TRACE(t.Name);
+    TProfileFixture f;
+    TSoilProfile* p = f.AddProfile({{20, 10}, {56, 10}, {56, 20}, {30, 20}, {30, 40}, {20, 40}}, 1);
+    t.Apply(*p);
+    EXPECT_TRUE(Near(p->FLabelPoint, ProfileLabelPoint(p->CopyPoints()), 1e-9))
+        << p->FLabelPoint.x << "," << p->FLabelPoint.y;
+  }
+}
+
+// A stored label point outside the outline (as files written before the label
+// followed every transform hold) is read back at the centroid; one inside stays.
+TEST(SoilProfileRecord, AStoredLabelOutsideTheOutlineIsReadAtTheCentroid) {
+  const struct {
+    const char* Name;
+    TDoublePoint Stored, Read;
+  } cases[] = {{"inside", {22, 45}, {22, 45}},
+               {"outside", {100, 100}, {28, 35}},
+               {"on the outline", {20, 20}, {28, 35}},
+               {"on no number", {std::numeric_limits<double>::quiet_NaN(), 30}, {28, 35}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TProfileFixture f;
+    TSoilProfile* p = f.AddProfile({{20, 20}, {36, 20}, {36, 50}, {20, 50}}, 1);
+    p->FLabelPoint = c.Stored;
+    const ByteBuffer record = p->RecordBytes();
+    auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), f.D().GetLayer(0), 1, &f.D());
+    auto* q = dynamic_cast<TSoilProfile*>(read.get());
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(Near(q->FLabelPoint, c.Read)) << q->FLabelPoint.x << "," << q->FLabelPoint.y;
+  }
 }
 
 TEST(SoilProfileLook, HitOnlyInsideNotOnTheOutline) {

@@ -107,6 +107,20 @@ TEST(Prompts, OpenedFilesAndAddressesAreRecordedWithoutAQuestion) {
   EXPECT_EQ(fake.UnansweredCount(), 0);
 }
 
+// The desktop's opener took the file only when it ends well: an opener that
+// fails (no application for the file) or is missing is told apart from one
+// that starts. `true` and `false` stand for the opener.
+TEST(Prompts, TheDesktopOpenerTookTheFileOnlyWhenItEndsWell) {
+  const struct {
+    const char* Program;
+    bool Taken;
+  } cases[] = {{"true", true}, {"false", false}, {"/nonexistent/orvale-opener", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Program);
+    EXPECT_EQ(RunDesktopOpener(QString::fromLatin1(c.Program), QStringLiteral("/tmp/slo1.doc"), 30000), c.Taken);
+  }
+}
+
 // The scripted save dialog gives a name without an extension the default one,
 // as the real one does; the drawing open dialog is told apart from the plain one.
 TEST(Prompts, SaveDialogsAddTheDefaultExtension) {
