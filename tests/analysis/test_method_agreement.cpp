@@ -7,11 +7,12 @@
 // and is no factor of safety.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/circular_search.h"
 #include "tests/analysis/analysis_fixtures.h"
@@ -24,9 +25,7 @@ using test::TM;
 
 struct TSearchCase {
   std::string Name;
-  TSectionData Section;  // with the parameters below
-  std::int32_t Direction, Slices, FunctionType;
-  float Tolerance;
+  std::function<void(TAnalysis&)> Prepare;  // the section and its parameters
   TM P1, P2, P4;
   std::int32_t Nx, Ny;
   double Decrement;
@@ -37,11 +36,8 @@ struct TSearchCase {
 TSearchCase FromFixture(const std::string& name) {
   std::ifstream f(std::string(ORV_FIXTURES) + "/sections/" + name);
   EXPECT_TRUE(f.good()) << name;
-  TRecordingHost host;
-  TAnalysis a(host);
-  slopecalc::ReadInput(slopecalc::json::parse(f), a);
-  return {name, a.Section, a.FDirection, a.FNumSlices, a.FFunctionType, a.FTolerance,
-          {44, 44}, {24, 44}, {44, 24}, 10, 10, 1.0};
+  const slopecalc::json doc = slopecalc::json::parse(f);
+  return {name, [doc](TAnalysis& a) { slopecalc::ReadInput(doc, a); }, {44, 44}, {24, 44}, {44, 24}, 10, 10, 1.0};
 }
 
 struct TSearchOutcome {
@@ -52,13 +48,9 @@ struct TSearchOutcome {
 TSearchOutcome GridSearch(const TSearchCase& c, std::int32_t method) {
   TRecordingHost host;
   TAnalysis a(host);
-  a.Section = c.Section;
-  a.Section.Centers = {test::CentreGrid(c.P1, c.P2, c.P4, c.Nx, c.Ny, c.Section.MapScale)};
+  c.Prepare(a);
+  a.Section.Centers = {test::CentreGrid(c.P1, c.P2, c.P4, c.Nx, c.Ny, a.Section.MapScale)};
   a.FMethod = method;
-  a.FDirection = c.Direction;
-  a.FNumSlices = c.Slices;
-  a.FFunctionType = c.FunctionType;
-  a.FTolerance = c.Tolerance;
   host.AutoGridAnswers.push_back(c.Decrement);
   Gridsearch1Click(a);
   EXPECT_TRUE(a.LastRun.Completed) << c.Name << ", method " << method;
@@ -75,7 +67,14 @@ TEST(MethodAgreement, EveryCircleOfGridSearches) {
       FromFixture("layered_wet.json"),
       // A cohesive slope whose shallow circles through the face put the
       // crest slices in tension; movement to the left.
-      {"homogeneous slope", test::HomogeneousSlope(), 1, 30, 1, 0.001f, {50, 70}, {10, 70}, {50, 30}, 20, 20, 1.0},
+      {"homogeneous slope",
+       [](TAnalysis& a) {
+         a.Section = test::HomogeneousSlope();
+         a.FDirection = 1;
+         a.FNumSlices = 30;
+         a.FTolerance = 0.001f;
+       },
+       {50, 70}, {10, 70}, {50, 30}, 20, 20, 1.0},
   };
   for (const TSearchCase& c : cases) {
     SCOPED_TRACE(c.Name);
