@@ -50,6 +50,7 @@ struct TCircleSliceTerms {
 struct TMpSliceTerms {
   double sa, ca, tphi, b, W, h, sw, st, Q, Pn;
   double f, fPrev;
+  double N0;  // effective base normal force without the side forces
 };
 
 // Working memory of the methods, reused from circle to circle by one thread.

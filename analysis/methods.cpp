@@ -1,5 +1,6 @@
 // The methods of slices for circles: Ordinary, Simplified Janbu, Simplified
 // Bishop, Carter's Method, and Janbu's correction factor.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -302,7 +303,12 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceLi
     fos = FosSentinel500;
     sentinel = true;
   }
-  if (fos < 0) {
+  // Only a positive factor at which every slice's m_alpha is positive (F + C
+  // above 0, so each base normal force has the sign of what loads the base)
+  // balances the slices: below the largest -C the steps meet zeros of the
+  // sum that are no factor of safety (a small circle of a weak band found
+  // 0.022 where the other methods gave 34 to 75).
+  if (!sentinel && !(fos > 0 && std::all_of(C.begin(), C.end(), [&](double c) { return fos + c > 0; }))) {
     fos = FosSentinel500;
     sentinel = true;
   }

@@ -43,6 +43,10 @@ using TMpTerms = TMpSliceTerms;
 // Secant steps of the F solve for one lambda before the pass is given up.
 constexpr int MaxSecantSteps = 100;
 
+// How the F solve of one pass ended: with a root, with none where the slices
+// can be in equilibrium, or on a division by zero.
+enum class TFSolve { Root, NoRoot, Broken };
+
 // Division that fails on a zero divisor (a non-zero value divided by zero, or
 // zero by zero): the pass is then given up.
 inline bool Divide(double num, double den, double& out) {
@@ -51,6 +55,32 @@ inline bool Divide(double num, double den, double& out) {
   if (!std::isfinite(r)) return false;
   out = r;
   return true;
+}
+
+// The range (lo, hi) of F over which every slice's coefficient Phi is
+// positive, at its far side and at the near side where the force from the
+// slice before passes in: Phi / F is the slice's m_alpha with the interslice
+// inclination, and where it is not positive the base would have to pull. F
+// itself stays positive and below MaxCredibleFos. False when no F qualifies.
+bool CoefficientRange(const std::vector<TMpSliceTerms>& terms, double lc, double& lo, double& hi) {
+  lo = 0.0;
+  hi = MaxCredibleFos;
+  const auto limit = [&](const TMpSliceTerms& t, double f) {
+    // Phi = a + b F
+    const double a = (t.sa - lc * f * t.ca) * t.tphi, b = t.ca + lc * f * t.sa;
+    if (b > 0)
+      lo = std::max(lo, -a / b);
+    else if (b < 0)
+      hi = std::min(hi, -a / b);
+    else if (!(a > 0))
+      return false;
+    return true;
+  };
+  for (std::size_t j = 0; j < terms.size(); ++j) {
+    if (!limit(terms[j], terms[j].f)) return false;
+    if (j > 0 && !limit(terms[j], terms[j].fPrev)) return false;
+  }
+  return lo < hi;
 }
 
 }  // namespace
@@ -133,7 +163,8 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     // Resisting term with the cohesion force c*l on the base; the weight
     // less its vertical acceleration, in both terms.
     const double Wv = (1 - kv) * t.W;
-    A.push_back(static_cast<float>((t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa) * t.tphi +
+    t.N0 = t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa;
+    A.push_back(static_cast<float>(t.N0 * t.tphi +
                                    static_cast<double>(s.FCohesion) * static_cast<double>(s.FBaseLength)));
     B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta));
     terms.push_back(t);
@@ -142,6 +173,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   double F = 1.2 * OrdinaryStartFos(p, c, slices, scratch);
   double lambda = 0.0;
   bool converged = false;
+  TFSolve outcome = TFSolve::Root;
 
   // Coefficients Phi, Psi of every slice for F with lambda lc.
   psi.assign(n, 0.0);
@@ -173,39 +205,98 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   };
   // The side force left over beyond the last slice, times its coefficient:
   // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
-  // after k. F makes it vanish.
-  const auto residual = [&](double Fv, double lc, double& r) {
+  // after k. F makes it vanish. Also answers the sum of B_k weighted alike,
+  // whose ratio to the same sum of A_k is the recurrence's own F update.
+  const auto residual = [&](double Fv, double lc, double& r, double& drive) {
     if (!coefficients(Fv, lc)) return false;
     double prod = 1.0;
     r = A[n - 1] - Fv * B[n - 1];
+    drive = B[n - 1];
     for (std::size_t k = n - 1; k-- > 0;) {
       prod *= psi[k + 1];
       r += (A[k] - Fv * B[k]) * prod;
+      drive += B[k] * prod;
     }
-    return std::isfinite(r);
+    return std::isfinite(r) && std::isfinite(drive);
   };
-  // F for lambda lc, by secant steps from Fv; the coefficients are left
-  // those of the F found. The recurrence's own update, F := sum A Pi / sum
-  // B Pi, is a fixed-point step: it runs away where the slices' driving
-  // terms nearly cancel (ponded water pushing back on the face against the
-  // pull of the crest), though the root is there all the same.
+  // F for lambda lc, from the F of the pass before; the coefficients are
+  // left those of the F found. The residual has poles where a slice's
+  // coefficient vanishes, and beyond them zeros that balance the forces with
+  // bases that pull (at F near 0 some always lie there): those are no factor
+  // of safety. So F stays inside the range where every coefficient is
+  // positive, and there the residual is positive below the factor of safety
+  // (the slices' strength, divided by too small an F, leaves the last side
+  // force pulling) and negative above it: the search heads up from a positive
+  // residual and down from a negative one. The first step is the
+  // recurrence's own update F := sum A Pi / sum B Pi where it heads that way
+  // (where the driving terms nearly cancel, as with ponded water pushing back
+  // on the face against the pull of the crest, it does not); secant steps
+  // follow, and once the residual has changed sign the root stays bracketed.
   const auto solveF = [&](double& Fv, double lc) {
-    double x0 = Fv, r0 = 0.0;
-    if (!residual(x0, lc, r0)) return false;
-    double x1 = x0 + 1e-3 * std::max(1.0, std::fabs(x0)), r1 = 0.0;
+    double lo = 0.0, hi = 0.0;
+    if (!CoefficientRange(terms, lc, lo, hi)) return TFSolve::NoRoot;
+    // From x towards `to`, but at most half the way to an edge of the range.
+    const auto within = [&](double x, double to) {
+      if (to <= lo) return 0.5 * (x + lo);
+      if (to >= hi) return 0.5 * (x + hi);
+      return to;
+    };
+    // A step that heads towards the root: up by doubling, down by halving
+    // the distance to the lower edge.
+    const auto towards = [&](double x, double r) { return within(x, r > 0 ? 2 * x : lo); };
+    double x0 = Fv;
+    if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
+    double r0 = 0.0, drive = 0.0;
+    if (!residual(x0, lc, r0, drive)) return TFSolve::Broken;
+    if (r0 == 0.0) {
+      Fv = x0;
+      return TFSolve::Root;
+    }
+    double x1 = 0.0;
+    if (!Divide(x0 * drive + r0, drive, x1)) return TFSolve::Broken;
+    x1 = (x1 > x0) != (r0 > 0) ? towards(x0, r0) : within(x0, x1);
+    // Once the residual has changed sign: the ends of a range holding the
+    // root, and the residual's sign at the lower end.
+    double bracketLo = 0.0, bracketHi = 0.0;
+    bool bracketed = false, lowPositive = false;
     for (int step = 0; step < MaxSecantSteps; ++step) {
-      if (!residual(x1, lc, r1)) return false;
-      if (r1 == 0.0 || std::fabs(x1 - x0) <= 1e-9 * std::max(1.0, std::fabs(x1))) {
+      double r1 = 0.0;
+      if (!residual(x1, lc, r1, drive)) return TFSolve::Broken;
+      if (r1 == 0.0) {
         Fv = x1;
-        return true;
+        return TFSolve::Root;
+      }
+      if (bracketed) {
+        ((r1 > 0) == lowPositive ? bracketLo : bracketHi) = x1;
+      } else if ((r1 > 0) != (r0 > 0)) {
+        bracketed = true;
+        bracketLo = std::min(x0, x1);
+        bracketHi = std::max(x0, x1);
+        lowPositive = (x0 < x1 ? r0 : r1) > 0;
       }
       double move = 0.0;
-      if (!Divide(r1 * (x1 - x0), r1 - r0, move)) return false;
+      const bool secant = Divide(r1 * (x1 - x0), r1 - r0, move);
+      double next = x1 - move;
+      if (bracketed) {
+        if (!secant || !(next > bracketLo && next < bracketHi)) next = 0.5 * (bracketLo + bracketHi);
+      } else if (!secant || (next > x1) != (r1 > 0)) {
+        next = towards(x1, r1);
+      } else {
+        next = within(x1, next);
+      }
+      const double tiny = 1e-9 * std::max(1.0, x1);
+      if (std::fabs(next - x1) <= tiny) {
+        // Settled; but a search pinned at an edge of the range has found no
+        // root inside it.
+        if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
+        Fv = next;
+        return residual(next, lc, r1, drive) ? TFSolve::Root : TFSolve::Broken;
+      }
       x0 = x1;
       r0 = r1;
-      x1 -= move;
+      x1 = next;
     }
-    return false;
+    return TFSolve::NoRoot;
   };
   const auto sideForces = [&](double Fv) {
     double e = 0.0;
@@ -238,12 +329,37 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     return Divide(num, den, lv);
   };
 
+  // The base of every slice keeps a strength c l + N' tan(phi) that is not
+  // negative, N' being its effective normal force with the side forces of
+  // lambda lc: a base may pull where its cohesion holds it (as at the crest
+  // of a cohesive slope), but a root that needs more than that is none.
+  const auto basesHold = [&](double lc) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const TMpTerms& t = terms[j];
+      const double E = slices[j].FSideForce, Ep = slices[j].FSideForcePrev;
+      const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+      const double strength = A[j] + (normal - t.N0) * t.tphi;
+      if (strength < -1e-6 * std::max(1.0, std::fabs(static_cast<double>(A[j])))) return false;
+    }
+    return true;
+  };
+
   for (int pass = 0; pass < 10; ++pass) {
     const double lc = lambda, Fc = F;
-    const bool ok = solveF(F, lc) && sideForces(F) && updateLambda(lambda);
-    if (!ok) {
+    outcome = solveF(F, lc);
+    if (outcome == TFSolve::Root) {
+      if (!sideForces(F))
+        outcome = TFSolve::Broken;
+      else if (!basesHold(lc))
+        outcome = TFSolve::NoRoot;
+      else if (!updateLambda(lambda))
+        outcome = TFSolve::Broken;
+    }
+    if (outcome != TFSolve::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
-      // it cannot end the iteration as converged.
+      // it cannot end the iteration as converged. The next one starts again
+      // from the F of the pass before.
+      F = Fc;
       ++result.FailedPasses;
       continue;
     }
@@ -252,15 +368,12 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
       break;
     }
   }
-  if (!converged || !std::isfinite(F)) return result;
-  result.HasLine = true;
-  if (F < 0) {
-    result.Fos = FosSentinel100;
-    result.Sentinel = true;
-    return result;
-  }
-  result.Fos = F;
-  if (F > MaxCredibleFos) {
+  if (converged && std::isfinite(F)) {
+    result.HasLine = true;
+    result.Fos = F;
+  } else if (outcome == TFSolve::NoRoot) {
+    // No factor of safety with the slices in equilibrium: the failure value.
+    result.HasLine = true;
     result.Fos = FosSentinel100;
     result.Sentinel = true;
   }

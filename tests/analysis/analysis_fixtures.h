@@ -41,6 +41,17 @@ inline TSectionData ReferenceSection(std::int32_t mapScale = 50,
 inline const TM ReferenceCentre{32, 32};
 inline constexpr double ReferenceRadius = 23.4094;
 
+// A homogeneous slope 20 m high at 1.5H:1V, toe (18, 15), crest (48, 35),
+// of a cohesive soil "1;18.82;18.82;15;41.65" (phi 15, c 41.65).
+inline TSectionData HomogeneousSlope(std::int32_t mapScale = 50) {
+  TSectionData s;
+  s.MapScale = mapScale;
+  s.SurfacePoints = ToUnits({{0, 15}, {18, 15}, {48, 35}, {66, 35}}, mapScale);
+  s.Profiles.push_back({1, ToUnits({{0, 15}, {18, 15}, {48, 35}, {66, 35}, {66, 0}, {0, 0}}, mapScale)});
+  s.FSoils = {"1;18.82;18.82;15;41.65;Soil;clYellow;0;0"};
+  return s;
+}
+
 // The same slope in three layers: a stiff base below y = 5, a middle layer
 // down to y = 12 under the crest, and a soft top layer.
 inline TSectionData LayeredSection(std::int32_t mapScale = 50) {
@@ -52,6 +63,17 @@ inline TSectionData LayeredSection(std::int32_t mapScale = 50) {
   s.Profiles.push_back({3, ToUnits({{0, 5}, {70, 5}, {70, 0}, {0, 0}}, mapScale)});
   s.FSoils = {"1;17;19;25;8;Top;clRed;0;0", "2;18;20;30;10;Middle;clBlue;0;0", "3;20;21;35;25;Base;clGreen;0;0"};
   return s;
+}
+
+// A grid box in metres: corner 1, then corner 2 (same y) and corner 4 (same x).
+inline TCentersData CentreGrid(TM p1, TM p2, TM p4, std::int32_t nx, std::int32_t ny, std::int32_t mapScale) {
+  TCentersData g;
+  g.P1 = ToUnits(p1, mapScale);
+  g.P2 = ToUnits(p2, mapScale);
+  g.P4 = ToUnits(p4, mapScale);
+  g.FXIntervals = nx;
+  g.FYIntervals = ny;
+  return g;
 }
 
 // A recording host that presses "Cancel calculations" at its `n`-th message pump.

@@ -21,16 +21,7 @@ namespace {
 using test::TM;
 using test::ToUnits;
 
-// A grid box in metres: corner 1, then corner 2 (same y) and corner 4 (same x).
-TCentersData Grid(TM p1, TM p2, TM p4, std::int32_t nx, std::int32_t ny, std::int32_t mapScale) {
-  TCentersData g;
-  g.P1 = ToUnits(p1, mapScale);
-  g.P2 = ToUnits(p2, mapScale);
-  g.P4 = ToUnits(p4, mapScale);
-  g.FXIntervals = nx;
-  g.FYIntervals = ny;
-  return g;
-}
+constexpr auto Grid = test::CentreGrid;
 
 // The reference slope with a 4 x 4 grid above its face.
 struct TGridRun {

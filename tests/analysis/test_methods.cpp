@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -81,16 +82,18 @@ TEST(Methods, MalphaCheckWritesTheFailureValue) {
   // The toe slice: alpha -60, phi 35; m_alpha = cos a + sin a tan(phi) / F < 0.2 near F = 1.5.
   const std::vector<TSliceSpec> specs = {{400, 40, 0, 35, 3}, {300, 20, 0, 35, 2}, {10, -60, 0, 35, 2}};
   for (std::int32_t method : {mtBishop, mtCarter}) {
-    TSynthetic off(specs, 10);
-    const auto free = off.Run(method, false);
-    ASSERT_EQ(free.size(), 1u);
-    double fos = 0;
-    std::int32_t index = 0;
-    ASSERT_TRUE(TAnalysis::ReadResultLine(free[0], fos, index));
-    ASSERT_LT(fos, 2.0);
     TSynthetic on(specs, 10);
     EXPECT_EQ(on.Run(method, true), std::vector<std::string>{"500.000;0"}) << "method " << method;
   }
+  // Without the check Bishop settles at 1.502, where the toe slice's m_alpha
+  // is 0.5 - 0.866 * 0.700 / 1.502 = 0.096: small, but the base presses.
+  TSynthetic off(specs, 10);
+  EXPECT_EQ(off.Run(mtBishop, false), std::vector<std::string>{"1.502;0"});
+  // Carter's steps settle at 0.914, below the toe slice's pole at
+  // -tan(-60) tan(35) = 1.213, where its m_alpha is negative and its base
+  // would pull: no factor of safety, with the check or without it.
+  TSynthetic carter(specs, 10);
+  EXPECT_EQ(carter.Run(mtCarter, false), std::vector<std::string>{"500.000;0"});
 }
 
 TEST(Methods, NegativeAndVanishingDrivingSums) {
@@ -124,8 +127,8 @@ TEST(Methods, NegativeAndVanishingDrivingSums) {
 // Slices leaning both ways whose weights differ in the last bit of a float:
 // the driving sum is about 1e-8 of the resisting one (as on the slivers at a
 // toe, which gave 1e17 and more). No method shows a value for such a circle:
-// each writes its failure value (Morgenstern-Price finds none), which the
-// critical choice does not present.
+// each writes its failure value (Morgenstern-Price finds no F below 1e6),
+// which the critical choice does not present.
 TEST(Methods, DrivingLostInTheRoundingIsAFailure) {
   const float heavier = std::nextafter(100.0f, 200.0f);
   const std::vector<TSliceSpec> balanced = {{100, -10, 10, 30, 2}, {heavier, 10, 10, 30, 2}, {100, -5, 10, 30, 2},
@@ -134,7 +137,7 @@ TEST(Methods, DrivingLostInTheRoundingIsAFailure) {
     std::int32_t Method;
     std::vector<std::string> Lines;
   } cases[] = {{mtOrdinary, {"500.000;0"}}, {mtJanbu, {"500.000;0"}}, {mtBishop, {"500.000;0"}},
-               {mtCarter, {"500.000;0"}}, {mtMorgensternPrice, {}}};
+               {mtCarter, {"500.000;0"}}, {mtMorgensternPrice, {"100.000;0"}}};
   for (const auto& c : cases) {
     TSynthetic s(balanced, 10);
     EXPECT_EQ(s.Run(c.Method), c.Lines) << "method " << c.Method;
@@ -196,6 +199,106 @@ TEST(Methods, MorgensternPriceReportsADivisionByZero) {
   EXPECT_TRUE(s.Run(mtMorgensternPrice).empty());
   ASSERT_FALSE(s.host.Info.empty());
   EXPECT_EQ(s.host.Info[0], "No convergence in cirlce No 1");
+}
+
+// Shallow circles through the face of a cohesive slope (test::HomogeneousSlope,
+// centre (35, 35), 30 slices, movement to the left) pass just under the crest,
+// where the last slices stand nearly upright and their cohesion puts the side
+// forces in tension. With a constant interslice function the force balance
+// asks F of at least 2.18 at R 13.4 (its lowest, near lambda 0.1), well
+// above Bishop's 2.087, and the lambda update never settles where every
+// slice's coefficient stays positive: those circles have no factor of safety
+// by Morgenstern-Price and get the failure value, with a message for each
+// pass given up. Their residual's zeros near F = 0, where the toe slices'
+// coefficients have turned negative, gave 0.010, 0.018 and 0.000. The
+// clipped sine, small at the crest, does find the equilibrium, next to
+// Bishop's.
+TEST(Methods, MorgensternPriceFindsNoRootWhereBasesPull) {
+  const struct {
+    double Radius;
+    std::int32_t FunctionType;
+    double Bishop;
+    bool Found;
+  } cases[] = {{12.5, 1, 2.264, false}, {13.0, 1, 2.170, false}, {13.4, 1, 2.087, false}, {13.4, 3, 2.087, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "R " << c.Radius << ", function " << c.FunctionType);
+    for (const std::int32_t method : {mtBishop, mtMorgensternPrice}) {
+      TCircleRun run(test::HomogeneousSlope(), method);
+      run.analysis.FDirection = 1;
+      run.analysis.FNumSlices = 30;
+      run.analysis.FTolerance = 0.001f;
+      run.analysis.FFunctionType = c.FunctionType;
+      run.Run({35, 35}, c.Radius);
+      if (method == mtBishop) {
+        EXPECT_NEAR(run.Fos(), c.Bishop, 0.0015);
+      } else if (c.Found) {
+        EXPECT_NEAR(run.Fos(), c.Bishop, 0.02 * c.Bishop);
+      } else {
+        EXPECT_EQ(ResultTexts(run.analysis.FResults), std::vector<std::string>{"100.000;0"});
+        EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+        EXPECT_NE(std::find(run.host.Info.begin(), run.host.Info.end(), "No convergence in cirlce No 1"),
+                  run.host.Info.end());
+      }
+    }
+  }
+}
+
+// Three cohesionless slices, the middle one (alpha 10, W 100) under a pore
+// force U. Its base presses only while U is below W cos(10) = 98.5 and the
+// side forces make up little of it: with U = 150 the base would have to pull,
+// which a soil without cohesion cannot, so Morgenstern-Price finds no factor
+// of safety (Bishop, which does not ask, gives 1.840). With U = 50 it keeps
+// next to Bishop's 2.989.
+TEST(Methods, MorgensternPriceRefusesABaseThatPulls) {
+  for (const double U : {50.0, 150.0}) {
+    SCOPED_TRACE(U);
+    const std::vector<TSliceSpec> specs = {{100, 30, 0, 30, 2}, {100, 10, 0, 30, 2, 0, 0, U}, {100, -10, 0, 30, 2}};
+    TSynthetic s(specs, 10);
+    const auto lines = s.Run(mtMorgensternPrice);
+    if (U < 98.5) {
+      ASSERT_EQ(lines.size(), 1u);
+      double fos = 0;
+      std::int32_t index = 0;
+      ASSERT_TRUE(TAnalysis::ReadResultLine(lines[0], fos, index));
+      EXPECT_NEAR(fos, 2.989, 0.01);
+      EXPECT_TRUE(s.host.Info.empty());
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>{"100.000;0"});
+      EXPECT_FALSE(s.host.Info.empty());
+    }
+  }
+}
+
+// A slope with a weak band: an upper layer (phi 12, c 29.4) over a band
+// (phi 5, c 9.8) over a strong base (phi 40, c 294), all 18.82 kN/m3; toe
+// (18, 15), crest (48, 35). A small circle near the crest, centre (59, 36)
+// and R 17.2135, gives Ordinary 68.8, Janbu 34.3 and Bishop 75.3. Carter's
+// Newton steps from the ordinary value cross the poles of its sum, where a
+// toe slice's F + tan(alpha) tan(phi) vanishes, and settle at 0.022, where
+// that slice's m_alpha is negative: no factor of safety, the failure value.
+TEST(Methods, CarterFindsNoRootWhereMalphaIsNegative) {
+  TSectionData s;
+  s.MapScale = 50;
+  s.SurfacePoints = test::ToUnits({{0, 15}, {18, 15}, {48, 35}, {96, 35}}, s.MapScale);
+  s.Profiles.push_back({1, test::ToUnits({{18, 15}, {48, 35}, {72, 35}, {24, 19}}, s.MapScale)});
+  s.Profiles.push_back({2, test::ToUnits({{0, 15}, {18, 15}, {24, 19}, {72, 35}, {96, 35}, {0, 3}}, s.MapScale)});
+  s.Profiles.push_back({3, test::ToUnits({{0, 3}, {96, 35}, {96, 0}, {0, 0}}, s.MapScale)});
+  s.FSoils = {"1;18.82;18.82;12;29.4;Upper;clYellow;0;0", "2;18.82;18.82;5;9.8;Middle;clOlive;0;0",
+              "3;18.82;18.82;40;294;Lower;clMaroon;0;0"};
+  for (const std::int32_t method : {mtJanbu, mtCarter}) {
+    TCircleRun run(s, method);
+    run.analysis.FDirection = 1;
+    run.analysis.FNumSlices = 30;
+    run.analysis.FTolerance = 0.001f;
+    run.analysis.CheckMalpha = false;
+    run.Run({59, 36}, 17.213511046643493);
+    if (method == mtJanbu) {
+      EXPECT_NEAR(run.Fos(), 34.3, 0.05);
+    } else {
+      EXPECT_EQ(ResultTexts(run.analysis.FResults), std::vector<std::string>{"500.000;0"});
+      EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+    }
+  }
 }
 
 TEST(Methods, InterSliceFunctions) {
