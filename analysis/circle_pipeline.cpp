@@ -239,6 +239,7 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   // names the first refused for its slice count, however many are.
   std::int32_t tooMany = 0;
   std::size_t kept = 0;
+  LastRun.SlicedCircles = LastRun.AboveLimitCircles = LastRun.WeightlessCircles = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (evaluated[i]) {
       const TCircleOutcome& o = outcomes[i];
@@ -247,6 +248,9 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
         continue;
       }
       FPendingResults.push_back(o.Result);
+      ++LastRun.SlicedCircles;
+      if (o.AboveLimit) ++LastRun.AboveLimitCircles;
+      if (o.Weightless) ++LastRun.WeightlessCircles;
     }
     FCircles[i]->FSolver = FSolver;
     FCircles[kept++] = std::move(FCircles[i]);
@@ -293,9 +297,23 @@ void TAnalysis::RunMethod() {
   }
 }
 
+std::string AboveLimitLine() {
+  return fmt::format("Circles with a factor of safety above {:.0f} were left out.", MaxCredibleFos);
+}
+
+void TAnalysis::NoValidFos() {
+  if (LastRun.SlicedCircles > 0 && LastRun.WeightlessCircles == LastRun.SlicedCircles)
+    FHost->InfoAdd(MsgWeightless);
+  FHost->InfoAdd("*** No valid FS was calculated ***");
+  // Lines that hold only failure values are no result: none is shown where
+  // no factor of safety is.
+  FResults.clear();
+}
+
 bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines) {
+  if (LastRun.AboveLimitCircles > 0) FHost->InfoAdd(AboveLimitLine());
   if (FResults.empty()) {
-    FHost->InfoAdd("*** No valid FS was calculated ***");
+    NoValidFos();
     return false;
   }
   // The values as their lines show them: of two that read alike the first wins.
@@ -318,7 +336,7 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
   const bool sentinel = FResults[line].Sentinel;
   if (index < 0 || index >= static_cast<std::int32_t>(FCircles.size()) || sentinel) {
     // A failure value (500, 100) is no factor of safety to present.
-    FHost->InfoAdd("*** No valid FS was calculated ***");
+    NoValidFos();
     return false;
   }
   LastRun.MinimumFos = fos;

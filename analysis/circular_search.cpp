@@ -94,7 +94,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     // A grid without intervals is one centre at its corner 1, as for the grid search.
     an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
     if (an.FCenterGrid.empty()) {
-      host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);
+      host.InputError(MsgGridTooLarge);
       return;
     }
 
@@ -210,7 +210,7 @@ void Gridsearch1Click(TAnalysis& an) {
     }
     an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
     if (an.FCenterGrid.empty()) {
-      host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);
+      host.InputError(MsgGridTooLarge);
       return;
     }
     if (!an.SectionScan()) {

@@ -69,8 +69,16 @@ struct TPreparedSoils {
     double X0, X1, Ax, Ay, Slope;
     bool Rightwards;
   };
+  // A run of consecutive edges of a contour and the x-range they cover, so
+  // that a slice skips the runs beside it: on a ground line of thousands of
+  // vertices a slice meets a few of them.
+  struct TEdgeRun {
+    double X0, X1;
+    std::size_t Begin, End;
+  };
   std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
   std::vector<std::vector<std::vector<TEdge>>> Edges;  // per polygon, per contour
+  std::vector<std::vector<std::vector<TEdgeRun>>> Runs;  // per polygon, per contour
   std::vector<bool> Simple;              // per polygon
 
   TPreparedSoils() = default;
@@ -91,10 +99,19 @@ public:
   bool Contains(double x, double y) const;
 
 private:
+  // A run of consecutive edges (edge k from vertex k to the next) with the
+  // bounds of their vertices, so that a point's test skips the runs that lie
+  // wholly above or below it.
+  struct TVertexRun {
+    double Y0, Y1, AbsX, AbsY;
+    std::size_t Begin, End;
+  };
   struct TProfile {
     const TSoilProfileData* Data;
     double MaxY;
+    std::vector<TVertexRun> Runs;
   };
+  bool Inside(const TProfile& p, double x, double y) const;
   std::vector<TProfile> FProfiles;
 };
 
