@@ -155,7 +155,7 @@ void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre
   std::vector<THit> own;
   std::vector<THit>& hits = scratch != nullptr ? *scratch : own;
   hits.clear();
-  for (std::size_t k = first; k < last; ++k) {
+  const auto crossings = [&](std::size_t k) {
     TDoublePoint r[2];
     const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r[0], r[1]);
     const double dx = s[k + 1].x - s[k].x, dy = s[k + 1].y - s[k].y;
@@ -165,7 +165,13 @@ void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre
       const double t = ((r[i].x - s[k].x) * dx + (r[i].y - s[k].y) * dy) / (dx * dx + dy * dy);
       hits.push_back({p, t >= -1e-9 && t <= 1.0 + 1e-9});
     }
-  }
+  };
+  // The segments wholly inside the circle or away from it give no crossing:
+  // on a ground line of thousands of vertices those are nearly all of them.
+  if (index != nullptr && index->Covers(s))
+    index->ForEachSegmentNearCircle(centre, radius, 0.1, first, last, crossings);
+  else
+    for (std::size_t k = first; k < last; ++k) crossings(k);
   std::sort(hits.begin(), hits.end(), [](const THit& a, const THit& b) {
     if (a.P.X != b.P.X) return a.P.X < b.P.X;
     return a.P.Y < b.P.Y;

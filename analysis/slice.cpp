@@ -72,15 +72,9 @@ void TSlice::FindMaterial(const std::vector<TSoilProfileData>& profiles) {
 
 namespace {
 
-// Coordinates up to this size leave the runs' bounds (below) far from
-// overflow and rounding.
+// Coordinates up to this size leave the bounds of a point's test (below) far
+// from overflow and rounding.
 constexpr double RunCoordinateLimit = 1e100;
-
-// Consecutive items per run: the square root of the count, so that a query
-// looks at about as many runs as items in a run.
-std::size_t RunLength(std::size_t count) {
-  return std::max<std::size_t>(16, static_cast<std::size_t>(std::sqrt(static_cast<double>(count))));
-}
 
 }  // namespace
 
@@ -97,50 +91,42 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
     TProfile& prepared = FProfiles.emplace_back(TProfile{&p, maxY, {}});
     const std::size_t n = p.Points.size();
     if (n < 3 || !small) continue;  // tested whole, as PointInsidePolygonBelow does
-    const std::size_t length = RunLength(n);
-    for (std::size_t begin = 0; begin < n; begin += length) {
-      TVertexRun run{ageom::BigValue, -ageom::BigValue, 0.0, 0.0, begin, std::min(n, begin + length)};
-      // The run's edges end at vertex End (the first vertex after the last edge).
-      for (std::size_t k = begin; k <= run.End; ++k) {
-        const TDoublePoint& v = p.Points[k < n ? k : 0];
-        run.Y0 = std::min(run.Y0, v.y);
-        run.Y1 = std::max(run.Y1, v.y);
-        run.AbsX = std::max(run.AbsX, std::fabs(v.x));
-        run.AbsY = std::max(run.AbsY, std::fabs(v.y));
-      }
-      prepared.Runs.push_back(run);
-    }
+    prepared.Edges.Build(n, [&](std::size_t k) {
+      const TDoublePoint& a = p.Points[k];
+      const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
+      return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+    });
   }
 }
 
-// PointInsidePolygonBelow with the runs of edges that cannot change the
-// parity skipped. The probe runs from (-BigValue, MaxY) to the point, so a
-// vertex's side of it is the sign of BigValue * (its y - y) unless the
-// vertex lies within rounding of the point's height; where that term
-// outweighs the rest of the turn for every vertex of a run, all of them lie
-// on one side and no edge of the run crosses the probe. The edges tested are
-// tested exactly as there, so the answer is the same.
+// PointInsidePolygonBelow with the edges that cannot change the parity
+// skipped. The probe runs from (-BigValue, MaxY) to the point, so a vertex's
+// side of it is the sign of BigValue * (its y - y) unless the vertex lies
+// within rounding of the point's height; where that term outweighs the rest
+// of the turn for every vertex under a node, all of them lie on one side and
+// no edge there crosses the probe. The edges tested are tested exactly as
+// there, so the answer is the same.
 bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   const TDoublePointArr& p = pr.Data->Points;
-  if (pr.Runs.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
+  if (pr.Edges.Empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
     return ageom::PointInsidePolygonBelow(p, pr.MaxY, x, y);
   const std::size_t n = p.size();
   const TDoublePoint outside{-ageom::BigValue, pr.MaxY, 0.0}, t{x, y, 0.0};
-  bool odd = false;
-  for (const TVertexRun& r : pr.Runs) {
+  const auto keep = [&](const TRangeBox& b) {
     // Twice the largest other term of a vertex's turn.
-    const double rest = 2.0 * (std::fabs(pr.MaxY) + r.AbsY) * (std::fabs(x) + r.AbsX);
-    if (r.Y0 > y && ageom::BigValue * (r.Y0 - y) > rest) continue;
-    if (r.Y1 < y && ageom::BigValue * (y - r.Y1) > rest) continue;
-    std::int32_t side = ageom::TurnDirection(outside, t, p[r.Begin]);
-    for (std::size_t i = r.Begin; i < r.End; ++i) {
-      const std::size_t j = i + 1 < n ? i + 1 : 0;
-      const std::int32_t next = ageom::TurnDirection(outside, t, p[j]);
-      if (side != next && ageom::TurnDirection(p[i], p[j], outside) != ageom::TurnDirection(p[i], p[j], t))
-        odd = !odd;
-      side = next;
-    }
-  }
+    const double rest = 2.0 * (std::fabs(pr.MaxY) + std::max(std::fabs(b.Y0), std::fabs(b.Y1))) *
+                        (std::fabs(x) + std::max(std::fabs(b.X0), std::fabs(b.X1)));
+    if (b.Y0 > y && ageom::BigValue * (b.Y0 - y) > rest) return false;
+    if (b.Y1 < y && ageom::BigValue * (y - b.Y1) > rest) return false;
+    return true;
+  };
+  bool odd = false;
+  pr.Edges.ForEach(keep, [&](std::size_t i) {
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    if (ageom::TurnDirection(outside, t, p[i]) != ageom::TurnDirection(outside, t, p[j]) &&
+        ageom::TurnDirection(p[i], p[j], outside) != ageom::TurnDirection(p[i], p[j], t))
+      odd = !odd;
+  });
   return odd;
 }
 
@@ -257,54 +243,53 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
 // integrals over the slice's x-range is the area. Clamped height and base are
 // linear but for at most two kinks where the edge crosses the base or the top,
 // so each piece is integrated exactly by its midpoint value.
-// With `runs`, the runs of edges wholly beside the strip are skipped; the
-// others are summed edge by edge in the same order, so the sum is the same.
+// With `tree`, the edges wholly beside the strip are skipped; the others are
+// summed in the same order, so the sum is the same.
 double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::size_t n,
-                 const std::vector<TPreparedSoils::TEdgeRun>* runs = nullptr) {
+                 const TRangeTree* tree = nullptr) {
   const double x0 = strip.X0, x1 = strip.X1;
   const double baseSlope = (strip.B1 - strip.B0) / (x1 - x0);
   const double topSlope = (strip.T1 - strip.T0) / (x1 - x0);
   double sum = 0.0;
-  const TPreparedSoils::TEdgeRun whole{0.0, 0.0, 0, n};
-  const TPreparedSoils::TEdgeRun* run = runs != nullptr && !runs->empty() ? runs->data() : &whole;
-  const TPreparedSoils::TEdgeRun* const runEnd = run + (run == &whole ? 1 : runs->size());
-  for (; run != runEnd; ++run) {
-    if (run != &whole && !(run->X1 > x0 && run->X0 < x1)) continue;
-    for (std::size_t i = run->Begin; i < run->End; ++i) {
-      const TPreparedSoils::TEdge& edge = e[i];
-      if (!(edge.X1 > x0 && edge.X0 < x1)) continue;
-      const double lo = std::max(x0, edge.X0);
-      const double hi = std::min(x1, edge.X1);
-      if (!(lo < hi)) continue;
-      // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
-      // the slice's height h(x) = h0 + dh (x - lo) >= 0.
-      const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
-      const double df = edge.Slope - baseSlope;
-      const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
-      const double dh = topSlope - baseSlope;
-      const double w = hi - lo;
-      // Where the edge crosses the base (f = 0) and the top (f = h).
-      double cuts[2];
-      std::size_t m = 0;
-      if (df != 0.0) {
-        const double t = -f0 / df;
-        if (t > 0.0 && t < w) cuts[m++] = t;
-      }
-      if (df != dh) {
-        const double t = (h0 - f0) / (df - dh);
-        if (t > 0.0 && t < w) cuts[m++] = t;
-      }
-      if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
-      double integral = 0.0;
-      double from = 0.0;
-      for (std::size_t k = 0; k <= m; ++k) {
-        const double to = k < m ? cuts[k] : w;
-        const double mid = 0.5 * (from + to);
-        integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
-        from = to;
-      }
-      sum += edge.Rightwards ? integral : -integral;
+  const auto edgeIntegral = [&](std::size_t i) {
+    const TPreparedSoils::TEdge& edge = e[i];
+    if (!(edge.X1 > x0 && edge.X0 < x1)) return;
+    const double lo = std::max(x0, edge.X0);
+    const double hi = std::min(x1, edge.X1);
+    if (!(lo < hi)) return;
+    // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
+    // the slice's height h(x) = h0 + dh (x - lo) >= 0.
+    const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
+    const double df = edge.Slope - baseSlope;
+    const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
+    const double dh = topSlope - baseSlope;
+    const double w = hi - lo;
+    // Where the edge crosses the base (f = 0) and the top (f = h).
+    double cuts[2];
+    std::size_t m = 0;
+    if (df != 0.0) {
+      const double t = -f0 / df;
+      if (t > 0.0 && t < w) cuts[m++] = t;
     }
+    if (df != dh) {
+      const double t = (h0 - f0) / (df - dh);
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+    double integral = 0.0;
+    double from = 0.0;
+    for (std::size_t k = 0; k <= m; ++k) {
+      const double to = k < m ? cuts[k] : w;
+      const double mid = 0.5 * (from + to);
+      integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
+      from = to;
+    }
+    sum += edge.Rightwards ? integral : -integral;
+  };
+  if (tree != nullptr && !tree->Empty()) {
+    tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, edgeIntegral);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) edgeIntegral(i);
   }
   return std::fabs(sum);
 }
@@ -405,22 +390,15 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Boxes.assign(polygons.size(), {});
   Edges.assign(polygons.size(), {});
-  Runs.assign(polygons.size(), {});
+  EdgeTrees.assign(polygons.size(), {});
   Simple.assign(polygons.size(), false);
   for (std::size_t k = 0; k < polygons.size(); ++k) {
     for (const TClipContour& c : polygons[k].Polygon.Contours) {
       const std::vector<TEdge>& edges = Edges[k].emplace_back();
       AppendEdges(c.Vertices, Edges[k].back());
-      std::vector<TEdgeRun>& runs = Runs[k].emplace_back();
-      const std::size_t length = RunLength(edges.size());
-      for (std::size_t begin = 0; begin < edges.size(); begin += length) {
-        TEdgeRun run{ageom::BigValue, -ageom::BigValue, begin, std::min(edges.size(), begin + length)};
-        for (std::size_t i = run.Begin; i < run.End; ++i) {
-          run.X0 = std::min(run.X0, edges[i].X0);
-          run.X1 = std::max(run.X1, edges[i].X1);
-        }
-        runs.push_back(run);
-      }
+      EdgeTrees[k].emplace_back().Build(edges.size(), [&](std::size_t i) {
+        return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0};
+      });
       TBox b;
       for (const TClipVertex& v : c.Vertices) {
         b.X0 = std::min(b.X0, v.x);
@@ -523,7 +501,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
       double a = 0.0;
       for (std::size_t c = 0; c < prepared.Edges[k].size(); ++c) {
         const std::vector<TPreparedSoils::TEdge>& edges = prepared.Edges[k][c];
-        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size(), &prepared.Runs[k][c]);
+        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
       }
       soilArea[k] = a;
     } else if (prepared.Simple[k] && convex()) {
