@@ -180,6 +180,19 @@ TEST(Slopecalc, ExitCodes) {
   EXPECT_EQ(RunTool(bad, out), 2);
 }
 
+// An output that ends without a factor of safety for `reason`: that line
+// before the one that says so, no minimum, no result lines, no message box.
+void ExpectNoFactorBecause(const std::string& out, const char* reason) {
+  const json result = json::parse(out);
+  const json& info = result["info"];
+  ASSERT_GE(info.size(), 2u);
+  EXPECT_EQ(info[info.size() - 2], reason);
+  EXPECT_EQ(info[info.size() - 1], "*** No valid FS was calculated ***");
+  EXPECT_TRUE(result["minimumFos"].is_null());
+  EXPECT_EQ(result["results"], json::array());
+  EXPECT_TRUE(result["errors"].empty());
+}
+
 // Sections that once hung, overflowed, aborted the tool or came out as
 // absurd results. Each ends soundly and quickly: refused with one message
 // naming the value (exit 2), bounded with a message, or cancelled by the
@@ -251,14 +264,7 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
       }
       case TEnd::NoFactorBecause: {
         ASSERT_EQ(code, 0) << err;
-        const json result = json::parse(out);
-        const json& info = result["info"];
-        ASSERT_GE(info.size(), 2u);
-        EXPECT_EQ(info[info.size() - 2], c.message);
-        EXPECT_EQ(info[info.size() - 1], "*** No valid FS was calculated ***");
-        EXPECT_TRUE(result["minimumFos"].is_null());
-        EXPECT_EQ(result["results"], json::array());
-        EXPECT_TRUE(result["errors"].empty());
+        ExpectNoFactorBecause(out, c.message);
         break;
       }
       case TEnd::TimedOut: {
@@ -388,13 +394,7 @@ TEST(Slopecalc, DamagedProjectsSayWhy) {
       EXPECT_TRUE(out.empty());
       continue;
     }
-    const json result = json::parse(out);
-    const json& info = result["info"];
-    ASSERT_GE(info.size(), 2u);
-    EXPECT_EQ(info[info.size() - 2], c.message);
-    EXPECT_EQ(info[info.size() - 1], "*** No valid FS was calculated ***");
-    EXPECT_TRUE(result["minimumFos"].is_null());
-    EXPECT_EQ(result["results"], json::array());
+    ExpectNoFactorBecause(out, c.message);
   }
 }
 
