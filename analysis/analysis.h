@@ -84,7 +84,16 @@ struct TRunSummary {
   std::optional<double> JanbuF0;           // Simplified Janbu only
   std::optional<double> CorrectedFos;
   std::int32_t ValidCircles = 0;           // after the circle validation
+  // Of the circles the slicing stage cut: how many there were, how many
+  // failed for a factor above MaxCredibleFos, how many weigh nothing.
+  std::int32_t SlicedCircles = 0;
+  std::int32_t AboveLimitCircles = 0;
+  std::int32_t WeightlessCircles = 0;
 };
+
+// The information lines that say why circles have no factor of safety.
+inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no factor of safety.";
+std::string AboveLimitLine();
 
 class TAnalysis {
 public:
@@ -244,6 +253,9 @@ private:
   }
   static void ClearResults(TResultList& results) { results.clear(); }
   void ReportError(const std::string& message);
+  // The end of the critical choice without a valid FOS: the reason when one
+  // is known, the line that says so, and no result lines.
+  void NoValidFos();
 
   IAnalysisHost* FHost;
   std::unique_ptr<TWorkerPool> FPool;

@@ -155,7 +155,7 @@ void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre
   std::vector<THit> own;
   std::vector<THit>& hits = scratch != nullptr ? *scratch : own;
   hits.clear();
-  for (std::size_t k = first; k < last; ++k) {
+  const auto crossings = [&](std::size_t k) {
     TDoublePoint r[2];
     const std::int32_t n = ageom::LineCircleIntersection(s[k], s[k + 1], centre, radius, false, r[0], r[1]);
     const double dx = s[k + 1].x - s[k].x, dy = s[k + 1].y - s[k].y;
@@ -165,7 +165,13 @@ void CircleSurfaceCrossings(const TDoublePointArr& s, const TDoublePoint& centre
       const double t = ((r[i].x - s[k].x) * dx + (r[i].y - s[k].y) * dy) / (dx * dx + dy * dy);
       hits.push_back({p, t >= -1e-9 && t <= 1.0 + 1e-9});
     }
-  }
+  };
+  // The segments wholly inside the circle or away from it give no crossing:
+  // on a ground line of thousands of vertices those are nearly all of them.
+  if (index != nullptr && index->Covers(s))
+    index->ForEachSegmentNearCircle(centre, radius, 0.1, first, last, crossings);
+  else
+    for (std::size_t k = first; k < last; ++k) crossings(k);
   std::sort(hits.begin(), hits.end(), [](const THit& a, const THit& b) {
     if (a.P.X != b.P.X) return a.P.X < b.P.X;
     return a.P.Y < b.P.Y;
@@ -239,6 +245,7 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   // names the first refused for its slice count, however many are.
   std::int32_t tooMany = 0;
   std::size_t kept = 0;
+  LastRun.SlicedCircles = LastRun.AboveLimitCircles = LastRun.WeightlessCircles = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (evaluated[i]) {
       const TCircleOutcome& o = outcomes[i];
@@ -247,6 +254,9 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
         continue;
       }
       FPendingResults.push_back(o.Result);
+      ++LastRun.SlicedCircles;
+      if (o.AboveLimit) ++LastRun.AboveLimitCircles;
+      if (o.Weightless) ++LastRun.WeightlessCircles;
     }
     FCircles[i]->FSolver = FSolver;
     FCircles[kept++] = std::move(FCircles[i]);
@@ -293,9 +303,23 @@ void TAnalysis::RunMethod() {
   }
 }
 
+std::string AboveLimitLine() {
+  return fmt::format("Circles with a factor of safety above {:.0f} were left out.", MaxCredibleFos);
+}
+
+void TAnalysis::NoValidFos() {
+  if (LastRun.SlicedCircles > 0 && LastRun.WeightlessCircles == LastRun.SlicedCircles)
+    FHost->InfoAdd(MsgWeightless);
+  FHost->InfoAdd("*** No valid FS was calculated ***");
+  // Lines that hold only failure values are no result: none is shown where
+  // no factor of safety is.
+  FResults.clear();
+}
+
 bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines) {
+  if (LastRun.AboveLimitCircles > 0) FHost->InfoAdd(AboveLimitLine());
   if (FResults.empty()) {
-    FHost->InfoAdd("*** No valid FS was calculated ***");
+    NoValidFos();
     return false;
   }
   // The values as their lines show them: of two that read alike the first wins.
@@ -318,7 +342,7 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
   const bool sentinel = FResults[line].Sentinel;
   if (index < 0 || index >= static_cast<std::int32_t>(FCircles.size()) || sentinel) {
     // A failure value (500, 100) is no factor of safety to present.
-    FHost->InfoAdd("*** No valid FS was calculated ***");
+    NoValidFos();
     return false;
   }
   LastRun.MinimumFos = fos;

@@ -59,9 +59,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   list.Reset();
   list.Add(entry.x, entry.y);
   list.Add(exit.x, exit.y);
-  for (const TSoilProfileData& p : FSection.Profiles) {
+  // A crossing lies within 0.1 of its edge (segment mode) and in the span, so
+  // only the edges that reach within a unit of the span are tried; the list
+  // is sorted below, so the order they come in does not matter.
+  for (std::size_t i = 0; i < FSection.Profiles.size(); ++i) {
+    const TSoilProfileData& p = FSection.Profiles[i];
     const std::size_t n = p.Points.size();
-    for (std::size_t k = 0; k < n && n >= 2; ++k) {
+    FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) {
       const TDoublePoint& a = p.Points[k];
       const TDoublePoint& b = p.Points[(k + 1) % n];
       TDoublePoint r[2];
@@ -73,7 +77,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
         ground.VerticalIntersection(x, y);
         list.Add(x, y);
       }
-    }
+    });
   }
   // Ground vertices between the entry and exit segments. A ground line that
   // turns back on itself can put such a vertex outside the slip span; it is

@@ -31,6 +31,12 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
   }
   out.Cut = TCircleOutcome::TCut::Sliced;
   out.Result = SolveCircle(FMethod, circle, scratch.Slices, scratch.Method);
+  out.Weightless = std::all_of(scratch.Slices.begin(), scratch.Slices.end(),
+                               [](const TSlice& s) { return s.FWeight == 0.0f; });
+  // A failure value may also stand for a method that did not converge; the
+  // ordinary factor tells the circles whose strength is beyond the limit.
+  if (out.Result.Sentinel)
+    out.AboveLimit = OrdinaryStartFos(FMethod, circle, scratch.Slices, scratch.Method) > MaxCredibleFos;
   return out;
 }
 

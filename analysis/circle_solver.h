@@ -38,6 +38,11 @@ struct TCircleOutcome {
   enum class TCut : std::uint8_t { Rejected, TooManySlices, Sliced };
   TCut Cut = TCut::Rejected;
   TCircleResult Result;  // of a sliced circle
+  // Why a sliced circle may have no factor of safety, for the information
+  // lines: its failure value stands for a factor above MaxCredibleFos (what
+  // resists dwarfs what drives), or none of its slices weighs anything.
+  bool AboveLimit = false;
+  bool Weightless = false;
 };
 
 class TCircleSolver {

@@ -324,13 +324,13 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     count = ReadCount(answer.Count);
     slices = ReadCount(answer.Slices);
   } catch (const EConvertError& e) {
-    host.ErrorMessage(e.what(), MsgErrorCaption);
+    host.InputError(e.what());
     return;
   }
   if (count == 0) return;
   if (count < 0 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices ||
       static_cast<std::int64_t>(count) * slices > MaxRandomSliceTotal) {
-    host.ErrorMessage(MsgRandomCountRange, MsgErrorCaption);
+    host.InputError(MsgRandomCountRange);
     return;
   }
   const TDoublePointArr& surface = an.Section.SurfacePoints;

@@ -96,7 +96,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       return;
     an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
     if (an.FCenterGrid.empty()) {
-      host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);
+      host.InputError(MsgGridTooLarge);
       return;
     }
 
@@ -212,7 +212,7 @@ void Gridsearch1Click(TAnalysis& an) {
     }
     an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
     if (an.FCenterGrid.empty()) {
-      host.ErrorMessage(MsgGridTooLarge, MsgErrorCaption);
+      host.InputError(MsgGridTooLarge);
       return;
     }
     if (!an.SectionScan()) {

@@ -19,6 +19,16 @@ void TGroundIndex::Assign(const TDoublePointArr& ground) {
     if (!(a >= b)) falls = false;
   }
   FSign = rises ? 1 : (falls ? -1 : 0);
+  FTree.Build(0, [](std::size_t) { return TRangeBox{}; });
+  bool small = true;
+  for (const TDoublePoint& p : ground)
+    if (!(std::fabs(p.x) <= 1e100 && std::fabs(p.y) <= 1e100)) small = false;
+  if (small && ground.size() >= 2)
+    FTree.Build(ground.size() - 1, [&](std::size_t k) {
+      const TDoublePoint& a = ground[k];
+      const TDoublePoint& b = ground[k + 1];
+      return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+    });
 }
 
 std::pair<std::size_t, std::size_t> TGroundIndex::Segments(double x0, double x1) const {

@@ -6,8 +6,12 @@
 // bisection instead; any other line is still scanned whole, in drawing order.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
+
+#include "analysis/range_tree.h"
 
 #include "cad/base/geom/types.h"
 
@@ -36,11 +40,43 @@ public:
 
   bool Monotone() const { return FSign != 0; }
 
+  // Calls visit(k) for the segments k of [first, last), in order, that may
+  // hold a crossing with the circle within `tolerance` of the segment (in x
+  // and in y, beyond its ends too): those wholly inside the circle or wholly
+  // away from it, by more than that, are left out.
+  template <class Visit>
+  void ForEachSegmentNearCircle(const TDoublePoint& centre, double radius, double tolerance, std::size_t first,
+                                std::size_t last, Visit&& visit) const {
+    if (FTree.Empty() || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) {
+      for (std::size_t k = first; k < last; ++k) visit(k);
+      return;
+    }
+    // A point within `tolerance` of a segment's box and on its line lies
+    // within tolerance * sqrt(2) of the segment; twice that, and a margin for
+    // the rounding of the crossing, keeps every segment that can answer.
+    const double pad =
+        2.0 * tolerance * 1.5 + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(radius));
+    const double inner = std::fabs(radius) - pad, outer = std::fabs(radius) + pad;
+    FTree.ForEach(
+        [&](const TRangeBox& b) {
+          const double fx = std::max(std::fabs(b.X0 - centre.x), std::fabs(b.X1 - centre.x));
+          const double fy = std::max(std::fabs(b.Y0 - centre.y), std::fabs(b.Y1 - centre.y));
+          if (inner > 0.0 && fx * fx + fy * fy < inner * inner) return false;  // wholly inside
+          const double nx = std::max({0.0, b.X0 - centre.x, centre.x - b.X1});
+          const double ny = std::max({0.0, b.Y0 - centre.y, centre.y - b.Y1});
+          return !(nx * nx + ny * ny > outer * outer);  // not wholly away
+        },
+        [&](std::size_t k) {
+          if (k >= first && k < last) visit(k);
+        });
+  }
+
 private:
   const TDoublePointArr* FGround = nullptr;
   const TDoublePoint* FData = nullptr;
   std::size_t FCount = 0;
   int FSign = 0;  // +1 x never falls, -1 x never rises, 0 neither
+  TRangeTree FTree;  // the segments by their boxes; empty for coordinates beyond 1e100
 };
 
 // Whether the ground line changes direction at its vertex `v` (0-based): false

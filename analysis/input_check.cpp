@@ -12,6 +12,9 @@ namespace orv {
 
 namespace {
 
+// A parameter stored as a float, as its shortest text.
+std::string FloatText(float v) { return fmt::format("{}", v); }
+
 bool AllFinite(const TDoublePointArr& points) {
   for (const TDoublePoint& p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -33,12 +36,20 @@ std::optional<std::string> CoordinateProblem(const TSectionData& s) {
   return std::nullopt;
 }
 
-// The soils the profiles use, in the order of their numbers.
+// Every profile names a soil of the list; the soils the profiles use, in the
+// order of their numbers, hold usable values. A profile without its soil
+// would reject every slice whose base lies in it, and the command would end
+// without a factor of safety and without saying why.
 std::optional<std::string> SoilProblem(const TSectionData& s) {
   const TSoilTable soils(s.FSoils);
   std::set<std::int32_t> used;
-  for (const TSoilProfileData& p : s.Profiles)
-    if (soils.Valid(p.FMaterial)) used.insert(p.FMaterial);
+  for (std::size_t i = 0; i < s.Profiles.size(); ++i) {
+    const std::int32_t m = s.Profiles[i].FMaterial;
+    if (m == 0) return fmt::format("Soil profile {} has no material: choose one from its right-click menu.", i + 1);
+    if (!soils.Valid(m))
+      return fmt::format("Soil profile {} uses material {}, which is not in the soils list.", i + 1, m);
+    used.insert(m);
+  }
   static const char* const names[] = {"unit weight", "saturated unit weight", "friction angle", "cohesion"};
   for (const std::int32_t m : used) {
     for (std::int32_t field = 2; field <= 5; ++field) {
@@ -61,7 +72,7 @@ std::optional<std::string> SoilProblem(const TSectionData& s) {
 std::optional<std::string> ParameterProblem(const TAnalysis& a) {
   if (a.FDirection != 0 && a.FDirection != 1)
     return fmt::format("Direction of movement {} must be 0 (left to right) or 1 (right to left).", a.FDirection);
-  if (a.FNumSlices < 1) return fmt::format("Number of slices {} must be at least 1.", a.FNumSlices);
+  if (auto p = SliceCountProblem(a.FNumSlices)) return p;
   const struct {
     float Value;
     const char* Name;
@@ -81,15 +92,36 @@ std::optional<std::string> ParameterProblem(const TAnalysis& a) {
   if (!(a.FPhiFactor > 0.0f))
     return fmt::format("Partial factor for the friction angle {} must be greater than zero.",
                        FormatGeneral(a.FPhiFactor));
+  // The iterations stop once two steps differ by less than the tolerance:
+  // with 0 or less they never do.
+  if (!(a.FTolerance > 0.0f))
+    return fmt::format("Tolerance {} must be greater than zero.", FloatText(a.FTolerance));
+  // A seismic coefficient is a fraction of gravity.
+  if (!(a.FKh > -1.0f && a.FKh < 1.0f))
+    return fmt::format("Horizontal seismic coefficient {} must lie between -1 and 1.", FloatText(a.FKh));
+  if (!(a.FKv > -1.0f && a.FKv < 1.0f))
+    return fmt::format("Vertical seismic coefficient {} must lie between -1 and 1.", FloatText(a.FKv));
   return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> SectionInputProblem(const TAnalysis& a) {
+  if (a.Section.MapScale < MinMapScale || a.Section.MapScale > MaxMapScale)
+    return fmt::format("Drawing scale 1:{} must lie between 1:{} and 1:{}.", a.Section.MapScale, MinMapScale,
+                       MaxMapScale);
   if (auto p = CoordinateProblem(a.Section)) return p;
   if (auto p = SoilProblem(a.Section)) return p;
   return ParameterProblem(a);
+}
+
+std::optional<std::string> SliceCountProblem(std::int32_t slices) {
+  if (slices < 1) return fmt::format("Number of slices {} must be at least 1.", slices);
+  // No circle is cut into more slices than this; a larger count used to be
+  // cut down without a word.
+  if (slices > MaxSlicesPerCircle)
+    return fmt::format("Number of slices {} must be at most {}.", slices, MaxSlicesPerCircle);
+  return std::nullopt;
 }
 
 std::optional<std::string> CircleRadiusProblem(double radiusMetres) {

@@ -21,15 +21,30 @@ inline constexpr std::int32_t MaxBlockLineSurfaces = 100000;
 inline constexpr std::int32_t MinBlockLineAngle = -360;
 inline constexpr std::int32_t MaxBlockLineAngle = 360;
 
+// The drawing scale 1:MapScale the analysis takes. The drawing stores no
+// scale below 1; above the largest one the largest page (1e6 mm a side)
+// would span more than a billion metres, where no section lies and the
+// analysis' fixed tolerances in drawing units (0.02 for one point) would be
+// kilometres.
+inline constexpr std::int32_t MinMapScale = 1;
+inline constexpr std::int32_t MaxMapScale = 1000000;
+
 inline constexpr const char* MsgDecrementNotPositive = "Radii decrement must be greater than zero.";
 
-// The first unusable value of the section (a coordinate or load that is not a
-// finite number; a soil used by a profile whose unit weight, saturated unit
-// weight, friction angle or cohesion is not a number, is negative, or for the
-// friction angle lies outside [0, 90)) or of the calculation parameters
-// (direction other than 0 or 1, fewer than 1 slice, partial factors not above
-// 0, a number that is not finite); empty when there is none.
+// The first unusable value of the section (a drawing scale outside
+// [MinMapScale, MaxMapScale]; a coordinate or load that is not a finite
+// number; a profile without a material or with one the soils list lacks; a
+// soil used by a profile whose unit weight, saturated unit weight, friction
+// angle or cohesion is not a number, is negative, or for the friction angle
+// lies outside [0, 90)) or of the calculation parameters (direction other
+// than 0 or 1, slices outside [1, MaxSlicesPerCircle], partial factors or a
+// tolerance not above 0, seismic coefficients outside (-1, 1), a number that
+// is not finite); empty when there is none.
 std::optional<std::string> SectionInputProblem(const TAnalysis& analysis);
+
+// A number of slices per circle outside [1, MaxSlicesPerCircle] (the
+// calculation parameters' dialog refuses it too).
+std::optional<std::string> SliceCountProblem(std::int32_t slices);
 
 // A typed circle radius in metres that is not a finite number above 0.
 std::optional<std::string> CircleRadiusProblem(double radiusMetres);

@@ -357,6 +357,14 @@ std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const T
   return m;
 }
 
+std::optional<std::string> IrregularCountProblem(const TIrregularSearchParams& p) {
+  if (p.Trials < 0 || p.Trials > MaxIrregularTrials)
+    return fmt::format("Number of trial surfaces {} must lie between 0 and {}.", p.Trials, MaxIrregularTrials);
+  if (p.Slices < 1 || p.Slices > MaxIrregularSlices)
+    return fmt::format("Number of slices {} must lie between 1 and {}.", p.Slices, MaxIrregularSlices);
+  return std::nullopt;
+}
+
 TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random,
                                       const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
@@ -374,6 +382,10 @@ TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& r
   if (!host.AskIrregularSearchParameters(analysis.FDirection, answer)) return {};
   TIrregularSearchParams p;
   if (!ReadCount(host, answer.Trials, p.Trials) || !ReadCount(host, answer.Slices, p.Slices)) return {};
+  if (const auto problem = IrregularCountProblem(p)) {
+    host.InputError(*problem);
+    return {};
+  }
   p.Vertices = std::clamp(answer.Vertices, 4, 20);
   p.ConcaveOnly = answer.ConcaveOnly;
   p.EntranceLimits = answer.EntranceLimits;

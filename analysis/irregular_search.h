@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "analysis/analysis.h"
 #include "analysis/random_source.h"
@@ -23,6 +25,13 @@ struct TIrregularSearchParams {
   bool ExitLimits = true;
   float ExitMin = 45.0f, ExitMax = 75.0f;          // degrees
 };
+
+// The counts the irregular search takes.
+inline constexpr std::int32_t MaxIrregularTrials = 100000;
+inline constexpr std::int32_t MaxIrregularSlices = 1000;
+// The trials outside [0, MaxIrregularTrials] or the slices outside
+// [1, MaxIrregularSlices], with the limits in the message.
+std::optional<std::string> IrregularCountProblem(const TIrregularSearchParams& params);
 
 // Random first surfaces tried per trial before the trial is given up.
 inline constexpr std::int32_t MaxFirstSurfaceAttempts = 10000;

@@ -70,25 +70,75 @@ void TSlice::FindMaterial(const std::vector<TSoilProfileData>& profiles) {
   }
 }
 
+namespace {
+
+// Coordinates up to this size leave the bounds of a point's test (below) far
+// from overflow and rounding.
+constexpr double RunCoordinateLimit = 1e100;
+
+}  // namespace
+
 void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
   FProfiles.clear();
   FProfiles.reserve(profiles.size());
   for (const TSoilProfileData& p : profiles) {
     double maxY = -ageom::BigValue;
-    for (const TDoublePoint& v : p.Points) maxY = std::max(maxY, v.y);
-    FProfiles.push_back({&p, maxY});
+    bool small = true;
+    for (const TDoublePoint& v : p.Points) {
+      maxY = std::max(maxY, v.y);
+      if (!(std::fabs(v.x) <= RunCoordinateLimit && std::fabs(v.y) <= RunCoordinateLimit)) small = false;
+    }
+    TProfile& prepared = FProfiles.emplace_back(TProfile{&p, maxY, {}});
+    const std::size_t n = p.Points.size();
+    if (n < 3 || !small) continue;  // tested whole, as PointInsidePolygonBelow does
+    prepared.Edges.Build(n, [&](std::size_t k) {
+      const TDoublePoint& a = p.Points[k];
+      const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
+      return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+    });
   }
+}
+
+// PointInsidePolygonBelow with the edges that cannot change the parity
+// skipped. The probe runs from (-BigValue, MaxY) to the point, so a vertex's
+// side of it is the sign of BigValue * (its y - y) unless the vertex lies
+// within rounding of the point's height; where that term outweighs the rest
+// of the turn for every vertex under a node, all of them lie on one side and
+// no edge there crosses the probe. The edges tested are tested exactly as
+// there, so the answer is the same.
+bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
+  const TDoublePointArr& p = pr.Data->Points;
+  if (pr.Edges.Empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
+    return ageom::PointInsidePolygonBelow(p, pr.MaxY, x, y);
+  const std::size_t n = p.size();
+  const TDoublePoint outside{-ageom::BigValue, pr.MaxY, 0.0}, t{x, y, 0.0};
+  const auto keep = [&](const TRangeBox& b) {
+    // Twice the largest other term of a vertex's turn.
+    const double rest = 2.0 * (std::fabs(pr.MaxY) + std::max(std::fabs(b.Y0), std::fabs(b.Y1))) *
+                        (std::fabs(x) + std::max(std::fabs(b.X0), std::fabs(b.X1)));
+    if (b.Y0 > y && ageom::BigValue * (b.Y0 - y) > rest) return false;
+    if (b.Y1 < y && ageom::BigValue * (y - b.Y1) > rest) return false;
+    return true;
+  };
+  bool odd = false;
+  pr.Edges.ForEach(keep, [&](std::size_t i) {
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    if (ageom::TurnDirection(outside, t, p[i]) != ageom::TurnDirection(outside, t, p[j]) &&
+        ageom::TurnDirection(p[i], p[j], outside) != ageom::TurnDirection(p[i], p[j], t))
+      odd = !odd;
+  });
+  return odd;
 }
 
 bool TPreparedProfiles::Contains(double x, double y) const {
   for (const TProfile& p : FProfiles)
-    if (ageom::PointInsidePolygonBelow(p.Data->Points, p.MaxY, x, y)) return true;
+    if (Inside(p, x, y)) return true;
   return false;
 }
 
 std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
   for (const TProfile& p : FProfiles)
-    if (ageom::PointInsidePolygonBelow(p.Data->Points, p.MaxY, x, y)) return p.Data->FMaterial;
+    if (Inside(p, x, y)) return p.Data->FMaterial;
   return -1;
 }
 
@@ -193,17 +243,20 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
 // integrals over the slice's x-range is the area. Clamped height and base are
 // linear but for at most two kinks where the edge crosses the base or the top,
 // so each piece is integrated exactly by its midpoint value.
-double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::size_t n) {
+// With `tree`, the edges wholly beside the strip are skipped; the others are
+// summed in the same order, so the sum is the same.
+double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::size_t n,
+                 const TRangeTree* tree = nullptr) {
   const double x0 = strip.X0, x1 = strip.X1;
   const double baseSlope = (strip.B1 - strip.B0) / (x1 - x0);
   const double topSlope = (strip.T1 - strip.T0) / (x1 - x0);
   double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
+  const auto edgeIntegral = [&](std::size_t i) {
     const TPreparedSoils::TEdge& edge = e[i];
-    if (!(edge.X1 > x0 && edge.X0 < x1)) continue;
+    if (!(edge.X1 > x0 && edge.X0 < x1)) return;
     const double lo = std::max(x0, edge.X0);
     const double hi = std::min(x1, edge.X1);
-    if (!(lo < hi)) continue;
+    if (!(lo < hi)) return;
     // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
     // the slice's height h(x) = h0 + dh (x - lo) >= 0.
     const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
@@ -232,6 +285,11 @@ double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::
       from = to;
     }
     sum += edge.Rightwards ? integral : -integral;
+  };
+  if (tree != nullptr && !tree->Empty()) {
+    tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, edgeIntegral);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) edgeIntegral(i);
   }
   return std::fabs(sum);
 }
@@ -282,20 +340,47 @@ bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& 
   return o1 * o2 < 0 && o3 * o4 < 0;
 }
 
+
+// Whether two edges of a closed contour cross, edges that are neighbours
+// (through the closing edge too) left out. Two edges cross only where their
+// x-ranges meet, so the edges are taken in the order of their left ends and
+// each is tried against those that start before it ends: on a ground line of
+// thousands of vertices that is a few each, not all.
+bool ContourCrossesItself(const std::vector<TClipVertex>& v) {
+  const std::size_t n = v.size();
+  const auto cross = [&](std::size_t i, std::size_t j) {  // i < j
+    if (j == i + 1 || (i == 0 && j == n - 1)) return false;
+    return ProperCross(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]);
+  };
+  bool finite = true;
+  for (const TClipVertex& p : v)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) finite = false;
+  if (!finite) {
+    // No order on x: every pair.
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 2; j < n; ++j)
+        if (cross(i, j)) return true;
+    return false;
+  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  const auto left = [&](std::size_t i) { return std::min(v[i].x, v[(i + 1) % n].x); };
+  const auto right = [&](std::size_t i) { return std::max(v[i].x, v[(i + 1) % n].x); };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
+  for (std::size_t a = 0; a < n; ++a) {
+    const double end = right(order[a]);
+    for (std::size_t b = a + 1; b < n && left(order[b]) <= end; ++b)
+      if (cross(std::min(order[a], order[b]), std::max(order[a], order[b]))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool TSoilPolygon::IsSimple() const {
   if (FSimple < 0) {
     bool simple = Polygon.Contours.size() <= 1;
-    if (simple && !Polygon.Contours.empty()) {
-      const auto& v = Polygon.Contours[0].Vertices;
-      const std::size_t n = v.size();
-      for (std::size_t i = 0; i < n && simple; ++i)
-        for (std::size_t j = i + 2; j < n && simple; ++j) {
-          if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
-          if (ProperCross(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n])) simple = false;
-        }
-    }
+    if (simple && !Polygon.Contours.empty()) simple = !ContourCrossesItself(Polygon.Contours[0].Vertices);
     FSimple = simple ? 1 : 0;
   }
   return FSimple == 1;
@@ -305,10 +390,15 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Boxes.assign(polygons.size(), {});
   Edges.assign(polygons.size(), {});
+  EdgeTrees.assign(polygons.size(), {});
   Simple.assign(polygons.size(), false);
   for (std::size_t k = 0; k < polygons.size(); ++k) {
     for (const TClipContour& c : polygons[k].Polygon.Contours) {
-      AppendEdges(c.Vertices, Edges[k].emplace_back());
+      const std::vector<TEdge>& edges = Edges[k].emplace_back();
+      AppendEdges(c.Vertices, Edges[k].back());
+      EdgeTrees[k].emplace_back().Build(edges.size(), [&](std::size_t i) {
+        return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0};
+      });
       TBox b;
       for (const TClipVertex& v : c.Vertices) {
         b.X0 = std::min(b.X0, v.x);
@@ -409,8 +499,10 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     if (apart) continue;
     if (isStrip && prepared.Simple[k]) {
       double a = 0.0;
-      for (const std::vector<TPreparedSoils::TEdge>& edges : prepared.Edges[k])
-        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size());
+      for (std::size_t c = 0; c < prepared.Edges[k].size(); ++c) {
+        const std::vector<TPreparedSoils::TEdge>& edges = prepared.Edges[k][c];
+        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
+      }
       soilArea[k] = a;
     } else if (prepared.Simple[k] && convex()) {
       double a = 0.0;

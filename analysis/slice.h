@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "analysis/range_tree.h"
 #include "analysis/section.h"
 #include "analysis/soil_table.h"
 #include "cad/base/geom/types.h"
@@ -71,6 +72,8 @@ struct TPreparedSoils {
   };
   std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
   std::vector<std::vector<std::vector<TEdge>>> Edges;  // per polygon, per contour
+  // The edges by their x-ranges, so that a slice looks only at those beside it.
+  std::vector<std::vector<TRangeTree>> EdgeTrees;  // per polygon, per contour
   std::vector<bool> Simple;              // per polygon
 
   TPreparedSoils() = default;
@@ -90,11 +93,30 @@ public:
   // Whether some profile contains the point.
   bool Contains(double x, double y) const;
 
+  // Calls visit(k) for the edges k (from vertex k to the next, the last one
+  // closing the polygon) of profile `profile` whose x-range may reach into
+  // [x0, x1], in order; all of them for a profile of fewer than 3 vertices.
+  template <class Visit>
+  void ForEachEdgeNearX(std::size_t profile, double x0, double x1, Visit&& visit) const {
+    const TProfile& p = FProfiles[profile];
+    if (p.Edges.Empty()) {
+      const std::size_t n = p.Data->Points.size();
+      for (std::size_t k = 0; k < n && n >= 2; ++k) visit(k);
+      return;
+    }
+    p.Edges.ForEach([&](const TRangeBox& b) { return !(b.X1 < x0 || b.X0 > x1); }, visit);
+  }
+
 private:
   struct TProfile {
     const TSoilProfileData* Data;
     double MaxY;
+    // The edges by their bounds, so that a point's test skips those wholly
+    // above or below it; empty for fewer than 3 vertices or coordinates
+    // beyond RunCoordinateLimit.
+    TRangeTree Edges;
   };
+  bool Inside(const TProfile& p, double x, double y) const;
   std::vector<TProfile> FProfiles;
 };
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "analysis/input_check.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/dialog_fields.h"
 #include "app/ui/widgets/number_edit.h"
@@ -214,6 +215,12 @@ bool Tcalc_params::Read(TCalcParameters& Values) {
   if (!slices) {
     FPrompts.Message(QString::fromLatin1(kErrorCaption), NotAnIntegerMessage(NumericEditor6->text()),
                      TMsgButtons::Ok, TMsgIcon::Error);
+    NumericEditor6->setFocus();
+    return false;
+  }
+  if (const auto problem = SliceCountProblem(*slices)) {
+    FPrompts.Message(QString::fromLatin1(kErrorCaption), QString::fromStdString(*problem), TMsgButtons::Ok,
+                     TMsgIcon::Error);
     NumericEditor6->setFocus();
     return false;
   }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "analysis/analysis.h"
 #include "analysis/geometry.h"
+#include "analysis/ground_index.h"
 #include "analysis/xy_point_list.h"
 
 namespace orv {
@@ -90,6 +92,31 @@ TEST(AnalysisGeometry, ProbesAndAngles) {
   EXPECT_NEAR(AngleAtVertex(P(1, 0), P(0, 0), P(0, 1)), 90.0, 1e-12);
   EXPECT_TRUE(InsideCircle(P(0, 0), 5, P(3, 4)));  // on the circle counts
   EXPECT_FALSE(InsideCircle(P(0, 0), 5, P(3, 4.01)));
+}
+
+// The ground index leaves out the segments wholly inside a circle or away
+// from it; the crossings are those of every segment, in the same order, for
+// circles that meet the ground, touch it, miss it and hold all of it.
+TEST(AnalysisGeometry, CircleCrossingsOfAManyVertexGround) {
+  TDoublePointArr ground;
+  for (int i = 0; i <= 4000; ++i) ground.push_back(P(0.025 * i, 20.0 + (i % 2 == 0 ? 0.0 : 0.05 * (i % 7))));
+  const TGroundIndex index(ground);
+  TXYPointList all, near;
+  std::size_t found = 0;
+  for (const double cx : {-5.0, 0.0, 33.3, 50.0, 99.9, 120.0})
+    for (const double cy : {20.0, 25.0, 40.0, 80.0})
+      for (const double r : {0.05, 1.0, 5.2, 20.0, 20.05, 30.0, 60.0, 200.0}) {
+        CircleSurfaceCrossings(ground, P(cx, cy), r, all, nullptr);
+        CircleSurfaceCrossings(ground, P(cx, cy), r, near, &index);
+        ASSERT_EQ(near.Count(), all.Count()) << cx << ", " << cy << ", " << r;
+        for (std::int32_t k = 1; k <= all.Count(); ++k) {
+          EXPECT_EQ(near.Get(k).X, all.Get(k).X);
+          EXPECT_EQ(near.Get(k).Y, all.Get(k).Y);
+          EXPECT_EQ(near.Get(k).Segment, all.Get(k).Segment);
+        }
+        found += static_cast<std::size_t>(all.Count());
+      }
+  EXPECT_GT(found, 100u);
 }
 
 TEST(XYPointList, SortAndDuplicates) {

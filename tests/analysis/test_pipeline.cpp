@@ -139,22 +139,6 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
          return s;
        }(),
        mtBishop, 0, 0.0f},
-      // A profile whose material was deleted.
-      {"material deleted",
-       [] {
-         auto s = test::ReferenceSection();
-         s.Profiles[0].FMaterial = 0;
-         return s;
-       }(),
-       mtOrdinary, 0, 0.0f},
-      // A material beyond the soil records.
-      {"material without record",
-       [] {
-         auto s = test::ReferenceSection();
-         s.Profiles[0].FMaterial = 4;
-         return s;
-       }(),
-       mtOrdinary, 0, 0.0f},
       {"slices too shallow", test::ReferenceSection(), mtOrdinary, 0, 100.0f},
       // Moving uphill: the driving sum is negative. Bishop's steps all fail;
       // Carter converges to a negative value and writes 500, which is no FOS.
@@ -177,7 +161,39 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
   TCircleRun carter(test::ReferenceSection(), mtCarter);
   carter.analysis.FDirection = 1;
   carter.Run(test::ReferenceCentre, test::ReferenceRadius);
-  EXPECT_EQ(ResultTexts(carter.analysis.FResults), std::vector<std::string>{"500.000;0"});  // the list stays as it was
+  // Its failure value is no result: no line is kept where no factor of safety is.
+  EXPECT_TRUE(carter.analysis.FResults.empty());
+}
+
+// Where no circle has a factor of safety for a reason the command can name,
+// an information line names it before the line that says so; the result
+// lines hold nothing then.
+TEST(ComputeByCircle, NoValidFactorOfSafetySaysWhy) {
+  const struct {
+    const char* soil;
+    std::int32_t method;
+    std::vector<std::string> lastLines;
+  } cases[] = {
+      {"1;0;0;30;10;Clay", mtBishop, {MsgWeightless, NoFs}},
+      {"1;0;0;30;10;Clay", mtMorgensternPrice, {MsgWeightless, NoFs}},
+      {"1;18;20;30;1e9;Clay", mtBishop, {AboveLimitLine(), NoFs}},
+      {"1;18;20;30;1e9;Clay", mtOrdinary, {AboveLimitLine(), NoFs}},
+      {"1;18;20;30;1e9;Clay", mtMorgensternPrice, {AboveLimitLine(), NoFs}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.soil) + ", method " + std::to_string(c.method));
+    TCircleRun run(test::ReferenceSection(50, c.soil), c.method);
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    ASSERT_GE(run.host.Info.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(run.host.Info.end() - 2, run.host.Info.end()), c.lastLines);
+    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+    EXPECT_TRUE(run.analysis.FResults.empty());
+    EXPECT_TRUE(run.host.Errors.empty());
+  }
+  // A circle with a factor of safety says nothing of the kind.
+  TCircleRun reference(test::ReferenceSection(), mtBishop);
+  reference.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_EQ(std::count(reference.host.Info.begin(), reference.host.Info.end(), AboveLimitLine()), 0);
 }
 
 // A soil profile drawn past the ground, whose edge meets the upper arc of the
@@ -315,6 +331,26 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
       {nullptr, [](TAnalysis& a) { a.FDirection = 1000; },
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
       {nullptr, [](TAnalysis& a) { a.FNumSlices = 0; }, "Number of slices 0 must be at least 1."},
+      {nullptr, [](TAnalysis& a) { a.FNumSlices = 10001; }, "Number of slices 10001 must be at most 10000."},
+      {nullptr, [](TAnalysis& a) { a.FNumSlices = 2147483647; },
+       "Number of slices 2147483647 must be at most 10000."},
+      {nullptr, [](TAnalysis& a) { a.FTolerance = 0.0f; }, "Tolerance 0 must be greater than zero."},
+      {nullptr, [](TAnalysis& a) { a.FTolerance = -1.0f; }, "Tolerance -1 must be greater than zero."},
+      {nullptr, [](TAnalysis& a) { a.FKh = 1.0f; }, "Horizontal seismic coefficient 1 must lie between -1 and 1."},
+      {nullptr, [](TAnalysis& a) { a.FKv = -1e30f; },
+       "Vertical seismic coefficient -1e+30 must lie between -1 and 1."},
+      {nullptr, [](TAnalysis& a) { a.Section.MapScale = 1000001; },
+       "Drawing scale 1:1000001 must lie between 1:1 and 1:1000000."},
+      {nullptr, [](TAnalysis& a) { a.Section.Profiles[0].FMaterial = 0; },
+       "Soil profile 1 has no material: choose one from its right-click menu."},
+      {nullptr, [](TAnalysis& a) { a.Section.Profiles[0].FMaterial = 4; },
+       "Soil profile 1 uses material 4, which is not in the soils list."},
+      {nullptr,
+       [](TAnalysis& a) {
+         a.Section.Profiles.push_back(a.Section.Profiles[0]);
+         a.Section.FSoils.clear();
+       },
+       "Soil profile 1 uses material 1, which is not in the soils list."},
       {nullptr, [](TAnalysis& a) { a.FCFactor = -1.0f; }, "Partial factor for cohesion -1 must be greater than zero."},
       {nullptr, [](TAnalysis& a) { a.FPhiFactor = 0.0f; },
        "Partial factor for the friction angle 0 must be greater than zero."},

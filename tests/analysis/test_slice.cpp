@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/geometry.h"
 #include "analysis/slice.h"
 
 namespace orv {
@@ -85,6 +86,87 @@ TEST(Slice, MaterialOfTheFirstContainingProfile) {
   s.FBaseMid = P(25, 5);
   s.FindMaterial(profiles);
   EXPECT_EQ(s.FMaterial, -1);
+}
+
+// A ground-like profile of very many vertices: a zigzag 0.5 high over x from
+// 0 to 100 (some vertices exactly at y = 10), closed below at y = 0.
+TDoublePointArr ZigzagProfile(std::size_t teeth) {
+  TDoublePointArr pts;
+  for (std::size_t i = 0; i <= teeth; ++i) {
+    const double x = 100.0 * static_cast<double>(i) / static_cast<double>(teeth);
+    pts.push_back(P(x, i % 3 == 0 ? 10.0 : (i % 3 == 1 ? 10.5 : 9.75)));
+  }
+  pts.push_back(P(100, 0));
+  pts.push_back(P(0, 0));
+  return pts;
+}
+
+// The prepared profiles skip the edges far from a point; the answer is that
+// of the test over every edge, also for points at a vertex's height, on a
+// vertex, on an edge and outside.
+TEST(Slice, ManyVertexProfileGivesTheMaterialOfTheWholeTest) {
+  const std::vector<TSoilProfileData> profiles = {{3, ZigzagProfile(3000)}};
+  const TPreparedProfiles prepared(profiles);
+  const TDoublePointArr& pts = profiles[0].Points;
+  std::size_t inside = 0;
+  const auto check = [&](double x, double y) {
+    const bool whole = ageom::PointInsidePolygon(pts, x, y);
+    inside += whole ? 1 : 0;
+    EXPECT_EQ(prepared.MaterialAt(x, y), whole ? 3 : -1) << x << ", " << y;
+    EXPECT_EQ(prepared.Contains(x, y), whole) << x << ", " << y;
+  };
+  for (double x = -1.0; x <= 101.0; x += 0.37)
+    for (const double y : {-0.5, 0.0, 0.1, 5.0, 9.75, 9.9, 10.0, 10.2, 10.5, 11.0})
+      check(x, y);
+  for (std::size_t i = 0; i < pts.size(); i += 7) {
+    check(pts[i].x, pts[i].y);
+    const TDoublePoint& b = pts[(i + 1) % pts.size()];
+    check((pts[i].x + b.x) / 2, (pts[i].y + b.y) / 2);
+  }
+  EXPECT_GT(inside, 1000u);  // the check saw both answers
+}
+
+// Strip areas on such a polygon read only the edges beside the strip; the
+// weight is that of the area over every edge.
+TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
+  const TSoilTable soils({"1;10;20;30;10"});
+  std::vector<TSoilPolygon> polys(1);
+  polys[0].FMaterial = 1;
+  TClipContour contour;
+  for (const TDoublePoint& p : ZigzagProfile(3000)) contour.Vertices.push_back({p.x, p.y});
+  polys[0].Polygon.Contours.push_back(contour);
+  EXPECT_TRUE(polys[0].IsSimple());
+  const TPreparedSoils prepared(polys);
+  TSliceScratch scratch;
+  for (const double x0 : {0.0, 12.345, 50.0, 99.0}) {
+    SCOPED_TRACE(x0);
+    TSlice s = Box(x0, x0 + 0.8, 2.0, 10.8);
+    TSliceStrip strip;
+    ASSERT_TRUE(SliceStrip(s.FPolygon, strip));
+    ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+    EXPECT_EQ(s.FWeight, static_cast<float>(SliceStripArea(strip, contour) * 10.0));
+    EXPECT_GT(s.FWeight, 10.0f * 0.8f * 7.7f);
+  }
+}
+
+// The self-crossing check on a long contour finds a crossing between edges
+// far apart in its order, and none where there is none.
+TEST(Slice, ManyVertexSoilCrossingItself) {
+  TSoilPolygon zigzag;
+  TClipContour c;
+  for (const TDoublePoint& p : ZigzagProfile(3000)) c.Vertices.push_back({p.x, p.y});
+  zigzag.Polygon.Contours.push_back(c);
+  EXPECT_TRUE(zigzag.IsSimple());
+  // The closing corner moved above the ground: the last edges cross the teeth.
+  TSoilPolygon crossed;
+  c.Vertices.back() = {30.0, 12.0};
+  crossed.Polygon.Contours.push_back(c);
+  EXPECT_FALSE(crossed.IsSimple());
+  // Non-finite coordinates are tried pair by pair.
+  TSoilPolygon nan;
+  c.Vertices.back() = {std::nan(""), 0.0};
+  nan.Polygon.Contours.push_back(c);
+  EXPECT_TRUE(nan.IsSimple());
 }
 
 TEST(Slice, WeightPerSoilAndAboveAndBelowWater) {

@@ -183,17 +183,33 @@ TEST(IrregularSearch, DialogAnswers) {
     EXPECT_EQ(host.CountCalls("BeginUpdate"), 0);
     EXPECT_TRUE(host.Info.empty());
   }
-  {
+  // Counts that do not read, or that the search does not take, are refused
+  // with their limits before anything runs.
+  const struct {
+    const char* trials;
+    const char* slices;
+    const char* message;
+  } refused[] = {
+      {"abc", "15", "'abc' is not a valid integer value"},
+      {"100001", "15", "Number of trial surfaces 100001 must lie between 0 and 100000."},
+      {"-1", "15", "Number of trial surfaces -1 must lie between 0 and 100000."},
+      {"20", "1000000", "Number of slices 1000000 must lie between 1 and 1000."},
+      {"20", "0", "Number of slices 0 must lie between 1 and 1000."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
     TSurfaceHost host;
     TAnalysis a(host);
     a.Section = MetreSection();
     TIrregularSearchAnswer answer;
-    answer.Trials = "abc";
+    answer.Trials = c.trials;
+    answer.Slices = c.slices;
     host.IrregularAnswers.push_back(answer);
     TSeededRandom random(1);
     Irregularsurfaces1Click(a, random);
     ASSERT_EQ(host.Errors.size(), 1u);
-    EXPECT_EQ(host.Errors[0].Text, "'abc' is not a valid integer value");
+    EXPECT_EQ(host.Errors[0].Text, c.message);
+    EXPECT_EQ(host.Errors[0].Caption, "Error");
     EXPECT_EQ(host.CountCalls("BeginUpdate"), 0);
   }
   {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,16 +180,32 @@ TEST(Slopecalc, ExitCodes) {
   EXPECT_EQ(RunTool(bad, out), 2);
 }
 
+// An output that ends without a factor of safety for `reason`: that line
+// before the one that says so, no minimum, no result lines, no message box.
+void ExpectNoFactorBecause(const std::string& out, const char* reason) {
+  const json result = json::parse(out);
+  const json& info = result["info"];
+  ASSERT_GE(info.size(), 2u);
+  EXPECT_EQ(info[info.size() - 2], reason);
+  EXPECT_EQ(info[info.size() - 1], "*** No valid FS was calculated ***");
+  EXPECT_TRUE(result["minimumFos"].is_null());
+  EXPECT_EQ(result["results"], json::array());
+  EXPECT_TRUE(result["errors"].empty());
+}
+
 // Sections that once hung, overflowed, aborted the tool or came out as
 // absurd results. Each ends soundly and quickly: refused with one message
 // naming the value (exit 2), bounded with a message, or cancelled by the
 // timeout with the outcome so far (exit 3).
+// A run that ends without a factor of safety says why in its last
+// information lines, and then shows no result line.
 TEST(Slopecalc, HostileSectionsEndSoundly) {
-  enum class TEnd { Refused, Ran, TimedOut };
+  enum class TEnd { Refused, Ran, TimedOut, NoFactorBecause };
   const struct {
     const char* file;
     TEnd end;
-    const char* message;  // Refused: standard error; Ran: the first message box
+    const char* message;  // Refused: standard error; Ran: the first message box;
+                          // NoFactorBecause: the information line before the last
   } cases[] = {
       {"grid_direction_1000.json", TEnd::Refused,
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
@@ -204,6 +221,21 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
       {"circle_radius_negative.json", TEnd::Refused, "Circle radius -23 m must be greater than zero."},
       {"circle_radius_1e400.json", TEnd::Refused, "command.radius: number out of range"},
       {"irregular_100000_trials.json", TEnd::TimedOut, nullptr},
+      {"profile_without_material.json", TEnd::Refused,
+       "Soil profile 1 has no material: choose one from its right-click menu."},
+      {"tolerance_zero.json", TEnd::Refused, "Tolerance 0 must be greater than zero."},
+      {"tolerance_negative.json", TEnd::Refused, "Tolerance -1 must be greater than zero."},
+      {"seismic_1e30.json", TEnd::Refused, "Horizontal seismic coefficient 1e+30 must lie between -1 and 1."},
+      {"slices_1000000.json", TEnd::Refused, "Number of slices 1000000 must be at most 10000."},
+      {"slices_2147483647.json", TEnd::Refused, "Number of slices 2147483647 must be at most 10000."},
+      {"random_1000000_circles.json", TEnd::Refused,
+       "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, with at "
+       "most 2000000 slices in all."},
+      {"soil_unit_weights_0.json", TEnd::NoFactorBecause, "Every slice weighs nothing: no factor of safety."},
+      {"soil_cohesion_1e9.json", TEnd::NoFactorBecause,
+       "Circles with a factor of safety above 1000000 were left out."},
+      {"grid_soil_cohesion_1e9.json", TEnd::NoFactorBecause,
+       "Circles with a factor of safety above 1000000 were left out."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -228,6 +260,11 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
         EXPECT_EQ(result["errors"][0]["text"], c.message);
         EXPECT_EQ(result["errors"][0]["caption"], "Error");
         EXPECT_EQ(result["timedOut"], false);
+        break;
+      }
+      case TEnd::NoFactorBecause: {
+        ASSERT_EQ(code, 0) << err;
+        ExpectNoFactorBecause(out, c.message);
         break;
       }
       case TEnd::TimedOut: {
@@ -307,6 +344,58 @@ TEST(Slopecalc, DamagedOrMissingProjects) {
   std::ofstream(command) << R"({"surface": [[0, 1], [2, 3]], "command": {"kind": "circle"}})";
   EXPECT_EQ(RunTool(dir + "/p.orv " + command, out), 2);
   EXPECT_EQ(out, "surface: the section comes from the project; only params and command are read\n");
+}
+
+// The reference project with its drawing scale or its soils side file
+// damaged: each run says what is wrong (exit 2) or why no factor of safety
+// came out, never just that none did.
+TEST(Slopecalc, DamagedProjectsSayWhy) {
+  const std::string dir = ::testing::TempDir() + "/slopecalc_damaged_projects";
+  std::filesystem::create_directories(dir);
+  const std::string fixture = std::string(ORV_FIXTURES) + "/projects/reference_slope.orv";
+  std::ifstream in(fixture, std::ios::binary);
+  const std::string reference((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The document's map scale: tag 28 and its 32-bit value 500.
+  const std::string stored("\x1c\xf4\x01\x00\x00", 5);
+  const std::size_t at = reference.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(reference.find(stored, at + 1), std::string::npos);
+  const std::string command = dir + "/command.json";
+  std::ofstream(command)
+      << R"({"params": {"method": 2}, "command": {"kind": "circle", "centre": [32, 32], "radius": 23.4094}})";
+
+  const struct {
+    const char* name;
+    std::int32_t mapScale;
+    const char* soils;
+    int code;
+    const char* message;  // exit 2: standard error; exit 0: the information line before the last
+  } cases[] = {
+      {"mapscale_max", 2147483647, "1;18;20;30;10;Clay;clRed;0;0\n", 2,
+       "Drawing scale 1:2147483647 must lie between 1:1 and 1:1000000."},
+      {"soils_empty", 500, "", 2, "Soil profile 1 uses material 1, which is not in the soils list."},
+      {"soils_c_1e9", 500, "1;18;20;30;1e9;Clay;clRed;0;0\n", 0,
+       "Circles with a factor of safety above 1000000 were left out."},
+      {"soils_gamma_0", 500, "1;0;0;30;10;Clay;clRed;0;0\n", 0, "Every slice weighs nothing: no factor of safety."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = reference;
+    for (int k = 0; k < 4; ++k)
+      bytes[at + 1 + static_cast<std::size_t>(k)] =
+          static_cast<char>((static_cast<std::uint32_t>(c.mapScale) >> (8 * k)) & 0xFF);
+    const std::string project = dir + "/" + c.name + ".orv";
+    std::ofstream(project, std::ios::binary) << bytes;
+    std::ofstream(dir + "/" + c.name + "_soils.txt", std::ios::binary) << c.soils;
+    std::string out, err;
+    ASSERT_EQ(RunTool(project + " " + command, out, &err), c.code) << err;
+    if (c.code == 2) {
+      EXPECT_EQ(err, std::string(c.message) + "\n");
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    ExpectNoFactorBecause(out, c.message);
+  }
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ void WriteSummary(const TSurfaceRunSummary& s, const TAnalysis& a, json& out) {
 
 void RunIrregular(const json& command, TAnalysis& analysis, TRecordingHost&, json& out) {
   TIrregularSearchParams p;
-  p.Trials = IntInRange(command, "trials", p.Trials, 0, 100000);
-  p.Slices = IntInRange(command, "slices", p.Slices, 1, 1000);
+  p.Trials = IntInRange(command, "trials", p.Trials, 0, MaxIrregularTrials);
+  p.Slices = IntInRange(command, "slices", p.Slices, 1, MaxIrregularSlices);
   p.Vertices = IntInRange(command, "vertices", p.Vertices, 4, 20);
   if (command.contains("concaveOnly")) p.ConcaveOnly = ReadBool(command["concaveOnly"], "command.concaveOnly");
   ReadLimits(command, "entrance", p.EntranceLimits, p.EntranceMin, p.EntranceMax);

@@ -1,6 +1,6 @@
 // "Calculation parameters": what a showing loads, what OK stores and in
 // which form, the enabling that follows only the user's choice of method,
-// and a number of slices that does not read.
+// and a number of slices that does not read or is out of range.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -133,27 +133,41 @@ TEST(CalcParams, OkStoresEveryFieldAndTheMinimumDepthByItsBox) {
   EXPECT_TRUE(kept);
 }
 
-TEST(CalcParams, AnEmptyNumberOfSlicesSaysSoKeepsTheDialogOpenAndStoresNothing) {
-  TParamsFixture f;
-  f.prompts.AnswerMessage(TMsgResult::Ok);
-  TCalcParameters p;
-  const TCalcParameters before = p;
-  bool stayed = false;
-  const bool ok = f.Run(p, [&](Tcalc_params& d) {
-    d.RadioButton1->setChecked(true);
-    d.NumericEditor2->setText("2");
-    TParamsFixture::Pick(d, 0);
-    d.NumericEditor6->setText("");
-    TParamsFixture::Ok(d);
-    stayed = d.isVisible();
-    d.reject();
-  });
-  EXPECT_TRUE(stayed);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(p, before);
-  ASSERT_EQ(f.prompts.Calls().size(), 1u);
-  EXPECT_EQ(f.prompts.Calls()[0].Text.toStdString(), "'' is not a valid integer value");
-  EXPECT_EQ(f.prompts.UnansweredCount(), 0);
+// A number of slices that does not read, or that no circle can be cut into,
+// says so; the dialog stays open and stores nothing.
+TEST(CalcParams, AnUnusableNumberOfSlicesSaysSoKeepsTheDialogOpenAndStoresNothing) {
+  const struct {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"", "'' is not a valid integer value"},
+      {"0", "Number of slices 0 must be at least 1."},
+      {"1000000", "Number of slices 1000000 must be at most 10000."},
+      {"2147483647", "Number of slices 2147483647 must be at most 10000."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TParamsFixture f;
+    f.prompts.AnswerMessage(TMsgResult::Ok);
+    TCalcParameters p;
+    const TCalcParameters before = p;
+    bool stayed = false;
+    const bool ok = f.Run(p, [&](Tcalc_params& d) {
+      d.RadioButton1->setChecked(true);
+      d.NumericEditor2->setText("2");
+      TParamsFixture::Pick(d, 0);
+      d.NumericEditor6->setText(c.typed);
+      TParamsFixture::Ok(d);
+      stayed = d.isVisible();
+      d.reject();
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(p, before);
+    ASSERT_EQ(f.prompts.Calls().size(), 1u);
+    EXPECT_EQ(f.prompts.Calls()[0].Text.toStdString(), c.message);
+    EXPECT_EQ(f.prompts.UnansweredCount(), 0);
+  }
 }
 
 TEST(CalcParams, ADirectionPictureClickChecksItsButton) {
