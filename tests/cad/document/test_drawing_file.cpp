@@ -523,6 +523,8 @@ TEST(DrawingFile, OversizedFilesAndChunksAreRefusedUnread) {
   ASSERT_TRUE(WriteFileAtomically(name, Span(good), error));
   ASSERT_TRUE(s.doc->LoadFromFile(name, &error)) << error.toStdString();
   EXPECT_EQ(s.doc->FigureCount(), 1);
+}
+
 // The box of the dark pixels inside the page of an editor fixture's view.
 QRect InkBox(const QImage& Image) {
   QRect box;
