@@ -329,6 +329,16 @@ TEST(DrawingFile, JoinsBeforeFiguresResolveNothingAndAFileWithoutLayersGetsTheBa
   ASSERT_TRUE(s.doc->LoadFromStream(Span(late)));
   EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FEndJoin, s.doc->FigureAt(1));
   EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FStartJoin, nullptr);
+
+  // Two figures of one name: the join takes the first of them in figure order.
+  const ByteBuffer twins =
+      FileBuilder(2)
+          .Chunk("Figures", FigureList({LineRecord("A", 1), LineRecord("B", 2), LineRecord("B", 3)}))
+          .Chunk("Joins", joins)
+          .Bytes();
+  ASSERT_TRUE(s.doc->LoadFromStream(Span(twins)));
+  ASSERT_EQ(s.doc->FigureCount(), 3);
+  EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FEndJoin, s.doc->FigureAt(1));
 }
 
 // Every load sets the custom stream from the file: a file without one leaves none,
