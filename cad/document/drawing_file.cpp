@@ -300,7 +300,7 @@ class TFileSource final : public TContainerSource {
 };
 
 std::uint32_t MaxChunkSize(std::string_view Name) {
-  return Name == kChunkFigures ? kMaxFiguresChunkSize : kMaxChunkSize;
+  return Name == kChunkFigures || Name == kChunkJoins ? kMaxFiguresChunkSize : kMaxChunkSize;
 }
 
 // Reads the container from In. A read that fails midway (a file that cannot

@@ -490,7 +490,8 @@ TEST(DrawingFile, OversizedFilesAndChunksAreRefusedUnread) {
     return Appended(f, h.Bytes());
   };
   const ByteBuffer custom = withChunk("Custom Stream", 1u << 30), other = withChunk("Extra", 1u << 30),
-                   figures = withChunk("Figures", 1u << 30), past = withChunk("Custom Stream", 1000);
+                   figures = withChunk("Figures", 1u << 30), joins = withChunk("Joins", 1u << 30),
+                   past = withChunk("Custom Stream", 1000);
   const struct {
     const char* Name;
     ByteBuffer Head;
@@ -506,6 +507,8 @@ TEST(DrawingFile, OversizedFilesAndChunksAreRefusedUnread) {
        "The drawing file is damaged: chunk 5 of 5 is larger than 64 MiB."},
       {"figures of 1 GiB", figures, figures.size() + kGiB,
        "The drawing file is damaged: chunk \"Figures\" is larger than 512 MiB."},
+      {"joins of 1 GiB", joins, joins.size() + kGiB,
+       "The drawing file is damaged: chunk \"Joins\" is larger than 512 MiB."},
       {"a chunk past the end of the file", past, past.size() + 999,
        "The drawing file is damaged: chunk \"Custom Stream\" runs past the end of the file."},
   };
