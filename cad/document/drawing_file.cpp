@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -215,6 +216,16 @@ bool TContainerReader::Figures(TByteReader R) {
 }
 
 void TContainerReader::Joins(TByteReader R) {
+  // Each name finds the first figure of that name in figure order, as
+  // FindFigureByName would; one index instead of a search per join keeps a
+  // drawing of many joined lines linear to read.
+  std::unordered_map<std::string_view, TFigure*> byName;
+  if (!R.AtEnd())
+    for (const auto& f : FDoc.Figures()) byName.emplace(f->FName, f.get());
+  const auto find = [&byName](const std::string& Name) -> TFigure* {
+    const auto it = byName.find(Name);
+    return it == byName.end() ? nullptr : it->second;
+  };
   while (!R.AtEnd()) {
     std::uint8_t tag = 0;
     std::string text;
@@ -225,8 +236,8 @@ void TContainerReader::Joins(TByteReader R) {
     if (!start && !end) continue;
     TStringArray parts;
     if (SplitString(text, ",", parts) != 2) continue;
-    auto* line = dynamic_cast<TLine*>(FDoc.FindFigureByName(parts[0]));
-    TFigure* target = FDoc.FindFigureByName(parts[1]);
+    auto* line = dynamic_cast<TLine*>(find(parts[0]));
+    TFigure* target = find(parts[1]);
     if (!line || !target) continue;
     if (start)
       line->SetStartJoin(target);
@@ -301,7 +312,7 @@ class TFileSource final : public TContainerSource {
 };
 
 std::uint32_t MaxChunkSize(std::string_view Name) {
-  return Name == kChunkFigures ? kMaxFiguresChunkSize : kMaxChunkSize;
+  return Name == kChunkFigures || Name == kChunkJoins ? kMaxFiguresChunkSize : kMaxChunkSize;
 }
 
 // Reads the container from In. A read that fails midway (a file that cannot

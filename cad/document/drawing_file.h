@@ -35,10 +35,11 @@ inline constexpr const char* kChunkFigures = "Figures";
 inline constexpr const char* kChunkJoins = "Joins";
 inline constexpr const char* kChunkCustomStream = "Custom Stream";
 
-// The largest chunks a reader takes: the figures up to 512 MiB, any other
-// chunk (page settings, layers, joins, preview, the host's stream, chunks of
-// other names) up to 64 MiB. A larger chunk is refused as damage before any of
-// it is read, and so is one that runs past the end of the file.
+// The largest chunks a reader takes: the figures and their joins, which grow
+// with the drawing, up to 512 MiB each; any other chunk (page settings,
+// layers, preview, the host's stream, chunks of other names) up to 64 MiB. A
+// larger chunk is refused as damage before any of it is read, and so is one
+// that runs past the end of the file.
 inline constexpr std::uint32_t kMaxFiguresChunkSize = 512u << 20;
 inline constexpr std::uint32_t kMaxChunkSize = 64u << 20;
 

@@ -333,6 +333,16 @@ TEST(DrawingFile, JoinsBeforeFiguresResolveNothingAndAFileWithoutLayersGetsTheBa
   ASSERT_TRUE(s.doc->LoadFromStream(Span(late)));
   EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FEndJoin, s.doc->FigureAt(1));
   EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FStartJoin, nullptr);
+
+  // Two figures of one name: the join takes the first of them in figure order.
+  const ByteBuffer twins =
+      FileBuilder(2)
+          .Chunk("Figures", FigureList({LineRecord("A", 1), LineRecord("B", 2), LineRecord("B", 3)}))
+          .Chunk("Joins", joins)
+          .Bytes();
+  ASSERT_TRUE(s.doc->LoadFromStream(Span(twins)));
+  ASSERT_EQ(s.doc->FigureCount(), 3);
+  EXPECT_EQ(static_cast<TLine*>(s.doc->FigureAt(0))->FEndJoin, s.doc->FigureAt(1));
 }
 
 // Every load sets the custom stream from the file: a file without one leaves none,
@@ -484,7 +494,8 @@ TEST(DrawingFile, OversizedFilesAndChunksAreRefusedUnread) {
     return Appended(f, h.Bytes());
   };
   const ByteBuffer custom = withChunk("Custom Stream", 1u << 30), other = withChunk("Extra", 1u << 30),
-                   figures = withChunk("Figures", 1u << 30), past = withChunk("Custom Stream", 1000);
+                   figures = withChunk("Figures", 1u << 30), joins = withChunk("Joins", 1u << 30),
+                   past = withChunk("Custom Stream", 1000);
   const struct {
     const char* Name;
     ByteBuffer Head;
@@ -500,6 +511,8 @@ TEST(DrawingFile, OversizedFilesAndChunksAreRefusedUnread) {
        "The drawing file is damaged: chunk 5 of 5 is larger than 64 MiB."},
       {"figures of 1 GiB", figures, figures.size() + kGiB,
        "The drawing file is damaged: chunk \"Figures\" is larger than 512 MiB."},
+      {"joins of 1 GiB", joins, joins.size() + kGiB,
+       "The drawing file is damaged: chunk \"Joins\" is larger than 512 MiB."},
       {"a chunk past the end of the file", past, past.size() + 999,
        "The drawing file is damaged: chunk \"Custom Stream\" runs past the end of the file."},
   };
