@@ -114,6 +114,22 @@ std::int32_t LoadArrowCount(double Length) {
   return n >= TFortio::kMaxArrows ? TFortio::kMaxArrows : static_cast<std::int32_t>(n);
 }
 
+std::vector<TLoadStroke> DistinctOnDevice(const std::vector<TLoadStroke>& Strokes,
+                                          const std::function<TPoint(const TDoublePoint&)>& ToDevice) {
+  std::vector<TLoadStroke> out;
+  TPoint lastFrom, lastTo;
+  bool lastArrow = false;
+  for (const TLoadStroke& s : Strokes) {
+    const TPoint from = ToDevice(s.From), to = ToDevice(s.To);
+    if (!out.empty() && from == lastFrom && to == lastTo && s.Arrow == lastArrow) continue;
+    out.push_back(s);
+    lastFrom = from;
+    lastTo = to;
+    lastArrow = s.Arrow;
+  }
+  return out;
+}
+
 void TFortio::SetProperties(const TLoadProperties& Values) {
   FMagnitude1 = Values.FMagnitude1;
   FMagnitude2 = Values.FMagnitude2;
@@ -152,7 +168,12 @@ void TFortio::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   TSectionPolyline::DrawFigure(Engine, Greyed);
   TColor pen = 0, arrows = 0;
   DrawColors(Greyed, pen, arrows);
-  for (const TLoadStroke& s : Strokes()) {
+  const auto toDevice = [&Engine](const TDoublePoint& P) {
+    double x = P.x, y = P.y, z = 0.0;
+    Engine.WorldToScreen(x, y, z);
+    return RoundXY(x, y);
+  };
+  for (const TLoadStroke& s : DistinctOnDevice(Strokes(), toDevice)) {
     if (s.Arrow)
       Arrow(Engine, arrows, s.From, s.To);
     else

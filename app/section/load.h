@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,5 +94,12 @@ bool GroundPointBelow(const TDoublePointArr& Surface, double X, double Y, TDoubl
 // length rounded (halves to even) and divided by 10, at most
 // TFortio::kMaxArrows; 0 for a length that is no finite number.
 std::int32_t LoadArrowCount(double Length);
+
+// The strokes worth drawing on a device: a stroke whose ends fall on the same
+// device pixels as the stroke drawn just before it is left out. A long load seen
+// from afar has thousands of arrows less than a pixel apart; drawing each over
+// the last showed nothing more and took seconds.
+std::vector<TLoadStroke> DistinctOnDevice(const std::vector<TLoadStroke>& Strokes,
+                                          const std::function<TPoint(const TDoublePoint&)>& ToDevice);
 
 }  // namespace orv

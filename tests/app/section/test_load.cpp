@@ -121,6 +121,22 @@ void ExpectArrowShape(const TLoadStroke& S, const TDoublePoint& A, const TDouble
     EXPECT_NEAR(dx, 0.0, 1e-12) << Name;
 }
 
+// A load of 10,000 arrows on a 100,000-unit segment, seen at one pixel per
+// 1000 units, keeps about one arrow per pixel it covers; seen at one unit per pixel,
+// every arrow stays.
+TEST(LoadArrows, ArrowsOnTheSamePixelsAsTheOneBeforeAreDrawnOnce) {
+  auto load = Load({{0, 30}, {100000, 30}}, 0);
+  const std::vector<TLoadStroke> strokes = load->Strokes();
+  ASSERT_EQ(strokes.size(), 10003u);
+  const auto scaled = [](double Units) {
+    return [Units](const TDoublePoint& P) { return RoundXY(P.x / Units, -P.y / Units); };
+  };
+  const std::vector<TLoadStroke> far = DistinctOnDevice(strokes, scaled(1000));
+  EXPECT_LE(far.size(), 105u);  // 101 pixels of arrows, the arrows at both ends and their tail line
+  EXPECT_GE(far.size(), 100u);
+  EXPECT_EQ(DistinctOnDevice(strokes, scaled(1)).size(), strokes.size());
+}
+
 TEST(LoadArrows, IntermediateArrowsByLengthAndOrientation) {
   const TArrowRow rows[] = {
       {"35 units: the quarter points", {{10, 30}, {45, 30}}, 0, {{18.75, 30}, {27.5, 30}, {36.25, 30}}},
