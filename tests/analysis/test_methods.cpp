@@ -234,7 +234,8 @@ TEST(Methods, MorgensternPriceFindsNoRootWhereBasesPull) {
       } else if (c.Found) {
         EXPECT_NEAR(run.Fos(), c.Bishop, 0.02 * c.Bishop);
       } else {
-        EXPECT_EQ(ResultTexts(run.analysis.FResults), std::vector<std::string>{"100.000;0"});
+        // The circle's failure value is not kept as a result of a command that found no factor of safety.
+        EXPECT_TRUE(ResultTexts(run.analysis.FResults).empty());
         EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
         EXPECT_NE(std::find(run.host.Info.begin(), run.host.Info.end(), "No convergence in cirlce No 1"),
                   run.host.Info.end());
@@ -295,8 +296,10 @@ TEST(Methods, CarterFindsNoRootWhereMalphaIsNegative) {
     if (method == mtJanbu) {
       EXPECT_NEAR(run.Fos(), 34.3, 0.05);
     } else {
-      EXPECT_EQ(ResultTexts(run.analysis.FResults), std::vector<std::string>{"500.000;0"});
+      EXPECT_TRUE(ResultTexts(run.analysis.FResults).empty());
       EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+      EXPECT_NE(std::find(run.host.Info.begin(), run.host.Info.end(), "*** No valid FS was calculated ***"),
+                run.host.Info.end());
     }
   }
 }
