@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
@@ -134,7 +135,8 @@ TEST(Slopecalc, TextThatIsNoUsableJson) {
 }
 
 int RunTool(const std::string& args, std::string& out, std::string* err = nullptr) {
-  const std::string errFile = ::testing::TempDir() + "/slopecalc_stderr.txt";
+  // CTest runs the cases of this program side by side: each process keeps its own file.
+  const std::string errFile = ::testing::TempDir() + "/slopecalc_stderr_" + std::to_string(getpid()) + ".txt";
   const std::string cmd = std::string(SLOPECALC_EXE) + " " + args + (err ? " 2>" + errFile : " 2>&1");
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return -1;
