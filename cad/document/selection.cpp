@@ -178,6 +178,7 @@ void SelectAll(TDLDrawing& Drawing, std::int32_t LayerIndex) {
 }
 
 void DeselectAll(TDLDrawing& Drawing, std::int32_t LayerIndex) {
+  ResetSelectionCounter();  // even when nothing is selected
   if (!AnySelected(Drawing) || !LayerInRange(Drawing, LayerIndex)) return;
   Drawing.ClearHasSelection();
   {

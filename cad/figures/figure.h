@@ -360,7 +360,10 @@ void DrawWithRotateCenter(TFigure& Figure, TDLDrawEngine& Engine, std::uint8_t G
 // figure. The polyline deletes them in this order.
 std::vector<std::int32_t> SimplifyPolylineKnots(const TFigure& Figure);
 
-// The process-wide selection counter (starts at 0, never reset).
+// The process-wide selection counter: each selection takes the next number,
+// so selected figures can be listed in the order they were picked.
 std::int32_t SelectionCounter();
+// Back to 0 (the document does this whenever it deselects everything).
+void ResetSelectionCounter();
 
 }  // namespace orv
