@@ -97,8 +97,11 @@ void GetFigureExtents(TDLDrawing& Drawing, double& MaxX, double& MaxY, double& M
 }
 
 bool ClickSelect(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Add, double X, double Y) {
+  return ClickSelectFound(Drawing, LayerIndex, Add, FigureAtPoint(Drawing, LayerIndex, X, Y));
+}
+
+bool ClickSelectFound(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Add, TFigure* f) {
   if (!LayerInRange(Drawing, LayerIndex)) return false;
-  TFigure* f = FigureAtPoint(Drawing, LayerIndex, X, Y);
   if (f && !f->FLockSelect) return SelectByClick(Drawing, LayerIndex, f, Add);
   if (!Add && AnySelected(Drawing)) {
     DeselectAll(Drawing, 0);

@@ -127,6 +127,9 @@ class TFigure {
   std::int32_t FUndoRefs = 0;
   std::vector<TLine*> FJoinedLines;  // lines joined to this figure, once per joined end
   std::int32_t FSelectSerial = 0;
+  // Where the last double click that edited the figure was: a world point, or
+  // the surface pixel when it was made in the detail window.
+  TDoublePoint FEditPoint{};
   std::uint8_t FAltGripView = 0;
   TFigureList FAttached;  // attached dimension figures, owned
   std::int32_t FHandle = 0;
