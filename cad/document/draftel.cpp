@@ -412,7 +412,12 @@ void TDraftel::SurfaceMouseDown(TMouseButton Button, TShiftState Shift, double X
         FMouse.MouseMode = 2;
       }
     } else {
-      const bool hit = ClickSelect(*FDrawing, layer, add, X, Y);
+      // In the detail window a figure is hit where the window draws it, at
+      // the window's own scale, as its double click does.
+      const TPoint px = input.DetailPressPoint();
+      TFigure* found = input.InDetail() ? FDrawing->FigureAtPixel(layer, px.x, px.y, true)
+                                        : FigureAtPoint(*FDrawing, layer, X, Y);
+      const bool hit = ClickSelectFound(*FDrawing, layer, add, found);
       if (!hit) {
         // Near a guide line the view picks the guide up; elsewhere the rubber rectangle opens.
         const bool guide = FView->Input().GuideHitTest(X, Y);
@@ -841,8 +846,17 @@ void TDraftel::SurfaceDblClick() {
   FDblClickPending = true;
   std::vector<TFigure*> list;
   CollectSelectedInOrder(*FDrawing, list);
+  // A press in the detail window is tested at its surface pixel: first by the
+  // figure's own pixel test, then where the window draws the figure, at the
+  // window's scale.
+  const TSurfaceInput& input = FView->Input();
+  const bool inWindow = input.DetailActive();
+  const TPoint px = input.DetailPressPoint();
   for (TFigure* f : list) {
-    if (!f->HitTest(FLastPressX, FLastPressY)) continue;
+    const bool hit = inWindow ? f->HitTestAlt(px.x, px.y) || FDrawing->HitsAtPixel(*f, px.x, px.y, true)
+                              : f->HitTest(FLastPressX, FLastPressY);
+    if (!hit) continue;
+    f->FEditPoint = inWindow ? DoublePoint(px.x, px.y) : DoublePoint(FLastPressX, FLastPressY);
     if (FDrawing->OnBeforeModify) FDrawing->OnBeforeModify(FDrawing.get(), f);
     if (FDrawing->OnFigureEdit)
       FDrawing->OnFigureEdit(FDrawing.get(), f);

@@ -360,6 +360,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TModPoint* FindDetailGrip(std::int32_t X, std::int32_t Y) override;
   TModPoint* FindIsometricGrip(std::int32_t X, std::int32_t Y) override;
   TFigure* FigureAtPixel(std::int32_t Layer, std::int32_t X, std::int32_t Y, bool InDetail) override;
+  // Whether the figure is hit where it is drawn at the surface pixel, in the
+  // detail window (InDetail) or the isometric view, at that view's own scale.
+  bool HitsAtPixel(TFigure& Figure, std::int32_t X, std::int32_t Y, bool InDetail);
   double GetCrossingCentre(const TDoubleRect& Rect) override;
   bool GetFigureExtents(double& MinX, double& MinY, double& MaxX, double& MaxY) override;
 

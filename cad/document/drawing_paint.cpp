@@ -415,23 +415,41 @@ TModPoint* TDLDrawing::FindIsometricGrip(std::int32_t X, std::int32_t Y) {
   return orv::FindIsometricGrip(*this, X, Y);
 }
 
+namespace {
+
+// Test (x, y) run at the world point drawn at the surface pixel, with the
+// engine bound to the conversions the figures were drawn with there: the
+// figures' hit tests measure in device pixels through the engine, so the test
+// is made where the figure shows, at that view's scale. The engine is bound
+// to the buffer again afterwards.
+template <class TTest>
+auto AtDrawnPixel(TDLDrawBox& V, std::int32_t X, std::int32_t Y, bool InDetail, TTest Test)
+    -> decltype(Test(0.0, 0.0)) {
+  double x = X, y = Y;
+  if (InDetail) {
+    V.BindEngineToBufferDetail();
+    V.DetailScreenToWorld(x, y, 0.0);
+  } else {
+    V.BindEngineToBuffer();
+    V.IsoScreenToProjectedWorld(x, y);
+  }
+  auto Result = std::isfinite(x) && std::isfinite(y) ? Test(x, y) : decltype(Test(0.0, 0.0)){};
+  V.BindEngineToBuffer();
+  return Result;
+}
+
+}  // namespace
+
 TFigure* TDLDrawing::FigureAtPixel(std::int32_t Layer, std::int32_t X, std::int32_t Y, bool InDetail) {
   TDLDrawBox* v = View();
   if (!v) return nullptr;
-  // The figures' hit tests measure in device pixels through the engine: bound
-  // to the conversions the figures were drawn with, the test is made where
-  // the figure shows, around the point drawn at this pixel.
-  double x = X, y = Y;
-  if (InDetail) {
-    v->BindEngineToBufferDetail();
-    v->DetailScreenToWorld(x, y, 0.0);
-  } else {
-    v->BindEngineToBuffer();
-    v->IsoScreenToProjectedWorld(x, y);
-  }
-  TFigure* f = std::isfinite(x) && std::isfinite(y) ? FigureAtPoint(*this, Layer, x, y) : nullptr;
-  v->BindEngineToBuffer();
-  return f;
+  return AtDrawnPixel(*v, X, Y, InDetail, [&](double x, double y) { return FigureAtPoint(*this, Layer, x, y); });
+}
+
+bool TDLDrawing::HitsAtPixel(TFigure& Figure, std::int32_t X, std::int32_t Y, bool InDetail) {
+  TDLDrawBox* v = View();
+  if (!v) return false;
+  return AtDrawnPixel(*v, X, Y, InDetail, [&](double x, double y) { return Figure.HitTest(x, y); });
 }
 
 double TDLDrawing::GetCrossingCentre(const TDoubleRect& Rect) { return orv::GetCrossingCentre(*this, Rect); }

@@ -97,8 +97,11 @@ void GetFigureExtents(TDLDrawing& Drawing, double& MaxX, double& MaxY, double& M
 }
 
 bool ClickSelect(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Add, double X, double Y) {
+  return ClickSelectFound(Drawing, LayerIndex, Add, FigureAtPoint(Drawing, LayerIndex, X, Y));
+}
+
+bool ClickSelectFound(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Add, TFigure* f) {
   if (!LayerInRange(Drawing, LayerIndex)) return false;
-  TFigure* f = FigureAtPoint(Drawing, LayerIndex, X, Y);
   if (f && !f->FLockSelect) return SelectByClick(Drawing, LayerIndex, f, Add);
   if (!Add && AnySelected(Drawing)) {
     DeselectAll(Drawing, 0);
@@ -178,6 +181,7 @@ void SelectAll(TDLDrawing& Drawing, std::int32_t LayerIndex) {
 }
 
 void DeselectAll(TDLDrawing& Drawing, std::int32_t LayerIndex) {
+  ResetSelectionCounter();  // even when nothing is selected
   if (!AnySelected(Drawing) || !LayerInRange(Drawing, LayerIndex)) return;
   Drawing.ClearHasSelection();
   {

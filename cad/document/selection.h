@@ -42,6 +42,8 @@ bool AnySelected(const TDLDrawing& Drawing);
 // a click on nothing (or on a figure locked for selection) without Add empties
 // the selection. Answers whether a figure is selected by the click.
 bool ClickSelect(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Add, double X, double Y);
+// ClickSelect with the figure under the press already found (none: a miss).
+bool ClickSelectFound(TDLDrawing& Drawing, std::int32_t LayerIndex, bool Add, TFigure* Found);
 bool SelectByClick(TDLDrawing& Drawing, std::int32_t LayerIndex, TFigure* Figure, bool Add);
 // Selects the figures whose bounds lie inside the rectangle; when nothing was
 // selected before, the first of them in z-order is marked FFirstSelected.

@@ -45,6 +45,8 @@ TFigureMakers& FigureMakers() {
 
 std::int32_t SelectionCounter() { return gSelectionCounter; }
 
+void ResetSelectionCounter() { gSelectionCounter = 0; }
+
 std::unique_ptr<TFigure> BuildAlignedDimension(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C,
                                                const TDoublePoint& D, IDrawingServices* Drawing) {
   const auto& Make = FigureMakers().AlignedDimension;

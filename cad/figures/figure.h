@@ -127,6 +127,9 @@ class TFigure {
   std::int32_t FUndoRefs = 0;
   std::vector<TLine*> FJoinedLines;  // lines joined to this figure, once per joined end
   std::int32_t FSelectSerial = 0;
+  // Where the last double click that edited the figure was: a world point, or
+  // the surface pixel when it was made in the detail window.
+  TDoublePoint FEditPoint{};
   std::uint8_t FAltGripView = 0;
   TFigureList FAttached;  // attached dimension figures, owned
   std::int32_t FHandle = 0;
@@ -360,7 +363,10 @@ void DrawWithRotateCenter(TFigure& Figure, TDLDrawEngine& Engine, std::uint8_t G
 // figure. The polyline deletes them in this order.
 std::vector<std::int32_t> SimplifyPolylineKnots(const TFigure& Figure);
 
-// The process-wide selection counter (starts at 0, never reset).
+// The process-wide selection counter: each selection takes the next number,
+// so selected figures can be listed in the order they were picked.
 std::int32_t SelectionCounter();
+// Back to 0 (the document does this whenever it deselects everything).
+void ResetSelectionCounter();
 
 }  // namespace orv

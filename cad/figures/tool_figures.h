@@ -47,7 +47,6 @@ class TMove : public TToolFigure {
     f->SetBothPoints(2, B);
     return f;
   }
-  std::string GetTypeName() const override { return "Move"; }
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
@@ -58,7 +57,6 @@ class TMove : public TToolFigure {
 class TDuplicate : public TMove {
  public:
   ORV_FIGURE_CLASS(TDuplicate, TMove)
-  std::string GetTypeName() const override { return "Duplicate"; }
   void RunCommand(IDrawingServices& Drawing) override;
 };
 
@@ -66,7 +64,6 @@ class TDuplicate : public TMove {
 class TDuplicateAsBezier : public TMove {
  public:
   ORV_FIGURE_CLASS(TDuplicateAsBezier, TMove)
-  std::string GetTypeName() const override { return "DuplicateAsBezier"; }
   void RunCommand(IDrawingServices& Drawing) override;
 };
 
@@ -77,7 +74,6 @@ class TMirror : public TMove {
  public:
   ORV_FIGURE_CLASS(TMirror, TMove)
   std::uint8_t FStraight = 0;
-  std::string GetTypeName() const override { return "Mirror"; }
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   void RunCommand(IDrawingServices& Drawing) override;
@@ -90,7 +86,6 @@ class TMirror : public TMove {
 class TKnife : public TMove {
  public:
   ORV_FIGURE_CLASS(TKnife, TMove)
-  std::string GetTypeName() const override { return "Knife"; }
   void RunCommand(IDrawingServices& Drawing) override;
 };
 
@@ -99,7 +94,6 @@ class TKnife : public TMove {
 class TCalibrate : public TMove {
  public:
   ORV_FIGURE_CLASS(TCalibrate, TMove)
-  std::string GetTypeName() const override { return "Calibrate"; }
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   void RunCommand(IDrawingServices& Drawing) override;
 };
@@ -124,7 +118,6 @@ class TRotate : public TToolFigure {
   // The angle from the reference direction to the turned one, radians: both
   // directions are taken in (-pi, pi] and subtracted.
   virtual double RotationAngle() const;
-  std::string GetTypeName() const override { return "Rotate"; }
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
@@ -135,7 +128,6 @@ class TRotate : public TToolFigure {
 class TArrayPol : public TRotate {
  public:
   ORV_FIGURE_CLASS(TArrayPol, TRotate)
-  std::string GetTypeName() const override { return "ArrayPol"; }
   void RunCommand(IDrawingServices& Drawing) override;
 };
 
@@ -150,7 +142,6 @@ class TArrayRect : public TToolFigure {
   std::int32_t Columns() const;
   // 1 + |P5.y - P1.y| / |DY| rounded likewise (1 while DY is 0), DY = P3.y - P1.y.
   std::int32_t Rows() const;
-  std::string GetTypeName() const override { return "ArrayRect"; }
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;

@@ -73,9 +73,9 @@ void TraceRegionContour(const tbool2darray& Mask, TPointArray& Points, bool& Clo
     for (int k = 0; k < 8; ++k) {
       const int nx = C.x + kDX[k], ny = C.y + kDY[k];
       if (nx < 0 || ny < 0 || nx >= W || ny >= H || !E(nx, ny)) continue;
-      // The start keeps its mark, so the path may pass it again; every other
-      // edge pixel is used once, so the walk ends.
-      if (nx != Start.x || ny != Start.y) E(nx, ny) = 0;
+      // The start keeps its mark until the walk first comes back to it, so a
+      // closed outline ends on it; every edge pixel is then used once.
+      E(nx, ny) = 0;
       C = TPoint{nx, ny};
       Points.push_back(C);
       Next = true;

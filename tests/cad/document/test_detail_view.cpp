@@ -330,3 +330,51 @@ TEST(DetailView, PressesPickWhatIsDrawnUnderThePointer) {
     EXPECT_FALSE(line->FSelected) << c.What;
   }
 }
+
+// A click and a double click in the window find the figure where the window
+// draws it, with the pointer's reach (a few pixels) at the window's own scale:
+// far from the line on the page but near it in a reduced window, or near on
+// the page but far in an enlarged one. The edit point is the window pixel.
+TEST(DetailView, ClicksInTheWindowHitAtTheWindowsScale) {
+  struct Case {
+    const char* What;
+    TDoubleRect Area;  // the window's area: its scale
+    int Below;         // window pixels under the line
+    bool Hit;
+  };
+  const Case cases[] = {
+      // 25 %: 1 pixel is 1 unit, 4 pixels of the page.
+      {"reduced, 1 pixel off", DoubleRect(0, 0, 100, 100), 1, true},
+      // 250 %: 4 pixels are 0.4 units, 1.6 pixels of the page.
+      {"enlarged, 4 pixels off", DoubleRect(45, 45, 55, 55), 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    DetailEditor e;
+    e.V().SetDetailWindow(true);
+    e.V().SetDetailArea(c.Area);
+    // The line runs along a whole window pixel row.
+    const QPointF on = e.InWindow(50, 50);
+    const int px = static_cast<int>(std::lrint(on.x())), row = static_cast<int>(std::lrint(on.y()));
+    double wx = px, wy = row;
+    e.V().DetailScreenToWorld(wx, wy, 0.0);
+    TLine* line = e.AddLine(wx - 30, wy, wx + 30, wy);
+    int edits = 0;
+    e.D().OnFigureEdit = [&](void*, TFigure* F) {
+      EXPECT_EQ(F, line);
+      ++edits;
+    };
+
+    e.ClickAt(px, row + c.Below);
+    EXPECT_EQ(static_cast<bool>(line->FSelected), c.Hit);
+
+    SelectByClick(e.D(), 0, line, false);
+    e.At(QEvent::MouseButtonDblClick, px, row + c.Below, Qt::LeftButton, Qt::LeftButton);
+    e.ReleaseAt(px, row + c.Below);
+    EXPECT_EQ(edits, c.Hit ? 1 : 0);
+    if (c.Hit) {
+      EXPECT_EQ(line->FEditPoint.x, px);
+      EXPECT_EQ(line->FEditPoint.y, row + c.Below);
+    }
+  }
+}

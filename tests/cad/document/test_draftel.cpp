@@ -756,6 +756,9 @@ TEST(DraftelDoubleClick, EditsTheSelectedFigureUnderThePressAndIgnoresTheNextPre
   e.Send(QEvent::MouseButtonDblClick, 20, 10, Qt::LeftButton, Qt::LeftButton);
   e.Release(20, 10);
   EXPECT_EQ(order, (std::vector<std::string>{"before", "edit"}));
+  // On the page the edit point is the world point of the press.
+  EXPECT_DOUBLE_EQ(l->FEditPoint.x, 20.0);
+  EXPECT_DOUBLE_EQ(l->FEditPoint.y, 10.0);
   EXPECT_EQ(e.cad.Mouse().MouseMode, 0);  // the press of the double click armed nothing
   e.cad.SetMouseCommands(false);
   e.Send(QEvent::MouseButtonDblClick, 20, 10, Qt::LeftButton, Qt::LeftButton);

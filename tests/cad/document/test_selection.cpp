@@ -157,6 +157,35 @@ TEST_F(Selection, OrderOfSelection) {
   EXPECT_EQ(L, (std::vector<TFigure*>{C, A, B}));
 }
 
+// Deselecting everything starts the count of selections again, whatever is
+// selected and whatever layer index is given.
+TEST_F(Selection, DeselectAllRestartsTheSelectionCount) {
+  struct Case {
+    const char* Label;
+    bool SelectFirst;
+    std::int32_t LayerIndex;
+  };
+  const Case cases[] = {
+      {"all layers", true, 0},
+      {"one layer", true, 1},
+      {"layer out of range", true, 9},
+      {"nothing selected", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    DeselectAll(Doc, 0);
+    ClickSelect(Doc, 0, false, 5, 5);
+    DeselectAll(Doc, 0);
+    if (c.SelectFirst) SelectAll(Doc, 0);
+    ASSERT_EQ(SelectionCounter() > 0, c.SelectFirst);
+    DeselectAll(Doc, c.LayerIndex);
+    EXPECT_EQ(SelectionCounter(), 0);
+  }
+  DeselectAll(Doc, 0);
+  ClickSelect(Doc, 0, false, 45, 5);
+  EXPECT_EQ(C->FSelectSerial, 1);
+}
+
 TEST_F(Selection, GripWithinThreePixels) {
   ClickSelect(Doc, 0, false, 5, 5);
   ASSERT_FALSE(Doc.Grips().empty());

@@ -74,6 +74,8 @@ TEST(ToolFigures, EachToolHandsItsCommandWithTheGivenPoints) {
     ASSERT_TRUE(band);
     EXPECT_FALSE(band->FPermanent);
     EXPECT_EQ(band->FLayer, nullptr);
+    // A tool's band is no kind of figure of its own to the user.
+    EXPECT_EQ(band->GetTypeName(), "Figure");
     if (auto* m = dynamic_cast<TMirror*>(band.get())) m->FStraight = c.Straight ? 1 : 0;
     bool done = band->RubberBandClick(1, c.Clicks[0].x, c.Clicks[0].y);
     for (std::size_t i = 1; i < c.Clicks.size(); ++i) {

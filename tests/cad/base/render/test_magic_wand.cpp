@@ -74,6 +74,7 @@ TEST(MagicWand, ContourCases) {
     std::vector<std::pair<int, int>> Marks;
     std::size_t Points;
     bool Closed;
+    std::vector<std::pair<int, int>> Path = {};  // checked when given
   };
   std::vector<std::pair<int, int>> Square, Border;
   for (int x = 2; x <= 4; ++x)
@@ -87,6 +88,9 @@ TEST(MagicWand, ContourCases) {
       {"nothing marked", 5, 5, {}, 0, false},
       {"3 x 3 square (back at its start)", 7, 7, Square, 9, true},
       {"border region", 6, 6, Border, 8, false},
+      // The walk comes back through the start once; its mark goes then, so the
+      // last step cannot return to it a second time.
+      {"L of three pixels", 5, 4, {{2, 1}, {3, 1}, {2, 2}}, 4, true, {{2, 1}, {3, 1}, {2, 1}, {2, 2}}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -97,6 +101,10 @@ TEST(MagicWand, ContourCases) {
     TraceRegionContour(M, P, Closed);
     EXPECT_EQ(P.size(), C.Points);
     EXPECT_EQ(Closed, C.Closed);
+    if (C.Path.empty()) continue;
+    std::vector<std::pair<int, int>> Walked;
+    for (const TPoint& p : P) Walked.push_back({p.x, p.y});
+    EXPECT_EQ(Walked, C.Path);
   }
 }
 
