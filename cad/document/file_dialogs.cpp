@@ -12,7 +12,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "platform/system/files.h"
+#include "cad/document/drawing_preview.h"
 
 namespace orv {
 
