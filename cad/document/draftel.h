@@ -27,6 +27,7 @@ class QMimeData;
 #include <vector>
 
 #include "cad/base/geom/types.h"
+#include "cad/document/editor_types.h"
 #include "cad/document/drawing.h"
 
 class QMenu;

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "cad/base/geom/types.h"
+#include "cad/document/editor_types.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/panel.h"

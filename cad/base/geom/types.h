@@ -67,22 +67,14 @@ using tbool2darray = std::vector<std::vector<bool>>;
 // ---------------------------------------------------------------------------
 // Published enumerations. Ordinals are stored in documents: never reorder.
 
-enum class TDetailStyle : std::int32_t { dsZoom, dsIsometry };
 enum class TRowStyle : std::int32_t {
   rsNone, rsRightSolid, rsLeftSolid, rsBothSolid, rsRightLight, rsLeftLight, rsBothLight
 };
-enum class TPageLayout : std::int32_t {
-  plA0, plA1, plA2, plA3, plA4, plA5, plA6, plB4, plB5, plTabloid, plLetter, plCustom
-};
-enum class TPageOrient : std::int32_t { poLandscape, poPortrait };
 enum class TRulerSystem : std::int32_t { rsMetric, rsWhitworth };
 enum class TVertZero : std::int32_t { vzBottom, vzTop };
 // The members carry the vz prefix like those of TVertZero; stored files use 0 and 1.
 enum class THorzZero : std::int32_t { vzLeft, vzRight };
 enum class TArcStyle : std::int32_t { asOpen, asPie, asChord };
-enum class TGridType : std::int32_t { grtLine, grtPoint, grtCross };
-// "Ninty" is the published spelling.
-enum class TGuideTraces : std::int32_t { gtNone, gtNinty, gtThirty, gtFortyFive, gtSixty };
 
 // ---------------------------------------------------------------------------
 // Mouse and drag input of the drawing surface.
@@ -97,43 +89,6 @@ inline constexpr TShiftState ssRight = 16;
 inline constexpr TShiftState ssMiddle = 32;
 inline constexpr TShiftState ssDouble = 64;
 
-enum class TMouseButton : std::int32_t { mbLeft, mbRight, mbMiddle };
-enum class TDragState : std::int32_t { dsDragEnter, dsDragLeave, dsDragMove };
-
-// Opaque drag object; whoever starts a drag defines what it carries.
-class TDragObject;
-
-// Event handlers of the drawing surface. Coordinates are world coordinates.
-// Sender, Source and Target are opaque object handles.
-using TMouseTraceEvent = std::function<void(void* Sender, TShiftState Shift, double X, double Y)>;
-using TMousePushEvent =
-    std::function<void(void* Sender, TMouseButton Button, TShiftState Shift, double X, double Y)>;
-using TMousePullEvent =
-    std::function<void(void* Sender, TMouseButton Button, TShiftState Shift, double X, double Y)>;
-using TDropDragEvent = std::function<void(void* Sender, void* Source, double X, double Y)>;
-using TDragTraceEvent =
-    std::function<void(void* Sender, void* Source, double X, double Y, TDragState State, bool& Accept)>;
-using TDragEndEvent = std::function<void(void* Sender, void* Target, double X, double Y)>;
-using TDragStartEvent = std::function<void(void* Sender, TDragObject*& DragObject)>;
-
-// Mouse state shared by the editor, the view and the figures that take part in
-// mouse dragging. One object per editor instead of process-wide variables, so
-// independent editors (and tests) do not see each other's state.
-struct TEditorContext {
-  double MouseDownX = 0.0;   // world position of the last press in the editor
-  double MouseDownY = 0.0;
-  double LastMouseX = 0.0;   // previous step while the selection is dragged
-  double LastMouseY = 0.0;
-  double GrabOffsetX = 0.0;  // from the grabbed figure point to the press position
-  double GrabOffsetY = 0.0;
-  double DragStartX = 0.0;   // surface position where a possible drag began
-  double DragStartY = 0.0;
-  // 0 idle, 1 moving the selection, 2 dragging a grip, 8 moving everything;
-  // the view's own surface drags use 3 to 7 and 9.
-  std::int32_t MouseMode = 0;
-  bool MouseArmed = false;  // the mouse is down and its first move is pending
-  bool DragArmed = false;   // a surface drag may begin after a move of more than 3
-};
 
 // ---------------------------------------------------------------------------
 // Rounding to integers. Halves go to the even neighbour; a non-number gives 0

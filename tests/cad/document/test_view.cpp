@@ -16,6 +16,17 @@
 namespace orv {
 namespace {
 
+// Ordinals of the page and view settings are stored in documents.
+TEST(EditorTypes, EnumerationOrdinals) {
+  EXPECT_EQ(static_cast<int>(TPageLayout::plTabloid), 9);
+  EXPECT_EQ(static_cast<int>(TPageLayout::plCustom), 11);
+  EXPECT_EQ(static_cast<int>(TGuideTraces::gtNinty), 1);
+  EXPECT_EQ(static_cast<int>(TGuideTraces::gtSixty), 4);
+  EXPECT_EQ(static_cast<int>(TGridType::grtCross), 2);
+  EXPECT_EQ(static_cast<int>(TPageOrient::poPortrait), 1);
+  EXPECT_EQ(static_cast<int>(TDetailStyle::dsIsometry), 1);
+}
+
 // A view of a given surface size with its page laid out.
 struct SizedView {
   explicit SizedView(int W = 600, int H = 500) {

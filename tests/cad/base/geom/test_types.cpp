@@ -54,25 +54,9 @@ TEST(GeomTypes, EnumerationOrdinals) {
   EXPECT_EQ(static_cast<int>(TVertZero::vzTop), 1);
   EXPECT_EQ(static_cast<int>(TRowStyle::rsNone), 0);
   EXPECT_EQ(static_cast<int>(TRowStyle::rsBothLight), 6);
-  EXPECT_EQ(static_cast<int>(TPageLayout::plTabloid), 9);
-  EXPECT_EQ(static_cast<int>(TPageLayout::plCustom), 11);
-  EXPECT_EQ(static_cast<int>(TGuideTraces::gtNinty), 1);
-  EXPECT_EQ(static_cast<int>(TGuideTraces::gtSixty), 4);
   EXPECT_EQ(static_cast<int>(TArcStyle::asChord), 2);
-  EXPECT_EQ(static_cast<int>(TGridType::grtCross), 2);
-  EXPECT_EQ(static_cast<int>(TPageOrient::poPortrait), 1);
   EXPECT_EQ(static_cast<int>(TRulerSystem::rsWhitworth), 1);
-  EXPECT_EQ(static_cast<int>(TDetailStyle::dsIsometry), 1);
   EXPECT_EQ(ssShift | ssAlt | ssCtrl | ssLeft | ssRight, 31u);
-}
-
-TEST(GeomTypes, EditorContextStartsIdle) {
-  TEditorContext ctx;
-  EXPECT_EQ(ctx.MouseDownX, 0);
-  EXPECT_EQ(ctx.DragStartY, 0);
-  EXPECT_EQ(ctx.MouseMode, 0);
-  EXPECT_FALSE(ctx.MouseArmed);
-  EXPECT_FALSE(ctx.DragArmed);
 }
 
 }  // namespace
