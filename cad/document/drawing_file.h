@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cad/base/records/stream.h"
-#include "cad/document/drawing_preview.h"
+#include "cad/document/drawing_thumbnail.h"
 #include "cad/document/guides.h"
 
 namespace orv {
@@ -28,7 +28,7 @@ class TDLDrawing;
 
 inline constexpr const char* kNotValidStreamFormat = "Not a Valid Stream Format";
 
-// Chunk names (the preview's, and the signature, in drawing_preview.h).
+// Chunk names (the preview's, and the signature, in drawing_thumbnail.h).
 inline constexpr const char* kChunkDocument = "Document";
 inline constexpr const char* kChunkLayers = "Layers";
 inline constexpr const char* kChunkFigures = "Figures";

@@ -12,7 +12,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "cad/document/drawing_preview.h"
+#include "cad/document/drawing_thumbnail.h"
 
 namespace orv {
 

@@ -4,21 +4,12 @@
 #include <QTemporaryDir>
 
 #include "platform/system/files.h"
+#include "tests/support/temp_files.h"
 
 namespace orv {
 namespace {
 
-class FilesTest : public ::testing::Test {
- protected:
-  QTemporaryDir dir;
-  QString Write(const char* name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-  }
-};
+using FilesTest = test::TempFilesTest;
 
 QByteArray BmpHeader(std::uint32_t ppm, int size = 54) {
   QByteArray b(size, '\0');

@@ -7,22 +7,13 @@
 
 #include "cad/base/records/stream.h"
 #include "cad/base/records/tagged.h"
-#include "cad/document/drawing_preview.h"
+#include "cad/document/drawing_thumbnail.h"
+#include "tests/support/temp_files.h"
 
 namespace orv {
 namespace {
 
-class DrawingPreview : public ::testing::Test {
- protected:
-  QTemporaryDir dir;
-  QString Write(const char* name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-  }
-};
+using DrawingThumbnail = test::TempFilesTest;
 
 QByteArray Bytes(const TMemoryStream& s) {
   return QByteArray(reinterpret_cast<const char*>(s.Bytes().data()), static_cast<qsizetype>(s.Size()));
@@ -54,14 +45,14 @@ QByteArray Bmp(int w, int h, QRgb colour) {
   return out;
 }
 
-TEST_F(DrawingPreview, PreviewChunkFirstGivesItsBitmap) {
+TEST_F(DrawingThumbnail, PreviewChunkFirstGivesItsBitmap) {
   const QImage img = ReadPreview(Write("p.dfd", DrawingFile("Preview", Bmp(7, 5, qRgb(10, 200, 30)))));
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.size(), QSize(7, 5));
   EXPECT_EQ(img.pixel(3, 2), qRgb(10, 200, 30));
 }
 
-TEST_F(DrawingPreview, NoPreviewOrDamagedFileGivesNothing) {
+TEST_F(DrawingThumbnail, NoPreviewOrDamagedFileGivesNothing) {
   const QByteArray bmp = Bmp(4, 4, qRgb(1, 2, 3));
   const QByteArray good = DrawingFile("Preview", bmp);
   QByteArray badSig = good;
@@ -93,7 +84,7 @@ TEST_F(DrawingPreview, NoPreviewOrDamagedFileGivesNothing) {
   EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_F(DrawingPreview, ReadPreviewFromBytesMatchesTheFileReader) {
+TEST_F(DrawingThumbnail, ReadPreviewFromBytesMatchesTheFileReader) {
   const QImage img = ReadPreviewFromBytes(DrawingFile("Preview", Bmp(3, 2, qRgb(255, 0, 0))));
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));

@@ -1,4 +1,4 @@
-#include "cad/document/drawing_preview.h"
+#include "cad/document/drawing_thumbnail.h"
 
 #include <QBuffer>
 #include <QFile>
