@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/ui/startup.h"
+#include "app/ui/window/startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -1,6 +1,6 @@
 // The recent-files list: six entries at most, newest first, kept in the
 // settings store and shown as numbered items of its sub-menu.
-#include "app/ui/recent_files.h"
+#include "app/ui/commands/recent_files.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 // The notice that slides in at the bottom right: its title and text, its
 // resting place, and how it goes away.
-#include "app/ui/toast.h"
+#include "app/ui/widgets/toast.h"
 
 #include <QApplication>
 #include <QGuiApplication>

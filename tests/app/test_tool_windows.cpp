@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "app/section/dimensions.h"
-#include "app/ui/dimension_tool.h"
-#include "app/ui/edit_modes.h"
-#include "app/ui/nodes_tool.h"
-#include "app/ui/text_tool.h"
-#include "app/ui/tool_windows.h"
+#include "app/ui/commands/tool_windows.h"
+#include "app/ui/dialogs/dimension_tool.h"
+#include "app/ui/dialogs/nodes_tool.h"
+#include "app/ui/dialogs/text_tool.h"
 #include "app/ui/widgets/number_edit.h"
+#include "app/ui/window/edit_modes.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/selection.h"
 #include "cad/figures/text.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/edit_modes.h"
-#include "app/ui/view_commands.h"
+#include "app/ui/commands/view_commands.h"
+#include "app/ui/window/edit_modes.h"
 #include "window_fixture.h"
 
 namespace orv {

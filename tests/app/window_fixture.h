@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/section/section_state.h"
-#include "app/ui/mainwindow.h"
-#include "app/ui/window_actions.h"
+#include "app/ui/window/mainwindow.h"
+#include "app/ui/window/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"

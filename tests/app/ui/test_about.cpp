@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/about.h"
+#include "app/ui/dialogs/about.h"
 #include "platform/system/scripted_prompts.h"
 
 namespace orv::test {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/calc_params.h"
+#include "app/ui/dialogs/calc_params.h"
 #include "app/ui/widgets/number_edit.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/app/modal_answer.h"

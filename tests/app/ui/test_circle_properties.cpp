@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/circle_properties.h"
+#include "app/ui/dialogs/circle_properties.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/circular_search_dialog.h"
+#include "app/ui/dialogs/circular_search_dialog.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/control_point_coordinates.h"
+#include "app/ui/dialogs/control_point_coordinates.h"
 #include "app/ui/widgets/number_edit.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/app/modal_answer.h"

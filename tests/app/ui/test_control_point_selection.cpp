@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/control_point_selection.h"
+#include "app/ui/dialogs/control_point_selection.h"
 
 namespace orv::test {
 namespace {

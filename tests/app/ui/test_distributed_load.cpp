@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/distributed_load.h"
+#include "app/ui/dialogs/distributed_load.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
 

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "app/ui/function_type.h"
+#include "app/ui/dialogs/function_type.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
 

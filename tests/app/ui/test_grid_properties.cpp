@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/ui/grid_properties.h"
+#include "app/ui/dialogs/grid_properties.h"
 #include "app/ui/widgets/number_edit.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/app/modal_answer.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/info_dlg.h"
+#include "app/ui/dialogs/info_dlg.h"
 
 namespace orv::test {
 namespace {

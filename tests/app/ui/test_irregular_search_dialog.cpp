@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/irregular_search_dialog.h"
+#include "app/ui/dialogs/irregular_search_dialog.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
 

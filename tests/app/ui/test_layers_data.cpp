@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app/section/soil_profile.h"
-#include "app/ui/layers_data.h"
+#include "app/ui/dialogs/layers_data.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
 #include "cad/base/render/color_text.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/section/section_state.h"
-#include "app/ui/point_props.h"
+#include "app/ui/dialogs/point_props.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/progress_bar.h"
+#include "app/ui/widgets/progress_bar.h"
 
 namespace orv::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/projection_angles.h"
+#include "app/ui/dialogs/projection_angles.h"
 #include "app/ui/widgets/number_edit.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/app/modal_answer.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/section/slice_figure.h"
-#include "app/ui/slice_info.h"
+#include "app/ui/dialogs/slice_info.h"
 
 namespace orv::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "app/ui/statistics.h"
+#include "app/ui/dialogs/statistics.h"
 #include "cad/base/render/color.h"
 
 namespace orv::test {

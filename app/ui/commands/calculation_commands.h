@@ -1,0 +1,81 @@
+// The "Calculation" and "Results" commands of the main window: the
+// calculation parameters, the eight analysis commands, "View all FOS",
+// "Clear results" and the slice information tool.
+//
+// Each analysis command reads the section from the drawing first, exactly as
+// every calculation reads it, and runs with the window's commands and drawing
+// switched off: only the information dialog works meanwhile. Closing the
+// window during a run cancels it and closes the window after it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/ui/dialogs/calc_params.h"
+#include "app/ui/dialogs/function_type.h"
+
+namespace orv {
+
+class IRandomSource;
+class TAnalysis;
+class TFigure;
+class TForm1;
+
+class TCalculationCommands {
+ public:
+  explicit TCalculationCommands(TForm1& Window);
+  ~TCalculationCommands();
+  TCalculationCommands(const TCalculationCommands&) = delete;
+  TCalculationCommands& operator=(const TCalculationCommands&) = delete;
+
+  // The random searches draw from this source, seeded from the clock at the
+  // start of each search. Tests give a seeded one (none: the program's own).
+  void SetRandomSource(IRandomSource* Source);
+
+  // ---- Commands ----------------------------------------------------------------------------------
+  // "Calculation parameters", and the interslice function dialog it opens.
+  void CalculationParameters();
+  void FunctionType();
+  // What the two dialogs show: the calculation's parameters as they stand.
+  TCalcParameters CurrentParameters() const;
+  TInterSliceFunction CurrentFunction() const;
+  // Runs one analysis command on the section as the drawing now holds it.
+  // Cancellable commands enable "Cancel calculations".
+  void Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable = false);
+  // "View all FOS": labels the centre of every circle with a result with its
+  // factor of safety while the item is ticked; unticked, the labels go.
+  void ViewAllFos();
+  // The calculations' "View all FOS" after new results: run again when ticked.
+  void RefreshViewAllFos();
+  // "Clear results": every slice figure, label, circle, result line and
+  // slice-table line goes, with no undo step.
+  void ClearResults();
+  // The slice information tool: its window, the "slices" layer active.
+  void StartSliceInfo();
+  // A slice figure picked while the tool runs.
+  void ShowSlice(TFigure& Figure);
+
+  // ---- During a run -------------------------------------------------------------------------------
+  bool Running() const { return FRunning; }
+  // The window is being closed: cancel the run and close after it.
+  void CloseRequested();
+
+ private:
+  void Connect();
+  // Removes every figure the test accepts, without undo.
+  void RemoveFigures(const std::function<bool(const TFigure&)>& Which);
+
+  TForm1& FWindow;
+  std::unique_ptr<IRandomSource> FOwnRandom;
+  IRandomSource* FRandom = nullptr;
+  bool FRunning = false;
+  bool FCloseAfterRun = false;
+};
+
+// The kind tag of the "View all FOS" labels.
+inline constexpr const char* kKindFos = "FOS";
+// What a command on a drawing without a ground surface says (caption "Error").
+inline constexpr const char* kNoSoilSurface = "There is no soil surface present.";
+
+}  // namespace orv

@@ -1,0 +1,114 @@
+#include "app/ui/commands/drawing_tools.h"
+
+#include <QAction>
+
+#include "app/section/section_kinds.h"
+#include "app/ui/window/command_guard.h"
+#include "app/ui/window/edit_modes.h"
+#include "app/ui/window/mainwindow.h"
+#include "app/ui/window/window_actions.h"
+#include "app/ui/window/working_layer.h"
+#include "cad/document/draftel.h"
+#include "cad/document/edit_selection.h"
+
+namespace orv {
+
+namespace {
+
+using L = TWindowLayers;
+using B = TDrawingTools::TBefore;
+constexpr std::int32_t kKeep = TDrawingTools::kKeepMode;
+constexpr std::int32_t kNoCode = TDrawingTools::kKeepCode;
+
+bool Tagged(const TFigure* F, const char* Kind) { return F && F->FCaption == Kind; }
+
+}  // namespace
+
+const std::vector<TDrawingTools::TTool>& TDrawingTools::Tools() {
+  static const std::vector<TTool> tools = {
+      {"soil_surface1", emDrawPolygon, &L::FLayerSurface, TWorkingLayer::kSurfaceCode, "TSurface", B::OneSurface},
+      {"soillayer", emDrawPolygon, &L::FLayerSoilProfile, TWorkingLayer::kSoilProfileCode, "TSoilProfile"},
+      {"line_loads", emDrawLoad, &L::FLayerLoads, TWorkingLayer::kLoadsCode, "TFortio"},
+      {"water", emDrawWater, &L::FLayerWater, kNoCode, "TWaterPolyLine"},
+      {"Action4", kKeep, &L::FLayerCenterGrid, kNoCode, "TCenters", B::GridBlocks},
+      {"Action5", kKeep, &L::FLayerControlPoints, kNoCode, "TControlPoint"},
+      {"tangent_line", kKeep, &L::FLayerControlPoints, kNoCode, "TTangentLine"},
+      {"block_line", kKeep, &L::FLayerControlPoints, kNoCode, "TBlockLine"},
+      {"user_surface", kKeep, &L::FLayerControlPoints, kNoCode, "TSpecificSurface"},
+      {"draw_nails", kKeep, &L::FLayerWater, kNoCode, "TSoilNail"},
+      {"Action1", kKeep, &L::FLayerTmpNodes, kNoCode, "TAxis1", B::OneAxes},
+      // Tool bar only: the boxes go with the texts.
+      {"rich_text", kKeep, &L::FLayerTmpNodes, kNoCode, "TRichText"},
+      {"math_graph", kKeep, &L::FLayerTmpNodes, kNoCode, "TMathGraph"},
+  };
+  return tools;
+}
+
+TDrawingTools::TDrawingTools(TForm1& Window) : FWindow(Window) {
+  for (const TTool& tool : Tools()) {
+    QAction* a = FWindow.Actions().Action(tool.Action);
+    if (!a) continue;
+    const TTool* t = &tool;
+    QObject::connect(a, &QAction::triggered, a, [this, t] { RunGuarded(FWindow.Prompts(), [&] { Run(*t); }); });
+  }
+}
+
+void TDrawingTools::Run(const TTool& Tool) {
+  // The tools clamp to the ground surface and clip to the soil region as the
+  // figures stand now, whatever was undone, redone or deleted before.
+  FWindow.RebuildSection();
+  if (Tool.Mode != kKeepMode) FWindow.FEditMode = Tool.Mode;
+  FWindow.DrawView()->SetActiveLayer(FWindow.Layers().*Tool.Layer);
+  if (Tool.Code != kKeepCode) FWindow.WorkingLayer().ShowCode(Tool.Code);
+  if (!LookFirst(Tool.Before)) {
+    FWindow.SelectTool();
+    return;
+  }
+  FWindow.Cad()->SetTool(TDraftel::tkCreate, Tool.Class);
+}
+
+bool TDrawingTools::LookFirst(TBefore Before) {
+  TDLDrawing& drawing = *FWindow.Drawing();
+  switch (Before) {
+    case TBefore::Nothing: return true;
+    case TBefore::OneSurface:
+      for (const auto& f : drawing.Figures())
+        if (Tagged(f.get(), kKindSurface)) return false;
+      return true;
+    case TBefore::GridBlocks: {
+      bool grid = false;
+      const std::vector<TFigure*> blocks = BlocksAboveGrid(grid);
+      // One undo step for the command; Undo brings the marks back.
+      DeleteFigures(drawing, blocks);
+      return !grid;
+    }
+    case TBefore::OneAxes: {
+      TFigure* axes = nullptr;
+      for (const auto& f : drawing.Figures())
+        if (Tagged(f.get(), kKindAxes)) {
+          axes = f.get();
+          break;
+        }
+      if (axes) DeleteFigures(drawing, {axes});
+      return true;
+    }
+  }
+  return true;
+}
+
+std::vector<TFigure*> TDrawingTools::BlocksAboveGrid(bool& Grid) const {
+  const TDLDrawing& drawing = *FWindow.Drawing();
+  std::vector<TFigure*> blocks;
+  Grid = false;
+  for (std::int32_t i = drawing.FigureCount() - 1; i >= 0; --i) {
+    TFigure* f = drawing.FigureAt(i);
+    if (Tagged(f, kKindCenters)) {
+      Grid = true;
+      break;
+    }
+    if (Tagged(f, kKindLeftBlock) || Tagged(f, kKindRightBlock)) blocks.push_back(f);
+  }
+  return blocks;
+}
+
+}  // namespace orv

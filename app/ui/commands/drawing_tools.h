@@ -1,0 +1,59 @@
+// The drawing-tool commands of the Draw, Reinforcement and Utilities menus.
+// Each brings the section's derived data up to date with the figures, sets
+// the window's editing mode where it has one, makes its layer active (showing
+// that layer's code on the working-layer button where it has one) and starts
+// the editor's creation tool for its figure class. A class that is not
+// registered yet starts a tool that makes nothing.
+//
+// Three look at the drawing first. "Soil surface" with a ground surface drawn
+// ends the running tool instead: one ground surface at a time. "Add grid"
+// takes out the block marks drawn above the last centre grid and, with a grid
+// drawn, ends the tool instead. "Draw Axis" takes out the axes drawn before.
+// What they take out is one undo step of the command.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/ui/window/window_layers.h"
+
+namespace orv {
+
+class TForm1;
+class TFigure;
+
+class TDrawingTools {
+ public:
+  // What a command looks at before its tool starts.
+  enum class TBefore { Nothing, OneSurface, GridBlocks, OneAxes };
+
+  struct TTool {
+    const char* Action;
+    std::int32_t Mode;  // the window's editing mode; kKeepMode leaves it
+    std::int32_t TWindowLayers::*Layer;
+    std::int32_t Code;  // the working-layer button's code; kKeepCode leaves it
+    const char* Class;
+    TBefore Before = TBefore::Nothing;
+  };
+  static constexpr std::int32_t kKeepMode = -1;
+  static constexpr std::int32_t kKeepCode = -1;
+
+  explicit TDrawingTools(TForm1& Window);
+  TDrawingTools(const TDrawingTools&) = delete;
+  TDrawingTools& operator=(const TDrawingTools&) = delete;
+
+  // The commands, in the order of the window's menus.
+  static const std::vector<TTool>& Tools();
+  void Run(const TTool& Tool);
+
+ private:
+  // True when the tool may start.
+  bool LookFirst(TBefore Before);
+  // The figures tagged "left_block" or "right_block" above the last centre
+  // grid (all of them without one); Grid tells whether there is a grid.
+  std::vector<TFigure*> BlocksAboveGrid(bool& Grid) const;
+
+  TForm1& FWindow;
+};
+
+}  // namespace orv

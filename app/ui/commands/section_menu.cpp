@@ -1,0 +1,151 @@
+#include "app/ui/commands/section_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStyle>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/text_fields.h"
+#include "app/section/soil_profile.h"
+#include "app/ui/window/command_guard.h"
+#include "app/ui/window/mainwindow.h"
+#include "cad/document/draftel.h"
+#include "cad/document/edit_selection.h"
+#include "cad/base/codepage/codepage.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kCaption = "Message";
+constexpr const char* kDeleteProfiles = "Are you sure you wish to delete the selected layer?";
+constexpr const char* kDeleteSurface = "Are you sure you wish to delete the soil surface?";
+constexpr const char* kDeleteLoads = "Are you sure you wish to delete the selected load?";
+constexpr const char* kDeleteGrid = "Are you sure you wish to delete the grid?";
+constexpr std::int32_t kDescriptionField = 6;
+
+}  // namespace
+
+bool IsSliceFigure(const TFigure& Figure) { return std::strcmp(Figure.ClassName(), "TSliceFigure") == 0; }
+
+TSectionMenu::TSectionMenu(TForm1& Window) : FWindow(Window) {
+  FMenu = new QMenu(&Window);
+  FMenu->setObjectName(QStringLiteral("PopupMenu2"));
+}
+
+TSectionMenu::~TSectionMenu() {
+  // The window frees its child menu; a menu still open closes with its command gone.
+  if (FMenu) FMenu->clear();
+}
+
+void TSectionMenu::AddItem(const QString& Caption, bool Delete) {
+  if (Caption == QLatin1String("-")) {
+    FMenu->addSeparator();
+    return;
+  }
+  const std::int32_t position = static_cast<std::int32_t>(FMenu->actions().size());
+  QAction* a = FMenu->addAction(Caption);
+  if (Delete) a->setIcon(QApplication::style()->standardIcon(QStyle::SP_TrashIcon));
+  QObject::connect(a, &QAction::triggered, FMenu,
+                   [this, position] { RunGuarded(FWindow.Prompts(), [&] { Command(position); }); });
+}
+
+TSectionMenu::TKind TSectionMenu::Build() {
+  FMenu->clear();
+  FKind = TKind::None;
+  FMaterials = 0;
+  const TWindowLayers& layers = FWindow.Layers();
+  const std::int32_t active = FWindow.DrawView()->ActiveLayer();
+  if (active == layers.FLayerSoilProfile) {
+    FKind = TKind::SoilProfile;
+    AddItem(QStringLiteral("Delete soil profile"), true);
+    AddItem(QStringLiteral("-"));
+    for (const std::string& record : FWindow.FSoils) {
+      ++FMaterials;
+      const std::string description = TStringManager::GetToken(kDescriptionField, record, ";");
+      AddItem(QString::number(FMaterials) + QStringLiteral(". ") + DecodeCodePage(description, kCodePageGreek));
+    }
+    AddItem(QStringLiteral("-"));
+    AddItem(QStringLiteral("Properties"));
+  } else if (active == layers.FLayerSurface) {
+    FKind = TKind::Surface;
+    AddItem(QStringLiteral("Delete soil surface"), true);
+  } else if (active == layers.FLayerLoads) {
+    FKind = TKind::Loads;
+    AddItem(QStringLiteral("Delete distributed load"), true);
+    AddItem(QStringLiteral("-"));
+    AddItem(QStringLiteral("Properties"));
+  } else if (active == layers.FLayerCenterGrid) {
+    FKind = TKind::CenterGrid;
+    AddItem(QStringLiteral("Delete centers grid"), true);
+    AddItem(QStringLiteral("-"));
+    AddItem(QStringLiteral("Properties"));
+  }
+  return FKind;
+}
+
+bool TSectionMenu::Popup(const QPoint& ScreenPoint) {
+  if (Build() == TKind::None) return false;
+  FMenu->popup(ScreenPoint);
+  return true;
+}
+
+TFigure* TSectionMenu::FirstSelected() const {
+  for (const auto& f : FWindow.Drawing()->Figures())
+    if (f->FSelected) return f.get();
+  return nullptr;
+}
+
+void TSectionMenu::AskAndDelete(const char* Question, bool Every) {
+  if (FWindow.Prompts().Message(QString::fromLatin1(kCaption), QString::fromLatin1(Question), TMsgButtons::YesNo,
+                                TMsgIcon::Question) != TMsgResult::Yes)
+    return;
+  std::vector<TFigure*> figures;
+  for (const auto& f : FWindow.Drawing()->Figures()) {
+    if (!f->FSelected) continue;
+    figures.push_back(f.get());
+    if (!Every) break;
+  }
+  // The figures leave as one undo step; the section follows through the
+  // drawing's after-delete event.
+  DeleteFigures(*FWindow.Drawing(), figures);
+}
+
+void TSectionMenu::Command(std::int32_t Position) {
+  TFigure* first = FirstSelected();
+  switch (FKind) {
+    case TKind::SoilProfile:
+      if (Position == 0) {
+        AskAndDelete(kDeleteProfiles, true);
+      } else if (auto* profile = dynamic_cast<TSoilProfile*>(first)) {
+        if (Position >= 2 && Position <= FMaterials + 1) {
+          profile->FMaterial = Position - 1;
+          // A project whose profile changed its material has something to save.
+          FWindow.Drawing()->SetModified(true);
+        } else if (Position == FMaterials + 3) {
+          profile->EditFigure();
+        }
+      }
+      break;
+    case TKind::Surface:
+      if (Position == 0) AskAndDelete(kDeleteSurface, false);
+      break;
+    case TKind::Loads:
+    case TKind::CenterGrid:
+      if (Position == 0)
+        AskAndDelete(FKind == TKind::Loads ? kDeleteLoads : kDeleteGrid, true);
+      else if (Position == 2 && first)
+        first->EditFigure();
+      break;
+    case TKind::None: break;
+  }
+  // A material or a property dialog may have changed what the section reads.
+  FWindow.RebuildSection();
+  FWindow.Drawing()->Refresh();
+}
+
+}  // namespace orv

@@ -1,0 +1,266 @@
+#include "app/ui/window/window_analysis_host.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <memory>
+#include <utility>
+
+#include "app/section/slice_figure.h"
+#include "app/ui/dialogs/circle_properties.h"
+#include "app/ui/dialogs/circular_search_dialog.h"
+#include "app/ui/dialogs/control_point_selection.h"
+#include "app/ui/window/edit_modes.h"
+#include "app/ui/dialogs/grid_search_dialog.h"
+#include "app/ui/dialogs/info_dlg.h"
+#include "app/ui/dialogs/irregular_search_dialog.h"
+#include "app/ui/widgets/progress_bar.h"
+#include "cad/document/draftel.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/layer.h"
+#include "cad/base/codepage/codepage.h"
+#include "platform/system/prompts.h"
+
+namespace orv {
+
+namespace {
+
+QString Screen(const std::string& Text) { return DecodeCodePage(Text, kCodePageGreek); }
+
+}  // namespace
+
+TWindowAnalysisHost::TWindowAnalysisHost(TDraftel& Cad, IUserPrompts& Prompts, TLinks Links)
+    : FCad(Cad), FPrompts(Prompts), FLinks(std::move(Links)) {}
+
+Tinfo_dlg* TWindowAnalysisHost::Info() const { return FLinks.Info ? &FLinks.Info() : nullptr; }
+
+// ---------------------------------------------------------------------------
+// A run and the event loop
+
+void TWindowAnalysisHost::BeginRun(bool Cancellable) {
+  FRunning = true;
+  FCancellable = Cancellable;
+  FCancelRequested = false;
+  FLongestGapMs = 0.0;
+  FLastTurn = TClock::now();
+}
+
+void TWindowAnalysisHost::EndRun() {
+  NoteGap(TClock::now());
+  FRunning = false;
+  FCancellable = false;
+  FCancelRequested = false;
+  if (Tinfo_dlg* info = Info()) info->SetCancelEnabled(false);
+  if (FBusyCursor) {
+    FBusyCursor = false;
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void TWindowAnalysisHost::NoteGap(TClock::time_point Now) const {
+  const double gap = std::chrono::duration<double, std::milli>(Now - FLastTurn).count();
+  if (gap > FLongestGapMs) FLongestGapMs = gap;
+}
+
+void TWindowAnalysisHost::Pump() const {
+  // A pump from inside the event loop's own turn (a handler the turn ran) waits for the next one.
+  if (FPumping) return;
+  const TClock::time_point now = TClock::now();
+  if (now - FLastTurn < kPumpInterval) return;
+  NoteGap(now);
+  FPumping = true;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  FPumping = false;
+  FLastTurn = TClock::now();
+}
+
+void TWindowAnalysisHost::RequestCancel() {
+  FCancelRequested = true;
+  if (Tinfo_dlg* info = Info()) info->FCancelled = true;
+}
+
+// ---------------------------------------------------------------------------
+// Information dialog
+
+void TWindowAnalysisHost::InfoClear() {
+  if (Tinfo_dlg* info = Info()) info->ListBox1->clear();
+}
+
+void TWindowAnalysisHost::InfoAdd(const std::string& Line) {
+  if (Tinfo_dlg* info = Info()) {
+    info->ListBox1->addItem(Screen(Line));
+    info->ListBox1->scrollToBottom();
+  }
+}
+
+void TWindowAnalysisHost::InfoSetLine(std::int32_t Index, const std::string& Line) {
+  Tinfo_dlg* info = Info();
+  if (!info || Index < 0 || Index >= info->ListBox1->count()) return;
+  info->ListBox1->item(Index)->setText(Screen(Line));
+}
+
+void TWindowAnalysisHost::InfoShow() {
+  Tinfo_dlg* info = Info();
+  if (!info) return;
+  info->show();
+  info->raise();
+  // Every command starts without a cancel request, also when the dialog was
+  // still open from the last one (a cancel then would stop the next search
+  // before it began). Only a cancel asked during this run stays.
+  info->FCancelled = FCancelRequested;
+  if (FRunning && FCancellable) info->SetCancelEnabled(true);
+}
+
+void TWindowAnalysisHost::ProgressSetMax(std::int32_t Max) {
+  if (Tinfo_dlg* info = Info()) info->G32_ProgressBar1->SetMax(Max);
+}
+
+void TWindowAnalysisHost::ProgressSetPosition(std::int32_t Position) {
+  if (Tinfo_dlg* info = Info()) info->G32_ProgressBar1->SetPosition(Position);
+  Pump();
+}
+
+std::int32_t TWindowAnalysisHost::ProgressPosition() const {
+  const Tinfo_dlg* info = Info();
+  return info ? info->G32_ProgressBar1->Position() : 0;
+}
+
+bool TWindowAnalysisHost::Cancelled() const {
+  Pump();
+  const Tinfo_dlg* info = Info();
+  return FCancelRequested || (info && info->FCancelled);
+}
+
+void TWindowAnalysisHost::SetCancelEnabled(bool Enabled) {
+  if (Tinfo_dlg* info = Info()) info->SetCancelEnabled(Enabled);
+}
+
+// ---------------------------------------------------------------------------
+// Messages and dialogs
+
+void TWindowAnalysisHost::ErrorMessage(const std::string& Text, const std::string& Caption) {
+  FPrompts.Message(Screen(Caption), Screen(Text), TMsgButtons::Ok, TMsgIcon::Error);
+}
+
+bool TWindowAnalysisHost::AskCircleProperties(const std::vector<std::int32_t>& ControlPointNumbers,
+                                              TCircleDialogAnswer& Answer) {
+  return FLinks.Form9 && FLinks.Form9().Execute(ControlPointNumbers, Answer);
+}
+
+bool TWindowAnalysisHost::AskIrregularSearchParameters(std::int32_t Direction, TIrregularSearchAnswer& Answer) {
+  if (!FLinks.Form13 || !FLinks.Form13().Execute(Direction, Answer)) return false;
+  // The search runs for long after its dialog: the hourglass shows from here
+  // until the run ends, whether it completes, is cancelled or fails.
+  if (FRunning && !FBusyCursor) {
+    FBusyCursor = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  return true;
+}
+
+bool TWindowAnalysisHost::AskControlPointSelection(const std::vector<std::int32_t>& Numbers, std::int32_t& Chosen) {
+  const bool idle = !FLinks.EditMode || FLinks.EditMode() == emIdle;
+  auto dialog = std::make_unique<TForm5>(idle, FLinks.Owner);
+  dialog->setWindowTitle(QStringLiteral("Control point selection"));
+  dialog->GroupBox1->setTitle(QStringLiteral(" Select control point "));
+  dialog->Fill(Numbers);
+  if (dialog->exec() != QDialog::Accepted || dialog->Selected().empty()) return false;
+  FSelectedControlPoints = dialog->Selected();
+  Chosen = FSelectedControlPoints.front();
+  return true;
+}
+
+bool TWindowAnalysisHost::AskAutoGridParameter(double& Decrement) {
+  return FLinks.Form8 && FLinks.Form8().Execute(Decrement);
+}
+
+bool TWindowAnalysisHost::AskCircularSearchParameters(TCircularSearchAnswer& Answer) {
+  return FLinks.Form7 && FLinks.Form7().Execute(Answer);
+}
+
+// ---------------------------------------------------------------------------
+// The drawing
+
+void TWindowAnalysisHost::SelectTool() { FCad.SetTool(TDraftel::tkSelect, ""); }
+
+void TWindowAnalysisHost::SetEditMode(std::int32_t Mode) {
+  if (FLinks.SetEditMode) FLinks.SetEditMode(Mode);
+}
+
+void TWindowAnalysisHost::BeginUpdate() {
+  FCad.Drawing()->SetRecordUndo(false);
+  FCad.View()->SetRepaintEnabled(false);
+}
+
+void TWindowAnalysisHost::EndUpdate() {
+  FCad.Drawing()->SetRecordUndo(true);
+  FCad.View()->SetRepaintEnabled(true);
+  FCad.Refresh();
+}
+
+std::int32_t TWindowAnalysisHost::LayerIndex(const std::string& Name) const {
+  const TDLDrawing& d = *FCad.Drawing();
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(d.Layers().size()); ++i) {
+    const TLayer* l = d.GetLayer(i);
+    if (l && l->FName == Name) return i;
+  }
+  return -1;
+}
+
+void TWindowAnalysisHost::ClearLayer(const std::string& Layer) {
+  // Index 0 would clear every layer: a layer that is missing clears nothing.
+  const std::int32_t i = LayerIndex(Layer);
+  if (i > 0) FCad.Drawing()->ClearLayer(i, false);
+}
+
+void TWindowAnalysisHost::ClearResultLayers() {
+  ClearLayer(LayerResults);
+  ClearLayer(LayerSlices);
+}
+
+void TWindowAnalysisHost::AddSliceFigure(const TSlice& Slice, std::int32_t Number, const TDoublePointArr& Outline) {
+  TDLDrawing& d = *FCad.Drawing();
+  const std::int32_t layer = LayerIndex(LayerSlices);
+  if (layer < 0 || Outline.size() < 2) return;
+  d.AppendFigure(MakeResultSliceFigure(Slice, Number, Outline, d.GetLayer(layer), &d));
+}
+
+void TWindowAnalysisHost::AddLine(const TDoublePoint& A, const TDoublePoint& B, std::int32_t Colour,
+                                  const std::string& Layer) {
+  const std::int32_t layer = LayerIndex(Layer);
+  if (layer < 0) return;
+  orv::AddLine(*FCad.Drawing(), layer, 1, A.x, A.y, B.x, B.y, psSolid, Colour, 0, false);
+}
+
+void TWindowAnalysisHost::AddPolyline(const TDoublePointArr& Points, bool Closed, std::int32_t Colour,
+                                      const std::string& Layer) {
+  TPolylineStyle style;
+  style.PenColour = Colour;
+  AddStyledPolyline(Points, Closed, style, Layer);
+}
+
+void TWindowAnalysisHost::AddStyledPolyline(const TDoublePointArr& Points, bool Closed, const TPolylineStyle& Style,
+                                            const std::string& Layer) {
+  const std::int32_t layer = LayerIndex(Layer);
+  if (layer < 0) return;
+  orv::AddPolyline(*FCad.Drawing(), layer, Points, Style.PenWidth, psSolid, Style.PenColour, 0, Style.BrushStyle,
+                   Style.BrushColour, Closed, false);
+}
+
+void TWindowAnalysisHost::Refresh() { FCad.Refresh(); }
+
+void TWindowAnalysisHost::AddText(const std::string& Text, const TDoublePoint& At, const std::string& Font,
+                                  double Height, double Angle, const std::string& Layer) {
+  const std::int32_t layer = LayerIndex(Layer);
+  if (layer < 0) return;
+  orv::AddText(*FCad.Drawing(), layer, Text, At.x, At.y, Angle, Height, 0.0, Font, 0, clBlack, false);
+}
+
+void TWindowAnalysisHost::RefreshViewAllFos() {
+  if (FLinks.RefreshViewAllFos) FLinks.RefreshViewAllFos();
+}
+
+}  // namespace orv

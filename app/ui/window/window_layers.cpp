@@ -1,0 +1,37 @@
+#include "app/ui/window/window_layers.h"
+
+#include <iterator>
+
+#include "cad/document/drawing.h"
+
+namespace orv {
+
+namespace {
+
+struct TLayerRow {
+  const char* Name;
+  std::int32_t TWindowLayers::*Field;
+};
+
+constexpr TLayerRow kLayers[] = {
+    {"tmpnodes", &TWindowLayers::FLayerTmpNodes},
+    {"soil", &TWindowLayers::FLayerSoil},
+    {"soilprofile", &TWindowLayers::FLayerSoilProfile},
+    {"surface", &TWindowLayers::FLayerSurface},
+    {"controlpoints", &TWindowLayers::FLayerControlPoints},
+    {"centergrid", &TWindowLayers::FLayerCenterGrid},
+    {"fortia", &TWindowLayers::FLayerLoads},
+    {"sdfdsf", &TWindowLayers::FLayerResults},
+    {"water", &TWindowLayers::FLayerWater},
+    {"slices", &TWindowLayers::FLayerSlices},
+};
+
+}  // namespace
+
+TWindowLayers AddSectionLayers(TDLDrawing& Drawing) {
+  TWindowLayers layers;
+  for (const TLayerRow& row : kLayers) layers.*row.Field = Drawing.AddLayer(row.Name);
+  return layers;
+}
+
+}  // namespace orv
