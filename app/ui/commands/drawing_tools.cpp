@@ -5,7 +5,6 @@
 #include "app/section/section_kinds.h"
 #include "app/ui/window/command_guard.h"
 #include "app/ui/window/edit_modes.h"
-#include "app/ui/window/mainwindow.h"
 #include "app/ui/window/window_actions.h"
 #include "app/ui/window/working_layer.h"
 #include "cad/document/draftel.h"
@@ -44,31 +43,32 @@ const std::vector<TDrawingTools::TTool>& TDrawingTools::Tools() {
   return tools;
 }
 
-TDrawingTools::TDrawingTools(TForm1& Window) : FWindow(Window) {
+TDrawingTools::TDrawingTools(const TWindowParts& Parts, TWorkingLayer& WorkingLayer)
+    : FParts(Parts), FWorkingLayer(WorkingLayer) {
   for (const TTool& tool : Tools()) {
-    QAction* a = FWindow.Actions().Action(tool.Action);
+    QAction* a = FParts.Actions.Action(tool.Action);
     if (!a) continue;
     const TTool* t = &tool;
-    QObject::connect(a, &QAction::triggered, a, [this, t] { RunGuarded(FWindow.Prompts(), [&] { Run(*t); }); });
+    QObject::connect(a, &QAction::triggered, a, [this, t] { RunGuarded(FParts.Prompts, [&] { Run(*t); }); });
   }
 }
 
 void TDrawingTools::Run(const TTool& Tool) {
   // The tools clamp to the ground surface and clip to the soil region as the
   // figures stand now, whatever was undone, redone or deleted before.
-  FWindow.RebuildSection();
-  if (Tool.Mode != kKeepMode) FWindow.FEditMode = Tool.Mode;
-  FWindow.DrawView()->SetActiveLayer(FWindow.Layers().*Tool.Layer);
-  if (Tool.Code != kKeepCode) FWindow.WorkingLayer().ShowCode(Tool.Code);
+  FParts.RebuildSection();
+  if (Tool.Mode != kKeepMode) FParts.EditMode = Tool.Mode;
+  FParts.Cad.View()->SetActiveLayer(FParts.Layers.*Tool.Layer);
+  if (Tool.Code != kKeepCode) FWorkingLayer.ShowCode(Tool.Code);
   if (!LookFirst(Tool.Before)) {
-    FWindow.SelectTool();
+    FParts.SelectTool();
     return;
   }
-  FWindow.Cad()->SetTool(TDraftel::tkCreate, Tool.Class);
+  FParts.Cad.SetTool(TDraftel::tkCreate, Tool.Class);
 }
 
 bool TDrawingTools::LookFirst(TBefore Before) {
-  TDLDrawing& drawing = *FWindow.Drawing();
+  TDLDrawing& drawing = *FParts.Cad.Drawing();
   switch (Before) {
     case TBefore::Nothing: return true;
     case TBefore::OneSurface:
@@ -97,7 +97,7 @@ bool TDrawingTools::LookFirst(TBefore Before) {
 }
 
 std::vector<TFigure*> TDrawingTools::BlocksAboveGrid(bool& Grid) const {
-  const TDLDrawing& drawing = *FWindow.Drawing();
+  const TDLDrawing& drawing = *FParts.Cad.Drawing();
   std::vector<TFigure*> blocks;
   Grid = false;
   for (std::int32_t i = drawing.FigureCount() - 1; i >= 0; --i) {

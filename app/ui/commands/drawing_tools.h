@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "app/ui/window/window_layers.h"
+#include "app/ui/window/window_parts.h"
 
 namespace orv {
 
-class TForm1;
 class TFigure;
+class TWorkingLayer;
 
 class TDrawingTools {
  public:
@@ -38,7 +39,8 @@ class TDrawingTools {
   static constexpr std::int32_t kKeepMode = -1;
   static constexpr std::int32_t kKeepCode = -1;
 
-  explicit TDrawingTools(TForm1& Window);
+  // WorkingLayer: the working-layer button that shows a tool's layer code.
+  TDrawingTools(const TWindowParts& Parts, TWorkingLayer& WorkingLayer);
   TDrawingTools(const TDrawingTools&) = delete;
   TDrawingTools& operator=(const TDrawingTools&) = delete;
 
@@ -53,7 +55,8 @@ class TDrawingTools {
   // grid (all of them without one); Grid tells whether there is a grid.
   std::vector<TFigure*> BlocksAboveGrid(bool& Grid) const;
 
-  TForm1& FWindow;
+  TWindowParts FParts;
+  TWorkingLayer& FWorkingLayer;
 };
 
 }  // namespace orv

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/ui/window/command_guard.h"
-#include "app/ui/window/mainwindow.h"
 #include "app/ui/dialogs/page_dialogs.h"
 #include "app/ui/commands/section_events.h"
 #include "app/ui/dialogs/statistics.h"
@@ -101,11 +101,13 @@ QImage DrawingPicture(TDLDrawing& Drawing) {
 
 // ---------------------------------------------------------------------------
 
-TOutputCommands::TOutputCommands(TForm1& Window) : QObject(&Window), FWindow(Window) {
-  TWindowActions& a = Window.Actions();
+TOutputCommands::TOutputCommands(const TWindowParts& Parts, TSectionEvents& Events,
+                                 const std::vector<std::string>& Soils, std::function<Tstatistics&()> Statistics)
+    : QObject(&Parts.Window), FParts(Parts), FSoils(Soils), FStatistics(std::move(Statistics)) {
+  TWindowActions& a = Parts.Actions;
   auto on = [&](const char* Name, void (TOutputCommands::*Fn)()) {
     if (QAction* act = a.Action(Name))
-      connect(act, &QAction::triggered, this, [this, Fn] { RunGuarded(FWindow.Prompts(), [&] { (this->*Fn)(); }); });
+      connect(act, &QAction::triggered, this, [this, Fn] { RunGuarded(FParts.Prompts, [&] { (this->*Fn)(); }); });
   };
   on("Moveobjects1", &TOutputCommands::MoveObjectsCommand);
   on("Centerobjectstopage1", &TOutputCommands::CenterObjectsCommand);
@@ -115,7 +117,7 @@ TOutputCommands::TOutputCommands(TForm1& Window) : QObject(&Window), FWindow(Win
   on("print_preview", &TOutputCommands::PrintPreviewCommand);
   on("Soildata2", &TOutputCommands::SoilDataCommand);
   // The alignment menu: a right click while texts are edited.
-  FAlign = new QMenu(&Window);
+  FAlign = new QMenu(&Parts.Window);
   FAlign->setObjectName(QStringLiteral("align"));
   struct TAlignItem {
     const char* Name;
@@ -138,75 +140,75 @@ TOutputCommands::TOutputCommands(TForm1& Window) : QObject(&Window), FWindow(Win
       act->setObjectName(QString::fromLatin1(item.Name));
       const std::uint8_t h = item.Horizontal, v = item.Vertical;
       connect(act, &QAction::triggered, this, [this, h, v] {
-        RunGuarded(FWindow.Prompts(), [&] {
-          AlignSelection(*FWindow.Drawing(), v, h);
-          FWindow.Drawing()->Refresh();
+        RunGuarded(FParts.Prompts, [&] {
+          AlignSelection(*FParts.Cad.Drawing(), v, h);
+          FParts.Cad.Drawing()->Refresh();
         });
       });
     }
   };
   fill("Horizontal", horizontal);
   fill("Vertical", vertical);
-  Window.SectionEvents().PopupAlignmentMenu = [this](const QPoint& At) { FAlign->popup(At); };
+  Events.PopupAlignmentMenu = [this](const QPoint& At) { FAlign->popup(At); };
 
   if (QAction* exp = a.Action("Export1"))
-    connect(exp, &QAction::triggered, this, [this] { FWindow.Cad()->DoGUICommand(9); });
+    connect(exp, &QAction::triggered, this, [this] { FParts.Cad.DoGUICommand(9); });
 }
 
 void TOutputCommands::MoveObjectsCommand() {
-  TForm12 dialog(&FWindow);
+  TForm12 dialog(&FParts.Window);
   if (dialog.exec() != QDialog::Accepted) return;
-  MoveObjects(*FWindow.Drawing(), dialog.NumericEditor1->Value(), dialog.NumericEditor2->Value());
-  FWindow.RebuildSection();
-  FWindow.Drawing()->Refresh();
+  MoveObjects(*FParts.Cad.Drawing(), dialog.NumericEditor1->Value(), dialog.NumericEditor2->Value());
+  FParts.RebuildSection();
+  FParts.Cad.Drawing()->Refresh();
 }
 
 void TOutputCommands::CenterObjectsCommand() {
-  if (!CenterObjects(*FWindow.Drawing())) return;
-  FWindow.RebuildSection();
-  FWindow.Drawing()->Refresh();
+  if (!CenterObjects(*FParts.Cad.Drawing())) return;
+  FParts.RebuildSection();
+  FParts.Cad.Drawing()->Refresh();
 }
 
 void TOutputCommands::CopyDrawingCommand() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QImage image = DrawingPicture(*FWindow.Drawing());
+  const QImage image = DrawingPicture(*FParts.Cad.Drawing());
   QApplication::restoreOverrideCursor();
   if (image.isNull()) {
-    FWindow.Prompts().Message(QString::fromLatin1(kErrorCaption),
-                              QStringLiteral("The drawing is too large to be copied as a picture."), TMsgButtons::Ok,
-                              TMsgIcon::Error);
+    FParts.Prompts.Message(QString::fromLatin1(kErrorCaption),
+                           QStringLiteral("The drawing is too large to be copied as a picture."), TMsgButtons::Ok,
+                           TMsgIcon::Error);
     return;
   }
   QGuiApplication::clipboard()->setImage(image);
 }
 
 void TOutputCommands::PageSetupCommand() {
-  Tpage_setup dialog(FWindow.Prompts(), SharedPrinter(), &FWindow);
-  dialog.Execute(*FWindow.DrawView());
+  Tpage_setup dialog(FParts.Prompts, SharedPrinter(), &FParts.Window);
+  dialog.Execute(*FParts.Cad.View());
 }
 
 void TOutputCommands::ApplyMapScale(std::int32_t Scale) {
-  FWindow.Drawing()->SetMapScale(Scale);
-  FWindow.RebuildSection();
-  FWindow.Drawing()->Refresh();
+  FParts.Cad.Drawing()->SetMapScale(Scale);
+  FParts.RebuildSection();
+  FParts.Cad.Drawing()->Refresh();
 }
 
 void TOutputCommands::SoilDataCommand() {
-  Tstatistics& statistics = FWindow.Statistics();
-  statistics.SetRows(SoilStatisticsRows(FWindow.FSoils));
+  Tstatistics& statistics = FStatistics();
+  statistics.SetRows(SoilStatisticsRows(FSoils));
   statistics.exec();
 }
 
 void TOutputCommands::DrawingScaleCommand() {
-  Tscale_setup dialog(FWindow.Prompts(), &FWindow);
-  TDLDrawing& d = *FWindow.Drawing();
+  Tscale_setup dialog(FParts.Prompts, &FParts.Window);
+  TDLDrawing& d = *FParts.Cad.Drawing();
   std::int32_t scale = d.MapScale();
   if (!dialog.Execute(scale, d.WorkWidth(), d.WorkHeight())) return;
   ApplyMapScale(scale);
 }
 
 void TOutputCommands::PrintPreviewCommand() {
-  TpreviewForm preview(*FWindow.Drawing(), FWindow.Prompts(), SharedPrinter(), &FWindow, FWindow.Cad()->FileName());
+  TpreviewForm preview(*FParts.Cad.Drawing(), FParts.Prompts, SharedPrinter(), &FParts.Window, FParts.Cad.FileName());
   preview.exec();
 }
 

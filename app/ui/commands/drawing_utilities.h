@@ -9,11 +9,17 @@
 class QMenu;
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ui/window/window_parts.h"
 
 namespace orv {
 
 class TDLDrawing;
-class TForm1;
+class TSectionEvents;
+class Tstatistics;
 
 // Moves every figure by (DXMetres, DYMetres) at 1 : MapScale, in one undo
 // step, without figure-moved events (the caller rebuilds the section once).
@@ -30,7 +36,11 @@ QImage DrawingPicture(TDLDrawing& Drawing);
 class TOutputCommands : public QObject {
   Q_OBJECT
  public:
-  explicit TOutputCommands(TForm1& Window);
+  // Events: the drawing's events, whose alignment-menu hook these commands
+  // take; Soils: the soil material records "Soil data..." counts; Statistics:
+  // the window's statistics dialog.
+  TOutputCommands(const TWindowParts& Parts, TSectionEvents& Events, const std::vector<std::string>& Soils,
+                  std::function<Tstatistics&()> Statistics);
 
   void MoveObjectsCommand();
   void CenterObjectsCommand();
@@ -47,7 +57,9 @@ class TOutputCommands : public QObject {
   void ApplyMapScale(std::int32_t Scale);
 
  private:
-  TForm1& FWindow;
+  TWindowParts FParts;
+  const std::vector<std::string>& FSoils;
+  std::function<Tstatistics&()> FStatistics;
   QMenu* FAlign = nullptr;
 };
 

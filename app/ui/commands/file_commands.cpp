@@ -7,15 +7,16 @@
 #include "analysis/analysis.h"
 #include "analysis/trial_surface.h"
 #include "app/section/project_file.h"
+#include "app/section/section_host.h"
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
 #include "app/ui/commands/calculation_commands.h"
 #include "app/ui/window/command_guard.h"
 #include "app/ui/window/edit_modes.h"
-#include "app/ui/window/mainwindow.h"
 #include "app/ui/commands/recent_files.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/window_actions.h"
+#include "app/ui/window/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/dxf_import.h"
 #include "cad/base/codepage/codepage.h"
@@ -35,9 +36,9 @@ class TBusyCursor {
 
 }  // namespace
 
-TFileCommands::TFileCommands(TForm1& Window, IUserPrompts& Prompts)
-    : QObject(&Window), FWindow(Window), FPrompts(Prompts) {
-  const TWindowActions& actions = Window.Actions();
+TFileCommands::TFileCommands(const TWindowParts& Parts, const TProjectParts& Project)
+    : QObject(&Parts.Window), FParts(Parts), FProject(Project), FPrompts(Parts.Prompts) {
+  const TWindowActions& actions = Parts.Actions;
   auto connectAction = [&](const char* Name, auto Command) {
     connect(actions.Action(Name), &QAction::triggered, this,
             [this, Command] { RunGuarded(FPrompts, [&] { Command(); }); });
@@ -47,14 +48,13 @@ TFileCommands::TFileCommands(TForm1& Window, IUserPrompts& Prompts)
   connectAction("save", [this] { Save(); });
   connectAction("Saveas1", [this] { SaveAs(); });
   connectAction("Importdxf1", [this] {
-    ImportDXFFile(*FWindow.Drawing(), FPrompts, &FWindow, FWindow.Drawing()->ActiveLayerIndex());
+    ImportDXFFile(*FParts.Cad.Drawing(), FPrompts, &FParts.Window, FParts.Cad.Drawing()->ActiveLayerIndex());
   });
-  connect(&Window.RecentFiles(), &TRecentFiles::FileChosen, this,
+  connect(&FProject.RecentFiles, &TRecentFiles::FileChosen, this,
           [this](const QString& Name) { RunGuarded(FPrompts, [&] { OpenRecent(Name); }); });
-  Window.OnCloseQuery = [this] { return ConfirmReplaceIfChanged(); };
 }
 
-QString TFileCommands::FileName() const { return FWindow.Cad()->FGUIFileName; }
+QString TFileCommands::FileName() const { return FParts.Cad.FGUIFileName; }
 
 void TFileCommands::ShowError(const QString& Text) {
   FPrompts.Message(QString::fromLatin1(kCaption), Text, TMsgButtons::Ok, TMsgIcon::Error);
@@ -77,36 +77,36 @@ bool TFileCommands::ConfirmReplace() {
 }
 
 bool TFileCommands::ProjectChanged() const {
-  const TDLDrawing& d = *FWindow.Drawing();
-  const TCalculationCommands& calc = FWindow.Calculations();
-  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || FWindow.FSoils != FUnchanged.Soils ||
+  const TDLDrawing& d = *FParts.Cad.Drawing();
+  const TCalculationCommands& calc = FProject.Calculations;
+  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || FProject.Soils != FUnchanged.Soils ||
          !(calc.CurrentParameters() == FUnchanged.Parameters) || !(calc.CurrentFunction() == FUnchanged.Function);
 }
 
 void TFileCommands::MarkUnchanged() {
-  TDLDrawing& d = *FWindow.Drawing();
+  TDLDrawing& d = *FParts.Cad.Drawing();
   d.SetModified(false);
   FUnchanged.UndoCursor = d.UndoCursor();
-  FUnchanged.Soils = FWindow.FSoils;
-  FUnchanged.Parameters = FWindow.Calculations().CurrentParameters();
-  FUnchanged.Function = FWindow.Calculations().CurrentFunction();
+  FUnchanged.Soils = FProject.Soils;
+  FUnchanged.Parameters = FProject.Calculations.CurrentParameters();
+  FUnchanged.Function = FProject.Calculations.CurrentFunction();
 }
 
 bool TFileCommands::ConfirmReplaceIfChanged() { return !ProjectChanged() || ConfirmReplace(); }
 
 void TFileCommands::DropResults() {
-  TAnalysis& a = FWindow.Analysis();
+  TAnalysis& a = FProject.Analysis;
   a.ClearCircles();
   a.FResults.clear();
   a.SliceTable.clear();
-  FWindow.FTrialSurfaces.clear();
+  FProject.TrialSurfaces.clear();
 }
 
 void TFileCommands::New() {
   if (!ConfirmReplace()) return;
-  TDraftel& cad = *FWindow.Cad();
-  TDLDrawing& d = *FWindow.Drawing();
-  FWindow.SelectTool();
+  TDraftel& cad = FParts.Cad;
+  TDLDrawing& d = *FParts.Cad.Drawing();
+  FParts.SelectTool();
   d.ClearUndo();
   // Every figure goes, those of the base layer too: nothing of the old project is left in the new one.
   d.ClearLayer(0, false);
@@ -114,24 +114,24 @@ void TFileCommands::New() {
   AddSectionLayers(d);
   d.SetCustomStream(nullptr);
 
-  TAnalysis& a = FWindow.Analysis();
-  FWindow.FSoils.clear();
+  TAnalysis& a = FProject.Analysis;
+  FProject.Soils.clear();
   a.FDirection = 0;
   a.FKv = 0.0f;
   a.FKh = 0.0f;
   a.FPhiFactor = 1.0f;
   a.FCFactor = 1.0f;
-  FWindow.FSuFactor = 1.0f;
+  FProject.SuFactor = 1.0f;
   a.FMethod = mtCarter;
   a.FFunctionType = 1;
   a.FFunctionMu = 2.0f;
   a.FFunctionNu = 0.5f;
   DropResults();
   // The old project's ground surface and water line are gone with it.
-  FWindow.SectionState().Clear();
+  FProject.Section.Clear();
   cad.FGUIFileName.clear();
 
-  TDLDrawBox& v = *FWindow.DrawView();
+  TDLDrawBox& v = *FParts.Cad.View();
   v.SetPageLayout(TPageLayout::plA4);
   d.SetMapScale(50);
   v.FitToWindow();
@@ -154,7 +154,7 @@ void TFileCommands::OpenRecent(const QString& Name) {
 bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   const QString path = QFileInfo(Name).absoluteFilePath();
   TBusyCursor busy;
-  TDLDrawing& d = *FWindow.Drawing();
+  TDLDrawing& d = *FParts.Cad.Drawing();
   TProject project;
   QString message;
   if (!ReadProject(path, project, message, &d)) {
@@ -162,19 +162,19 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
     return false;
   }
 
-  FWindow.FEditMode = emIdle;
+  FParts.EditMode = emIdle;
   d.TakeFileContent(project.Drawing);
-  FWindow.FSoils = std::move(project.Soils);
-  FWindow.Cad()->FGUIFileName = path;
-  if (AddToRecent) FWindow.RecentFiles().Add(path);
+  FProject.Soils = std::move(project.Soils);
+  FParts.Cad.FGUIFileName = path;
+  if (AddToRecent) FProject.RecentFiles.Add(path);
   DropResults();
   if (const std::optional<TStoredParameters> stored = StoredProjectParameters(d))
-    FWindow.SetParameters(stored->AppliedTo(FWindow.Parameters()));
+    FProject.Host.SetParameters(stored->AppliedTo(FProject.Host.Parameters()));
   // The section as the new drawing alone gives it.
-  FWindow.RebuildSection();
+  FParts.RebuildSection();
   // Layer 1 of a project file is "tmpnodes", where drawing by hand goes on.
-  if (FWindow.SectionState().HasSurface() && d.LayerCount() > 1) FWindow.DrawView()->SetActiveLayer(1);
-  FWindow.FEditMode = emIdle;
+  if (FProject.Section.HasSurface() && d.LayerCount() > 1) FParts.Cad.View()->SetActiveLayer(1);
+  FParts.EditMode = emIdle;
   // Just opened, the project holds nothing to save.
   MarkUnchanged();
   d.Refresh();
@@ -214,18 +214,18 @@ bool TFileCommands::SaveAs() {
 
 bool TFileCommands::WriteTo(const QString& Name) {
   const QString path = QFileInfo(Name).absoluteFilePath();
-  TDLDrawing& d = *FWindow.Drawing();
+  TDLDrawing& d = *FParts.Cad.Drawing();
   TMemoryStream drawing;
   d.SaveToStream(drawing);
   QString message;
-  if (!WriteProject(path, drawing.View(), FWindow.FSoils, message)) {
+  if (!WriteProject(path, drawing.View(), FProject.Soils, message)) {
     ShowError(message);
     return false;
   }
   d.MarkSaved();
   MarkUnchanged();
-  FWindow.Cad()->FGUIFileName = path;
-  FWindow.Toast().Notify(QString::fromLatin1(kSavedNotice) + path);
+  FParts.Cad.FGUIFileName = path;
+  FProject.Toast.Notify(QString::fromLatin1(kSavedNotice) + path);
   return true;
 }
 

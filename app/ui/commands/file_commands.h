@@ -10,18 +10,24 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ui/dialogs/calc_params.h"
 #include "app/ui/dialogs/function_type.h"
+#include "app/ui/window/window_parts.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
 
-class TForm1;
+class ISectionHost;
+class TAnalysis;
+class TCalculationCommands;
 class TRecentFiles;
+class TSectionState;
 class TToast;
+class TTrialSurface;
 
 class TFileCommands : public QObject {
  public:
@@ -32,8 +38,24 @@ class TFileCommands : public QObject {
   static constexpr const char* kSaveTitle = "\xC1\xF0\xEF\xE8\xDE\xEA\xE5\xF5\xF3\xE7 \xE1\xF1\xF7\xE5\xDF\xEF\xF5";
   static constexpr const char* kSavedNotice = "Project saved to file ";
 
-  // Connects the window's file actions, its recent-files list and its close question.
-  TFileCommands(TForm1& Window, IUserPrompts& Prompts);
+  // What a project holds besides its drawing, and where the commands show it.
+  struct TProjectParts {
+    TSectionState& Section;
+    // The calculation parameters and the last calculation's results.
+    TAnalysis& Analysis;
+    // The parameters a project file stores, as the section figures read and write them.
+    ISectionHost& Host;
+    // The calculation and interslice-function dialogs' values, for the question before a project goes.
+    const TCalculationCommands& Calculations;
+    std::vector<std::string>& Soils;  // the soil material records
+    float& SuFactor;
+    std::vector<std::unique_ptr<TTrialSurface>>& TrialSurfaces;
+    TRecentFiles& RecentFiles;
+    TToast& Toast;
+  };
+
+  // Connects the window's file actions and its recent-files list.
+  TFileCommands(const TWindowParts& Parts, const TProjectParts& Project);
 
   // The project's file; empty while it has none.
   QString FileName() const;
@@ -44,6 +66,8 @@ class TFileCommands : public QObject {
   // The save question before the project goes: true to go on (No, or Yes and
   // the save completed); false for Cancel or a save that did not complete.
   bool ConfirmReplace();
+  // ConfirmReplace, only when the project changed: the question before the window closes.
+  bool ConfirmReplaceIfChanged();
   // Whether the project changed since it was last started, opened or saved:
   // the drawing (an edit, an undone or redone step, a calculation's figures,
   // the page or the scale), the soil materials or the calculation parameters.
@@ -71,10 +95,9 @@ class TFileCommands : public QObject {
   void DropResults();
   void ShowError(const QString& Text);
 
-  // ConfirmReplace, only when the project changed.
-  bool ConfirmReplaceIfChanged();
 
-  TForm1& FWindow;
+  TWindowParts FParts;
+  TProjectParts FProject;
   IUserPrompts& FPrompts;
   // The project as last started, opened or saved, beside the drawing's own
   // modified flag.

@@ -15,7 +15,6 @@
 #include "app/section/report_data.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/command_guard.h"
-#include "app/ui/window/mainwindow.h"
 #include "app/ui/window/window_actions.h"
 #include "cad/document/draftel.h"
 #include "platform/report/rtf_template.h"
@@ -113,8 +112,10 @@ QString ReportFileName(const QString& Prefix, int Counter) {
   return Prefix.left(3) + QString::number(Counter, 16).toUpper() + QStringLiteral(".doc");
 }
 
-TReportCommand::TReportCommand(TForm1& Window, IUserPrompts& Prompts) : FWindow(Window), FPrompts(Prompts) {
-  QObject::connect(Window.Actions().Action("RTFReport1"), &QAction::triggered, &Window,
+TReportCommand::TReportCommand(const TWindowParts& Parts, const TSectionState& Section,
+                               const std::vector<std::string>& Soils, const TAnalysis& Analysis, TToast& Toast)
+    : FCad(Parts.Cad), FPrompts(Parts.Prompts), FSection(Section), FSoils(Soils), FAnalysis(Analysis), FToast(Toast) {
+  QObject::connect(Parts.Actions.Action("RTFReport1"), &QAction::triggered, &Parts.Window,
                    [this] { RunGuarded(FPrompts, [&] { Execute(); }); });
 }
 
@@ -128,11 +129,10 @@ QString TReportCommand::Execute() {
   try {
     // Everything that can fail without a file comes first.
     const std::string templateBytes = ReadTemplate(TemplateFolder());
-    const TReportData data =
-        SectionReportData(FWindow.SectionState(), FWindow.FSoils, FWindow.Analysis().SliceTable);
+    const TReportData data = SectionReportData(FSection, FSoils, FAnalysis.SliceTable);
     const std::string content = FillRtfTemplate(templateBytes, data);
 
-    name = ReserveReportFile(TemporaryFolder(), ReportPrefix(FWindow.Cad()->FGUIFileName));
+    name = ReserveReportFile(TemporaryFolder(), ReportPrefix(FCad.FGUIFileName));
     WriteReportFile(name, content);
   } catch (const TReportFailure& e) {
     failure = e.Text;
@@ -152,7 +152,7 @@ QString TReportCommand::Execute() {
                      TMsgButtons::Ok, TMsgIcon::Information);
   // The notice names the file whether or not an application shows it; shown
   // last, so it is not gone behind the hand-over or the message.
-  FWindow.Toast().Notify(QString::fromLatin1(kReportSavedNotice) + Native(name));
+  FToast.Notify(QString::fromLatin1(kReportSavedNotice) + Native(name));
   return name;
 }
 

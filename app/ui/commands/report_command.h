@@ -13,10 +13,16 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
+#include "app/ui/window/window_parts.h"
+
 namespace orv {
 
-class IUserPrompts;
-class TForm1;
+class TAnalysis;
+class TSectionState;
+class TToast;
 
 // The name of the report template, beside the program.
 inline constexpr const char* kReportTemplateName = "report.rtf";
@@ -34,8 +40,11 @@ QString ReportFileName(const QString& Prefix, int Counter);
 
 class TReportCommand {
  public:
-  // Connects the window's "RTF Report" action.
-  TReportCommand(TForm1& Window, IUserPrompts& Prompts);
+  // Connects the window's "RTF Report" action. The report reads the section,
+  // the soil material records and the slices of the analysis's last
+  // calculation; Toast names the written file.
+  TReportCommand(const TWindowParts& Parts, const TSectionState& Section, const std::vector<std::string>& Soils,
+                 const TAnalysis& Analysis, TToast& Toast);
   TReportCommand(const TReportCommand&) = delete;
   TReportCommand& operator=(const TReportCommand&) = delete;
 
@@ -50,8 +59,12 @@ class TReportCommand {
   QString Execute();
 
  private:
-  TForm1& FWindow;
+  TDraftel& FCad;
   IUserPrompts& FPrompts;
+  const TSectionState& FSection;
+  const std::vector<std::string>& FSoils;
+  const TAnalysis& FAnalysis;
+  TToast& FToast;
   QString FTemplateFolder;
 };
 

@@ -1,6 +1,7 @@
 #include "app/ui/commands/section_events.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/section/section_kinds.h"
@@ -8,7 +9,7 @@
 #include "app/ui/commands/section_menu.h"
 #include "app/ui/window/command_guard.h"
 #include "app/ui/window/edit_modes.h"
-#include "app/ui/window/mainwindow.h"
+#include "app/ui/window/window_layers.h"
 #include "cad/base/geom/geometry.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/document/draftel.h"
@@ -44,17 +45,23 @@ bool Ask(IUserPrompts& Prompts, const char* Text, TMsgIcon Icon) {
 
 }  // namespace
 
-TSectionEvents::TSectionEvents(TForm1& Window) : FWindow(Window), FMenu(std::make_unique<TSectionMenu>(Window)) {
+TSectionEvents::TSectionEvents(const TWindowParts& Parts, TSectionState& Section,
+                               const std::vector<std::string>& Soils,
+                               std::function<void(int Panel, const QString& Text)> SetStatusText)
+    : FParts(Parts),
+      FSection(Section),
+      FSetStatusText(std::move(SetStatusText)),
+      FMenu(std::make_unique<TSectionMenu>(Parts, Soils)) {
   Connect();
 }
 
 TSectionEvents::~TSectionEvents() { Disconnect(); }
 
 void TSectionEvents::Connect() {
-  TDLDrawing& d = *FWindow.Drawing();
-  TDraftel& cad = *FWindow.Cad();
-  IUserPrompts& prompts = FWindow.Prompts();
-  TSurfaceInput& input = FWindow.DrawView()->Input();
+  TDLDrawing& d = *FParts.Cad.Drawing();
+  TDraftel& cad = FParts.Cad;
+  IUserPrompts& prompts = FParts.Prompts;
+  TSurfaceInput& input = FParts.Cad.View()->Input();
   input.OnSurfaceMove = [this, &prompts](void*, TShiftState, double X, double Y) {
     RunGuarded(prompts, [&] { SurfaceMove(X, Y); });
   };
@@ -88,7 +95,7 @@ void TSectionEvents::Connect() {
     CanDelete = done && answer;
   };
   // The one hook that brings the section's derived data up to date.
-  auto rebuild = [this, &prompts](void*) { RunGuarded(prompts, [&] { FWindow.RebuildSection(); }); };
+  auto rebuild = [this, &prompts](void*) { RunGuarded(prompts, [&] { FParts.RebuildSection(); }); };
   d.OnAfterDelete = rebuild;
   d.OnAfterUndo = rebuild;
   d.OnAfterRedo = rebuild;
@@ -96,12 +103,12 @@ void TSectionEvents::Connect() {
 }
 
 void TSectionEvents::Disconnect() {
-  TDLDrawing& d = *FWindow.Drawing();
-  TSurfaceInput& input = FWindow.DrawView()->Input();
+  TDLDrawing& d = *FParts.Cad.Drawing();
+  TSurfaceInput& input = FParts.Cad.View()->Input();
   input.OnSurfaceMove = nullptr;
   input.OnSurfaceMouseDown = nullptr;
   d.OnObjectInserted = nullptr;
-  FWindow.Cad()->BeforeFigureInsert = nullptr;
+  FParts.Cad.BeforeFigureInsert = nullptr;
   d.OnFigureMoved = nullptr;
   d.OnFigureModify = nullptr;
   d.OnFigureSelect = nullptr;
@@ -125,36 +132,36 @@ QString TSectionEvents::PositionText(double X, double Y, std::int32_t MapScale) 
 }
 
 void TSectionEvents::SurfaceMove(double X, double Y) {
-  FWindow.SetStatusText(0, PositionText(X, Y, FWindow.Drawing()->MapScale()));
+  FSetStatusText(0, PositionText(X, Y, FParts.Cad.Drawing()->MapScale()));
 }
 
 QPoint TSectionEvents::ScreenPoint(double X, double Y) const {
-  FWindow.DrawView()->WorldToScreen(X, Y);
+  FParts.Cad.View()->WorldToScreen(X, Y);
   auto whole = [](double V) {
     return std::isfinite(V) ? static_cast<int>(std::lrint(std::fmax(-1.0e9, std::fmin(1.0e9, V)))) : 0;
   };
-  return FWindow.DrawView()->Surface()->mapToGlobal(QPoint(whole(X), whole(Y)));
+  return FParts.Cad.View()->Surface()->mapToGlobal(QPoint(whole(X), whole(Y)));
 }
 
 void TSectionEvents::SurfaceMouseDown(TMouseButton Button, double X, double Y) {
   const bool right = Button == TMouseButton::mbRight;
   // A right click ends the zoom tool; the window stays in its zoom mode.
-  if (right && FWindow.FEditMode == emZoomArea) FWindow.SelectTool();
-  const bool selection = AnySelected(*FWindow.Drawing());
+  if (right && FParts.EditMode == emZoomArea) FParts.SelectTool();
+  const bool selection = AnySelected(*FParts.Cad.Drawing());
   if (right && selection) {
     const QPoint at = ScreenPoint(X, Y);
     FMenu->Popup(at);
-    if (FWindow.FEditMode == emTextEdit && PopupAlignmentMenu) PopupAlignmentMenu(at);
+    if (FParts.EditMode == emTextEdit && PopupAlignmentMenu) PopupAlignmentMenu(at);
   }
-  if (FWindow.FEditMode == emTextInsert && InsertText) InsertText(X, Y);
+  if (FParts.EditMode == emTextInsert && InsertText) InsertText(X, Y);
 }
 
 // ---------------------------------------------------------------------------
 // New figures
 
 void TSectionEvents::ObjectInserted(TInsertReason Reason) {
-  TDLDrawBox& view = *FWindow.DrawView();
-  TDLDrawing& d = *FWindow.Drawing();
+  TDLDrawBox& view = *FParts.Cad.View();
+  TDLDrawing& d = *FParts.Cad.Drawing();
   const bool repaint = view.RepaintEnabled();
   view.SetRepaintEnabled(false);
   struct TRepaintBack {
@@ -164,21 +171,21 @@ void TSectionEvents::ObjectInserted(TInsertReason Reason) {
   } back{view, repaint};
 
   TFigure* last = d.FigureCount() > 0 ? d.FigureAt(d.FigureCount() - 1) : nullptr;
-  if (last && Tagged(*last, kKindWater)) FWindow.SectionState().FWaterLine = last->FHandle;
+  if (last && Tagged(*last, kKindWater)) FSection.FWaterLine = last->FHandle;
   // Figures read from a file are followed by one rebuild when the whole file is in.
   if (last && Reason != TInsertReason::irRead && (Reason == TInsertReason::irPasted || ShapesSection(*last)))
-    FWindow.RebuildSection();
-  if (FWindow.FEditMode == emIdle || FWindow.FEditMode == emTextInsert) return;
-  FWindow.FEditMode = emInserted;
+    FParts.RebuildSection();
+  if (FParts.EditMode == emIdle || FParts.EditMode == emTextInsert) return;
+  FParts.EditMode = emInserted;
   Restack();
-  FWindow.SetStatusText(1, QString());
+  FSetStatusText(1, QString());
 }
 
 void TSectionEvents::Restack() {
-  TDLDrawing& d = *FWindow.Drawing();
+  TDLDrawing& d = *FParts.Cad.Drawing();
   // Moving figures in the z-order here is no step of the user's.
   TUndoRecordingOff off(d);
-  const TWindowLayers& l = FWindow.Layers();
+  const TWindowLayers& l = FParts.Layers;
   const std::int32_t order[] = {l.FLayerSoilProfile, l.FLayerSurface, l.FLayerControlPoints, l.FLayerCenterGrid,
                                 l.FLayerWater,       l.FLayerLoads,   l.FLayerSlices,        l.FLayerTmpNodes};
   for (const std::int32_t index : order) {
@@ -208,7 +215,7 @@ void TSectionEvents::BeforeFigureInsert(TFigure& Figure) {
 
 void TSectionEvents::ReplayDragDone(TFigure& Figure) {
   TModPoint grip(&Figure, gkRadius, 0, 0, 0.0, 0.0, 0.0, 0, 0.0);
-  Figure.GripDragDone(FWindow.Drawing(), &grip, &Figure, 0.0, 0.0, 0);
+  Figure.GripDragDone(FParts.Cad.Drawing(), &grip, &Figure, 0.0, 0.0, 0);
 }
 
 void TSectionEvents::ClampWaterLine(TFigure& Water, const TDoublePoint& First, const TDoublePoint& Last) {
@@ -241,7 +248,7 @@ void TSectionEvents::FigureMoved(TFigure& Figure) {
   if (Tagged(Figure, kKindSoilProfile) || Tagged(Figure, kKindSurface)) {
     ReplayDragDone(Figure);
   } else if (Tagged(Figure, kKindWater)) {
-    const TSectionState& state = FWindow.SectionState();
+    const TSectionState& state = FSection;
     // Without a ground surface there is no extent to keep the line in.
     if (state.HasSurface()) {
       TDoublePoint first = state.SurfaceFirstPoint(), last = state.SurfaceLastPoint();
@@ -250,12 +257,12 @@ void TSectionEvents::FigureMoved(TFigure& Figure) {
     }
     ReplayDragDone(Figure);
   }
-  if (ShapesSection(Figure)) FWindow.RebuildSection();
+  if (ShapesSection(Figure)) FParts.RebuildSection();
 }
 
 void TSectionEvents::FigureModified(TFigure& Figure) {
-  if (Tagged(Figure, kKindSurface) && Ask(FWindow.Prompts(), kRefitQuestion, TMsgIcon::Warning)) {
-    TDLDrawing& d = *FWindow.Drawing();
+  if (Tagged(Figure, kKindSurface) && Ask(FParts.Prompts, kRefitQuestion, TMsgIcon::Warning)) {
+    TDLDrawing& d = *FParts.Cad.Drawing();
     std::vector<TFigure*> refit;
     for (const auto& f : d.Figures())
       if (Tagged(*f, kKindSoilProfile) || Tagged(*f, kKindWater)) refit.push_back(f.get());
@@ -268,20 +275,20 @@ void TSectionEvents::FigureModified(TFigure& Figure) {
     for (TFigure* f : refit) ReplayDragDone(*f);
   }
   // The water area follows a reshaped surface whatever the answer.
-  if (ShapesSection(Figure)) FWindow.RebuildSection();
+  if (ShapesSection(Figure)) FParts.RebuildSection();
 }
 
 void TSectionEvents::FigureSelected(TFigure& Figure) {
-  if (FWindow.FEditMode == emTextEdit && TextFigureSelected) TextFigureSelected(Figure);
-  if (FWindow.FEditMode == emSliceInfo && IsSliceFigure(Figure) && SliceFigureSelected) SliceFigureSelected(Figure);
+  if (FParts.EditMode == emTextEdit && TextFigureSelected) TextFigureSelected(Figure);
+  if (FParts.EditMode == emSliceInfo && IsSliceFigure(Figure) && SliceFigureSelected) SliceFigureSelected(Figure);
 }
 
 // ---------------------------------------------------------------------------
 // Deletions by the user
 
 void TSectionEvents::BeforeDelete(TFigure& Figure, bool& CanDelete) {
-  IUserPrompts& prompts = FWindow.Prompts();
-  if (Tagged(Figure, kKindWater)) FWindow.SectionState().FWaterLine = -1;
+  IUserPrompts& prompts = FParts.Prompts;
+  if (Tagged(Figure, kKindWater)) FSection.FWaterLine = -1;
   // The results' slices go only with the results.
   if (IsSliceFigure(Figure)) {
     CanDelete = false;

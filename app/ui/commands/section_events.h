@@ -14,23 +14,31 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cad/base/geom/types.h"
+#include "app/ui/window/window_parts.h"
 #include "cad/document/drawing.h"
 
 namespace orv {
 
-class TForm1;
 class TFigure;
 class TSectionMenu;
+class TSectionState;
 
 class TSectionEvents {
  public:
-  explicit TSectionEvents(TForm1& Window);
+  // Section: the derived data the events keep up to date; Soils: the soil
+  // material records of the right-click menu; SetStatusText shows a text in a
+  // panel of the window's status bar.
+  TSectionEvents(const TWindowParts& Parts, TSectionState& Section, const std::vector<std::string>& Soils,
+                 std::function<void(int Panel, const QString& Text)> SetStatusText);
   ~TSectionEvents();
   TSectionEvents(const TSectionEvents&) = delete;
   TSectionEvents& operator=(const TSectionEvents&) = delete;
@@ -82,7 +90,9 @@ class TSectionEvents {
   void Restack();
   QPoint ScreenPoint(double X, double Y) const;
 
-  TForm1& FWindow;
+  TWindowParts FParts;
+  TSectionState& FSection;
+  std::function<void(int Panel, const QString& Text)> FSetStatusText;
   std::unique_ptr<TSectionMenu> FMenu;
 };
 

@@ -12,7 +12,7 @@
 #include "analysis/text_fields.h"
 #include "app/section/soil_profile.h"
 #include "app/ui/window/command_guard.h"
-#include "app/ui/window/mainwindow.h"
+#include "app/ui/window/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
 #include "cad/base/codepage/codepage.h"
@@ -32,8 +32,9 @@ constexpr std::int32_t kDescriptionField = 6;
 
 bool IsSliceFigure(const TFigure& Figure) { return std::strcmp(Figure.ClassName(), "TSliceFigure") == 0; }
 
-TSectionMenu::TSectionMenu(TForm1& Window) : FWindow(Window) {
-  FMenu = new QMenu(&Window);
+TSectionMenu::TSectionMenu(const TWindowParts& Parts, const std::vector<std::string>& Soils)
+    : FParts(Parts), FSoils(Soils) {
+  FMenu = new QMenu(&Parts.Window);
   FMenu->setObjectName(QStringLiteral("PopupMenu2"));
 }
 
@@ -51,20 +52,20 @@ void TSectionMenu::AddItem(const QString& Caption, bool Delete) {
   QAction* a = FMenu->addAction(Caption);
   if (Delete) a->setIcon(QApplication::style()->standardIcon(QStyle::SP_TrashIcon));
   QObject::connect(a, &QAction::triggered, FMenu,
-                   [this, position] { RunGuarded(FWindow.Prompts(), [&] { Command(position); }); });
+                   [this, position] { RunGuarded(FParts.Prompts, [&] { Command(position); }); });
 }
 
 TSectionMenu::TKind TSectionMenu::Build() {
   FMenu->clear();
   FKind = TKind::None;
   FMaterials = 0;
-  const TWindowLayers& layers = FWindow.Layers();
-  const std::int32_t active = FWindow.DrawView()->ActiveLayer();
+  const TWindowLayers& layers = FParts.Layers;
+  const std::int32_t active = FParts.Cad.View()->ActiveLayer();
   if (active == layers.FLayerSoilProfile) {
     FKind = TKind::SoilProfile;
     AddItem(QStringLiteral("Delete soil profile"), true);
     AddItem(QStringLiteral("-"));
-    for (const std::string& record : FWindow.FSoils) {
+    for (const std::string& record : FSoils) {
       ++FMaterials;
       const std::string description = TStringManager::GetToken(kDescriptionField, record, ";");
       AddItem(QString::number(FMaterials) + QStringLiteral(". ") + DecodeCodePage(description, kCodePageGreek));
@@ -95,24 +96,24 @@ bool TSectionMenu::Popup(const QPoint& ScreenPoint) {
 }
 
 TFigure* TSectionMenu::FirstSelected() const {
-  for (const auto& f : FWindow.Drawing()->Figures())
+  for (const auto& f : FParts.Cad.Drawing()->Figures())
     if (f->FSelected) return f.get();
   return nullptr;
 }
 
 void TSectionMenu::AskAndDelete(const char* Question, bool Every) {
-  if (FWindow.Prompts().Message(QString::fromLatin1(kCaption), QString::fromLatin1(Question), TMsgButtons::YesNo,
-                                TMsgIcon::Question) != TMsgResult::Yes)
+  if (FParts.Prompts.Message(QString::fromLatin1(kCaption), QString::fromLatin1(Question), TMsgButtons::YesNo,
+                             TMsgIcon::Question) != TMsgResult::Yes)
     return;
   std::vector<TFigure*> figures;
-  for (const auto& f : FWindow.Drawing()->Figures()) {
+  for (const auto& f : FParts.Cad.Drawing()->Figures()) {
     if (!f->FSelected) continue;
     figures.push_back(f.get());
     if (!Every) break;
   }
   // The figures leave as one undo step; the section follows through the
   // drawing's after-delete event.
-  DeleteFigures(*FWindow.Drawing(), figures);
+  DeleteFigures(*FParts.Cad.Drawing(), figures);
 }
 
 void TSectionMenu::Command(std::int32_t Position) {
@@ -125,7 +126,7 @@ void TSectionMenu::Command(std::int32_t Position) {
         if (Position >= 2 && Position <= FMaterials + 1) {
           profile->FMaterial = Position - 1;
           // A project whose profile changed its material has something to save.
-          FWindow.Drawing()->SetModified(true);
+          FParts.Cad.Drawing()->SetModified(true);
         } else if (Position == FMaterials + 3) {
           profile->EditFigure();
         }
@@ -144,8 +145,8 @@ void TSectionMenu::Command(std::int32_t Position) {
     case TKind::None: break;
   }
   // A material or a property dialog may have changed what the section reads.
-  FWindow.RebuildSection();
-  FWindow.Drawing()->Refresh();
+  FParts.RebuildSection();
+  FParts.Cad.Drawing()->Refresh();
 }
 
 }  // namespace orv

@@ -12,20 +12,24 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ui/window/window_parts.h"
 
 class QMenu;
 
 namespace orv {
 
 class TFigure;
-class TForm1;
 
 class TSectionMenu {
  public:
   // Which menu was built last.
   enum class TKind { None, SoilProfile, Surface, Loads, CenterGrid };
 
-  explicit TSectionMenu(TForm1& Window);
+  // Soils: the soil material records the soil-profile menu offers.
+  TSectionMenu(const TWindowParts& Parts, const std::vector<std::string>& Soils);
   ~TSectionMenu();
   TSectionMenu(const TSectionMenu&) = delete;
   TSectionMenu& operator=(const TSectionMenu&) = delete;
@@ -48,7 +52,8 @@ class TSectionMenu {
   // first one, as one undo step.
   void AskAndDelete(const char* Question, bool Every);
 
-  TForm1& FWindow;
+  TWindowParts FParts;
+  const std::vector<std::string>& FSoils;
   QMenu* FMenu = nullptr;  // child of the window
   TKind FKind = TKind::None;
   std::int32_t FMaterials = 0;  // material items of the soil-profile menu

@@ -2,13 +2,11 @@
 
 #include <QAction>
 
-#include "app/section/section_state.h"
 #include "app/ui/commands/section_events.h"
 #include "app/ui/dialogs/dimension_tool.h"
 #include "app/ui/dialogs/nodes_tool.h"
 #include "app/ui/dialogs/text_tool.h"
 #include "app/ui/window/command_guard.h"
-#include "app/ui/window/mainwindow.h"
 #include "app/ui/window/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
@@ -25,10 +23,12 @@ void ShowTool(QWidget& Tool) {
 
 }  // namespace
 
-TToolWindows::TToolWindows(TForm1& Window) : FWindow(Window) {
-  IUserPrompts& prompts = FWindow.Prompts();
+TToolWindows::TToolWindows(const TWindowParts& Parts, TSectionEvents& Events, TDimensionSettings& Dimension,
+                           TFont& TextFont, THeldFigure& SelectedText)
+    : FParts(Parts), FEvents(Events), FDimension(Dimension), FTextFont(TextFont), FSelectedText(SelectedText) {
+  IUserPrompts& prompts = FParts.Prompts;
   auto on = [this, &prompts](const char* Name, void (TToolWindows::*Command)()) {
-    QAction* a = FWindow.Actions().Action(Name);
+    QAction* a = FParts.Actions.Action(Name);
     if (!a) return;
     QObject::connect(a, &QAction::triggered, a, [this, &prompts, Command] {
       RunGuarded(prompts, [&] { (this->*Command)(); });
@@ -38,15 +38,13 @@ TToolWindows::TToolWindows(TForm1& Window) : FWindow(Window) {
   on("Drawtext1", &TToolWindows::DrawText);
   on("Action6", &TToolWindows::HelperNodes);
 
-  TSectionEvents& events = FWindow.SectionEvents();
-  events.InsertText = [this](double X, double Y) { Text1().InsertAt(X, Y); };
-  events.TextFigureSelected = [this](TFigure& Figure) { Text1().TextFigureSelected(Figure); };
+  FEvents.InsertText = [this](double X, double Y) { Text1().InsertAt(X, Y); };
+  FEvents.TextFigureSelected = [this](TFigure& Figure) { Text1().TextFigureSelected(Figure); };
 }
 
 TToolWindows::~TToolWindows() {
-  TSectionEvents& events = FWindow.SectionEvents();
-  events.InsertText = nullptr;
-  events.TextFigureSelected = nullptr;
+  FEvents.InsertText = nullptr;
+  FEvents.TextFigureSelected = nullptr;
   // The windows go while the main window they work on is whole.
   delete FDim.data();
   delete FText1.data();
@@ -55,20 +53,19 @@ TToolWindows::~TToolWindows() {
 
 Tdim& TToolWindows::Dim() {
   if (!FDim)
-    FDim = new Tdim(*FWindow.Cad(), FWindow.Layers(), FWindow.Prompts(), FWindow.SectionState().DimensionTool,
-                    &FWindow);
+    FDim = new Tdim(FParts.Cad, FParts.Layers, FParts.Prompts, FDimension, &FParts.Window);
   return *FDim;
 }
 
 Ttext1& TToolWindows::Text1() {
   if (!FText1)
-    FText1 = new Ttext1(*FWindow.Cad(), FWindow.Layers(), FWindow.Prompts(), FWindow.TextFont, FWindow.SelectedText,
-                        FWindow.FEditMode, &FWindow);
+    FText1 = new Ttext1(FParts.Cad, FParts.Layers, FParts.Prompts, FTextFont, FSelectedText, FParts.EditMode,
+                        &FParts.Window);
   return *FText1;
 }
 
 Tnodes& TToolWindows::Nodes() {
-  if (!FNodes) FNodes = new Tnodes(*FWindow.Cad(), FWindow.Layers(), FWindow.Prompts(), &FWindow);
+  if (!FNodes) FNodes = new Tnodes(FParts.Cad, FParts.Layers, FParts.Prompts, &FParts.Window);
   return *FNodes;
 }
 
@@ -77,7 +74,7 @@ void TToolWindows::DrawDimensions() { ShowTool(Dim()); }
 void TToolWindows::DrawText() { ShowTool(Text1()); }
 
 void TToolWindows::HelperNodes() {
-  DeselectAll(*FWindow.Drawing(), FWindow.DrawView()->ActiveLayer());
+  DeselectAll(*FParts.Cad.Drawing(), FParts.Cad.View()->ActiveLayer());
   ShowTool(Nodes());
 }
 

@@ -7,16 +7,25 @@
 
 #include <QPointer>
 
+#include "app/ui/window/window_parts.h"
+
 namespace orv {
 
-class TForm1;
+class THeldFigure;
+class TSectionEvents;
+struct TDimensionSettings;
+struct TFont;
 class Tdim;
 class Tnodes;
 class Ttext1;
 
 class TToolWindows {
  public:
-  explicit TToolWindows(TForm1& Window);
+  // Events: the drawing's events, whose text-tool hooks the text window takes;
+  // Dimension: the dimension tool's settings; TextFont and SelectedText: the
+  // text tool's font and the text figure it edits.
+  TToolWindows(const TWindowParts& Parts, TSectionEvents& Events, TDimensionSettings& Dimension, TFont& TextFont,
+               THeldFigure& SelectedText);
   ~TToolWindows();
   TToolWindows(const TToolWindows&) = delete;
   TToolWindows& operator=(const TToolWindows&) = delete;
@@ -32,7 +41,11 @@ class TToolWindows {
   void HelperNodes();
 
  private:
-  TForm1& FWindow;
+  TWindowParts FParts;
+  TSectionEvents& FEvents;
+  TDimensionSettings& FDimension;
+  TFont& FTextFont;
+  THeldFigure& FSelectedText;
   QPointer<Tdim> FDim;
   QPointer<Ttext1> FText1;
   QPointer<Tnodes> FNodes;

@@ -47,6 +47,7 @@
 #include "app/ui/commands/view_commands.h"
 #include "app/ui/window/window_actions.h"
 #include "app/ui/window/window_analysis_host.h"
+#include "app/ui/window/window_parts.h"
 #include "app/ui/window/working_layer.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
@@ -335,32 +336,41 @@ QString TForm1::StatusText(int Panel) const {
 // ---------------------------------------------------------------------------
 // Commands
 
+TWindowParts TForm1::Parts() {
+  return TWindowParts{*this, *FCad, *FActions, FPrompts, FLayers, FEditMode, [this] { RebuildSection(); },
+                      [this] { SelectTool(); }};
+}
+
 void TForm1::ConnectCommands() {
   FViewCommands = std::make_unique<TViewCommands>(*FCad, *FActions, FPrompts,
                                                   [this](std::int32_t Mode) { SetEditMode(Mode); });
   FWorkingLayer =
       std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
 
-  FFileCommands = new TFileCommands(*this, FPrompts);
-
   // "Exit" closes the window the way its title bar's button does, so it asks
   // the same question before anything is lost.
   QAction* exit = FActions->Action("Exit1");
   connect(exit, &QAction::triggered, this, [this] { close(); });
 
-  FDrawingTools = std::make_unique<TDrawingTools>(*this);
-  FSectionEvents = std::make_unique<TSectionEvents>(*this);
+  FDrawingTools = std::make_unique<TDrawingTools>(Parts(), *FWorkingLayer);
+  FSectionEvents = std::make_unique<TSectionEvents>(
+      Parts(), *FSectionState, FSoils, [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); });
   FCalculations = std::make_unique<TCalculationCommands>(*this);
+  FFileCommands = new TFileCommands(Parts(), {*FSectionState, *FAnalysis, *this, *FCalculations, FSoils, FSuFactor,
+                                              FTrialSurfaces, *FRecentFiles, *FToast});
+  OnCloseQuery = [this] { return FFileCommands->ConfirmReplaceIfChanged(); };
   FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
   // The control points above a deleted one move down, in the deletion's undo step.
   FSectionEvents->RenumberControlPoints = [this](TFigure& Deleted) {
     orv::RenumberControlPoints(*Drawing(), Deleted, [this](TFigure& Point) { Drawing()->SnapshotSelection(&Point); });
   };
-  FToolWindows = std::make_unique<TToolWindows>(*this);
-  FReportCommand = std::make_unique<TReportCommand>(*this, FPrompts);
+  FToolWindows =
+      std::make_unique<TToolWindows>(Parts(), *FSectionEvents, FSectionState->DimensionTool, TextFont, SelectedText);
+  FReportCommand = std::make_unique<TReportCommand>(Parts(), *FSectionState, FSoils, *FAnalysis, *FToast);
   connect(FActions->Action("About2"), &QAction::triggered, this,
           [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
-  FOutputCommands = new TOutputCommands(*this);
+  FOutputCommands =
+      new TOutputCommands(Parts(), *FSectionEvents, FSoils, [this]() -> Tstatistics& { return Statistics(); });
 
   // "Soil Material": the soil records in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.

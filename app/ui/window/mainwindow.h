@@ -51,6 +51,7 @@ class TTrialSurface;
 class TViewCommands;
 class TWindowActions;
 class TWindowAnalysisHost;
+struct TWindowParts;
 class TWorkingLayer;
 class Tlayers_data;
 class Tpoint_props;
@@ -173,6 +174,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   void FormShow();
   void BuildStatusBar();
   void ConnectCommands();
+  // What the commands work on, as the window hands it to each of them.
+  TWindowParts Parts();
   void SetEditMode(std::int32_t Mode) { FEditMode = Mode; }
 
   IUserPrompts& FPrompts;

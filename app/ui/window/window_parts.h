@@ -1,0 +1,35 @@
+// What the main window hands to the commands it connects: the editor (with
+// its drawing and view), the named actions, the prompts, the section layers,
+// the window's editing mode and the two things the commands ask of the window
+// itself. A command takes these and what else it works on (the section state,
+// the soil materials, a dialog) instead of the whole window, so the window
+// includes its commands and no command includes the window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace orv {
+
+class IUserPrompts;
+class TDraftel;
+class TWindowActions;
+struct TWindowLayers;
+
+struct TWindowParts {
+  QWidget& Window;  // the parent of the commands' dialogs, menus and Qt connections
+  TDraftel& Cad;
+  TWindowActions& Actions;
+  IUserPrompts& Prompts;
+  const TWindowLayers& Layers;
+  // The editing mode (edit_modes.h): how mouse events and new figures are treated.
+  std::int32_t& EditMode;
+  // Brings the section's derived data up to date with the drawing's figures.
+  std::function<void()> RebuildSection;
+  // Ends the running tool: the editor's selection tool.
+  std::function<void()> SelectTool;
+};
+
+}  // namespace orv
