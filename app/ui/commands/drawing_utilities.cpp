@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/ui/window/command_guard.h"
-#include "app/ui/dialogs/page_dialogs.h"
+#include "app/ui/dialogs/move_objects_dialog.h"
+#include "app/ui/dialogs/page_setup.h"
+#include "app/ui/dialogs/scale_setup.h"
 #include "app/ui/commands/section_events.h"
 #include "app/ui/dialogs/statistics.h"
 #include "app/ui/dialogs/printout_window.h"
