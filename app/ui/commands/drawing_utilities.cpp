@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/window/command_guard.h"
+#include "app/ui/commands/section_events.h"
 #include "app/ui/dialogs/move_objects_dialog.h"
 #include "app/ui/dialogs/page_setup.h"
-#include "app/ui/dialogs/scale_setup.h"
-#include "app/ui/commands/section_events.h"
-#include "app/ui/dialogs/statistics.h"
 #include "app/ui/dialogs/printout_window.h"
+#include "app/ui/dialogs/scale_setup.h"
+#include "app/ui/dialogs/statistics.h"
 #include "app/ui/widgets/number_edit.h"
+#include "app/ui/window/command_guard.h"
 #include "app/ui/window/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawing.h"
