@@ -35,8 +35,12 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
                                [](const TSlice& s) { return s.FWeight == 0.0f; });
   // A failure value may also stand for a method that did not converge; the
   // ordinary factor tells the circles whose strength is beyond the limit.
-  if (out.Result.Sentinel)
-    out.AboveLimit = OrdinaryStartFos(FMethod, circle, scratch.Slices, scratch.Method) > MaxCredibleFos;
+  if (out.Result.Sentinel) {
+    // In the order the method walked the slices, as it summed them.
+    const bool backwards =
+        FMethod.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(FMethod, scratch.Slices);
+    out.AboveLimit = OrdinaryStartFos(FMethod, circle, scratch.Slices, scratch.Method, backwards) > MaxCredibleFos;
+  }
   return out;
 }
 
@@ -48,6 +52,7 @@ TSliceList TCircleSolver::SlicesOf(const TSlipCircle& circle) const {
                                             : Cut(circle, scratch, slices, tooMany);
   if (!cut) return {};
   SolveCircle(FMethod, circle, slices, scratch.Method);
+  PutInMorgensternPriceOrder(FMethod, slices);
   return slices;
 }
 
