@@ -6,9 +6,22 @@
 
 namespace orv {
 
+namespace {
+
+// The polygons with whether each is simple worked out on the analysis' own
+// list, so that the snapshot copies the answer: every command makes one or
+// more snapshots of the same polygons, and the test for a crossing outline
+// sorts all its edges.
+const std::vector<TSoilPolygon>& WithSimpleKnown(const std::vector<TSoilPolygon>& polygons) {
+  for (const TSoilPolygon& p : polygons) p.IsSimple();
+  return polygons;
+}
+
+}  // namespace
+
 TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
     : FSection(a.Section), FHasWater(a.WaterLinePoints() != nullptr), FSoils(soils != nullptr ? *soils : a.Soils()),
-      FSoilPolygons(a.SoilPolygons), FNumSlices(a.FNumSlices), FDirection(a.FDirection), FMinDepth(a.FMinDepth),
+      FSoilPolygons(WithSimpleKnown(a.SoilPolygons)), FNumSlices(a.FNumSlices), FDirection(a.FDirection), FMinDepth(a.FMinDepth),
       FCFactor(a.FCFactor), FPhiFactor(a.FPhiFactor), FMethod(TMethodParams::From(a)) {
   FPrepared.Prepare(FSoilPolygons);
   FProfiles.Prepare(FSection.Profiles);
