@@ -159,8 +159,9 @@ std::vector<double> RoundingEdges(std::int32_t decimals) {
 }
 
 TEST(FormatNumbers, QuickPathsGiveTheReferenceTextAtRoundingEdges) {
-  const std::pair<std::int32_t, std::int32_t> formats[] = {{10, 3}, {6, 3}, {16, 3}, {15, 2}, {10, 2}, {20, 4},
-                                                          {5, 2},  {3, 1}, {1, 0},  {10, 0}, {4, 4},  {10, 6}};
+  const std::pair<std::int32_t, std::int32_t> formats[] = {{10, 3}, {6, 3}, {16, 3}, {15, 2}, {10, 2},
+                                                          {20, 4}, {5, 2}, {3, 1},  {1, 0},  {10, 0},
+                                                          {4, 4},  {10, 6}, {10, -1}};
   for (const auto& [precision, decimals] : formats)
     for (double v : RoundingEdges(decimals))
       ASSERT_EQ(FormatFixed(v, precision, decimals), FormatFixedByReference(v, precision, decimals))

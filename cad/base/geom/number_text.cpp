@@ -102,7 +102,7 @@ void RoundDigits(TDecimal& d, int keep) {
 // Plain decimal text of the digits with `decimals` places (padding zeros).
 std::string Fixed(const TDecimal& d, int decimals) {
   std::string s;
-  s.reserve(static_cast<std::size_t>(std::max(d.exp10, 1) + decimals + 2));
+  s.reserve(static_cast<std::size_t>(std::max(d.exp10, 1) + std::max(decimals, 0) + 2));
   bool nonZero = false;
   for (int pos = 0; pos < d.exp10; ++pos) s += d.At(pos);
   if (s.empty()) s.assign(1, '0');
