@@ -103,7 +103,10 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // The walk starts where the movement starts: the j-th slice walked.
   const std::size_t n = slices.size();
   const bool backwards = MorgensternPriceWalksBackwards(p, slices);
-  const auto walked = [&](std::size_t j) -> TSlice& { return slices[backwards ? n - 1 - j : j]; };
+  // A stride over the list, so that a loop over the walk steps a pointer.
+  TSlice* const first = backwards ? &slices[n - 1] : &slices[0];
+  const std::ptrdiff_t stride = backwards ? -1 : 1;
+  const auto walked = [&](std::size_t j) -> TSlice& { return first[static_cast<std::ptrdiff_t>(j) * stride]; };
   const double xL = c.FEntry.x * toMetres;
   const double xR = c.FExit.x * toMetres;
 
