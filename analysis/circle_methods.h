@@ -64,11 +64,20 @@ struct TMethodScratch {
 
 // The ordinary factor of safety as the other methods start from it; writes
 // each slice's normal force and resisting force. 1.5 when nothing drives.
+// With `backwards` the sums run from the last slice to the first.
 double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                        TMethodScratch& scratch);
+                        TMethodScratch& scratch, bool backwards = false);
 
-// The method p.Method on one circle. Morgenstern-Price with movement to the
-// left puts the slices in the order of the movement first.
+// Whether Morgenstern-Price walks these slices from the last to the first:
+// the walk starts where the movement starts, at the slice numbered highest
+// for movement to the left (slices are numbered as cut, left to right).
+bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TSliceList& slices);
+// Puts slices that Morgenstern-Price walked backwards in the order it walked
+// them, as they are shown (the slice table and figures of the critical
+// surface read them so); the method itself leaves their order alone.
+void PutInMorgensternPriceOrder(const TMethodParams& p, TSliceList& slices);
+
+// The method p.Method on one circle.
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
                           TMethodScratch& scratch);
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,

@@ -148,13 +148,11 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     TSlice& s = slices.emplace_back();
     s.FNumber = number;
     if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
-    if (shownAngles)
-      s.SetBaseChord(prevBase, base, FDirection);
-    else
-      s.SetBaseChordSineCosine(prevBase, base, FDirection);
+    const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
+                                     : s.SetBaseChordSineCosine(prevBase, base, FDirection);
     s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
     s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-    s.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);
+    s.FBaseLength = static_cast<float>(chord * scale);
     s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
     s.FindMaterial(FProfiles);
     // Base outside every soil, or in one without a soil record, or too shallow.
@@ -186,6 +184,9 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     tooMany = true;
     return false;
   }
+  // One allocation: a list grown slice by slice would copy the slices made
+  // so far at every growth, and touch fresh memory each time.
+  slices.reserve(static_cast<std::size_t>(planned));
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
     const std::int32_t n = SafeRound(slicesWanted * dx / span);

@@ -6,10 +6,23 @@
 
 namespace orv {
 
+namespace {
+
+// The polygons with whether each is simple worked out on the analysis' own
+// list, so that the snapshot copies the answer: every command makes one or
+// more snapshots of the same polygons, and the test for a crossing outline
+// sorts all its edges.
+const std::vector<TSoilPolygon>& WithSimpleKnown(const std::vector<TSoilPolygon>& polygons) {
+  for (const TSoilPolygon& p : polygons) p.IsSimple();
+  return polygons;
+}
+
+}  // namespace
+
 TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
     : FSection(a.Section), FHasWater(a.WaterLinePoints() != nullptr), FSoils(soils != nullptr ? *soils : a.Soils()),
-      FSoilPolygons(a.SoilPolygons), FNumSlices(a.FNumSlices), FDirection(a.FDirection), FMinDepth(a.FMinDepth),
-      FCFactor(a.FCFactor), FPhiFactor(a.FPhiFactor), FMethod(TMethodParams::From(a)) {
+      FSoilPolygons(WithSimpleKnown(a.SoilPolygons)), FNumSlices(a.FNumSlices), FDirection(a.FDirection),
+      FMinDepth(a.FMinDepth), FCFactor(a.FCFactor), FPhiFactor(a.FPhiFactor), FMethod(TMethodParams::From(a)) {
   FPrepared.Prepare(FSoilPolygons);
   FProfiles.Prepare(FSection.Profiles);
   FGround.Assign(FSection.SurfacePoints);
@@ -35,8 +48,12 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
                                [](const TSlice& s) { return s.FWeight == 0.0f; });
   // A failure value may also stand for a method that did not converge; the
   // ordinary factor tells the circles whose strength is beyond the limit.
-  if (out.Result.Sentinel)
-    out.AboveLimit = OrdinaryStartFos(FMethod, circle, scratch.Slices, scratch.Method) > MaxCredibleFos;
+  if (out.Result.Sentinel) {
+    // In the order the method walked the slices, as it summed them.
+    const bool backwards =
+        FMethod.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(FMethod, scratch.Slices);
+    out.AboveLimit = OrdinaryStartFos(FMethod, circle, scratch.Slices, scratch.Method, backwards) > MaxCredibleFos;
+  }
   return out;
 }
 
@@ -48,6 +65,7 @@ TSliceList TCircleSolver::SlicesOf(const TSlipCircle& circle) const {
                                             : Cut(circle, scratch, slices, tooMany);
   if (!cut) return {};
   SolveCircle(FMethod, circle, slices, scratch.Method);
+  PutInMorgensternPriceOrder(FMethod, slices);
   return slices;
 }
 

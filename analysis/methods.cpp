@@ -36,8 +36,9 @@ using TSliceTerms = TCircleSliceTerms;
 // angle t) are read against the direction of movement: Q sin w is the part
 // that pushes back (see TSlipCircle::SidewaysSign). Ponded water presses on
 // the top like a load normal to it, with the force Pn = P / cos t.
+// With `backwards` the terms run from the last slice to the first.
 void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale, std::int32_t direction,
-           std::vector<TSliceTerms>& out) {
+           std::vector<TSliceTerms>& out, bool backwards = false) {
   const double mirror = circle.SidewaysSign(direction);
   out.clear();
   out.reserve(slices.size());
@@ -45,7 +46,9 @@ void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale,
   // angle is worked out again only when the angle changes.
   float lastPhi = std::numeric_limits<float>::quiet_NaN();
   double lastTanPhi = 0.0;
-  for (const TSlice& s : slices) {
+  const std::size_t n = slices.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TSlice& s = slices[backwards ? n - 1 - i : i];
     TSliceTerms t;
     const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
     t.W = s.FWeight;
@@ -93,20 +96,22 @@ double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) {
 }
 
 // The ordinary evaluation: sums of resisting and driving terms; writes N and
-// the resisting force of each slice.
+// the resisting force of each slice (the terms in the order Terms made them).
 void OrdinarySums(TSliceList& slices, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
-                  double& sumS, double& sumD) {
+                  double& sumS, double& sumD, bool backwards = false) {
   sumS = 0.0;
   sumD = 0.0;
-  for (std::size_t i = 0; i < terms.size(); ++i) {
+  const std::size_t n = terms.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const TSliceTerms& t = terms[i];
     // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
     const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
                      t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
     const double S = t.c * t.l + N * t.tphi;
     const double D = DrivingTerm(t, R, kh, kv);
-    slices[i].FNormalForce = static_cast<float>(N);
-    slices[i].FResisting = static_cast<float>(S);
+    TSlice& slice = slices[backwards ? n - 1 - i : i];
+    slice.FNormalForce = static_cast<float>(N);
+    slice.FResisting = static_cast<float>(S);
     sumS += S;
     sumD += D;
   }
@@ -120,9 +125,10 @@ bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
 }
 
 // The ordinary FOS as the start value of the other methods.
-double OrdinaryStart(TSliceList& slices, const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
+double OrdinaryStart(TSliceList& slices, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
+                     bool backwards = false) {
   double S = 0, D = 0;
-  OrdinarySums(slices, terms, R, kh, kv, S, D);
+  OrdinarySums(slices, terms, R, kh, kv, S, D, backwards);
   if (std::fabs(D) <= 1e-10) return 1.5;
   return S / D;
 }
@@ -180,9 +186,9 @@ void JanbuSums(TSliceList& slices, const std::vector<TSliceTerms>& terms, double
 }  // namespace
 
 double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                        TMethodScratch& scratch) {
-  Terms(circle, slices, p.MapScale, p.Direction, scratch.Terms);
-  return OrdinaryStart(slices, scratch.Terms, RadiusMetres(p, circle), p.Kh, p.Kv);
+                        TMethodScratch& scratch, bool backwards) {
+  Terms(circle, slices, p.MapScale, p.Direction, scratch.Terms, backwards);
+  return OrdinaryStart(slices, scratch.Terms, RadiusMetres(p, circle), p.Kh, p.Kv, backwards);
 }
 
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,

@@ -100,12 +100,15 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   std::vector<float>& B = scratch.MpB;
   std::vector<double>& psi = scratch.Psi;  // Psi of each slice, unrounded
 
-  // The walk starts where the movement starts.
-  if (p.Direction == 1)
-    std::sort(slices.begin(), slices.end(), [](const TSlice& a, const TSlice& b) { return a.FNumber > b.FNumber; });
+  // The walk starts where the movement starts: the j-th slice walked.
+  const std::size_t n = slices.size();
+  const bool backwards = MorgensternPriceWalksBackwards(p, slices);
+  // A stride over the list, so that a loop over the walk steps a pointer.
+  TSlice* const first = backwards ? &slices[n - 1] : &slices[0];
+  const std::ptrdiff_t stride = backwards ? -1 : 1;
+  const auto walked = [&](std::size_t j) -> TSlice& { return first[static_cast<std::ptrdiff_t>(j) * stride]; };
   const double xL = c.FEntry.x * toMetres;
   const double xR = c.FExit.x * toMetres;
-  const std::size_t n = slices.size();
 
   terms.clear();
   A.clear();
@@ -118,7 +121,8 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   double fNear = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
   float lastPhi = std::numeric_limits<float>::quiet_NaN();
   double lastTanPhi = 0.0;
-  for (const TSlice& s : slices) {
+  for (std::size_t j = 0; j < n; ++j) {
+    const TSlice& s = walked(j);
     TMpTerms t;
     t.sa = s.FSinAlpha;
     t.ca = s.FCosAlpha;
@@ -170,7 +174,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     terms.push_back(t);
   }
 
-  double F = 1.2 * OrdinaryStartFos(p, c, slices, scratch);
+  double F = 1.2 * OrdinaryStartFos(p, c, slices, scratch, backwards);
   double lambda = 0.0;
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
@@ -180,7 +184,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const auto coefficients = [&](double Fv, double lc) {
     double phiFar = 0.0;  // the coefficient of the slice before, unrounded
     for (std::size_t j = 0; j < n; ++j) {
-      TSlice& s = slices[j];
+      TSlice& s = walked(j);
       const TMpTerms& t = terms[j];
       const double phi = (t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv;
       s.FPhiCoef = static_cast<float>(phi);
@@ -300,24 +304,24 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   };
   const auto sideForces = [&](double Fv) {
     double e = 0.0;
-    if (!Divide(Fv * B[0] - A[0], slices[0].FPhiCoef, e)) return false;
-    slices[0].FSideForce = static_cast<float>(e);
+    if (!Divide(Fv * B[0] - A[0], walked(0).FPhiCoef, e)) return false;
+    walked(0).FSideForce = static_cast<float>(e);
     for (std::size_t j = 1; j + 1 < n; ++j) {
-      TSlice& s = slices[j];
-      const double prev = slices[j - 1].FSideForce;
+      TSlice& s = walked(j);
+      const double prev = walked(j - 1).FSideForce;
       if (!Divide(static_cast<double>(s.FPsi) * prev * s.FPhiCoefPrev + Fv * B[j] - A[j], s.FPhiCoef, e))
         return false;
       s.FSideForce = static_cast<float>(e);
       s.FSideForcePrev = static_cast<float>(prev);
     }
-    slices[n - 1].FSideForce = 0.0f;
-    slices[n - 1].FSideForcePrev = slices[n - 2].FSideForce;
+    walked(n - 1).FSideForce = 0.0f;
+    walked(n - 1).FSideForcePrev = walked(n - 2).FSideForce;
     return true;
   };
   const auto updateLambda = [&](double& lv) {
     double num = 0.0, den = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-      const TSlice& s = slices[j];
+      const TSlice& s = walked(j);
       const TMpTerms& t = terms[j];
       const double E = s.FSideForce, Ep = s.FSideForcePrev;
       // Moments about the base midpoint. The sideways parts of the load and
@@ -336,7 +340,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const auto basesHold = [&](double lc) {
     for (std::size_t j = 0; j < n; ++j) {
       const TMpTerms& t = terms[j];
-      const double E = slices[j].FSideForce, Ep = slices[j].FSideForcePrev;
+      const double E = walked(j).FSideForce, Ep = walked(j).FSideForcePrev;
       const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
       const double strength = A[j] + (normal - t.N0) * t.tphi;
       if (strength < -1e-6 * std::max(1.0, std::fabs(static_cast<double>(A[j])))) return false;
@@ -380,6 +384,15 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   return result;
 }
 
+bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TSliceList& slices) {
+  return p.Direction == 1 && slices.size() >= 3 && slices.front().FNumber < slices.back().FNumber;
+}
+
+void PutInMorgensternPriceOrder(const TMethodParams& p, TSliceList& slices) {
+  if (p.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(p, slices))
+    std::reverse(slices.begin(), slices.end());
+}
+
 void TAnalysis::CalcMorgensternPrice(TResultList& results, TCircleList& circles) {
   ClearResults(results);
   FHost->ProgressSetPosition(0);
@@ -389,6 +402,7 @@ void TAnalysis::CalcMorgensternPrice(TResultList& results, TCircleList& circles)
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
     const TCircleResult r = SolveMorgensternPrice(p, c, c.Slices(), scratch);
+    PutInMorgensternPriceOrder(p, c.Slices());
     AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
     if (r.HasLine) AddResult(results, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "analysis/geometry.h"
@@ -528,7 +529,18 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     return w;
   };
 
-  if (waterLine == nullptr || waterPolygon.Contours.empty()) {
+  // Where every soil of the slice weighs the same saturated as above the
+  // water line, the part under it cannot change the weight.
+  const auto waterWeighsNothing = [&] {
+    for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
+      if (!(soilArea[k] > MinOverlap)) continue;
+      const std::int32_t m = soilPolygons[k].FMaterial;
+      const std::optional<double> dry = soils.FieldValue(m, 2), wet = soils.FieldValue(m, 3);
+      if (!dry || !wet || *dry != *wet) return false;
+    }
+    return true;
+  };
+  if (waterLine == nullptr || waterPolygon.Contours.empty() || waterWeighsNothing()) {
     weight = dryWeight();
   } else {
     // The part of the outline under the water line.
@@ -670,13 +682,21 @@ double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, s
   return a;
 }
 
-void TSlice::SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
-  FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
-  SetBaseChordSineCosine(prevBase, base, direction);
+double BaseChordLength(const TDoublePoint& prevBase, const TDoublePoint& base) {
+  if (ageom::SamePoint(prevBase, base)) return 0.0;
+  const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
+  // A vertical needs no root; the rest, the root of the sum of squares.
+  if (dx == 0.0) return std::fabs(dy);
+  return std::sqrt(dx * dx + dy * dy);
 }
 
-void TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
-                                    std::int32_t direction) {
+double TSlice::SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
+  FAlpha = static_cast<float>(BaseInclination(prevBase, base, direction));
+  return SetBaseChordSineCosine(prevBase, base, direction);
+}
+
+double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
+                                      std::int32_t direction) {
   const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) {
@@ -684,12 +704,13 @@ void TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoubleP
     const double alpha = BaseInclination(prevBase, base, direction);
     FSinAlpha = std::sin(alpha * DegToRad);
     FCosAlpha = std::cos(alpha * DegToRad);
-    return;
+    return BaseChordLength(prevBase, base);
   }
   // Positive where the base descends in the direction of movement: against
   // the chord's own rise for a movement to the right, with it to the left.
   FSinAlpha = (direction == 0 ? -dy : dy) / length;
   FCosAlpha = dx / length;
+  return ageom::SamePoint(prevBase, base) ? 0.0 : length;
 }
 
 void TSlice::SetAlpha(double degrees) {

@@ -165,10 +165,10 @@ public:
   double FCosAlpha = 1.0;
 
   // FAlpha with its sine and cosine from the base chord `prevBase` to `base`
-  // (see BaseInclination).
-  void SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
+  // (see BaseInclination). Answers the chord's length, as BaseChordLength.
+  double SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
   // The sine and cosine alone, FAlpha left as it is.
-  void SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
+  double SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
   // FAlpha, in degrees, with its sine and cosine (a slice made by hand).
   void SetAlpha(double degrees);
 
@@ -205,6 +205,10 @@ public:
 
 // The slices of one trial surface, in order.
 using TSliceList = std::vector<TSlice>;
+
+// The length of a base chord (drawing units): 0 for coinciding ends (within
+// 0.02), as PointDistance reads them.
+double BaseChordLength(const TDoublePoint& prevBase, const TDoublePoint& base);
 
 // The slicers' angles, in degrees. The base inclination alpha of the chord from
 // `prevBase` to `base`: its direction angle, 360 minus that above 270, negated

@@ -191,5 +191,37 @@ BENCHMARK(BM_DenseGroundCircle)
     ->ArgsProduct({{30000, 300000}, {1}})
     ->Unit(benchmark::kMillisecond);
 
+// The whole circle command on a ground line of `n` vertices: the slope with
+// a millimetre's waviness at every vertex, so that each is a bend and a slice
+// boundary, as a section digitised from a survey gives. The critical circle's
+// slices are drawn and listed, as the command does for the one it shows.
+void BM_CircleCommandOnWavyGround(benchmark::State& state) {
+  TNullHost host;
+  TAnalysis a(host);
+  Prepare(a, false, 20, mtBishop);
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  const auto slope = [](double x) { return x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0; };
+  a.Section.SurfacePoints.clear();
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double x = 70.0 * i / (n - 1);
+    a.Section.SurfacePoints.push_back(Units({{x, slope(x) + 0.001 * std::sin(i)}}).front());
+  }
+  a.Section.Profiles.clear();
+  a.Section.Profiles.push_back({1, a.Section.SurfacePoints});
+  for (const TDoublePoint& p : Units({{70, 0}, {0, 0}})) a.Section.Profiles.back().Points.push_back(p);
+  a.Section.FSoils = {"1;18;20;30;10;Clay;clRed;0;0"};
+  a.SectionScan();
+  const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
+  const double radius = 23.4094 * 1000.0 / Scale;
+  for (auto _ : state) {
+    a.ComputeByCircle(centre, radius);
+    if (a.SliceTable.empty()) state.SkipWithError("no slices listed");
+    benchmark::DoNotOptimize(a.SliceTable.data());
+  }
+  state.counters["slices"] = static_cast<double>(a.SliceTable.size());
+  state.SetLabel("Bishop, the slices listed");
+}
+BENCHMARK(BM_CircleCommandOnWavyGround)->ArgName("vertices")->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace orv

@@ -94,15 +94,21 @@ BENCHMARK(BM_GridSearch)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-// Arguments: threads (0 for all).
+// Arguments: threads (0 for all), wet (1: a water line through the slope,
+// the soil as heavy saturated as above it).
 void BM_IrregularSearch(benchmark::State& state) {
   const auto threads = static_cast<std::int32_t>(state.range(0));
+  const bool wet = state.range(1) != 0;
   std::int64_t surfaces = 0;
   for (auto _ : state) {
     TRecordingHost host;
     TAnalysis a(host);
     a.FThreads = threads;
     a.Section = HomogeneousSlope();
+    if (wet) {
+      a.Section.WaterLine = Units({{0, 30}, {50, 22}, {80, 22}});
+      a.Section.WaterPolygon = BuildWaterPolygon(a.Section.SurfacePoints, a.Section.WaterLine);
+    }
     a.FMethod = mtBishop;
     a.FDirection = 0;
     TIrregularSearchParams p;
@@ -117,12 +123,11 @@ void BM_IrregularSearch(benchmark::State& state) {
   state.counters["surfaces"] = benchmark::Counter(static_cast<double>(surfaces) / state.iterations());
   state.counters["per_surface"] =
       benchmark::Counter(static_cast<double>(surfaces), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(std::to_string(threads == 0 ? AllThreads() : threads) + " threads");
+  state.SetLabel(std::to_string(threads == 0 ? AllThreads() : threads) + " threads" + (wet ? ", wet" : ""));
 }
 BENCHMARK(BM_IrregularSearch)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"threads", "wet"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

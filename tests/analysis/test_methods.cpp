@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/circle_methods.h"
+#include "analysis/circle_solver.h"
 #include "analysis/fos_iteration.h"
 #include "analysis_fixtures.h"
 
@@ -357,6 +359,54 @@ TEST(Methods, MorgensternPriceTransferUsesTheSlicesOwnFriction) {
     EXPECT_NEAR(s.FPsi * s.FPhiCoefPrev, s.FPhiCoef, 1e-5 * std::fabs(s.FPhiCoef)) << "slice " << j;
   }
   EXPECT_GT(layerChanges, 0);
+}
+
+// For movement to the left the walk starts at the slice cut last. Whichever
+// order the list holds (as cut, or already put in the walk's order by an
+// earlier run), the solve reads the same values, leaves the order as it
+// found it, and puts it in the walk's order only when asked.
+TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
+  test::TSectionTransform mirror;
+  mirror.Mirror = true;
+  TCircleRun run(test::TransformSection(test::LayeredSection(), mirror), mtMorgensternPrice);
+  TAnalysis& a = run.analysis;
+  a.FDirection = 1;
+  a.FFunctionType = 2;
+  a.SectionScan();
+  const double k = 1000.0 / a.Section.MapScale;
+  TSlipCircle* circle =
+      a.ValidateCircle({-test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
+  ASSERT_NE(circle, nullptr);
+  const TCircleSolver solver(a);
+  TCircleScratch scratch;
+  TSliceList asCut;
+  bool tooMany = false;
+  ASSERT_TRUE(solver.Cut(*circle, scratch, asCut, tooMany));
+  ASSERT_GE(asCut.size(), 3u);
+  TSliceList walkOrder(asCut.rbegin(), asCut.rend());
+  const TMethodParams& p = solver.Method();
+  const TCircleResult fromCut = SolveMorgensternPrice(p, *circle, asCut, scratch.Method);
+  const TCircleResult fromWalk = SolveMorgensternPrice(p, *circle, walkOrder, scratch.Method);
+  ASSERT_TRUE(fromCut.HasLine && !fromCut.Sentinel);
+  EXPECT_EQ(fromCut.Fos, fromWalk.Fos);
+  EXPECT_EQ(fromCut.FailedPasses, fromWalk.FailedPasses);
+  for (std::size_t j = 0; j < asCut.size(); ++j) EXPECT_EQ(asCut[j].FNumber, static_cast<std::int32_t>(j));
+  PutInMorgensternPriceOrder(p, asCut);
+  for (std::size_t j = 0; j < asCut.size(); ++j) {
+    const TSlice &x = asCut[j], &y = walkOrder[j];
+    EXPECT_EQ(x.FNumber, static_cast<std::int32_t>(asCut.size() - 1 - j));
+    EXPECT_EQ(x.FNumber, y.FNumber);
+    EXPECT_EQ(x.FSideForce, y.FSideForce) << j;
+    EXPECT_EQ(x.FSideForcePrev, y.FSideForcePrev) << j;
+    EXPECT_EQ(x.FPsi, y.FPsi) << j;
+    EXPECT_EQ(x.FPhiCoef, y.FPhiCoef) << j;
+    EXPECT_EQ(x.FNormalForce, y.FNormalForce) << j;
+  }
+  // The last slice walked carries no side force beyond it; the first none before it.
+  EXPECT_EQ(asCut.back().FSideForce, 0.0f);
+  EXPECT_EQ(asCut.front().FSideForcePrev, 0.0f);
+  // A second run over the list in the walk's order walks it the same way.
+  EXPECT_EQ(SolveMorgensternPrice(p, *circle, asCut, scratch.Method).Fos, fromCut.Fos);
 }
 
 TEST(Methods, JanbuCorrectionFactor) {

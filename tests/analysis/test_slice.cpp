@@ -201,6 +201,41 @@ TEST(Slice, WeightPerSoilAndAboveAndBelowWater) {
   EXPECT_NEAR(s.FWeight, wet * 20 + (4 - wet) * 18 + 6 * 16, 2e-3);
 }
 
+// Where the soils of a slice weigh the same saturated as above the water
+// line, the wet part changes nothing: the weight is the dry one to the bit.
+// A soil whose two weights differ still splits; a saturated weight that is
+// not a number still stops a slice the water reaches.
+TEST(Slice, WaterChangesNothingWhereBothWeightsAreEqual) {
+  const auto polys = [] {
+    return std::vector<TSoilPolygon>{SoilPoly(1, {{0, 0}, {10, 0}, {10, 2}, {0, 2}}),
+                                     SoilPoly(2, {{0, 2}, {10, 2}, {10, 6}, {0, 6}})};
+  };
+  const TDoublePointArr water{P(0, 3), P(10, 3)};
+  TClipPolygon area;
+  area.Contours.push_back({{{0, -1000}, {0, 3}, {10, 3}, {10, -1000}}, false});
+  struct TCase {
+    std::vector<std::string> Records;
+    double Wet;  // the weight with the water line; 0: the dry weight, exactly
+  } cases[] = {
+      {{"1;18;18;30;10", "2;16;16;25;5"}, 0.0},
+      {{"1;18;18;30;10", "2;16;19;25;5"}, 2 * 2 * 18 + 2 * 1 * 19 + 2 * 2 * 16},
+  };
+  for (const TCase& c : cases) {
+    const TSoilTable soils(c.Records);
+    const std::vector<TSoilPolygon> soilPolys = polys();
+    TSlice dry = Box(4, 6, 0, 5), wet = Box(4, 6, 0, 5);
+    ASSERT_TRUE(dry.ComputeWeight(soilPolys, soils, nullptr, 1.0, TClipPolygon{}));
+    ASSERT_TRUE(wet.ComputeWeight(soilPolys, soils, &water, 1.0, area));
+    if (c.Wet == 0.0)
+      EXPECT_EQ(wet.FWeight, dry.FWeight) << c.Records[1];
+    else
+      EXPECT_NEAR(wet.FWeight, c.Wet, 1e-4) << c.Records[1];
+  }
+  const TSoilTable broken({"1;18;x;30;10", "2;16;16;25;5"});
+  TSlice s = Box(4, 6, 0, 5);
+  EXPECT_THROW(s.ComputeWeight(polys(), broken, &water, 1.0, area), EConvertError);
+}
+
 TEST(Slice, WeightOfANonConvexOutline) {
   const TSoilTable soils({"1;10;10;0;0"});
   const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}})};

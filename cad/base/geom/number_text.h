@@ -15,4 +15,10 @@ std::string FormatFixed(double value, std::int32_t precision, std::int32_t decim
 // form only for magnitudes below 1e-5 or of 1e15 and above.
 std::string FormatGeneral(double value);
 
+// The same texts made the long way, from 30 significant digits of the value
+// rounded as they read: the measure the faster paths above are held to.
+// Exposed for tests.
+std::string FormatFixedByReference(double value, std::int32_t precision, std::int32_t decimals);
+std::string FormatGeneralByReference(double value);
+
 }  // namespace orv
