@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/trial_surface.h"
+#include "app/section/project.h"
 #include "app/section/project_file.h"
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
@@ -95,10 +96,7 @@ void TFileCommands::MarkUnchanged() {
 bool TFileCommands::ConfirmReplaceIfChanged() { return !ProjectChanged() || ConfirmReplace(); }
 
 void TFileCommands::DropResults() {
-  TAnalysis& a = FWindow.Analysis();
-  a.ClearCircles();
-  a.FResults.clear();
-  a.SliceTable.clear();
+  FWindow.Project().DropResults(FWindow.Analysis());
   FWindow.FTrialSurfaces.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "app/section/project.h"
 #include "app/section/report_data.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/mainwindow.h"
@@ -129,7 +130,7 @@ QString TReportCommand::Execute() {
     // Everything that can fail without a file comes first.
     const std::string templateBytes = ReadTemplate(TemplateFolder());
     const TReportData data =
-        SectionReportData(FWindow.SectionState(), FWindow.FSoils, FWindow.Analysis().SliceTable);
+        SectionReportData(FWindow.SectionState(), FWindow.FSoils, FWindow.Project().ShownSlices());
     const std::string content = FillRtfTemplate(templateBytes, data);
 
     name = ReserveReportFile(TemporaryFolder(), ReportPrefix(FWindow.Cad()->FGUIFileName));
