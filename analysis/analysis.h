@@ -112,6 +112,7 @@ public:
   void StartResult() { FResult = TAnalysisResult{}; }
   // The result being filled by the running command.
   TAnalysisResult& Result() { return FResult; }
+  const TAnalysisResult& Result() const { return FResult; }
   // The result of the last command, with the outcome of every circle that now
   // has a result line.
   TAnalysisResult LastResult() const;
