@@ -205,7 +205,8 @@ void TCalculationCommands::CloseRequested() {
 
 void TCalculationCommands::ViewAllFos() {
   QAction* action = FWindow.Actions().Action("vew_fos");
-  const TAnalysisResult& result = FWindow.Project().LastResult();
+  // The trials as the analysis now holds them.
+  const TAnalysisResult result = FWindow.Analysis().LastResult();
   if (result.Circles == 0) return;
   FWindow.FEditMode = emIdle;
   TDLDrawing& d = *FWindow.Drawing();
