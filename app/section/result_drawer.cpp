@@ -48,6 +48,7 @@ TResultLayers TResultLayers::Find(const TDLDrawing& Drawing) {
 }
 
 void DrawResult(TDLDrawing& Drawing, const TAnalysisResult& Result) {
+  TUndoRecordingOff off(Drawing);
   const TResultLayers layers = TResultLayers::Find(Drawing);
   const TCriticalSurface& critical = Result.Critical;
   const bool replacesSurface = critical.Kind == TSurfaceKind::Circle || critical.Kind == TSurfaceKind::Polygonal;
