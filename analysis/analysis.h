@@ -245,7 +245,7 @@ public:
   // --- Texts ------------------------------------------------------------------
   // "1.235;2"
   static std::string ResultLine(double fos, std::int32_t index);
-  // The ten ";"-separated fields of a slice-table line.
+  // The ten ";"-separated fields of a slice as slopecalc writes it.
   static std::string SliceTableLine(const TSlice& slice, std::int32_t number);
   // Reads FOS and index of a result line; false when it is not one.
   static bool ReadResultLine(const std::string& line, double& fos, std::int32_t& index);

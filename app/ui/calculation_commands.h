@@ -54,8 +54,8 @@ class TCalculationCommands {
   void ViewAllFos();
   // The calculations' "View all FOS" after new results: run again when ticked.
   void RefreshViewAllFos();
-  // "Clear results": every slice figure, label, circle, result line and
-  // slice-table line goes, with no undo step.
+  // "Clear results": every slice figure, label, circle, result line and the
+  // critical surface shown go, with no undo step.
   void ClearResults();
   // The slice information tool: its window, the "slices" layer active.
   void StartSliceInfo();

@@ -837,6 +837,29 @@ TEST_F(CalculationWindow, ViewAllFosFollowsANewCalculationWhileTicked) {
   EXPECT_EQ(labels[0], "2.296");
 }
 
+// A command that fails on the way still shows what it found; its message
+// waits until that is drawn and the drawing records undo again.
+TEST_F(CalculationWindow, AFailedCommandsMessageComesAfterItsResult) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  W().Calculations().Run([this](TAnalysis& a) {
+    a.StartResult();
+    TCriticalSurface& critical = a.Result().Critical;
+    critical.Kind = TSurfaceKind::Polygonal;
+    critical.Slices.emplace_back(1, TSlice{}, TDoublePointArr{DoublePoint(40, 20), DoublePoint(50, 20), DoublePoint(50, 10)});
+    a.Host().CommandFailed("Calculation error", "Orvale");
+    EXPECT_TRUE(FPrompts.Calls().empty());  // not yet
+    EXPECT_TRUE(SliceFigures().empty());
+  });
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Caption, QStringLiteral("Orvale"));
+  EXPECT_EQ(FPrompts.Calls()[0].Text, QStringLiteral("Calculation error"));
+  EXPECT_EQ(SliceFigures().size(), 1u);
+  EXPECT_EQ(W().Project().ShownSlices().size(), 1u);
+  EXPECT_TRUE(D().RecordUndoSetting());
+}
+
 TEST_F(CalculationWindow, ClearResultsLeavesNoResultAndNoUndoStep) {
   ComputeReferenceCircle();
   Action("vew_fos")->trigger();
