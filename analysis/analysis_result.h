@@ -84,7 +84,7 @@ enum class TToolEffect {
   None,            // untouched (the command ended before it started calculating)
   Idle,            // the window idle
   IdleAndSelect,   // the window idle and the drawing tool back to the selection
-  Inserted,        // the window marks the drawing as inserted into (the block search)
+  Inserted,        // idle while its figures go in, then marked as inserted into (the block search)
 };
 
 struct TAnalysisResult {

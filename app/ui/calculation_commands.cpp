@@ -178,16 +178,19 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
 }
 
 void TCalculationCommands::ShowResult(TAnalysisResult Result) {
+  // The editing mode is set before the figures go in: a figure inserted
+  // while the window is not idle would be restacked as one the user drew.
   switch (Result.Tool) {
     case TToolEffect::None: break;
-    case TToolEffect::Idle: FWindow.FEditMode = emIdle; break;
+    case TToolEffect::Idle:
+    case TToolEffect::Inserted: FWindow.FEditMode = emIdle; break;
     case TToolEffect::IdleAndSelect:
       FWindow.FEditMode = emIdle;
       FWindow.SelectTool();
       break;
-    case TToolEffect::Inserted: FWindow.FEditMode = emInserted; break;
   }
   DrawResult(*FWindow.Drawing(), Result);
+  if (Result.Tool == TToolEffect::Inserted) FWindow.FEditMode = emInserted;
   const bool newCircle = Result.Critical.Kind == TSurfaceKind::Circle;
   FWindow.Project().TakeResult(std::move(Result));
   // The "View all FOS" labels follow a new critical circle.

@@ -837,6 +837,25 @@ TEST_F(CalculationWindow, ViewAllFosFollowsANewCalculationWhileTicked) {
   EXPECT_EQ(labels[0], "2.296");
 }
 
+// The block search marks the window as inserted into only once its figures
+// are in: they keep the order they were made in, outline and slice by turns.
+TEST_F(CalculationWindow, BlockSearchFiguresKeepTheirOrder) {
+  json doc = Fixture("surface_block_line");
+  Draw(doc);
+  SetParameters(doc);
+  RunCommand(doc["command"]);
+  const std::size_t n = W().Project().ShownSlices().size();
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(W().FEditMode, emInserted);
+  std::vector<std::string> order;
+  for (const auto& f : D().Figures()) order.push_back(f->ClassName());
+  ASSERT_GE(order.size(), 2 * n);
+  for (std::size_t k = 0; k < n; ++k) {
+    EXPECT_EQ(order[order.size() - 2 * n + 2 * k], "TPolyline") << k;
+    EXPECT_EQ(order[order.size() - 2 * n + 2 * k + 1], TSliceFigure::kClassName) << k;
+  }
+}
+
 // A command that fails on the way still shows what it found; its message
 // waits until that is drawn and the drawing records undo again.
 TEST_F(CalculationWindow, AFailedCommandsMessageComesAfterItsResult) {
