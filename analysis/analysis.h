@@ -1,7 +1,8 @@
 // The analysis object: the calculation parameters, the section, the trial
 // circles with their results, and the commands that the main window's menus
 // start. The main window owns one, fills its section from the drawing and
-// forwards its commands; it reports and draws through the host.
+// forwards its commands; a command reports and asks through the host and
+// leaves what it found in its result (LastResult), which the window draws.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_result.h"
 #include "analysis/circle_methods.h"
 #include "analysis/ground_index.h"
 #include "analysis/host.h"
@@ -97,11 +99,23 @@ std::string AboveLimitLine();
 
 class TAnalysis {
 public:
-  explicit TAnalysis(IAnalysisHost& host) : FHost(&host) {}
+  explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
   TAnalysis(const TAnalysis&) = delete;
   TAnalysis& operator=(const TAnalysis&) = delete;
 
+  // The host as the commands see it: every information line also lands in the
+  // running command's result.
   IAnalysisHost& Host() { return *FHost; }
+
+  // --- The command's result ----------------------------------------------------
+  // Every command starts a new result.
+  void StartResult() { FResult = TAnalysisResult{}; }
+  // The result being filled by the running command.
+  TAnalysisResult& Result() { return FResult; }
+  const TAnalysisResult& Result() const { return FResult; }
+  // The result of the last command, with the outcome of every circle that now
+  // has a result line.
+  TAnalysisResult LastResult() const;
   // The worker threads, made on first use (again when FThreads changed).
   TWorkerPool& Workers();
 
@@ -139,7 +153,6 @@ public:
   std::shared_ptr<const TCircleSolver> FSolver;
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
-  std::vector<std::string> SliceTable;
   TRunSummary LastRun;
 
   // --- Commands ---------------------------------------------------------------
@@ -154,14 +167,13 @@ public:
   void ClearCircles() { FCircles.clear(); }
 
   // --- Stages of the circle pipeline, shared by the circle commands ---------
-  // Runs `body` as one command: undo and repainting off, and whatever happens
-  // in the body (early return or error), the common ending: work lists freed,
-  // undo and repainting back on, drawing refreshed. An error is then shown in a
-  // message box.
+  // Runs `body` as one command: whatever happens in the body (early return or
+  // error), the common ending frees the work lists. An error ends the command
+  // with its message (CommandFailed).
   template <class Body>
   void RunCommand(Body&& body);
-  // Stage "section scan" (after the undo/repaint bracket): edit mode idle,
-  // selection tool, section lists, information dialog cleared and shown,
+  // Stage "section scan": the window left idle with the selection tool,
+  // section lists, information dialog cleared and shown,
   // circles freed, soil polygons rebuilt, "Calculating valid slip circles...".
   // False (with an error message) when the section has no ground surface.
   bool SectionScan();
@@ -192,10 +204,10 @@ public:
   // Without `janbuLines` the Janbu values land in LastRun only, for commands
   // that show them later.
   bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
-  // Stage "critical drawing" of circle `index` with its FOS, "R=" with
-  // `radiusDecimals` decimals; with `minimumLine` the minimum line is written
-  // after the slices. The caller refreshes the view afterwards.
-  void DrawCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals = 2, bool minimumLine = true);
+  // Stage "critical drawing": circle `index` with its FOS becomes the result's
+  // critical surface (slices, radius lines, labels, "R=" with `radiusDecimals`
+  // decimals); with `minimumLine` the minimum line is written after the slices.
+  void SetCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals = 2, bool minimumLine = true);
   // "Minimum calculated FOS : " with the minimum.
   void AddMinimumLine(double fos);
   // The two Janbu lines from LastRun, with "Simplified Janbu" only.
@@ -233,7 +245,7 @@ public:
   // --- Texts ------------------------------------------------------------------
   // "1.235;2"
   static std::string ResultLine(double fos, std::int32_t index);
-  // The ten ";"-separated fields of a slice-table line.
+  // The ten ";"-separated fields of a slice as slopecalc writes it.
   static std::string SliceTableLine(const TSlice& slice, std::int32_t number);
   // Reads FOS and index of a result line; false when it is not one.
   static bool ReadResultLine(const std::string& line, double& fos, std::int32_t& index);
@@ -257,6 +269,44 @@ private:
   // is known, the line that says so, and no result lines.
   void NoValidFos();
 
+  // Passes everything on to the host and keeps the information lines in the result.
+  class TResultTap final : public IAnalysisHost {
+  public:
+    TResultTap(IAnalysisHost& host, TAnalysisResult& result) : H(host), R(result) {}
+    void InfoClear() override;
+    void InfoAdd(const std::string& line) override;
+    void InfoSetLine(std::int32_t index, const std::string& line) override;
+    void InfoShow() override { H.InfoShow(); }
+    void ProcessMessages() override { H.ProcessMessages(); }
+    void ProgressSetMax(std::int32_t max) override { H.ProgressSetMax(max); }
+    void ProgressSetPosition(std::int32_t position) override { H.ProgressSetPosition(position); }
+    std::int32_t ProgressPosition() const override { return H.ProgressPosition(); }
+    bool Cancelled() const override { return H.Cancelled(); }
+    void SetCancelEnabled(bool enabled) override { H.SetCancelEnabled(enabled); }
+    void ErrorMessage(const std::string& text, const std::string& caption) override { H.ErrorMessage(text, caption); }
+    void InputError(const std::string& text) override { H.InputError(text); }
+    bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
+      return H.AskCircleProperties(numbers, answer);
+    }
+    bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) override {
+      return H.AskIrregularSearchParameters(direction, answer);
+    }
+    bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) override {
+      return H.AskControlPointSelection(numbers, chosen);
+    }
+    bool AskAutoGridParameter(double& decrement) override { return H.AskAutoGridParameter(decrement); }
+    bool AskCircularSearchParameters(TCircularSearchAnswer& answer) override {
+      return H.AskCircularSearchParameters(answer);
+    }
+    void CommandFailed(const std::string& text, const std::string& caption) override { H.CommandFailed(text, caption); }
+
+  private:
+    IAnalysisHost& H;
+    TAnalysisResult& R;
+  };
+
+  TAnalysisResult FResult;
+  TResultTap FTap;
   IAnalysisHost* FHost;
   std::unique_ptr<TWorkerPool> FPool;
   TSoilTable FSoilTable;
@@ -301,7 +351,7 @@ void TAnalysis::RunCommand(Body&& body) {
   {
     struct TScope {
       TAnalysis& A;
-      explicit TScope(TAnalysis& a) : A(a) { A.FHost->BeginUpdate(); }
+      explicit TScope(TAnalysis& a) : A(a) {}
       ~TScope() { A.CommonEnding(); }
     } scope(*this);
     try {

@@ -42,6 +42,7 @@ bool BlockLineSurfacePoint(const TDoublePointArr& ground, const TDoublePoint& q,
 TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   TSurfaceRunSummary summary;
   IAnalysisHost& host = a.Host();
+  a.StartResult();
   if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;
   const TBlockLineData& line = a.Section.BlockLines.back();
   if (!a.CheckSection()) return summary;
@@ -55,7 +56,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   const std::int32_t wanted = line.FNumSurfaces;
 
   a.BuildSoilPolygons(a.SoilPolygons);
-  host.SetEditMode(emIdle);
+  a.Result().Tool = TToolEffect::Idle;
   const TSoilTable soils(a.Section.FSoils);
   const TPreparedSurfaceSection prepared(a, soils);
   const TSurfaceSection& sec = prepared.Section();
@@ -170,7 +171,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     if (made > 0 && bestFos < SurfaceFosSentinel) {
       // The critical wedge is cut again for its drawing.
       const auto t = makeSurface(wedges[best], nullptr);
-      DrawTrialSurface(a, t->FSlices);
+      SetTrialSurfaceResult(a, t->FSlices);
       summary.MinimumFos = bestFos;
       summary.CriticalPoints = t->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());
@@ -183,9 +184,8 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     error = e.what();
     if (error.empty()) error = "Calculation error";
   }
-  host.SetEditMode(emInserted);
-  host.Refresh();
-  if (!error.empty()) host.ErrorMessage(error, "Error");
+  a.Result().Tool = TToolEffect::Inserted;
+  if (!error.empty()) host.CommandFailed(error, "Error");
   return summary;
 }
 

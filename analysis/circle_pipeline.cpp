@@ -14,11 +14,44 @@
 
 namespace orv {
 
-void TAnalysis::ReportError(const std::string& message) { FHost->ErrorMessage(message, "Orvale"); }
+void TAnalysis::ReportError(const std::string& message) { FHost->CommandFailed(message, "Orvale"); }
 
-void TAnalysis::CommonEnding() {
-  FWorkList.Clear();
-  FHost->EndUpdate();
+void TAnalysis::CommonEnding() { FWorkList.Clear(); }
+
+// --- The command's result ----------------------------------------------------------
+
+void TAnalysis::TResultTap::InfoClear() {
+  R.Information.clear();
+  H.InfoClear();
+}
+
+void TAnalysis::TResultTap::InfoAdd(const std::string& line) {
+  R.Information.push_back(line);
+  H.InfoAdd(line);
+}
+
+void TAnalysis::TResultTap::InfoSetLine(std::int32_t index, const std::string& line) {
+  if (index >= 0 && static_cast<std::size_t>(index) < R.Information.size())
+    R.Information[static_cast<std::size_t>(index)] = line;
+  H.InfoSetLine(index, line);
+}
+
+TAnalysisResult TAnalysis::LastResult() const {
+  TAnalysisResult result = FResult;
+  result.Circles = static_cast<std::int32_t>(FCircles.size());
+  result.Trials.clear();
+  result.Trials.reserve(FResults.size());
+  for (const TResultLine& line : FResults) {
+    TTrialOutcome t;
+    t.Index = line.Index;
+    t.Fos = line.Fos;
+    t.ShownFos = line.ShownFos();
+    t.Sentinel = line.Sentinel;
+    t.NamesCircle = line.Index >= 0 && line.Index < static_cast<std::int32_t>(FCircles.size());
+    if (t.NamesCircle) t.Centre = FCircles[static_cast<std::size_t>(line.Index)]->FCenter;
+    result.Trials.push_back(t);
+  }
+  return result;
 }
 
 std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
@@ -36,8 +69,7 @@ std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
 }
 
 bool TAnalysis::SectionScan() {
-  FHost->SetEditMode(emIdle);
-  FHost->SelectTool();
+  FResult.Tool = TToolEffect::IdleAndSelect;
   if (!CheckSection()) return false;
   FHost->InfoClear();
   FHost->ProgressSetPosition(0);
@@ -356,28 +388,24 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
   return true;
 }
 
-void TAnalysis::DrawCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals, bool minimumLine) {
+void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals, bool minimumLine) {
   TSlipCircle& c = *FCircles[static_cast<std::size_t>(index)];
-  FHost->ClearResultLayers();
-  SliceTable.clear();
+  TCriticalSurface& critical = FResult.Critical;
+  critical = TCriticalSurface{};
+  critical.Kind = TSurfaceKind::Circle;
   std::int32_t k = 0;
-  // The critical circle is cut again for its slice figures and table.
-  for (const TSlice& slice : c.Slices()) {
-    ++k;
-    FHost->AddSliceFigure(slice, k, slice.Outline());
-    SliceTable.push_back(SliceTableLine(slice, k));
-  }
+  // The critical circle is cut again for its slices.
+  for (const TSlice& slice : c.Slices()) critical.Slices.emplace_back(++k, slice, slice.Outline());
   if (minimumLine) AddMinimumLine(fos);
-  FHost->AddLine(c.FEntry, c.FCenter, clGray, LayerResults);
-  FHost->AddLine(c.FExit, c.FCenter, clGray, LayerResults);
+  critical.RadiusLines.push_back({c.FEntry, c.FCenter});
+  critical.RadiusLines.push_back({c.FExit, c.FCenter});
   const double m = Section.MapScale / 1000.0;
-  const std::string font = "Tahoma";
-  FHost->AddText("R=" + FormatFixed(c.FRadius * m, 10, radiusDecimals) + " m", {c.FCenter.x, c.FCenter.y + 4, 0},
-                 font, 2.5, 0, LayerResults);
-  FHost->AddText("C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) + ")",
-                 {c.FCenter.x, c.FCenter.y + 2, 0}, font, 2.5, 0, LayerResults);
-  FHost->AddText("F.O.S.: " + FormatFixed(fos, 10, 3), {c.FCenter.x, c.FCenter.y + 6, 0}, font, 2.5, 0,
-                 LayerResults);
+  critical.Labels.push_back({"R=" + FormatFixed(c.FRadius * m, 10, radiusDecimals) + " m",
+                             {c.FCenter.x, c.FCenter.y + 4, 0}, TLabelKind::Radius});
+  critical.Labels.push_back({"C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) +
+                                 ")",
+                             {c.FCenter.x, c.FCenter.y + 2, 0}, TLabelKind::Centre});
+  critical.Labels.push_back({"F.O.S.: " + FormatFixed(fos, 10, 3), {c.FCenter.x, c.FCenter.y + 6, 0}, TLabelKind::Fos});
   FWorkList.Clear();
   LastRun.Completed = true;
 }
@@ -396,11 +424,11 @@ void TAnalysis::RunCircleStages() {
   std::int32_t index = -1;
   double fos = 0.0;
   if (!ChooseCritical(index, fos)) return;
-  DrawCriticalCircle(index, fos);
-  FHost->RefreshViewAllFos();
+  SetCriticalCircle(index, fos);
 }
 
 void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {
+  StartResult();
   LastRun = TRunSummary{};
   RunCommand([&] {
     if (!SectionScan()) return;
@@ -413,6 +441,7 @@ void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {
 }
 
 void TAnalysis::full_circleExecute() {
+  StartResult();
   std::vector<std::int32_t> numbers;
   for (const TControlPointData& cp : Section.ControlPoints) numbers.push_back(cp.FNumber);
   TCircleDialogAnswer answer;

@@ -315,7 +315,8 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
-  host.SetEditMode(emIdle);
+  an.StartResult();
+  an.Result().Tool = TToolEffect::Idle;
 
   TCircularSearchAnswer answer;
   if (!host.AskCircularSearchParameters(answer)) return;

@@ -35,23 +35,53 @@ void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirs
   double fos = 0.0;
   // The Janbu values land in LastRun and are shown with the minimum line.
   if (!an.ChooseCritical(index, fos, false)) return;
-  if (!linesFirst) an.DrawCriticalCircle(index, fos, radiusDecimals, false);
+  if (!linesFirst) an.SetCriticalCircle(index, fos, radiusDecimals, false);
   an.AddMinimumLine(fos);
   an.AddJanbuLines();
-  if (linesFirst) an.DrawCriticalCircle(index, fos, radiusDecimals, false);
-  an.Host().RefreshViewAllFos();
+  if (linesFirst) an.SetCriticalCircle(index, fos, radiusDecimals, false);
+}
+
+void ReportStop(IAnalysisHost& host, const TCommandStop& stop) {
+  if (stop.Text.empty()) return;
+  if (stop.Input)
+    host.InputError(stop.Text);
+  else
+    host.ErrorMessage(stop.Text, MsgErrorCaption);
+}
+
+std::optional<TCommandStop> CheckGridCircles(const TSectionData& sec, bool onePoint, TCenterGrid* grid) {
+  if (onePoint) {
+    if (sec.ControlPoints.empty()) return TCommandStop{MsgNoControlPoint};
+  } else if (sec.TangentLines.empty() || sec.TangentLines.front().size() < 2 ||
+             !DistanceToLine(sec.TangentLines.front()[0], sec.TangentLines.front()[1], {})) {
+    // A line whose two points coincide has no direction: no usable line.
+    return TCommandStop{MsgNoControlLine};
+  }
+  // A grid without intervals in either direction gives these commands no
+  // centres to try: they end quietly (the grid search still tries its corner).
+  if (sec.Centers.empty() || (sec.Centers.front().FXIntervals == 0 && sec.Centers.front().FYIntervals == 0))
+    return TCommandStop{};
+  TCenterGrid built = BuildCenterGrid(sec.Centers.front());
+  if (built.empty()) return TCommandStop{MsgGridTooLarge, true};
+  if (grid) *grid = std::move(built);
+  return std::nullopt;
+}
+
+std::optional<TCommandStop> CheckGridSearch(const TSectionData& sec) {
+  if (sec.Centers.empty()) return TCommandStop{MsgNoGrid};
+  return std::nullopt;
 }
 
 namespace {
 
-// Runs `body` as one grid command: edit mode idle and the selection tool
-// chosen first, the centre grid emptied at the end.
+// Runs `body` as one grid command: the window left idle with the selection
+// tool from its start, the centre grid emptied at the end.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
+  an.StartResult();
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {
-    an.Host().SetEditMode(emIdle);
-    an.Host().SelectTool();
+    an.Result().Tool = TToolEffect::IdleAndSelect;
     body();
   });
   an.FCenterGrid.clear();
@@ -74,30 +104,14 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
   RunGridCommand(an, [&] {
     const TSectionData& sec = an.Section;
 
+    if (const auto stop = CheckGridCircles(sec, kind == TGridCommand::OnePoint, &an.FCenterGrid)) {
+      ReportStop(host, *stop);
+      return;
+    }
     TDoublePoint lineA, lineB;
-    if (kind == TGridCommand::OnePoint) {
-      if (sec.ControlPoints.empty()) {
-        host.ErrorMessage(MsgNoControlPoint, MsgErrorCaption);
-        return;
-      }
-    } else {
-      // A line whose two points coincide has no direction: no usable line.
-      if (sec.TangentLines.empty() || sec.TangentLines.front().size() < 2 ||
-          !DistanceToLine(sec.TangentLines.front()[0], sec.TangentLines.front()[1], {})) {
-        host.ErrorMessage(MsgNoControlLine, MsgErrorCaption);
-        return;
-      }
+    if (kind == TGridCommand::Tangent) {
       lineA = sec.TangentLines.front()[0];
       lineB = sec.TangentLines.front()[1];
-    }
-    // A grid without intervals in either direction gives these commands no
-    // centres to try: they end quietly (the grid search still tries its corner).
-    if (sec.Centers.empty() || (sec.Centers.front().FXIntervals == 0 && sec.Centers.front().FYIntervals == 0))
-      return;
-    an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
-    if (an.FCenterGrid.empty()) {
-      host.InputError(MsgGridTooLarge);
-      return;
     }
 
     TDoublePoint control;
@@ -190,8 +204,8 @@ void Gridsearch1Click(TAnalysis& an) {
   IAnalysisHost& host = an.Host();
   RunGridCommand(an, [&] {
     const TSectionData& sec = an.Section;
-    if (sec.Centers.empty()) {
-      host.ErrorMessage(MsgNoGrid, MsgErrorCaption);
+    if (const auto stop = CheckGridSearch(sec)) {
+      ReportStop(host, *stop);
       return;
     }
     double decrementM = 0.0;
@@ -336,9 +350,8 @@ void Gridsearch1Click(TAnalysis& an) {
     host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
     if (!an.ChooseCritical(index, fos)) return;
     // The minimum line comes after the labels here.
-    an.DrawCriticalCircle(index, fos, 2, false);
+    an.SetCriticalCircle(index, fos, 2, false);
     an.AddMinimumLine(fos);
-    host.RefreshViewAllFos();
   });
 }
 

@@ -55,6 +55,21 @@ inline constexpr const char* ControlPointDialogCaption = "Control point selectio
 inline constexpr const char* ControlPointGroupCaption = " Select control point ";
 std::string ControlPointItemText(std::int32_t number);
 
+// --- Checks before a command asks anything ----------------------------------------
+// What ends a command before its question: the message, or a quiet end when
+// the text is empty. An input problem is shown as refused input.
+struct TCommandStop {
+  std::string Text;
+  bool Input = false;
+};
+void ReportStop(IAnalysisHost& host, const TCommandStop& stop);
+// "Compute by one point" (`onePoint`) and "Compute by tangent to line": a
+// control point or a usable control line, a grid with intervals, and one not
+// too large. With `grid`, the grid of centres is left there when none stops.
+std::optional<TCommandStop> CheckGridCircles(const TSectionData& section, bool onePoint, TCenterGrid* grid = nullptr);
+// The grid auto search: a grid.
+std::optional<TCommandStop> CheckGridSearch(const TSectionData& section);
+
 // --- Commands --------------------------------------------------------------------
 // "Compute by one point": asks which control point, then analyses the circle
 // through it from every grid node.

@@ -1,29 +1,15 @@
 // The analysis talks to the outside world only through this interface: the
-// information dialog (lines, progress, cancel flag), message boxes, the dialogs
-// a command asks, and the figures it draws as results. The main window
-// implements it; tests and tools use TRecordingHost.
+// information dialog (lines, progress, cancel flag), message boxes and the
+// dialogs a command asks. What a command finds comes back as its result
+// (analysis_result.h); the application draws it. The main window implements
+// the host; tests and tools use TRecordingHost.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "cad/base/geom/colour_values.h"
-#include "cad/base/geom/types.h"
-
 namespace orv {
-
-class TSlice;
-
-// Colours are the program's 0x00BBGGRR values (clBlack, clRed, clGray, clSilver ...).
-
-// Layer names of the results.
-inline constexpr const char* LayerResults = "sdfdsf";
-inline constexpr const char* LayerSlices = "slices";
-
-// Editing modes the commands set.
-inline constexpr std::int32_t emInserted = 0;
-inline constexpr std::int32_t emIdle = 1000;
 
 // Answer of the "Circle properties" dialog.
 struct TCircleDialogAnswer {
@@ -45,14 +31,6 @@ struct TIrregularSearchAnswer {
   double EntranceMin = 15.0, EntranceMax = 45.0;
   bool ExitLimits = true;
   double ExitMin = 45.0, ExitMax = 75.0;
-};
-
-// Pen and brush of a polyline the analysis draws (brush style 1 clear, 5 a hatch).
-struct TPolylineStyle {
-  std::int32_t PenWidth = 0;
-  std::int32_t PenColour = clBlack;
-  std::int32_t BrushStyle = 1;
-  std::int32_t BrushColour = clBlack;
 };
 
 // Answer of "Auto search parameters" for circles: the two counts as typed,
@@ -116,43 +94,10 @@ public:
   // "Auto search parameters" of the random circular search.
   virtual bool AskCircularSearchParameters(TCircularSearchAnswer& answer) { (void)answer; return false; }
 
-  // --- Drawing ------------------------------------------------------------
-  // Start of a command: undo recording and repainting off.
-  virtual void BeginUpdate() = 0;
-  // Common ending: undo recording and repainting on, then the drawing refreshed.
-  virtual void EndUpdate() = 0;
-  // Cancels the active drawing tool (the CAD's selection tool).
-  virtual void SelectTool() {}
-  virtual void SetEditMode(std::int32_t mode) { (void)mode; }
-  // Deletes every figure of the layers "sdfdsf" and "slices", without undo.
-  virtual void ClearResultLayers() = 0;
-  // One slice figure on layer "slices": the outline (closed), its slice number
-  // from 1 and the slice whose values it shows. Pen black width 0 solid,
-  // forward-diagonal brush in silver, locked against moving and grip editing.
-  virtual void AddSliceFigure(const TSlice& slice, std::int32_t number, const TDoublePointArr& outline) = 0;
-  // A line on `layer` in `colour`.
-  virtual void AddLine(const TDoublePoint& a, const TDoublePoint& b, std::int32_t colour,
-                       const std::string& layer) = 0;
-  // An open or closed polyline on `layer` in `colour`.
-  virtual void AddPolyline(const TDoublePointArr& points, bool closed, std::int32_t colour,
-                           const std::string& layer) {
-    (void)points; (void)closed; (void)colour; (void)layer;
-  }
-  // A polyline with its own pen and brush.
-  virtual void AddStyledPolyline(const TDoublePointArr& points, bool closed, const TPolylineStyle& style,
-                                 const std::string& layer) {
-    AddPolyline(points, closed, style.PenColour, layer);
-  }
-  // Deletes every figure of one layer, without undo.
-  virtual void ClearLayer(const std::string& layer) { (void)layer; }
-  // Repaints the drawing (outside a BeginUpdate/EndUpdate bracket).
-  virtual void Refresh() {}
-  // A one-line text with its lower left at `at`.
-  virtual void AddText(const std::string& text, const TDoublePoint& at, const std::string& font,
-                       double height, double angle, const std::string& layer) = 0;
-  // "View all FOS": when its menu item is ticked, untick it and run it again
-  // so the labels of every FOS follow the new results.
-  virtual void RefreshViewAllFos() {}
+  // The message that ends a command which failed on the way (an error raised
+  // in its body). The window shows it once the command's results are drawn;
+  // by default it is an error message at once.
+  virtual void CommandFailed(const std::string& text, const std::string& caption) { ErrorMessage(text, caption); }
 };
 
 }  // namespace orv

@@ -175,7 +175,7 @@ private:
     }
     H.InfoSetLine(index, text);
   }
-  void AddLine(const std::string& text) {
+  void AppendLine(const std::string& text) {
     while (FLines < 3) {
       H.InfoAdd("");
       ++FLines;
@@ -201,14 +201,6 @@ private:
 void TIrregularSearch::RecordBest(const TDoublePointArr& points, double fos) {
   FOverallMin = fos;
   FBestVertices = points;
-  H.ClearLayer(LayerResults);
-  TPolylineStyle red;
-  red.PenWidth = 2;
-  red.PenColour = clRed;
-  red.BrushStyle = 1;
-  red.BrushColour = clBlack;
-  H.AddStyledPolyline(FBestVertices, false, red, LayerResults);
-  H.Refresh();
 }
 
 void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceRunSummary& summary) {
@@ -216,7 +208,7 @@ void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceR
   const std::int64_t surfaces = static_cast<std::int64_t>(summary.Surfaces) + run.Attempts;
   summary.Surfaces = static_cast<std::int32_t>(std::min<std::int64_t>(surfaces, std::numeric_limits<std::int32_t>::max()));
   if (run.NoFirstSurface) {
-    AddLine(fmt::format("No admissible trial surface was found for trial surface {} ({} random surfaces tried).", t,
+    AppendLine(fmt::format("No admissible trial surface was found for trial surface {} ({} random surfaces tried).", t,
                         MaxFirstSurfaceAttempts));
     return;
   }
@@ -243,9 +235,8 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   FLines = 2;
   H.InfoShow();
   H.SetCancelEnabled(true);
-  H.BeginUpdate();
-  H.ClearLayer(LayerSlices);
-  H.SetEditMode(emIdle);
+  A.Result().ClearsSlices = true;
+  A.Result().Tool = TToolEffect::Idle;
 
   std::string error;
   try {
@@ -290,8 +281,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
     if (error.empty()) error = "Calculation error";
   }
 
-  // End steps: the best surface is cut again; its slices become slice figures.
-  A.SliceTable.clear();
+  // End steps: the best surface is cut again for its slices.
   TSliceList bestSlices;
   if (!FBestVertices.empty()) {
     try {
@@ -305,15 +295,14 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
       if (error.empty()) error = "Calculation error";
     }
   }
+  TCriticalSurface& critical = A.Result().Critical;
+  critical = TCriticalSurface{};
+  critical.Kind = TSurfaceKind::Searched;
+  critical.Trace = FBestVertices;
   std::int32_t k = 0;
-  for (const TSlice& slice : bestSlices) {
-    ++k;
-    H.AddSliceFigure(slice, k, slice.Outline());
-    A.SliceTable.push_back(TAnalysis::SliceTableLine(slice, k));
-  }
+  for (const TSlice& slice : bestSlices) critical.Slices.emplace_back(++k, slice, slice.Outline());
   H.SetCancelEnabled(false);
-  H.EndUpdate();
-  if (!error.empty()) H.ErrorMessage(error, "Error");
+  if (!error.empty()) H.CommandFailed(error, "Error");
 
   summary.Completed = error.empty();
   if (FOverallMin < SurfaceFosSentinel) summary.MinimumFos = FOverallMin;
@@ -369,6 +358,7 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
                                       const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
+  analysis.StartResult();
   if (!analysis.CheckSection()) return summary;
   analysis.BuildSoilPolygons(analysis.SoilPolygons);
   TIrregularSearch search(analysis, random, params);
@@ -378,6 +368,7 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
 
 TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& random) {
   IAnalysisHost& host = analysis.Host();
+  analysis.StartResult();
   TIrregularSearchAnswer answer;
   if (!host.AskIrregularSearchParameters(analysis.FDirection, answer)) return {};
   TIrregularSearchParams p;

@@ -1,5 +1,6 @@
-// A host for tests and tools: records everything the analysis says or draws
-// and answers its dialogs from prepared answers.
+// A host for tests and tools: records everything the analysis says and
+// answers its dialogs from prepared answers. What a command found is in its
+// result, not here.
 #pragma once
 
 #include <cstdint>
@@ -8,36 +9,11 @@
 #include <vector>
 
 #include "analysis/host.h"
-#include "analysis/slice.h"
 
 namespace orv {
 
 class TRecordingHost : public IAnalysisHost {
 public:
-  struct TSliceFigureRecord {
-    std::int32_t Number = 0;
-    TDoublePointArr Outline;
-    TSlice Slice;  // copy of the values shown
-  };
-  struct TLineRecord {
-    TDoublePoint A, B;
-    std::int32_t Colour = 0;
-    std::string Layer;
-  };
-  struct TPolylineRecord {
-    TDoublePointArr Points;
-    bool Closed = false;
-    std::int32_t Colour = 0;
-    std::string Layer;
-  };
-  struct TTextRecord {
-    std::string Text;
-    TDoublePoint At;
-    std::string Font;
-    double Height = 0.0;
-    double Angle = 0.0;
-    std::string Layer;
-  };
   struct TErrorRecord {
     std::string Text;
     std::string Caption;
@@ -47,16 +23,10 @@ public:
   std::vector<std::string> Info;
   std::vector<TErrorRecord> Errors;
   std::vector<std::string> InputErrors;  // the texts of InputError, also in Errors
-  // Every call as a short tag, in order ("BeginUpdate", "InfoAdd", ...).
+  // Every call as a short tag, in order ("InfoAdd", "AskAutoGridParameter", ...).
   std::vector<std::string> Calls;
-  std::vector<TSliceFigureRecord> SliceFigures;
-  std::vector<TLineRecord> Lines;
-  std::vector<TPolylineRecord> Polylines;
-  std::vector<TTextRecord> Texts;
   std::int32_t ProgressMax = 0;
   std::int32_t Progress = 0;
-  std::int32_t EditMode = -1;
-  std::int32_t UpdateDepth = 0;   // BeginUpdate minus EndUpdate
   bool CancelFlag = false;
   bool CancelEnabled = false;
   // Answers of "Circle properties", used in order; with none left the dialog is cancelled.
@@ -122,39 +92,6 @@ public:
     return true;
   }
 
-  void BeginUpdate() override { Calls.push_back("BeginUpdate"); ++UpdateDepth; }
-  void EndUpdate() override { Calls.push_back("EndUpdate"); --UpdateDepth; }
-  void SelectTool() override { Calls.push_back("SelectTool"); }
-  void SetEditMode(std::int32_t mode) override { EditMode = mode; }
-  void ClearResultLayers() override {
-    Calls.push_back("ClearResultLayers");
-    SliceFigures.clear();
-    Lines.clear();
-    Polylines.clear();
-    Texts.clear();
-  }
-  void AddSliceFigure(const TSlice& slice, std::int32_t number, const TDoublePointArr& outline) override {
-    Calls.push_back("AddSliceFigure");
-    TSliceFigureRecord r;
-    r.Number = number;
-    r.Outline = outline;
-    r.Slice.Assign(slice);
-    SliceFigures.push_back(std::move(r));
-  }
-  void AddLine(const TDoublePoint& a, const TDoublePoint& b, std::int32_t colour, const std::string& layer) override {
-    Calls.push_back("AddLine");
-    Lines.push_back({a, b, colour, layer});
-  }
-  void AddPolyline(const TDoublePointArr& points, bool closed, std::int32_t colour, const std::string& layer) override {
-    Calls.push_back("AddPolyline");
-    Polylines.push_back({points, closed, colour, layer});
-  }
-  void AddText(const std::string& text, const TDoublePoint& at, const std::string& font, double height,
-               double angle, const std::string& layer) override {
-    Calls.push_back("AddText");
-    Texts.push_back({text, at, font, height, angle, layer});
-  }
-  void RefreshViewAllFos() override { Calls.push_back("RefreshViewAllFos"); }
 };
 
 }  // namespace orv

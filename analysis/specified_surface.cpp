@@ -10,9 +10,8 @@ namespace orv {
 TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   TSurfaceRunSummary summary;
   IAnalysisHost& host = a.Host();
-  host.BeginUpdate();
-  host.SetEditMode(emIdle);
-  host.SelectTool();
+  a.StartResult();
+  a.Result().Tool = TToolEffect::IdleAndSelect;
   std::string error;
   try {
     const TDoublePointArr& points = a.Section.SpecificSurface;
@@ -38,7 +37,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
       } else {
         host.InfoAdd("*** No valid FS was calculated ***");
       }
-      DrawTrialSurface(a, s->FSlices);
+      SetTrialSurfaceResult(a, s->FSlices);
       summary.CriticalPoints = s->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(s->FSlices.size());
       summary.Surfaces = 1;
@@ -48,8 +47,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
     error = e.what();
     if (error.empty()) error = "Calculation error";
   }
-  host.EndUpdate();
-  if (!error.empty()) host.ErrorMessage(error, "Error");
+  if (!error.empty()) host.CommandFailed(error, "Error");
   return summary;
 }
 

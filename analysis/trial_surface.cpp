@@ -401,23 +401,12 @@ double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<
 
 // --- Drawing -----------------------------------------------------------------------------
 
-void DrawTrialSurface(TAnalysis& analysis, const TSliceList& slices) {
-  IAnalysisHost& host = analysis.Host();
-  host.ClearResultLayers();
-  analysis.SliceTable.clear();
-  TPolylineStyle outlineStyle;
-  outlineStyle.PenWidth = 0;
-  outlineStyle.PenColour = clBlack;
-  outlineStyle.BrushStyle = 5;
-  outlineStyle.BrushColour = clSilver;
+void SetTrialSurfaceResult(TAnalysis& analysis, const TSliceList& slices) {
+  TCriticalSurface& critical = analysis.Result().Critical;
+  critical = TCriticalSurface{};
+  critical.Kind = TSurfaceKind::Polygonal;
   std::int32_t k = 0;
-  for (const TSlice& s : slices) {
-    ++k;
-    const TDoublePointArr outline = s.Outline();
-    host.AddStyledPolyline(outline, true, outlineStyle, LayerResults);
-    host.AddSliceFigure(s, k, outline);
-    analysis.SliceTable.push_back(TAnalysis::SliceTableLine(s, k));
-  }
+  for (const TSlice& s : slices) critical.Slices.emplace_back(++k, s, s.Outline());
 }
 
 }  // namespace orv

@@ -208,10 +208,9 @@ struct TSurfaceRunSummary {
   std::vector<std::string> Results;       // block line: "FOS;index" per surface
 };
 
-// The trial-surface drawing: the slice outlines on "sdfdsf", the slice figures
-// on "slices" and one slice-table line each, after both layers and the table
-// are cleared.
-void DrawTrialSurface(TAnalysis& analysis, const TSliceList& slices);
+// The critical surface of a specified or block surface in the command's
+// result: its slices, each to be shown outlined as well.
+void SetTrialSurfaceResult(TAnalysis& analysis, const TSliceList& slices);
 
 // Ground height at x: where the vertical from (x, 10000) to (x, -10000) first
 // crosses a segment of the polyline; -10000 when none does.

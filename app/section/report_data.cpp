@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdint>
-#include <string_view>
 
 #include "analysis/text_fields.h"
 #include "app/section/section_state.h"
 #include "cad/base/codepage/codepage.h"
+#include "cad/base/geom/number_text.h"
 
 namespace orv {
 
@@ -21,17 +22,12 @@ TRecordSet PointRecords(const char* Name, const TDoublePointArr& Points, int Dec
   return set;
 }
 
-// The items of a ";"-separated line, empty ones included.
-std::vector<std::string_view> Split(std::string_view Line) {
-  std::vector<std::string_view> items;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = Line.find(';', start);
-    items.push_back(Line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return items;
+// A slice value as the report shows it, with 2 decimals. A value that is no
+// number stops the report as a text of it would.
+std::string SliceValue(float Value) {
+  const double v = static_cast<double>(Value);
+  if (!std::isfinite(v)) throw EConvertError(fmt::format("'{}' is not a valid floating point value", FormatGeneral(v)));
+  return fmt::format("{:.2f}", v);
 }
 
 }  // namespace
@@ -54,28 +50,25 @@ TRecordSet SoilRecordSet(const std::vector<std::string>& Soils) {
   return set;
 }
 
-TRecordSet SliceRecords(const std::vector<std::string>& SliceTable) {
+TRecordSet SliceRecords(const std::vector<TResultSlice>& Slices) {
   TRecordSet set{"slices", {"Id", "width", "height", "alpha", "length", "weight", "ua", "ub", "q", "hp"}, {}};
-  for (const std::string& line : SliceTable) {
-    const std::vector<std::string_view> items = Split(line);
-    const auto item = [&](std::size_t k) { return k < items.size() ? items[k] : std::string_view(); };
-    const std::optional<std::int32_t> id = ParseInt(item(0));
-    if (!id) throw EConvertError(fmt::format("'{}' is not a valid integer value", item(0)));
-    std::vector<std::string> row{std::to_string(*id)};
-    for (std::size_t k = 1; k <= 9; ++k) row.push_back(fmt::format("{:.2f}", StrToFloat(item(k))));
-    set.Rows.push_back(std::move(row));
+  for (const TResultSlice& r : Slices) {
+    const TSlice& s = r.Slice;
+    set.Rows.push_back({std::to_string(r.Number), SliceValue(s.FWidth), SliceValue(s.FHeight), SliceValue(s.FAlpha),
+                        SliceValue(s.FBaseLength), SliceValue(s.FWeight), SliceValue(s.FPoreForce),
+                        SliceValue(s.FPondedForce), SliceValue(s.FLoad), SliceValue(s.FPressureHead)});
   }
   return set;
 }
 
 TReportData SectionReportData(const TSectionState& State, const std::vector<std::string>& Soils,
-                              const std::vector<std::string>& SliceTable) {
+                              const std::vector<TResultSlice>& Slices) {
   TReportData data;
   data.Variables.push_back({kReportWaterExist, State.FWaterLine != -1 ? "True" : "False"});
   data.Sets.push_back(SurfaceRecords(State));
   data.Sets.push_back(WaterRecords(State));
   data.Sets.push_back(SoilRecordSet(Soils));
-  data.Sets.push_back(SliceRecords(SliceTable));
+  data.Sets.push_back(SliceRecords(Slices));
   return data;
 }
 

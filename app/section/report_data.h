@@ -1,7 +1,7 @@
 // What the report shows of the project: the variable "Water_Exist" and the
 // record sets "sur", "water1", "soils" and "slices", read from the section as
 // it stands (the ground surface and the water line of the window's section
-// state, the soil records, the slice table of the last calculation).
+// state, the soil records, the slices of the critical surface shown).
 //
 // Values are UTF-8 text for the report filler; the program's own text (soil
 // descriptions) is code page 1253 and is converted here.
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_result.h"
 #include "platform/report/rtf_template.h"
 
 namespace orv {
@@ -27,15 +28,15 @@ TRecordSet WaterRecords(const TSectionState& State);
 // "soils": Id (from 1) and the fields 2 to 6 of each record as stored (weight,
 // weight1, phi, c, Des), taken as tokens of the ";"-separated record.
 TRecordSet SoilRecordSet(const std::vector<std::string>& Soils);
-// "slices": Id and the nine values of each slice-table line with 2 decimals:
-// width, height, alpha, length, weight, ua, ub, q, hp. The table holds the
-// slice sizes in metres already. Raises EConvertError for a value that is no
-// number.
-TRecordSet SliceRecords(const std::vector<std::string>& SliceTable);
+// "slices": Id (the slice's number) and nine values of each slice of the
+// critical surface with 2 decimals: width, height, alpha, length, weight, ua
+// (pore force), ub (ponded force), q, hp. The slices hold their sizes in
+// metres already. Raises EConvertError for a value that is no number.
+TRecordSet SliceRecords(const std::vector<TResultSlice>& Slices);
 
 // The variable ("True" or "False") and the four sets in the order the report
 // is filled: sur, water1, soils, slices.
 TReportData SectionReportData(const TSectionState& State, const std::vector<std::string>& Soils,
-                              const std::vector<std::string>& SliceTable);
+                              const std::vector<TResultSlice>& Slices);
 
 }  // namespace orv

@@ -21,13 +21,6 @@ public:
   void ProgressSetPosition(std::int32_t p) override { FPosition = p; }
   std::int32_t ProgressPosition() const override { return FPosition; }
   void ErrorMessage(const std::string&, const std::string&) override {}
-  void BeginUpdate() override {}
-  void EndUpdate() override {}
-  void ClearResultLayers() override {}
-  void AddSliceFigure(const TSlice&, std::int32_t, const TDoublePointArr&) override {}
-  void AddLine(const TDoublePoint&, const TDoublePoint&, std::int32_t, const std::string&) override {}
-  void AddText(const std::string&, const TDoublePoint&, const std::string&, double, double,
-               const std::string&) override {}
 
 private:
   std::int32_t FPosition = 0;

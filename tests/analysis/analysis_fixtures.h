@@ -185,4 +185,12 @@ struct TSynthetic {
   }
 };
 
+// The slices of the last command's critical surface as slice-table lines.
+inline std::vector<std::string> SliceLines(const TAnalysis& analysis) {
+  std::vector<std::string> lines;
+  for (const TResultSlice& s : analysis.Result().Critical.Slices)
+    lines.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
+  return lines;
+}
+
 }  // namespace orv::test

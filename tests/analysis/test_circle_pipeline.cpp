@@ -19,25 +19,11 @@ namespace {
 using test::TM;
 using test::ToUnits;
 
-// Position of the call that added information line `prefix` among all recorded calls.
-std::ptrdiff_t InfoCallIndex(const TRecordingHost& h, const std::string& prefix) {
-  std::size_t info = 0;
-  for (std::size_t k = 0; k < h.Calls.size(); ++k) {
-    if (h.Calls[k] != "InfoAdd") continue;
-    if (info < h.Info.size() && h.Info[info].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(k);
-    ++info;
-  }
+// Index of the first information line starting with `prefix`, or -1.
+std::ptrdiff_t InfoIndex(const TRecordingHost& h, const std::string& prefix) {
+  for (std::size_t k = 0; k < h.Info.size(); ++k)
+    if (h.Info[k].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(k);
   return -1;
-}
-
-std::ptrdiff_t LastCall(const TRecordingHost& h, const std::string& tag) {
-  const auto it = std::find(h.Calls.rbegin(), h.Calls.rend(), tag);
-  return it == h.Calls.rend() ? -1 : static_cast<std::ptrdiff_t>(h.Calls.rend() - it) - 1;
-}
-
-std::ptrdiff_t FirstCall(const TRecordingHost& h, const std::string& tag) {
-  const auto it = std::find(h.Calls.begin(), h.Calls.end(), tag);
-  return it == h.Calls.end() ? -1 : it - h.Calls.begin();
 }
 
 TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {
@@ -57,28 +43,30 @@ TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {
     host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(a);
     ASSERT_TRUE(a.LastRun.Completed) << ::testing::PrintToString(host.Info);
-    const std::ptrdiff_t minimum = InfoCallIndex(host, "Minimum calculated FOS : ");
-    ASSERT_GE(minimum, 0);
-    // After the three labels, as the last information line.
-    EXPECT_GT(minimum, LastCall(host, "AddText"));
-    EXPECT_EQ(host.Info.back().rfind("Minimum calculated FOS : ", 0), 0u);
+    const std::ptrdiff_t minimum = InfoIndex(host, "Minimum calculated FOS : ");
+    // The last information line, with the critical circle and its three labels in the result.
+    ASSERT_EQ(minimum, static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
+    EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::Circle);
+    EXPECT_EQ(a.Result().Critical.Labels.size(), 3u);
+    EXPECT_EQ(a.Result().Information, host.Info);
     if (method == mtJanbu) {
-      // The Janbu lines come with the critical choice, before the drawing.
-      EXPECT_LT(InfoCallIndex(host, "Corrected FOS = "), FirstCall(host, "AddSliceFigure"));
+      // The Janbu lines come with the critical choice, before the minimum line.
+      EXPECT_GE(InfoIndex(host, "Corrected FOS = "), 0);
+      EXPECT_LT(InfoIndex(host, "Corrected FOS = "), minimum);
     }
   }
 }
 
-TEST(ReviewCriticalDrawing, MinimumLineBetweenSlicesAndLinesInComputeByCircle) {
+TEST(ReviewCriticalDrawing, MinimumLineEndsComputeByCircle) {
   TRecordingHost host;
   TAnalysis a(host);
   a.Section = test::ReferenceSection();
   a.FMethod = mtBishop;
   a.ComputeByCircle(ToUnits(test::ReferenceCentre, 50), test::ReferenceRadius * 1000.0 / 50);
   ASSERT_TRUE(a.LastRun.Completed);
-  const std::ptrdiff_t minimum = InfoCallIndex(host, "Minimum calculated FOS : ");
-  EXPECT_GT(minimum, LastCall(host, "AddSliceFigure"));
-  EXPECT_LT(minimum, FirstCall(host, "AddLine"));
+  EXPECT_EQ(InfoIndex(host, "Minimum calculated FOS : "), static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
+  EXPECT_EQ(InfoIndex(host, "Calculating circle slice....."), static_cast<std::ptrdiff_t>(host.Info.size()) - 2);
+  EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::Circle);
 }
 
 

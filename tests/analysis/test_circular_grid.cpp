@@ -2,6 +2,8 @@
 // "Compute by tangent to line" and "Grid auto search".
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <limits>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ struct TGridRun {
     return -1;
   }
   std::string Label(const std::string& prefix) const {
-    for (const auto& t : host.Texts)
+    for (const auto& t : analysis.Result().Critical.Labels)
       if (t.Text.rfind(prefix, 0) == 0) return t.Text;
     return {};
   }
@@ -163,7 +165,6 @@ TEST(ComputeByOnePoint, EveryCircleRunsThroughTheTickedPoint) {
     EXPECT_FLOAT_EQ(c->FEntryAngle, static_cast<float>(ageom::PointAngle(c->FCenter, c->FEntry)));
   }
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
-  EXPECT_EQ(run.host.UpdateDepth, 0);
   EXPECT_EQ(ControlPointItemText(12), "Control Point 12");
 }
 
@@ -194,7 +195,7 @@ TEST(ComputeByOnePoint, MessagesInTheirOrderWithRadiusToThreeDecimals) {
     }
     const TSlipCircle& c = *run.analysis.FCircles[static_cast<std::size_t>(run.analysis.LastRun.CriticalIndex)];
     EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 3) + " m");
-    EXPECT_EQ(run.host.SliceFigures.size(), c.FSlices.size());
+    EXPECT_EQ(run.analysis.Result().Critical.Slices.size(), c.FSlices.size());
   }
 }
 
@@ -206,7 +207,6 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
     EXPECT_EQ(run.ErrorTexts(),
               std::vector<std::string>{"There must be at least one control point to perfrom that calculation.|Error"});
     EXPECT_TRUE(run.host.Info.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
   }
   for (const bool noGrid : {true, false}) {
     SCOPED_TRACE(noGrid ? "no grid" : "dialog cancelled (or OK with nothing ticked)");
@@ -221,9 +221,8 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_EQ(run.analysis.FCircles.size(), 1u);
     EXPECT_EQ(run.analysis.FResults.size(), 1u);
-    EXPECT_TRUE(run.host.SliceFigures.empty());
+    EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
     EXPECT_TRUE(run.analysis.FCenterGrid.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
   }
 }
 
@@ -247,8 +246,7 @@ TEST(ComputeByOnePoint, GridWithoutIntervalsEndsQuietly) {
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_TRUE(run.host.LastControlPointNumbers.empty());
     EXPECT_EQ(run.analysis.FResults.size(), 1u);
-    EXPECT_TRUE(run.host.SliceFigures.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
+    EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
   }
 }
 
@@ -264,7 +262,7 @@ TEST(ComputeByOnePoint, NoCircleLeftAfterSlicing) {
   EXPECT_EQ(run.host.Info.back(), "No valid slip circles due to slice problems");
   EXPECT_TRUE(run.analysis.FCircles.empty());
   EXPECT_TRUE(run.analysis.FResults.empty());
-  EXPECT_TRUE(run.host.SliceFigures.empty());
+  EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
 }
 
 // --- Compute by tangent to line -------------------------------------------------
@@ -287,11 +285,8 @@ TEST(ComputeTangentToLine, RadiusIsTheDistanceToTheLine) {
     if (method == mtJanbu) {
       EXPECT_EQ(run.Line("Janbu correction factor f0 = "), minimum + 1);
     }
-    // The minimum line comes after the labels are drawn.
-    const auto& calls = run.host.Calls;
-    const auto lastText = std::find(calls.rbegin(), calls.rend(), "AddText");
-    const auto lastInfo = std::find(calls.rbegin(), calls.rend(), "InfoAdd");
-    EXPECT_LT(lastInfo - calls.rbegin(), lastText - calls.rbegin());
+    // The minimum line, and Janbu's two lines after it, end the information.
+    EXPECT_EQ(run.host.Info.back().rfind(method == mtJanbu ? "Corrected FOS = " : "Minimum calculated FOS : ", 0), 0u);
     const TSlipCircle& c = *run.analysis.FCircles[static_cast<std::size_t>(run.analysis.LastRun.CriticalIndex)];
     EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 2) + " m");
   }
@@ -305,7 +300,6 @@ TEST(ComputeTangentToLine, MissingOrDegenerateLine) {
     EXPECT_EQ(run.ErrorTexts(),
               std::vector<std::string>{"There must be a control line to perfrom that calculation.|Error"});
     EXPECT_TRUE(run.host.Info.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
   }
 }
 
@@ -359,7 +353,6 @@ TEST(GridAutoSearch, MessagesInTheirOrder) {
     EXPECT_GE(run.analysis.FCircles.front()->FId, 1);
     EXPECT_EQ(run.Label("R=").find('.') + 3, run.Label("R=").size() - 2);  // two decimals
     EXPECT_TRUE(run.analysis.FCenterGrid.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
   }
 }
 
@@ -409,7 +402,6 @@ TEST(GridAutoSearch, RefusedInputs) {
     Gridsearch1Click(run.analysis);
     EXPECT_TRUE(run.host.Errors.empty());
     EXPECT_TRUE(run.host.Info.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
   }
   {
     SCOPED_TRACE("grid too large");
@@ -436,7 +428,6 @@ TEST(GridAutoSearch, RefusedInputs) {
     Gridsearch1Click(run.analysis);
     EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{c.Message});
     EXPECT_TRUE(run.host.Info.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
   }
   {
     // A direction other than 0 or 1 made no circle valid, so a tiny step ran
@@ -449,7 +440,6 @@ TEST(GridAutoSearch, RefusedInputs) {
               std::vector<std::string>{"Direction of movement 1000 must be 0 (left to right) or 1 (right to left).|Error"});
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_TRUE(run.analysis.FCenterGrid.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
   }
 }
 
@@ -458,7 +448,6 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   run.host.AutoGridAnswers.push_back(1.0);
   Gridsearch1Click(run.analysis);
   ASSERT_FALSE(run.analysis.FResults.empty());
-  run.host.ClearResultLayers();
 
   // The grid's last column reaches within 10 m of the crest end only for the
   // later nodes: the first nodes make circles, then the step is refused.
@@ -471,9 +460,8 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   ASSERT_FALSE(run.analysis.FCircles.empty());
   for (const auto& c : run.analysis.FCircles) EXPECT_EQ(c->SliceCount(), 0);
   EXPECT_TRUE(run.analysis.FResults.empty());
-  EXPECT_TRUE(run.host.SliceFigures.empty());
+  EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
-  EXPECT_EQ(run.host.UpdateDepth, 0);
 }
 
 TEST(GridAutoSearch, TinyStepIsBounded) {
@@ -496,8 +484,7 @@ TEST(GridAutoSearch, TinyStepIsBounded) {
     EXPECT_EQ(run.analysis.FCircles.empty(), !c.Circles);
     EXPECT_LE(run.analysis.FCircles.size(), MaxGridSearchRadii);
     EXPECT_TRUE(run.analysis.FResults.empty());
-    EXPECT_TRUE(run.host.SliceFigures.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
+    EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
   }
 }
 
@@ -508,7 +495,6 @@ TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
   run.host.AutoGridAnswers.push_back(3.0);
   Gridsearch1Click(run.analysis);
   for (const auto& c : run.analysis.FCircles) EXPECT_GT(c->FRadius, 0.0);
-  EXPECT_EQ(run.host.UpdateDepth, 0);
 }
 
 TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
@@ -519,16 +505,70 @@ TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
   analysis.FResults = {{1.0, 0}};
   host.AutoGridAnswers.push_back(0.05);
   Gridsearch1Click(analysis);
-  EXPECT_TRUE(host.SliceFigures.empty());
-  EXPECT_TRUE(host.Texts.empty());
+  EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);
   EXPECT_TRUE(analysis.FResults.empty());
   EXPECT_FALSE(analysis.LastRun.Completed);
-  EXPECT_EQ(host.UpdateDepth, 0);
 }
 
 // A cancel pressed while the circles are cut and solved stops the command
 // before any result, also when the stage ends before the button is looked at
 // again (the last look comes once every circle is done).
+// The checks that end a grid command run before its question: the dialog is
+// never shown for a section the command cannot take, and the check alone
+// tells the same (a quiet end has no message).
+TEST(GridCommands, ChecksComeBeforeTheQuestion) {
+  const TCentersData grid = Grid({36, 36}, {28, 36}, {36, 28}, 2, 2, 50);
+  const TCentersData flat = Grid({36, 36}, {28, 36}, {36, 28}, 0, 0, 50);
+  const TControlPointData point{1, ToUnits(TM{42, 10}, 50)};
+  const auto line = ToUnits({{50, 4}, {60, 4}}, 50);
+  enum TKind { OnePoint, Tangent, Search };
+  const struct {
+    const char* name;
+    TKind kind;
+    std::vector<TCentersData> centres;
+    bool withPoint, withLine;
+    std::optional<std::string> stop;  // the message; "" for a quiet end
+    const char* question;
+  } cases[] = {
+      {"one point without a control point", OnePoint, {grid}, false, false, MsgNoControlPoint, "AskControlPointSelection"},
+      {"one point without a grid", OnePoint, {}, true, false, "", "AskControlPointSelection"},
+      {"one point on a grid without intervals", OnePoint, {flat}, true, false, "", "AskControlPointSelection"},
+      {"one point ready", OnePoint, {grid}, true, false, std::nullopt, "AskControlPointSelection"},
+      {"tangent without a line", Tangent, {grid}, false, false, MsgNoControlLine, ""},
+      {"tangent ready", Tangent, {grid}, false, true, std::nullopt, ""},
+      {"grid search without a grid", Search, {}, false, false, MsgNoGrid, "AskAutoGridParameter"},
+      {"grid search ready", Search, {grid}, false, false, std::nullopt, "AskAutoGridParameter"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSectionData section = test::ReferenceSection();
+    section.Centers = c.centres;
+    if (c.withPoint) section.ControlPoints.push_back(point);
+    if (c.withLine) section.TangentLines.push_back(line);
+    const std::optional<TCommandStop> stop =
+        c.kind == Search ? CheckGridSearch(section) : CheckGridCircles(section, c.kind == OnePoint);
+    ASSERT_EQ(stop.has_value(), c.stop.has_value());
+    if (stop) EXPECT_EQ(stop->Text, *c.stop);
+
+    TRecordingHost host;  // every question is cancelled
+    TAnalysis analysis(host);
+    analysis.Section = section;
+    if (c.kind == OnePoint) Computebyonepoint1Click(analysis);
+    if (c.kind == Tangent) Computetangenttopoint1Click(analysis);
+    if (c.kind == Search) Gridsearch1Click(analysis);
+    const bool asked = *c.question && std::count(host.Calls.begin(), host.Calls.end(), c.question) > 0;
+    EXPECT_EQ(asked, !c.stop.has_value() && *c.question);
+    if (c.stop && !c.stop->empty()) {
+      ASSERT_EQ(host.Errors.size(), 1u);
+      EXPECT_EQ(host.Errors[0].Text, *c.stop);
+    } else if (c.stop) {
+      EXPECT_TRUE(host.Errors.empty());
+    }
+    // Whatever stopped it, the command left the window idle with the selection tool.
+    EXPECT_EQ(analysis.Result().Tool, TToolEffect::IdleAndSelect);
+  }
+}
+
 TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
   struct TCancelInSolvingHost : TRecordingHost {
     bool Cancelled() const override {
@@ -552,12 +592,9 @@ TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
     commands[k](analysis);
     EXPECT_FALSE(analysis.FCircles.empty());
     EXPECT_TRUE(analysis.FResults.empty());
-    EXPECT_TRUE(host.SliceFigures.empty());
-    EXPECT_TRUE(host.Texts.empty());
-    EXPECT_TRUE(analysis.SliceTable.empty());
+    EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);
     EXPECT_EQ(host.Info.back(), "Calculating circle slice.....");
     EXPECT_FALSE(analysis.LastRun.Completed);
-    EXPECT_EQ(host.UpdateDepth, 0);
   }
 }
 

@@ -240,10 +240,9 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
     EXPECT_EQ(a.host.ProgressMax, 30);
     EXPECT_EQ(a.host.Progress, 30);
     const TSlipCircle& crit = *a.analysis.FCircles[static_cast<std::size_t>(a.analysis.LastRun.CriticalIndex)];
-    ASSERT_EQ(a.host.Texts.size(), 3u);
-    EXPECT_EQ(a.host.Texts[0].Text, "R=" + FormatFixed(crit.FRadius, 10, 2) + " m");
-    EXPECT_EQ(a.host.SliceFigures.size(), crit.FSlices.size());
-    EXPECT_EQ(a.host.UpdateDepth, 0);
+    ASSERT_EQ(a.analysis.Result().Critical.Labels.size(), 3u);
+    EXPECT_EQ(a.analysis.Result().Critical.Labels[0].Text, "R=" + FormatFixed(crit.FRadius, 10, 2) + " m");
+    EXPECT_EQ(a.analysis.Result().Critical.Slices.size(), crit.FSlices.size());
   }
 }
 
@@ -351,11 +350,9 @@ TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
     EXPECT_EQ(analysis.FCircles[i]->FId, static_cast<std::int32_t>(i));
   }
   EXPECT_TRUE(analysis.FResults.empty());
-  for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
-    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
+  EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);  // the surface shown stays
   EXPECT_EQ(host.Info, std::vector<std::string>{"Calculating FOS for trial surfaces..."});
   EXPECT_FALSE(analysis.LastRun.Completed);
-  EXPECT_EQ(host.UpdateDepth, 0);
 }
 
 // A cancel pressed while the last batch is evaluated: no method runs, nothing
@@ -372,10 +369,8 @@ TEST(RandomCircularSearch, CancelDuringTheLastBatchLeavesNothingDrawn) {
   Circularsurfaces1Click(analysis, random);
   EXPECT_EQ(analysis.FCircles.size(), 40u);
   EXPECT_TRUE(analysis.FResults.empty());
-  for (const char* call : {"ClearResultLayers", "AddSliceFigure", "AddText", "AddLine"})
-    EXPECT_EQ(std::count(host.Calls.begin(), host.Calls.end(), call), 0) << call;
+  EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);  // the surface shown stays
   EXPECT_FALSE(analysis.LastRun.Completed);
-  EXPECT_EQ(host.UpdateDepth, 0);
 }
 
 TEST(RandomCircularSearch, RefusedParameters) {
@@ -413,9 +408,8 @@ TEST(RandomCircularSearch, RefusedParameters) {
       EXPECT_EQ(e.Caption, "Error");
     }
     EXPECT_EQ(errors, c.errors);
-    EXPECT_TRUE(run.host.SliceFigures.empty());
-    EXPECT_TRUE(run.host.Texts.empty());
-    EXPECT_EQ(run.host.UpdateDepth, 0);
+    EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
+    EXPECT_TRUE(run.analysis.Result().Critical.Labels.empty());
     // Results are cleared only once the old circles were freed.
     EXPECT_EQ(run.analysis.FResults.empty(), c.errors == std::vector<std::string>{MsgNoRandomCandidate});
   }

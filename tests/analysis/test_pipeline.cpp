@@ -39,63 +39,59 @@ TEST(ComputeByCircle, MessagesOfANormalRun) {
                                                         "Janbu correction factor f0 = 1.067",
                                                         "Corrected FOS = 2.242", "Minimum calculated FOS : 2.101"}));
   // The label shows the uncorrected minimum.
-  EXPECT_EQ(janbu.host.Texts.at(2).Text, "F.O.S.: 2.101");
+  EXPECT_EQ(janbu.analysis.LastResult().Critical.Labels.at(2).Text, "F.O.S.: 2.101");
 }
 
-TEST(ComputeByCircle, DrawsTheCriticalCircle) {
+TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
   TCircleRun run(test::ReferenceSection(), mtBishop);
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
-  const TRecordingHost& h = run.host;
-  // Bracketed by the undo/repaint switch, idle editing mode, selection tool.
-  ASSERT_FALSE(h.Calls.empty());
-  EXPECT_EQ(h.Calls.front(), "BeginUpdate");
-  EXPECT_EQ(h.Calls.back(), "EndUpdate");
-  EXPECT_EQ(h.UpdateDepth, 0);
-  EXPECT_EQ(h.EditMode, emIdle);
-  EXPECT_EQ(CountCalls(h, "SelectTool"), 1u);
-  EXPECT_EQ(CountCalls(h, "ClearResultLayers"), 1u);
-  EXPECT_EQ(CountCalls(h, "RefreshViewAllFos"), 1u);
+  const TAnalysisResult r = run.analysis.LastResult();
+  // The window is left idle with the selection tool; the information lines are the host's.
+  EXPECT_EQ(r.Tool, TToolEffect::IdleAndSelect);
+  EXPECT_EQ(r.Information, run.host.Info);
+  ASSERT_EQ(r.Critical.Kind, TSurfaceKind::Circle);
+  EXPECT_TRUE(r.Critical.Trace.empty());
 
-  ASSERT_EQ(h.SliceFigures.size(), 20u);
-  EXPECT_EQ(h.SliceFigures.front().Number, 1);
-  EXPECT_EQ(h.SliceFigures.back().Number, 20);
-  EXPECT_EQ(h.SliceFigures.front().Outline.size(), 3u);  // the end slices are triangles
-  EXPECT_EQ(h.SliceFigures.back().Outline.size(), 3u);
+  const std::vector<TResultSlice>& slices = r.Critical.Slices;
+  ASSERT_EQ(slices.size(), 20u);
+  EXPECT_EQ(slices.front().Number, 1);
+  EXPECT_EQ(slices.back().Number, 20);
+  EXPECT_EQ(slices.front().Outline.size(), 3u);  // the end slices are triangles
+  EXPECT_EQ(slices.back().Outline.size(), 3u);
 
-  ASSERT_EQ(h.Lines.size(), 2u);
+  ASSERT_EQ(r.Critical.RadiusLines.size(), 2u);
   const TSlipCircle& c = *run.analysis.FCircles.at(0);
-  for (const auto& l : h.Lines) {
-    EXPECT_EQ(l.Colour, clGray);
-    EXPECT_EQ(l.Layer, LayerResults);
-    EXPECT_EQ(l.B.x, c.FCenter.x);
-  }
-  EXPECT_EQ(h.Lines[0].A.x, c.FEntry.x);
-  EXPECT_EQ(h.Lines[1].A.x, c.FExit.x);
+  for (const TRadiusLine& l : r.Critical.RadiusLines) EXPECT_EQ(l.To.x, c.FCenter.x);
+  EXPECT_EQ(r.Critical.RadiusLines[0].From.x, c.FEntry.x);
+  EXPECT_EQ(r.Critical.RadiusLines[1].From.x, c.FExit.x);
 
-  ASSERT_EQ(h.Texts.size(), 3u);
+  ASSERT_EQ(r.Critical.Labels.size(), 3u);
   const char* texts[] = {"R=23.41 m", "C (32.000,32.000)", "F.O.S.: 2.296"};
+  const TLabelKind kinds[] = {TLabelKind::Radius, TLabelKind::Centre, TLabelKind::Fos};
   const double dy[] = {4, 2, 6};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(h.Texts[i].Text, texts[i]);
-    EXPECT_EQ(h.Texts[i].Font, "Tahoma");
-    EXPECT_EQ(h.Texts[i].Height, 2.5);
-    EXPECT_EQ(h.Texts[i].Layer, LayerResults);
-    EXPECT_DOUBLE_EQ(h.Texts[i].At.x, c.FCenter.x);
-    EXPECT_DOUBLE_EQ(h.Texts[i].At.y, c.FCenter.y + dy[i]);
+    EXPECT_EQ(r.Critical.Labels[i].Text, texts[i]);
+    EXPECT_EQ(r.Critical.Labels[i].Kind, kinds[i]);
+    EXPECT_DOUBLE_EQ(r.Critical.Labels[i].At.x, c.FCenter.x);
+    EXPECT_DOUBLE_EQ(r.Critical.Labels[i].At.y, c.FCenter.y + dy[i]);
   }
 
-  // The slice table: 20 lines numbered from 1 whose widths add up to the span.
-  ASSERT_EQ(run.analysis.SliceTable.size(), 20u);
+  // The slices: numbered from 1, dry, and their widths add up to the span.
   double widths = 0;
   for (std::size_t i = 0; i < 20; ++i) {
-    const std::string& line = run.analysis.SliceTable[i];
-    EXPECT_EQ(TStringManager::GetToken(1, line, ";"), std::to_string(i + 1));
-    EXPECT_EQ(TStringManager::GetToken(10, line, ";"), "0");  // pressure head, dry section
-    EXPECT_EQ(TStringManager::GetToken(11, line, ";"), "");
-    widths += *ParseFloat(TStringManager::GetToken(2, line, ";"));
+    EXPECT_EQ(slices[i].Number, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(slices[i].Slice.FPressureHead, 0.0f);
+    widths += slices[i].Slice.FWidth;
   }
   EXPECT_NEAR(widths, (c.FExit.x - c.FEntry.x) * 50 / 1000.0, 1e-4);
   EXPECT_EQ(ResultTexts(run.analysis.FResults), std::vector<std::string>{"2.296;0"});
+  // The one trial: its centre and value, as "View all FOS" labels it.
+  ASSERT_EQ(r.Trials.size(), 1u);
+  EXPECT_TRUE(r.Trials[0].NamesCircle);
+  EXPECT_FALSE(r.Trials[0].Sentinel);
+  EXPECT_EQ(r.Trials[0].ShownFos, 2.296);
+  EXPECT_EQ(r.Trials[0].Centre.x, c.FCenter.x);
+  EXPECT_EQ(r.Circles, 1);
 }
 
 TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {
@@ -118,8 +114,8 @@ TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {
     run.analysis.FDirection = c.direction;
     run.Run(c.centre, c.radius);
     EXPECT_EQ(run.host.Info, (std::vector<std::string>{"Calculating valid slip circles...", NoCircles})) << c.name;
-    EXPECT_EQ(CountCalls(run.host, "ClearResultLayers"), 0u) << c.name;  // earlier results stay
-    EXPECT_EQ(run.host.UpdateDepth, 0) << c.name;
+    // No surface to show: the one shown before stays.
+    EXPECT_EQ(run.analysis.LastResult().Critical.Kind, TSurfaceKind::None) << c.name;
   }
 }
 
@@ -154,9 +150,8 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
     ASSERT_GE(run.host.Info.size(), 2u) << c.name;
     EXPECT_EQ(run.host.Info.back(), NoFs) << c.name;
     EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.name;
-    EXPECT_TRUE(run.host.SliceFigures.empty()) << c.name;
-    EXPECT_TRUE(run.host.Texts.empty()) << c.name;
-    EXPECT_EQ(run.host.UpdateDepth, 0) << c.name;
+    EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty()) << c.name;
+    EXPECT_TRUE(run.analysis.Result().Critical.Labels.empty()) << c.name;
   }
   TCircleRun carter(test::ReferenceSection(), mtCarter);
   carter.analysis.FDirection = 1;
@@ -210,8 +205,8 @@ TEST(ComputeByCircle, CrossingsOutsideTheSlipZoneAreIgnored) {
     whole.Run(test::ReferenceCentre, test::ReferenceRadius);
     ASSERT_TRUE(split.analysis.LastRun.MinimumFos.has_value()) << method;
     EXPECT_EQ(split.Fos(), whole.Fos()) << method;
-    EXPECT_EQ(split.host.SliceFigures.size(), 20u);
-    for (const auto& f : split.host.SliceFigures) EXPECT_GT(f.Slice.FWidth, 0.0f);
+    EXPECT_EQ(split.analysis.Result().Critical.Slices.size(), 20u);
+    for (const auto& f : split.analysis.Result().Critical.Slices) EXPECT_GT(f.Slice.FWidth, 0.0f);
   }
 }
 
@@ -227,7 +222,7 @@ TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
   run.analysis.FNumSlices = 15;
   run.Run({30, 34}, 29.7);
   for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->Slices().size(), 40u);
-  EXPECT_LE(run.host.SliceFigures.size(), 40u);
+  EXPECT_LE(run.analysis.Result().Critical.Slices.size(), 40u);
 }
 
 // The reference ground with every segment cut into `pieces` pieces: straight
@@ -260,7 +255,7 @@ TEST(ComputeByCircle, CollinearGroundVerticesSliceLikeAStraightLine) {
   plain.Run(test::ReferenceCentre, test::ReferenceRadius);
   ASSERT_TRUE(dense.analysis.LastRun.MinimumFos.has_value()) << dense.host.Info.back();
   EXPECT_NEAR(dense.Fos(), plain.Fos(), 1e-9);
-  EXPECT_EQ(dense.host.SliceFigures.size(), plain.host.SliceFigures.size());
+  EXPECT_EQ(dense.analysis.Result().Critical.Slices.size(), plain.analysis.Result().Critical.Slices.size());
 
   // The grid search finds the same circles: a crossing reported by a short
   // neighbouring segment (segment mode reaches 0.1 beyond its ends) still
@@ -374,7 +369,6 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
     EXPECT_EQ(CountCalls(run.host, "InfoClear"), 0u) << c.message;
     EXPECT_TRUE(run.analysis.FCircles.empty()) << c.message;
     EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.message;
-    EXPECT_EQ(run.host.UpdateDepth, 0) << c.message;
   }
 }
 
@@ -394,7 +388,6 @@ TEST(ComputeByCircle, SectionWithoutGround) {
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
   ASSERT_EQ(run.host.Errors.size(), 1u);
   EXPECT_EQ(run.host.Errors[0].Caption, "Error");
-  EXPECT_EQ(run.host.UpdateDepth, 0);
   EXPECT_TRUE(run.host.Info.empty());
 }
 
@@ -531,7 +524,7 @@ TEST(ComputeByCircle, WaterLineOverTheSlope) {
 
   const double m = 50 / 1000.0;
   int crest = 0, ponded = 0;
-  for (const auto& f : wet.host.SliceFigures) {
+  for (const auto& f : wet.analysis.Result().Critical.Slices) {
     const TSlice& sl = f.Slice;
     const double baseY = sl.FBaseMid.y * m, topY = sl.FTopMid.y * m;
     if (baseY < 15) {
@@ -561,7 +554,7 @@ TEST(ComputeByCircle, WaterLineOverTheSlope) {
   EXPECT_GT(crest, 0);
   EXPECT_GT(ponded, 0);
   // The slice table carries the water values too.
-  EXPECT_NE(TStringManager::GetToken(7, wet.analysis.SliceTable.back(), ";"), "0");
+  EXPECT_NE(wet.analysis.Result().Critical.Slices.back().Slice.FPoreForce, 0.0f);
 }
 
 TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
@@ -590,7 +583,7 @@ TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
     EXPECT_LT(quake->Fos(), plain->Fos()) << method;
     EXPECT_LT(factored->Fos(), plain->Fos()) << method;
     if (method == mtOrdinary) {
-      for (const auto& f : load->host.SliceFigures) {
+      for (const auto& f : load->analysis.Result().Critical.Slices) {
         const double x = f.Slice.FBaseMid.x * 50 / 1000.0;
         if (x >= 10 && x <= 20) {
           EXPECT_NEAR(f.Slice.FLoad, 20 * f.Slice.FWidth, 1e-4);
@@ -602,7 +595,7 @@ TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
           EXPECT_EQ(f.Slice.FLoad, 0.0f);
         }
       }
-      for (const auto& f : factored->host.SliceFigures) {
+      for (const auto& f : factored->analysis.Result().Critical.Slices) {
         EXPECT_FLOAT_EQ(f.Slice.FPhi, 24.0f);
         EXPECT_FLOAT_EQ(f.Slice.FCohesion, 8.0f);
       }
@@ -626,7 +619,7 @@ TEST(ComputeByCircle, BreakPointsFollowSoilsLoadsAndWater) {
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
   ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
   std::vector<double> edges;
-  for (const auto& f : run.host.SliceFigures) edges.push_back(f.Outline[1].x * 50 / 1000.0);
+  for (const auto& f : run.analysis.Result().Critical.Slices) edges.push_back(f.Outline[1].x * 50 / 1000.0);
   const auto has = [&](double x) {
     return std::any_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - x) < 1e-6; });
   };

@@ -67,12 +67,11 @@ TEST(Robustness, RandomSectionsEndCleanly) {
     const TDoublePoint centre{on.x + pick(-10, 25) * k, on.y + pick(2, 30) * k, 0};
     const double radius = trial % 23 == 0 ? pick(0, 50) * k : ageom::Distance2D(centre, on);
     a.ComputeByCircle(centre, radius);
-    EXPECT_EQ(host.UpdateDepth, 0) << "trial " << trial;
     EXPECT_FALSE(host.Calls.empty());
     if (a.LastRun.MinimumFos) {
       ++completed;
       EXPECT_TRUE(std::isfinite(*a.LastRun.MinimumFos)) << "trial " << trial;
-      EXPECT_EQ(host.Texts.size(), 3u) << "trial " << trial;
+      EXPECT_EQ(a.Result().Critical.Labels.size(), 3u) << "trial " << trial;
     }
   }
   EXPECT_GT(completed, 0);

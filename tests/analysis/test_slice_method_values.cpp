@@ -34,9 +34,9 @@ TSectionData FlatSection() {
 const TM FlatCentre{50, 20};
 const double FlatRadius = std::sqrt(200.0);
 
-std::vector<double> RightEdges(const TRecordingHost& h) {
+std::vector<double> RightEdges(const TAnalysis& a) {
   std::vector<double> e;
-  for (const auto& f : h.SliceFigures) e.push_back(f.Slice.FBaseMid.x * 2 - (e.empty() ? 40.0 : e.back()));
+  for (const auto& f : a.Result().Critical.Slices) e.push_back(f.Slice.FBaseMid.x * 2 - (e.empty() ? 40.0 : e.back()));
   return e;
 }
 
@@ -57,7 +57,7 @@ TEST(ReviewSlicing, SlicesPerIntervalRoundHalvesToEven) {
     run.analysis.FNumSlices = c.n;
     run.Run(FlatCentre, FlatRadius);
     ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << c.n;
-    const auto edges = RightEdges(run.host);
+    const auto edges = RightEdges(run.analysis);
     ASSERT_EQ(edges.size(), c.edges.size()) << c.n;
     for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_NEAR(edges[i], c.edges[i], 1e-6) << c.n << " " << i;
   }
@@ -70,9 +70,9 @@ TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
   run.analysis.FPhiFactor = 0.5f;
   run.analysis.FCFactor = 0.8f;
   run.Run(FlatCentre, FlatRadius);
-  ASSERT_EQ(run.host.SliceFigures.size(), 20u);
+  ASSERT_EQ(run.analysis.Result().Critical.Slices.size(), 20u);
   // Slice 3 (from x = 42 to 43): base corners on the circle.
-  const TSlice& s = run.host.SliceFigures[2].Slice;
+  const TSlice& s = run.analysis.Result().Critical.Slices[2].Slice;
   const auto baseY = [](double x) { return 20 - std::sqrt(200 - (x - 50) * (x - 50)); };
   const double yl = baseY(42), yr = baseY(43);
   EXPECT_EQ(s.FNumber, 2);
@@ -89,7 +89,7 @@ TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
   // The centroid height is the vertex mean above the base midpoint.
   EXPECT_NEAR(s.FCentroidHeight, (10 + 10 + yl + yr) / 4 - (yl + yr) / 2, 1e-5);
   // A slice near the exit rises to the right: negative.
-  EXPECT_LT(run.host.SliceFigures[18].Slice.FAlpha, 0.0f);
+  EXPECT_LT(run.analysis.Result().Critical.Slices[18].Slice.FAlpha, 0.0f);
 
   // Movement to the left turns the signs (the load on the right half now).
   TSectionData mirrored = FlatSection();
@@ -97,9 +97,9 @@ TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
   TCircleRun left(mirrored, mtOrdinary);
   left.analysis.FDirection = 1;
   left.Run(FlatCentre, FlatRadius);
-  ASSERT_EQ(left.host.SliceFigures.size(), 20u);
-  EXPECT_NEAR(left.host.SliceFigures[2].Slice.FAlpha, -std::atan(yl - yr) / Rad, 1e-4);
-  EXPECT_GT(left.host.SliceFigures[18].Slice.FAlpha, 0.0f);
+  ASSERT_EQ(left.analysis.Result().Critical.Slices.size(), 20u);
+  EXPECT_NEAR(left.analysis.Result().Critical.Slices[2].Slice.FAlpha, -std::atan(yl - yr) / Rad, 1e-4);
+  EXPECT_GT(left.analysis.Result().Critical.Slices[18].Slice.FAlpha, 0.0f);
 }
 
 // A water line that rises out of the ground inside the slip zone: where it
@@ -121,7 +121,7 @@ TEST(ReviewSlicing, WaterBreakPointsPoreForceAndPondedWater) {
     const double m = (lo + hi) / 2;
     (waterY(m) < 20 - std::sqrt(200 - (m - 50) * (m - 50)) ? lo : hi) = m;
   }
-  const auto edges = RightEdges(run.host);
+  const auto edges = RightEdges(run.analysis);
   const auto has = [&](double x) {
     return std::any_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - x) < 1e-6; });
   };
@@ -130,7 +130,7 @@ TEST(ReviewSlicing, WaterBreakPointsPoreForceAndPondedWater) {
   EXPECT_TRUE(has(45));
   const double theta = std::atan(0.3);
   int ponded = 0, wet = 0;
-  for (const auto& f : run.host.SliceFigures) {
+  for (const auto& f : run.analysis.Result().Critical.Slices) {
     const TSlice& sl = f.Slice;
     const double top = waterY(sl.FTopMid.x) - sl.FTopMid.y;
     if (top > 1e-9) {

@@ -76,19 +76,15 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   EXPECT_EQ(h.Info.back(), "F.O.S. : " + FormatFixed(*s.MinimumFos, 10, 3));
   EXPECT_EQ(h.ProgressMax, 12);
   EXPECT_EQ(h.Progress, 0);
-  EXPECT_EQ(h.EditMode, emInserted);
-  EXPECT_EQ(h.CountCalls("BeginUpdate"), 0);
-  EXPECT_EQ(h.CountCalls("SelectTool"), 0);
-  EXPECT_GE(h.Refreshes, 1);
+  // The window is left marking an insertion, its tool as it was.
+  EXPECT_EQ(r1.a.Result().Tool, TToolEffect::Inserted);
   // The circle results stay as they were: "View all FOS" never reads block lines.
   EXPECT_EQ(ResultTexts(r1.a.FResults), (std::vector<std::string>{"1.500;0", "1.400;1"}));
 
-  // The trial-surface drawing of the critical surface.
+  // The critical surface, its slices outlined when shown.
   ASSERT_GT(s.CriticalSlices, 0);
-  EXPECT_EQ(static_cast<std::int32_t>(h.SliceFigures.size()), s.CriticalSlices);
-  EXPECT_EQ(static_cast<std::int32_t>(h.Styled.size()), s.CriticalSlices);
-  EXPECT_EQ(static_cast<std::int32_t>(r1.a.SliceTable.size()), s.CriticalSlices);
-  EXPECT_EQ(h.CountCalls("ClearResultLayers"), 1);
+  EXPECT_EQ(r1.a.Result().Critical.Kind, TSurfaceKind::Polygonal);
+  EXPECT_EQ(static_cast<std::int32_t>(r1.a.Result().Critical.Slices.size()), s.CriticalSlices);
   ASSERT_EQ(s.CriticalPoints.size(), 4u);
 }
 
@@ -170,8 +166,8 @@ TEST(BlockLineSearch, ImpossibleLinesEndWithAMessage) {
     ASSERT_GE(r.host.Info.size(), 3u) << c.Name;
     EXPECT_EQ(r.host.Info[1].rfind("No admissible block surface was found", 0), 0u) << c.Name;
     EXPECT_EQ(r.host.Info.back(), "*** No valid FS was calculated ***") << c.Name;
-    EXPECT_TRUE(r.host.SliceFigures.empty()) << c.Name;
-    EXPECT_EQ(r.host.EditMode, emInserted) << c.Name;
+    EXPECT_TRUE(r.a.Result().Critical.Slices.empty()) << c.Name;
+    EXPECT_EQ(r.a.Result().Tool, TToolEffect::Inserted) << c.Name;
   }
   // A 6 m line makes its surfaces, every base longer than 5 m.
   TBlockRun six(WithLine(Line({15, 6}, {21, 6}, 2, 100), ReferenceSection(100)));
@@ -230,7 +226,7 @@ TEST(BlockLineSearch, CancelStopsMakingSurfaces) {
   EXPECT_TRUE(r.summary.Cancelled);
   EXPECT_LT(r.summary.Surfaces, MaxBlockLineSurfaces);
   EXPECT_EQ(r.summary.Results.size(), static_cast<std::size_t>(r.summary.Surfaces));
-  EXPECT_EQ(r.host.EditMode, emInserted);
+  EXPECT_EQ(r.a.Result().Tool, TToolEffect::Inserted);
   if (r.summary.Surfaces == 0) return;
   TBlockRun full(WithLine(Line({15, 6}, {50, 4}, r.summary.Surfaces)));
   full.Run(2);

@@ -43,18 +43,15 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
     EXPECT_EQ(r1.summary.CriticalPoints[i].y, r2.summary.CriticalPoints[i].y);
   }
   EXPECT_EQ(r1.host.Info, r2.host.Info);
-  EXPECT_EQ(r1.a.SliceTable, r2.a.SliceTable);
+  EXPECT_EQ(SliceLines(r1.a), SliceLines(r2.a));
 
-  // The drawn slices, the slice table, the red polyline and the reported FOS
-  // belong to one surface: solving the drawn polyline again gives the same.
+  // The slices, the trace of the best trial and the reported FOS belong to
+  // one surface: solving the trace again gives the same.
   const TSurfaceHost& h = r1.host;
-  ASSERT_EQ(h.Styled.size(), 1u);
-  EXPECT_FALSE(h.Styled[0].Closed);
-  EXPECT_EQ(h.Styled[0].Layer, LayerResults);
-  EXPECT_EQ(h.Styled[0].Style.PenWidth, 2);
-  EXPECT_EQ(h.Styled[0].Style.PenColour, clRed);
-  ASSERT_EQ(h.Styled[0].Points.size(), 5u);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(h.Styled[0].Points[i].x, r1.summary.CriticalPoints[i].x);
+  const TCriticalSurface& critical = r1.a.Result().Critical;
+  EXPECT_EQ(critical.Kind, TSurfaceKind::Searched);
+  ASSERT_EQ(critical.Trace.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(critical.Trace[i].x, r1.summary.CriticalPoints[i].x);
 
   TSurfaceHost checkHost;
   TAnalysis check(checkHost);
@@ -64,13 +61,15 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
   const TSurfaceRunSummary again = Fullyspecified1Click(check);
   ASSERT_TRUE(again.MinimumFos.has_value());
   EXPECT_NEAR(*again.MinimumFos, *r1.summary.MinimumFos, 1e-9);
-  EXPECT_EQ(check.SliceTable, r1.a.SliceTable);
-  ASSERT_EQ(checkHost.SliceFigures.size(), h.SliceFigures.size());
-  for (std::size_t k = 0; k < h.SliceFigures.size(); ++k) {
-    EXPECT_EQ(h.SliceFigures[k].Number, static_cast<std::int32_t>(k) + 1);
-    ASSERT_EQ(h.SliceFigures[k].Outline.size(), checkHost.SliceFigures[k].Outline.size());
-    for (std::size_t j = 0; j < h.SliceFigures[k].Outline.size(); ++j)
-      EXPECT_EQ(h.SliceFigures[k].Outline[j].x, checkHost.SliceFigures[k].Outline[j].x);
+  EXPECT_EQ(SliceLines(check), SliceLines(r1.a));
+  const std::vector<TResultSlice>& slices = critical.Slices;
+  const std::vector<TResultSlice>& checked = check.Result().Critical.Slices;
+  ASSERT_EQ(checked.size(), slices.size());
+  for (std::size_t k = 0; k < slices.size(); ++k) {
+    EXPECT_EQ(slices[k].Number, static_cast<std::int32_t>(k) + 1);
+    ASSERT_EQ(slices[k].Outline.size(), checked[k].Outline.size());
+    for (std::size_t j = 0; j < slices[k].Outline.size(); ++j)
+      EXPECT_EQ(slices[k].Outline[j].x, checked[k].Outline[j].x);
   }
 
   // The information lines.
@@ -80,11 +79,10 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
   EXPECT_EQ(h.Info[2].rfind("Minimum F.S. = " + FormatFixed(*r1.summary.MinimumFos, 10, 3), 0), 0u);
   EXPECT_NE(h.Info[2].find(" vertices"), std::string::npos);
 
-  // The bracket: slices layer cleared first, drawing restored, cancel button off.
-  EXPECT_EQ(h.ClearedLayers.front(), LayerSlices);
-  EXPECT_EQ(h.UpdateDepth, 0);
+  // The slices shown before go in any case, the window is left idle, the cancel button off.
+  EXPECT_TRUE(r1.a.Result().ClearsSlices);
   EXPECT_FALSE(h.CancelEnabled);
-  EXPECT_EQ(h.EditMode, emIdle);
+  EXPECT_EQ(r1.a.Result().Tool, TToolEffect::Idle);
   EXPECT_EQ(h.ProgressMax, 3);
 }
 
@@ -134,9 +132,8 @@ TEST(IrregularSearch, NoTrialsShowsTheOpeningLinesOnly) {
   r.a.FResults = {{1.2, 0}};
   r.Run(SmallParams(0), 1);
   EXPECT_EQ(r.host.Info, (std::vector<std::string>{"Calculating FOS for trial surfaces...", ""}));
-  EXPECT_TRUE(r.host.SliceFigures.empty());
+  EXPECT_TRUE(r.a.Result().Critical.Slices.empty());
   EXPECT_FALSE(r.summary.MinimumFos.has_value());
-  EXPECT_EQ(r.host.UpdateDepth, 0);
   EXPECT_EQ(ResultTexts(r.a.FResults), std::vector<std::string>{"1.200;0"});  // circle results untouched
 }
 
@@ -151,8 +148,7 @@ TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
     EXPECT_LT(seconds, 5.0) << after;
     // A cancel in the vertex-adding stage finishes that trial's additions with one step each.
     EXPECT_LE(r.host.Pumps, after + 20) << after;
-    EXPECT_EQ(static_cast<std::size_t>(r.summary.CriticalSlices), r.host.SliceFigures.size());
-    EXPECT_EQ(r.host.UpdateDepth, 0);
+    EXPECT_EQ(static_cast<std::size_t>(r.summary.CriticalSlices), r.a.Result().Critical.Slices.size());
     EXPECT_FALSE(r.host.CancelEnabled);
   }
 }
@@ -168,7 +164,6 @@ TEST(IrregularSearch, SectionWithoutAdmissibleSurfaceEndsEachTrialWithAMessage) 
   for (const std::string& line : r.host.Info)
     messages += line.rfind("No admissible trial surface was found for trial surface", 0) == 0 ? 1 : 0;
   EXPECT_EQ(messages, 2);
-  EXPECT_EQ(r.host.UpdateDepth, 0);
 }
 
 TEST(IrregularSearch, DialogAnswers) {
@@ -180,7 +175,7 @@ TEST(IrregularSearch, DialogAnswers) {
     TSeededRandom random(1);
     Irregularsurfaces1Click(a, random);  // dialog cancelled
     EXPECT_EQ(host.AskedDirection, 1);
-    EXPECT_EQ(host.CountCalls("BeginUpdate"), 0);
+    EXPECT_EQ(a.Result().Tool, TToolEffect::None);  // nothing began
     EXPECT_TRUE(host.Info.empty());
   }
   // Counts that do not read, or that the search does not take, are refused
@@ -210,7 +205,7 @@ TEST(IrregularSearch, DialogAnswers) {
     ASSERT_EQ(host.Errors.size(), 1u);
     EXPECT_EQ(host.Errors[0].Text, c.message);
     EXPECT_EQ(host.Errors[0].Caption, "Error");
-    EXPECT_EQ(host.CountCalls("BeginUpdate"), 0);
+    EXPECT_EQ(a.Result().Tool, TToolEffect::None);  // nothing began
   }
   {
     TSurfaceHost host;

@@ -289,9 +289,9 @@ TEST(FullySpecified, WithoutSurfaceAsksForOne) {
   EXPECT_EQ(host.Errors[0].Text, "You must define a surface first.");
   EXPECT_EQ(host.Errors[0].Caption, "Error");
   EXPECT_FALSE(r.Completed);
-  EXPECT_EQ(host.UpdateDepth, 0);
-  EXPECT_EQ(host.CountCalls("BeginUpdate"), 1);
-  EXPECT_EQ(host.EditMode, emIdle);
+  // The window is left idle with the selection tool; no surface to show.
+  EXPECT_EQ(a.Result().Tool, TToolEffect::IdleAndSelect);
+  EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::None);
 }
 
 TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
@@ -307,21 +307,13 @@ TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
   EXPECT_EQ(host.Info[1], "Calculated FOS : " + FormatFixed(*r.MinimumFos, 10, 2));
   EXPECT_EQ(host.Info[1].size(), std::string("Calculated FOS : 1.23").size());
   EXPECT_EQ(host.Progress, 1);
-  EXPECT_EQ(host.UpdateDepth, 0);
   ASSERT_GT(r.CriticalSlices, 0);
-  EXPECT_EQ(static_cast<std::int32_t>(host.SliceFigures.size()), r.CriticalSlices);
-  EXPECT_EQ(static_cast<std::int32_t>(a.SliceTable.size()), r.CriticalSlices);
-  ASSERT_EQ(static_cast<std::int32_t>(host.Styled.size()), r.CriticalSlices);
-  for (const auto& p : host.Styled) {
-    EXPECT_TRUE(p.Closed);
-    EXPECT_EQ(p.Layer, LayerResults);
-    EXPECT_EQ(p.Style.BrushStyle, 5);
-    EXPECT_EQ(p.Style.BrushColour, clSilver);
-    EXPECT_EQ(p.Style.PenWidth, 0);
-  }
-  for (std::size_t k = 0; k < host.SliceFigures.size(); ++k) {
-    EXPECT_EQ(host.SliceFigures[k].Number, static_cast<std::int32_t>(k) + 1);
-    EXPECT_EQ(a.SliceTable[k].substr(0, a.SliceTable[k].find(';')), std::to_string(k + 1));
+  const TCriticalSurface& critical = a.Result().Critical;
+  EXPECT_EQ(critical.Kind, TSurfaceKind::Polygonal);
+  ASSERT_EQ(static_cast<std::int32_t>(critical.Slices.size()), r.CriticalSlices);
+  for (std::size_t k = 0; k < critical.Slices.size(); ++k) {
+    EXPECT_EQ(critical.Slices[k].Number, static_cast<std::int32_t>(k) + 1);
+    EXPECT_GE(critical.Slices[k].Outline.size(), 3u);
   }
   // The circle results are not touched.
   EXPECT_EQ(ResultTexts(a.FResults), std::vector<std::string>{"1.500;0"});
@@ -337,7 +329,6 @@ TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {
   ASSERT_EQ(host.Info.size(), 2u);
   EXPECT_EQ(host.Info[1], "*** No valid FS was calculated ***");
   for (const std::string& line : host.Info) EXPECT_EQ(line.find("500"), std::string::npos);
-  EXPECT_EQ(host.UpdateDepth, 0);
 }
 
 // A load normal to the slope face and water ponded against it push into the
@@ -433,7 +424,6 @@ TEST(FullySpecified, BadSoilRecordStopsWithAMessageAndRestoresTheDrawing) {
   EXPECT_FALSE(r.Completed);
   ASSERT_EQ(host.Errors.size(), 1u);
   EXPECT_NE(host.Errors[0].Text.find("abc"), std::string::npos);
-  EXPECT_EQ(host.UpdateDepth, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Helpers of the non-circular surface tests: a recording host that also keeps
-// the styled polylines, cleared layers and the irregular-search dialog, and can
-// press "Cancel calculations" after a number of message pumps; small sections.
+// Helpers of the non-circular surface tests: a recording host that also answers
+// the irregular-search dialog and can press "Cancel calculations" after a
+// number of message pumps; small sections.
 #pragma once
 
 #include <cstdint>
@@ -17,17 +17,8 @@ namespace orv::test {
 
 class TSurfaceHost : public TRecordingHost {
 public:
-  struct TStyledRecord {
-    TDoublePointArr Points;
-    bool Closed = false;
-    TPolylineStyle Style;
-    std::string Layer;
-  };
-  std::vector<TStyledRecord> Styled;
-  std::vector<std::string> ClearedLayers;
   std::deque<TIrregularSearchAnswer> IrregularAnswers;
   std::int32_t AskedDirection = -1;
-  std::int32_t Refreshes = 0;
   // The cancel flag is set by the message pump numbered CancelAfter (from 1); 0 never.
   std::int64_t CancelAfter = 0;
   std::int64_t Pumps = 0;
@@ -42,22 +33,6 @@ public:
     IrregularAnswers.pop_front();
     return true;
   }
-  void AddStyledPolyline(const TDoublePointArr& points, bool closed, const TPolylineStyle& style,
-                         const std::string& layer) override {
-    Calls.push_back("AddStyledPolyline");
-    Styled.push_back({points, closed, style, layer});
-  }
-  void ClearLayer(const std::string& layer) override {
-    Calls.push_back("ClearLayer " + layer);
-    ClearedLayers.push_back(layer);
-    std::erase_if(Styled, [&](const TStyledRecord& r) { return r.Layer == layer; });
-    if (layer == LayerSlices) SliceFigures.clear();
-  }
-  void ClearResultLayers() override {
-    TRecordingHost::ClearResultLayers();
-    Styled.clear();
-  }
-  void Refresh() override { ++Refreshes; }
   void ProcessMessages() override {
     ++Pumps;
     if (CancelAfter > 0 && Pumps >= CancelAfter) CancelFlag = true;

@@ -42,6 +42,8 @@
 #include "app/section/centers.h"
 #include "app/section/control_point.h"
 #include "app/section/load.h"
+#include "app/section/project.h"
+#include "app/section/result_drawer.h"
 #include "app/section/search_lines.h"
 #include "app/section/section_reader.h"
 #include "app/section/slice_figure.h"
@@ -235,6 +237,12 @@ class CalculationWindow : public test::SectionWindowTest {
     RunCommand(doc["command"]);
   }
 
+  // The slices of the critical surface shown, as slopecalc writes them.
+  std::vector<std::string> ShownSliceLines() {
+    std::vector<std::string> lines;
+    for (const TResultSlice& s : W().Project().ShownSlices()) lines.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
+    return lines;
+  }
   std::vector<TSliceFigure*> SliceFigures() {
     std::vector<TSliceFigure*> list;
     for (const auto& f : D().Figures())
@@ -280,7 +288,7 @@ TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
   EXPECT_TRUE(Action("full_circle")->isEnabled());
   const json out = slopecalc::Run(doc);
   EXPECT_EQ(InfoLines(), out["info"].get<std::vector<std::string>>());
-  EXPECT_EQ(W().Analysis().SliceTable, out["sliceTable"].get<std::vector<std::string>>());
+  EXPECT_EQ(ShownSliceLines(), out["sliceTable"].get<std::vector<std::string>>());
   // The non-circular searches keep their result in the info lines (the
   // factor as shown) and the slice table; the analysis holds no summary of them.
   const std::string kind = command["kind"];
@@ -424,7 +432,7 @@ TEST_F(CalculationWindow, ASectionDrawnWithTheToolsGivesTheAnalysissFactors) {
   const json bySurface = slopecalc::Run(fully);
   ASSERT_TRUE(bySurface["minimumFos"].is_number()) << bySurface["info"];
   EXPECT_EQ(InfoLines(), bySurface["info"].get<std::vector<std::string>>());
-  EXPECT_EQ(W().Analysis().SliceTable, bySurface["sliceTable"].get<std::vector<std::string>>());
+  EXPECT_EQ(ShownSliceLines(), bySurface["sliceTable"].get<std::vector<std::string>>());
   EXPECT_EQ(FPrompts.Calls().size(), 0u);
 }
 
@@ -440,7 +448,7 @@ TEST_F(CalculationWindow, ReferenceCircleDrawsNumberedLockedSlicesRadiusLinesAnd
   EXPECT_EQ(W().FEditMode, emIdle);
 
   const std::vector<TSliceFigure*> slices = SliceFigures();
-  ASSERT_EQ(slices.size(), W().Analysis().SliceTable.size());
+  ASSERT_EQ(slices.size(), W().Project().ShownSlices().size());
   ASSERT_FALSE(slices.empty());
   for (std::size_t i = 0; i < slices.size(); ++i) {
     EXPECT_EQ(slices[i]->FSliceNumber, static_cast<int>(i) + 1);
@@ -829,6 +837,48 @@ TEST_F(CalculationWindow, ViewAllFosFollowsANewCalculationWhileTicked) {
   EXPECT_EQ(labels[0], "2.296");
 }
 
+// The block search marks the window as inserted into only once its figures
+// are in: they keep the order they were made in, outline and slice by turns.
+TEST_F(CalculationWindow, BlockSearchFiguresKeepTheirOrder) {
+  json doc = Fixture("surface_block_line");
+  Draw(doc);
+  SetParameters(doc);
+  RunCommand(doc["command"]);
+  const std::size_t n = W().Project().ShownSlices().size();
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(W().FEditMode, emInserted);
+  std::vector<std::string> order;
+  for (const auto& f : D().Figures()) order.push_back(f->ClassName());
+  ASSERT_GE(order.size(), 2 * n);
+  for (std::size_t k = 0; k < n; ++k) {
+    EXPECT_EQ(order[order.size() - 2 * n + 2 * k], "TPolyline") << k;
+    EXPECT_EQ(order[order.size() - 2 * n + 2 * k + 1], TSliceFigure::kClassName) << k;
+  }
+}
+
+// A command that fails on the way still shows what it found; its message
+// waits until that is drawn and the drawing records undo again.
+TEST_F(CalculationWindow, AFailedCommandsMessageComesAfterItsResult) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  W().Calculations().Run([this](TAnalysis& a) {
+    a.StartResult();
+    TCriticalSurface& critical = a.Result().Critical;
+    critical.Kind = TSurfaceKind::Polygonal;
+    critical.Slices.emplace_back(1, TSlice{}, TDoublePointArr{DoublePoint(40, 20), DoublePoint(50, 20), DoublePoint(50, 10)});
+    a.Host().CommandFailed("Calculation error", "Orvale");
+    EXPECT_TRUE(FPrompts.Calls().empty());  // not yet
+    EXPECT_TRUE(SliceFigures().empty());
+  });
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Caption, QStringLiteral("Orvale"));
+  EXPECT_EQ(FPrompts.Calls()[0].Text, QStringLiteral("Calculation error"));
+  EXPECT_EQ(SliceFigures().size(), 1u);
+  EXPECT_EQ(W().Project().ShownSlices().size(), 1u);
+  EXPECT_TRUE(D().RecordUndoSetting());
+}
+
 TEST_F(CalculationWindow, ClearResultsLeavesNoResultAndNoUndoStep) {
   ComputeReferenceCircle();
   Action("vew_fos")->trigger();
@@ -843,7 +893,7 @@ TEST_F(CalculationWindow, ClearResultsLeavesNoResultAndNoUndoStep) {
   for (const auto& f : D().Figures()) EXPECT_NE(f->FCaption, kKindFos);
   EXPECT_TRUE(W().Analysis().FCircles.empty());
   EXPECT_TRUE(W().Analysis().FResults.empty());
-  EXPECT_TRUE(W().Analysis().SliceTable.empty());
+  EXPECT_TRUE(W().Project().ShownSlices().empty());
   EXPECT_EQ(D().UndoCursor(), 0);
   EXPECT_EQ(FiguresOn(W().Layers().FLayerSurface), 1);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "app/section/project.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -294,7 +295,10 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   DrawReferenceSlope();
   TAnalysis& a = W().Analysis();
   a.FResults = {TResultLine{1.5, 0, false}};
-  a.SliceTable = {"1;0.5"};
+  TAnalysisResult shown;
+  shown.Critical.Kind = TSurfaceKind::Circle;
+  shown.Critical.Slices.emplace_back(1, TSlice{}, TDoublePointArr{});
+  W().Project().TakeResult(shown);
   const TSnapshot before = Snapshot();
   FPrompts.AnswerMessage(TMsgResult::Yes);
   FPrompts.AnswerCancel();  // the save dialog
@@ -319,7 +323,7 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   EXPECT_EQ(a.FMethod, 3);
   EXPECT_EQ(a.FKh, 0.0f);
   EXPECT_TRUE(a.FResults.empty());
-  EXPECT_TRUE(a.SliceTable.empty());
+  EXPECT_TRUE(W().Project().ShownSlices().empty());
   EXPECT_FALSE(W().SectionState().HasSurface());
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
   // The calculation settings that are no part of a project stay.

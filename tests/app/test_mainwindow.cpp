@@ -26,6 +26,7 @@
 #include "analysis/analysis.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
+#include "app/ui/commands/calculation_commands.h"
 #include "app/ui/commands/recent_files.h"
 #include "app/ui/dialogs/about.h"
 #include "app/ui/dialogs/layers_data.h"
@@ -293,17 +294,27 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
   EXPECT_EQ(W().Analysis().FTolerance, 0.001f);
 }
 
-// The window's editing mode is the only one: a calculation sets it, and ends
-// the running tool, through its host.
-TEST_F(WindowTest, CalculationsSetTheWindowsEditingModeThroughTheirHost) {
-  IAnalysisHost& host = W().Analysis().Host();
-  Cad().SetTool(TDraftel::tkCreate, "TLine");
-  host.SetEditMode(emInserted);
-  EXPECT_EQ(W().FEditMode, emInserted);
-  host.SelectTool();
-  EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
-  host.SetEditMode(emIdle);
-  EXPECT_EQ(W().FEditMode, emIdle);
+// The window's editing mode is the only one: a calculation's result says how
+// it leaves the window, and the window applies it.
+TEST_F(WindowTest, ACalculationsResultSetsTheWindowsEditingMode) {
+  const struct {
+    TToolEffect Effect;
+    std::int32_t Mode;
+    bool Selects;
+  } cases[] = {{TToolEffect::None, emTextInsert, false},
+               {TToolEffect::Idle, emIdle, false},
+               {TToolEffect::IdleAndSelect, emIdle, true},
+               {TToolEffect::Inserted, emInserted, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Effect));
+    Cad().SetTool(TDraftel::tkCreate, "TLine");
+    W().FEditMode = emTextInsert;
+    TAnalysisResult result;
+    result.Tool = c.Effect;
+    W().Calculations().ShowResult(result);
+    EXPECT_EQ(W().FEditMode, c.Mode);
+    EXPECT_EQ(Cad().ToolKind() == TDraftel::tkSelect, c.Selects);
+  }
 }
 
 TEST_F(WindowTest, StatusBarPanelsFitTheirTexts) {

@@ -20,6 +20,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/text_fields.h"
+#include "app/section/project.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -215,7 +216,7 @@ class ReportTest : public SectionWindowTest {
   // A circle through the crest and the toe (centre (45, 35) m, radius 30 m).
   void ComputeCircle() {
     W().Calculations().Run([](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
-    ASSERT_FALSE(W().Analysis().SliceTable.empty());
+    ASSERT_FALSE(W().Project().ShownSlices().empty());
   }
 
   QTemporaryDir FTemp;
@@ -288,18 +289,21 @@ TEST_F(ReportTest, TheDocumentHoldsTheSectionTheSoilsAndTheSlicesOfTheLastCalcul
 
   // One row a slice, every value with 2 decimals; the height is the table's
   // metres (at 1 : 500 a second conversion would halve it).
-  const std::vector<std::string>& table = W().Analysis().SliceTable;
+  const std::vector<TResultSlice>& table = W().Project().ShownSlices();
   const std::vector<std::vector<QString>> rows = doc.Table(QStringLiteral("Slices of the critical surface"));
   ASSERT_EQ(rows.size(), table.size());
   for (std::size_t s = 0; s < table.size(); ++s) {
     ASSERT_EQ(rows[s].size(), 10u);
     EXPECT_EQ(rows[s][0], QString::number(s + 1));
-    for (std::int32_t k = 2; k <= 10; ++k) {
-      const std::string want = fmt::format("{:.2f}", StrToFloat(TStringManager::GetToken(k, table[s], ";")));
-      EXPECT_EQ(rows[s][static_cast<std::size_t>(k - 1)].toStdString(), want) << "slice " << s + 1 << " item " << k - 1;
+    const TSlice& v = table[s].Slice;
+    const float values[] = {v.FWidth,     v.FHeight,     v.FAlpha, v.FBaseLength,  v.FWeight,
+                            v.FPoreForce, v.FPondedForce, v.FLoad, v.FPressureHead};
+    for (std::size_t k = 0; k < 9; ++k) {
+      const std::string want = fmt::format("{:.2f}", static_cast<double>(values[k]));
+      EXPECT_EQ(rows[s][k + 1].toStdString(), want) << "slice " << s + 1 << " item " << k + 1;
     }
   }
-  EXPECT_GT(StrToFloat(TStringManager::GetToken(3, table[table.size() / 2], ";")), 1.0);
+  EXPECT_GT(table[table.size() / 2].Slice.FHeight, 1.0f);
 }
 
 // A word processor's own reading of the document, where one is installed.

@@ -203,18 +203,21 @@ const TCommandFn* FindCommand(const std::string& kind) {
 }
 
 json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
+  const TAnalysisResult result = a.LastResult();
   json out;
-  out["info"] = host.Info;
+  out["info"] = result.Information;
   out["results"] = ResultTexts(a.FResults);
   const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
   out["minimumFos"] = opt(a.LastRun.MinimumFos);
   out["janbuF0"] = opt(a.LastRun.JanbuF0);
   out["correctedFos"] = opt(a.LastRun.CorrectedFos);
-  out["sliceTable"] = a.SliceTable;
+  json slices = json::array();
+  for (const TResultSlice& s : result.Critical.Slices) slices.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
+  out["sliceTable"] = slices;
   json labels = json::array();
-  for (const auto& t : host.Texts) labels.push_back(t.Text);
+  for (const TResultLabel& l : result.Critical.Labels) labels.push_back(l.Text);
   out["labels"] = labels;
-  out["circles"] = a.FCircles.size();
+  out["circles"] = result.Circles;
   json errors = json::array();
   for (const auto& e : host.Errors) errors.push_back({{"text", e.Text}, {"caption", e.Caption}});
   out["errors"] = errors;

@@ -2,10 +2,7 @@
 
 #include <QAction>
 
-#include <cstring>
-#include <vector>
-
-#include <fmt/format.h>
+#include <utility>
 
 #include "analysis/analysis.h"
 #include "analysis/block_search.h"
@@ -13,6 +10,8 @@
 #include "analysis/irregular_search.h"
 #include "analysis/random_source.h"
 #include "analysis/specified_surface.h"
+#include "app/section/project.h"
+#include "app/section/result_drawer.h"
 #include "app/section/section_reader.h"
 #include "app/section/section_state.h"
 #include "app/section/slice_figure.h"
@@ -25,10 +24,8 @@
 #include "app/ui/window/window_actions.h"
 #include "app/ui/window/window_analysis_host.h"
 #include "cad/document/draftel.h"
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
-#include "cad/document/edit_selection.h"
-#include "cad/document/insertion.h"
-#include "cad/figures/text.h"
 
 namespace orv {
 
@@ -152,12 +149,52 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
         C.FRunning = false;
       }
     } scope(*this, host, Cancellable);
-    Command(a);
+    {
+      // Undo recording and repainting stay off while the command runs and
+      // its results are drawn; the view is refreshed once at the end.
+      struct TUpdateScope {
+        TDLDrawing& D;
+        TDLDrawBox& V;
+        TDraftel& Cad;
+        TUpdateScope(TDLDrawing& d, TDLDrawBox& v, TDraftel& cad) : D(d), V(v), Cad(cad) {
+          D.SetRecordUndo(false);
+          V.SetRepaintEnabled(false);
+        }
+        ~TUpdateScope() {
+          D.SetRecordUndo(true);
+          V.SetRepaintEnabled(true);
+          Cad.Refresh();
+        }
+      } update(*FWindow.Drawing(), *FWindow.DrawView(), *FWindow.Cad());
+      Command(a);
+      ShowResult(a.LastResult());
+    }
+    host.ShowPendingFailure();
   });
   if (FCloseAfterRun) {
     FCloseAfterRun = false;
     FWindow.close();
   }
+}
+
+void TCalculationCommands::ShowResult(TAnalysisResult Result) {
+  // The editing mode is set before the figures go in: a figure inserted
+  // while the window is not idle would be restacked as one the user drew.
+  switch (Result.Tool) {
+    case TToolEffect::None: break;
+    case TToolEffect::Idle:
+    case TToolEffect::Inserted: FWindow.FEditMode = emIdle; break;
+    case TToolEffect::IdleAndSelect:
+      FWindow.FEditMode = emIdle;
+      FWindow.SelectTool();
+      break;
+  }
+  DrawResult(*FWindow.Drawing(), Result);
+  if (Result.Tool == TToolEffect::Inserted) FWindow.FEditMode = emInserted;
+  const bool newCircle = Result.Critical.Kind == TSurfaceKind::Circle;
+  FWindow.Project().TakeResult(std::move(Result));
+  // The "View all FOS" labels follow a new critical circle.
+  if (newCircle) RefreshViewAllFos();
 }
 
 void TCalculationCommands::CloseRequested() {
@@ -169,43 +206,20 @@ void TCalculationCommands::CloseRequested() {
 // ---------------------------------------------------------------------------
 // Results
 
-void TCalculationCommands::RemoveFigures(const std::function<bool(const TFigure&)>& Which) {
-  TDLDrawing& d = *FWindow.Drawing();
-  std::vector<TFigure*> figures;
-  for (const auto& f : d.Figures())
-    if (Which(*f)) figures.push_back(f.get());
-  if (figures.empty()) return;
-  TUndoRecordingOff off(d);
-  DeleteFigures(d, figures);
-}
-
 void TCalculationCommands::ViewAllFos() {
   QAction* action = FWindow.Actions().Action("vew_fos");
-  TAnalysis& a = FWindow.Analysis();
-  if (a.FCircles.empty()) return;
+  // The trials as the analysis now holds them.
+  const TAnalysisResult result = FWindow.Analysis().LastResult();
+  if (result.Circles == 0) return;
   FWindow.FEditMode = emIdle;
   TDLDrawing& d = *FWindow.Drawing();
-  const auto isLabel = [](const TFigure& f) { return f.FCaption == kKindFos; };
   if (action->isChecked()) {
     TDLDrawBox* view = FWindow.DrawView();
     view->SetRepaintEnabled(false);
-    RemoveFigures(isLabel);
-    const std::int32_t layer = FWindow.Layers().FLayerResults;
-    for (const TResultLine& line : a.FResults) {
-      // Only a line that names one of the circles and holds a factor of
-      // safety (not a method's failure value) is labelled, as its line reads.
-      const std::int32_t index = line.Index;
-      if (index < 0 || index >= static_cast<std::int32_t>(a.FCircles.size()) || line.Sentinel) continue;
-      const TDoublePoint& c = a.FCircles[static_cast<std::size_t>(index)]->FCenter;
-      TText* t = AddText(d, layer, fmt::format("{:.3f}", line.ShownFos()), c.x, c.y, 0.0, 1.5, 0.0, "Tahoma", 0,
-                         clBlack, false);
-      if (!t) continue;
-      TDLDrawing::SetTextColor(t, clRed);
-      t->FCaption = kKindFos;
-    }
+    DrawFosLabels(d, FWindow.Layers().FLayerResults, result.Trials);
     view->SetRepaintEnabled(true);
   } else {
-    RemoveFigures(isLabel);
+    RemoveFosLabels(d);
   }
   FWindow.Cad()->Refresh();
 }
@@ -218,19 +232,9 @@ void TCalculationCommands::RefreshViewAllFos() {
 void TCalculationCommands::ClearResults() {
   // The running command still works on the circles.
   if (FRunning) return;
-  TDLDrawing& d = *FWindow.Drawing();
-  {
-    TUndoRecordingOff off(d);
-    const TWindowLayers& l = FWindow.Layers();
-    d.ClearLayer(l.FLayerResults, false);
-    d.ClearLayer(l.FLayerSlices, false);
-  }
-  RemoveFigures([](const TFigure& f) { return std::strcmp(f.ClassName(), TSliceFigure::kClassName) == 0; });
-  RemoveFigures([](const TFigure& f) { return f.FCaption == kKindFos; });
-  TAnalysis& a = FWindow.Analysis();
-  a.ClearCircles();
-  a.FResults.clear();
-  a.SliceTable.clear();
+  const TWindowLayers& l = FWindow.Layers();
+  ClearResultFigures(*FWindow.Drawing(), {l.FLayerResults, l.FLayerSlices});
+  FWindow.Project().DropResults(FWindow.Analysis());
 }
 
 // ---------------------------------------------------------------------------

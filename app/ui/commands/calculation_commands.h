@@ -4,14 +4,16 @@
 //
 // Each analysis command reads the section from the drawing first, exactly as
 // every calculation reads it, and runs with the window's commands and drawing
-// switched off: only the information dialog works meanwhile. Closing the
-// window during a run cancels it and closes the window after it.
+// switched off: only the information dialog works meanwhile. Its result is
+// then drawn (result_drawer.h) and kept by the project as the last one.
+// Closing the window during a run cancels it and closes the window after it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "analysis/analysis_result.h"
 #include "app/ui/dialogs/calc_params.h"
 #include "app/ui/dialogs/function_type.h"
 
@@ -43,13 +45,17 @@ class TCalculationCommands {
   // Runs one analysis command on the section as the drawing now holds it.
   // Cancellable commands enable "Cancel calculations".
   void Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable = false);
+  // What the window does with a command's result: the editing state it
+  // leaves, its figures, kept as the project's last result, and the "View all
+  // FOS" labels run again after a new critical circle.
+  void ShowResult(TAnalysisResult Result);
   // "View all FOS": labels the centre of every circle with a result with its
   // factor of safety while the item is ticked; unticked, the labels go.
   void ViewAllFos();
   // The calculations' "View all FOS" after new results: run again when ticked.
   void RefreshViewAllFos();
-  // "Clear results": every slice figure, label, circle, result line and
-  // slice-table line goes, with no undo step.
+  // "Clear results": every slice figure, label, circle, result line and the
+  // critical surface shown go, with no undo step.
   void ClearResults();
   // The slice information tool: its window, the "slices" layer active.
   void StartSliceInfo();
@@ -63,8 +69,6 @@ class TCalculationCommands {
 
  private:
   void Connect();
-  // Removes every figure the test accepts, without undo.
-  void RemoveFigures(const std::function<bool(const TFigure&)>& Which);
 
   TForm1& FWindow;
   std::unique_ptr<IRandomSource> FOwnRandom;
@@ -73,8 +77,6 @@ class TCalculationCommands {
   bool FCloseAfterRun = false;
 };
 
-// The kind tag of the "View all FOS" labels.
-inline constexpr const char* kKindFos = "FOS";
 // What a command on a drawing without a ground surface says (caption "Error").
 inline constexpr const char* kNoSoilSurface = "There is no soil surface present.";
 

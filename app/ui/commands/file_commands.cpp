@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/trial_surface.h"
+#include "app/section/project.h"
 #include "app/section/project_file.h"
 #include "app/section/section_host.h"
 #include "app/section/section_state.h"
@@ -95,10 +96,7 @@ void TFileCommands::MarkUnchanged() {
 bool TFileCommands::ConfirmReplaceIfChanged() { return !ProjectChanged() || ConfirmReplace(); }
 
 void TFileCommands::DropResults() {
-  TAnalysis& a = FProject.Analysis;
-  a.ClearCircles();
-  a.FResults.clear();
-  a.SliceTable.clear();
+  FProject.Project.DropResults(FProject.Analysis);
   FProject.TrialSurfaces.clear();
 }
 

@@ -26,6 +26,7 @@ class TAnalysis;
 class TCalculationCommands;
 class TRecentFiles;
 class TSectionState;
+class TSlopeProject;
 class TToast;
 class TTrialSurface;
 
@@ -43,6 +44,8 @@ class TFileCommands : public QObject {
     TSectionState& Section;
     // The calculation parameters and the last calculation's results.
     TAnalysis& Analysis;
+    // The last result and the critical surface shown.
+    TSlopeProject& Project;
     // The parameters a project file stores, as the section figures read and write them.
     ISectionHost& Host;
     // The calculation and interslice-function dialogs' values, for the question before a project goes.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "app/section/project.h"
 #include "app/section/report_data.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/command_guard.h"
@@ -113,8 +114,8 @@ QString ReportFileName(const QString& Prefix, int Counter) {
 }
 
 TReportCommand::TReportCommand(const TWindowParts& Parts, const TSectionState& Section,
-                               const std::vector<std::string>& Soils, const TAnalysis& Analysis, TToast& Toast)
-    : FCad(Parts.Cad), FPrompts(Parts.Prompts), FSection(Section), FSoils(Soils), FAnalysis(Analysis), FToast(Toast) {
+                               const std::vector<std::string>& Soils, const TSlopeProject& Project, TToast& Toast)
+    : FCad(Parts.Cad), FPrompts(Parts.Prompts), FSection(Section), FSoils(Soils), FProject(Project), FToast(Toast) {
   QObject::connect(Parts.Actions.Action("RTFReport1"), &QAction::triggered, &Parts.Window,
                    [this] { RunGuarded(FPrompts, [&] { Execute(); }); });
 }
@@ -129,7 +130,7 @@ QString TReportCommand::Execute() {
   try {
     // Everything that can fail without a file comes first.
     const std::string templateBytes = ReadTemplate(TemplateFolder());
-    const TReportData data = SectionReportData(FSection, FSoils, FAnalysis.SliceTable);
+    const TReportData data = SectionReportData(FSection, FSoils, FProject.ShownSlices());
     const std::string content = FillRtfTemplate(templateBytes, data);
 
     name = ReserveReportFile(TemporaryFolder(), ReportPrefix(FCad.FGUIFileName));

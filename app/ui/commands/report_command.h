@@ -20,7 +20,7 @@
 
 namespace orv {
 
-class TAnalysis;
+class TSlopeProject;
 class TSectionState;
 class TToast;
 
@@ -41,10 +41,10 @@ QString ReportFileName(const QString& Prefix, int Counter);
 class TReportCommand {
  public:
   // Connects the window's "RTF Report" action. The report reads the section,
-  // the soil material records and the slices of the analysis's last
-  // calculation; Toast names the written file.
+  // the soil material records and the slices of the critical surface the
+  // project shows; Toast names the written file.
   TReportCommand(const TWindowParts& Parts, const TSectionState& Section, const std::vector<std::string>& Soils,
-                 const TAnalysis& Analysis, TToast& Toast);
+                 const TSlopeProject& Project, TToast& Toast);
   TReportCommand(const TReportCommand&) = delete;
   TReportCommand& operator=(const TReportCommand&) = delete;
 
@@ -63,7 +63,7 @@ class TReportCommand {
   IUserPrompts& FPrompts;
   const TSectionState& FSection;
   const std::vector<std::string>& FSoils;
-  const TAnalysis& FAnalysis;
+  const TSlopeProject& FProject;
   TToast& FToast;
   QString FTemplateFolder;
 };

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "analysis/host.h"  // emIdle and emInserted, which the analysis commands set
-
 namespace orv {
 
+inline constexpr std::int32_t emInserted = 0;  // a figure was just inserted
+inline constexpr std::int32_t emIdle = 1000;
 inline constexpr std::int32_t emDrawPolygon = 1;  // drawing the surface or a soil layer
 inline constexpr std::int32_t emDrawLoad = 11;
 inline constexpr std::int32_t emDrawWater = 12;

@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "analysis/trial_surface.h"
 #include "app/section/control_point.h"
+#include "app/section/project.h"
 #include "app/section/section_state.h"
 #include "app/ui/commands/calculation_commands.h"
 #include "app/ui/commands/drawing_tools.h"
@@ -85,19 +86,15 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
   ApplyCadSettings(*FCad);
 
   TWindowAnalysisHost::TLinks links;
-  links.SetEditMode = [this](std::int32_t Mode) { SetEditMode(Mode); };
-  links.EditMode = [this] { return FEditMode; };
   links.Info = [this]() -> Tinfo_dlg& { return InfoDialog(); };
   links.Form7 = [this]() -> TForm7& { return Form7(); };
   links.Form8 = [this]() -> TForm8& { return Form8(); };
   links.Form9 = [this]() -> TForm9& { return Form9(); };
   links.Form13 = [this]() -> TForm13& { return Form13(); };
-  links.RefreshViewAllFos = [this] {
-    if (FCalculations) FCalculations->RefreshViewAllFos();
-  };
   links.Owner = this;
-  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(*FCad, FPrompts, std::move(links));
+  FAnalysisHost = std::make_unique<TWindowAnalysisHost>(FPrompts, std::move(links));
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
+  FProject = std::make_unique<TSlopeProject>();
   FSectionState = std::make_unique<TSectionState>(this);
   Drawing()->SetHostContext(FSectionState.get());
   // The drawing's figures ask and report through the window's prompts.
@@ -177,7 +174,7 @@ void TForm1::FormCreate() {
   TextFont.Name = "Tahoma";
   TextFont.SetSize(4.0);
   SelectedText.Forget();
-  a.SliceTable.clear();
+  FProject->DropResults(a);
 
   section.FWaterLine = -1;
   // Making the window's layers is no edit of the user's: a fresh start has nothing to save.
@@ -356,7 +353,7 @@ void TForm1::ConnectCommands() {
   FSectionEvents = std::make_unique<TSectionEvents>(
       Parts(), *FSectionState, FSoils, [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); });
   FCalculations = std::make_unique<TCalculationCommands>(*this);
-  FFileCommands = new TFileCommands(Parts(), {*FSectionState, *FAnalysis, *this, *FCalculations, FSoils, FSuFactor,
+  FFileCommands = new TFileCommands(Parts(), {*FSectionState, *FAnalysis, *FProject, *this, *FCalculations, FSoils, FSuFactor,
                                               FTrialSurfaces, *FRecentFiles, *FToast});
   OnCloseQuery = [this] { return FFileCommands->ConfirmReplaceIfChanged(); };
   FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
@@ -366,7 +363,7 @@ void TForm1::ConnectCommands() {
   };
   FToolWindows =
       std::make_unique<TToolWindows>(Parts(), *FSectionEvents, FSectionState->DimensionTool, TextFont, SelectedText);
-  FReportCommand = std::make_unique<TReportCommand>(Parts(), *FSectionState, FSoils, *FAnalysis, *FToast);
+  FReportCommand = std::make_unique<TReportCommand>(Parts(), *FSectionState, FSoils, *FProject, *FToast);
   connect(FActions->Action("About2"), &QAction::triggered, this,
           [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
   FOutputCommands =

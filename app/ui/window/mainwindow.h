@@ -44,6 +44,7 @@ class TRecentFiles;
 class TReportCommand;
 class TSectionEvents;
 class TSectionState;
+class TSlopeProject;
 class TToast;
 class TToolWindows;
 class TOutputCommands;
@@ -96,6 +97,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TDLDrawing* Drawing() const;
   TDLDrawBox* DrawView() const;
   TAnalysis& Analysis() const { return *FAnalysis; }
+  // The last result and the critical surface shown.
+  TSlopeProject& Project() const { return *FProject; }
   TWindowAnalysisHost& AnalysisHost() const { return *FAnalysisHost; }
   // The calculation and results commands.
   TCalculationCommands& Calculations() const { return *FCalculations; }
@@ -183,6 +186,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TDraftel* FCad = nullptr;    // child of FPanel1
   std::unique_ptr<TWindowAnalysisHost> FAnalysisHost;
   std::unique_ptr<TAnalysis> FAnalysis;
+  std::unique_ptr<TSlopeProject> FProject;
   std::unique_ptr<TSectionState> FSectionState;
   TWindowLayers FLayers;
   std::unique_ptr<TWindowActions> FActions;

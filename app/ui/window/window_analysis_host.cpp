@@ -9,18 +9,13 @@
 #include <memory>
 #include <utility>
 
-#include "app/section/slice_figure.h"
 #include "app/ui/dialogs/circle_properties.h"
 #include "app/ui/dialogs/circular_search_dialog.h"
 #include "app/ui/dialogs/control_point_selection.h"
-#include "app/ui/window/edit_modes.h"
 #include "app/ui/dialogs/grid_search_dialog.h"
 #include "app/ui/dialogs/info_dlg.h"
 #include "app/ui/dialogs/irregular_search_dialog.h"
 #include "app/ui/widgets/progress_bar.h"
-#include "cad/document/draftel.h"
-#include "cad/document/insertion.h"
-#include "cad/figures/layer.h"
 #include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
@@ -32,8 +27,8 @@ QString Screen(const std::string& Text) { return DecodeCodePage(Text, kCodePageG
 
 }  // namespace
 
-TWindowAnalysisHost::TWindowAnalysisHost(TDraftel& Cad, IUserPrompts& Prompts, TLinks Links)
-    : FCad(Cad), FPrompts(Prompts), FLinks(std::move(Links)) {}
+TWindowAnalysisHost::TWindowAnalysisHost(IUserPrompts& Prompts, TLinks Links)
+    : FPrompts(Prompts), FLinks(std::move(Links)) {}
 
 Tinfo_dlg* TWindowAnalysisHost::Info() const { return FLinks.Info ? &FLinks.Info() : nullptr; }
 
@@ -162,8 +157,8 @@ bool TWindowAnalysisHost::AskIrregularSearchParameters(std::int32_t Direction, T
 }
 
 bool TWindowAnalysisHost::AskControlPointSelection(const std::vector<std::int32_t>& Numbers, std::int32_t& Chosen) {
-  const bool idle = !FLinks.EditMode || FLinks.EditMode() == emIdle;
-  auto dialog = std::make_unique<TForm5>(idle, FLinks.Owner);
+  // The command that asks has left the window idle first: one control point is ticked at a time.
+  auto dialog = std::make_unique<TForm5>(true, FLinks.Owner);
   dialog->setWindowTitle(QStringLiteral("Control point selection"));
   dialog->GroupBox1->setTitle(QStringLiteral(" Select control point "));
   dialog->Fill(Numbers);
@@ -182,85 +177,19 @@ bool TWindowAnalysisHost::AskCircularSearchParameters(TCircularSearchAnswer& Ans
 }
 
 // ---------------------------------------------------------------------------
-// The drawing
+// The message of a failed command
 
-void TWindowAnalysisHost::SelectTool() { FCad.SetTool(TDraftel::tkSelect, ""); }
-
-void TWindowAnalysisHost::SetEditMode(std::int32_t Mode) {
-  if (FLinks.SetEditMode) FLinks.SetEditMode(Mode);
+void TWindowAnalysisHost::CommandFailed(const std::string& Text, const std::string& Caption) {
+  if (FRunning)
+    FPendingFailures.push_back({Text, Caption});
+  else
+    ErrorMessage(Text, Caption);
 }
 
-void TWindowAnalysisHost::BeginUpdate() {
-  FCad.Drawing()->SetRecordUndo(false);
-  FCad.View()->SetRepaintEnabled(false);
-}
-
-void TWindowAnalysisHost::EndUpdate() {
-  FCad.Drawing()->SetRecordUndo(true);
-  FCad.View()->SetRepaintEnabled(true);
-  FCad.Refresh();
-}
-
-std::int32_t TWindowAnalysisHost::LayerIndex(const std::string& Name) const {
-  const TDLDrawing& d = *FCad.Drawing();
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(d.Layers().size()); ++i) {
-    const TLayer* l = d.GetLayer(i);
-    if (l && l->FName == Name) return i;
-  }
-  return -1;
-}
-
-void TWindowAnalysisHost::ClearLayer(const std::string& Layer) {
-  // Index 0 would clear every layer: a layer that is missing clears nothing.
-  const std::int32_t i = LayerIndex(Layer);
-  if (i > 0) FCad.Drawing()->ClearLayer(i, false);
-}
-
-void TWindowAnalysisHost::ClearResultLayers() {
-  ClearLayer(LayerResults);
-  ClearLayer(LayerSlices);
-}
-
-void TWindowAnalysisHost::AddSliceFigure(const TSlice& Slice, std::int32_t Number, const TDoublePointArr& Outline) {
-  TDLDrawing& d = *FCad.Drawing();
-  const std::int32_t layer = LayerIndex(LayerSlices);
-  if (layer < 0 || Outline.size() < 2) return;
-  d.AppendFigure(MakeResultSliceFigure(Slice, Number, Outline, d.GetLayer(layer), &d));
-}
-
-void TWindowAnalysisHost::AddLine(const TDoublePoint& A, const TDoublePoint& B, std::int32_t Colour,
-                                  const std::string& Layer) {
-  const std::int32_t layer = LayerIndex(Layer);
-  if (layer < 0) return;
-  orv::AddLine(*FCad.Drawing(), layer, 1, A.x, A.y, B.x, B.y, psSolid, Colour, 0, false);
-}
-
-void TWindowAnalysisHost::AddPolyline(const TDoublePointArr& Points, bool Closed, std::int32_t Colour,
-                                      const std::string& Layer) {
-  TPolylineStyle style;
-  style.PenColour = Colour;
-  AddStyledPolyline(Points, Closed, style, Layer);
-}
-
-void TWindowAnalysisHost::AddStyledPolyline(const TDoublePointArr& Points, bool Closed, const TPolylineStyle& Style,
-                                            const std::string& Layer) {
-  const std::int32_t layer = LayerIndex(Layer);
-  if (layer < 0) return;
-  orv::AddPolyline(*FCad.Drawing(), layer, Points, Style.PenWidth, psSolid, Style.PenColour, 0, Style.BrushStyle,
-                   Style.BrushColour, Closed, false);
-}
-
-void TWindowAnalysisHost::Refresh() { FCad.Refresh(); }
-
-void TWindowAnalysisHost::AddText(const std::string& Text, const TDoublePoint& At, const std::string& Font,
-                                  double Height, double Angle, const std::string& Layer) {
-  const std::int32_t layer = LayerIndex(Layer);
-  if (layer < 0) return;
-  orv::AddText(*FCad.Drawing(), layer, Text, At.x, At.y, Angle, Height, 0.0, Font, 0, clBlack, false);
-}
-
-void TWindowAnalysisHost::RefreshViewAllFos() {
-  if (FLinks.RefreshViewAllFos) FLinks.RefreshViewAllFos();
+void TWindowAnalysisHost::ShowPendingFailure() {
+  std::vector<TFailure> failures;
+  failures.swap(FPendingFailures);
+  for (const TFailure& f : failures) ErrorMessage(f.Text, f.Caption);
 }
 
 }  // namespace orv

@@ -1,8 +1,9 @@
 // The main window's analysis host: what the analysis commands say goes to the
 // information dialog (lines, progress, the cancel flag and its button), their
-// messages to the window's prompts, their questions to the window's dialogs,
-// and their results into the drawing (slice figures, lines, polylines and
-// texts on the named layers, the result layers cleared without undo).
+// messages to the window's prompts and their questions to the window's
+// dialogs. What they find comes back as their result, which the calculation
+// commands draw; the message of a command that failed on the way waits until
+// then.
 //
 // The analysis runs on the window's thread. Whenever it pumps messages,
 // reports progress or looks at the cancel flag, the host lets the event loop
@@ -24,7 +25,6 @@ class QWidget;
 namespace orv {
 
 class IUserPrompts;
-class TDraftel;
 class TForm7;
 class TForm8;
 class TForm9;
@@ -36,21 +36,17 @@ class TWindowAnalysisHost : public IAnalysisHost {
   // What the host reaches of the window. A dialog getter left empty answers
   // its question with Cancel.
   struct TLinks {
-    std::function<void(std::int32_t)> SetEditMode;
-    std::function<std::int32_t()> EditMode;
     std::function<Tinfo_dlg&()> Info;
     std::function<TForm7&()> Form7;
     std::function<TForm8&()> Form8;
     std::function<TForm9&()> Form9;
     std::function<TForm13&()> Form13;
-    // "View all FOS" run again when its item is ticked.
-    std::function<void()> RefreshViewAllFos;
     QWidget* Owner = nullptr;  // parent of the dialogs made for one use
   };
 
   static constexpr std::chrono::milliseconds kPumpInterval{20};
 
-  TWindowAnalysisHost(TDraftel& Cad, IUserPrompts& Prompts, TLinks Links);
+  TWindowAnalysisHost(IUserPrompts& Prompts, TLinks Links);
 
   // ---- A run -----------------------------------------------------------------------------------
   // Start and end of a command: the event-loop gaps are measured in between.
@@ -66,6 +62,9 @@ class TWindowAnalysisHost : public IAnalysisHost {
   void RequestCancel();
   // The numbers of the control points last accepted in "Control point selection".
   const std::vector<std::int32_t>& SelectedControlPoints() const { return FSelectedControlPoints; }
+  // The message of a command that failed during the run, shown now (the
+  // command's results are drawn by then); none waiting, nothing happens.
+  void ShowPendingFailure();
 
   // ---- IAnalysisHost --------------------------------------------------------------------------
   void InfoClear() override;
@@ -86,31 +85,16 @@ class TWindowAnalysisHost : public IAnalysisHost {
   bool AskAutoGridParameter(double& Decrement) override;
   bool AskCircularSearchParameters(TCircularSearchAnswer& Answer) override;
 
-  void BeginUpdate() override;
-  void EndUpdate() override;
-  void SelectTool() override;
-  void SetEditMode(std::int32_t Mode) override;
-  void ClearResultLayers() override;
-  void AddSliceFigure(const TSlice& Slice, std::int32_t Number, const TDoublePointArr& Outline) override;
-  void AddLine(const TDoublePoint& A, const TDoublePoint& B, std::int32_t Colour, const std::string& Layer) override;
-  void AddPolyline(const TDoublePointArr& Points, bool Closed, std::int32_t Colour, const std::string& Layer) override;
-  void AddStyledPolyline(const TDoublePointArr& Points, bool Closed, const TPolylineStyle& Style,
-                         const std::string& Layer) override;
-  void ClearLayer(const std::string& Layer) override;
-  void Refresh() override;
-  void AddText(const std::string& Text, const TDoublePoint& At, const std::string& Font, double Height,
-               double Angle, const std::string& Layer) override;
-  void RefreshViewAllFos() override;
+  // Shown at once outside a run; during one, kept for ShowPendingFailure.
+  void CommandFailed(const std::string& Text, const std::string& Caption) override;
 
  private:
   using TClock = std::chrono::steady_clock;
   // Lets the event loop run when the last turn is kPumpInterval or more ago.
   void Pump() const;
   void NoteGap(TClock::time_point Now) const;
-  std::int32_t LayerIndex(const std::string& Name) const;
   Tinfo_dlg* Info() const;
 
-  TDraftel& FCad;
   IUserPrompts& FPrompts;
   TLinks FLinks;
   bool FRunning = false;
@@ -121,6 +105,10 @@ class TWindowAnalysisHost : public IAnalysisHost {
   mutable double FLongestGapMs = 0.0;
   mutable bool FPumping = false;
   std::vector<std::int32_t> FSelectedControlPoints;
+  struct TFailure {
+    std::string Text, Caption;
+  };
+  std::vector<TFailure> FPendingFailures;
 };
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/section/result_drawer.h"
 #include "cad/document/drawing.h"
 
 namespace orv {
@@ -21,9 +22,9 @@ constexpr TLayerRow kLayers[] = {
     {"controlpoints", &TWindowLayers::FLayerControlPoints},
     {"centergrid", &TWindowLayers::FLayerCenterGrid},
     {"fortia", &TWindowLayers::FLayerLoads},
-    {"sdfdsf", &TWindowLayers::FLayerResults},
+    {kLayerResults, &TWindowLayers::FLayerResults},
     {"water", &TWindowLayers::FLayerWater},
-    {"slices", &TWindowLayers::FLayerSlices},
+    {kLayerSlices, &TWindowLayers::FLayerSlices},
 };
 
 }  // namespace

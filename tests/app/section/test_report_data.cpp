@@ -1,9 +1,11 @@
 // The report's data of the section: the surface and water line as the section
 // state holds them, the soil records' fields as stored (code page 1253 text
-// as UTF-8), the slice table's values with 2 decimals (sizes in metres as the
-// table holds them) and "Water_Exist".
+// as UTF-8), the values of the critical surface's slices with 2 decimals
+// (sizes in metres as the slices hold them) and "Water_Exist".
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,22 @@ const TRecordSet& SetNamed(const TReportData& Data, const std::string& Name) {
   return none;
 }
 
+// A slice of the critical surface with the nine values the report shows:
+// width, height, alpha, base length, weight, pore force, ponded force, load, pressure head.
+TResultSlice Slice(std::int32_t Number, std::array<float, 9> v) {
+  TSlice s;
+  s.FWidth = v[0];
+  s.FHeight = v[1];
+  s.FAlpha = v[2];
+  s.FBaseLength = v[3];
+  s.FWeight = v[4];
+  s.FPoreForce = v[5];
+  s.FPondedForce = v[6];
+  s.FLoad = v[7];
+  s.FPressureHead = v[8];
+  return TResultSlice(Number, s, {});
+}
+
 TEST(ReportData, SetsOfASectionWithWaterSoilsAndSlices) {
   TSectionFixture f;
   f.AddTagged("surface", {{0, 40}, {30.12345, 40}, {60, 10.0005}});
@@ -33,8 +51,8 @@ TEST(ReportData, SetsOfASectionWithWaterSoilsAndSlices) {
   // skipped as the program's token reader skips it.
   const std::vector<std::string> soils = {"1;18.00;20.00;30.00;10.00;Clay {soft} \\ \xE1;clRed;0.00;0.00",
                                           "2;17;;25;5;Sand;clYellow"};
-  const std::vector<std::string> slices = {"1;1.5;5;-12.25;1.534;120.456;7.5;0;0;0.765",
-                                           "2;1.5;0.0049999;3.333;1.5;-0.004;0;2.125;10;0"};
+  const std::vector<TResultSlice> slices = {Slice(1, {1.5f, 5, -12.25f, 1.534f, 120.456f, 7.5f, 0, 0, 0.766f}),
+                                            Slice(2, {1.5f, 0.0049999f, 3.333f, 1.5f, -0.004f, 0, 2.125f, 10, 0})};
   const TReportData data = SectionReportData(f.state, soils, slices);
 
   ASSERT_EQ(data.Variables.size(), 1u);
@@ -78,19 +96,20 @@ TEST(ReportData, ASectionWithoutWaterLineOrResultsHasNoRecordsForThem) {
   EXPECT_TRUE(SetNamed(SectionReportData(f.state, {}, {}), "sur").Rows.empty());
 }
 
-TEST(ReportData, ASliceLineThatIsNoNumberStopsTheReport) {
+TEST(ReportData, ASliceValueThatIsNoNumberStopsTheReport) {
+  const float inf = std::numeric_limits<float>::infinity();
   const struct {
     const char* Name;
-    const char* Line;
+    TResultSlice Slice;
     const char* Message;
   } rows[] = {
-      {"a value", "1;1.5;abc;0;0;0;0;0;0;0", "'abc' is not a valid floating point value"},
-      {"a missing value", "1;1.5;2", "'' is not a valid floating point value"},
-      {"the number", "x;1;1;1;1;1;1;1;1;1", "'x' is not a valid integer value"},
+      {"no number", Slice(1, {1.5f, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 0, 0}),
+       "'NAN' is not a valid floating point value"},
+      {"infinite", Slice(1, {1.5f, 2, 0, 0, 0, 0, 0, 0, -inf}), "'-INF' is not a valid floating point value"},
   };
   for (const auto& r : rows) {
     try {
-      SliceRecords({r.Line});
+      SliceRecords({r.Slice});
       ADD_FAILURE() << r.Name;
     } catch (const EConvertError& e) {
       EXPECT_STREQ(e.what(), r.Message) << r.Name;

@@ -1,0 +1,21 @@
+#include "app/section/project.h"
+
+#include <utility>
+
+#include "analysis/analysis.h"
+
+namespace orv {
+
+void TSlopeProject::TakeResult(TAnalysisResult Result) {
+  if (Result.Critical.Kind != TSurfaceKind::None) FShownSlices = Result.Critical.Slices;
+  FLastResult = std::move(Result);
+}
+
+void TSlopeProject::DropResults(TAnalysis& Analysis) {
+  Analysis.ClearCircles();
+  Analysis.FResults.clear();
+  FLastResult = TAnalysisResult{};
+  FShownSlices.clear();
+}
+
+}  // namespace orv

@@ -1,0 +1,102 @@
+#include "app/section/result_drawer.h"
+
+#include <cstring>
+#include <functional>
+
+#include <fmt/format.h>
+
+#include "app/section/slice_figure.h"
+#include "cad/base/geom/colour_values.h"
+#include "cad/document/drawing.h"
+#include "cad/document/edit_selection.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/text.h"
+
+namespace orv {
+
+namespace {
+
+std::int32_t LayerNamed(const TDLDrawing& Drawing, const char* Name) {
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(Drawing.Layers().size()); ++i) {
+    const TLayer* l = Drawing.GetLayer(i);
+    if (l && l->FName == Name) return i;
+  }
+  return -1;
+}
+
+// Index 0 would clear every layer: a layer that is missing clears nothing.
+void EmptyLayer(TDLDrawing& Drawing, std::int32_t Layer) {
+  if (Layer > 0) Drawing.ClearLayer(Layer, false);
+}
+
+void RemoveFigures(TDLDrawing& Drawing, const std::function<bool(const TFigure&)>& Which) {
+  std::vector<TFigure*> figures;
+  for (const auto& f : Drawing.Figures())
+    if (Which(*f)) figures.push_back(f.get());
+  if (figures.empty()) return;
+  TUndoRecordingOff off(Drawing);
+  DeleteFigures(Drawing, figures);
+}
+
+bool IsFosLabel(const TFigure& Figure) { return Figure.FCaption == kKindFos; }
+
+}  // namespace
+
+TResultLayers TResultLayers::Find(const TDLDrawing& Drawing) {
+  return {LayerNamed(Drawing, kLayerResults), LayerNamed(Drawing, kLayerSlices)};
+}
+
+void DrawResult(TDLDrawing& Drawing, const TAnalysisResult& Result) {
+  TUndoRecordingOff off(Drawing);
+  const TResultLayers layers = TResultLayers::Find(Drawing);
+  const TCriticalSurface& critical = Result.Critical;
+  const bool replacesSurface = critical.Kind == TSurfaceKind::Circle || critical.Kind == TSurfaceKind::Polygonal;
+  if (replacesSurface || Result.ClearsSlices) EmptyLayer(Drawing, layers.Slices);
+  if (replacesSurface || !critical.Trace.empty()) EmptyLayer(Drawing, layers.Results);
+
+  if (!critical.Trace.empty() && layers.Results >= 0)
+    AddPolyline(Drawing, layers.Results, critical.Trace, 2, psSolid, clRed, 0, 1, clBlack, false, false);
+
+  for (const TResultSlice& s : critical.Slices) {
+    if (critical.Kind == TSurfaceKind::Polygonal && layers.Results >= 0)
+      AddPolyline(Drawing, layers.Results, s.Outline, 0, psSolid, clBlack, 0, 5, clSilver, true, false);
+    if (layers.Slices >= 0 && s.Outline.size() >= 2)
+      Drawing.AppendFigure(MakeResultSliceFigure(s.Slice, s.Number, s.Outline, Drawing.GetLayer(layers.Slices),
+                                                 &Drawing));
+  }
+  if (layers.Results < 0) return;
+  for (const TRadiusLine& l : critical.RadiusLines)
+    AddLine(Drawing, layers.Results, 1, l.From.x, l.From.y, l.To.x, l.To.y, psSolid, clGray, 0, false);
+  for (const TResultLabel& l : critical.Labels)
+    AddText(Drawing, layers.Results, l.Text, l.At.x, l.At.y, 0.0, kResultLabelHeight, 0.0, kResultFont, 0, clBlack,
+            false);
+}
+
+void DrawFosLabels(TDLDrawing& Drawing, std::int32_t Layer, const std::vector<TTrialOutcome>& Trials) {
+  RemoveFosLabels(Drawing);
+  for (const TTrialOutcome& t : Trials) {
+    // Only a line that names one of the circles and holds a factor of safety
+    // (not a method's failure value) is labelled, as its line reads.
+    if (!t.NamesCircle || t.Sentinel) continue;
+    TText* text = AddText(Drawing, Layer, fmt::format("{:.3f}", t.ShownFos), t.Centre.x, t.Centre.y, 0.0,
+                          kFosLabelHeight, 0.0, kResultFont, 0, clBlack, false);
+    if (!text) continue;
+    TDLDrawing::SetTextColor(text, clRed);
+    text->FCaption = kKindFos;
+  }
+}
+
+void RemoveFosLabels(TDLDrawing& Drawing) { RemoveFigures(Drawing, IsFosLabel); }
+
+void ClearResultFigures(TDLDrawing& Drawing, const TResultLayers& Layers) {
+  {
+    TUndoRecordingOff off(Drawing);
+    Drawing.ClearLayer(Layers.Results, false);
+    Drawing.ClearLayer(Layers.Slices, false);
+  }
+  RemoveFigures(Drawing, [](const TFigure& f) { return std::strcmp(f.ClassName(), TSliceFigure::kClassName) == 0; });
+  RemoveFosLabels(Drawing);
+}
+
+}  // namespace orv

@@ -1,0 +1,193 @@
+// The figures of a calculation's result: which layers are emptied, what is
+// drawn on "sdfdsf" and "slices" in which order, with which pen, brush and
+// font, and the "View all FOS" labels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/section/result_drawer.h"
+#include "app/section/slice_figure.h"
+#include "cad/document/drawing.h"
+#include "cad/document/insertion.h"
+#include "cad/figures/layer.h"
+#include "cad/figures/polyline.h"
+#include "cad/figures/text.h"
+#include "section_fixture.h"
+
+namespace orv::test {
+namespace {
+
+struct TDrawerFixture : TSectionFixture {
+  std::int32_t Results = -1, Slices = -1, Other = -1;
+  TDrawerFixture() {
+    Other = D().AddLayer("surface");
+    Results = D().AddLayer(kLayerResults);
+    Slices = D().AddLayer(kLayerSlices);
+    // What an earlier result left, and a figure of the section.
+    TUndoRecordingOff off(D());
+    orv::AddLine(D(), Results, 1, 0, 0, 1, 1, 0, clBlack, 0, false);
+    orv::AddLine(D(), Slices, 1, 0, 0, 1, 1, 0, clBlack, 0, false);
+    orv::AddLine(D(), Other, 1, 0, 0, 1, 1, 0, clBlack, 0, false);
+  }
+  std::vector<TFigure*> On(std::int32_t Layer) {
+    std::vector<TFigure*> list;
+    for (const auto& f : D().Figures())
+      if (f->FLayer == D().GetLayer(Layer)) list.push_back(f.get());
+    return list;
+  }
+};
+
+TResultSlice Square(std::int32_t Number, double X) {
+  TSlice s;
+  s.FWeight = 10.0f * static_cast<float>(Number);
+  return TResultSlice(Number, s, {DoublePoint(X, 0), DoublePoint(X + 1, 0), DoublePoint(X + 1, 1), DoublePoint(X, 1)});
+}
+
+TAnalysisResult CircleResult() {
+  TAnalysisResult r;
+  r.Critical.Kind = TSurfaceKind::Circle;
+  r.Critical.Slices = {Square(1, 10), Square(2, 11), Square(3, 12)};
+  r.Critical.RadiusLines = {{DoublePoint(10, 0), DoublePoint(12, 8)}, {DoublePoint(13, 0), DoublePoint(12, 8)}};
+  r.Critical.Labels = {{"R=8.00 m", DoublePoint(12, 12), TLabelKind::Radius},
+                       {"C (1.000,2.000)", DoublePoint(12, 10), TLabelKind::Centre},
+                       {"F.O.S.: 1.234", DoublePoint(12, 14), TLabelKind::Fos}};
+  return r;
+}
+
+TEST(ResultDrawer, ACriticalCircleReplacesBothResultLayers) {
+  TDrawerFixture f;
+  const std::int32_t undo = f.D().UndoCursor();
+  DrawResult(f.D(), CircleResult());
+
+  const std::vector<TFigure*> slices = f.On(f.Slices);
+  ASSERT_EQ(slices.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto* s = dynamic_cast<TSliceFigure*>(slices[i]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->FSliceNumber, static_cast<std::int32_t>(i) + 1);
+    EXPECT_EQ(s->FWeight, 10.0f * static_cast<float>(i + 1));
+    EXPECT_TRUE(s->FLockMove && s->FLockEdit);
+  }
+  // Two grey radius lines, then the three labels in their order.
+  const std::vector<TFigure*> results = f.On(f.Results);
+  ASSERT_EQ(results.size(), 5u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_STREQ(results[i]->ClassName(), "TLine");
+    EXPECT_EQ(results[i]->FPenColor, clGray);
+  }
+  const char* texts[] = {"R=8.00 m", "C (1.000,2.000)", "F.O.S.: 1.234"};
+  for (int i = 0; i < 3; ++i) {
+    auto* t = dynamic_cast<TText*>(results[2 + i]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->FText, texts[i]);
+    EXPECT_EQ(t->FFont.Name, "Tahoma");
+    EXPECT_EQ(t->FHeight, 2.5);
+  }
+  EXPECT_EQ(f.On(f.Other).size(), 1u);
+  EXPECT_EQ(f.D().UndoCursor(), undo);  // a result is no step to undo
+}
+
+TEST(ResultDrawer, SurfacesAndTheirLayers) {
+  const struct {
+    const char* Name;
+    TSurfaceKind Kind;
+    bool Trace;
+    bool ClearsSlices;
+    std::size_t ResultFigures;  // on "sdfdsf" afterwards
+    std::size_t SliceFigures;   // on "slices" afterwards
+  } cases[] = {
+      // Each slice outlined on the results layer as well.
+      {"specified or block surface", TSurfaceKind::Polygonal, false, false, 2, 2},
+      // The best trial as an open red trace, the earlier results gone.
+      {"irregular search with a best trial", TSurfaceKind::Searched, true, true, 1, 2},
+      // No admissible trial: the results layer keeps what it had.
+      {"irregular search without one", TSurfaceKind::Searched, false, true, 1, 0},
+      // A command that ended before it found a surface leaves both.
+      {"no surface", TSurfaceKind::None, false, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDrawerFixture f;
+    TAnalysisResult r;
+    r.Critical.Kind = c.Kind;
+    r.ClearsSlices = c.ClearsSlices;
+    if (c.Kind == TSurfaceKind::Polygonal || c.Trace) r.Critical.Slices = {Square(1, 10), Square(2, 11)};
+    if (c.Trace) r.Critical.Trace = {DoublePoint(9, 2), DoublePoint(11, -1), DoublePoint(13, 2)};
+    DrawResult(f.D(), r);
+    const std::vector<TFigure*> results = f.On(f.Results);
+    ASSERT_EQ(results.size(), c.ResultFigures);
+    EXPECT_EQ(f.On(f.Slices).size(), c.SliceFigures);
+    if (c.Kind == TSurfaceKind::Polygonal) {
+      for (TFigure* p : results) {
+        auto* outline = dynamic_cast<TPolyline*>(p);
+        ASSERT_NE(outline, nullptr);
+        EXPECT_TRUE(outline->FClosed);
+        EXPECT_EQ(outline->FBrushStyle, 5);
+        EXPECT_EQ(outline->FBrushColor, clSilver);
+      }
+      // Outline and slice figure by turns, in the order of the slices.
+      std::vector<std::string> order;
+      for (const auto& fig : f.D().Figures()) order.push_back(fig->ClassName());
+      EXPECT_EQ(std::vector<std::string>(order.end() - 4, order.end()),
+                (std::vector<std::string>{"TPolyline", TSliceFigure::kClassName, "TPolyline", TSliceFigure::kClassName}));
+    }
+    if (c.Trace) {
+      auto* trace = dynamic_cast<TPolyline*>(results[0]);
+      ASSERT_NE(trace, nullptr);
+      EXPECT_FALSE(trace->FClosed);
+      EXPECT_EQ(trace->FPenColor, clRed);
+      EXPECT_EQ(trace->FPenWidth, 2);
+      EXPECT_EQ(trace->CopyPoints().size(), 3u);
+    }
+    EXPECT_EQ(f.On(f.Other).size(), 1u);
+  }
+}
+
+TEST(ResultDrawer, WithoutTheResultLayersNothingIsDrawnOrCleared) {
+  TSectionFixture f;
+  const std::int32_t other = f.D().AddLayer("surface");
+  orv::AddLine(f.D(), other, 1, 0, 0, 1, 1, 0, clBlack, 0, false);
+  const std::int32_t before = f.D().FigureCount();
+  DrawResult(f.D(), CircleResult());
+  EXPECT_EQ(f.D().FigureCount(), before);
+}
+
+TEST(ResultDrawer, FosLabelsNameEveryCircleWithAFactorOfSafety) {
+  TDrawerFixture f;
+  const auto trial = [](double fos, bool sentinel, bool names, double x) {
+    TTrialOutcome t;
+    t.ShownFos = fos;
+    t.Sentinel = sentinel;
+    t.NamesCircle = names;
+    t.Centre = DoublePoint(x, 20);
+    return t;
+  };
+  const std::vector<TTrialOutcome> trials = {trial(1.234, false, true, 5), trial(500, true, true, 6),
+                                             trial(1.1, false, false, 7), trial(2.5, false, true, 8)};
+  DrawFosLabels(f.D(), f.Results, trials);
+  DrawFosLabels(f.D(), f.Results, trials);  // again: the labels are replaced, not doubled
+  std::vector<std::string> texts;
+  for (TFigure* fig : f.On(f.Results)) {
+    if (fig->FCaption != kKindFos) continue;
+    auto* t = dynamic_cast<TText*>(fig);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->FPenColor, clRed);
+    EXPECT_EQ(t->FHeight, 1.5);
+    EXPECT_EQ(t->FFont.Name, "Tahoma");
+    texts.push_back(t->FText);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"1.234", "2.500"}));
+
+  // "Clear results": both layers, and slice figures and labels wherever they are.
+  auto stray = MakeResultSliceFigure(TSlice{}, 1, {DoublePoint(0, 0), DoublePoint(1, 0), DoublePoint(1, 1)},
+                                     f.D().GetLayer(f.Other), &f.D());
+  f.D().AppendFigure(std::move(stray));
+  ClearResultFigures(f.D(), TResultLayers::Find(f.D()));
+  EXPECT_TRUE(f.On(f.Results).empty());
+  EXPECT_TRUE(f.On(f.Slices).empty());
+  EXPECT_EQ(f.On(f.Other).size(), 1u);  // the section's line stays
+}
+
+}  // namespace
+}  // namespace orv::test
