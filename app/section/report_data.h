@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "platform/report/rtf_template.h"
 
 namespace orv {
@@ -24,9 +25,10 @@ TRecordSet SurfaceRecords(const TSectionState& State);
 // "water1": PointNo, X and Y of each water-line vertex with 2 decimals; no
 // record without a water line.
 TRecordSet WaterRecords(const TSectionState& State);
-// "soils": Id (from 1) and the fields 2 to 6 of each record as stored (weight,
-// weight1, phi, c, Des), taken as tokens of the ";"-separated record.
-TRecordSet SoilRecordSet(const std::vector<std::string>& Soils);
+// "soils": Id (from 1) and each material's texts as written: unit weight
+// (weight), saturated unit weight (weight1), friction angle (phi), cohesion
+// (c) and description (Des).
+TRecordSet SoilRecordSet(const TSoilMaterials& Soils);
 // "slices": Id and the nine values of each slice-table line with 2 decimals:
 // width, height, alpha, length, weight, ua, ub, q, hp. The table holds the
 // slice sizes in metres already. Raises EConvertError for a value that is no
@@ -35,7 +37,7 @@ TRecordSet SliceRecords(const std::vector<std::string>& SliceTable);
 
 // The variable ("True" or "False") and the four sets in the order the report
 // is filled: sur, water1, soils, slices.
-TReportData SectionReportData(const TSectionState& State, const std::vector<std::string>& Soils,
+TReportData SectionReportData(const TSectionState& State, const TSoilMaterials& Soils,
                               const std::vector<std::string>& SliceTable);
 
 }  // namespace orv

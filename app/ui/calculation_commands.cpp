@@ -69,39 +69,18 @@ void TCalculationCommands::Connect() {
 void TCalculationCommands::CalculationParameters() {
   if (FRunning) return;
   TAnalysis& a = FWindow.Analysis();
-  TCalcParameters p = CurrentParameters();
+  TCalculationParameters p = CurrentParameters();
   Tcalc_params& dialog = FWindow.CalcParams();
   dialog.OnFunctionType = [this] { FunctionType(); };
   if (!dialog.Execute(p)) return;
-  a.FDirection = p.Direction;
-  FWindow.FSuFactor = p.SuFactor;
-  a.FCFactor = p.CFactor;
-  a.FPhiFactor = p.PhiFactor;
-  a.FKh = p.Kh;
-  a.FKv = p.Kv;
-  a.FMethod = p.Method;
-  a.FNumSlices = p.NumSlices;
-  a.FTolerance = p.Tolerance;
-  a.CheckMalpha = p.CheckMalpha;
-  a.FMinDepth = p.MinDepth;
+  // The interslice function is its own dialog's, which may have changed it meanwhile.
+  p.FFunctionType = a.FFunctionType;
+  p.FFunctionMu = a.FFunctionMu;
+  p.FFunctionNu = a.FFunctionNu;
+  a.SetParameters(p);
 }
 
-TCalcParameters TCalculationCommands::CurrentParameters() const {
-  const TAnalysis& a = FWindow.Analysis();
-  TCalcParameters p;
-  p.Direction = a.FDirection;
-  p.SuFactor = FWindow.FSuFactor;
-  p.CFactor = a.FCFactor;
-  p.PhiFactor = a.FPhiFactor;
-  p.Kh = a.FKh;
-  p.Kv = a.FKv;
-  p.Method = a.FMethod;
-  p.NumSlices = a.FNumSlices;
-  p.Tolerance = a.FTolerance;
-  p.CheckMalpha = a.CheckMalpha;
-  p.MinDepth = a.FMinDepth;
-  return p;
-}
+TCalculationParameters TCalculationCommands::CurrentParameters() const { return FWindow.Analysis().Parameters(); }
 
 TInterSliceFunction TCalculationCommands::CurrentFunction() const {
   const TAnalysis& a = FWindow.Analysis();

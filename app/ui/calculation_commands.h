@@ -38,7 +38,7 @@ class TCalculationCommands {
   void CalculationParameters();
   void FunctionType();
   // What the two dialogs show: the calculation's parameters as they stand.
-  TCalcParameters CurrentParameters() const;
+  TCalculationParameters CurrentParameters() const;
   TInterSliceFunction CurrentFunction() const;
   // Runs one analysis command on the section as the drawing now holds it.
   // Cancellable commands enable "Cancel calculations".

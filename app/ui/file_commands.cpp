@@ -79,8 +79,8 @@ bool TFileCommands::ConfirmReplace() {
 bool TFileCommands::ProjectChanged() const {
   const TDLDrawing& d = *FWindow.Drawing();
   const TCalculationCommands& calc = FWindow.Calculations();
-  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || FWindow.FSoils != FUnchanged.Soils ||
-         !(calc.CurrentParameters() == FUnchanged.Parameters) || !(calc.CurrentFunction() == FUnchanged.Function);
+  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || !SameSoilsFile(FWindow.FSoils, FUnchanged.Soils) ||
+         calc.CurrentParameters() != FUnchanged.Parameters;
 }
 
 void TFileCommands::MarkUnchanged() {
@@ -89,7 +89,6 @@ void TFileCommands::MarkUnchanged() {
   FUnchanged.UndoCursor = d.UndoCursor();
   FUnchanged.Soils = FWindow.FSoils;
   FUnchanged.Parameters = FWindow.Calculations().CurrentParameters();
-  FUnchanged.Function = FWindow.Calculations().CurrentFunction();
 }
 
 bool TFileCommands::ConfirmReplaceIfChanged() { return !ProjectChanged() || ConfirmReplace(); }
@@ -116,16 +115,7 @@ void TFileCommands::New() {
 
   TAnalysis& a = FWindow.Analysis();
   FWindow.FSoils.clear();
-  a.FDirection = 0;
-  a.FKv = 0.0f;
-  a.FKh = 0.0f;
-  a.FPhiFactor = 1.0f;
-  a.FCFactor = 1.0f;
-  FWindow.FSuFactor = 1.0f;
-  a.FMethod = mtCarter;
-  a.FFunctionType = 1;
-  a.FFunctionMu = 2.0f;
-  a.FFunctionNu = 0.5f;
+  a.SetParameters(NewProjectParameters(a.Parameters()));
   DropResults();
   // The old project's ground surface and water line are gone with it.
   FWindow.SectionState().Clear();

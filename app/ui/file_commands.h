@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/calc_params.h"
-#include "app/ui/function_type.h"
+#include "analysis/calculation_parameters.h"
+#include "analysis/soil_material.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -80,9 +80,8 @@ class TFileCommands : public QObject {
   // modified flag.
   struct TUnchanged {
     std::int32_t UndoCursor = 0;
-    std::vector<std::string> Soils;
-    TCalcParameters Parameters;
-    TInterSliceFunction Function;
+    TSoilMaterials Soils;
+    TCalculationParameters Parameters;
   } FUnchanged;
 };
 

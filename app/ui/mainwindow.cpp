@@ -15,6 +15,7 @@
 #include "analysis/trial_surface.h"
 #include "app/section/control_point.h"
 #include "app/section/section_state.h"
+#include "app/section/soils_file.h"
 #include "app/ui/axes_dialog.h"
 #include "app/ui/cad_settings.h"
 #include "app/ui/about.h"
@@ -144,24 +145,12 @@ void TForm1::FormCreate() {
 
   TAnalysis& a = *FAnalysis;
   FSoils.clear();
-  a.FDirection = 0;
-  a.FKv = 0.0f;
-  a.FKh = 0.0f;
-  a.FPhiFactor = 1.0f;
-  a.FCFactor = 1.0f;
-  FSuFactor = 1.0f;
-  a.FMethod = mtCarter;
+  a.SetParameters(TCalculationParameters{});
 
   a.ClearCircles();
   FTrialSurfaces.clear();
   a.SoilPolygons.clear();
   a.FResults.clear();
-
-  a.FFunctionType = 1;
-  a.FFunctionMu = 2.0f;
-  a.FFunctionNu = 0.5f;
-  a.FNumSlices = 20;
-  a.FTolerance = 0.005f;
 
   TSectionState& section = *FSectionState;
   section.SoilLabelFontName = "Tahoma";
@@ -362,13 +351,14 @@ void TForm1::ConnectCommands() {
           [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
   FOutputCommands = new TOutputCommands(*this);
 
-  // "Soil Material": the soil records in their dialog; the drawing is repainted
+  // "Soil Material": the soil materials in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.
   connect(FActions->Action("soil_mat"), &QAction::triggered, this, [this] {
     RunGuarded(FPrompts, [&] {
-      const std::vector<std::string> before = FSoils;
-      // The soils are part of the project: a change of them is one to save.
-      if (EditSoilMaterials(LayersData(), FSoils, *Drawing()) && FSoils != before) Drawing()->SetModified(true);
+      const TSoilMaterials before = FSoils;
+      // The soils are part of the project: a change of its side file is one to save.
+      if (EditSoilMaterials(LayersData(), FSoils, *Drawing()) && !SameSoilsFile(FSoils, before))
+        Drawing()->SetModified(true);
       Drawing()->Refresh();
     });
   });
@@ -443,21 +433,9 @@ bool TForm1::EditAxes(TAxesProperties& Properties) {
   return dialog.Execute(Properties);
 }
 
-TSectionParameters TForm1::Parameters() const {
-  TSectionParameters p;
-  p.FDirection = FAnalysis->FDirection;
-  p.FMethod = FAnalysis->FMethod;
-  p.FNumSlices = FAnalysis->FNumSlices;
-  p.FTolerance = FAnalysis->FTolerance;
-  return p;
-}
+TCalculationParameters TForm1::Parameters() const { return FAnalysis->Parameters(); }
 
-void TForm1::SetParameters(const TSectionParameters& Value) {
-  FAnalysis->FDirection = Value.FDirection;
-  FAnalysis->FMethod = Value.FMethod;
-  FAnalysis->FNumSlices = Value.FNumSlices;
-  FAnalysis->FTolerance = Value.FTolerance;
-}
+void TForm1::SetParameters(const TCalculationParameters& Value) { FAnalysis->SetParameters(Value); }
 
 // ---------------------------------------------------------------------------
 

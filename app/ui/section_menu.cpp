@@ -26,7 +26,6 @@ constexpr const char* kDeleteProfiles = "Are you sure you wish to delete the sel
 constexpr const char* kDeleteSurface = "Are you sure you wish to delete the soil surface?";
 constexpr const char* kDeleteLoads = "Are you sure you wish to delete the selected load?";
 constexpr const char* kDeleteGrid = "Are you sure you wish to delete the grid?";
-constexpr std::int32_t kDescriptionField = 6;
 
 }  // namespace
 
@@ -64,11 +63,8 @@ TSectionMenu::TKind TSectionMenu::Build() {
     FKind = TKind::SoilProfile;
     AddItem(QStringLiteral("Delete soil profile"), true);
     AddItem(QStringLiteral("-"));
-    for (const std::string& record : FWindow.FSoils) {
-      ++FMaterials;
-      const std::string description = TStringManager::GetToken(kDescriptionField, record, ";");
-      AddItem(QString::number(FMaterials) + QStringLiteral(". ") + DecodeCodePage(description, kCodePageGreek));
-    }
+    for (const TSoilMaterial& material : FWindow.FSoils)
+      AddItem(DecodeCodePage(SoilMaterialCaption(++FMaterials, material), kCodePageGreek));
     AddItem(QStringLiteral("-"));
     AddItem(QStringLiteral("Properties"));
   } else if (active == layers.FLayerSurface) {
