@@ -175,8 +175,8 @@ TEST_F(FileCommandsTest, TheSaveQuestionNamesTheProjectAndCancelStopsEveryComman
 
   SaveAs(Path("p.orv"));
   W().FSoils.push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change since the save
+  ShowActive();  // showing the window turns the malpha check on: no command's doing
   const TSnapshot before = Snapshot();
-  ShowActive();
   const struct {
     const char* Name;
     std::function<void()> Run;
