@@ -82,22 +82,15 @@ void TCalculationCommands::CalculationParameters() {
 
 TCalculationParameters TCalculationCommands::CurrentParameters() const { return FWindow.Analysis().Parameters(); }
 
-TInterSliceFunction TCalculationCommands::CurrentFunction() const {
-  const TAnalysis& a = FWindow.Analysis();
-  return {a.FFunctionType, a.FFunctionMu, a.FFunctionNu};
-}
-
 void TCalculationCommands::FunctionType() {
   TAnalysis& a = FWindow.Analysis();
   const TSectionState& state = FWindow.SectionState();
   const double toMetres = state.Section().MapScale / 1000.0;
   const double from = state.SurfaceFirstPoint().x * toMetres;
   const double to = state.SurfaceLastPoint().x * toMetres;
-  TInterSliceFunction f = CurrentFunction();
-  if (!FWindow.FunctionTypeDialog().Execute(f, from, to)) return;
-  a.FFunctionType = f.Type;
-  a.FFunctionMu = f.Mu;
-  a.FFunctionNu = f.Nu;
+  TCalculationParameters p = CurrentParameters();
+  if (!FWindow.FunctionTypeDialog().Execute(p, from, to)) return;
+  a.SetParameters(p);
 }
 
 // ---------------------------------------------------------------------------

@@ -39,7 +39,6 @@ class TCalculationCommands {
   void FunctionType();
   // What the two dialogs show: the calculation's parameters as they stand.
   TCalculationParameters CurrentParameters() const;
-  TInterSliceFunction CurrentFunction() const;
   // Runs one analysis command on the section as the drawing now holds it.
   // Cancellable commands enable "Cancel calculations".
   void Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable = false);
