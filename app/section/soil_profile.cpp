@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "analysis/geometry.h"
-#include "analysis/text_fields.h"
 #include "app/section/section_kinds.h"
 #include "cad/base/render/color_text.h"
 #include "cad/base/render/engine.h"

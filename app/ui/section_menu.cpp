@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_fields.h"
 #include "app/section/soil_profile.h"
 #include "app/ui/command_guard.h"
 #include "app/ui/mainwindow.h"
