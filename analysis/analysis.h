@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis_result.h"
+#include "analysis/calculation_parameters.h"
 #include "analysis/circle_methods.h"
 #include "analysis/ground_index.h"
 #include "analysis/host.h"
@@ -31,13 +32,6 @@ class TCircleSolver;
 
 using TCircleList = std::vector<std::unique_ptr<TSlipCircle>>;
 using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
-
-// Method numbers.
-inline constexpr std::int32_t mtOrdinary = 0;
-inline constexpr std::int32_t mtJanbu = 1;
-inline constexpr std::int32_t mtBishop = 2;
-inline constexpr std::int32_t mtCarter = 3;
-inline constexpr std::int32_t mtMorgensternPrice = 4;
 
 // Values written in place of a factor of safety when a method fails a test.
 inline constexpr double FosSentinel500 = 500.0;
@@ -97,7 +91,9 @@ struct TRunSummary {
 inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no factor of safety.";
 std::string AboveLimitLine();
 
-class TAnalysis {
+// The calculation parameters are the object's base: the commands read them
+// under their own names (FMethod, FNumSlices...).
+class TAnalysis : public TCalculationParameters {
 public:
   explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
   TAnalysis(const TAnalysis&) = delete;
@@ -119,20 +115,9 @@ public:
   // The worker threads, made on first use (again when FThreads changed).
   TWorkerPool& Workers();
 
-  // --- Calculation parameters (start-up defaults) ----------------------------
-  std::int32_t FMethod = mtCarter;  // 0 Ordinary, 1 Janbu, 2 Bishop, 3 Carter, 4 Morgenstern-Price
-  std::int32_t FDirection = 0;      // 0 left to right, 1 right to left
-  std::int32_t FNumSlices = 20;
-  float FTolerance = 0.005f;
-  float FMinDepth = 0.0f;           // m; -1 when the check is off
-  bool CheckMalpha = false;         // "Check for malpha < 0.20"
-  float FCFactor = 1.0f;
-  float FPhiFactor = 1.0f;
-  float FKh = 0.0f;
-  float FKv = 0.0f;
-  std::int32_t FFunctionType = 1;
-  float FFunctionMu = 2.0f;
-  float FFunctionNu = 0.5f;
+  // --- Calculation parameters ---------------------------------------------------
+  const TCalculationParameters& Parameters() const { return *this; }
+  void SetParameters(const TCalculationParameters& p) { static_cast<TCalculationParameters&>(*this) = p; }
   // Worker threads that evaluate a search's circles and trials; 0 for every
   // hardware thread of the machine. The output is the same for any number.
   std::int32_t FThreads = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/calculation_parameters.h"
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
 
@@ -14,19 +15,22 @@ namespace orv {
 
 class TAnalysis;
 
-// The calculation parameters the methods read.
+// The calculation parameters the methods read, in double, with the section's
+// map scale; made from the project's parameters only (their defaults are
+// TCalculationParameters').
 struct TMethodParams {
-  std::int32_t Method = 3;
-  std::int32_t Direction = 0;
-  std::int32_t MapScale = 50;
-  double Tolerance = 0.005;
-  bool CheckMalpha = false;
-  double Kh = 0.0;
-  double Kv = 0.0;
-  std::int32_t FunctionType = 1;
-  double Mu = 2.0;
-  double Nu = 0.5;
+  std::int32_t Method{};
+  std::int32_t Direction{};
+  std::int32_t MapScale{};
+  double Tolerance{};
+  bool CheckMalpha{};
+  double Kh{};
+  double Kv{};
+  std::int32_t FunctionType{};
+  double Mu{};
+  double Nu{};
 
+  static TMethodParams From(const TCalculationParameters& parameters, std::int32_t mapScale);
   static TMethodParams From(const TAnalysis& analysis);
 };
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "analysis/soil_table.h"
+#include "analysis/soil_material.h"
 #include "analysis/text_fields.h"
 
 namespace orv {
@@ -41,22 +41,23 @@ std::optional<std::string> CoordinateProblem(const TSectionData& s) {
 // would reject every slice whose base lies in it, and the command would end
 // without a factor of safety and without saying why.
 std::optional<std::string> SoilProblem(const TSectionData& s) {
-  const TSoilTable soils(s.FSoils);
+  const auto count = static_cast<std::int64_t>(s.FSoils.size());
   std::set<std::int32_t> used;
   for (std::size_t i = 0; i < s.Profiles.size(); ++i) {
     const std::int32_t m = s.Profiles[i].FMaterial;
     if (m == 0) return fmt::format("Soil profile {} has no material: choose one from its right-click menu.", i + 1);
-    if (!soils.Valid(m))
+    if (m < 1 || m > count)
       return fmt::format("Soil profile {} uses material {}, which is not in the soils list.", i + 1, m);
     used.insert(m);
   }
-  static const char* const names[] = {"unit weight", "saturated unit weight", "friction angle", "cohesion"};
   for (const std::int32_t m : used) {
-    for (std::int32_t field = 2; field <= 5; ++field) {
-      const char* name = names[field - 2];
-      const std::optional<double> v = soils.FieldValue(m, field);
-      if (!v) return fmt::format("Soil {}: {} '{}' is not a number.", m, name, soils.FieldText(m, field));
-      if (field == 4) {
+    const TSoilMaterial& material = s.FSoils[static_cast<std::size_t>(m - 1)];
+    for (const TSoilProperty property : kSoilProperties) {
+      const char* name = SoilPropertyName(property);
+      const TSoilValue& value = SoilValue(material, property);
+      const std::optional<double>& v = value.Value();
+      if (!v) return fmt::format("Soil {}: {} '{}' is not a number.", m, name, value.Text());
+      if (property == TSoilProperty::FrictionAngle) {
         // tan(90) has no finite value: the methods would divide by nearly zero.
         if (!(*v >= 0.0 && *v < 90.0))
           return fmt::format("Soil {}: friction angle {} must be at least 0 and below 90 degrees.", m,

@@ -13,20 +13,22 @@
 
 namespace orv {
 
-TMethodParams TMethodParams::From(const TAnalysis& a) {
+TMethodParams TMethodParams::From(const TCalculationParameters& c, std::int32_t mapScale) {
   TMethodParams p;
-  p.Method = a.FMethod;
-  p.Direction = a.FDirection;
-  p.MapScale = a.Section.MapScale;
-  p.Tolerance = a.FTolerance;
-  p.CheckMalpha = a.CheckMalpha;
-  p.Kh = a.FKh;
-  p.Kv = a.FKv;
-  p.FunctionType = a.FFunctionType;
-  p.Mu = a.FFunctionMu;
-  p.Nu = a.FFunctionNu;
+  p.Method = c.FMethod;
+  p.Direction = c.FDirection;
+  p.MapScale = mapScale;
+  p.Tolerance = c.FTolerance;
+  p.CheckMalpha = c.CheckMalpha;
+  p.Kh = c.FKh;
+  p.Kv = c.FKv;
+  p.FunctionType = c.FFunctionType;
+  p.Mu = c.FFunctionMu;
+  p.Nu = c.FFunctionNu;
   return p;
 }
+
+TMethodParams TMethodParams::From(const TAnalysis& a) { return From(a.Parameters(), a.Section.MapScale); }
 
 namespace {
 

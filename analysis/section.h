@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "cad/base/geom/types.h"
 #include "platform/clipper/clip_polygon.h"
 
@@ -65,9 +66,8 @@ struct TSectionData {
   TClipPolygon WaterPolygon;
   // Distributed loads in figure order.
   std::vector<TLoadData> Loads;
-  // Soil material records, record n (1-based material number) at index n - 1:
-  // number;unit weight;saturated unit weight;friction angle;cohesion;description;colour;...
-  std::vector<std::string> FSoils;
+  // The soil materials, material n (1-based number) at index n - 1.
+  TSoilMaterials FSoils;
 
   // Figures read by the search commands.
   std::vector<TControlPointData> ControlPoints;

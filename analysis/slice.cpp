@@ -535,7 +535,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
       if (!(soilArea[k] > MinOverlap)) continue;
       const std::int32_t m = soilPolygons[k].FMaterial;
-      const std::optional<double> dry = soils.FieldValue(m, 2), wet = soils.FieldValue(m, 3);
+      const std::optional<double> dry = soils.ValueIfNumber(m, TSoilProperty::UnitWeight),
+                                  wet = soils.ValueIfNumber(m, TSoilProperty::SaturatedWeight);
       if (!dry || !wet || *dry != *wet) return false;
     }
     return true;

@@ -64,11 +64,11 @@ bool ReadProject(const QString& FileName, TProject& Project, QString& Message, c
   return true;
 }
 
-bool WriteProject(const QString& FileName, ByteSpan Drawing, const std::vector<std::string>& Soils,
+bool WriteProject(const QString& FileName, ByteSpan Drawing, const TSoilMaterials& Soils,
                   QString& Message) {
   const QString path = QFileInfo(FileName).absoluteFilePath();
   const QString sidePath = SoilsFilePath(path);
-  const ByteBuffer side = SoilRecordsBytes(Soils);
+  const ByteBuffer side = SoilMaterialsBytes(Soils);
   TPendingFile drawing(path);
   TPendingFile soils(sidePath);
   if (!drawing.Write(Drawing, Message) || !soils.Write(ByteSpan(side.data(), side.size()), Message)) return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "app/section/surface.h"
 #include "cad/document/drawing_file.h"
 
@@ -21,9 +22,9 @@ class TDLDrawing;
 inline constexpr const char* kProjectFilter = "Orvale files|*.orv";
 inline constexpr const char* kProjectExtension = "orv";
 
-// A project read aside: the side file's records and the drawing.
+// A project read aside: the side file's materials and the drawing.
 struct TProject {
-  std::vector<std::string> Soils;
+  TSoilMaterials Soils;
   TDrawingFileContent Drawing;
 };
 
@@ -33,11 +34,11 @@ struct TProject {
 bool ReadProject(const QString& FileName, TProject& Project, QString& Message,
                  const TDLDrawing* EventsFrom = nullptr);
 
-// Writes the drawing's bytes to FileName and the soil records to its side
+// Writes the drawing's bytes to FileName and the soil materials to its side
 // file. Both are written in full aside first; only then do they replace the
 // files there, so a failure (the message names the file) leaves the old pair
 // as it was.
-bool WriteProject(const QString& FileName, ByteSpan Drawing, const std::vector<std::string>& Soils,
+bool WriteProject(const QString& FileName, ByteSpan Drawing, const TSoilMaterials& Soils,
                   QString& Message);
 
 // Another project file (*.orv) in FileName's folder whose side file is the

@@ -39,12 +39,13 @@ TRecordSet WaterRecords(const TSectionState& State) {
   return PointRecords("water1", State.FWaterLine != -1 ? State.Section().WaterLine : none, 2);
 }
 
-TRecordSet SoilRecordSet(const std::vector<std::string>& Soils) {
+TRecordSet SoilRecordSet(const TSoilMaterials& Soils) {
   TRecordSet set{"soils", {"Id", "weight", "weight1", "phi", "c", "Des"}, {}};
   for (std::size_t i = 0; i < Soils.size(); ++i) {
+    const auto text = [](const std::string& Bytes) { return DecodeCodePage(Bytes, kCodePageGreek).toStdString(); };
     std::vector<std::string> row{std::to_string(i + 1)};
-    for (std::int32_t field = 2; field <= 6; ++field)
-      row.push_back(DecodeCodePage(TStringManager::GetToken(field, Soils[i], ";"), kCodePageGreek).toStdString());
+    for (const TSoilProperty p : kSoilProperties) row.push_back(text(SoilValue(Soils[i], p).Text()));
+    row.push_back(text(Soils[i].Description));
     set.Rows.push_back(std::move(row));
   }
   return set;
@@ -61,7 +62,7 @@ TRecordSet SliceRecords(const std::vector<TResultSlice>& Slices) {
   return set;
 }
 
-TReportData SectionReportData(const TSectionState& State, const std::vector<std::string>& Soils,
+TReportData SectionReportData(const TSectionState& State, const TSoilMaterials& Soils,
                               const std::vector<TResultSlice>& Slices) {
   TReportData data;
   data.Variables.push_back({kReportWaterExist, State.FWaterLine != -1 ? "True" : "False"});

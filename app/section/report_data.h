@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis_result.h"
+#include "analysis/soil_material.h"
 #include "platform/report/rtf_template.h"
 
 namespace orv {
@@ -25,9 +26,10 @@ TRecordSet SurfaceRecords(const TSectionState& State);
 // "water1": PointNo, X and Y of each water-line vertex with 2 decimals; no
 // record without a water line.
 TRecordSet WaterRecords(const TSectionState& State);
-// "soils": Id (from 1) and the fields 2 to 6 of each record as stored (weight,
-// weight1, phi, c, Des), taken as tokens of the ";"-separated record.
-TRecordSet SoilRecordSet(const std::vector<std::string>& Soils);
+// "soils": Id (from 1) and each material's texts as written: unit weight
+// (weight), saturated unit weight (weight1), friction angle (phi), cohesion
+// (c) and description (Des).
+TRecordSet SoilRecordSet(const TSoilMaterials& Soils);
 // "slices": Id (the slice's number) and nine values of each slice of the
 // critical surface with 2 decimals: width, height, alpha, length, weight, ua
 // (pore force), ub (ponded force), q, hp. The slices hold their sizes in
@@ -36,7 +38,7 @@ TRecordSet SliceRecords(const std::vector<TResultSlice>& Slices);
 
 // The variable ("True" or "False") and the four sets in the order the report
 // is filled: sur, water1, soils, slices.
-TReportData SectionReportData(const TSectionState& State, const std::vector<std::string>& Soils,
+TReportData SectionReportData(const TSectionState& State, const TSoilMaterials& Soils,
                               const std::vector<TResultSlice>& Slices);
 
 }  // namespace orv

@@ -1,7 +1,7 @@
 // What the section figures ask of the program around them: the main window's
 // editing mode, its status panel 1, the editor's selection tool, the
-// calculation parameters that travel in the ground surface's record, the soil
-// material records, the soil profiles' properties dialog and the property
+// calculation parameters (some travel in the ground surface's record), the soil
+// materials, the soil profiles' properties dialog and the property
 // dialogs the other section figures open when they are drawn or edited. The
 // main window implements it; tests use a small fake.
 #pragma once
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/calculation_parameters.h"
+#include "analysis/soil_material.h"
 #include "cad/base/geom/types.h"
 
 namespace orv {
@@ -17,17 +19,6 @@ namespace orv {
 class TFigure;
 struct TAxesProperties;
 class TSoilProfile;
-
-// The four calculation parameters a ground surface stores (the analysis
-// object's fields of the same names), with their start-up values.
-struct TSectionParameters {
-  std::int32_t FDirection = 0;  // direction of movement, 0 or 1
-  std::int32_t FMethod = 3;     // method of slices
-  std::int32_t FNumSlices = 20;
-  float FTolerance = 0.005f;
-
-  friend bool operator==(const TSectionParameters&, const TSectionParameters&) = default;
-};
 
 // What the distributed-load dialog edits: the magnitudes in kN/m, the
 // orientation (0 "Vertical", 1 "Normal to boundary") and the type
@@ -78,15 +69,14 @@ class ISectionHost {
   virtual void SetStatusPanel1(const std::string& Text) = 0;
   // Returns the editor to its selection tool (numbered GUI command 12).
   virtual void SelectTool() = 0;
-  // The analysis object's direction, method, number of slices and tolerance.
-  virtual TSectionParameters Parameters() const = 0;
-  virtual void SetParameters(const TSectionParameters& Value) = 0;
-  // The soil material records, one ";"-separated line each (code-page bytes):
-  // number;unit weight;saturated unit weight;friction angle;cohesion;
-  // description;colour;...  A profile's material n is record n - 1. None
-  // unless the host keeps a soils list.
-  virtual const std::vector<std::string>& SoilRecords() const {
-    static const std::vector<std::string> none;
+  // The project's calculation parameters (a ground surface stores its
+  // direction, method, number of slices and tolerance).
+  virtual TCalculationParameters Parameters() const = 0;
+  virtual void SetParameters(const TCalculationParameters& Value) = 0;
+  // The project's soil materials: a profile's material n is entry n - 1.
+  // None unless the host keeps a soils list.
+  virtual const TSoilMaterials& SoilMaterials() const {
+    static const TSoilMaterials none;
     return none;
   }
   // Shows the properties of Profile (its vertices and material) and applies

@@ -4,7 +4,7 @@
 
 namespace orv {
 
-TSectionData ReadAnalysisSection(const IDrawingServices& Drawing, const std::vector<std::string>& Soils,
+TSectionData ReadAnalysisSection(const IDrawingServices& Drawing, const TSoilMaterials& Soils,
                                  std::int32_t* WaterLine) {
   TSectionData section = ScanSection(Drawing, WaterLine);
   section.FSoils = Soils;

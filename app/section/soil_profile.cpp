@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "analysis/geometry.h"
-#include "analysis/text_fields.h"
 #include "app/section/section_kinds.h"
 #include "cad/base/render/color_text.h"
 #include "cad/base/render/engine.h"
@@ -23,9 +22,6 @@ namespace {
 constexpr const char* kNoSurface = "There is no soil surface present.";
 constexpr const char* kNotWithin = "Soil profiles must lie within soil surface area.";
 constexpr const char* kNotBeneath = "Soil profiles must lie beneath soil surface area.";
-constexpr const char* kRecordSeparator = ";";
-constexpr std::int32_t kDescriptionField = 6;
-constexpr std::int32_t kColourField = 7;
 constexpr double kVertexNumberHeight = 2.2;  // drawing units
 constexpr const char* kVertexNumberFont = "Tahoma";
 
@@ -185,25 +181,27 @@ bool TSoilProfile::HitTest(double X, double Y) {
   return true;
 }
 
-const std::string* TSoilProfile::MaterialRecord() const {
+std::string SoilMaterialCaption(std::int32_t Number, const TSoilMaterial& Material) {
+  return std::to_string(Number) + ". " + Material.Description;
+}
+
+const TSoilMaterial* TSoilProfile::Material() const {
   const ISectionHost* host = Host();
   if (!host || FMaterial < 1) return nullptr;
-  const std::vector<std::string>& soils = host->SoilRecords();
+  const TSoilMaterials& soils = host->SoilMaterials();
   if (static_cast<std::size_t>(FMaterial) > soils.size()) return nullptr;
   return &soils[static_cast<std::size_t>(FMaterial) - 1];
 }
 
 std::string TSoilProfile::LabelText() const {
-  const std::string* record = MaterialRecord();
-  if (!record) return {};
-  std::string text = TStringManager::GetToken(kDescriptionField, *record, kRecordSeparator);
-  if (text == "-") text = std::to_string(FMaterial);
-  return text;
+  const TSoilMaterial* material = Material();
+  if (!material) return {};
+  return material->Description == "-" ? std::to_string(FMaterial) : material->Description;
 }
 
 void TSoilProfile::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
-  const std::string* record = MaterialRecord();
-  if (!record) {
+  const TSoilMaterial* material = Material();
+  if (!material) {
     TSectionPolyline::DrawFigure(Engine, Greyed);
     return;
   }
@@ -211,9 +209,7 @@ void TSoilProfile::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   canvas.SetBrush(canvas.Brush.Color, bsSolid);
   // The colour stays with the figure (and its record) once painted; a colour
   // text that is none leaves the fill as it was.
-  if (const std::optional<TColor> colour =
-          StringToColor(TStringManager::GetToken(kColourField, *record, kRecordSeparator)))
-    FBrushColor = *colour;
+  if (const std::optional<TColor> colour = StringToColor(material->Colour)) FBrushColor = *colour;
   TSectionPolyline::DrawFigure(Engine, Greyed);
   canvas.SetBrush(canvas.Brush.Color, bsClear);
   {
@@ -371,17 +367,15 @@ std::vector<TPolylineMenuItem> TSoilProfile::MaterialMenuItems(std::int32_t& Nex
   FMenuFirstTag = NextTag;
   std::vector<TPolylineMenuItem> items;
   const ISectionHost* host = Host();
-  const std::vector<std::string> none;
-  const std::vector<std::string>& soils = host ? host->SoilRecords() : none;
+  const TSoilMaterials none;
+  const TSoilMaterials& soils = host ? host->SoilMaterials() : none;
   if (soils.empty()) {
     items.push_back({"-", 0, false, {}});
     ++NextTag;
     return items;
   }
   for (std::size_t n = 1; n <= soils.size(); ++n) {
-    items.push_back({std::to_string(n) + ". " +
-                         TStringManager::GetToken(kDescriptionField, soils[n - 1], kRecordSeparator),
-                     NextTag, false, {}});
+    items.push_back({SoilMaterialCaption(static_cast<std::int32_t>(n), soils[n - 1]), NextTag, false, {}});
     ++NextTag;
   }
   return items;
@@ -402,7 +396,7 @@ void TSoilProfile::MenuCommand(std::int32_t Tag) {
   const ISectionHost* host = Host();
   const std::int64_t material = static_cast<std::int64_t>(Tag) - FMenuFirstTag + 1;
   // Only the items the menu offered choose a material.
-  if (!host || material < 1 || material > static_cast<std::int64_t>(host->SoilRecords().size())) return;
+  if (!host || material < 1 || material > static_cast<std::int64_t>(host->SoilMaterials().size())) return;
   FMaterial = static_cast<std::int32_t>(material);
 }
 

@@ -16,6 +16,9 @@
 
 namespace orv {
 
+// A material in the material lists and menus: "n. description" (code-page bytes).
+std::string SoilMaterialCaption(std::int32_t Number, const TSoilMaterial& Material);
+
 class TSoilProfile : public TSectionPolyline {
  public:
   ORV_FIGURE_CLASS(TSoilProfile, TSectionPolyline)
@@ -67,10 +70,10 @@ class TSoilProfile : public TSectionPolyline {
   // code-page bytes, tags run from NextTag (which each item advances).
   std::vector<TPolylineMenuItem> MaterialMenuItems(std::int32_t& NextTag);
 
-  // The soil record of FMaterial; none when FMaterial is not a record of the
+  // The soil material FMaterial; none when FMaterial is not a material of the
   // host's soils list.
-  const std::string* MaterialRecord() const;
-  // The label text: the record's description, or the material number when
+  const TSoilMaterial* Material() const;
+  // The label text: the material's description, or the material number when
   // the description is "-".
   std::string LabelText() const;
 

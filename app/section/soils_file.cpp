@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "analysis/text_fields.h"
 #include "platform/system/files.h"
 
 namespace orv {
@@ -33,9 +34,58 @@ std::vector<std::string> ReadSoilRecords(ByteSpan Bytes) {
   return records;
 }
 
-ByteBuffer SoilRecordsBytes(const std::vector<std::string>& Records) {
+namespace {
+
+constexpr std::string_view kSeparator = ";";
+
+// Field N (from 1) of a record.
+std::string Field(std::string_view Record, std::int32_t N) { return TStringManager::GetToken(N, Record, kSeparator); }
+
+// A material's record written from its fields, field 1 its number.
+std::string RecordOfFields(const TSoilMaterial& M, std::int32_t Number) {
+  const std::string* texts[] = {&M.UnitWeight.Text(), &M.SaturatedWeight.Text(), &M.FrictionAngle.Text(),
+                                &M.Cohesion.Text(),   &M.Description,            &M.Colour,
+                                &M.MaxOffset,         &M.MinOffset};
+  std::string record = std::to_string(Number);
+  for (const std::string* t : texts) {
+    record += kSeparator;
+    record += *t;
+  }
+  return record;
+}
+
+}  // namespace
+
+TSoilMaterial SoilMaterialOfRecord(std::string_view Record) {
+  TSoilMaterial m;
+  m.UnitWeight = TSoilValue(Field(Record, 2));
+  m.SaturatedWeight = TSoilValue(Field(Record, 3));
+  m.FrictionAngle = TSoilValue(Field(Record, 4));
+  m.Cohesion = TSoilValue(Field(Record, 5));
+  m.Description = Field(Record, 6);
+  m.Colour = Field(Record, 7);
+  m.MaxOffset = Field(Record, 8);
+  m.MinOffset = Field(Record, 9);
+  m.ReadAs = std::string(Record);
+  return m;
+}
+
+std::string SoilRecordOf(const TSoilMaterial& Material, std::int32_t Number) {
+  // Materials compare by their fields, whatever records they were read from.
+  if (Material == SoilMaterialOfRecord(Material.ReadAs)) return Material.ReadAs;
+  return RecordOfFields(Material, Number);
+}
+
+TSoilMaterials ReadSoilMaterials(ByteSpan Bytes) {
+  TSoilMaterials materials;
+  for (const std::string& record : ReadSoilRecords(Bytes)) materials.push_back(SoilMaterialOfRecord(record));
+  return materials;
+}
+
+ByteBuffer SoilMaterialsBytes(const TSoilMaterials& Materials) {
   ByteBuffer out;
-  for (const std::string& r : Records) {
+  for (std::size_t i = 0; i < Materials.size(); ++i) {
+    const std::string r = SoilRecordOf(Materials[i], static_cast<std::int32_t>(i + 1));
     out.insert(out.end(), r.begin(), r.end());
     out.push_back('\r');
     out.push_back('\n');
@@ -43,7 +93,16 @@ ByteBuffer SoilRecordsBytes(const std::vector<std::string>& Records) {
   return out;
 }
 
-bool ReadSoilsFile(const QString& Path, std::vector<std::string>& Records, QString& Message) {
+bool SameSoilsFile(const TSoilMaterials& A, const TSoilMaterials& B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i) {
+    const auto number = static_cast<std::int32_t>(i + 1);
+    if (SoilRecordOf(A[i], number) != SoilRecordOf(B[i], number)) return false;
+  }
+  return true;
+}
+
+bool ReadSoilsFile(const QString& Path, TSoilMaterials& Materials, QString& Message) {
   const QString shown = QDir::toNativeSeparators(Path);
   if (!QFileInfo(Path).isFile()) {
     Message = QStringLiteral("File not found: %1").arg(shown);
@@ -55,8 +114,8 @@ bool ReadSoilsFile(const QString& Path, std::vector<std::string>& Records, QStri
     Message = QStringLiteral("Cannot read %1: %2").arg(shown, reason);
     return false;
   }
-  Records = ReadSoilRecords(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                     static_cast<std::size_t>(bytes.size())));
+  Materials = ReadSoilMaterials(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                         static_cast<std::size_t>(bytes.size())));
   return true;
 }
 

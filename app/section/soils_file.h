@@ -1,15 +1,21 @@
-// The soils side file of a project: the project's soil material records, one
-// per line, each ended by CR LF, as code-page bytes kept unchanged; no header.
-// It lies beside the project file under the project's name up to its first
-// "." with "_soils.txt" added (slope.rev.orv keeps slope_soils.txt).
+// The soils side file of a project: the project's soil materials, one record
+// per line, each ended by CR LF, as code-page bytes; no header. It lies beside
+// the project file under the project's name up to its first "." with
+// "_soils.txt" added (slope.rev.orv keeps slope_soils.txt).
+//
+// A record is nine fields separated by ";": number; unit weight; saturated
+// unit weight; friction angle; cohesion; description; colour; maximum offset;
+// minimum offset. This file is the only place that knows that layout.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "cad/base/records/stream.h"
 
 namespace orv {
@@ -29,12 +35,29 @@ QString SoilsFilePath(const QString& ProjectFile);
 // by LF alone; a line end at the very end starts no further record. Every
 // other byte stays as it is.
 std::vector<std::string> ReadSoilRecords(ByteSpan Bytes);
-// The side file's bytes: every record followed by CR LF.
-ByteBuffer SoilRecordsBytes(const std::vector<std::string>& Records);
+
+// The material of one record. A field is the n-th run of characters that are
+// not ";": a run of separators counts as one, so an empty field moves every
+// later field one place forward, and a field past the end is empty. The
+// record is kept with the material (ReadAs).
+TSoilMaterial SoilMaterialOfRecord(std::string_view Record);
+// The record of Material, number Number of the list: the record it was read
+// from while its fields are still the ones read, else its fields written
+// afresh with Number.
+std::string SoilRecordOf(const TSoilMaterial& Material, std::int32_t Number);
+
+// The materials of a side file's bytes, and the bytes of materials: every
+// record followed by CR LF. A list read and written back unchanged gives the
+// same bytes.
+TSoilMaterials ReadSoilMaterials(ByteSpan Bytes);
+ByteBuffer SoilMaterialsBytes(const TSoilMaterials& Materials);
+// Whether two lists write the same side file: what decides that the project's
+// soils changed.
+bool SameSoilsFile(const TSoilMaterials& A, const TSoilMaterials& B);
 
 // Reads the side file at Path. False with a message naming the file: "File
 // not found" for a missing one, the system's reason for one that cannot be
 // read, "it is larger than 1 MiB" for one beyond kMaxSoilsFileSize.
-bool ReadSoilsFile(const QString& Path, std::vector<std::string>& Records, QString& Message);
+bool ReadSoilsFile(const QString& Path, TSoilMaterials& Materials, QString& Message);
 
 }  // namespace orv

@@ -29,7 +29,7 @@ class TSurfaceClass : public TFigureClassFor<TSurface, TPolylineClass> {
     TSectionState* state = SectionStateOf(Drawing);
     if (state && !state->RebuildWithSurface(*Drawing, *surface)) return nullptr;
     if (ISectionHost* host = SectionHostOf(Drawing)) {
-      TSectionParameters p = host->Parameters();
+      TCalculationParameters p = host->Parameters();
       p.FDirection = TSurface::DirectionOf(points.front(), points.back());
       host->SetParameters(p);
     }
@@ -55,7 +55,7 @@ const TFigureClass& TSurface::Class() {
   return c;
 }
 
-TSectionParameters TStoredParameters::AppliedTo(TSectionParameters P) const {
+TCalculationParameters TStoredParameters::AppliedTo(TCalculationParameters P) const {
   if (FDirection) P.FDirection = *FDirection;
   if (FMethod) P.FMethod = *FMethod;
   if (FNumSlices) P.FNumSlices = *FNumSlices;
@@ -116,14 +116,14 @@ bool TSurface::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure*
   return done;
 }
 
-TSectionParameters TSurface::RecordParameters() const {
+TCalculationParameters TSurface::RecordParameters() const {
   if (const ISectionHost* host = Host()) return host->Parameters();
-  return FStored.AppliedTo(TSectionParameters{});
+  return FStored.AppliedTo(TCalculationParameters{});
 }
 
 void TSurface::WriteRecord(TMemoryStream& Stream) {
   TSectionPolyline::WriteRecord(Stream);
-  const TSectionParameters p = RecordParameters();
+  const TCalculationParameters p = RecordParameters();
   WriteSectionInt(Stream, tagDirection, p.FDirection);
   WriteSectionInt(Stream, tagMethod, p.FMethod);
   WriteSectionInt(Stream, tagNumSlices, p.FNumSlices);

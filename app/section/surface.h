@@ -19,7 +19,7 @@ struct TStoredParameters {
   std::optional<float> FTolerance;
 
   // Parameters with the values present put in.
-  TSectionParameters AppliedTo(TSectionParameters Parameters) const;
+  TCalculationParameters AppliedTo(TCalculationParameters Parameters) const;
 };
 
 class TSurface : public TSectionPolyline {
@@ -54,7 +54,7 @@ class TSurface : public TSectionPolyline {
   const TStoredParameters& StoredParameters() const { return FStored; }
   // What WriteRecord writes: the host's parameters; without a host, the values
   // read, else the start-up values.
-  TSectionParameters RecordParameters() const;
+  TCalculationParameters RecordParameters() const;
 
  private:
   TStoredParameters FStored;

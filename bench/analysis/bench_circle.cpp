@@ -42,7 +42,8 @@ TSectionData ThreeLayers(bool wet) {
   s.Profiles.push_back({1, Units({{0, 20}, {20, 20}, {36, 12}, {0, 12}})});
   s.Profiles.push_back({2, Units({{0, 12}, {36, 12}, {40, 10}, {70, 10}, {70, 5}, {0, 5}})});
   s.Profiles.push_back({3, Units({{0, 5}, {70, 5}, {70, 0}, {0, 0}})});
-  s.FSoils = {"1;17;19;25;8;Top;clRed;0;0", "2;18;20;30;10;Middle;clBlue;0;0", "3;20;21;35;25;Base;clGreen;0;0"};
+  s.FSoils = {MakeSoilMaterial(17, 19, 25, 8, "Top", "clRed"), MakeSoilMaterial(18, 20, 30, 10, "Middle", "clBlue"),
+              MakeSoilMaterial(20, 21, 35, 25, "Base", "clGreen")};
   if (wet) {
     s.WaterLine = Units({{0, 16}, {30, 13}, {70, 11}});
     s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);

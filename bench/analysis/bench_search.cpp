@@ -38,7 +38,7 @@ TSectionData HomogeneousSlope() {
   s.MapScale = Scale;
   s.SurfacePoints = Units({{0, 35}, {30, 35}, {50, 25}, {80, 25}});
   s.Profiles.push_back({1, Units({{0, 35}, {30, 35}, {50, 25}, {80, 25}, {80, 0}, {0, 0}})});
-  s.FSoils = {"1;20;20;19.6;3;Clay;clRed;0;0"};
+  s.FSoils = {MakeSoilMaterial(20, 20, 19.6, 3, "Clay", "clRed")};
   return s;
 }
 

@@ -66,7 +66,7 @@ QString MakeProject(const QTemporaryDir& Dir, int N) {
   d.SaveToStream(s);
   const QString path = Dir.filePath("big.orv");
   QString message;
-  WriteProject(path, s.View(), {"1;18;20;30;5;clay;$00808080;0;0"}, message);
+  WriteProject(path, s.View(), {MakeSoilMaterial(18, 20, 30, 5, "clay", "$00808080")}, message);
   return path;
 }
 

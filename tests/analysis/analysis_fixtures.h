@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/recording_host.h"
+#include "tests/support/soil_materials.h"
 
 namespace orv::test {
 
@@ -27,9 +28,9 @@ inline TDoublePoint ToUnits(TM p, std::int32_t mapScale) {
 }
 
 // The reference slope: ground (0,20) (20,20) (40,10) (70,10) m over one soil
-// "1;18;20;30;10" (unit weight 18, saturated 20, phi 30, c 10).
+// (unit weight 18, saturated 20, phi 30, c 10).
 inline TSectionData ReferenceSection(std::int32_t mapScale = 50,
-                                     const std::string& soil = "1;18;20;30;10;Clay;clRed;0;0") {
+                                     const TSoilMaterial& soil = Soil("18", "20", "30", "10")) {
   TSectionData s;
   s.MapScale = mapScale;
   s.SurfacePoints = ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}}, mapScale);
@@ -42,13 +43,13 @@ inline const TM ReferenceCentre{32, 32};
 inline constexpr double ReferenceRadius = 23.4094;
 
 // A homogeneous slope 20 m high at 1.5H:1V, toe (18, 15), crest (48, 35),
-// of a cohesive soil "1;18.82;18.82;15;41.65" (phi 15, c 41.65).
+// of a cohesive soil (unit weights 18.82, phi 15, c 41.65).
 inline TSectionData HomogeneousSlope(std::int32_t mapScale = 50) {
   TSectionData s;
   s.MapScale = mapScale;
   s.SurfacePoints = ToUnits({{0, 15}, {18, 15}, {48, 35}, {66, 35}}, mapScale);
   s.Profiles.push_back({1, ToUnits({{0, 15}, {18, 15}, {48, 35}, {66, 35}, {66, 0}, {0, 0}}, mapScale)});
-  s.FSoils = {"1;18.82;18.82;15;41.65;Soil;clYellow;0;0"};
+  s.FSoils = {Soil("18.82", "18.82", "15", "41.65", "Soil", "clYellow")};
   return s;
 }
 
@@ -61,7 +62,8 @@ inline TSectionData LayeredSection(std::int32_t mapScale = 50) {
   s.Profiles.push_back({1, ToUnits({{0, 20}, {20, 20}, {36, 12}, {0, 12}}, mapScale)});
   s.Profiles.push_back({2, ToUnits({{0, 12}, {36, 12}, {40, 10}, {70, 10}, {70, 5}, {0, 5}}, mapScale)});
   s.Profiles.push_back({3, ToUnits({{0, 5}, {70, 5}, {70, 0}, {0, 0}}, mapScale)});
-  s.FSoils = {"1;17;19;25;8;Top;clRed;0;0", "2;18;20;30;10;Middle;clBlue;0;0", "3;20;21;35;25;Base;clGreen;0;0"};
+  s.FSoils = {Soil("17", "19", "25", "8", "Top"), Soil("18", "20", "30", "10", "Middle", "clBlue"),
+              Soil("20", "21", "35", "25", "Base", "clGreen")};
   return s;
 }
 

@@ -26,7 +26,7 @@ TSectionData Section(const std::vector<TM>& ground, double bottom = -20) {
   outline.push_back({ground.back().x, bottom});
   outline.push_back({ground.front().x, bottom});
   s.Profiles.push_back({1, ToUnits(outline, 1000)});
-  s.FSoils = {"1;18;20;30;10;Clay;clRed;0;0"};
+  s.FSoils = {test::Soil("18", "20", "30", "10")};
   return s;
 }
 
@@ -277,7 +277,7 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
 // of ponded water as pushing into the slope, like on a circle of "Compute by
 // circle", in the section and in its mirror image.
 TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCircle) {
-  TSectionData section = test::ReferenceSection(1000, "1;18;18;30;10;Clay;clRed;0;0");
+  TSectionData section = test::ReferenceSection(1000, test::Soil("18", "18", "30", "10"));
   section.Loads = {{ToUnits({{22, 19}, {34, 13}}, 1000), 40.0, 1}};
   section.WaterLine = ToUnits({{0, 5}, {30, 15}, {70, 15}}, 1000);
   section.WaterPolygon = BuildWaterPolygon(section);

@@ -40,7 +40,7 @@ TEST(Methods, ReferenceSlopeByEveryMethod) {
 // converged and must get its FOS, equal to the ordinary one; so must
 // Morgenstern-Price (with the cohesion force c*l).
 TEST(Methods, UndrainedSlopeAgreesAcrossMethods) {
-  const auto section = test::ReferenceSection(50, "1;18;20;0;30;Clay;clRed;0;0");
+  const auto section = test::ReferenceSection(50, test::Soil("18", "20", "0", "30"));
   for (std::int32_t method : {mtOrdinary, mtBishop, mtMorgensternPrice}) {
     TCircleRun run(section, method);
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
@@ -286,8 +286,9 @@ TEST(Methods, CarterFindsNoRootWhereMalphaIsNegative) {
   s.Profiles.push_back({1, test::ToUnits({{18, 15}, {48, 35}, {72, 35}, {24, 19}}, s.MapScale)});
   s.Profiles.push_back({2, test::ToUnits({{0, 15}, {18, 15}, {24, 19}, {72, 35}, {96, 35}, {0, 3}}, s.MapScale)});
   s.Profiles.push_back({3, test::ToUnits({{0, 3}, {96, 35}, {96, 0}, {0, 0}}, s.MapScale)});
-  s.FSoils = {"1;18.82;18.82;12;29.4;Upper;clYellow;0;0", "2;18.82;18.82;5;9.8;Middle;clOlive;0;0",
-              "3;18.82;18.82;40;294;Lower;clMaroon;0;0"};
+  s.FSoils = {test::Soil("18.82", "18.82", "12", "29.4", "Upper", "clYellow"),
+              test::Soil("18.82", "18.82", "5", "9.8", "Middle", "clOlive"),
+              test::Soil("18.82", "18.82", "40", "294", "Lower", "clMaroon")};
   for (const std::int32_t method : {mtJanbu, mtCarter}) {
     TCircleRun run(s, method);
     run.analysis.FDirection = 1;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "analysis/circular_search.h"
 #include "analysis_fixtures.h"
@@ -165,18 +166,19 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
 // lines hold nothing then.
 TEST(ComputeByCircle, NoValidFactorOfSafetySaysWhy) {
   const struct {
-    const char* soil;
+    TSoilMaterial soil;
     std::int32_t method;
     std::vector<std::string> lastLines;
   } cases[] = {
-      {"1;0;0;30;10;Clay", mtBishop, {MsgWeightless, NoFs}},
-      {"1;0;0;30;10;Clay", mtMorgensternPrice, {MsgWeightless, NoFs}},
-      {"1;18;20;30;1e9;Clay", mtBishop, {AboveLimitLine(), NoFs}},
-      {"1;18;20;30;1e9;Clay", mtOrdinary, {AboveLimitLine(), NoFs}},
-      {"1;18;20;30;1e9;Clay", mtMorgensternPrice, {AboveLimitLine(), NoFs}},
+      {test::Soil("0", "0", "30", "10"), mtBishop, {MsgWeightless, NoFs}},
+      {test::Soil("0", "0", "30", "10"), mtMorgensternPrice, {MsgWeightless, NoFs}},
+      {test::Soil("18", "20", "30", "1e9"), mtBishop, {AboveLimitLine(), NoFs}},
+      {test::Soil("18", "20", "30", "1e9"), mtOrdinary, {AboveLimitLine(), NoFs}},
+      {test::Soil("18", "20", "30", "1e9"), mtMorgensternPrice, {AboveLimitLine(), NoFs}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.soil) + ", method " + std::to_string(c.method));
+    SCOPED_TRACE("weights " + c.soil.UnitWeight.Text() + ", cohesion " + c.soil.Cohesion.Text() + ", method " +
+                 std::to_string(c.method));
     TCircleRun run(test::ReferenceSection(50, c.soil), c.method);
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
     ASSERT_GE(run.host.Info.size(), 2u);
@@ -312,54 +314,55 @@ TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
 // message that names the value; they never come out as a result.
 TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
   struct Case {
-    const char* soil;                     // the reference soil record, or another
+    std::optional<TSoilMaterial> soil;    // the reference soil, or another
     std::function<void(TAnalysis&)> set;  // parameters or section changed
     const char* message;
   } cases[] = {
-      {"1;18;20;abc;10;Clay", {}, "Soil 1: friction angle 'abc' is not a number."},
-      {"1;18;20;30;", {}, "Soil 1: cohesion '' is not a number."},
-      {"1;18;20;90;0;Clay", {}, "Soil 1: friction angle 90 must be at least 0 and below 90 degrees."},
-      {"1;18;20;-5;0;Clay", {}, "Soil 1: friction angle -5 must be at least 0 and below 90 degrees."},
-      {"1;-18;20;30;10;Clay", {}, "Soil 1: unit weight -18 must not be negative."},
-      {"1;18;-0.5;30;10;Clay", {}, "Soil 1: saturated unit weight -0.5 must not be negative."},
-      {"1;18;20;30;-10;Clay", {}, "Soil 1: cohesion -10 must not be negative."},
-      {nullptr, [](TAnalysis& a) { a.FDirection = 1000; },
+      {test::Soil("18", "20", "abc", "10"), {}, "Soil 1: friction angle 'abc' is not a number."},
+      {test::Soil("18", "20", "30", ""), {}, "Soil 1: cohesion '' is not a number."},
+      {test::Soil("18", "20", "90", "0"), {}, "Soil 1: friction angle 90 must be at least 0 and below 90 degrees."},
+      {test::Soil("18", "20", "-5", "0"), {}, "Soil 1: friction angle -5 must be at least 0 and below 90 degrees."},
+      {test::Soil("-18", "20", "30", "10"), {}, "Soil 1: unit weight -18 must not be negative."},
+      {test::Soil("18", "-0.5", "30", "10"), {}, "Soil 1: saturated unit weight -0.5 must not be negative."},
+      {test::Soil("18", "20", "30", "-10"), {}, "Soil 1: cohesion -10 must not be negative."},
+      {std::nullopt, [](TAnalysis& a) { a.FDirection = 1000; },
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
-      {nullptr, [](TAnalysis& a) { a.FNumSlices = 0; }, "Number of slices 0 must be at least 1."},
-      {nullptr, [](TAnalysis& a) { a.FNumSlices = 10001; }, "Number of slices 10001 must be at most 10000."},
-      {nullptr, [](TAnalysis& a) { a.FNumSlices = 2147483647; },
+      {std::nullopt, [](TAnalysis& a) { a.FNumSlices = 0; }, "Number of slices 0 must be at least 1."},
+      {std::nullopt, [](TAnalysis& a) { a.FNumSlices = 10001; }, "Number of slices 10001 must be at most 10000."},
+      {std::nullopt, [](TAnalysis& a) { a.FNumSlices = 2147483647; },
        "Number of slices 2147483647 must be at most 10000."},
-      {nullptr, [](TAnalysis& a) { a.FTolerance = 0.0f; }, "Tolerance 0 must be greater than zero."},
-      {nullptr, [](TAnalysis& a) { a.FTolerance = -1.0f; }, "Tolerance -1 must be greater than zero."},
-      {nullptr, [](TAnalysis& a) { a.FKh = 1.0f; }, "Horizontal seismic coefficient 1 must lie between -1 and 1."},
-      {nullptr, [](TAnalysis& a) { a.FKv = -1e30f; },
+      {std::nullopt, [](TAnalysis& a) { a.FTolerance = 0.0f; }, "Tolerance 0 must be greater than zero."},
+      {std::nullopt, [](TAnalysis& a) { a.FTolerance = -1.0f; }, "Tolerance -1 must be greater than zero."},
+      {std::nullopt, [](TAnalysis& a) { a.FKh = 1.0f; }, "Horizontal seismic coefficient 1 must lie between -1 and 1."},
+      {std::nullopt, [](TAnalysis& a) { a.FKv = -1e30f; },
        "Vertical seismic coefficient -1e+30 must lie between -1 and 1."},
-      {nullptr, [](TAnalysis& a) { a.Section.MapScale = 1000001; },
+      {std::nullopt, [](TAnalysis& a) { a.Section.MapScale = 1000001; },
        "Drawing scale 1:1000001 must lie between 1:1 and 1:1000000."},
-      {nullptr, [](TAnalysis& a) { a.Section.Profiles[0].FMaterial = 0; },
+      {std::nullopt, [](TAnalysis& a) { a.Section.Profiles[0].FMaterial = 0; },
        "Soil profile 1 has no material: choose one from its right-click menu."},
-      {nullptr, [](TAnalysis& a) { a.Section.Profiles[0].FMaterial = 4; },
+      {std::nullopt, [](TAnalysis& a) { a.Section.Profiles[0].FMaterial = 4; },
        "Soil profile 1 uses material 4, which is not in the soils list."},
-      {nullptr,
+      {std::nullopt,
        [](TAnalysis& a) {
          a.Section.Profiles.push_back(a.Section.Profiles[0]);
          a.Section.FSoils.clear();
        },
        "Soil profile 1 uses material 1, which is not in the soils list."},
-      {nullptr, [](TAnalysis& a) { a.FCFactor = -1.0f; }, "Partial factor for cohesion -1 must be greater than zero."},
-      {nullptr, [](TAnalysis& a) { a.FPhiFactor = 0.0f; },
+      {std::nullopt, [](TAnalysis& a) { a.FCFactor = -1.0f; },
+       "Partial factor for cohesion -1 must be greater than zero."},
+      {std::nullopt, [](TAnalysis& a) { a.FPhiFactor = 0.0f; },
        "Partial factor for the friction angle 0 must be greater than zero."},
-      {nullptr, [](TAnalysis& a) { a.FKh = std::numeric_limits<float>::infinity(); },
+      {std::nullopt, [](TAnalysis& a) { a.FKh = std::numeric_limits<float>::infinity(); },
        "Horizontal seismic coefficient is not a finite number."},
-      {nullptr, [](TAnalysis& a) { a.FTolerance = std::numeric_limits<float>::quiet_NaN(); },
+      {std::nullopt, [](TAnalysis& a) { a.FTolerance = std::numeric_limits<float>::quiet_NaN(); },
        "Tolerance is not a finite number."},
-      {nullptr, [](TAnalysis& a) { a.Section.SurfacePoints[1].y = std::numeric_limits<double>::infinity(); },
+      {std::nullopt, [](TAnalysis& a) { a.Section.SurfacePoints[1].y = std::numeric_limits<double>::infinity(); },
        "The ground surface has a point that is not a finite number."},
-      {nullptr, [](TAnalysis& a) { a.Section.Loads.push_back({a.Section.SurfacePoints, std::nan(""), 0}); },
+      {std::nullopt, [](TAnalysis& a) { a.Section.Loads.push_back({a.Section.SurfacePoints, std::nan(""), 0}); },
        "Load 1: magnitude is not a finite number."},
   };
   for (const Case& c : cases) {
-    TCircleRun run(c.soil ? test::ReferenceSection(50, c.soil) : test::ReferenceSection(), mtBishop);
+    TCircleRun run(c.soil ? test::ReferenceSection(50, *c.soil) : test::ReferenceSection(), mtBishop);
     if (c.set) c.set(run.analysis);
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
     EXPECT_EQ(run.host.InputErrors, std::vector<std::string>{c.message});
@@ -374,7 +377,7 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
 
 TEST(ComputeByCircle, SoilRecordsNoProfileUsesAreNotChecked) {
   TSectionData s = test::ReferenceSection();
-  s.FSoils.push_back("2;x;-1;95;y;Unused");
+  s.FSoils.push_back(test::Soil("x", "-1", "95", "y", "Unused"));
   TCircleRun run(s, mtBishop);
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
   EXPECT_TRUE(run.host.Errors.empty());
@@ -602,7 +605,7 @@ TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
     }
   }
   // Vertical acceleration with phi = 0: the ordinary FOS is c*L / ((1 - kv) * sum W sin a).
-  const auto undrained = test::ReferenceSection(50, "1;18;20;0;30;Clay;clRed;0;0");
+  const auto undrained = test::ReferenceSection(50, test::Soil("18", "20", "0", "30"));
   auto base = fos(undrained, mtOrdinary, 0, 0, 1, 1);
   auto up = fos(undrained, mtOrdinary, 0, 0.2f, 1, 1);
   EXPECT_NEAR(up->Fos(), base->Fos() / 0.8, 0.002);

@@ -40,7 +40,8 @@ TEST(Robustness, RandomSectionsEndCleanly) {
       s.Profiles.push_back({1 + trial % 3, {{-5 * k, -20 * k, 0}, {(x + 5) * k, -20 * k, 0}, {(x + 5) * k, 30 * k, 0},
                                             {-5 * k, 30 * k, 0}}});
     }
-    s.FSoils = {"1;18;20;30;10", "2;17;19;0;25", trial % 7 == 0 ? "3;x;20;25;5" : "3;20;21;35;0"};
+    s.FSoils = {test::Soil("18", "20", "30", "10"), test::Soil("17", "19", "0", "25"),
+                trial % 7 == 0 ? test::Soil("x", "20", "25", "5") : test::Soil("20", "21", "35", "0")};
     if (trial % 2 == 0) {
       for (int i = 0; i < 3; ++i) s.WaterLine.push_back({pick(-2, x) * k, pick(0, 30) * k, 0});
       if (trial % 4 == 0) s.WaterPolygon = BuildWaterPolygon(s);

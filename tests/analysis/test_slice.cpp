@@ -4,6 +4,7 @@
 
 #include "analysis/geometry.h"
 #include "analysis/slice.h"
+#include "analysis_fixtures.h"
 
 namespace orv {
 namespace {
@@ -129,7 +130,7 @@ TEST(Slice, ManyVertexProfileGivesTheMaterialOfTheWholeTest) {
 // Strip areas on such a polygon read only the edges beside the strip; the
 // weight is that of the area over every edge.
 TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
-  const TSoilTable soils({"1;10;20;30;10"});
+  const TSoilTable soils({test::Soil("10", "20", "30", "10")});
   std::vector<TSoilPolygon> polys(1);
   polys[0].FMaterial = 1;
   TClipContour contour;
@@ -170,7 +171,7 @@ TEST(Slice, ManyVertexSoilCrossingItself) {
 }
 
 TEST(Slice, WeightPerSoilAndAboveAndBelowWater) {
-  const TSoilTable soils({"1;18;20;30;10", "2;16;19;25;5"});
+  const TSoilTable soils({test::Soil("18", "20", "30", "10"), test::Soil("16", "19", "25", "5")});
   // Two soils split at y = 2; the slice spans both.
   const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 2}, {0, 2}}),
                                            SoilPoly(2, {{0, 2}, {10, 2}, {10, 6}, {0, 6}})};
@@ -214,30 +215,30 @@ TEST(Slice, WaterChangesNothingWhereBothWeightsAreEqual) {
   TClipPolygon area;
   area.Contours.push_back({{{0, -1000}, {0, 3}, {10, 3}, {10, -1000}}, false});
   struct TCase {
-    std::vector<std::string> Records;
+    TSoilMaterials Materials;
     double Wet;  // the weight with the water line; 0: the dry weight, exactly
   } cases[] = {
-      {{"1;18;18;30;10", "2;16;16;25;5"}, 0.0},
-      {{"1;18;18;30;10", "2;16;19;25;5"}, 2 * 2 * 18 + 2 * 1 * 19 + 2 * 2 * 16},
+      {{test::Soil("18", "18", "30", "10"), test::Soil("16", "16", "25", "5")}, 0.0},
+      {{test::Soil("18", "18", "30", "10"), test::Soil("16", "19", "25", "5")}, 2 * 2 * 18 + 2 * 1 * 19 + 2 * 2 * 16},
   };
   for (const TCase& c : cases) {
-    const TSoilTable soils(c.Records);
+    const TSoilTable soils(c.Materials);
     const std::vector<TSoilPolygon> soilPolys = polys();
     TSlice dry = Box(4, 6, 0, 5), wet = Box(4, 6, 0, 5);
     ASSERT_TRUE(dry.ComputeWeight(soilPolys, soils, nullptr, 1.0, TClipPolygon{}));
     ASSERT_TRUE(wet.ComputeWeight(soilPolys, soils, &water, 1.0, area));
     if (c.Wet == 0.0)
-      EXPECT_EQ(wet.FWeight, dry.FWeight) << c.Records[1];
+      EXPECT_EQ(wet.FWeight, dry.FWeight) << c.Materials[1].SaturatedWeight.Text();
     else
-      EXPECT_NEAR(wet.FWeight, c.Wet, 1e-4) << c.Records[1];
+      EXPECT_NEAR(wet.FWeight, c.Wet, 1e-4) << c.Materials[1].SaturatedWeight.Text();
   }
-  const TSoilTable broken({"1;18;x;30;10", "2;16;16;25;5"});
+  const TSoilTable broken(TSoilMaterials{test::Soil("18", "x", "30", "10"), test::Soil("16", "16", "25", "5")});
   TSlice s = Box(4, 6, 0, 5);
   EXPECT_THROW(s.ComputeWeight(polys(), broken, &water, 1.0, area), EConvertError);
 }
 
 TEST(Slice, WeightOfANonConvexOutline) {
-  const TSoilTable soils({"1;10;10;0;0"});
+  const TSoilTable soils({test::Soil("10", "10", "0", "0")});
   const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}})};
   TSlice s;
   s.FPolygon.Assign({{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}});
@@ -247,7 +248,7 @@ TEST(Slice, WeightOfANonConvexOutline) {
 
 // A profile drawn as a bow tie: both lobes count, dry and under water.
 TEST(Slice, WeightOfACrossingProfile) {
-  const TSoilTable soils({"1;10;20;0;0"});
+  const TSoilTable soils({test::Soil("10", "20", "0", "0")});
   const std::vector<TSoilPolygon> bow = {SoilPoly(1, {{0, 0}, {10, 4}, {10, 0}, {0, 4}})};
   const std::vector<TSoilPolygon> square = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 4}, {0, 4}})};
   EXPECT_FALSE(bow[0].IsSimple());
@@ -264,7 +265,7 @@ TEST(Slice, WeightOfACrossingProfile) {
 }
 
 TEST(Slice, SoilWithoutRecordRejectsOnlyWhereItOverlaps) {
-  const TSoilTable soils({"1;18;20;30;10"});
+  const TSoilTable soils({test::Soil("18", "20", "30", "10")});
   TSlice s = Box(4, 6, 0, 5);
   const std::vector<TSoilPolygon> far = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 6}, {0, 6}}),
                                          SoilPoly(0, {{20, 0}, {30, 0}, {30, 6}})};
@@ -275,7 +276,7 @@ TEST(Slice, SoilWithoutRecordRejectsOnlyWhereItOverlaps) {
     EXPECT_FALSE(s.ComputeWeight(near, soils, nullptr, 1.0, TClipPolygon{})) << bad;
   }
   // A weight that is not a number stops the command with the conversion error.
-  const TSoilTable broken({"1;abc;20;30;10"});
+  const TSoilTable broken({test::Soil("abc", "20", "30", "10")});
   EXPECT_THROW(s.ComputeWeight(far, broken, nullptr, 1.0, TClipPolygon{}), EConvertError);
 }
 

@@ -27,7 +27,7 @@ TSectionData FlatSection() {
   s.MapScale = 1000;
   s.SurfacePoints = {{0, 10, 0}, {45, 10, 0}, {100, 10, 0}};
   s.Profiles.push_back({1, {{0, 10, 0}, {45, 10, 0}, {100, 10, 0}, {100, -50, 0}, {0, -50, 0}}});
-  s.FSoils = {"1;18;20;30;10;Clay;clRed;0;0"};
+  s.FSoils = {test::Soil("18", "20", "30", "10")};
   s.Loads.push_back({{{30, 10, 0}, {45, 10, 0}}, 50.0, 0});
   return s;
 }

@@ -66,7 +66,7 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   a.Section.MapScale = c.MapScale;
   a.Section.SurfacePoints = ToUnits(c.Ground, c.MapScale);
   a.Section.Profiles.push_back({1, ToUnits(c.Soil, c.MapScale)});
-  a.Section.FSoils = {fmt::format("1;{};{};{};{};Soil;clRed;0;0", c.Gamma, c.Gamma + 2, c.Phi, c.C)};
+  a.Section.FSoils = {MakeSoilMaterial(c.Gamma, c.Gamma + 2, c.Phi, c.C, "Soil", "clRed")};
   a.FDirection = c.Direction;
   a.FNumSlices = 20;
   const double expected = ClosedForm(c);
@@ -142,7 +142,7 @@ TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
 TEST(TrialSurfaceSlicing, WaterGivesPoreForcesAndSaturatedWeightBelowIt) {
   TSurfaceHost host;
   TAnalysis a(host);
-  a.Section = MetreSection("1;18;22;30;10;Clay;clRed;0;0");
+  a.Section = MetreSection(test::Soil("18", "22", "30", "10"));
   const TSoilTable soils(a.Section.FSoils);
   const TDoublePointArr pts = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
   auto dry = SurfaceThrough(a, soils, pts);
@@ -381,7 +381,7 @@ TEST(FullySpecified, MirroredSectionWithNormalLoadOrPondedWaterKeepsItsFos) {
 TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPondedWater) {
   for (const bool normal : {false, true}) {
     // Both weigh the soil below the water line at its saturated unit weight.
-    TSectionData section = MetreSection("1;18;20;30;10;Clay;clRed;0;0");
+    TSectionData section = MetreSection(test::Soil("18", "20", "30", "10"));
     section.Loads = {{ToUnits({{22, 19}, {34, 13}}, 1000), 40.0, normal ? 1 : 0}};
     section.WaterLine = ToUnits({{0, 5}, {30, 15}, {70, 15}}, 1000);
     section.WaterPolygon = BuildWaterPolygon(section);
@@ -418,7 +418,7 @@ TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPo
 TEST(FullySpecified, BadSoilRecordStopsWithAMessageAndRestoresTheDrawing) {
   TSurfaceHost host;
   TAnalysis a(host);
-  a.Section = MetreSection("1;18;20;abc;10;Clay;clRed;0;0");
+  a.Section = MetreSection(test::Soil("18", "20", "abc", "10"));
   a.Section.SpecificSurface = ToUnits({{10, 20}, {40, 10}}, 1000);
   const TSurfaceRunSummary r = Fullyspecified1Click(a);
   EXPECT_FALSE(r.Completed);

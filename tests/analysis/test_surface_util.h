@@ -49,7 +49,7 @@ public:
 };
 
 // The reference slope at scale 1000 (one drawing unit is one metre).
-inline TSectionData MetreSection(const std::string& soil = "1;18;20;30;10;Clay;clRed;0;0") {
+inline TSectionData MetreSection(const TSoilMaterial& soil = test::Soil("18", "20", "30", "10")) {
   return ReferenceSection(1000, soil);
 }
 
@@ -62,7 +62,7 @@ inline TSectionData WeakLayerSection(std::int32_t mapScale = 1000) {
   s.Profiles.push_back({1, ToUnits({{0, 20}, {20, 20}, {36, 12}, {0, 12}}, mapScale)});
   s.Profiles.push_back({2, ToUnits({{0, 12}, {36, 12}, {38, 11}, {0, 11}}, mapScale)});
   s.Profiles.push_back({1, ToUnits({{0, 11}, {38, 11}, {40, 10}, {70, 10}, {70, 0}, {0, 0}}, mapScale)});
-  s.FSoils = {"1;19;20;35;20;Strong;clRed;0;0", "2;18;19;10;2;Weak;clBlue;0;0"};
+  s.FSoils = {test::Soil("19", "20", "35", "20", "Strong"), test::Soil("18", "19", "10", "2", "Weak", "clBlue")};
   return s;
 }
 

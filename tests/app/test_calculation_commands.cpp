@@ -44,6 +44,7 @@
 #include "app/section/load.h"
 #include "app/section/project.h"
 #include "app/section/result_drawer.h"
+#include "app/section/soils_file.h"
 #include "app/section/search_lines.h"
 #include "app/section/section_reader.h"
 #include "app/section/slice_figure.h"
@@ -111,7 +112,7 @@ class CalculationWindow : public test::SectionWindowTest {
       f->FOrientation = load.value("orientation", 0);
     }
     W().FSoils.clear();
-    for (const json& s : Doc["soils"]) W().FSoils.push_back(s.get<std::string>());
+    for (const json& s : Doc["soils"]) W().FSoils.push_back(SoilMaterialOfRecord(s.get<std::string>()));
   }
 
   // The parameters typed into "Calculation parameters". Doc's parameters
@@ -332,7 +333,7 @@ TEST_F(CalculationWindow, ASectionDrawnWithTheToolsGivesTheAnalysissFactors) {
   // Clicks land on whole metres, as a user's do with the grid snap on.
   View().SetGridStep(2);
   View().SetSnapToGrids(true);
-  W().FSoils = {doc["soils"][0].get<std::string>()};
+  W().FSoils = {SoilMaterialOfRecord(doc["soils"][0].get<std::string>())};
   const auto click = [&](const json& P, Qt::MouseButton B = Qt::LeftButton) {
     Click(P[0].get<double>() * 2, P[1].get<double>() * 2, B);
   };

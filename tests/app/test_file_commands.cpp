@@ -30,7 +30,7 @@ namespace orv::test {
 namespace {
 
 constexpr const char* kNoNameQuestion = "Current project has been changed. Do you want to save changes?";
-const std::string kGreekSoil = "1;18.00;20.00;30.00;10.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clRed;0.00;0.00";
+const TSoilMaterial kGreekSoil = test::Soil("18.00", "20.00", "30.00", "10.00", "\xC1\xF1\xE3\xE9\xEB\xEF\xF2");
 
 QByteArray ReadAll(const QString& Path) {
   QFile f(Path);
@@ -68,7 +68,8 @@ class FileCommandsTest : public WindowTest {
 
   // The reference slope at 1 : 500: a ground surface, one soil profile of
   // material 1, a water line, one soil record and Bishop's method.
-  void DrawReferenceSlope(bool Water = true, std::vector<std::string> Soils = {"1;18;20;30;10;Clay;clRed;0;0"}) {
+  void DrawReferenceSlope(bool Water = true,
+                          TSoilMaterials Soils = {test::Soil("18", "20", "30", "10", "Clay", "clRed", "0", "0")}) {
     TDLDrawing& d = D();
     d.SetMapScale(500);
     const TWindowLayers& l = W().Layers();
@@ -95,12 +96,12 @@ class FileCommandsTest : public WindowTest {
 
   // What must stay when an open or a save fails.
   struct TSnapshot {
-    std::vector<std::string> Soils;
+    TSoilMaterials Soils;
     std::vector<std::vector<double>> Figures;
     std::int32_t Layers = 0;
     QString Name;
     QStringList Recent;
-    TSectionParameters Parameters;
+    TCalculationParameters Parameters;
     std::vector<double> Surface;
     std::int32_t MapScale = 0;
     friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
@@ -115,7 +116,7 @@ class FileCommandsTest : public WindowTest {
 
 // Save, then a fresh window opens the project: the same figures, soils and parameters.
 TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
-  DrawReferenceSlope(true, {kGreekSoil, "2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00"});
+  DrawReferenceSlope(true, {kGreekSoil, test::Soil("19.00", "21.00", "25.00", "0.00", "-", "$00FF8000")});
   W().SetParameters({1, 4, 30, 0.005f});
   AddLine(D(), W().Layers().FLayerTmpNodes, 1, 1, 1, 5, 5, 0, clBlack, 0, false);
   ASSERT_FALSE(D().UndoList().empty());
@@ -134,7 +135,8 @@ TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
   EXPECT_FALSE(D().Modified());
   EXPECT_EQ(QDir(FDir.path()).entryList({"a*"}, QDir::Files), (QStringList{"a.b.orv", "a_soils.txt"}));
   EXPECT_EQ(ReadAll(Path("a_soils.txt")),
-            QByteArray::fromStdString(kGreekSoil + "\r\n2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00\r\n"));
+            QByteArray("1;18.00;20.00;30.00;10.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clRed;0.00;0.00\r\n"
+                       "2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00\r\n"));
   // The tolerance travels in the ground surface's record as text, as a 32-bit float widened.
   EXPECT_TRUE(ReadAll(Path("a.b.orv")).contains(QByteArray("\xB7" "0.00499999988824129", 20)));
   EXPECT_TRUE(W().RecentFiles().Files().isEmpty());  // Save adds nothing
@@ -152,8 +154,8 @@ TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
   EXPECT_EQ(D().LayerCount(), 11);
   EXPECT_EQ(D().FigureAt(0)->FLayer, D().GetLayer(W().Layers().FLayerSurface));
   EXPECT_EQ(D().MapScale(), 500);
-  EXPECT_EQ(W().FSoils, (std::vector<std::string>{kGreekSoil, "2;19.00;21.00;25.00;0.00;-;$00FF8000;0.00;0.00"}));
-  EXPECT_EQ(W().Parameters(), (TSectionParameters{1, 4, 30, 0.005f}));
+  EXPECT_EQ(W().FSoils, (TSoilMaterials{kGreekSoil, test::Soil("19.00", "21.00", "25.00", "0.00", "-", "$00FF8000")}));
+  EXPECT_EQ(W().Parameters(), (TCalculationParameters{1, 4, 30, 0.005f}));
   EXPECT_EQ(Files().FileName(), Path("a.b.orv"));
   EXPECT_EQ(W().RecentFiles().Files(), QStringList{Path("a.b.orv")});
   EXPECT_EQ(W().SectionState().SurfacePoints().size(), 4u);
@@ -173,9 +175,9 @@ TEST_F(FileCommandsTest, TheSaveQuestionNamesTheProjectAndCancelStopsEveryComman
   EXPECT_EQ(FPrompts.Calls()[0].Icon, TMsgIcon::Question);
 
   SaveAs(Path("p.orv"));
-  W().FSoils.push_back("2;16;18;20;0;Sand;clYellow;0;0");  // a change since the save
+  W().FSoils.push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change since the save
+  ShowActive();  // showing the window turns the malpha check on: no command's doing
   const TSnapshot before = Snapshot();
-  ShowActive();
   const struct {
     const char* Name;
     std::function<void()> Run;
@@ -240,7 +242,8 @@ TEST_F(FileCommandsTest, OpenRecentAndExitAskOnlyAfterAChange) {
        [&] { W().Calculations().Run([](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); }); }},
       {"the drawing scale", true, [&] { W().OutputCommands().ApplyMapScale(250); }},
       {"the page", true, [&] { View().SetWorkWidth(View().WorkWidth() + 10); }},
-      {"the soils", true, [&] { W().FSoils.push_back("2;16;18;20;0;Sand;clYellow;0;0"); }},
+      {"the soils", true,
+       [&] { W().FSoils.push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0")); }},
       {"the calculation parameters", true, [&] { W().Analysis().FKh = 0.1f; }},
       {"the interslice function", true, [&] { W().Analysis().FFunctionMu = 3.0f; }},
   };
@@ -357,7 +360,7 @@ TEST_F(FileCommandsTest, SavingOverAnotherProjectsSideFileIsAsked) {
   DrawReferenceSlope();
   SaveAs(Path("slope.v1.orv"));
   const QByteArray side = ReadAll(Path("slope_soils.txt"));
-  W().FSoils = {"1;16;18;20;0;Sand;clYellow;0;0"};
+  W().FSoils = {test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0")};
 
   FPrompts.AnswerFile(Path("slope.v2.orv"));
   FPrompts.AnswerMessage(TMsgResult::No);
@@ -416,7 +419,7 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   FPrompts.AnswerFile(Path("good.orv"));
   Files().Open();
   W().Analysis().FResults = {TResultLine{2.0, 0, false}};
-  W().FSoils.push_back("2;16;18;20;0;Sand;clYellow;0;0");  // a change: Open asks first
+  W().FSoils.push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change: Open asks first
   const TSnapshot before = Snapshot();
   ASSERT_EQ(before.Recent, QStringList{Path("good.orv")});
 

@@ -208,7 +208,7 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(a.FDirection, 0);
   EXPECT_EQ(a.FCFactor, 1.0f);
   EXPECT_EQ(a.FPhiFactor, 1.0f);
-  EXPECT_EQ(W().FSuFactor, 1.0f);
+  EXPECT_EQ(a.FSuFactor, 1.0f);
   EXPECT_EQ(a.FKh, 0.0f);
   EXPECT_EQ(a.FKv, 0.0f);
   EXPECT_EQ(a.FFunctionType, 1);
@@ -286,7 +286,7 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
   host.SelectTool();
   EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
   // The parameters a ground surface carries are the analysis object's.
-  EXPECT_EQ(host.Parameters(), (TSectionParameters{0, 3, 20, 0.005f}));
+  EXPECT_EQ(host.Parameters(), (TCalculationParameters{0, 3, 20, 0.005f}));
   host.SetParameters({1, 2, 35, 0.001f});
   EXPECT_EQ(W().Analysis().FDirection, 1);
   EXPECT_EQ(W().Analysis().FMethod, 2);
@@ -417,12 +417,13 @@ void WhenShown(std::function<void(T&)> Work) {
 TEST_F(WindowTest, SoilMaterialEditsTheSoilsListTheProfilesFollowOnOk) {
   W().CreateStartupForms();
   EXPECT_EQ(W().LayersData().parent(), &W());
-  W().FSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"};
+  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+                test::Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow")};
   auto* profile = static_cast<TSoilProfile*>(D().AppendFigure(TPolyline::Create<TSoilProfile>(
       {{20, 20}, {30, 20}, {30, 30}}, 1, psSolid, clGray, bsSolid, clWhite, 0, true, D().GetLayer(0), 1, &D())));
   profile->FMaterial = 2;
   // The profiles read the window's soils list.
-  EXPECT_EQ(profile->MaterialRecord(), &W().FSoils[1]);
+  EXPECT_EQ(profile->Material(), &W().FSoils[1]);
   D().SetModified(false);
 
   WhenShown<Tlayers_data>([](Tlayers_data& d) {
@@ -432,7 +433,7 @@ TEST_F(WindowTest, SoilMaterialEditsTheSoilsListTheProfilesFollowOnOk) {
     d.xibutton4->click();
   });
   Action("soil_mat")->trigger();
-  EXPECT_EQ(W().FSoils, (std::vector<std::string>{"1;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"}));
+  EXPECT_EQ(W().FSoils, (TSoilMaterials{test::Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow")}));
   EXPECT_EQ(profile->FMaterial, 1);
   EXPECT_TRUE(D().Modified());  // the soils are part of the project
 
@@ -478,7 +479,8 @@ TEST_F(WindowTest, ObjectPropertiesSetsTheLabelSettings) {
 }
 
 TEST_F(WindowTest, ASoilProfilesEditingOpensItsPropertiesOverTheWindowsSoils) {
-  W().FSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"};
+  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+                test::Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow")};
   auto* profile = static_cast<TSoilProfile*>(D().AppendFigure(TPolyline::Create<TSoilProfile>(
       {{20, 20}, {30, 20}, {30, 30}}, 1, psSolid, clGray, bsSolid, clWhite, 0, true, D().GetLayer(0), 1, &D())));
   WhenShown<TForm14>([](TForm14& d) {

@@ -163,7 +163,7 @@ std::vector<QString> Strings(std::initializer_list<const char*> Texts) {
 }
 
 // "Clay {soft} \ alpha" as the soils list holds it, in code page 1253.
-const std::string kClaySoil = "1;18.00;20.00;30.00;10.00;Clay {soft} \\ \xE1;clRed;0.00;0.00";
+const TSoilMaterial kClaySoil = test::Soil("18.00", "20.00", "30.00", "10.00", "Clay {soft} \\ \xE1");
 const QString kClayText = QString::fromUtf8("Clay {soft} \\ \u03B1");
 const char* const kWaterHeading = "Phreatic line present: True";
 

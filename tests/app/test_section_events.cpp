@@ -357,7 +357,7 @@ TEST_F(MovedFigureTest, DraggingASurfaceVertexAsksAndTheSectionFollows) {
     EXPECT_EQ(highest() < 84.0, yes) << name;
     Action("ToolButton30")->trigger();
     EXPECT_EQ(State().SurfaceFirstPoint().x, 50.0) << name;
-    EXPECT_EQ(W().Parameters(), (TSectionParameters{1, 2, 35, 0.001f})) << name;
+    EXPECT_EQ(W().Parameters(), (TCalculationParameters{1, 2, 35, 0.001f})) << name;
   }
 }
 

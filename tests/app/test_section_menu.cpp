@@ -105,8 +105,9 @@ TEST_F(SectionMenuTest, NoMenuWithoutASelectionOrOnOtherLayers) {
 // the description decoded from the project's code page). Items that edit
 // a figure of a class not in the drawing change nothing.
 TEST_F(SectionMenuTest, EachSectionLayerHasItsMenu) {
-  W().FSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;19.00;21.00;32.00;0.00;Sand;clYellow;0.00;0.00",
-                "3;22.00;23.00;40.00;50.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clGray;0.00;0.00"};
+  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+                test::Soil("19.00", "21.00", "32.00", "0.00", "Sand", "clYellow"),
+                test::Soil("22.00", "23.00", "40.00", "50.00", "\xC1\xF1\xE3\xE9\xEB\xEF\xF2", "clGray")};
   const TWindowLayers& l = W().Layers();
   const struct {
     std::int32_t Layer;
@@ -185,8 +186,9 @@ TEST_F(SectionMenuTest, PropertiesOfALoadAndOfTheGridEditThemInOneUndoStep) {
 
 // A material item gives the soil profile under the click that material.
 TEST_F(SectionMenuTest, MaterialItemGivesTheProfileItsMaterial) {
-  W().FSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;19.00;21.00;32.00;0.00;Sand;clYellow;0.00;0.00",
-                "3;22.00;23.00;40.00;50.00;Rock;clGray;0.00;0.00"};
+  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+                test::Soil("19.00", "21.00", "32.00", "0.00", "Sand", "clYellow"),
+                test::Soil("22.00", "23.00", "40.00", "50.00", "Rock", "clGray")};
   auto* profile =
       Put<TSoilProfile>(W().Layers().FLayerSoilProfile, "", {{40, 60}, {160, 60}, {160, 90}, {40, 90}});
   View().SetActiveLayer(W().Layers().FLayerSoilProfile);

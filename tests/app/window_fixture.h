@@ -20,6 +20,7 @@
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "platform/system/scripted_prompts.h"
+#include "tests/support/soil_materials.h"
 
 namespace orv::test {
 

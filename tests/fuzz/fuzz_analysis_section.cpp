@@ -1,6 +1,6 @@
 // libFuzzer target: the byte buffer decoded into a slope section, calculation
 // parameters and one command, run through the analysis with a recording host.
-// Coordinates, soil records, parameters and command values come from the bytes
+// Coordinates, soil materials, parameters and command values come from the bytes
 // and include damaged ones (NaN, infinities, huge values, out-of-range material
 // numbers, non-numeric soil fields, unknown methods). Nothing may crash, hang or
 // trip a sanitizer; the results themselves are not checked.
@@ -130,21 +130,20 @@ std::string NumberText(double v) {
   return buf;
 }
 
-// One soil record: "n;unit weight;saturated;phi;c;description;colour;0;0", raw
-// bytes, or the numeric form with one field replaced by text.
-std::string SoilRecord(TConsumer& in, std::int32_t number) {
+// One soil material: its four numbers, each as raw bytes, or as numbers with
+// one of them replaced by text.
+orv::TSoilMaterial SoilMaterial(TConsumer& in) {
   const std::int32_t form = in.Int(0, 2);
-  if (form == 1) return in.Text(40);
-  std::vector<std::string> fields{std::to_string(number)};
-  for (int i = 0; i < 4; ++i) fields.push_back(NumberText(in.Number()));
-  fields.push_back("Soil");
-  fields.push_back("clRed");
-  fields.push_back("0");
-  fields.push_back("0");
-  if (form == 2) fields[static_cast<std::size_t>(in.Int(0, 8))] = in.Text(8);
-  std::string rec;
-  for (std::size_t i = 0; i < fields.size(); ++i) rec += (i ? ";" : "") + fields[i];
-  return rec;
+  std::string texts[4];
+  for (std::string& t : texts) t = form == 1 ? in.Text(10) : NumberText(in.Number());
+  if (form == 2) texts[static_cast<std::size_t>(in.Int(0, 3))] = in.Text(8);
+  orv::TSoilMaterial m;
+  m.UnitWeight = orv::TSoilValue(texts[0]);
+  m.SaturatedWeight = orv::TSoilValue(texts[1]);
+  m.FrictionAngle = orv::TSoilValue(texts[2]);
+  m.Cohesion = orv::TSoilValue(texts[3]);
+  m.Description = "Soil";
+  return m;
 }
 
 std::int32_t Material(TConsumer& in) {
@@ -206,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::int32_t soils = in.Int(0, 3);
-  for (std::int32_t i = 0; i < soils; ++i) s.FSoils.push_back(SoilRecord(in, i + 1));
+  for (std::int32_t i = 0; i < soils; ++i) s.FSoils.push_back(SoilMaterial(in));
 
   const std::uint8_t water = in.Byte();
   if (water & 1) {

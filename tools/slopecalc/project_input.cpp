@@ -29,14 +29,8 @@ json RunProject(const std::string& projectFile, const json& doc, const TRunOptio
   return Run(doc, options, [&](TAnalysis& analysis) {
     // Read as the main window's calculations read it.
     analysis.Section = ReadAnalysisSection(drawing, project.Soils);
-    if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing)) {
-      const TSectionParameters p = stored->AppliedTo(
-          {analysis.FDirection, analysis.FMethod, analysis.FNumSlices, analysis.FTolerance});
-      analysis.FDirection = p.FDirection;
-      analysis.FMethod = p.FMethod;
-      analysis.FNumSlices = p.FNumSlices;
-      analysis.FTolerance = p.FTolerance;
-    }
+    if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing))
+      analysis.SetParameters(stored->AppliedTo(analysis.Parameters()));
     ReadParameters(doc, analysis);
   });
 }

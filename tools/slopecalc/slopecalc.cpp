@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "app/section/soils_file.h"
+
 namespace orv::slopecalc {
 
 namespace {
@@ -103,7 +105,7 @@ void ReadInput(const json& doc, TAnalysis& a) {
       doc, "soils",
       [&](const json& item, const std::string& path) {
         if (!item.is_string()) throw EInputError(path + ": expected a text record");
-        s.FSoils.push_back(item.get<std::string>());
+        s.FSoils.push_back(SoilMaterialOfRecord(item.get<std::string>()));
       },
       "a list of records");
   ForEachItem(doc, "profiles", [&](const json& item, const std::string& path) {

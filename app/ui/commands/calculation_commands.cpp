@@ -66,44 +66,18 @@ void TCalculationCommands::Connect() {
 void TCalculationCommands::CalculationParameters() {
   if (FRunning) return;
   TAnalysis& a = FWindow.Analysis();
-  TCalcParameters p = CurrentParameters();
+  TCalculationParameters p = CurrentParameters();
   Tcalc_params& dialog = FWindow.CalcParams();
   dialog.OnFunctionType = [this] { FunctionType(); };
   if (!dialog.Execute(p)) return;
-  a.FDirection = p.Direction;
-  FWindow.FSuFactor = p.SuFactor;
-  a.FCFactor = p.CFactor;
-  a.FPhiFactor = p.PhiFactor;
-  a.FKh = p.Kh;
-  a.FKv = p.Kv;
-  a.FMethod = p.Method;
-  a.FNumSlices = p.NumSlices;
-  a.FTolerance = p.Tolerance;
-  a.CheckMalpha = p.CheckMalpha;
-  a.FMinDepth = p.MinDepth;
+  // The interslice function is its own dialog's, which may have changed it meanwhile.
+  p.FFunctionType = a.FFunctionType;
+  p.FFunctionMu = a.FFunctionMu;
+  p.FFunctionNu = a.FFunctionNu;
+  a.SetParameters(p);
 }
 
-TCalcParameters TCalculationCommands::CurrentParameters() const {
-  const TAnalysis& a = FWindow.Analysis();
-  TCalcParameters p;
-  p.Direction = a.FDirection;
-  p.SuFactor = FWindow.FSuFactor;
-  p.CFactor = a.FCFactor;
-  p.PhiFactor = a.FPhiFactor;
-  p.Kh = a.FKh;
-  p.Kv = a.FKv;
-  p.Method = a.FMethod;
-  p.NumSlices = a.FNumSlices;
-  p.Tolerance = a.FTolerance;
-  p.CheckMalpha = a.CheckMalpha;
-  p.MinDepth = a.FMinDepth;
-  return p;
-}
-
-TInterSliceFunction TCalculationCommands::CurrentFunction() const {
-  const TAnalysis& a = FWindow.Analysis();
-  return {a.FFunctionType, a.FFunctionMu, a.FFunctionNu};
-}
+TCalculationParameters TCalculationCommands::CurrentParameters() const { return FWindow.Analysis().Parameters(); }
 
 void TCalculationCommands::FunctionType() {
   TAnalysis& a = FWindow.Analysis();
@@ -111,11 +85,9 @@ void TCalculationCommands::FunctionType() {
   const double toMetres = state.Section().MapScale / 1000.0;
   const double from = state.SurfaceFirstPoint().x * toMetres;
   const double to = state.SurfaceLastPoint().x * toMetres;
-  TInterSliceFunction f = CurrentFunction();
-  if (!FWindow.FunctionTypeDialog().Execute(f, from, to)) return;
-  a.FFunctionType = f.Type;
-  a.FFunctionMu = f.Mu;
-  a.FFunctionNu = f.Nu;
+  TCalculationParameters p = CurrentParameters();
+  if (!FWindow.FunctionTypeDialog().Execute(p, from, to)) return;
+  a.SetParameters(p);
 }
 
 // ---------------------------------------------------------------------------

@@ -40,8 +40,7 @@ class TCalculationCommands {
   void CalculationParameters();
   void FunctionType();
   // What the two dialogs show: the calculation's parameters as they stand.
-  TCalcParameters CurrentParameters() const;
-  TInterSliceFunction CurrentFunction() const;
+  TCalculationParameters CurrentParameters() const;
   // Runs one analysis command on the section as the drawing now holds it.
   // Cancellable commands enable "Cancel calculations".
   void Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable = false);

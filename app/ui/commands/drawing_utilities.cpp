@@ -104,7 +104,7 @@ QImage DrawingPicture(TDLDrawing& Drawing) {
 // ---------------------------------------------------------------------------
 
 TOutputCommands::TOutputCommands(const TWindowParts& Parts, TSectionEvents& Events,
-                                 const std::vector<std::string>& Soils, std::function<Tstatistics&()> Statistics)
+                                 const TSoilMaterials& Soils, std::function<Tstatistics&()> Statistics)
     : QObject(&Parts.Window), FParts(Parts), FSoils(Soils), FStatistics(std::move(Statistics)) {
   TWindowActions& a = Parts.Actions;
   auto on = [&](const char* Name, void (TOutputCommands::*Fn)()) {

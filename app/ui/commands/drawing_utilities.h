@@ -13,6 +13,7 @@ class QMenu;
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "app/ui/window/window_parts.h"
 
 namespace orv {
@@ -39,7 +40,7 @@ class TOutputCommands : public QObject {
   // Events: the drawing's events, whose alignment-menu hook these commands
   // take; Soils: the soil material records "Soil data..." counts; Statistics:
   // the window's statistics dialog.
-  TOutputCommands(const TWindowParts& Parts, TSectionEvents& Events, const std::vector<std::string>& Soils,
+  TOutputCommands(const TWindowParts& Parts, TSectionEvents& Events, const TSoilMaterials& Soils,
                   std::function<Tstatistics&()> Statistics);
 
   void MoveObjectsCommand();
@@ -58,7 +59,7 @@ class TOutputCommands : public QObject {
 
  private:
   TWindowParts FParts;
-  const std::vector<std::string>& FSoils;
+  const TSoilMaterials& FSoils;
   std::function<Tstatistics&()> FStatistics;
   QMenu* FAlign = nullptr;
 };

@@ -80,8 +80,8 @@ bool TFileCommands::ConfirmReplace() {
 bool TFileCommands::ProjectChanged() const {
   const TDLDrawing& d = *FParts.Cad.Drawing();
   const TCalculationCommands& calc = FProject.Calculations;
-  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || FProject.Soils != FUnchanged.Soils ||
-         !(calc.CurrentParameters() == FUnchanged.Parameters) || !(calc.CurrentFunction() == FUnchanged.Function);
+  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || !SameSoilsFile(FProject.Soils, FUnchanged.Soils) ||
+         calc.CurrentParameters() != FUnchanged.Parameters;
 }
 
 void TFileCommands::MarkUnchanged() {
@@ -90,7 +90,6 @@ void TFileCommands::MarkUnchanged() {
   FUnchanged.UndoCursor = d.UndoCursor();
   FUnchanged.Soils = FProject.Soils;
   FUnchanged.Parameters = FProject.Calculations.CurrentParameters();
-  FUnchanged.Function = FProject.Calculations.CurrentFunction();
 }
 
 bool TFileCommands::ConfirmReplaceIfChanged() { return !ProjectChanged() || ConfirmReplace(); }
@@ -114,16 +113,7 @@ void TFileCommands::New() {
 
   TAnalysis& a = FProject.Analysis;
   FProject.Soils.clear();
-  a.FDirection = 0;
-  a.FKv = 0.0f;
-  a.FKh = 0.0f;
-  a.FPhiFactor = 1.0f;
-  a.FCFactor = 1.0f;
-  FProject.SuFactor = 1.0f;
-  a.FMethod = mtCarter;
-  a.FFunctionType = 1;
-  a.FFunctionMu = 2.0f;
-  a.FFunctionNu = 0.5f;
+  a.SetParameters(NewProjectParameters(a.Parameters()));
   DropResults();
   // The old project's ground surface and water line are gone with it.
   FProject.Section.Clear();

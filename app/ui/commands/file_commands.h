@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/dialogs/calc_params.h"
-#include "app/ui/dialogs/function_type.h"
+#include "analysis/calculation_parameters.h"
+#include "analysis/soil_material.h"
 #include "app/ui/window/window_parts.h"
 #include "platform/system/prompts.h"
 
@@ -50,8 +50,7 @@ class TFileCommands : public QObject {
     ISectionHost& Host;
     // The calculation and interslice-function dialogs' values, for the question before a project goes.
     const TCalculationCommands& Calculations;
-    std::vector<std::string>& Soils;  // the soil material records
-    float& SuFactor;
+    TSoilMaterials& Soils;
     std::vector<std::unique_ptr<TTrialSurface>>& TrialSurfaces;
     TRecentFiles& RecentFiles;
     TToast& Toast;
@@ -106,9 +105,8 @@ class TFileCommands : public QObject {
   // modified flag.
   struct TUnchanged {
     std::int32_t UndoCursor = 0;
-    std::vector<std::string> Soils;
-    TCalcParameters Parameters;
-    TInterSliceFunction Function;
+    TSoilMaterials Soils;
+    TCalculationParameters Parameters;
   } FUnchanged;
 };
 

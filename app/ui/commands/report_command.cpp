@@ -114,7 +114,7 @@ QString ReportFileName(const QString& Prefix, int Counter) {
 }
 
 TReportCommand::TReportCommand(const TWindowParts& Parts, const TSectionState& Section,
-                               const std::vector<std::string>& Soils, const TSlopeProject& Project, TToast& Toast)
+                               const TSoilMaterials& Soils, const TSlopeProject& Project, TToast& Toast)
     : FCad(Parts.Cad), FPrompts(Parts.Prompts), FSection(Section), FSoils(Soils), FProject(Project), FToast(Toast) {
   QObject::connect(Parts.Actions.Action("RTFReport1"), &QAction::triggered, &Parts.Window,
                    [this] { RunGuarded(FPrompts, [&] { Execute(); }); });

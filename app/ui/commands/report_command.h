@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "app/ui/window/window_parts.h"
 
 namespace orv {
@@ -43,7 +44,7 @@ class TReportCommand {
   // Connects the window's "RTF Report" action. The report reads the section,
   // the soil material records and the slices of the critical surface the
   // project shows; Toast names the written file.
-  TReportCommand(const TWindowParts& Parts, const TSectionState& Section, const std::vector<std::string>& Soils,
+  TReportCommand(const TWindowParts& Parts, const TSectionState& Section, const TSoilMaterials& Soils,
                  const TSlopeProject& Project, TToast& Toast);
   TReportCommand(const TReportCommand&) = delete;
   TReportCommand& operator=(const TReportCommand&) = delete;
@@ -62,7 +63,7 @@ class TReportCommand {
   TDraftel& FCad;
   IUserPrompts& FPrompts;
   const TSectionState& FSection;
-  const std::vector<std::string>& FSoils;
+  const TSoilMaterials& FSoils;
   const TSlopeProject& FProject;
   TToast& FToast;
   QString FTemplateFolder;

@@ -46,7 +46,7 @@ bool Ask(IUserPrompts& Prompts, const char* Text, TMsgIcon Icon) {
 }  // namespace
 
 TSectionEvents::TSectionEvents(const TWindowParts& Parts, TSectionState& Section,
-                               const std::vector<std::string>& Soils,
+                               const TSoilMaterials& Soils,
                                std::function<void(int Panel, const QString& Text)> SetStatusText)
     : FParts(Parts),
       FSection(Section),

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "cad/base/geom/types.h"
 #include "app/ui/window/window_parts.h"
 #include "cad/document/drawing.h"
@@ -37,7 +38,7 @@ class TSectionEvents {
   // Section: the derived data the events keep up to date; Soils: the soil
   // material records of the right-click menu; SetStatusText shows a text in a
   // panel of the window's status bar.
-  TSectionEvents(const TWindowParts& Parts, TSectionState& Section, const std::vector<std::string>& Soils,
+  TSectionEvents(const TWindowParts& Parts, TSectionState& Section, const TSoilMaterials& Soils,
                  std::function<void(int Panel, const QString& Text)> SetStatusText);
   ~TSectionEvents();
   TSectionEvents(const TSectionEvents&) = delete;

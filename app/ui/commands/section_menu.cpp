@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_fields.h"
 #include "app/section/soil_profile.h"
 #include "app/ui/window/command_guard.h"
 #include "app/ui/window/window_layers.h"
@@ -26,13 +25,12 @@ constexpr const char* kDeleteProfiles = "Are you sure you wish to delete the sel
 constexpr const char* kDeleteSurface = "Are you sure you wish to delete the soil surface?";
 constexpr const char* kDeleteLoads = "Are you sure you wish to delete the selected load?";
 constexpr const char* kDeleteGrid = "Are you sure you wish to delete the grid?";
-constexpr std::int32_t kDescriptionField = 6;
 
 }  // namespace
 
 bool IsSliceFigure(const TFigure& Figure) { return std::strcmp(Figure.ClassName(), "TSliceFigure") == 0; }
 
-TSectionMenu::TSectionMenu(const TWindowParts& Parts, const std::vector<std::string>& Soils)
+TSectionMenu::TSectionMenu(const TWindowParts& Parts, const TSoilMaterials& Soils)
     : FParts(Parts), FSoils(Soils) {
   FMenu = new QMenu(&Parts.Window);
   FMenu->setObjectName(QStringLiteral("PopupMenu2"));
@@ -65,11 +63,8 @@ TSectionMenu::TKind TSectionMenu::Build() {
     FKind = TKind::SoilProfile;
     AddItem(QStringLiteral("Delete soil profile"), true);
     AddItem(QStringLiteral("-"));
-    for (const std::string& record : FSoils) {
-      ++FMaterials;
-      const std::string description = TStringManager::GetToken(kDescriptionField, record, ";");
-      AddItem(QString::number(FMaterials) + QStringLiteral(". ") + DecodeCodePage(description, kCodePageGreek));
-    }
+    for (const TSoilMaterial& material : FSoils)
+      AddItem(DecodeCodePage(SoilMaterialCaption(++FMaterials, material), kCodePageGreek));
     AddItem(QStringLiteral("-"));
     AddItem(QStringLiteral("Properties"));
   } else if (active == layers.FLayerSurface) {

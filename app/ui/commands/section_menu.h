@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "app/ui/window/window_parts.h"
 
 class QMenu;
@@ -29,7 +30,7 @@ class TSectionMenu {
   enum class TKind { None, SoilProfile, Surface, Loads, CenterGrid };
 
   // Soils: the soil material records the soil-profile menu offers.
-  TSectionMenu(const TWindowParts& Parts, const std::vector<std::string>& Soils);
+  TSectionMenu(const TWindowParts& Parts, const TSoilMaterials& Soils);
   ~TSectionMenu();
   TSectionMenu(const TSectionMenu&) = delete;
   TSectionMenu& operator=(const TSectionMenu&) = delete;
@@ -53,7 +54,7 @@ class TSectionMenu {
   void AskAndDelete(const char* Question, bool Every);
 
   TWindowParts FParts;
-  const std::vector<std::string>& FSoils;
+  const TSoilMaterials& FSoils;
   QMenu* FMenu = nullptr;  // child of the window
   TKind FKind = TKind::None;
   std::int32_t FMaterials = 0;  // material items of the soil-profile menu

@@ -76,7 +76,6 @@ Tcalc_params::Tcalc_params(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
   RadioButton2 = new QRadioButton(this);
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-  RadioButton2->setChecked(true);
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setPixmap(DirectionPicture(true));
@@ -89,7 +88,6 @@ Tcalc_params::Tcalc_params(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   for (const char* name : kMethodNames) ComboBox1->addItem(QString::fromLatin1(name));
-  ComboBox1->setCurrentIndex(3);
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setText(QStringLiteral("f(x)"));
@@ -97,8 +95,8 @@ Tcalc_params::Tcalc_params(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setEnabled(false);
 
-  NumericEditor6 = NumberField(this, "NumericEditor6", 0, true, 20);
-  NumericEditor7 = NumberField(this, "NumericEditor7", 5, true, 0.005);
+  NumericEditor6 = NumberField(this, "NumericEditor6", 0, true, 0.0);
+  NumericEditor7 = NumberField(this, "NumericEditor7", 5, true, 0.0);
   CheckBox1 = new QCheckBox(QStringLiteral("Check for malpha < 0.20"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setLayoutDirection(Qt::RightToLeft);
@@ -112,14 +110,16 @@ Tcalc_params::Tcalc_params(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   Label13->setObjectName(QStringLiteral("Label13"));
   Label13->setEnabled(false);
 
-  NumericEditor1 = NumberField(this, "NumericEditor1", 2, true, 1.0);
+  // The Su factor's field is not loaded with the window's values: it starts
+  // from the default and keeps what it last showed.
+  const TCalculationParameters defaults;
+  NumericEditor1 = NumberField(this, "NumericEditor1", 2, true, defaults.FSuFactor);
   NumericEditor1->setEnabled(false);
-  NumericEditor2 = NumberField(this, "NumericEditor2", 2, true, 1.0);
-  NumericEditor3 = NumberField(this, "NumericEditor3", 2, true, 1.0);
+  NumericEditor2 = NumberField(this, "NumericEditor2", 2, true, 0.0);
+  NumericEditor3 = NumberField(this, "NumericEditor3", 2, true, 0.0);
   NumericEditor4 = NumberField(this, "NumericEditor4", 2, false, 0.0);
-  NumericEditor4->setText(QStringLiteral("0"));
   NumericEditor5 = NumberField(this, "NumericEditor5", 2, false, 0.0);
-  NumericEditor5->setText(QStringLiteral("0"));
+  Load(defaults);
 
   auto* grid = new QGridLayout;
   int row = 0;
@@ -197,19 +197,19 @@ void Tcalc_params::MethodChanged(int Index) {
   CheckBox1->setEnabled(Index == 2 || Index == 3);
 }
 
-void Tcalc_params::Load(const TCalcParameters& Values) {
-  (Values.Direction == 1 ? RadioButton1 : RadioButton2)->setChecked(true);
-  ComboBox1->setCurrentIndex(Values.Method >= 0 && Values.Method < ComboBox1->count() ? Values.Method : -1);
-  NumericEditor6->SetValue(Values.NumSlices);
-  NumericEditor7->SetValue(Values.Tolerance);
-  NumericEditor4->SetValue(Values.Kh);
-  NumericEditor5->SetValue(Values.Kv);
-  NumericEditor2->SetValue(Values.CFactor);
-  NumericEditor3->SetValue(Values.PhiFactor);
+void Tcalc_params::Load(const TCalculationParameters& Values) {
+  (Values.FDirection == 1 ? RadioButton1 : RadioButton2)->setChecked(true);
+  ComboBox1->setCurrentIndex(Values.FMethod >= 0 && Values.FMethod < ComboBox1->count() ? Values.FMethod : -1);
+  NumericEditor6->SetValue(Values.FNumSlices);
+  NumericEditor7->SetValue(Values.FTolerance);
+  NumericEditor4->SetValue(Values.FKh);
+  NumericEditor5->SetValue(Values.FKv);
+  NumericEditor2->SetValue(Values.FCFactor);
+  NumericEditor3->SetValue(Values.FPhiFactor);
   CheckBox1->setChecked(Values.CheckMalpha);
 }
 
-bool Tcalc_params::Read(TCalcParameters& Values) {
+bool Tcalc_params::Read(TCalculationParameters& Values) {
   // The one field that may not read is checked before anything is taken.
   const auto slices = WholeNumber(NumericEditor6->text());
   if (!slices) {
@@ -224,28 +224,28 @@ bool Tcalc_params::Read(TCalcParameters& Values) {
     NumericEditor6->setFocus();
     return false;
   }
-  Values.Direction = RadioButton1->isChecked() ? 1 : 0;
-  Values.SuFactor = ToFloat(NumericEditor1->Value());
-  Values.CFactor = ToFloat(NumericEditor2->Value());
-  Values.PhiFactor = ToFloat(NumericEditor3->Value());
-  Values.Kh = ToFloat(NumericEditor4->Value());
-  Values.Kv = ToFloat(NumericEditor5->Value());
-  Values.Method = ComboBox1->currentIndex();
-  Values.NumSlices = *slices;
-  Values.Tolerance = ToFloat(NumericEditor7->Value());
+  Values.FDirection = RadioButton1->isChecked() ? 1 : 0;
+  Values.FSuFactor = ToFloat(NumericEditor1->Value());
+  Values.FCFactor = ToFloat(NumericEditor2->Value());
+  Values.FPhiFactor = ToFloat(NumericEditor3->Value());
+  Values.FKh = ToFloat(NumericEditor4->Value());
+  Values.FKv = ToFloat(NumericEditor5->Value());
+  Values.FMethod = ComboBox1->currentIndex();
+  Values.FNumSlices = *slices;
+  Values.FTolerance = ToFloat(NumericEditor7->Value());
   Values.CheckMalpha = CheckBox1->isEnabled() && CheckBox1->isChecked();
-  Values.MinDepth = CheckBox2->isChecked() ? ToFloat(NumericEditor8->Value()) : -1.0f;
+  Values.FMinDepth = CheckBox2->isChecked() ? ToFloat(NumericEditor8->Value()) : -1.0f;
   return true;
 }
 
 void Tcalc_params::Ok() {
-  TCalcParameters v = FValues;
+  TCalculationParameters v = FValues;
   if (!Read(v)) return;
   FValues = v;
   accept();
 }
 
-bool Tcalc_params::Execute(TCalcParameters& Values) {
+bool Tcalc_params::Execute(TCalculationParameters& Values) {
   FValues = Values;
   Load(Values);
   if (exec() != QDialog::Accepted) return false;

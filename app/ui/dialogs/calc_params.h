@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "analysis/calculation_parameters.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -23,24 +25,6 @@ namespace orv {
 class IUserPrompts;
 class TNumberEdit;
 
-// The parameters the dialog edits, as the window keeps them (32-bit floats
-// where the window stores them so).
-struct TCalcParameters {
-  std::int32_t Direction = 0;  // 0 left to right, 1 right to left
-  float SuFactor = 1.0f;
-  float CFactor = 1.0f;
-  float PhiFactor = 1.0f;
-  float Kh = 0.0f;
-  float Kv = 0.0f;
-  std::int32_t Method = 3;
-  std::int32_t NumSlices = 20;
-  float Tolerance = 0.005f;
-  bool CheckMalpha = false;
-  float MinDepth = 0.0f;  // m; -1 when "Min. depth" is off
-
-  friend bool operator==(const TCalcParameters&, const TCalcParameters&) = default;
-};
-
 class Tcalc_params : public QDialog {
   Q_OBJECT
 
@@ -50,11 +34,12 @@ class Tcalc_params : public QDialog {
   // Loads Values into the controls (the Su factor and the minimum depth
   // excepted) and shows the dialog modally; on OK Values takes the controls'
   // values in full.
-  bool Execute(TCalcParameters& Values);
-  void Load(const TCalcParameters& Values);
-  // The controls' values over Base, or false (with the message shown) when a
+  bool Execute(TCalculationParameters& Values);
+  void Load(const TCalculationParameters& Values);
+  // The controls' values over Values (the interslice function is not the
+  // dialog's: it stays as it was), or false (with the message shown) when a
   // field cannot be read.
-  bool Read(TCalcParameters& Values);
+  bool Read(TCalculationParameters& Values);
 
   // "Function type": the interslice function dialog.
   std::function<void()> OnFunctionType;
@@ -88,7 +73,7 @@ class Tcalc_params : public QDialog {
   void Ok();
 
   IUserPrompts& FPrompts;
-  TCalcParameters FValues;
+  TCalculationParameters FValues;
 };
 
 // The method list's texts, by method number.

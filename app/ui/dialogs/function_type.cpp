@@ -191,19 +191,19 @@ std::vector<QPointF> Tfunction_type::SeriesPoints() const {
 
 void Tfunction_type::Ok() {
   const int type = std::max(RadioGroup1->checkedId(), 0) + 1;
-  FAccepted.Type = type;
+  FAccepted.FFunctionType = type;
   if (type == 3) {
-    FAccepted.Mu = ToFloat(NumericEditor1->Value());
-    FAccepted.Nu = ToFloat(NumericEditor2->Value());
+    FAccepted.FFunctionMu = ToFloat(NumericEditor1->Value());
+    FAccepted.FFunctionNu = ToFloat(NumericEditor2->Value());
   }
   accept();
 }
 
-bool Tfunction_type::Execute(TInterSliceFunction& Function, double A, double B) {
-  FAccepted = Function;
+bool Tfunction_type::Execute(TCalculationParameters& Parameters, double A, double B) {
+  FAccepted = Parameters;
   SetRange(A, B);
   if (exec() != QDialog::Accepted) return false;
-  Function = FAccepted;
+  Parameters = FAccepted;
   return true;
 }
 

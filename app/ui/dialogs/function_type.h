@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/calculation_parameters.h"
+
 class QButtonGroup;
 class QChart;
 class QChartView;
@@ -24,15 +26,6 @@ namespace orv {
 
 class TNumberEdit;
 
-// The interslice function as the window keeps it.
-struct TInterSliceFunction {
-  std::int32_t Type = 1;  // 1 constant, 2 half-sine, 3 general
-  float Mu = 2.0f;
-  float Nu = 0.5f;
-
-  friend bool operator==(const TInterSliceFunction&, const TInterSliceFunction&) = default;
-};
-
 class Tfunction_type : public QDialog {
   Q_OBJECT
 
@@ -40,9 +33,9 @@ class Tfunction_type : public QDialog {
   explicit Tfunction_type(QWidget* Parent = nullptr);
 
   // Previews over A to B (metres; 0 to 10 when they coincide) and shows the
-  // dialog modally; on OK Function takes the type, and for the third type mu
-  // and nu as well.
-  bool Execute(TInterSliceFunction& Function, double A, double B);
+  // dialog modally; on OK Parameters take the function type, and for the
+  // third type mu and nu as well.
+  bool Execute(TCalculationParameters& Parameters, double A, double B);
   // The preview's range; redrawn at once.
   void SetRange(double A, double B);
   // Redraws the preview for the chosen type with the fields' mu and nu.
@@ -68,7 +61,7 @@ class Tfunction_type : public QDialog {
   void Ok();
 
   double FA = 0.0, FB = 10.0;
-  TInterSliceFunction FAccepted;
+  TCalculationParameters FAccepted;
 };
 
 }  // namespace orv

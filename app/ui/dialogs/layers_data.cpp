@@ -33,7 +33,6 @@ namespace orv {
 
 namespace {
 
-constexpr const char* kSeparator = ";";
 constexpr int kSwatchWidth = 36;   // the icon area at the start of the "No" column
 constexpr int kSwatchHeight = 20;
 constexpr int kColourRole = Qt::UserRole + 1;
@@ -44,7 +43,7 @@ const char* const kColumns[] = {"No", "Unit weight", "Sat. gamma", "Friction ang
 
 QString Text(const std::string& Bytes) { return DecodeCodePage(Bytes, kCodePageGreek); }
 
-// The record has no escape for its separator: a description may not hold one.
+// The side file's record has no escape for its separator: a description may not hold one.
 class TNoSeparatorValidator : public QValidator {
  public:
   using QValidator::QValidator;
@@ -199,8 +198,8 @@ Tlayers_data::~Tlayers_data() = default;
 
 std::vector<std::string> Tlayers_data::RowTexts(std::int32_t Row) const {
   if (Row < 0 || Row >= RowCount()) return {};
-  const TRow& r = FRows[static_cast<std::size_t>(Row)];
-  return std::vector<std::string>(std::begin(r.Texts), std::end(r.Texts));
+  const TSoilMaterial& m = FRows[static_cast<std::size_t>(Row)].Material;
+  return {m.UnitWeight.Text(), m.SaturatedWeight.Text(), m.FrictionAngle.Text(), m.Cohesion.Text(), m.Description};
 }
 
 TColor Tlayers_data::RowColor(std::int32_t Row) const {
@@ -212,8 +211,9 @@ void Tlayers_data::ShowRow(std::int32_t Row) {
   auto* no = new QTableWidgetItem(QString::number(Row + 1));
   no->setData(kColourRole, static_cast<int>(r.Colour));
   soils1->setItem(Row, 0, no);
+  const std::vector<std::string> texts = RowTexts(Row);
   for (int c = 0; c < 5; ++c) {
-    auto* item = new QTableWidgetItem(Text(r.Texts[c]));
+    auto* item = new QTableWidgetItem(Text(texts[static_cast<std::size_t>(c)]));
     item->setTextAlignment(c < 4 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     soils1->setItem(Row, c + 1, item);
   }
@@ -231,32 +231,33 @@ std::int32_t Tlayers_data::SelectedRow() const {
   return items.isEmpty() ? -1 : items.front()->row();
 }
 
+Tlayers_data::TRow Tlayers_data::RowOfFields(std::int32_t Precision) const {
+  TRow r;
+  const TNumberEdit* fields[] = {NumericEditor1, NumericEditor5, NumericEditor2, NumericEditor3};
+  TSoilValue* values[] = {&r.Material.UnitWeight, &r.Material.SaturatedWeight, &r.Material.FrictionAngle,
+                          &r.Material.Cohesion};
+  for (int f = 0; f < 4; ++f) *values[f] = TSoilValue(FormatFixed(fields[f]->Value(), Precision, 2));
+  r.Material.Description = DescriptionBytes();
+  r.Colour = cp->Color();
+  r.Material.Colour = ColorToString(r.Colour);
+  return r;
+}
+
 std::string Tlayers_data::DescriptionBytes() const {
   const std::string bytes = EncodeCodePage(desc->text(), kCodePageGreek);
   return TStringManager::IsBlank(bytes) ? std::string("-") : bytes;
 }
 
-void Tlayers_data::Load(const std::vector<std::string>& Soils) {
+void Tlayers_data::Load(const TSoilMaterials& Soils) {
   FRows.clear();
   FDeletions.clear();
   FResult.clear();
-  for (const std::string& record : Soils) {
-    TRow r;
-    for (int f = 0; f < 5; ++f) r.Texts[f] = TStringManager::GetToken(f + 2, record, kSeparator);
-    const std::string colour = TStringManager::GetToken(7, record, kSeparator);
-    if (const std::optional<TColor> c = StringToColor(colour)) {
-      r.Colour = *c;
-    } else {
-      r.Colour = clWhite;     // a colour field that names no colour shows white
-      r.ColourText = colour;  // and is written back as it stood
-    }
-    FRows.push_back(std::move(r));
-  }
+  for (const TSoilMaterial& m : Soils) FRows.push_back({m, StringToColor(m.Colour).value_or(clWhite)});
   ShowRows();
   xibutton2->setEnabled(false);
 }
 
-bool Tlayers_data::Execute(const std::vector<std::string>& Soils) {
+bool Tlayers_data::Execute(const TSoilMaterials& Soils) {
   Load(Soils);
   return exec() == QDialog::Accepted;
 }
@@ -275,25 +276,21 @@ void Tlayers_data::soils1Click() {
   // One field after the other: a sub-item that is no number stops the
   // loading with the conversion's message, the fields before it keep theirs.
   TNumberEdit* fields[] = {NumericEditor1, NumericEditor5, NumericEditor2, NumericEditor3};
-  for (int f = 0; f < 4; ++f) fields[f]->SetValue(StrToFloat(r.Texts[f]));
-  desc->setText(Text(r.Texts[4]));
+  for (int f = 0; f < 4; ++f)
+    fields[f]->SetValue(StrToFloat(SoilValue(r.Material, kSoilProperties[f]).Text()));
+  desc->setText(Text(r.Material.Description));
   cp->SetColor(r.Colour);
   cp->update();
 }
 
 void Tlayers_data::XiButton1Click() {
-  TRow r;
-  TNumberEdit* fields[] = {NumericEditor1, NumericEditor5, NumericEditor2, NumericEditor3};
-  for (int f = 0; f < 4; ++f) r.Texts[f] = FormatFixed(fields[f]->Value(), 10, 2);
-  r.Texts[4] = DescriptionBytes();
-  r.Colour = cp->Color();
-  FRows.push_back(std::move(r));
+  FRows.push_back(RowOfFields(10));
   {
     const QSignalBlocker quiet(soils1);
     soils1->setRowCount(RowCount());
     ShowRow(RowCount() - 1);
   }
-  for (TNumberEdit* f : fields) f->SetValue(0.0);
+  for (TNumberEdit* f : {NumericEditor1, NumericEditor5, NumericEditor2, NumericEditor3}) f->SetValue(0.0);
   NumericEditor1->setFocus();
   desc->setText(QStringLiteral("-"));
 }
@@ -301,12 +298,7 @@ void Tlayers_data::XiButton1Click() {
 void Tlayers_data::XiButton2Click() {
   const std::int32_t row = SelectedRow();
   if (row < 0) return;
-  TRow& r = FRows[static_cast<std::size_t>(row)];
-  const TNumberEdit* fields[] = {NumericEditor1, NumericEditor5, NumericEditor2, NumericEditor3};
-  for (int f = 0; f < 4; ++f) r.Texts[f] = FormatFixed(fields[f]->Value(), 5, 2);
-  r.Texts[4] = DescriptionBytes();
-  r.Colour = cp->Color();
-  r.ColourText.reset();
+  FRows[static_cast<std::size_t>(row)] = RowOfFields(5);
   const QSignalBlocker quiet(soils1);
   ShowRow(row);
 }
@@ -323,13 +315,15 @@ void Tlayers_data::XiButton3Click() {
 
 void Tlayers_data::XiButton4Click() {
   FResult.clear();
-  for (std::int32_t i = 0; i < RowCount(); ++i) {
-    const TRow& r = FRows[static_cast<std::size_t>(i)];
-    std::string record = std::to_string(i + 1);
-    for (const std::string& t : r.Texts) record += kSeparator + t;
-    record += kSeparator + (r.ColourText ? *r.ColourText : ColorToString(r.Colour));
-    record += ";0.00;0.00";
-    FResult.push_back(std::move(record));
+  for (const TRow& r : FRows) {
+    // Handed back as the dialog writes a material: a colour it shows by its
+    // own text, both offsets "0.00", numbered by its row (the material is new
+    // to the side file).
+    TSoilMaterial m = r.Material;
+    if (StringToColor(m.Colour)) m.Colour = ColorToString(r.Colour);
+    m.MaxOffset = m.MinOffset = "0.00";
+    m.ReadAs.clear();
+    FResult.push_back(std::move(m));
   }
   accept();
 }
@@ -352,7 +346,7 @@ void Tlayers_data::hideEvent(QHideEvent* Event) {
 
 // ---------------------------------------------------------------------------
 
-bool EditSoilMaterials(Tlayers_data& Dialog, std::vector<std::string>& Soils, IDrawingServices& Drawing) {
+bool EditSoilMaterials(Tlayers_data& Dialog, TSoilMaterials& Soils, IDrawingServices& Drawing) {
   if (!Dialog.Execute(Soils)) return false;
   Soils = Dialog.Soils();
   for (const std::int32_t k : Dialog.Deletions()) RemoveSoilMaterial(Drawing, k);

@@ -1,11 +1,11 @@
 // Tlayers_data ("Soil layers data"): where the user keeps the project's soil
-// materials. The dialog edits a copy of the soil records, one row each; only
-// OK hands the rows back as records. Materials deleted from the list are
+// materials. The dialog edits a copy of the materials, one row each; only OK
+// hands the rows back. Materials deleted from the list are
 // remembered in the order they were deleted, so the caller renumbers the soil
 // profiles only when the user confirms.
 //
 // The dialog lives as long as the main window: its fields keep their values
-// between showings; the rows are rebuilt from the records at every showing.
+// between showings; the rows are rebuilt from the materials at every showing.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "cad/base/render/color.h"
 
 class QGroupBox;
@@ -36,14 +37,14 @@ class Tlayers_data : public QDialog {
   explicit Tlayers_data(IUserPrompts& Prompts, QWidget* Parent = nullptr);
   ~Tlayers_data() override;
 
-  // Builds the rows from soil material records (code-page bytes), as at every showing.
-  void Load(const std::vector<std::string>& Soils);
+  // Builds the rows from the materials, as at every showing.
+  void Load(const TSoilMaterials& Soils);
   // Loads Soils and shows the dialog modally; answers whether OK closed it.
-  bool Execute(const std::vector<std::string>& Soils);
+  bool Execute(const TSoilMaterials& Soils);
 
-  // After OK: the records of the rows, number;unit weight;saturated unit
-  // weight;friction angle;cohesion;description;colour;0.00;0.00.
-  const std::vector<std::string>& Soils() const { return FResult; }
+  // After OK: the materials of the rows, each numbered by its row, with both
+  // offsets "0.00".
+  const TSoilMaterials& Soils() const { return FResult; }
   // After OK: the material numbers deleted, each as it stood when it was
   // deleted, in the order of the deletions.
   const std::vector<std::int32_t>& Deletions() const { return FDeletions; }
@@ -72,12 +73,11 @@ class Tlayers_data : public QDialog {
   void hideEvent(QHideEvent* Event) override;
 
  private:
-  // One material as the dialog edits it.
+  // One material as the dialog edits it, with the colour it shows: a colour
+  // text that names no colour shows white and is handed back unchanged.
   struct TRow {
-    std::string Texts[5];  // unit weight, saturated unit weight, friction angle, cohesion, description
+    TSoilMaterial Material;
     TColor Colour = clBlack;
-    // The colour field of a loaded record that names no colour: written back unchanged.
-    std::optional<std::string> ColourText;
   };
 
   void soils1Click();
@@ -91,19 +91,22 @@ class Tlayers_data : public QDialog {
   std::int32_t SelectedRow() const;
   void ShowRows();
   void ShowRow(std::int32_t Row);
-  // The description field's text as record bytes; a blank text is "-".
+  // A row of the data fields' values, the numbers written with Precision
+  // digits and 2 decimals (Add and Update differ there).
+  TRow RowOfFields(std::int32_t Precision) const;
+  // The description field's text as code-page bytes; a blank text is "-".
   std::string DescriptionBytes() const;
 
   IUserPrompts& FPrompts;
   std::vector<TRow> FRows;
   std::vector<std::int32_t> FDeletions;
-  std::vector<std::string> FResult;
+  TSoilMaterials FResult;
 };
 
 // The "Soil Material" command: Dialog over the soils list Soils. On OK the
-// list takes the dialog's records and the soil profiles of Drawing follow the
+// list takes the dialog's materials and the soil profiles of Drawing follow the
 // deletions made (RemoveSoilMaterial, in order); on Cancel nothing changes.
 // Answers whether the user confirmed.
-bool EditSoilMaterials(Tlayers_data& Dialog, std::vector<std::string>& Soils, IDrawingServices& Drawing);
+bool EditSoilMaterials(Tlayers_data& Dialog, TSoilMaterials& Soils, IDrawingServices& Drawing);
 
 }  // namespace orv

@@ -155,14 +155,13 @@ void TForm14::ShowPoints(const TDoublePointArr& Points) {
   ListView1->setUpdatesEnabled(true);
 }
 
-void TForm14::Load(const TDoublePointArr& Points, std::int32_t MapScale, const std::vector<std::string>& Soils,
+void TForm14::Load(const TDoublePointArr& Points, std::int32_t MapScale, const TSoilMaterials& Soils,
                    std::int32_t Material) {
   FMapScale = MapScale;
   ShowPoints(Points);
   ComboBox1->clear();
   for (std::size_t k = 1; k <= Soils.size(); ++k)
-    ComboBox1->addItem(QString::number(k) + QStringLiteral(". ") +
-                       DecodeCodePage(TStringManager::GetToken(6, Soils[k - 1], ";"), kCodePageGreek));
+    ComboBox1->addItem(DecodeCodePage(SoilMaterialCaption(static_cast<std::int32_t>(k), Soils[k - 1]), kCodePageGreek));
   // A material the list does not hold (a shorter soils file) selects nothing.
   ComboBox1->setCurrentIndex(Material >= 1 && Material <= ComboBox1->count() ? Material - 1 : -1);
   SetButtons();
@@ -195,7 +194,7 @@ void TForm14::BitBtn3Click() {
   RunPointCommand(TPointCommand::Remove);
 }
 
-void EditSoilLayerProperties(TSoilProfile& Profile, TDLDrawing& Drawing, const std::vector<std::string>& Soils,
+void EditSoilLayerProperties(TSoilProfile& Profile, TDLDrawing& Drawing, const TSoilMaterials& Soils,
                              IUserPrompts& Prompts, QWidget* Parent) {
   TForm14 dialog(Prompts, Parent);
   dialog.Load(Profile.CopyPoints(), Drawing.MapScale(), Soils, Profile.FMaterial);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "cad/base/geom/types.h"
 
 class QComboBox;
@@ -34,10 +35,10 @@ class TForm14 : public QDialog {
   explicit TForm14(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Fills the point list from the profile's vertices (drawing units, shown in
-  // metres at 1 : MapScale) and the material list from the soil records
+  // metres at 1 : MapScale) and the material list from the soil materials
   // ("k. description"), with material Material selected (none when it is
   // not one of the records).
-  void Load(const TDoublePointArr& Points, std::int32_t MapScale, const std::vector<std::string>& Soils,
+  void Load(const TDoublePointArr& Points, std::int32_t MapScale, const TSoilMaterials& Soils,
             std::int32_t Material);
   // Runs a point command on the profile for the selected vertex (from 1) and
   // answers the profile's vertices afterwards.
@@ -71,7 +72,7 @@ class TForm14 : public QDialog {
 // The properties of a soil profile, as its editing opens them: the dialog
 // over Profile; each point command is one undoable step of Drawing, after
 // which the drawing is repainted; OK gives the profile the chosen material.
-void EditSoilLayerProperties(TSoilProfile& Profile, TDLDrawing& Drawing, const std::vector<std::string>& Soils,
+void EditSoilLayerProperties(TSoilProfile& Profile, TDLDrawing& Drawing, const TSoilMaterials& Soils,
                              IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
 }  // namespace orv

@@ -7,7 +7,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "analysis/text_fields.h"
 #include "cad/base/render/color.h"
 #include "cad/base/codepage/codepage.h"
 #include "cad/base/render/color_text.h"
@@ -28,19 +27,19 @@ QFont TahomaFont(const QFont& Base) {
 
 }  // namespace
 
-std::vector<TStatisticsRow> SoilStatisticsRows(const std::vector<std::string>& Soils) {
-  constexpr std::string_view kSeparator = ";";
+std::vector<TStatisticsRow> SoilStatisticsRows(const TSoilMaterials& Soils) {
   const struct {
     const char* Name;
-    std::int32_t Field;
-  } properties[] = {{"Phi", 4}, {"Cohesion", 5}, {"Un. weight", 2}};
+    TSoilProperty Property;
+  } properties[] = {{"Phi", TSoilProperty::FrictionAngle},
+                    {"Cohesion", TSoilProperty::Cohesion},
+                    {"Un. weight", TSoilProperty::UnitWeight}};
   std::vector<TStatisticsRow> rows;
   rows.reserve(Soils.size() * 3);
-  for (const std::string& record : Soils) {
-    const auto field = [&](std::int32_t n) { return TStringManager::GetToken(n, record, kSeparator); };
-    const TColor colour = StringToColor(field(7)).value_or(clWhite);
+  for (const TSoilMaterial& m : Soils) {
+    const TColor colour = StringToColor(m.Colour).value_or(clWhite);
     for (const auto& p : properties)
-      rows.push_back({{field(6), p.Name, field(p.Field), field(8), field(9)}, colour});
+      rows.push_back({{m.Description, p.Name, SoilValue(m, p.Property).Text(), m.MaxOffset, m.MinOffset}, colour});
   }
   return rows;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/soil_material.h"
 #include "cad/base/geom/colour_values.h"
 
 class QPushButton;
@@ -25,12 +26,11 @@ struct TStatisticsRow {
   bool operator==(const TStatisticsRow&) const = default;
 };
 
-// The rows of the soils list: three per record, in list order ("Phi",
-// "Cohesion", "Un. weight"), each with the record's description (field 6),
-// the property's mean value (field 4, 5 or 2), the maximum and minimum
-// offsets (fields 8 and 9) as the record holds them, and the record's colour
-// (field 7; white when it names none).
-std::vector<TStatisticsRow> SoilStatisticsRows(const std::vector<std::string>& Soils);
+// The rows of the soils list: three per material, in list order ("Phi",
+// "Cohesion", "Un. weight"), each with the material's description, the
+// property's mean value and the maximum and minimum offsets as written, and
+// the material's colour (white when its text names none).
+std::vector<TStatisticsRow> SoilStatisticsRows(const TSoilMaterials& Soils);
 
 class Tstatistics : public QDialog {
   Q_OBJECT

@@ -16,6 +16,7 @@
 #include "app/section/control_point.h"
 #include "app/section/project.h"
 #include "app/section/section_state.h"
+#include "app/section/soils_file.h"
 #include "app/ui/commands/calculation_commands.h"
 #include "app/ui/commands/drawing_tools.h"
 #include "app/ui/commands/file_commands.h"
@@ -142,24 +143,12 @@ void TForm1::FormCreate() {
 
   TAnalysis& a = *FAnalysis;
   FSoils.clear();
-  a.FDirection = 0;
-  a.FKv = 0.0f;
-  a.FKh = 0.0f;
-  a.FPhiFactor = 1.0f;
-  a.FCFactor = 1.0f;
-  FSuFactor = 1.0f;
-  a.FMethod = mtCarter;
+  a.SetParameters(TCalculationParameters{});
 
   a.ClearCircles();
   FTrialSurfaces.clear();
   a.SoilPolygons.clear();
   a.FResults.clear();
-
-  a.FFunctionType = 1;
-  a.FFunctionMu = 2.0f;
-  a.FFunctionNu = 0.5f;
-  a.FNumSlices = 20;
-  a.FTolerance = 0.005f;
 
   TSectionState& section = *FSectionState;
   section.SoilLabelFontName = "Tahoma";
@@ -353,7 +342,7 @@ void TForm1::ConnectCommands() {
   FSectionEvents = std::make_unique<TSectionEvents>(
       Parts(), *FSectionState, FSoils, [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); });
   FCalculations = std::make_unique<TCalculationCommands>(*this);
-  FFileCommands = new TFileCommands(Parts(), {*FSectionState, *FAnalysis, *FProject, *this, *FCalculations, FSoils, FSuFactor,
+  FFileCommands = new TFileCommands(Parts(), {*FSectionState, *FAnalysis, *FProject, *this, *FCalculations, FSoils,
                                               FTrialSurfaces, *FRecentFiles, *FToast});
   OnCloseQuery = [this] { return FFileCommands->ConfirmReplaceIfChanged(); };
   FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
@@ -369,13 +358,14 @@ void TForm1::ConnectCommands() {
   FOutputCommands =
       new TOutputCommands(Parts(), *FSectionEvents, FSoils, [this]() -> Tstatistics& { return Statistics(); });
 
-  // "Soil Material": the soil records in their dialog; the drawing is repainted
+  // "Soil Material": the soil materials in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.
   connect(FActions->Action("soil_mat"), &QAction::triggered, this, [this] {
     RunGuarded(FPrompts, [&] {
-      const std::vector<std::string> before = FSoils;
-      // The soils are part of the project: a change of them is one to save.
-      if (EditSoilMaterials(LayersData(), FSoils, *Drawing()) && FSoils != before) Drawing()->SetModified(true);
+      const TSoilMaterials before = FSoils;
+      // The soils are part of the project: a change of its side file is one to save.
+      if (EditSoilMaterials(LayersData(), FSoils, *Drawing()) && !SameSoilsFile(FSoils, before))
+        Drawing()->SetModified(true);
       Drawing()->Refresh();
     });
   });
@@ -450,21 +440,9 @@ bool TForm1::EditAxes(TAxesProperties& Properties) {
   return dialog.Execute(Properties);
 }
 
-TSectionParameters TForm1::Parameters() const {
-  TSectionParameters p;
-  p.FDirection = FAnalysis->FDirection;
-  p.FMethod = FAnalysis->FMethod;
-  p.FNumSlices = FAnalysis->FNumSlices;
-  p.FTolerance = FAnalysis->FTolerance;
-  return p;
-}
+TCalculationParameters TForm1::Parameters() const { return FAnalysis->Parameters(); }
 
-void TForm1::SetParameters(const TSectionParameters& Value) {
-  FAnalysis->FDirection = Value.FDirection;
-  FAnalysis->FMethod = Value.FMethod;
-  FAnalysis->FNumSlices = Value.FNumSlices;
-  FAnalysis->FTolerance = Value.FTolerance;
-}
+void TForm1::SetParameters(const TCalculationParameters& Value) { FAnalysis->SetParameters(Value); }
 
 // ---------------------------------------------------------------------------
 

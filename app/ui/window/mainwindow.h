@@ -146,9 +146,9 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::int32_t EditMode() const override { return FEditMode; }
   void SetStatusPanel1(const std::string& Text) override;
   void SelectTool() override;
-  TSectionParameters Parameters() const override;
-  void SetParameters(const TSectionParameters& Value) override;
-  const std::vector<std::string>& SoilRecords() const override { return FSoils; }
+  TCalculationParameters Parameters() const override;
+  void SetParameters(const TCalculationParameters& Value) override;
+  const TSoilMaterials& SoilMaterials() const override { return FSoils; }
   void EditSoilProfile(TSoilProfile& Profile) override;
   bool AskLoadProperties(TLoadProperties& Values) override;
   bool AskControlPoint(TDoublePoint& Point, std::int32_t MapScale) override;
@@ -161,9 +161,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // The editing mode (edit_modes.h): how mouse events and new figures are
   // treated. The only one: the calculations set it through their host.
   std::int32_t FEditMode = 0;
-  // Partial factor of the undrained strength: edited with the parameters, read by no calculation.
-  float FSuFactor = 1.0f;
-  std::vector<std::string> FSoils;  // soil material records, one ";"-separated line each
+  TSoilMaterials FSoils;  // the project's soil materials
   std::vector<std::unique_ptr<TTrialSurface>> FTrialSurfaces;
   TFont TextFont;                     // the text tool's font
   THeldFigure SelectedText;           // the text figure the text tool edits

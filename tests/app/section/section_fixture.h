@@ -18,6 +18,7 @@
 #include "app/section/section_state.h"
 #include "cad/figures/polyline.h"
 #include "platform/system/scripted_prompts.h"
+#include "tests/support/soil_materials.h"
 #include "tests/cad/document/editor_fixture.h"
 
 namespace orv::test {
@@ -34,12 +35,12 @@ class TFakeSectionHost : public ISectionHost {
     ++SelectToolCalls;
     if (Editor) Editor->SetTool(TDraftel::tkSelect, "");
   }
-  TSectionParameters Parameters() const override { return Params; }
-  void SetParameters(const TSectionParameters& Value) override {
+  TCalculationParameters Parameters() const override { return Params; }
+  void SetParameters(const TCalculationParameters& Value) override {
     Params = Value;
     ++ParameterWrites;
   }
-  const std::vector<std::string>& SoilRecords() const override { return Soils; }
+  const TSoilMaterials& SoilMaterials() const override { return Soils; }
   void EditSoilProfile(TSoilProfile& Profile) override {
     ++EditCalls;
     if (OnEditProfile) OnEditProfile(Profile);
@@ -68,9 +69,9 @@ class TFakeSectionHost : public ISectionHost {
   int Panel1Writes = 0;
   int SelectToolCalls = 0;
   int ParameterWrites = 0;
-  TSectionParameters Params;
+  TCalculationParameters Params;
   TDraftel* Editor = nullptr;
-  std::vector<std::string> Soils;
+  TSoilMaterials Soils;
   int EditCalls = 0;
   std::function<void(TSoilProfile&)> OnEditProfile;
   // A queued answer of nullopt cancels; an empty queue cancels too.

@@ -16,6 +16,7 @@
 #include "app/section/surface.h"
 #include "cad/document/drawing.h"
 #include "cad/figures/line.h"
+#include "tests/support/soil_materials.h"
 
 namespace orv {
 namespace {
@@ -25,9 +26,9 @@ class THost : public ISectionHost {
   std::int32_t EditMode() const override { return 1000; }
   void SetStatusPanel1(const std::string&) override {}
   void SelectTool() override {}
-  TSectionParameters Parameters() const override { return Params; }
-  void SetParameters(const TSectionParameters& Value) override { Params = Value; }
-  TSectionParameters Params;
+  TCalculationParameters Parameters() const override { return Params; }
+  void SetParameters(const TCalculationParameters& Value) override { Params = Value; }
+  TCalculationParameters Params;
 };
 
 // A drawing of one ground surface whose record carries the host's parameters.
@@ -62,7 +63,7 @@ void WriteAll(const QString& Path, const QByteArray& Bytes) {
   f.write(Bytes);
 }
 
-const std::vector<std::string> kSoils = {"1;18.00;20.00;30.00;5.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clRed;0.00;0.00"};
+const TSoilMaterials kSoils = {test::Soil("18.00", "20.00", "30.00", "5.00", "\xC1\xF1\xE3\xE9\xEB\xEF\xF2")};
 
 TEST(ProjectFile, WrittenAsAPairAndReadBack) {
   QTemporaryDir dir;
@@ -71,7 +72,8 @@ TEST(ProjectFile, WrittenAsAPairAndReadBack) {
   QString message;
   const QString name = dir.filePath("a.b.orv");
   ASSERT_TRUE(WriteProject(name, ByteSpan(drawing.data(), drawing.size()), kSoils, message)) << message.toStdString();
-  EXPECT_EQ(ReadAll(dir.filePath("a_soils.txt")), QByteArray::fromStdString(kSoils[0] + "\r\n"));
+  EXPECT_EQ(ReadAll(dir.filePath("a_soils.txt")),
+            QByteArray("1;18.00;20.00;30.00;5.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;clRed;0.00;0.00\r\n"));
   EXPECT_EQ(ReadAll(name),
             QByteArray(reinterpret_cast<const char*>(drawing.data()), static_cast<qsizetype>(drawing.size())));
 
@@ -81,7 +83,7 @@ TEST(ProjectFile, WrittenAsAPairAndReadBack) {
   ASSERT_NE(project.Drawing.Document, nullptr);
   const std::optional<TStoredParameters> p = StoredProjectParameters(*project.Drawing.Document);
   ASSERT_TRUE(p.has_value());
-  EXPECT_EQ(p->AppliedTo({}), (TSectionParameters{1, 2, 30, 0.005f}));
+  EXPECT_EQ(p->AppliedTo({}), (TCalculationParameters{1, 2, 30, 0.005f}));
   EXPECT_FALSE(StoredProjectParameters(TDLDrawing()).has_value());
 }
 
@@ -135,10 +137,10 @@ TEST(ProjectFile, AFailedWriteLeavesTheOldPair) {
   QDir(dir.path()).mkpath("r/r.orv");
   WriteAll(dir.filePath("q/q.orv"), oldDrawing);
   WriteAll(dir.filePath("r/r_soils.txt"), oldSoils);
-  EXPECT_FALSE(WriteProject(dir.filePath("q/q.orv"), ByteSpan(second.data(), second.size()), {"x"}, message));
+  EXPECT_FALSE(WriteProject(dir.filePath("q/q.orv"), ByteSpan(second.data(), second.size()), kSoils, message));
   EXPECT_TRUE(message.contains("q_soils.txt")) << message.toStdString();
   EXPECT_EQ(ReadAll(dir.filePath("q/q.orv")), oldDrawing);
-  EXPECT_FALSE(WriteProject(dir.filePath("r/r.orv"), ByteSpan(second.data(), second.size()), {"x"}, message));
+  EXPECT_FALSE(WriteProject(dir.filePath("r/r.orv"), ByteSpan(second.data(), second.size()), kSoils, message));
   EXPECT_TRUE(message.contains("r.orv")) << message.toStdString();
   EXPECT_EQ(ReadAll(dir.filePath("r/r_soils.txt")), oldSoils);
   EXPECT_EQ(QDir(dir.filePath("r")).entryList(QDir::Files), QStringList{"r_soils.txt"});

@@ -47,10 +47,9 @@ TEST(ReportData, SetsOfASectionWithWaterSoilsAndSlices) {
   f.AddTagged("surface", {{0, 40}, {30.12345, 40}, {60, 10.0005}});
   f.AddTagged("water", {{0, 35.556}, {60, 8.004}});
   ASSERT_TRUE(f.state.Rebuild(f.D()));
-  // Description "Clay {soft} \ alpha" in code page 1253; an empty field is
-  // skipped as the program's token reader skips it.
-  const std::vector<std::string> soils = {"1;18.00;20.00;30.00;10.00;Clay {soft} \\ \xE1;clRed;0.00;0.00",
-                                          "2;17;;25;5;Sand;clYellow"};
+  // Description "Clay {soft} \ alpha" in code page 1253; the numbers as written.
+  const TSoilMaterials soils = {test::Soil("18.00", "20.00", "30.00", "10.00", "Clay {soft} \\ \xE1"),
+                                test::Soil("17", "19", "25", "5", "Sand", "clYellow")};
   const std::vector<TResultSlice> slices = {Slice(1, {1.5f, 5, -12.25f, 1.534f, 120.456f, 7.5f, 0, 0, 0.766f}),
                                             Slice(2, {1.5f, 0.0049999f, 3.333f, 1.5f, -0.004f, 0, 2.125f, 10, 0})};
   const TReportData data = SectionReportData(f.state, soils, slices);
@@ -71,7 +70,7 @@ TEST(ReportData, SetsOfASectionWithWaterSoilsAndSlices) {
   const TRecordSet& soil = SetNamed(data, "soils");
   EXPECT_EQ(soil.Fields, (std::vector<std::string>{"Id", "weight", "weight1", "phi", "c", "Des"}));
   EXPECT_EQ(soil.Rows, (TRows{{"1", "18.00", "20.00", "30.00", "10.00", "Clay {soft} \\ \xCE\xB1"},
-                              {"2", "17", "25", "5", "Sand", "clYellow"}}));
+                              {"2", "17", "19", "25", "5", "Sand"}}));
   const TRecordSet& slice = SetNamed(data, "slices");
   EXPECT_EQ(slice.Fields,
             (std::vector<std::string>{"Id", "width", "height", "alpha", "length", "weight", "ua", "ub", "q", "hp"}));

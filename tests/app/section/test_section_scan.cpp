@@ -13,6 +13,7 @@
 #include "app/section/search_lines.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_scan.h"
+#include "app/section/soils_file.h"
 #include "circle_run.h"
 #include "section_fixture.h"
 
@@ -143,7 +144,7 @@ TEST(SectionScan, ReferenceSlopeDrawnWithTheToolsGivesItsFactorOfSafety) {
     p.Points = PointsOf(prof["points"], k);
     s.Profiles.push_back(p);
   }
-  for (const auto& soil : ref["soils"]) s.FSoils.push_back(soil.get<std::string>());
+  for (const auto& soil : ref["soils"]) s.FSoils.push_back(SoilMaterialOfRecord(soil.get<std::string>()));
   const auto& cmd = ref["command"];
   const TCircleRunResult run = ComputeByCircle(s, ref["params"]["method"].get<std::int32_t>(),
                                                cmd["centre"][0].get<double>(), cmd["centre"][1].get<double>(),
@@ -194,7 +195,7 @@ TEST(SectionScan, AGridWithoutIntervalCountsGivesComputeByOnePointNoCentre) {
   TSectionData s = ScanSection(f.D());
   for (const auto& prof : ref["profiles"])
     s.Profiles.push_back({prof["material"].get<std::int32_t>(), PointsOf(prof["points"], k)});
-  for (const auto& soil : ref["soils"]) s.FSoils.push_back(soil.get<std::string>());
+  for (const auto& soil : ref["soils"]) s.FSoils.push_back(SoilMaterialOfRecord(soil.get<std::string>()));
   ASSERT_EQ(s.Centers.size(), 1u);
   const TCircleRunResult run = ComputeByOnePoint(s, 2, 1);
   EXPECT_TRUE(run.Errors.empty());

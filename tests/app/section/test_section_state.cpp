@@ -67,11 +67,11 @@ TEST(SectionState, AnAllocationFailureShowsItsTextAndKeepsTheOldSection) {
   f.DrawAndEnd("TSurface", {{10, 50}, {40, 50}, {60, 40}}, {70, 40});
   ASSERT_EQ(f.D().FigureCount(), 1);
   const TDoublePointArr region = ContourPoints(failing.SurfacePolygon());
-  const TSectionParameters params = f.host.Params;
+  const TCalculationParameters params = f.host.Params;
 
   failing.Fail = true;
   f.host.Params.FDirection = 1 - params.FDirection;
-  const TSectionParameters changed = f.host.Params;
+  const TCalculationParameters changed = f.host.Params;
   f.DrawAndEnd("TSurface", {{10, 30}, {40, 30}, {60, 45}}, {70, 45});
   EXPECT_EQ(f.D().FigureCount(), 1);  // no figure
   ASSERT_EQ(f.prompts.Calls().size(), 1u);

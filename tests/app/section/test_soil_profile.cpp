@@ -23,7 +23,7 @@ namespace orv::test {
 namespace {
 
 const TDoublePointArr kSurface = {{10, 60}, {40, 60}, {60, 40}, {90, 40}};
-const char* const kClay = "1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00";
+const TSoilMaterial kClay = Soil("18.00", "20.00", "30.00", "5.00");
 
 bool Near(const TDoublePoint& A, const TDoublePoint& B, double Tol = 1e-6) {
   return std::abs(A.x - B.x) < Tol && std::abs(A.y - B.y) < Tol;
@@ -233,8 +233,8 @@ TEST(SoilProfileMaterial, MenuListsTheSoilsAndItsItemsChooseTheMaterial) {
   EXPECT_TRUE(menu.actions()[0]->isSeparator());
   EXPECT_EQ(tag, 21);
 
-  f.host.Soils = {kClay, "2;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00",
-                  "3;17.00;19.00;25.00;2.00;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;$00030201;0.00;0.00"};
+  f.host.Soils = {kClay, Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow"),
+                  Soil("17.00", "19.00", "25.00", "2.00", "\xC1\xF1\xE3\xE9\xEB\xEF\xF2", "$00030201")};
   tag = 20;
   p->AddMenuItems(&menu, tag);
   ASSERT_EQ(menu.actions().size(), 3);
@@ -389,13 +389,13 @@ TEST(SoilProfileLook, FillsWithTheMaterialColourAndLabelsTheDescription) {
   const struct {
     const char* name;
     std::int32_t material;
-    std::vector<std::string> soils;
+    TSoilMaterials soils;
     TColor fill;
     const char* label;
   } cases[] = {
       {"red clay", 1, {kClay}, clRed, "Clay"},
-      {"hex colour", 1, {"1;18;20;30;5;Silt;$00030201;0.00;0.00"}, RGBColor(1, 2, 3), "Silt"},
-      {"description -", 2, {kClay, "2;18;20;30;5;-;clLime;0.00;0.00"}, clLime, "2"},
+      {"hex colour", 1, {Soil("18", "20", "30", "5", "Silt", "$00030201")}, RGBColor(1, 2, 3), "Silt"},
+      {"description -", 2, {kClay, Soil("18", "20", "30", "5", "-", "clLime")}, clLime, "2"},
       {"no material", 0, {kClay}, clInfoBk, ""},
       {"beyond the list", 3, {kClay}, clInfoBk, ""},
   };

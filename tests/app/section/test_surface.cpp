@@ -110,7 +110,7 @@ TEST(SurfaceDrag, RebuildsTheSoilRegionAndKeepsTheDirectionAndParametersThroughU
   f.DrawAndEnd("TSurface", {{10, 50}, {30, 50}, {50, 40}}, {60, 40});
   TPolyline* s = f.Last();
   ASSERT_TRUE(s->FSelected);  // selected on insertion
-  const TSectionParameters params = f.host.Params;
+  const TCalculationParameters params = f.host.Params;
   const int writes = f.host.ParameterWrites;
   f.Press(50, 40);
   ASSERT_EQ(f.cad.Mouse().MouseMode, 2);
@@ -196,14 +196,14 @@ TEST(SurfaceRecord, ReadingOneKeepsItsValuesAndLeavesTheParametersAlone) {
   auto s = d.Make({{10, 50}, {60, 40}});
   d.host.Params = {1, 2, 35, 0.01f};
   const ByteBuffer record = s->RecordBytes();
-  d.host.Params = TSectionParameters{};
+  d.host.Params = TCalculationParameters{};
   d.host.ParameterWrites = 0;
   auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), d.drawing.LayerAt(0), 1, &d.drawing);
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(d.host.Params, TSectionParameters{});
+  EXPECT_EQ(d.host.Params, TCalculationParameters{});
   EXPECT_EQ(d.host.ParameterWrites, 0);
   const TStoredParameters& stored = static_cast<TSurface&>(*read).StoredParameters();
-  EXPECT_EQ(stored.AppliedTo({}), (TSectionParameters{1, 2, 35, 0.01f}));
+  EXPECT_EQ(stored.AppliedTo({}), (TCalculationParameters{1, 2, 35, 0.01f}));
   // Without a host the record carries the values read.
   d.drawing.Context = nullptr;
   const auto tags = OwnTextTags(read->RecordBytes());
@@ -230,7 +230,7 @@ TEST(SurfaceRecord, TextsThatAreNoNumbersReadWithoutErrorAndSetNothing) {
   EXPECT_FALSE(stored.FMethod.has_value());
   EXPECT_FALSE(stored.FNumSlices.has_value());
   EXPECT_FALSE(stored.FTolerance.has_value());
-  EXPECT_EQ(stored.AppliedTo({0, 4, 25, 0.5f}), (TSectionParameters{1, 4, 25, 0.5f}));
+  EXPECT_EQ(stored.AppliedTo({0, 4, 25, 0.5f}), (TCalculationParameters{1, 4, 25, 0.5f}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 
 struct TParamsFixture {
   // Shows the dialog with Values, lets Fill work on it and answers Execute's result.
-  bool Run(TCalcParameters& Values, std::function<void(Tcalc_params&)> Fill) {
+  bool Run(TCalculationParameters& Values, std::function<void(Tcalc_params&)> Fill) {
     AnswerModal<Tcalc_params>(std::move(Fill));
     return dialog.Execute(Values);
   }
@@ -52,6 +52,28 @@ TEST(CalcParams, MethodTextsAndStartState) {
   EXPECT_EQ(d.NumericEditor8->text().toStdString(), "0.1");
 }
 
+// A dialog not yet shown holds the default parameters: read as it stands it
+// gives them back, the minimum depth as off (its box starts unchecked). The
+// interslice function is not the dialog's and stays as it was.
+TEST(CalcParams, AFreshDialogHoldsTheDefaultParameters) {
+  TParamsFixture f;
+  TCalculationParameters p;
+  p.FDirection = 1;
+  p.FMethod = mtOrdinary;
+  p.FNumSlices = 7;
+  p.FTolerance = 0.1f;
+  p.CheckMalpha = true;
+  p.FSuFactor = p.FCFactor = p.FPhiFactor = 2.0f;
+  p.FKh = p.FKv = 0.5f;
+  p.FFunctionType = 3;
+  ASSERT_TRUE(f.dialog.Read(p));
+  TCalculationParameters expected;
+  expected.FMinDepth = -1.0f;
+  expected.FFunctionType = 3;
+  EXPECT_EQ(p, expected);
+  EXPECT_EQ(f.prompts.Calls().size(), 0u);
+}
+
 TEST(CalcParams, TheMethodChosenDecidesFunctionTypeAndMalpha) {
   struct Case {
     int Method;
@@ -60,7 +82,7 @@ TEST(CalcParams, TheMethodChosenDecidesFunctionTypeAndMalpha) {
   const Case cases[] = {{0, false, false}, {1, false, false}, {2, false, true}, {3, false, true}, {4, true, false}};
   for (const Case& c : cases) {
     TParamsFixture f;
-    TCalcParameters p;
+    TCalculationParameters p;
     p.CheckMalpha = true;
     bool button = false, box = false;
     EXPECT_TRUE(f.Run(p, [&](Tcalc_params& d) {
@@ -71,7 +93,7 @@ TEST(CalcParams, TheMethodChosenDecidesFunctionTypeAndMalpha) {
     }));
     EXPECT_EQ(button, c.FunctionType) << c.Method;
     EXPECT_EQ(box, c.Malpha) << c.Method;
-    EXPECT_EQ(p.Method, c.Method);
+    EXPECT_EQ(p.FMethod, c.Method);
     // A malpha box the method does not have stores false, whatever it shows.
     EXPECT_EQ(p.CheckMalpha, c.Malpha) << c.Method;
   }
@@ -79,8 +101,8 @@ TEST(CalcParams, TheMethodChosenDecidesFunctionTypeAndMalpha) {
 
 TEST(CalcParams, ShowingSetsTheMethodWithoutReEvaluatingItsControls) {
   TParamsFixture f;
-  TCalcParameters p;
-  p.Method = 4;
+  TCalculationParameters p;
+  p.FMethod = 4;
   bool button = true;
   f.Run(p, [&](Tcalc_params& d) {
     EXPECT_EQ(d.ComboBox1->currentIndex(), 4);
@@ -92,7 +114,7 @@ TEST(CalcParams, ShowingSetsTheMethodWithoutReEvaluatingItsControls) {
 
 TEST(CalcParams, OkStoresEveryFieldAndTheMinimumDepthByItsBox) {
   TParamsFixture f;
-  TCalcParameters p;
+  TCalculationParameters p;
   ASSERT_TRUE(f.Run(p, [](Tcalc_params& d) {
     d.RadioButton1->setChecked(true);
     d.NumericEditor6->setText("30");
@@ -103,15 +125,15 @@ TEST(CalcParams, OkStoresEveryFieldAndTheMinimumDepthByItsBox) {
     d.NumericEditor5->setText("0.05");
     TParamsFixture::Ok(d);
   }));
-  EXPECT_EQ(p.Direction, 1);
-  EXPECT_EQ(p.NumSlices, 30);
-  EXPECT_EQ(p.Tolerance, 0.001f);
-  EXPECT_EQ(p.CFactor, 1.25f);
-  EXPECT_EQ(p.PhiFactor, 1.1f);
-  EXPECT_EQ(p.Kh, 0.15f);
-  EXPECT_EQ(p.Kv, 0.05f);
-  EXPECT_EQ(p.SuFactor, 1.0f);
-  EXPECT_EQ(p.MinDepth, -1.0f);  // "Min. depth" off
+  EXPECT_EQ(p.FDirection, 1);
+  EXPECT_EQ(p.FNumSlices, 30);
+  EXPECT_EQ(p.FTolerance, 0.001f);
+  EXPECT_EQ(p.FCFactor, 1.25f);
+  EXPECT_EQ(p.FPhiFactor, 1.1f);
+  EXPECT_EQ(p.FKh, 0.15f);
+  EXPECT_EQ(p.FKv, 0.05f);
+  EXPECT_EQ(p.FSuFactor, 1.0f);
+  EXPECT_EQ(p.FMinDepth, -1.0f);  // "Min. depth" off
 
   ASSERT_TRUE(f.Run(p, [](Tcalc_params& d) {
     EXPECT_TRUE(d.RadioButton1->isChecked());
@@ -121,10 +143,10 @@ TEST(CalcParams, OkStoresEveryFieldAndTheMinimumDepthByItsBox) {
     EXPECT_TRUE(d.Label13->isEnabled());
     TParamsFixture::Ok(d);
   }));
-  EXPECT_EQ(p.MinDepth, 0.1f);
+  EXPECT_EQ(p.FMinDepth, 0.1f);
 
   // The box and the depth are not loaded: they keep what the dialog showed.
-  p.MinDepth = -1.0f;
+  p.FMinDepth = -1.0f;
   bool kept = false;
   f.Run(p, [&](Tcalc_params& d) {
     kept = d.CheckBox2->isChecked() && d.NumericEditor8->text() == "0.1";
@@ -149,8 +171,8 @@ TEST(CalcParams, AnUnusableNumberOfSlicesSaysSoKeepsTheDialogOpenAndStoresNothin
     SCOPED_TRACE(c.typed);
     TParamsFixture f;
     f.prompts.AnswerMessage(TMsgResult::Ok);
-    TCalcParameters p;
-    const TCalcParameters before = p;
+    TCalculationParameters p;
+    const TCalculationParameters before = p;
     bool stayed = false;
     const bool ok = f.Run(p, [&](Tcalc_params& d) {
       d.RadioButton1->setChecked(true);

@@ -48,7 +48,16 @@ TEST(FunctionTypePreview, PointsByTypeOverTheSurfaceOrTenMetres) {
 
 TEST(FunctionTypeDialog, OkWritesTheTypeAndOnlyTheGeneralFormsExponents) {
   Tfunction_type d;
-  TInterSliceFunction f{1, 2.0f, 0.5f};
+  // The function's values as the dialog leaves them; the other parameters are not its.
+  const auto function = [](std::int32_t Type, float Mu, float Nu) {
+    TCalculationParameters p;
+    p.FNumSlices = 7;
+    p.FFunctionType = Type;
+    p.FFunctionMu = Mu;
+    p.FFunctionNu = Nu;
+    return p;
+  };
+  TCalculationParameters f = function(1, 2.0f, 0.5f);
   std::size_t shown = 0;
   AnswerModal<Tfunction_type>([&](Tfunction_type& D) {
     shown = D.SeriesPoints().size();  // drawn on showing
@@ -59,7 +68,7 @@ TEST(FunctionTypeDialog, OkWritesTheTypeAndOnlyTheGeneralFormsExponents) {
   });
   ASSERT_TRUE(d.Execute(f, 0, 0));
   EXPECT_EQ(shown, 100u);
-  EXPECT_EQ(f, (TInterSliceFunction{2, 2.0f, 0.5f}));
+  EXPECT_EQ(f, function(2, 2.0f, 0.5f));
   EXPECT_EQ(d.SeriesPoints().size(), 101u);
 
   AnswerModal<Tfunction_type>([](Tfunction_type& D) {
@@ -67,7 +76,7 @@ TEST(FunctionTypeDialog, OkWritesTheTypeAndOnlyTheGeneralFormsExponents) {
     QTest::mouseClick(D.xibutton1, Qt::LeftButton);
   });
   ASSERT_TRUE(d.Execute(f, 0, 0));
-  EXPECT_EQ(f, (TInterSliceFunction{3, 3.0f, 0.25f}));
+  EXPECT_EQ(f, function(3, 3.0f, 0.25f));
 
   // Closed another way: nothing written.
   AnswerModal<Tfunction_type>([](Tfunction_type& D) {
@@ -75,7 +84,7 @@ TEST(FunctionTypeDialog, OkWritesTheTypeAndOnlyTheGeneralFormsExponents) {
     D.reject();
   });
   EXPECT_FALSE(d.Execute(f, 0, 0));
-  EXPECT_EQ(f, (TInterSliceFunction{3, 3.0f, 0.25f}));
+  EXPECT_EQ(f, function(3, 3.0f, 0.25f));
 }
 
 TEST(FunctionTypeDialog, UpdateRedrawsWithTheTypedExponents) {

@@ -1,5 +1,5 @@
-// "Soil layers data": rows from the soil records, Add and Update formats, the
-// description rules, the colour swatches, OK's records, Cancel, and deletions
+// "Soil layers data": rows from the soil materials, Add and Update formats, the
+// description rules, the colour swatches, OK's materials, Cancel, and deletions
 // that renumber the soil profiles only when confirmed.
 #include <QApplication>
 #include <QLineEdit>
@@ -12,19 +12,29 @@
 #include <functional>
 
 #include "app/section/soil_profile.h"
+#include "app/section/soils_file.h"
 #include "app/ui/dialogs/layers_data.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
 #include "cad/base/render/color_text.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
+#include "tests/support/soil_materials.h"
 
 namespace orv::test {
 namespace {
 
-const std::vector<std::string> kThree = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00",
-                                         "2;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00",
-                                         "3;17.50;19.50;25.00;2.00;Silt;$00030201;0.00;0.00"};
+const TSoilMaterials kThree = {Soil("18.00", "20.00", "30.00", "5.00"),
+                               Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow"),
+                               Soil("17.50", "19.50", "25.00", "2.00", "Silt", "$00030201")};
+
+// The side-file records of materials: what the dialog's answer writes.
+std::vector<std::string> Records(const TSoilMaterials& Soils) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < Soils.size(); ++i)
+    out.push_back(SoilRecordOf(Soils[i], static_cast<std::int32_t>(i + 1)));
+  return out;
+}
 
 struct TLayersFixture {
   TLayersFixture() { dialog.Load({}); }
@@ -71,7 +81,8 @@ TEST(LayersData, AddFormatsTheRowAndOkWritesTheRecordWithTheColourText) {
     EXPECT_EQ(f.dialog.cp->Color(), c.colour);
     f.Ok();
     ASSERT_EQ(f.dialog.Soils().size(), 1u) << c.name;
-    EXPECT_EQ(f.dialog.Soils()[0], std::string("1;18.00;20.00;30.00;5.00;Clay;") + c.text + ";0.00;0.00") << c.name;
+    EXPECT_EQ(Records(f.dialog.Soils())[0], std::string("1;18.00;20.00;30.00;5.00;Clay;") + c.text + ";0.00;0.00")
+        << c.name;
   }
 }
 
@@ -122,7 +133,7 @@ TEST(LayersData, DescriptionRefusesTheSeparatorAndABlankOneBecomesADash) {
 
 TEST(LayersData, LoadedRowsKeepTheirTextsAndGreekBytesAndSwatchesShowTheColour) {
   TLayersFixture f;
-  const std::string greek = "1;18;20.5;30;5;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;$00030201;0.00;0.00";
+  const TSoilMaterial greek = Soil("18", "20.5", "30", "5", "\xC1\xF1\xE3\xE9\xEB\xEF\xF2", "$00030201");
   f.dialog.Load({greek, kThree[0]});
   EXPECT_EQ(f.dialog.RowTexts(0), (std::vector<std::string>{"18", "20.5", "30", "5", "\xC1\xF1\xE3\xE9\xEB\xEF\xF2"}));
   EXPECT_EQ(f.dialog.soils1->item(0, 5)->text(), QString::fromUtf8("Αργιλος"));
@@ -137,12 +148,29 @@ TEST(LayersData, LoadedRowsKeepTheirTextsAndGreekBytesAndSwatchesShowTheColour) 
   }
   f.Ok();
   // OK writes the loaded texts as they stood; only the number and the colour are the dialog's own.
-  EXPECT_EQ(f.dialog.Soils(), (std::vector<std::string>{greek, "2;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00"}));
+  EXPECT_EQ(Records(f.dialog.Soils()),
+            (std::vector<std::string>{"1;18;20.5;30;5;\xC1\xF1\xE3\xE9\xEB\xEF\xF2;$00030201;0.00;0.00",
+                                      "2;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00"}));
+}
+
+// OK hands back every material as the dialog writes one, whatever record it
+// was read from: numbered by its row, a colour it shows by its own text, a
+// colour text that names none as it stood, both offsets "0.00".
+TEST(LayersData, OkWritesEveryMaterialAsTheDialogDoes) {
+  TLayersFixture f;
+  const TSoilMaterials loaded = {SoilMaterialOfRecord("7;18;;20;30;5;-;clred;1;2;more"),
+                                 SoilMaterialOfRecord("3;19;21;25;0;Sand;no colour;0;0")};
+  f.dialog.Load(loaded);
+  EXPECT_EQ(f.dialog.RowColor(0), clRed);
+  EXPECT_EQ(f.dialog.RowColor(1), clWhite);
+  f.Ok();
+  EXPECT_EQ(Records(f.dialog.Soils()),
+            (std::vector<std::string>{"1;18;20;30;5;-;clRed;0.00;0.00", "2;19;21;25;0;Sand;no colour;0.00;0.00"}));
 }
 
 TEST(LayersData, ANonNumericSubItemShowsTheConversionMessage) {
   TLayersFixture f;
-  f.dialog.Load({"1;18;abc;30;5;Clay;clRed;0.00;0.00"});
+  f.dialog.Load({Soil("18", "abc", "30", "5")});
   f.dialog.NumericEditor5->setText(QStringLiteral("7"));
   f.dialog.desc->setText(QStringLiteral("keep"));
   f.Select(0);
@@ -155,7 +183,7 @@ TEST(LayersData, ANonNumericSubItemShowsTheConversionMessage) {
 
 TEST(LayersData, FieldsKeepTheirValuesBetweenShowingsRowsDoNot) {
   TLayersFixture f;
-  std::vector<std::string> soils = {kThree[0]};
+  TSoilMaterials soils = {kThree[0]};
   TFakeDrawing drawing(1);
   WhenShown([](Tlayers_data& d) {
     d.NumericEditor3->setText(QStringLiteral("12.5"));
@@ -190,7 +218,7 @@ struct TDeleteFixture : TLayersFixture {
   }
   TFakeDrawing drawing{1};
   std::vector<TSoilProfile*> profiles;
-  std::vector<std::string> soils = kThree;
+  TSoilMaterials soils = kThree;
 };
 
 TEST(LayersData, ADeletionRenumbersTheProfilesOnlyOnOk) {
@@ -203,7 +231,7 @@ TEST(LayersData, ADeletionRenumbersTheProfilesOnlyOnOk) {
       {"OK", true,
        {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00", "2;17.50;19.50;25.00;2.00;Silt;$00030201;0.00;0.00"},
        {1, 0, 2}},
-      {"Cancel", false, kThree, {1, 2, 3}},
+      {"Cancel", false, Records(kThree), {1, 2, 3}},
   };
   for (const auto& c : cases) {
     TDeleteFixture f;
@@ -217,7 +245,7 @@ TEST(LayersData, ADeletionRenumbersTheProfilesOnlyOnOk) {
       (ok ? d.xibutton4 : d.BitBtn1)->click();
     });
     EXPECT_EQ(EditSoilMaterials(f.dialog, f.soils, f.drawing), c.ok) << c.name;
-    EXPECT_EQ(f.soils, c.soils) << c.name;
+    EXPECT_EQ(Records(f.soils), c.soils) << c.name;
     EXPECT_EQ(f.Materials(), c.materials) << c.name;
   }
 }
@@ -232,7 +260,7 @@ TEST(LayersData, DeletionsAreAppliedInTheOrderMade) {
     d.xibutton4->click();
   });
   EXPECT_TRUE(EditSoilMaterials(f.dialog, f.soils, f.drawing));
-  EXPECT_EQ(f.soils, (std::vector<std::string>{"1;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"}));
+  EXPECT_EQ(Records(f.soils), (std::vector<std::string>{"1;19.00;21.00;28.00;0.00;Sand;clYellow;0.00;0.00"}));
   EXPECT_EQ(f.Materials(), (std::vector<std::int32_t>{0, 1, 0}));
 }
 
@@ -251,7 +279,7 @@ TEST(LayersData, SelectingAndCancellingChangesNothing) {
 
 TEST(LayersData, AnEmptyListStaysEmpty) {
   TLayersFixture f;
-  std::vector<std::string> soils;
+  TSoilMaterials soils;
   TFakeDrawing drawing(1);
   WhenShown([](Tlayers_data& d) {
     EXPECT_EQ(d.soils1->rowCount(), 0);

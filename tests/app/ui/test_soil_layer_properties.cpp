@@ -19,8 +19,8 @@
 namespace orv::test {
 namespace {
 
-const std::vector<std::string> kSoils = {"1;18.00;20.00;30.00;5.00;Clay;clRed;0.00;0.00",
-                                         "2;19.00;21.00;28.00;0.00;\xC1\xEC\xEC\xEF\xF2;clYellow;0.00;0.00"};
+const TSoilMaterials kSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+                               test::Soil("19.00", "21.00", "28.00", "0.00", "\xC1\xEC\xEC\xEF\xF2", "clYellow")};
 
 // A ground surface and one profile below it, 4 vertices, on a real drawing with undo.
 struct TPropsFixture : TSectionFixture {
