@@ -108,6 +108,11 @@ std::optional<std::string> ParameterProblem(const TAnalysis& a) {
 }  // namespace
 
 std::optional<std::string> SectionInputProblem(const TAnalysis& a) {
+  // The drawing works at 1:1 for a stored 0 and at its former scale for a
+  // negative one; every length in metres would follow that guess.
+  if (const std::optional<std::int32_t> stored = a.Section.UnusedStoredMapScale)
+    return fmt::format("Drawing scale 1:{} stored in the file must lie between 1:{} and 1:{}: set the drawing scale.",
+                       *stored, MinMapScale, MaxMapScale);
   if (a.Section.MapScale < MinMapScale || a.Section.MapScale > MaxMapScale)
     return fmt::format("Drawing scale 1:{} must lie between 1:{} and 1:{}.", a.Section.MapScale, MinMapScale,
                        MaxMapScale);

@@ -32,7 +32,8 @@ inline constexpr std::int32_t MaxMapScale = 1000000;
 inline constexpr const char* MsgDecrementNotPositive = "Radii decrement must be greater than zero.";
 
 // The first unusable value of the section (a drawing scale outside
-// [MinMapScale, MaxMapScale]; a coordinate or load that is not a finite
+// [MinMapScale, MaxMapScale], or one the drawing file stored and the drawing
+// could not take; a coordinate or load that is not a finite
 // number; a profile without a material or with one the soils list lacks; a
 // soil used by a profile whose unit weight, saturated unit weight, friction
 // angle or cohesion is not a number, is negative, or for the friction angle

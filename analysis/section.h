@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct TBlockLineData {
 
 struct TSectionData {
   std::int32_t MapScale = 50;  // the drawing is 1 : MapScale
+  // The drawing's file stored this scale (0 or below), which the drawing
+  // could not take: MapScale is then one nobody chose.
+  std::optional<std::int32_t> UnusedStoredMapScale;
 
   // Ground surface vertices in drawing order (left to right). Fewer than two
   // points means the section has no ground surface.

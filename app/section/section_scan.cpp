@@ -63,6 +63,7 @@ TBlockLineData BlockLineOf(const TFigure& F) {
 TSectionData ScanSection(const IDrawingServices& Drawing, std::int32_t* WaterLine) {
   TSectionData section;
   section.MapScale = Drawing.MapScale();
+  section.UnusedStoredMapScale = Drawing.UnusedStoredMapScale();
   const TFigure* surface = nullptr;
   const TFigure* water = nullptr;
   const TFigure* specific = nullptr;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -28,8 +28,7 @@ namespace orv {
 
 namespace {
 
-constexpr char kBlockSignature[] = "TBlock";
-constexpr std::size_t kBlockSignatureSize = sizeof kBlockSignature - 1;
+constexpr std::string_view kBlockSignature = "TBlock";
 
 void ShowError(TDLDrawing& Drawing, const QString& Text) {
   Drawing.Prompts().Message(QStringLiteral("Error"), Text, TMsgButtons::Ok, TMsgIcon::Error);
@@ -214,13 +213,17 @@ TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QStr
   TBlock* block = nullptr;
   QByteArray bytes;
   QString reason;
-  if (!ReadWholeFile(FileName, kMaxBlockFileSize, bytes, reason)) {
-    ShowError(Drawing, QStringLiteral("The block file %1 cannot be read: %2").arg(Quoted(FileName), reason));
-  } else if (static_cast<std::size_t>(bytes.size()) >= kBlockSignatureSize &&
-             std::memcmp(bytes.constData(), kBlockSignature, kBlockSignatureSize) == 0) {
-    bool damaged = false;
-    block = InsertBlockStream(Drawing, LayerIndex, SpanOf(bytes), X, Y, &damaged);
-    if (damaged) ShowError(Drawing, QStringLiteral("The block file %1 is damaged.").arg(Quoted(FileName)));
+  switch (ReadSignedFile(FileName, kBlockSignature, kMaxBlockFileSize, bytes, reason)) {
+    case TSignedFile::Failed:
+      ShowError(Drawing, QStringLiteral("The block file %1 cannot be read: %2").arg(Quoted(FileName), reason));
+      break;
+    case TSignedFile::OtherKind: break;
+    case TSignedFile::Read: {
+      bool damaged = false;
+      block = InsertBlockStream(Drawing, LayerIndex, SpanOf(bytes), X, Y, &damaged);
+      if (damaged) ShowError(Drawing, QStringLiteral("The block file %1 is damaged.").arg(Quoted(FileName)));
+      break;
+    }
   }
   Drawing.SetModified(true);
   Drawing.Refresh();

@@ -31,7 +31,8 @@ class TFigureGrp;
 inline constexpr const char* kBlockFileFilter = "Draftel Blocks (*.dfb)|*.DFB";
 inline constexpr const char* kBlockRescaleQuestion =
     "Draftel will Rescale the block accoridng to the MapScale differences.";
-// A block file is read whole; larger files are refused.
+// A block file starting with "TBlock" is read whole when it holds at most
+// this; a larger one is refused before more than its first bytes are read.
 inline constexpr std::size_t kMaxBlockFileSize = std::size_t{256} * 1024 * 1024;
 // The drag data of a block palette: the path of one block file (UTF-8).
 inline constexpr const char* kBlockPathMimeType = "application/x-orvale-block-path";
@@ -56,7 +57,9 @@ bool SaveSelectionAsBlock(TDLDrawing& Drawing, const QString& FileName);
 // Inserts a block file on the layer (an index outside the drawing's layers
 // means 0) with the centre of its bounds at (X, Y); (-1, -1) means the centre
 // of the page. A file that does not start with "TBlock" inserts nothing and
-// says nothing; an unreadable file and a damaged block are reported. The
+// says nothing, and is not read past those bytes; an unreadable file, one
+// larger than kMaxBlockFileSize (refused unread) and a damaged block are
+// reported. The
 // view is repainted and the drawing marked modified in every case. Answers
 // the inserted block, selected and recorded for undo (one insert action).
 TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName, double X, double Y);

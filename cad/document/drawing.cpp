@@ -357,6 +357,7 @@ void TDLDrawing::SetFigureGuides(bool Value) {
 
 void TDLDrawing::SetMapScale(std::int32_t Value) {
   if (Value < 0) return;
+  FUnusedStoredMapScale.reset();
   if (Value == 0) Value = 1;
   const std::int32_t old = FMapScale;
   FMapScale = Value;
@@ -378,6 +379,11 @@ void TDLDrawing::SetMapScale(std::int32_t Value) {
   if (OnAfterMapScale) OnAfterMapScale(this);
   Refresh();
   MarkModified();
+}
+
+void TDLDrawing::SetStoredMapScale(std::int32_t Value) {
+  SetMapScale(Value);
+  if (Value < 1) FUnusedStoredMapScale = Value;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -147,6 +148,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // Steps of the map-scale change: 0 becomes 1, a negative scale is refused;
   // the figures are rescaled by RescaleToMap.
   void SetMapScale(std::int32_t Value);
+  // A drawing file's stored scale, taken as SetMapScale takes it; one that is
+  // no scale (0 or below) is also remembered, so that what reads the drawing
+  // in real units can refuse it instead of working at a scale nobody chose.
+  // Setting a scale forgets it.
+  void SetStoredMapScale(std::int32_t Value);
+  std::optional<std::int32_t> UnusedStoredMapScale() const override { return FUnusedStoredMapScale; }
   TMapRescale RescaleToMap() const { return FRescaleToMap; }
   void SetRescaleToMap(TMapRescale Value) { FRescaleToMap = Value; }
   bool AutoSelect() const { return FAutoSelect; }
@@ -542,6 +549,7 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TDrawingDefaults FDefaults;
   double FDefaultTextRatio = 0.0;
   std::int32_t FMapScale = 50;
+  std::optional<std::int32_t> FUnusedStoredMapScale;
   TMapRescale FRescaleToMap = TMapRescale::rsNever;
   bool FAutoSelect = true;
   bool FKeyCommands = true;

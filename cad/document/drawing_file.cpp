@@ -166,7 +166,7 @@ bool TContainerReader::Document(TByteReader R) {
           case tagMapScale:
             Setting(tag, v, v);
             // The figures' own document knows its scale, so its section reads in metres.
-            FDoc.SetMapScale(v);
+            FDoc.SetStoredMapScale(v);
             break;
           default: break;
         }
@@ -573,7 +573,7 @@ bool TDLDrawing::LoadFromFile(const QString& FileName, QString* Error) {
 
 void TDLDrawing::ApplyDocumentSetting(const TDocumentSetting& S) {
   if (S.Tag == tagMapScale) {
-    SetMapScale(S.Int);
+    SetStoredMapScale(S.Int);
     return;
   }
   TDLDrawBox* v = View();
@@ -634,6 +634,8 @@ void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {
   FRetired.clear();
   if (v) v->Input().Guides().clear();
 
+  // A file without a scale of its own leaves none unused.
+  FUnusedStoredMapScale.reset();
   for (const TDocumentSetting& s : Content.Settings) ApplyDocumentSetting(s);
 
   FLayers = std::move(source.FLayers);

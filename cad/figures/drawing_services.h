@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cad/base/geom/types.h"
@@ -61,6 +62,9 @@ class IDrawingServices {
 
   // ---- Values -----------------------------------------------------------------
   virtual std::int32_t MapScale() const { return 50; }
+  // The map scale a drawing file stored that the drawing could not take as
+  // it stood (0 or below); empty when MapScale is the file's or was set since.
+  virtual std::optional<std::int32_t> UnusedStoredMapScale() const { return std::nullopt; }
   virtual bool RecordUndo() const { return true; }
   virtual std::int32_t VerticalZero() const { return 0; }
   virtual std::int32_t HorizontalZero() const { return 0; }

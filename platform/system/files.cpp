@@ -9,21 +9,37 @@
 namespace orv {
 
 bool ReadWholeFile(const QString& FileName, std::uint64_t Limit, QByteArray& Bytes, QString& Reason) {
+  return ReadSignedFile(FileName, {}, Limit, Bytes, Reason) == TSignedFile::Read;
+}
+
+TSignedFile ReadSignedFile(const QString& FileName, std::string_view Signature, std::uint64_t Limit,
+                           QByteArray& Bytes, QString& Reason) {
+  Bytes.clear();
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly)) {
     Reason = file.errorString();
-    return false;
+    return TSignedFile::Failed;
+  }
+  if (!Signature.empty()) {
+    const QByteArray head = file.peek(static_cast<qint64>(Signature.size()));
+    if (file.error() != QFileDevice::NoError) {
+      Reason = file.errorString();
+      return TSignedFile::Failed;
+    }
+    if (std::string_view(head.constData(), static_cast<std::size_t>(head.size())) != Signature)
+      return TSignedFile::OtherKind;
   }
   if (file.size() < 0 || static_cast<std::uint64_t>(file.size()) > Limit) {
     Reason = QStringLiteral("it is larger than %1 MiB").arg(Limit / (1024 * 1024));
-    return false;
+    return TSignedFile::Failed;
   }
   Bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
+    Bytes.clear();
     Reason = file.errorString();
-    return false;
+    return TSignedFile::Failed;
   }
-  return true;
+  return TSignedFile::Read;
 }
 
 int BitmapFileDPI(const QString& FileName, QString* error) {

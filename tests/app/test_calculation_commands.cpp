@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -52,6 +53,7 @@
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
 #include "app/ui/commands/calculation_commands.h"
+#include "app/ui/commands/drawing_utilities.h"
 #include "app/ui/commands/file_commands.h"
 #include "app/ui/commands/section_events.h"
 #include "app/ui/commands/section_menu.h"
@@ -555,6 +557,57 @@ TEST_F(CalculationWindow, SearchWithoutItsFigureSaysWhichIsMissing) {
     EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(), c.Message);
     EXPECT_TRUE(SliceFigures().empty()) << c.Command;
     EXPECT_TRUE(Action("full_circle")->isEnabled());
+  }
+}
+
+// The reference project with a drawing scale of 0 or below in its file opens
+// as before, and every command refuses it (caption "Error") until a scale is
+// set; set to 1:500 without rescaling the figures, the same circle gives the
+// reference factor of safety.
+TEST_F(CalculationWindow, AStoredScaleBelowOneIsRefusedUntilAScaleIsSet) {
+  const QString fixture = QStringLiteral(ORV_FIXTURES "/projects/reference_slope");
+  QFile in(fixture + ".orv");
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray reference = in.readAll();
+  // The document's map scale: tag 28 and its 32-bit value 500.
+  const QByteArray stored("\x1c\xf4\x01\x00\x00", 5);
+  const qsizetype at = reference.indexOf(stored);
+  ASSERT_GE(at, 0);
+  const json circle = {{"kind", "circle"}, {"centre", {32, 32}}, {"radius", 23.4094}};
+  for (const std::int32_t scale : {0, -500}) {
+    SCOPED_TRACE(scale);
+    QByteArray bytes = reference;
+    for (int k = 0; k < 4; ++k) bytes[at + 1 + k] = static_cast<char>((static_cast<std::uint32_t>(scale) >> (8 * k)) & 0xFF);
+    const QString project = FDir.filePath(QStringLiteral("scale.orv"));
+    QFile::remove(project);
+    QFile::remove(FDir.filePath(QStringLiteral("scale_soils.txt")));
+    ASSERT_TRUE(QFile::copy(fixture + "_soils.txt", FDir.filePath(QStringLiteral("scale_soils.txt"))));
+    QFile out(project);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    ASSERT_TRUE(W().FileCommands().LoadProject(project, false));
+
+    FPrompts.Clear();
+    FPrompts.AnswerMessage(TMsgResult::Ok);
+    RunCommand(circle);
+    ASSERT_EQ(FPrompts.Calls().size(), 1u);
+    EXPECT_EQ(FPrompts.Calls()[0].Caption.toStdString(), "Error");
+    EXPECT_EQ(FPrompts.Calls()[0].Text.toStdString(),
+              fmt::format("Drawing scale 1:{} stored in the file must lie between 1:1 and 1:1000000: set the drawing "
+                          "scale.",
+                          scale));
+    EXPECT_TRUE(SliceFigures().empty());
+    EXPECT_FALSE(W().Analysis().LastRun.MinimumFos.has_value());
+
+    // The figures kept as they are, not rescaled to the new scale.
+    D().SetRescaleToMap(TMapRescale::rsNever);
+    W().OutputCommands().ApplyMapScale(500);
+    FPrompts.Clear();
+    RunCommand(circle);
+    EXPECT_TRUE(FPrompts.Calls().empty());
+    ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
+    EXPECT_NEAR(*W().Analysis().LastRun.MinimumFos, 2.296, 0.0005);
   }
 }
 

@@ -375,6 +375,10 @@ TEST(Slopecalc, DamagedProjectsSayWhy) {
   } cases[] = {
       {"mapscale_max", 2147483647, "1;18;20;30;10;Clay;clRed;0;0\n", 2,
        "Drawing scale 1:2147483647 must lie between 1:1 and 1:1000000."},
+      {"mapscale_0", 0, "1;18;20;30;10;Clay;clRed;0;0\n", 2,
+       "Drawing scale 1:0 stored in the file must lie between 1:1 and 1:1000000: set the drawing scale."},
+      {"mapscale_neg", -500, "1;18;20;30;10;Clay;clRed;0;0\n", 2,
+       "Drawing scale 1:-500 stored in the file must lie between 1:1 and 1:1000000: set the drawing scale."},
       {"soils_empty", 500, "", 2, "Soil profile 1 uses material 1, which is not in the soils list."},
       {"soils_c_1e9", 500, "1;18;20;30;1e9;Clay;clRed;0;0\n", 0,
        "Circles with a factor of safety above 1000000 were left out."},

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,7 +363,7 @@ TEST(BlockFiles, ABlockCutAtAnyByteGoesInWholeOrIsReportedAndChangesNothing) {
   }
 }
 
-TEST(BlockFiles, DamagedUnreadableAndForeignFiles) {
+TEST(BlockFiles, DamagedBlocks) {
   Doc s;
   // A block without members, and one whose points are not finite.
   auto empty = TBlock::Create(nullptr, &s.d);
@@ -391,21 +392,56 @@ TEST(BlockFiles, DamagedUnreadableAndForeignFiles) {
   EXPECT_TRUE(isDamaged);
   EXPECT_EQ(s.d.FigureCount(), 0);
   EXPECT_EQ(s.d.UndoCursor(), 0);
+}
 
-  // An unreadable file: its name and the reason.
-  s.prompts.Clear();
-  EXPECT_EQ(InsertBlockFile(s.d, 0, s.File("nowhere.dfb"), 5, 5), nullptr);
-  ASSERT_EQ(s.prompts.Calls().size(), 1u);
-  EXPECT_TRUE(s.prompts.Calls()[0].Text.startsWith(
-      QStringLiteral("The block file \"%1\" cannot be read: ").arg(QDir::toNativeSeparators(s.File("nowhere.dfb")))));
-
-  // Another kind of file: nothing, and nothing said.
-  s.prompts.Clear();
-  const QByteArray text("Just some text, no block.");
-  WriteBytes(s.File("text.dfb"), ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  EXPECT_EQ(InsertBlockFile(s.d, 0, s.File("text.dfb"), 5, 5), nullptr);
-  EXPECT_TRUE(s.prompts.Calls().empty());
-  EXPECT_EQ(s.d.FigureCount(), 0);
+// Files are judged by their first bytes before their size, and by their size
+// before the rest is read: a file of another kind says nothing however large
+// it is, a block file over the cap is refused unread. The large files are
+// sparse; each was read whole (or refused by its size alone) before.
+TEST(BlockFiles, UnreadableForeignAndOversizedFiles) {
+  Doc s;
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  const ByteBuffer sound = BlockRecord(s.d, {{0, 0, 10, 0, 0}}, 50, 1);
+  const std::string text = "Just some text, no block.";
+  const std::string tooLarge = "cannot be read: it is larger than 256 MiB";
+  const struct {
+    const char* Label;
+    ByteBuffer Head;  // nothing: no file at all
+    std::uint64_t Size;  // of the file: the head, then zeros
+    std::string Message;  // after the file's name; empty: nothing is said
+  } cases[] = {
+      {"no file", {}, 0, "cannot be read: "},
+      {"text", ByteBuffer(text.begin(), text.end()), text.size(), ""},
+      {"1 GiB of zeros", ByteBuffer(1, 0), kGiB, ""},
+      {"1 GiB of text", ByteBuffer(text.begin(), text.end()), kGiB, ""},
+      {"a block followed by zeros to 1 GiB", sound, kGiB, tooLarge},
+      {"a block's name and zeros to 1 GiB", ByteBuffer{'T', 'B', 'l', 'o', 'c', 'k'}, kGiB, tooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    s.prompts.Clear();
+    const QString name = s.File("big.dfb");
+    QFile::remove(name);
+    if (!c.Head.empty()) {
+      WriteBytes(name, Span(c.Head));
+      std::filesystem::resize_file(name.toStdString(), c.Size);
+    }
+    EXPECT_EQ(InsertBlockFile(s.d, 0, name, 5, 5), nullptr);
+    EXPECT_EQ(s.d.FigureCount(), 0);
+    EXPECT_EQ(s.d.UndoCursor(), 0);
+    if (c.Message.empty()) {
+      EXPECT_TRUE(s.prompts.Calls().empty());
+      continue;
+    }
+    ASSERT_EQ(s.prompts.Calls().size(), 1u);
+    EXPECT_TRUE(s.prompts.Calls()[0].Text.startsWith(
+        QStringLiteral("The block file \"%1\" %2").arg(QDir::toNativeSeparators(name), QString::fromStdString(c.Message))))
+        << s.prompts.Calls()[0].Text.toStdString();
+  }
+  // The same block without the zeros goes in.
+  WriteBytes(s.File("big.dfb"), Span(sound));
+  std::filesystem::resize_file(s.File("big.dfb").toStdString(), sound.size());
+  EXPECT_NE(InsertBlockFile(s.d, 0, s.File("big.dfb"), 5, 5), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,56 @@ TEST(DrawingFile, TenthsOfOlderFilesAreDivided) {
   ASSERT_EQ(s.view.Input().Guides().size(), 1u);
   EXPECT_EQ(s.view.Input().Guides()[0].FKind, TGuideLine::kHorizontal);
   EXPECT_DOUBLE_EQ(s.view.Input().Guides()[0].FPosition, 45.5);
+}
+
+// A stored scale that is no scale (0 or below) is taken as before (1 for 0;
+// a negative one leaves the scale as it was) and remembered until a scale is
+// set, by the document a read fills as by the one that takes it. Saved again,
+// the file stores the scale in use.
+TEST(DrawingFile, AStoredScaleBelowOneIsTakenAsBeforeAndRemembered) {
+  constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    std::int32_t Stored;
+    std::int32_t Taken;  // by a drawing at 1:200
+    std::optional<std::int32_t> Unused;
+  } cases[] = {{500, 500, std::nullopt}, {1, 1, std::nullopt}, {2147483647, 2147483647, std::nullopt},
+               {0, 1, 0},                {-7, 200, -7},         {kLowest, 200, kLowest}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    TMemoryStream d;
+    WriteTaggedInt32(28, d, c.Stored);
+    const ByteBuffer file =
+        FileBuilder(4).Chunk("Document", d).Chunk("Layers", OneLayer("L0")).Chunk("Figures", FigureList({})).Chunk(
+            "Joins", {}).Bytes();
+    TDrawingFileContent content;
+    std::string message;
+    ASSERT_TRUE(ReadDrawingFile(Span(file), content, message)) << message;
+    EXPECT_EQ(content.Document->UnusedStoredMapScale(), c.Unused);
+
+    Shown s;
+    s.doc->SetMapScale(200);
+    ASSERT_TRUE(s.doc->LoadFromStream(Span(file)));
+    EXPECT_EQ(s.doc->MapScale(), c.Taken);
+    EXPECT_EQ(s.doc->UnusedStoredMapScale(), c.Unused);
+
+    Shown again;
+    ASSERT_TRUE(again.doc->LoadFromStream(Span(s.Save())));
+    EXPECT_EQ(again.doc->MapScale(), c.Taken);
+    EXPECT_EQ(again.doc->UnusedStoredMapScale(), std::nullopt);
+
+    // A refused scale is no scale set; any other is.
+    s.doc->SetMapScale(-3);
+    EXPECT_EQ(s.doc->UnusedStoredMapScale(), c.Unused);
+    s.doc->SetMapScale(100);
+    EXPECT_EQ(s.doc->UnusedStoredMapScale(), std::nullopt);
+
+    // A file without a scale of its own leaves none unused.
+    ASSERT_TRUE(s.doc->LoadFromStream(Span(file)));
+    const ByteBuffer without = FileBuilder(4).Chunk("Document", {}).Chunk("Layers", OneLayer("L0")).Chunk(
+        "Figures", FigureList({})).Chunk("Joins", {}).Bytes();
+    ASSERT_TRUE(s.doc->LoadFromStream(Span(without)));
+    EXPECT_EQ(s.doc->UnusedStoredMapScale(), std::nullopt);
+  }
 }
 
 TEST(DrawingFile, UnknownClassesAndChunksAreSkippedAndEachFigureIsAnnounced) {
