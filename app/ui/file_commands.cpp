@@ -17,7 +17,7 @@
 #include "app/ui/toast.h"
 #include "app/ui/window_actions.h"
 #include "cad/document/draftel.h"
-#include "cad/document/dxf_import.h"
+#include "cad/document/import_dialogs.h"
 #include "cad/base/codepage/codepage.h"
 
 namespace orv {
