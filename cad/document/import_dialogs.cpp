@@ -22,55 +22,52 @@ bool ImportDXFFile(TDLDrawing& Drawing, IUserPrompts& Prompts, QWidget* Parent, 
   return ImportDXF(Drawing, name, Prompts, options);
 }
 
+namespace {
+
+// The progress dialog of an import: it shows after half a second, keeps the
+// window painted and offers Cancel. The bar counts per mille, which keeps it
+// within int whatever the count, and the event loop turns at most every
+// 50 ms, so thousands of reports cost nothing.
+class TImportProgress {
+ public:
+  TImportProgress(QWidget* Parent, const QString& Title) : FDialog(Parent) {
+    FDialog.setWindowTitle(Title);
+    FDialog.setWindowModality(Qt::WindowModal);
+    FDialog.setMinimumDuration(500);
+    FDialog.setAutoClose(false);
+    FDialog.setAutoReset(false);
+    FDialog.setMaximum(1000);
+    FSince.start();
+  }
+  // False once Cancel was pressed. Label (none: as it was) is shown from the next turn on.
+  bool Report(std::int64_t Done, std::int64_t Total, const QString& Label = {}) {
+    if (FSince.elapsed() < 50 && Done < Total) return !FDialog.wasCanceled();
+    FSince.restart();
+    if (!Label.isEmpty()) FDialog.setLabelText(Label);
+    FDialog.setValue(Total > 0 ? static_cast<int>(std::min<std::int64_t>(1000, Done * 1000 / Total)) : 0);
+    return !FDialog.wasCanceled();
+  }
+
+ private:
+  QProgressDialog FDialog;
+  QElapsedTimer FSince;
+};
+
+}  // namespace
+
 TDXFProgress DXFProgressDialog(QWidget* Parent) {
-  struct TState {
-    std::unique_ptr<QProgressDialog> Dialog;
-    QElapsedTimer Since;
-  };
-  auto state = std::make_shared<TState>();
-  state->Dialog = std::make_unique<QProgressDialog>(Parent);
-  state->Dialog->setWindowTitle(QString::fromLatin1(kDXFImportCaption));
-  state->Dialog->setWindowModality(Qt::WindowModal);
-  state->Dialog->setMinimumDuration(500);
-  state->Dialog->setAutoClose(false);
-  state->Dialog->setAutoReset(false);
-  state->Since.start();
-  return [state](IDXFHost::Stage S, std::int64_t Done, std::int64_t Total) {
-    // Turn the event loop at most every 50 ms: thousands of calls cost nothing then.
-    if (state->Since.elapsed() < 50 && Done < Total) return !state->Dialog->wasCanceled();
-    state->Since.restart();
-    QProgressDialog& d = *state->Dialog;
-    d.setLabelText(S == IDXFHost::Stage::Reading ? QStringLiteral("Reading the DXF file...")
-                                                 : QStringLiteral("Converting the DXF entities..."));
-    // Per mille keeps the bar within int whatever the file's size.
-    d.setMaximum(1000);
-    d.setValue(Total > 0 ? static_cast<int>(std::min<std::int64_t>(1000, Done * 1000 / Total)) : 0);
-    return !d.wasCanceled();
+  auto progress = std::make_shared<TImportProgress>(Parent, QString::fromLatin1(kDXFImportCaption));
+  return [progress](IDXFHost::Stage S, std::int64_t Done, std::int64_t Total) {
+    return progress->Report(Done, Total,
+                            S == IDXFHost::Stage::Reading ? QStringLiteral("Reading the DXF file...")
+                                                          : QStringLiteral("Converting the DXF entities..."));
   };
 }
 
 TMetafileProgress MetafileProgressDialog(QWidget* Parent) {
-  struct TState {
-    std::unique_ptr<QProgressDialog> Dialog;
-    QElapsedTimer Since;
-  };
-  auto state = std::make_shared<TState>();
-  state->Dialog = std::make_unique<QProgressDialog>(Parent);
-  state->Dialog->setWindowTitle(QStringLiteral("Import metafile"));
-  state->Dialog->setLabelText(QStringLiteral("Converting the metafile..."));
-  state->Dialog->setWindowModality(Qt::WindowModal);
-  state->Dialog->setMinimumDuration(500);
-  state->Dialog->setAutoClose(false);
-  state->Dialog->setAutoReset(false);
-  state->Dialog->setMaximum(1000);
-  state->Since.start();
-  return [state](std::int64_t Done, std::int64_t Total) {
-    // Turn the event loop at most every 50 ms.
-    if (state->Since.elapsed() < 50 && Done < Total) return !state->Dialog->wasCanceled();
-    state->Since.restart();
-    QProgressDialog& d = *state->Dialog;
-    d.setValue(Total > 0 ? static_cast<int>(std::min<std::int64_t>(1000, Done * 1000 / Total)) : 0);
-    return !d.wasCanceled();
+  auto progress = std::make_shared<TImportProgress>(Parent, QStringLiteral("Import metafile"));
+  return [progress](std::int64_t Done, std::int64_t Total) {
+    return progress->Report(Done, Total, QStringLiteral("Converting the metafile..."));
   };
 }
 

@@ -430,7 +430,7 @@ TEST(MetafileImport, ProgressGoesThroughTheDocumentsDialogs) {
   auto* part = dynamic_cast<TFigureGrp*>(static_cast<IDrawingServices&>(shown.Doc).ImportMetafile(0, mf, 0, 0));
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(dialogs.Made, 1);
-  EXPECT_EQ(dialogs.Reports, 2);
+  EXPECT_EQ(dialogs.Reports, 3);           // at records 0 and 256, then the closing report
   EXPECT_EQ(part->FMembers.size(), 255u);  // stopped at the second report
 }
 
