@@ -1,7 +1,7 @@
 #include "app/section/soil_profile.h"
 
 #include <QAction>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -381,7 +381,7 @@ std::vector<TPolylineMenuItem> TSoilProfile::MaterialMenuItems(std::int32_t& Nex
   return items;
 }
 
-void TSoilProfile::AddMenuItems(QMenu* Menu, std::int32_t& NextTag) {
+void TSoilProfile::AddMenuItems(TFigureMenu* Menu, std::int32_t& NextTag) {
   const std::vector<TPolylineMenuItem> items = MaterialMenuItems(NextTag);
   if (!Menu) return;
   Menu->clear();

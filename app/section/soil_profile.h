@@ -59,7 +59,7 @@ class TSoilProfile : public TSectionPolyline {
                     TShiftState Flags) override;
   // The material choice: the menu is emptied, then one item per soil record
   // ("n. description"), or a single "-" without records.
-  void AddMenuItems(QMenu* Menu, std::int32_t& NextTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& NextTag) override;
   // The item with Tag chooses its material.
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;

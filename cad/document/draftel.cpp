@@ -21,10 +21,11 @@
 
 #include "cad/base/geom/geometry.h"
 #include "cad/document/block_files.h"
-#include "cad/document/dxf_import.h"
+#include "cad/document/import_dialogs.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/property_commands.h"
+#include "cad/document/rich_edit_form.h"
 #include "cad/document/selection.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"
@@ -122,8 +123,9 @@ std::vector<TFigure*> SelectedFigures(const TDLDrawing& Drawing) {
 }  // namespace
 
 // The drawing seen by the view through the editor: the editor draws its
-// overlay again after every frame the drawing composes.
-class TDraftelClient : public IViewClient, public IEditorLink {
+// overlay again after every frame the drawing composes. The editor also
+// lends the drawing its dialogs, modal over the view.
+class TDraftelClient : public IViewClient, public IEditorLink, public IDocumentDialogs {
  public:
   explicit TDraftelClient(TDraftel& Editor) : FEditor(Editor) {}
   TDLDrawing& D() const { return *FEditor.FDrawing; }
@@ -139,6 +141,11 @@ class TDraftelClient : public IViewClient, public IEditorLink {
   std::string ToolUserKey() const override { return FEditor.FUserFigureKey; }
   TShiftState MouseFlags() const override { return FEditor.FMouseFlags; }
   void CancelTool() override { FEditor.CancelTool(); }
+
+  bool EditRichText(std::string& Rtf, IUserPrompts& Prompts) override {
+    return RunRichTextEditor(FEditor.FView, Prompts, Rtf);
+  }
+  TMetafileProgress MetafileProgress() override { return MetafileProgressDialog(FEditor.FView); }
 
   std::int32_t GetLayerCount() const override { return D().GetLayerCount(); }
   void ActiveLayerChanged(std::int32_t Index) override { D().ActiveLayerChanged(Index); }
@@ -186,6 +193,7 @@ TDraftel::TDraftel(QWidget* Parent) : QWidget(Parent) {
   FClient = std::make_unique<TDraftelClient>(*this);
   FView->SetClient(FClient.get());
   FDrawing->SetEditorLink(FClient.get());
+  FDrawing->SetDialogs(FClient.get());
   FView->AddGUIEngine(gsStatus1, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus2, 0, {}, 0.0);
   FView->AddGUIEngine(gsStatus3, 0, {}, 0.0);

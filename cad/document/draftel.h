@@ -27,8 +27,11 @@ class QMimeData;
 #include <vector>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
+#include "cad/figures/figure_menu.h"
 
 class QMenu;
 class QDragEnterEvent;
@@ -325,6 +328,8 @@ class TDraftel : public QWidget {
   void ClearPopupMenu();
   TCommandLineState FCommandLine;
   QMenu* FPopupMenu = nullptr;  // child object
+  // The selected figure's items shown in the pop-up menu.
+  std::unique_ptr<TFigureMenu> FFigureMenu;
   std::int32_t FPopupNextTag = 0;
   QString FFileName;
   TNotifyEvent FOnFileNameChange;

@@ -78,6 +78,12 @@ void TDLDrawBox::SetClient(IViewClient* Client) {
   RecalcLayout();
 }
 
+TGuideList& TDLDrawBox::Guides() { return FInput->Guides(); }
+
+const TGuideList& TDLDrawBox::Guides() const { return FInput->Guides(); }
+
+bool TDLDrawBox::SurfaceHasFocus() const { return FSurface && FSurface->hasFocus(); }
+
 // ---------------------------------------------------------------------------
 // Small helpers
 

@@ -4,9 +4,10 @@
 // frame in a back buffer and keeps a clean copy of it for quick selection
 // repaints, and draws its own scroll bars.
 //
-// The view holds no figures. The drawing it shows talks to it through
-// IViewClient: it draws the page content, answers bounds and layer counts and
-// keeps the modified flag. Without a client the view shows an empty page.
+// The view holds no figures. It serves the drawing it shows as IDrawingView
+// and asks it through IViewClient (drawing_view.h): the drawing draws the page
+// content, answers bounds and layer counts and keeps the modified flag.
+// Without a client the view shows an empty page.
 #pragma once
 
 #include <QImage>
@@ -18,9 +19,11 @@
 #include <memory>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
+#include "cad/document/drawing_view.h"
 #include "cad/document/panel.h"
 
 namespace orv {
@@ -29,50 +32,6 @@ class TDLDrawBox;
 class TFigure;
 class TModPoint;
 class TSurfaceInput;
-
-// What the view asks of the drawing it shows.
-class IViewClient {
- public:
-  virtual ~IViewClient() = default;
-
-  virtual std::int32_t GetLayerCount() const = 0;
-  // After the view changed the active layer.
-  virtual void ActiveLayerChanged(std::int32_t /*Index*/) {}
-  // x1 left, y1 top (greatest y), x2 right, y2 bottom; all 0 when there is nothing.
-  virtual TDoubleRect GetSelectionBounds() { return {}; }
-  virtual TDoubleRect GetDrawingBounds() { return {}; }
-  // Drop the figures' cached hit regions (zoom or scroll changed).
-  virtual void FreeFigureRegions() {}
-  virtual void AxisZeroChanged() {}
-  virtual void Changed() {}
-  // The view's Refresh: the drawing repaints and reports its selection.
-  virtual void Refresh() = 0;
-  // Paint pipeline: the figures, drawn before the rulers and the clean copy.
-  virtual void DrawPageContent() {}
-  // Paint pipeline: the selection state and overlays, drawn after the clean copy.
-  virtual void DrawSelectionLayer() {}
-  // At the end of every full repaint.
-  virtual void SurfacePainted() {}
-  virtual TEventEngine* FindGUIEngine(std::int32_t /*Id*/) const { return nullptr; }
-  virtual bool Modified() const = 0;
-  virtual void SetModified(bool Value) = 0;
-  // The view goes away; the client must forget it.
-  virtual void ViewDestroyed() {}
-  // Lookups of the detail window and the isometric view, by surface pixel.
-  virtual TModPoint* FindDetailGrip(std::int32_t /*X*/, std::int32_t /*Y*/) { return nullptr; }
-  virtual TModPoint* FindIsometricGrip(std::int32_t /*X*/, std::int32_t /*Y*/) { return nullptr; }
-  // The figure drawn under the surface pixel on the layer, in the detail
-  // window (InDetail) or the isometric view.
-  virtual TFigure* FigureAtPixel(std::int32_t /*Layer*/, std::int32_t /*X*/, std::int32_t /*Y*/, bool /*InDetail*/) {
-    return nullptr;
-  }
-  // The middle level of the figures meeting the world rectangle (least x and y, greatest x and y).
-  virtual double GetCrossingCentre(const TDoubleRect& /*Rect*/) { return 0.0; }
-  // The least and greatest x and y of the figures; false when there is none.
-  virtual bool GetFigureExtents(double& /*MinX*/, double& /*MinY*/, double& /*MaxX*/, double& /*MaxY*/) {
-    return false;
-  }
-};
 
 // Pixel sizes of the paper names, portrait (width, height) in world units.
 struct TPaperSize {
@@ -93,7 +52,7 @@ struct TScrollAxis {
   TRect Thumb;                 // last painted thumb (empty when none)
 };
 
-class TDLDrawBox : public TDLPanel {
+class TDLDrawBox : public TDLPanel, public IDrawingView {
  public:
   explicit TDLDrawBox(QWidget* Parent = nullptr);
   ~TDLDrawBox() override;
@@ -103,37 +62,49 @@ class TDLDrawBox : public TDLPanel {
   static constexpr std::int32_t kScrollBarSize = 15;
 
   // ---- The drawing shown -----------------------------------------------------------------
-  void SetClient(IViewClient* Client);
+  void SetClient(IViewClient* Client) override;
   IViewClient* Client() const { return FClient; }
 
   // ---- Page ---------------------------------------------------------------------------------
-  double WorkWidth() const { return FWorkWidth; }
-  double WorkHeight() const { return FWorkHeight; }
+  double WorkWidth() const override { return FWorkWidth; }
+  double WorkHeight() const override { return FWorkHeight; }
   // A width or height that is not a finite number above 0 is refused (answers false).
-  bool SetWorkWidth(double Value);
-  bool SetWorkHeight(double Value);
-  TPageLayout PageLayout() const { return FPageLayout; }
-  void SetPageLayout(TPageLayout Value);
-  TPageOrient PageOrient() const { return FPageOrient; }
-  void SetPageOrient(TPageOrient Value);
+  bool SetWorkWidth(double Value) override;
+  bool SetWorkHeight(double Value) override;
+  TPageLayout PageLayout() const override { return FPageLayout; }
+  void SetPageLayout(TPageLayout Value) override;
+  TPageOrient PageOrient() const override { return FPageOrient; }
+  void SetPageOrient(TPageOrient Value) override;
   double BaseScale() const { return FBaseScale; }
   std::int32_t PageLeft() const { return FPageLeft; }
   std::int32_t PageTop() const { return FPageTop; }
   std::int32_t PageWidthPx() const { return FPageWidthPx; }
   std::int32_t PageHeightPx() const { return FPageHeightPx; }
 
+  // ---- The panel's settings the drawing reaches through IDrawingView ---------------------------
+  TVertZero VerticalZero() const override { return TDLPanel::VerticalZero(); }
+  void SetVerticalZero(TVertZero Value) override { TDLPanel::SetVerticalZero(Value); }
+  THorzZero HorizontalZero() const override { return TDLPanel::HorizontalZero(); }
+  void SetHorizontalZero(THorzZero Value) override { TDLPanel::SetHorizontalZero(Value); }
+  bool RepaintEnabled() const override { return TDLPanel::RepaintEnabled(); }
+  void SetRepaintEnabled(bool Value) override { TDLPanel::SetRepaintEnabled(Value); }
+  void SetStatusText(const std::string& Text) override { TDLPanel::SetStatusText(Text); }
+  TGuideList& Guides() override;
+  const TGuideList& Guides() const override;
+  bool SurfaceHasFocus() const override;
+
   // ---- Coordinates ------------------------------------------------------------------------------
   void WorldToScreen(double& X, double& Y) const;
   void ScreenToWorld(double& X, double& Y) const;
   void WorldToScreenLength(double& D) const;
-  void ScreenToWorldLength(double& D) const;
+  void ScreenToWorldLength(double& D) const override;
   // x1, y1 = the world point of surface (0, 0); x2, y2 = that of the far corner.
-  virtual TDoubleRect GetVisibleArea() const;
+  TDoubleRect GetVisibleArea() const override;
 
   // ---- Zoom ----------------------------------------------------------------------------------------
-  std::int32_t ZoomScale() const { return FZoomScale; }
+  std::int32_t ZoomScale() const override { return FZoomScale; }
   // Values outside 1..3000 are ignored.
-  virtual void SetZoomScale(std::int32_t Value);
+  void SetZoomScale(std::int32_t Value) override;
   void ZoomIn() override;
   void ZoomOut() override;
   void ZoomActualSize() override;
@@ -177,27 +148,27 @@ class TDLDrawBox : public TDLPanel {
   void SetScrollBars(bool Value);
 
   // ---- Appearance, grid and guides settings ----------------------------------------------------------
-  TColor BackGround() const { return FBackGround; }
-  void SetBackGround(TColor Value);
-  TColor PageColor() const { return FPageColor; }
-  void SetPageColor(TColor Value);
+  TColor BackGround() const override { return FBackGround; }
+  void SetBackGround(TColor Value) override;
+  TColor PageColor() const override { return FPageColor; }
+  void SetPageColor(TColor Value) override;
   bool Grids() const { return FGrids; }
   void SetGrids(bool Value);
   TGridType GridType() const { return FGridType; }
   void SetGridType(TGridType Value);
-  TColor GridColor() const { return FGridColor; }
-  void SetGridColor(TColor Value);
-  TColor GuideColor() const { return FGuideColor; }
-  void SetGuideColor(TColor Value);
+  TColor GridColor() const override { return FGridColor; }
+  void SetGridColor(TColor Value) override;
+  TColor GuideColor() const override { return FGuideColor; }
+  void SetGuideColor(TColor Value) override;
   bool GuidesVisible() const { return FGuidesVisible; }
   void SetGuidesVisible(bool Value);
   TGuideTraces GuideTrace() const { return FGuideTrace; }
   void SetGuideTrace(TGuideTraces Value);
   bool CenterGuide() const { return FCenterGuide; }
   void SetCenterGuide(bool Value);
-  double GridStep() const { return FGridStep; }
+  double GridStep() const override { return FGridStep; }
   // A step that is not a finite number above 0 is refused.
-  void SetGridStep(double Value);
+  void SetGridStep(double Value) override;
   bool SnapToGrids() const { return FSnapToGrids; }
   void SetSnapToGrids(bool Value);
   bool SnapToGuides() const { return FSnapToGuides; }
@@ -216,10 +187,10 @@ class TDLDrawBox : public TDLPanel {
   void SetDrawInCursor(bool Value);
   double IsoCoordZ() const { return FIsoCoordZ; }
   void SetIsoCoordZ(double Value) { FIsoCoordZ = Value; }
-  TRulerSystem RulerSystem() const { return FRulerSystem; }
-  void SetRulerSystem(TRulerSystem Value);
+  TRulerSystem RulerSystem() const override { return FRulerSystem; }
+  void SetRulerSystem(TRulerSystem Value) override;
   // The drawing's map scale and ruler mode as the rulers show them.
-  void SetRulerScale(std::int32_t MapScale, bool World);
+  void SetRulerScale(std::int32_t MapScale, bool World) override;
   std::int32_t RulerMapScale() const { return FRulerMapScale; }
   bool RulerWorld() const { return FRulerWorld; }
   TColor GetBackColor() const override { return FBackGround; }
@@ -227,27 +198,28 @@ class TDLDrawBox : public TDLPanel {
   void SetTargetWindow(QPaintDevice* Target) override;
 
   // ---- Layers ------------------------------------------------------------------------------------------
-  std::int32_t ActiveLayer() const { return FActiveLayer; }
+  std::int32_t ActiveLayer() const override { return FActiveLayer; }
   // An index outside 0..layer count - 1 shows "Invalid Layer Number" and changes nothing.
-  virtual void SetActiveLayer(std::int32_t Index);
+  void SetActiveLayer(std::int32_t Index) override;
   std::int32_t GetLayerCount() const { return FClient ? FClient->GetLayerCount() : 0; }
 
   // ---- Painting ------------------------------------------------------------------------------------------
   std::int32_t SurfaceWidth() const;
   std::int32_t SurfaceHeight() const;
-  TDLDrawEngine& Engine() const { return *FEngine; }
-  TCanvas& BufferCanvas() { return FBufferCanvas; }
+  TDLDrawEngine& Engine() const override { return *FEngine; }
+  TCanvas& BufferCanvas() override { return FBufferCanvas; }
   const QImage& BackBuffer() const { return FBackBuffer; }
   const QImage& CleanBuffer() const { return FCleanBuffer; }
   // The full repaint: page, the drawing's content, rulers, scroll bars, the
   // clean copy, the selection layer, then the surface.
-  virtual void PaintSurface();
+  void PaintSurface() override;
   // The selection layer again over the clean copy (the figures are not drawn).
-  void RedrawSelection();
+  void RedrawSelection() override;
   // The back buffer becomes a copy of the clean frame; false when there is none yet.
-  bool RestoreCleanFrame();
+  bool RestoreCleanFrame() override;
+  bool HasCleanFrame() const override { return !FCleanBuffer.isNull(); }
   // Shows the back buffer on the surface (or the foreign target).
-  void PresentFrame();
+  void PresentFrame() override;
   // Refresh: through the drawing when one is shown, else a repaint when enabled.
   void Refresh() override;
   void Changed() override;
@@ -261,16 +233,16 @@ class TDLDrawBox : public TDLPanel {
   // Engine binding: the canvas, print mode, the four conversions, the background.
   void BindEngine(TCanvas* Canvas, bool PrintMode, TPointTransform ToScreen, TPointTransform ToWorld,
                   TLengthTransform LengthToScreen, TLengthTransform LengthToWorld, const QImage* Background);
-  void BindEngineToBufferPlain();
-  void BindEngineToBuffer();
+  void BindEngineToBufferPlain() override;
+  void BindEngineToBuffer() override;
   // Clip regions of the back buffer canvas.
   TRect DrawingAreaRect() const;
-  void ClipToDrawingArea();
+  void ClipToDrawingArea() override;
   void ClipToSurface();
-  void ResetClip();
+  void ResetClip() override;
 
   // The grid and guides (in the page) and the rulers of the paint pipeline (input_routing.cpp).
-  virtual void DrawGridAndGuides();
+  void DrawGridAndGuides() override;
   virtual void DrawRulers();
   // Pointer, wheel and key routing with the guides, snapping, ruler regions
   // and cursor trace (input_routing.h); Attach() makes it the surface's input.
@@ -282,7 +254,7 @@ class TDLDrawBox : public TDLPanel {
   // isometric view draws the whole page projected. Both are sets of the four
   // conversions the engine is bound with. Page-anchored coordinates measure x
   // from the page's left edge and y from its top edge, whatever the origin corner.
-  bool DetailWindow() const { return FDetail.Shown; }
+  bool DetailWindow() const override { return FDetail.Shown; }
   void SetDetailWindow(bool Value);
   std::int32_t DetailWidth() const { return FDetail.Width; }
   std::int32_t DetailHeight() const { return FDetail.Height; }
@@ -297,7 +269,7 @@ class TDLDrawBox : public TDLPanel {
   // The window's place: 20 pixels from the surface's right and top edges.
   std::int32_t DetailLeft() const { return SurfaceWidth() - FDetail.Width - 20; }
   std::int32_t DetailTop() const { return 20; }
-  TRect DetailRect() const;
+  TRect DetailRect() const override;
   // The page-anchored world point at the window's top-left corner.
   double DetailOriginX() const { return FDetail.OriginX; }
   double DetailOriginY() const { return FDetail.OriginY; }
@@ -309,7 +281,7 @@ class TDLDrawBox : public TDLPanel {
   void DetailLengthToScreen(double& D) const;
   void DetailLengthToWorld(double& D) const;
   void DetailWorldToScreen(double& X, double& Y, double Z) const;
-  void DetailScreenToWorld(double& X, double& Y, double Z) const;
+  void DetailScreenToWorld(double& X, double& Y, double Z) const override;
   // The surface point lies in the window (borders included) and the window takes input.
   bool PointInDetail(std::int32_t X, std::int32_t Y) const;
   // Shows the world rectangle in the window at the scale that fits it; a
@@ -331,12 +303,12 @@ class TDLDrawBox : public TDLPanel {
   // Picks in the isometric view give the plain page point under the pointer.
   void IsoScreenToWorld(double& X, double& Y) const { ScreenToWorld(X, Y); }
   // The world point at height 0 that the isometric view draws at the surface point.
-  void IsoScreenToProjectedWorld(double& X, double& Y) const;
+  void IsoScreenToProjectedWorld(double& X, double& Y) const override;
   // Centres the projected figures on the page.
   void CentreIsometric();
 
-  void BindEngineToBufferDetail();
-  void ClipToDetail();
+  void BindEngineToBufferDetail() override;
+  void ClipToDetail() override;
 
   // ---- Surface cursor -------------------------------------------------------------------------------------
   // Sets the surface's cursor and raises OnCursorChange.

@@ -1,9 +1,7 @@
 #include "cad/document/drawing.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/wmf_object.h"
-#include "cad/document/input_routing.h"
 #include "cad/document/property_commands.h"
-#include "cad/document/rich_edit_form.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +28,7 @@ namespace orv {
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
-TDLDrawing::TDLDrawing(TDLDrawBox* View) {
+TDLDrawing::TDLDrawing(IDrawingView* View) {
   FDefaults.PenColor = clBlack;
   FDefaults.BrushColor = clYellow;
   FDefaults.PenWidth = 1;
@@ -93,13 +91,15 @@ TDLDrawing::TDLDrawing(TDLDrawBox* View) {
   FModified = false;
 }
 
-bool TDLDrawing::EditRichText(std::string& Rtf) { return RunRichTextEditor(View(), Prompts(), Rtf); }
+bool TDLDrawing::EditRichText(std::string& Rtf) {
+  return FDialogs ? FDialogs->EditRichText(Rtf, Prompts()) : false;
+}
 
 TDLDrawing::~TDLDrawing() {
   FDestroying = true;
   OnBeforeDelete = nullptr;
   FRecordUndo = false;
-  if (TDLDrawBox* v = View()) {
+  if (IDrawingView* v = View()) {
     v->SetRepaintEnabled(false);
     v->SetClient(nullptr);
   }
@@ -114,8 +114,8 @@ TDLDrawing::~TDLDrawing() {
   FGrips.clear();
 }
 
-void TDLDrawing::AttachView(TDLDrawBox* View) {
-  if (TDLDrawBox* old = this->View(); old && old != View) old->SetClient(nullptr);
+void TDLDrawing::AttachView(IDrawingView* View) {
+  if (IDrawingView* old = this->View(); old && old != View) old->SetClient(nullptr);
   FView = View;
   TDLDrawEngine* engine = Engine();
   for (auto& l : FLayers) l->FEngine = engine;
@@ -167,37 +167,37 @@ void TDLDrawing::CreateGUIStates() {
 void TDLDrawing::MarkModified() { FModified = true; }
 
 TDLDrawEngine* TDLDrawing::Engine() const {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   return v ? &v->Engine() : nullptr;
 }
 
 std::int32_t TDLDrawing::VerticalZero() const {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   return static_cast<std::int32_t>(v ? v->VerticalZero() : FVerticalZeroNoView);
 }
 
 std::int32_t TDLDrawing::HorizontalZero() const {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   return static_cast<std::int32_t>(v ? v->HorizontalZero() : FHorizontalZeroNoView);
 }
 
 double TDLDrawing::WorkWidth() const {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   return v ? v->WorkWidth() : 100.0;
 }
 
 double TDLDrawing::WorkHeight() const {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   return v ? v->WorkHeight() : 100.0;
 }
 
 TRulerSystem TDLDrawing::RulerSystem() const {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   return v ? v->RulerSystem() : TRulerSystem::rsMetric;
 }
 
 std::int32_t TDLDrawing::ActiveLayerIndex() const {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   return v ? v->ActiveLayer() : FActiveLayerNoView;
 }
 
@@ -338,7 +338,7 @@ void TDLDrawing::SetDefaultArcStyle(TArcStyle Value) {
 
 void TDLDrawing::SetRulerMode(TRulerMode Value) {
   FRulerMode = Value;
-  if (TDLDrawBox* v = View()) v->SetRulerScale(FMapScale, Value == TRulerMode::rmWorld);
+  if (IDrawingView* v = View()) v->SetRulerScale(FMapScale, Value == TRulerMode::rmWorld);
   PublishNum(gsRulerMode, static_cast<std::int32_t>(Value));
 }
 
@@ -361,7 +361,7 @@ void TDLDrawing::SetMapScale(std::int32_t Value) {
   if (Value == 0) Value = 1;
   const std::int32_t old = FMapScale;
   FMapScale = Value;
-  if (TDLDrawBox* v = View()) v->SetRulerScale(FMapScale, FRulerMode == TRulerMode::rmWorld);
+  if (IDrawingView* v = View()) v->SetRulerScale(FMapScale, FRulerMode == TRulerMode::rmWorld);
   if (OnMapScaleChanged) OnMapScaleChanged(this);
   if (!FFigures.empty()) {
     const double k = static_cast<double>(old) / static_cast<double>(Value);
@@ -488,7 +488,7 @@ std::unique_ptr<TFigure> TDLDrawing::DetachFigureAt(std::size_t I) {
 
 bool TDLDrawing::DeleteLayer(std::int32_t Index) {
   if (Index <= 0 || Index >= LayerCount()) return false;
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   const std::int32_t active = ActiveLayerIndex();
   if (Index == active) {
     if (v)
@@ -545,7 +545,7 @@ void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
     if (OnAfterDelete) OnAfterDelete(this);
   }
   if (recording) AddUndoAction(std::move(action));
-  if (TDLDrawBox* v = View()) v->Input().Guides().clear();
+  if (IDrawingView* v = View()) v->Guides().clear();
   Refresh();
   MarkModified();
 }
@@ -560,7 +560,7 @@ void TDLDrawing::AxisZeroChanged() {
 
 void TDLDrawing::ActiveLayerChanged(std::int32_t Index) {
   TLayer* l = GetLayer(Index);
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!l || !v) return;
   if (l->FWorkWidth != 0) v->SetWorkWidth(l->FWorkWidth);
   if (l->FWorkHeight != 0) v->SetWorkHeight(l->FWorkHeight);
@@ -643,13 +643,13 @@ void TDLDrawing::DeleteAllFigures() {
   ClearUndo();
   FreeAllFigures();
   // The guide lines of the view go with the figures.
-  if (TDLDrawBox* v = View()) v->Input().Guides().clear();
+  if (IDrawingView* v = View()) v->Guides().clear();
   Refresh();
 }
 
 void TDLDrawing::DrawFigures(bool OnlyVisible) {
   TDLDrawEngine* engine = Engine();
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!engine || !v) return;
   TDoubleRect vis = v->GetVisibleArea();
   const double vx1 = std::min(vis.x1, vis.x2), vx2 = std::max(vis.x1, vis.x2);

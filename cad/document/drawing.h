@@ -5,14 +5,15 @@
 // reports to its host through events and publishes the state of its selection
 // as GUI states.
 //
-// The document is no widget. It is shown by at most one view (TDLDrawBox),
-// which it serves as IViewClient: the view asks it to draw the page content
-// and the selection layer. Figures see it through IDrawingServices. Without a
-// view the document still works: it only has no engine to draw with.
+// The document is no widget. It is shown by at most one view, which it knows
+// only as IDrawingView and serves as IViewClient (drawing_view.h): the view
+// asks it to draw the page content and the selection layer. Figures see it
+// through IDrawingServices. Without a view the document still works: it only
+// has no engine to draw with. Its dialogs (the rich-text editor, progress)
+// are those of the IDocumentDialogs its editor lends it.
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -25,7 +26,8 @@
 #include <vector>
 
 #include "cad/base/records/undo_action.h"
-#include "cad/document/drawbox.h"
+#include "cad/base/records/event_engine.h"
+#include "cad/document/drawing_view.h"
 #include "cad/document/drawing_file.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
@@ -90,6 +92,20 @@ bool CharsetAtIndex(std::int32_t Index, std::uint8_t& Charset);
 
 class TText;
 
+// The dialogs the document opens through whoever runs it (the editor
+// component, or a host): the document itself shows no window. Without them
+// nothing is edited and long work shows no progress.
+class IDocumentDialogs {
+ public:
+  virtual ~IDocumentDialogs() = default;
+  // The rich-text editor on the RTF bytes of a rich-text box, modal; its
+  // questions go through Prompts. True (Rtf replaced) when the edit was taken.
+  virtual bool EditRichText(std::string& /*Rtf*/, IUserPrompts& /*Prompts*/) { return false; }
+  // The progress of a metafile import: records walked of their number; false
+  // stops the import. None: no progress shown.
+  virtual std::function<bool(std::int64_t Done, std::int64_t Total)> MetafileProgress() { return {}; }
+};
+
 // What the editor running a drawing lends the drawing's figures: its last
 // press, its grab offset and the user key of its tool.
 class IEditorLink {
@@ -107,7 +123,7 @@ class IEditorLink {
 class TDLDrawing : public IDrawingServices, public IViewClient {
  public:
   // The document; shown by View when one is given (see AttachView).
-  explicit TDLDrawing(TDLDrawBox* View = nullptr);
+  explicit TDLDrawing(IDrawingView* View = nullptr);
   ~TDLDrawing() override;
   TDLDrawing(const TDLDrawing&) = delete;
   TDLDrawing& operator=(const TDLDrawing&) = delete;
@@ -119,8 +135,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // ---- The view ---------------------------------------------------------------------------------
   // Shows the document in View (none: no view). The view's map-scale copy,
   // axis corners and repaint flag are set up; layers take the view's engine.
-  void AttachView(TDLDrawBox* View);
-  TDLDrawBox* View() const { return FView.data(); }
+  void AttachView(IDrawingView* View);
+  IDrawingView* View() const { return FView; }
 
   // ---- Published properties -------------------------------------------------------------------------
   TColor DefaultPenColor() const { return FDefaults.PenColor; }
@@ -421,8 +437,12 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // (not owned); none: the installed prompts.
   IUserPrompts& Prompts() override { return FPrompts ? *FPrompts : UserPrompts(); }
   void SetPrompts(IUserPrompts* Value) { FPrompts = Value; }
-  // The rich-text editor dialog, modal over the view; its questions go through Prompts().
+  // The rich-text editor of the dialogs set with SetDialogs, its questions
+  // through Prompts(); without them nothing is edited (false).
   bool EditRichText(std::string& Rtf) override;
+  // The dialogs of whoever runs the document (not owned; none clears them).
+  void SetDialogs(IDocumentDialogs* Dialogs) { FDialogs = Dialogs; }
+  IDocumentDialogs* Dialogs() const { return FDialogs; }
   std::string ToolUserKey() const override { return FEditorLink ? FEditorLink->ToolUserKey() : std::string(); }
   TShiftState LastMouseShift() const override { return FEditorLink ? FEditorLink->MouseFlags() : 0; }
   bool EditorMouseDown(TDoublePoint& P) const override;
@@ -449,8 +469,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void ArrayRectSelection(std::int32_t Columns, std::int32_t Rows, double DX, double DY) override;
   void ArrayPolarSelection(const TDoublePoint& Centre, double Step) override;
   void KnifeCutSelection(const TDoublePoint& A, const TDoublePoint& B) override;
-  // The metafile import (metafile_import.cpp), with a progress dialog over
-  // the view when there is one.
+  // The metafile import (metafile_import.cpp), showing its progress through
+  // the document's dialogs when it has them.
   TFigure* ImportMetafile(std::int32_t LayerIndex, const emf::TEnhMetafile& Metafile, double X, double Y) override;
   // Keeps a figure that left the drawing inside its own operation alive until
   // the next Refresh, Undo or Redo.
@@ -526,7 +546,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   bool LayerGreyed(const TFigure& Figure) const;
   void FreeAllFigures();
 
-  QPointer<TDLDrawBox> FView;
+  // Cleared by ViewDestroyed when the view goes first.
+  IDrawingView* FView = nullptr;
   TLayerList FLayers;
   TFigureList FFigures;
   // Figures replaced inside their own operations (a circle scaled into an
@@ -573,6 +594,7 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::int32_t FUndoStepDepth = 0;
   std::int32_t FUndoStepAdded = 0;  // actions pushed since the outermost BeginUndoStep
   IEditorLink* FEditorLink = nullptr;
+  IDocumentDialogs* FDialogs = nullptr;
   bool FDestroying = false;
   bool FBlinkRepaint = false;
   std::unique_ptr<TMemoryStream> FCustomStream;
@@ -640,7 +662,7 @@ class TRepaintOff {
   TRepaintOff& operator=(const TRepaintOff&) = delete;
 
  private:
-  TDLDrawBox* FView;
+  IDrawingView* FView;
   bool FWas = true;
 };
 

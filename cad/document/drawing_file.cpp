@@ -18,7 +18,6 @@
 #include "cad/base/records/strsplit.h"
 #include "cad/base/records/tagged.h"
 #include "cad/document/drawing.h"
-#include "cad/document/input_routing.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -455,7 +454,7 @@ void TDLDrawing::SaveToStream(TMemoryStream& S) {
   {
     TMemoryStream d;
     const TPageDefaults none;
-    const TDLDrawBox* v = View();
+    const IDrawingView* v = View();
     WriteTaggedInt32(tagBackGround, d, v ? v->BackGround() : none.BackGround);
     WriteTaggedInt32(tagGridColor, d, v ? v->GridColor() : none.GridColor);
     WriteTaggedDouble(tagGridStep, d, v ? v->GridStep() : none.GridStep);
@@ -470,9 +469,9 @@ void TDLDrawing::SaveToStream(TMemoryStream& S) {
     WriteTaggedByte(tagVerticalZero, d, static_cast<std::uint8_t>(VerticalZero()));
     WriteTaggedByte(tagHorizontalZero, d, static_cast<std::uint8_t>(HorizontalZero()));
     WriteTaggedByte(tagRulerSystem, d, static_cast<std::uint8_t>(RulerSystem()));
-    if (v && !v->Input().Guides().empty()) {
+    if (v && !v->Guides().empty()) {
       TMemoryStream g;
-      for (const TGuideLine& l : v->Input().Guides()) {
+      for (const TGuideLine& l : v->Guides()) {
         g.WriteU8(l.FKind);
         g.WriteF64(l.FPosition);
       }
@@ -576,7 +575,7 @@ void TDLDrawing::ApplyDocumentSetting(const TDocumentSetting& S) {
     SetStoredMapScale(S.Int);
     return;
   }
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!v) {
     ApplyAxisZeroNoView(S);
     return;
@@ -624,7 +623,7 @@ void TDLDrawing::ApplyAxisZeroNoView(const TDocumentSetting& S) {
 void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {
   if (!Content.Document) return;
   TDLDrawing& source = *Content.Document;
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   const bool repaint = v && v->RepaintEnabled();
   if (v) v->SetRepaintEnabled(false);
 
@@ -632,7 +631,7 @@ void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {
   ClearUndo();
   FreeAllFigures();
   FRetired.clear();
-  if (v) v->Input().Guides().clear();
+  if (v) v->Guides().clear();
 
   // A file without a scale of its own leaves none unused.
   FUnusedStoredMapScale.reset();
@@ -646,7 +645,7 @@ void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {
   AxisZeroChanged();
   if (v) {
     if (v->ActiveLayer() >= LayerCount()) v->SetActiveLayer(0);
-    v->Input().Guides() = std::move(Content.Guides);
+    v->Guides() = std::move(Content.Guides);
   } else if (FActiveLayerNoView >= LayerCount()) {
     FActiveLayerNoView = 0;
   }

@@ -202,7 +202,7 @@ void TDLDrawing::DeselectFigure(TFigure* Figure) {
 }
 
 void TDLDrawing::SelectionChanged() {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (FSelection.size() == 1) {
     const TFigure* f = FSelection.front();
     if (v) v->SetStatusText(std::string(f->ClassName()) + ">" + f->FName);
@@ -218,14 +218,14 @@ void TDLDrawing::SelectionChanged() {
 }
 
 void TDLDrawing::RedrawSelection() {
-  if (TDLDrawBox* v = View(); v && !v->CleanBuffer().isNull())
+  if (IDrawingView* v = View(); v && v->HasCleanFrame())
     v->RedrawSelection();
   else
     RebuildSelectionState();
 }
 
 void TDLDrawing::RedrawDetail() {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (v && v->RestoreCleanFrame()) {
     DrawSelectionOverlay();
     DrawFigureExtras();
@@ -235,7 +235,7 @@ void TDLDrawing::RedrawDetail() {
 }
 
 void TDLDrawing::DrawSelectionOverlay() {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!v) return;
   if (v->DetailWindow()) {
     // The grips' window positions are kept apart from their view positions.
@@ -257,7 +257,7 @@ void TDLDrawing::DrawSelectionOverlay() {
 }
 
 void TDLDrawing::DrawFigureExtras() {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!v || !FFigureGuides) return;
   if (v->DetailWindow()) {
     v->BindEngineToBufferDetail();
@@ -342,7 +342,7 @@ void TDLDrawing::PublishSelectionState() {
 
 void TDLDrawing::Refresh() {
   FreeRetiredFigures();
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (v) {
     if (v->RepaintEnabled()) v->PaintSurface();
   } else {
@@ -352,11 +352,11 @@ void TDLDrawing::Refresh() {
 }
 
 void TDLDrawing::RepaintNow() {
-  if (TDLDrawBox* v = View()) v->PaintSurface();
+  if (IDrawingView* v = View()) v->PaintSurface();
 }
 
 void TDLDrawing::DrawPageContent() {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!v) return;
   v->BindEngineToBuffer();
   DrawFigures(FRangeCheck);
@@ -369,7 +369,7 @@ void TDLDrawing::DrawPageContent() {
 }
 
 void TDLDrawing::DrawDetailWindow() {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   TCanvas& c = v->BufferCanvas();
   const TRect r = v->DetailRect();
   auto frame = [&] {
@@ -423,7 +423,7 @@ namespace {
 // is made where the figure shows, at that view's scale. The engine is bound
 // to the buffer again afterwards.
 template <class TTest>
-auto AtDrawnPixel(TDLDrawBox& V, std::int32_t X, std::int32_t Y, bool InDetail, TTest Test)
+auto AtDrawnPixel(IDrawingView& V, std::int32_t X, std::int32_t Y, bool InDetail, TTest Test)
     -> decltype(Test(0.0, 0.0)) {
   double x = X, y = Y;
   if (InDetail) {
@@ -441,13 +441,13 @@ auto AtDrawnPixel(TDLDrawBox& V, std::int32_t X, std::int32_t Y, bool InDetail, 
 }  // namespace
 
 TFigure* TDLDrawing::FigureAtPixel(std::int32_t Layer, std::int32_t X, std::int32_t Y, bool InDetail) {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!v) return nullptr;
   return AtDrawnPixel(*v, X, Y, InDetail, [&](double x, double y) { return FigureAtPoint(*this, Layer, x, y); });
 }
 
 bool TDLDrawing::HitsAtPixel(TFigure& Figure, std::int32_t X, std::int32_t Y, bool InDetail) {
-  TDLDrawBox* v = View();
+  IDrawingView* v = View();
   if (!v) return false;
   return AtDrawnPixel(*v, X, Y, InDetail, [&](double x, double y) { return Figure.HitTest(x, y); });
 }

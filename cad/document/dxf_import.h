@@ -13,8 +13,6 @@
 
 #include "cad/dxf/dxf_object.h"
 
-class QWidget;
-
 namespace orv {
 
 class IUserPrompts;
@@ -47,15 +45,5 @@ bool ImportDXF(TDLDrawing& Drawing, const QString& FileName, IUserPrompts& Promp
 // The same from bytes in memory; Name stands for the file in messages.
 bool ImportDXFBytes(TDLDrawing& Drawing, std::string_view Bytes, const QString& Name, IUserPrompts& Prompts,
                     const TDXFImportOptions& Options = {});
-
-// The import a window's command runs: a file chooser with the DXF filter,
-// then the import without points into IntoLayer (-1: a new layer
-// "DXFLayer"), with a progress dialog over Parent. False when no file was
-// chosen or nothing was imported.
-bool ImportDXFFile(TDLDrawing& Drawing, IUserPrompts& Prompts, QWidget* Parent, std::int32_t IntoLayer = -1);
-
-// A progress dialog for an import started from a window: it shows after a
-// short while, keeps the window painted and offers Cancel.
-TDXFProgress DXFProgressDialog(QWidget* Parent);
 
 }  // namespace orv

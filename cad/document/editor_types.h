@@ -1,13 +1,15 @@
 // Types of the drawing editor and its view: the page and view settings that
 // documents store, and the mouse and drag events of the drawing surface.
-// The geometry kit keeps the points, rectangles and the drawing styles the
-// figures use; the mouse state of a drag is the editor's own (TMouseState).
+// The styles, page corners and shift state the figures use are in the
+// geometry kit's figure_types.h; the mouse state of a drag is the editor's
+// own (TMouseState).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 
 namespace orv {
 

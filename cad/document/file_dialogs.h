@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QString>
 
-#include "platform/system/prompts.h"
+#include "platform/system/qt_prompts.h"
 
 class QFrame;
 class QLabel;

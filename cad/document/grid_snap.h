@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/base/render/color.h"
 #include "cad/document/guides.h"

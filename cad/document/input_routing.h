@@ -17,6 +17,7 @@
 #include <Qt>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/document/guides.h"
 #include "cad/document/rulers.h"

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/base/records/stream.h"
 #include "cad/base/render/color.h"
 

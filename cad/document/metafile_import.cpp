@@ -1,7 +1,5 @@
 #include "cad/document/metafile_import.h"
 
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QString>
 
 #include <algorithm>
@@ -484,34 +482,9 @@ TFigure* ImportMetafile(TDLDrawing& Drawing, std::int32_t LayerIndex, const TEnh
 }
 
 TFigure* TDLDrawing::ImportMetafile(std::int32_t LayerIndex, const TEnhMetafile& Metafile, double X, double Y) {
-  // From a window the import shows its progress over it; headless it runs plain.
+  // Run from an editor the import shows its progress there; headless it runs plain.
   return orv::ImportMetafile(*this, LayerIndex, Metafile, X, Y,
-                             View() ? MetafileProgressDialog(View()) : TMetafileProgress());
-}
-
-TMetafileProgress MetafileProgressDialog(QWidget* Parent) {
-  struct TState {
-    std::unique_ptr<QProgressDialog> Dialog;
-    QElapsedTimer Since;
-  };
-  auto state = std::make_shared<TState>();
-  state->Dialog = std::make_unique<QProgressDialog>(Parent);
-  state->Dialog->setWindowTitle(QStringLiteral("Import metafile"));
-  state->Dialog->setLabelText(QStringLiteral("Converting the metafile..."));
-  state->Dialog->setWindowModality(Qt::WindowModal);
-  state->Dialog->setMinimumDuration(500);
-  state->Dialog->setAutoClose(false);
-  state->Dialog->setAutoReset(false);
-  state->Dialog->setMaximum(1000);
-  state->Since.start();
-  return [state](std::int64_t Done, std::int64_t Total) {
-    // Turn the event loop at most every 50 ms.
-    if (state->Since.elapsed() < 50 && Done < Total) return !state->Dialog->wasCanceled();
-    state->Since.restart();
-    QProgressDialog& d = *state->Dialog;
-    d.setValue(Total > 0 ? static_cast<int>(std::min<std::int64_t>(1000, Done * 1000 / Total)) : 0);
-    return !d.wasCanceled();
-  };
+                             FDialogs ? FDialogs->MetafileProgress() : TMetafileProgress());
 }
 
 }  // namespace orv

@@ -27,8 +27,6 @@
 #include "cad/figures/figure.h"
 #include "cad/metafile/metafile.h"
 
-class QWidget;
-
 namespace orv {
 
 class TDLDrawing;
@@ -40,8 +38,8 @@ class TPolyline;
 // what was made up to there is grouped and placed as usual.
 using TMetafileProgress = std::function<bool(std::int64_t Done, std::int64_t Total)>;
 
-// The import (TDLDrawing::ImportMetafile calls it with a progress dialog
-// over the drawing's view): figures on the layer LayerIndex, grouped (the
+// The import (TDLDrawing::ImportMetafile calls it with the progress of the
+// drawing's dialogs): figures on the layer LayerIndex, grouped (the
 // group keeps its ratio), placed with the lower-left corner of their bounds
 // at (X, Y), or centred on the page for (-1, -1). The group ends up
 // selected alone and OnObjectInserted is raised once; answers the group,
@@ -49,10 +47,6 @@ using TMetafileProgress = std::function<bool(std::int64_t Done, std::int64_t Tot
 // undo step: undoing it removes the group.
 TFigure* ImportMetafile(TDLDrawing& Drawing, std::int32_t LayerIndex, const emf::TEnhMetafile& Metafile, double X,
                         double Y, const TMetafileProgress& Progress = {});
-
-// A progress dialog for an import started from a window: it shows after a
-// short while, keeps the window painted and offers Cancel.
-TMetafileProgress MetafileProgressDialog(QWidget* Parent);
 
 // The import's state and its record handler, one object per import.
 class TMetafileImport {

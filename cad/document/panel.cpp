@@ -30,20 +30,6 @@ void Guarded(const char* Where, F&& Fn) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// TGUIRegistry
-
-TEventEngine* TGUIRegistry::Add(std::int32_t Id, std::int32_t NumVal, const std::string& StrVal, double DblVal) {
-  FEngines.push_back(std::make_unique<TEventEngine>(Id, NumVal, StrVal, DblVal));
-  return FEngines.back().get();
-}
-
-TEventEngine* TGUIRegistry::Find(std::int32_t Id) const {
-  for (const auto& e : FEngines)
-    if (e->EventId() == Id) return e.get();
-  return nullptr;
-}
-
-// ---------------------------------------------------------------------------
 // TPaintBoxExt
 
 TPaintBoxExt::TPaintBoxExt(QWidget* Parent) : QWidget(Parent) {

@@ -17,29 +17,15 @@
 #include <vector>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/base/records/event_engine.h"
 #include "cad/base/render/color.h"
+#include "cad/document/drawing_view.h"
 
 class QPaintDevice;
 class QPainter;
 
 namespace orv {
-
-using TNotifyEvent = std::function<void(void* Sender)>;
-
-// The GUI state publishers of one part of the component, in registration order.
-class TGUIRegistry {
- public:
-  // A new enabled engine with no subscribers, owned by the registry.
-  TEventEngine* Add(std::int32_t Id, std::int32_t NumVal, const std::string& StrVal, double DblVal);
-  // The first engine registered under Id; none when there is none.
-  TEventEngine* Find(std::int32_t Id) const;
-  std::size_t Count() const { return FEngines.size(); }
-  TEventEngine* At(std::size_t Index) const { return Index < FEngines.size() ? FEngines[Index].get() : nullptr; }
-
- private:
-  std::vector<std::unique_ptr<TEventEngine>> FEngines;
-};
 
 // The drawing surface: a plain widget that shows the view's back buffer and
 // hands its input to whoever installed the hooks. Every hook runs inside a

@@ -4,11 +4,15 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <functional>
+#include <memory>
+
 #include "cad/document/draftel.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/property_commands.h"
 #include "cad/document/transform_commands.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/line.h"
 #include "cad/base/codepage/codepage.h"
 
@@ -27,11 +31,36 @@ QAction* AddItem(QMenu* Menu, const char* Caption, std::int32_t Tag) {
   return a;
 }
 
+// Shows the figure's items in Menu: its actions themselves (the figure menu
+// keeps them), each submenu as a widget menu of Menu's own.
+void ShowFigureItems(QMenu* Menu, const TFigureMenu& Items) {
+  for (QAction* a : Items.actions()) {
+    if (const TFigureMenu* sub = Items.submenu(a)) {
+      auto* shown = new QMenu(sub->title(), Menu);
+      ShowFigureItems(shown, *sub);
+      a->setMenu(shown);
+    }
+    Menu->addAction(a);
+  }
+}
+
+// Every item of Menu and of its submenus that is no submenu or separator.
+void ForEachCommandItem(QMenu* Menu, const std::function<void(QAction*)>& Fn) {
+  for (QAction* a : Menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (QMenu* sub = a->menu())
+      ForEachCommandItem(sub, Fn);
+    else
+      Fn(a);
+  }
+}
+
 }  // namespace
 
 void TDraftel::ClearPopupMenu() {
   if (!FPopupMenu) FPopupMenu = new QMenu(this);
   FPopupMenu->clear();
+  FFigureMenu.reset();
 }
 
 bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
@@ -75,13 +104,12 @@ bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
   if (PopStyle == TPopStyle::psStandart) {
     std::int32_t next = kFirstFigureTag;
     if (sel.size() == 1) {
-      QAction* separator = menu->addSeparator();
-      const int before = static_cast<int>(menu->actions().size());
-      sel.front()->AddMenuItems(menu, next);
-      if (static_cast<int>(menu->actions().size()) == before) {
-        menu->removeAction(separator);
-        delete separator;
-      }
+      FFigureMenu = std::make_unique<TFigureMenu>();
+      sel.front()->AddMenuItems(FFigureMenu.get(), next);
+      // A figure that cleared its menu replaces the built-in items.
+      if (FFigureMenu->ReplacesMenu()) menu->clear();
+      if (!FFigureMenu->actions().empty() && !FFigureMenu->ReplacesMenu()) menu->addSeparator();
+      ShowFigureItems(menu, *FFigureMenu);
     }
     FPopupNextTag = next;
   }
@@ -105,12 +133,11 @@ bool TDraftel::BuildPopupMenu(double /*X*/, double /*Y*/) {
     }
   }
   // Every item of the menu (submenus included) reports its tag when clicked.
-  for (QAction* a : menu->findChildren<QAction*>()) {
-    if (a->menu() || a->isSeparator()) continue;
+  ForEachCommandItem(menu, [this](QAction* a) {
     const QVariant tag = a->data();
-    if (!tag.isValid()) continue;
+    if (!tag.isValid()) return;
     QObject::connect(a, &QAction::triggered, this, [this, t = tag.toInt()] { PopupItemClick(t); });
-  }
+  });
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) return true;
   return false;

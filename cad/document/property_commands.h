@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 
 namespace orv {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/base/render/color.h"
 

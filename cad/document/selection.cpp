@@ -221,7 +221,7 @@ void CollectSelectedInOrder(TDLDrawing& Drawing, std::vector<TFigure*>& List) {
 
 TModPoint* FindSelectedGrip(TDLDrawing& Drawing, double X, double Y) {
   double Half = 3.0;
-  if (TDLDrawBox* v = Drawing.View())
+  if (IDrawingView* v = Drawing.View())
     v->ScreenToWorldLength(Half);
   else
     Half = 3.0 / 4.0;  // no view: the zoom of 100 %
@@ -261,8 +261,8 @@ TGripBlinker::~TGripBlinker() { FTimer->stop(); }
 bool TGripBlinker::Active() const { return FTimer->isActive(); }
 
 bool TGripBlinker::SurfaceHasFocus() const {
-  TDLDrawBox* v = FDrawing.View();
-  return v && v->Surface() && v->Surface()->hasFocus();
+  IDrawingView* v = FDrawing.View();
+  return v && v->SurfaceHasFocus();
 }
 
 void TGripBlinker::Tick(bool HasFocus) {

@@ -1,7 +1,7 @@
 #include "cad/figures/arc.h"
 
 #include <QAction>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 #include <cmath>
 #include <limits>
@@ -80,7 +80,7 @@ std::unique_ptr<TFigure> ExplodeArcPath(TFigure& F, const T2DPointArray& Arc, TA
 // The four items of the arc menu; the tag of each is its offset from the
 // menu base, which the arc keeps for MenuCommand.
 template <class TAnyArc>
-void AddArcMenu(TAnyArc& Arc, QMenu* Menu, std::int32_t& BaseTag) {
+void AddArcMenu(TAnyArc& Arc, TFigureMenu* Menu, std::int32_t& BaseTag) {
   Arc.FMenuBase = BaseTag;
   if (Menu) {
     for (std::int32_t i = 0; i < 4; ++i) {
@@ -422,7 +422,7 @@ std::unique_ptr<TFigure> TArc::CloneFigure() {
   return A;
 }
 
-void TArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
+void TArc::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
 
 void TArc::MenuCommand(std::int32_t Tag) { RunArcMenuCommand(*this, Tag); }
 
@@ -729,7 +729,7 @@ std::unique_ptr<TFigure> TElpArc::CloneFigure() {
   return A;
 }
 
-void TElpArc::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
+void TElpArc::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
 
 void TElpArc::MenuCommand(std::int32_t Tag) { RunArcMenuCommand(*this, Tag); }
 

@@ -102,7 +102,7 @@ class TArc : public TFigure {
     return true;
   }
   // "Open Arc", "Pie Arc", "fmChordArc" (the current style ticked) and "Invert Arc" at BaseTag..BaseTag + 3.
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
@@ -181,7 +181,7 @@ class TElpArc : public TFigure {
   void GetFirstPoint(TDoublePoint& P) const override { P = ReadPoint(2); }
   void GetLastPoint(TDoublePoint& P) const override { P = ReadPoint(3); }
   bool IsEllipticArc() const override { return true; }
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;

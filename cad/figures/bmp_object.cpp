@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 #include <QStringList>
 #include <QPainter>
 #include <algorithm>
@@ -524,7 +524,7 @@ bool TBMPObject::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigur
 // ---------------------------------------------------------------------------
 // Pop-up menu
 
-void TBMPObject::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TBMPObject::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   const std::int32_t T = BaseTag;
   FMenuBase = T;
   auto Add = [&](int I, bool Checkable, bool Checked) {

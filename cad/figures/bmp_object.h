@@ -125,7 +125,7 @@ class TBMPObject : public TFigure {
                        TShiftState Flags) override;
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                     TShiftState Flags) override;
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;

@@ -2,7 +2,7 @@
 #include "cad/figures/dimension.h"
 
 #include <QAction>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +40,8 @@ IUserPrompts& PromptsOf(const TFigure& Figure) {
 std::uint8_t OneIfExactlyOne(const TTaggedItem& Item) { return Item.AsByte() == 1 ? 1 : 0; }
 std::uint8_t ZeroOrOne(std::uint8_t Value) { return Value ? 1 : 0; }
 
-QMenu* AddSubMenu(QMenu* Menu, const char* Caption, std::int32_t Tag) {
-  QMenu* Sub = Menu->addMenu(QString::fromLatin1(Caption));
+TFigureMenu* AddSubMenu(TFigureMenu* Menu, const char* Caption, std::int32_t Tag) {
+  TFigureMenu* Sub = Menu->addMenu(QString::fromLatin1(Caption));
   Sub->menuAction()->setData(Tag);
   return Sub;
 }
@@ -135,7 +135,7 @@ template bool SetDimensionTextValue(TArcDimLine&, std::int32_t, const std::strin
 template TDimensionStyle DimensionLabelStyle(const TDimLine&, std::string, TColor, std::uint8_t);
 template TDimensionStyle DimensionLabelStyle(const TArcDimLine&, std::string, TColor, std::uint8_t);
 
-QAction* AddDimensionMenuItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked, bool Checkable) {
+QAction* AddDimensionMenuItem(TFigureMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked, bool Checkable) {
   QAction* A = Menu->addAction(QString::fromLatin1(Caption));
   A->setData(Tag);
   A->setCheckable(Checkable);
@@ -319,20 +319,20 @@ void TDimLine::CopyValuesTo(TDimLine& Target) const {
   Target.FLabeling = FLabeling;
 }
 
-void TDimLine::AddDimensionMenu(QMenu* Menu, std::int32_t& BaseTag, std::int32_t Size) {
+void TDimLine::AddDimensionMenu(TFigureMenu* Menu, std::int32_t& BaseTag, std::int32_t Size) {
   FMenuBase = BaseTag;
   const std::int32_t B = BaseTag;
   BaseTag += Size;
   if (!Menu) return;
-  QMenu* Ends = AddSubMenu(Menu, "EndType", B);
+  TFigureMenu* Ends = AddSubMenu(Menu, "EndType", B);
   for (std::int32_t i = 0; i < 4; ++i) AddDimensionMenuItem(Ends, kEndTypeNames[i], B + 1 + i, FEndType == i);
   AddDimensionMenuItem(Menu, "AutoLabel", B + 5, FAutoLabel != 0);
-  QMenu* Position = AddSubMenu(Menu, "Text Position", B + 6);
+  TFigureMenu* Position = AddSubMenu(Menu, "Text Position", B + 6);
   for (std::int32_t i = 0; i < 3; ++i)
     AddDimensionMenuItem(Position, kTextPositionNames[i], B + 7 + i, FTextPosition == i);
   std::int32_t Count = 0;
   const char* const* Names = LabelingNames(Count);
-  QMenu* Labeling = AddSubMenu(Menu, "Labeling", B + 10);
+  TFigureMenu* Labeling = AddSubMenu(Menu, "Labeling", B + 10);
   for (std::int32_t i = 0; i < Count; ++i) AddDimensionMenuItem(Labeling, Names[i], B + 11 + i, FLabeling == i);
   AddExtraMenuItems(Menu);
 }
@@ -575,7 +575,7 @@ void TADimLine::CopyValuesTo(TDimLine& Target) const {
   if (auto* A = dynamic_cast<TADimLine*>(&Target)) A->FAlwaysHorizontal = FAlwaysHorizontal;
 }
 
-void TADimLine::AddExtraMenuItems(QMenu* Menu) {
+void TADimLine::AddExtraMenuItems(TFigureMenu* Menu) {
   AddDimensionMenuItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
 }
 
@@ -687,7 +687,7 @@ void TCDimLine::CopyValuesTo(TDimLine& Target) const {
   }
 }
 
-void TCDimLine::AddExtraMenuItems(QMenu* Menu) {
+void TCDimLine::AddExtraMenuItems(TFigureMenu* Menu) {
   AddDimensionMenuItem(Menu, "Always Horizontal", FMenuBase + 14, FAlwaysHorizontal != 0);
   AddDimensionMenuItem(Menu, "Inner Guide", FMenuBase + 15, FInnerGuide != 0);
   AddDimensionMenuItem(Menu, "Outer Guide", FMenuBase + 16, FOuterGuide != 0);

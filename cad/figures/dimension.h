@@ -116,8 +116,8 @@ class TDimLine : public TFigure {
   virtual void CopyValuesTo(TDimLine& Target) const;
   // The menu of the kinds: end type, auto label, text position and labeling
   // (BaseTag..BaseTag + 10 + labeling count), then the kind's own items.
-  void AddDimensionMenu(QMenu* Menu, std::int32_t& BaseTag, std::int32_t Size);
-  virtual void AddExtraMenuItems(QMenu* /*Menu*/) {}
+  void AddDimensionMenu(TFigureMenu* Menu, std::int32_t& BaseTag, std::int32_t Size);
+  virtual void AddExtraMenuItems(TFigureMenu* /*Menu*/) {}
   // A menu offset beyond the labeling items; answers whether the kind knew it.
   virtual bool ExtraMenuCommand(std::int32_t /*Offset*/) { return false; }
   // Tags 180..183 (texts and font name), 220 (font size), 90..92 (bold,
@@ -158,7 +158,7 @@ class THDimLine : public TDimLine {
   void RotateAbout(const TDoublePoint&, double) override {}
   void MirrorAbout(const TDoublePoint&, const TDoublePoint&) override {}
   std::unique_ptr<TFigure> CloneFigure() override { return CloneDimension(); }
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 18); }
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 18); }
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
 
@@ -186,7 +186,7 @@ class TVDimLine : public TDimLine {
   void RotateAbout(const TDoublePoint&, double) override {}
   void MirrorAbout(const TDoublePoint&, const TDoublePoint&) override {}
   std::unique_ptr<TFigure> CloneFigure() override { return CloneDimension(); }
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 18); }
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 18); }
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
 
@@ -217,13 +217,13 @@ class TADimLine : public TDimLine {
   // From the hit region, else the extremes of the three points.
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const override;
   std::unique_ptr<TFigure> CloneFigure() override { return CloneDimension(); }
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 15); }
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 15); }
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
 
  protected:
   void CopyValuesTo(TDimLine& Target) const override;
-  void AddExtraMenuItems(QMenu* Menu) override;
+  void AddExtraMenuItems(TFigureMenu* Menu) override;
   bool ExtraMenuCommand(std::int32_t Offset) override;
 };
 
@@ -265,13 +265,13 @@ class TCDimLine : public TDimLine {
   // Two clicks: the ends of the diameter.
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   std::unique_ptr<TFigure> CloneFigure() override { return CloneDimension(); }
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 17); }
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override { AddDimensionMenu(Menu, BaseTag, 17); }
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
 
  protected:
   void CopyValuesTo(TDimLine& Target) const override;
-  void AddExtraMenuItems(QMenu* Menu) override;
+  void AddExtraMenuItems(TFigureMenu* Menu) override;
   bool ExtraMenuCommand(std::int32_t Offset) override;
 };
 
@@ -330,7 +330,7 @@ class TArcDimLine : public TArc {
                     TShiftState Flags) override;
   // "Draw Guides", "Dim Position" ("Inside Arc", "Outside Arc"), "Invert Arc"
   // and "AutoLabel" at BaseTag..BaseTag + 4.
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
@@ -362,7 +362,7 @@ template <class TDim>
 TDimensionStyle DimensionLabelStyle(const TDim& Dim, std::string Text, TColor Line, std::uint8_t Greyed);
 
 // A pop-up menu item of a dimension: its tag as data, ticked when checkable.
-QAction* AddDimensionMenuItem(QMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked,
+QAction* AddDimensionMenuItem(TFigureMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked,
                               bool Checkable = true);
 
 }  // namespace orv

@@ -1,5 +1,5 @@
 // The arc dimension: an arc that shows its own sweep in whole degrees.
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 #include <cmath>
 #include <numbers>
@@ -167,13 +167,13 @@ bool TArcDimLine::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigu
   return true;
 }
 
-void TArcDimLine::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TArcDimLine::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   FMenuBase = BaseTag;
   const std::int32_t B = BaseTag;
   BaseTag += 5;
   if (!Menu) return;
   AddDimensionMenuItem(Menu, "Draw Guides", B, FDrawGuides != 0);
-  QMenu* Position = Menu->addMenu(QStringLiteral("Dim Position"));
+  TFigureMenu* Position = Menu->addMenu(QStringLiteral("Dim Position"));
   AddDimensionMenuItem(Position, "Inside Arc", B + 1, FDimPosition == 0);
   AddDimensionMenuItem(Position, "Outside Arc", B + 2, FDimPosition == 1);
   AddDimensionMenuItem(Menu, "Invert Arc", B + 3, false, false);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/color.h"
 #include "platform/system/prompts.h"

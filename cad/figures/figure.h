@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/base/records/stream.h"
 #include "cad/base/records/tagged.h"
 #include "cad/base/render/canvas.h"
@@ -30,11 +31,10 @@
 #include "cad/figures/figure_class.h"
 #include "cad/figures/pattern.h"
 
-class QMenu;
-
 namespace orv {
 
 class IDrawingServices;
+class TFigureMenu;
 class TDLDrawEngine;
 class TFigure;
 class TLayer;
@@ -270,8 +270,9 @@ class TFigure {
   virtual void GetLastPoint(TDoublePoint& P) const { P = ReadPoint(FPointCount); }
   // Adds the figure's own pop-up items from BaseTag on and moves BaseTag past
   // them. Every item carries its tag as the action's data (QAction::setData);
-  // the editor's menu reads it there and hands it back to MenuCommand.
-  virtual void AddMenuItems(QMenu* /*Menu*/, std::int32_t& /*BaseTag*/) {}
+  // the editor shows the items in its menu (figure_menu.h), reads the tag
+  // there and hands it back to MenuCommand.
+  virtual void AddMenuItems(TFigureMenu* /*Menu*/, std::int32_t& /*BaseTag*/) {}
   virtual void MenuCommand(std::int32_t /*Command*/) {}
   virtual void WriteRecord(TMemoryStream& Stream);
   virtual void ReadTags(TByteReader& Stream);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 #include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
@@ -453,7 +453,7 @@ bool TFigureGrp::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditC
   return true;
 }
 
-void TFigureGrp::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TFigureGrp::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   FMenuBase = BaseTag;
   if (Menu) {
     QAction* combined = Menu->addAction(QStringLiteral("Combined"));

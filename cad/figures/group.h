@@ -109,7 +109,7 @@ class TFigureGrp : public TFigure {
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                     TShiftState Flags) override;
   // "Combined", "Ungroup" and "Keep Ratio" at BaseTag .. BaseTag + 2; BaseTag grows by 4.
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ReadTags(TByteReader& Stream) override;

@@ -1,7 +1,7 @@
 #include "cad/figures/math_graph.h"
 
 #include <QAction>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 #include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
@@ -120,7 +120,7 @@ bool TMathGraph::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFi
 // ---------------------------------------------------------------------------
 // Pop-up menu
 
-void TMathGraph::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TMathGraph::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   FMenuBase = BaseTag;
   static const char* const kCaptions[] = {"Set Origin To Center", "Zoom In", "Zoom Out"};
   if (Menu)

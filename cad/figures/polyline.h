@@ -188,7 +188,7 @@ class TPolyline : public TLine {
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                     TShiftState Flags) override;
   // Fills the menu with MenuItems (needs the host's widget menus; see MenuItems).
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ReadTags(TByteReader& Stream) override;

@@ -14,7 +14,7 @@
 #include "platform/system/prompts.h"
 
 #include <QAction>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 namespace orv {
 
@@ -368,7 +368,7 @@ std::vector<TPolylineMenuItem> TPolyline::MenuItems(std::int32_t& BaseTag) {
 namespace {
 
 // Menu items carry their tag as the action's data; parents (tag 0) open sub-menus.
-void AddToMenu(QMenu& Menu, const std::vector<TPolylineMenuItem>& Items) {
+void AddToMenu(TFigureMenu& Menu, const std::vector<TPolylineMenuItem>& Items) {
   for (const TPolylineMenuItem& Item : Items) {
     if (Item.Caption == "-") {
       Menu.addSeparator();
@@ -376,7 +376,7 @@ void AddToMenu(QMenu& Menu, const std::vector<TPolylineMenuItem>& Items) {
     }
     const QString Caption = QString::fromLatin1(Item.Caption.data(), static_cast<qsizetype>(Item.Caption.size()));
     if (!Item.Items.empty()) {
-      QMenu* Sub = Menu.addMenu(Caption);
+      TFigureMenu* Sub = Menu.addMenu(Caption);
       Sub->menuAction()->setData(Item.Tag);
       AddToMenu(*Sub, Item.Items);
       continue;
@@ -392,7 +392,7 @@ void AddToMenu(QMenu& Menu, const std::vector<TPolylineMenuItem>& Items) {
 
 }  // namespace
 
-void TPolyline::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TPolyline::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   const std::vector<TPolylineMenuItem> Items = MenuItems(BaseTag);
   if (Menu) AddToMenu(*Menu, Items);
 }

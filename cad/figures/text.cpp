@@ -1,7 +1,7 @@
 #include "cad/figures/text.h"
 
 #include <QAction>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -338,7 +338,7 @@ std::unique_ptr<TFigure> TText::CloneFigure() {
   return T;
 }
 
-void TText::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TText::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   FMenuBase = BaseTag;
   if (Menu) {
     static constexpr const char* kCaptions[3] = {"Aspect Ratio", "Default Spacing", "Outlined"};
@@ -494,10 +494,10 @@ void TTextPanel::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   Engine.RestoreFont(Previous);
 }
 
-void TTextPanel::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TTextPanel::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   FMenuBase = BaseTag;
   if (Menu) {
-    QMenu* Sub = Menu->addMenu(QStringLiteral("Text Alignment"));
+    TFigureMenu* Sub = Menu->addMenu(QStringLiteral("Text Alignment"));
     Sub->menuAction()->setData(BaseTag);
     for (std::int32_t i = 0; i < 9; ++i) {
       QAction* A = Sub->addAction(QString::fromLatin1(kTextAlignmentNames[i]));

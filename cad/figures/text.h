@@ -102,7 +102,7 @@ class TText : public TFigure {
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                     TShiftState Flags) override;
   // "Aspect Ratio", "Default Spacing" and "Outlined" at BaseTag..BaseTag + 2.
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   // Style bits and the outlined flag are stored only when set, so a record
@@ -161,7 +161,7 @@ class TTextPanel : public TRectangle {
   std::unique_ptr<TFigure> CloneFigure() override { return nullptr; }
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   // "Text Alignment" (BaseTag) with the nine alignments at BaseTag + 1..9.
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   // The style bits start cleared: only the stored ones apply, whatever the

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
+#include "cad/figures/figure_menu.h"
 #include <algorithm>
 #include <cctype>
 
@@ -192,7 +192,7 @@ void TWMFObject::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
 // ---------------------------------------------------------------------------
 // Pop-up menu and the import
 
-void TWMFObject::AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) {
+void TWMFObject::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
   FMenuBase = BaseTag;
   if (Menu) Menu->addAction(QStringLiteral("Clone As Edit-Objects"))->setData(BaseTag);
   BaseTag += 1;

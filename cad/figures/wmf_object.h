@@ -63,7 +63,7 @@ class TWMFObject : public TFigure {
   bool HitTest(double X, double Y) override;
   std::unique_ptr<TFigure> CloneFigure() override;
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
-  void AddMenuItems(QMenu* Menu, std::int32_t& BaseTag) override;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   // The import's group; the drawing holds it already.
   std::unique_ptr<TFigure> ExplodeFigure() override;

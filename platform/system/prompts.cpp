@@ -1,25 +1,15 @@
 #include "platform/system/prompts.h"
 
-#include <QApplication>
-#include <QColorDialog>
-#include <QDialogButtonBox>
-#include <QDesktopServices>
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPrintDialog>
 #include <QProcess>
-#include <QPushButton>
-#include <QStandardPaths>
-#include <QPrinter>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "cad/base/geom/number_text.h"
-#include "platform/system/input_dialogs.h"
 #include "platform/system/scripted_prompts.h"
 
 namespace orv {
@@ -28,18 +18,35 @@ namespace {
 
 IUserPrompts* gPrompts = nullptr;
 
-TQtUserPrompts& QtPrompts() {
-  static TQtUserPrompts qt;
-  return qt;
-}
+// What answers while no prompts are installed: a program without a window
+// (a tool, a test) is never stopped by a dialog. A message is written to the
+// standard error stream and acknowledged, a question is refused (No, Cancel),
+// and nothing is typed or chosen.
+class THeadlessPrompts : public IUserPrompts {
+ public:
+  TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon /*Icon*/) override {
+    std::fprintf(stderr, "%s: %s\n", Caption.toLocal8Bit().constData(), Text.toLocal8Bit().constData());
+    switch (Buttons) {
+      case TMsgButtons::Ok: return TMsgResult::Ok;
+      case TMsgButtons::YesNo: return TMsgResult::No;
+      default: return TMsgResult::Cancel;
+    }
+  }
+  bool Input(TInputKind, const QString&, const QString&, QString&) override { return false; }
+  bool OpenFileName(const QString&, const QString&, QString&) override { return false; }
+  bool SaveFileName(const QString&, const QString&, const QString&, QString&) override { return false; }
+};
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
+THeadlessPrompts& HeadlessPrompts() {
+  static THeadlessPrompts headless;
+  return headless;
+}
 
 std::string TrimmedLatin(const QString& text) { return text.trimmed().toStdString(); }
 
 }  // namespace
 
-IUserPrompts& UserPrompts() { return gPrompts != nullptr ? *gPrompts : QtPrompts(); }
+IUserPrompts& UserPrompts() { return gPrompts != nullptr ? *gPrompts : HeadlessPrompts(); }
 
 IUserPrompts* SetUserPrompts(IUserPrompts* prompts) {
   IUserPrompts* previous = gPrompts;
@@ -124,83 +131,6 @@ QString QtFileFilter(const QString& pipeFilter) {
 }
 
 // ---------------------------------------------------------------------------
-
-TMsgResult TQtUserPrompts::Message(const QString& Caption, const QString& Text, TMsgButtons Buttons,
-                                   TMsgIcon Icon) {
-  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-  switch (Buttons) {
-    case TMsgButtons::Ok: buttons = QMessageBox::Ok; break;
-    case TMsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case TMsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-    case TMsgButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-  }
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (Icon) {
-    case TMsgIcon::None: icon = QMessageBox::NoIcon; break;
-    case TMsgIcon::Information: icon = QMessageBox::Information; break;
-    case TMsgIcon::Warning: icon = QMessageBox::Warning; break;
-    case TMsgIcon::Error: icon = QMessageBox::Critical; break;
-    case TMsgIcon::Question: icon = QMessageBox::Question; break;
-  }
-  QMessageBox box(icon, Caption, Text, buttons, DialogParent());
-  switch (box.exec()) {
-    case QMessageBox::Ok: return TMsgResult::Ok;
-    case QMessageBox::Yes: return TMsgResult::Yes;
-    case QMessageBox::No: return TMsgResult::No;
-    default: return TMsgResult::Cancel;
-  }
-}
-
-bool TQtUserPrompts::Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) {
-  switch (Kind) {
-    case TInputKind::Float:
-    case TInputKind::Integer: {
-      TfrmInput dialog(DialogParent());
-      return dialog.Execute(Kind == TInputKind::Float, Caption, Prompt, Text);
-    }
-    case TInputKind::Memo: {
-      TfrmMemo dialog(DialogParent());
-      return dialog.Execute(Caption, Prompt, Text);
-    }
-    case TInputKind::Line: break;
-  }
-  bool ok = false;
-  const QString result = QInputDialog::getText(DialogParent(), Caption, Prompt, QLineEdit::Normal, Text, &ok);
-  if (ok) Text = result;
-  return ok;
-}
-
-bool TQtUserPrompts::OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) {
-  const QString chosen = QFileDialog::getOpenFileName(DialogParent(), Caption, FileName, QtFileFilter(Filter));
-  if (chosen.isEmpty()) return false;
-  FileName = chosen;
-  return true;
-}
-
-bool TQtUserPrompts::SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
-                                  QString& FileName) {
-  QFileDialog dialog(DialogParent(), Caption, FileName, QtFileFilter(Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(DefaultExt);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  FileName = dialog.selectedFiles().constFirst();
-  return !FileName.isEmpty();
-}
-
-bool TQtUserPrompts::ChooseFont(TFontChoice& Font) {
-  TFontChoiceDialog dialog(DialogParent());
-  return dialog.Execute(Font);
-}
-
-bool TQtUserPrompts::ChooseColor(TColor& Color) {
-  const QColor initial(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-  const QColor chosen = QColorDialog::getColor(initial, DialogParent());
-  if (!chosen.isValid()) return false;
-  Color = static_cast<TColor>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
-  return true;
-}
-
 bool RunDesktopOpener(const QString& Program, const QString& File, int WaitMs) {
   // Parented to the application so a still-running opener outlives this call
   // and is deleted once it ends, not killed with a local object.
@@ -222,33 +152,6 @@ bool RunDesktopOpener(const QString& Program, const QString& File, int WaitMs) {
   return taken;
 }
 
-bool TQtUserPrompts::OpenExternal(const QUrl& Url) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  // Qt reports only that the desktop's opener started, not whether anything
-  // took the file; the opener's exit status tells.
-  if (Url.isLocalFile() && !QStandardPaths::findExecutable(QString::fromLatin1(kDesktopOpener)).isEmpty())
-    return RunDesktopOpener(QString::fromLatin1(kDesktopOpener), Url.toLocalFile(), kDesktopOpenerWaitMs);
-  if (Url.isLocalFile() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    return false;
-#endif
-  return QDesktopServices::openUrl(Url);
-}
-bool TQtUserPrompts::PrintDialog(QPrinter& Printer) {
-  QPrintDialog dialog(&Printer, DialogParent());
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-bool TQtUserPrompts::PrinterSetup(QPrinter& Printer) {
-  // The printer setup is the print dialog without its page range and copies:
-  // the printer (or a PDF file), its paper and orientation. Nothing prints on OK.
-  QPrintDialog dialog(&Printer, DialogParent());
-  dialog.setWindowTitle(QStringLiteral("Printer setup"));
-  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-  if (auto* box = dialog.findChild<QDialogButtonBox*>())
-    if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
-  return dialog.exec() == QDialog::Accepted;
-}
 
 // ---------------------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 // User prompts: message boxes, input prompts and file dialogs all go through
 // IUserPrompts, so headless tests can read what would be asked and answer it.
-// The program installs TQtUserPrompts; tests install TScriptedPrompts
-// (scripted_prompts.h). Nothing in a test ever blocks on a modal dialog.
+// The program installs TQtUserPrompts (qt_prompts.h, with the widget
+// library); tests install TScriptedPrompts (scripted_prompts.h). With none
+// installed nothing blocks: messages go to the standard error stream and
+// questions are refused. This header and its library need no widgets.
 #pragma once
 
 #include <QString>
@@ -82,9 +84,9 @@ class IUserPrompts {
   virtual bool PrinterSetup(QPrinter& /*Printer*/) { return false; }
 };
 
-// The prompts currently installed (a TQtUserPrompts until something else is).
+// The prompts currently installed (the headless ones until something is).
 IUserPrompts& UserPrompts();
-// Installs prompts (nullptr restores the Qt ones); answers the previous ones.
+// Installs prompts (nullptr restores the headless ones); answers the previous ones.
 IUserPrompts* SetUserPrompts(IUserPrompts* prompts);
 
 // Installs prompts for a scope.
@@ -133,22 +135,5 @@ bool RunDesktopOpener(const QString& Program, const QString& File, int WaitMs);
 inline constexpr const char* kDesktopOpener = "xdg-open";
 inline constexpr int kDesktopOpenerWaitMs = 5000;
 
-// The Qt dialogs (QMessageBox, the number and memo prompts of input_dialogs.h, an
-// input dialog for a line, QFileDialog), parented to the active window, and
-// QDesktopServices for opening addresses (local files through the desktop's
-// opener where there is one, so a file nothing takes is known).
-class TQtUserPrompts : public IUserPrompts {
- public:
-  TMsgResult Message(const QString& Caption, const QString& Text, TMsgButtons Buttons, TMsgIcon Icon) override;
-  bool Input(TInputKind Kind, const QString& Caption, const QString& Prompt, QString& Text) override;
-  bool OpenFileName(const QString& Caption, const QString& Filter, QString& FileName) override;
-  bool SaveFileName(const QString& Caption, const QString& Filter, const QString& DefaultExt,
-                    QString& FileName) override;
-  bool ChooseFont(TFontChoice& Font) override;
-  bool ChooseColor(TColor& Color) override;
-  bool OpenExternal(const QUrl& Url) override;
-  bool PrintDialog(QPrinter& Printer) override;
-  bool PrinterSetup(QPrinter& Printer) override;
-};
 
 }  // namespace orv

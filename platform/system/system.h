@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 
 namespace orv {
 

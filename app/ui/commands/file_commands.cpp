@@ -19,7 +19,7 @@
 #include "app/ui/window/window_actions.h"
 #include "app/ui/window/window_layers.h"
 #include "cad/document/draftel.h"
-#include "cad/document/dxf_import.h"
+#include "cad/document/import_dialogs.h"
 #include "cad/base/codepage/codepage.h"
 
 namespace orv {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 
 namespace orv {
 

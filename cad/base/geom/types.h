@@ -1,7 +1,7 @@
-// Value types shared by the whole CAD layer: world points and rectangles, the
-// screen-side integer types, the published enumerations, the drawing-surface
-// event types and the editor's mouse state. Plain C++: no Qt here, because the
-// analysis links this library too.
+// Value types shared by the whole CAD layer and the analysis: world points and
+// rectangles, the screen-side integer types and the guarded rounding. Plain
+// C++: no Qt here, because the analysis links this library too. The styles and
+// page corners the figures store are in figure_types.h.
 #pragma once
 
 #include <cmath>
@@ -63,32 +63,6 @@ struct TRect {
 // Pixel contour and pixel mask of the magic wand; the mask is indexed [x][y].
 using TPointArray = std::vector<TPoint>;
 using tbool2darray = std::vector<std::vector<bool>>;
-
-// ---------------------------------------------------------------------------
-// Published enumerations. Ordinals are stored in documents: never reorder.
-
-enum class TRowStyle : std::int32_t {
-  rsNone, rsRightSolid, rsLeftSolid, rsBothSolid, rsRightLight, rsLeftLight, rsBothLight
-};
-enum class TRulerSystem : std::int32_t { rsMetric, rsWhitworth };
-enum class TVertZero : std::int32_t { vzBottom, vzTop };
-// The members carry the vz prefix like those of TVertZero; stored files use 0 and 1.
-enum class THorzZero : std::int32_t { vzLeft, vzRight };
-enum class TArcStyle : std::int32_t { asOpen, asPie, asChord };
-
-// ---------------------------------------------------------------------------
-// Mouse and drag input of the drawing surface.
-
-// Shift state as a bit set. The platform layer maps toolkit events onto these bits.
-using TShiftState = std::uint32_t;
-inline constexpr TShiftState ssShift = 1;
-inline constexpr TShiftState ssAlt = 2;
-inline constexpr TShiftState ssCtrl = 4;
-inline constexpr TShiftState ssLeft = 8;
-inline constexpr TShiftState ssRight = 16;
-inline constexpr TShiftState ssMiddle = 32;
-inline constexpr TShiftState ssDouble = 64;
-
 
 // ---------------------------------------------------------------------------
 // Rounding to integers. Halves go to the even neighbour; a non-number gives 0

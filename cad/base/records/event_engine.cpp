@@ -95,4 +95,18 @@ void TEventEngine::Unsubscribe(void* Owner) {
   std::erase_if(FItems, [Owner](const auto& it) { return it != nullptr && it->Owner == Owner; });
 }
 
+// ---------------------------------------------------------------------------
+// TGUIRegistry
+
+TEventEngine* TGUIRegistry::Add(std::int32_t Id, std::int32_t NumVal, const std::string& StrVal, double DblVal) {
+  FEngines.push_back(std::make_unique<TEventEngine>(Id, NumVal, StrVal, DblVal));
+  return FEngines.back().get();
+}
+
+TEventEngine* TGUIRegistry::Find(std::int32_t Id) const {
+  for (const auto& e : FEngines)
+    if (e->EventId() == Id) return e.get();
+  return nullptr;
+}
+
 }  // namespace orv

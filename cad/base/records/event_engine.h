@@ -65,4 +65,18 @@ class TEventEngine {
   bool FNeedsPurge = false;  // entries were unsubscribed during a notification
 };
 
+// The GUI state publishers of one part of the component, in registration order.
+class TGUIRegistry {
+ public:
+  // A new enabled engine with no subscribers, owned by the registry.
+  TEventEngine* Add(std::int32_t Id, std::int32_t NumVal, const std::string& StrVal, double DblVal);
+  // The first engine registered under Id; none when there is none.
+  TEventEngine* Find(std::int32_t Id) const;
+  std::size_t Count() const { return FEngines.size(); }
+  TEventEngine* At(std::size_t Index) const { return Index < FEngines.size() ? FEngines[Index].get() : nullptr; }
+
+ private:
+  std::vector<std::unique_ptr<TEventEngine>> FEngines;
+};
+
 }  // namespace orv

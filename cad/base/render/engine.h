@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/base/render/box_content.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/color.h"

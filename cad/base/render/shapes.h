@@ -9,6 +9,7 @@
 #pragma once
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 #include "cad/base/render/engine.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // dialog, the material menu and renumbering, the record and the look.
 #include <gtest/gtest.h>
 
-#include <QMenu>
+#include <QAction>
 
 #include <algorithm>
 #include <limits>
@@ -15,6 +15,7 @@
 #include "app/section/surface.h"
 #include "cad/base/render/color_text.h"
 #include "cad/document/selection.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
 #include "record_helpers.h"
 #include "section_fixture.h"
@@ -225,7 +226,7 @@ TEST(SoilProfilePoints, RemovalAboveThreeVerticesIsCutAtTheGroundInsertionAtSegm
 TEST(SoilProfileMaterial, MenuListsTheSoilsAndItsItemsChooseTheMaterial) {
   TProfileFixture f;
   TSoilProfile* p = f.AddProfile({{20, 20}, {36, 20}, {36, 50}, {20, 50}});
-  QMenu menu;
+  TFigureMenu menu;
   menu.addAction(QStringLiteral("stale"));
   std::int32_t tag = 20;
   p->AddMenuItems(&menu, tag);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cad/base/records/tagged.h"
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/figures/group.h"

@@ -361,6 +361,38 @@ TEST(Document, UserHooks) {
   EXPECT_FALSE(doc.DoUserDraw("key", nullptr, false, line));
 }
 
+// The document opens no window: a rich-text box is edited through the dialogs
+// of whoever runs the document, with the document's prompts, and without them
+// the edit is refused and the bytes stay as they were.
+TEST(Document, RichTextIsEditedThroughTheDialogsItIsLent) {
+  struct TDialogs : IDocumentDialogs {
+    IUserPrompts* AskedWith = nullptr;
+    bool EditRichText(std::string& Rtf, IUserPrompts& Prompts) override {
+      AskedWith = &Prompts;
+      Rtf += "edited";
+      return true;
+    }
+  };
+  TDLDrawing doc;
+  IDrawingServices& services = doc;
+  std::string rtf = "{\\rtf1 a}";
+  EXPECT_FALSE(services.EditRichText(rtf));
+  EXPECT_EQ(rtf, "{\\rtf1 a}");
+
+  TDialogs dialogs;
+  TScriptedPrompts prompts;
+  doc.SetPrompts(&prompts);
+  doc.SetDialogs(&dialogs);
+  EXPECT_EQ(doc.Dialogs(), &dialogs);
+  EXPECT_TRUE(services.EditRichText(rtf));
+  EXPECT_EQ(rtf, "{\\rtf1 a}edited");
+  EXPECT_EQ(dialogs.AskedWith, &prompts);
+  EXPECT_TRUE(prompts.Calls().empty());
+
+  doc.SetDialogs(nullptr);
+  EXPECT_FALSE(services.EditRichText(rtf));
+}
+
 TEST(Document, CollectFacesWithoutHandlersCollectsNothing) {
   TDLDrawing doc;
   AddLine(doc, 0, 0, 0, 1, 1);

@@ -1,6 +1,7 @@
 // The drawing-file container: the bytes written, what a read gives back, and
 // damaged files that must leave the document as it was.
 #include "cad/document/block_files.h"
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/insertion.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/selection.h"
 #include "cad/figures/group.h"

@@ -1,4 +1,5 @@
 // The drawing-file dialogs with their preview pane, offscreen.
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/file_dialogs.h"
 #include "cad/figures/line.h"

@@ -1,5 +1,6 @@
 // Groups in the document's selection state, selected-figure drawing and face
 // collection: a group counts as a group and is taken whatever its layer's mode.
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"

@@ -20,6 +20,7 @@
 #include "cad/document/selection.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/bmp_object.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/text.h"
@@ -432,6 +433,47 @@ bool ClickItem(Editor& E, TFigure* Figure, const char* Caption) {
   if (!item) return false;
   item->trigger();
   return true;
+}
+
+// A line whose menu stands for the whole pop-up menu, as a figure that
+// offers only its own choices does: it clears the menu it is given.
+class TChoiceLine : public TLine {
+ public:
+  using TLine::TLine;
+  void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override {
+    Menu->clear();
+    Menu->addAction(QStringLiteral("First"))->setData(BaseTag++);
+    TFigureMenu* More = Menu->addMenu(QStringLiteral("More"));
+    More->menuAction()->setData(BaseTag++);
+    More->addAction(QStringLiteral("Second"))->setData(BaseTag++);
+  }
+  void MenuCommand(std::int32_t Command) override { Commands.push_back(Command); }
+  std::vector<std::int32_t> Commands;
+};
+
+// The figure's items, submenus included, are shown and wired in the editor's
+// menu; a figure that cleared its menu replaces the built-in items, and the
+// host's items still follow.
+TEST(GUIPopup, AFigureThatClearsItsMenuReplacesTheBuiltInItems) {
+  Editor e;
+  auto made = NewFigure<TChoiceLine>(e.D().GetLayer(0), 1, &e.D());
+  made->InitDefaults();
+  made->SetBothPoints(1, DoublePoint(10, 10));
+  made->SetBothPoints(2, DoublePoint(40, 30));
+  auto* line = static_cast<TChoiceLine*>(e.D().AppendFigure(std::move(made)));
+  line->FSelected = 1;
+  e.D().RebuildSelectionState();
+  e.cad.CustomPopItems = "Alpha";
+  ASSERT_TRUE(e.cad.BuildPopupMenu(20, 10));
+  EXPECT_EQ(e.cad.PopupNextTag(), 23);
+  EXPECT_EQ(MenuItems(e.cad.PopupMenu()),
+            (std::vector<std::pair<QString, int>>{{"First", 20}, {"More", 21}, {"Alpha", 500}}));
+  FindItem(e.cad.PopupMenu(), QStringLiteral("Second"))->trigger();
+  FindItem(e.cad.PopupMenu(), QStringLiteral("First"))->trigger();
+  EXPECT_EQ(line->Commands, (std::vector<std::int32_t>{22, 20}));
+  // Built again, the menu holds the same items once.
+  ASSERT_TRUE(e.cad.BuildPopupMenu(20, 10));
+  EXPECT_EQ(MenuItems(e.cad.PopupMenu()).size(), 3u);
 }
 
 TEST(GUIPopup, FigureItemsFromTwentyHostItemsFromFiveHundred) {

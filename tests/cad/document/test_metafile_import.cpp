@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -399,6 +400,38 @@ TEST(MetafileImport, CancelGroupsWhatWasMade) {
   EXPECT_EQ(p.Doc.FigureCount(), 1);
   p.Doc.Undo();
   EXPECT_EQ(p.Doc.FigureCount(), 0);
+}
+
+// The figures' import (a metafile figure's "Clone As Edit-Objects") shows its
+// progress through the dialogs whoever runs the document lends it, and can be
+// stopped there; a document without them imports everything plainly.
+TEST(MetafileImport, ProgressGoesThroughTheDocumentsDialogs) {
+  struct TDialogs : IDocumentDialogs {
+    int Made = 0;
+    int Reports = 0;
+    std::function<bool(std::int64_t, std::int64_t)> MetafileProgress() override {
+      ++Made;
+      return [this](std::int64_t, std::int64_t) { return ++Reports < 2; };
+    }
+  };
+  TEmfBuilder b = Emf();
+  for (int i = 0; i < 600; ++i) b.Rectangle({i, 0, i + 4, 4});
+  b.Eof();
+  const emf::TEnhMetafile mf = Load(b.Bytes());
+
+  TPage plain;
+  auto* all = dynamic_cast<TFigureGrp*>(static_cast<IDrawingServices&>(plain.Doc).ImportMetafile(0, mf, 0, 0));
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->FMembers.size(), 600u);
+
+  TPage shown;
+  TDialogs dialogs;
+  shown.Doc.SetDialogs(&dialogs);
+  auto* part = dynamic_cast<TFigureGrp*>(static_cast<IDrawingServices&>(shown.Doc).ImportMetafile(0, mf, 0, 0));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(dialogs.Made, 1);
+  EXPECT_EQ(dialogs.Reports, 3);           // at records 0 and 256, then the closing report
+  EXPECT_EQ(part->FMembers.size(), 255u);  // stopped at the second report
 }
 
 // Damaged and hostile metafiles: no fault, no hang; what came before the

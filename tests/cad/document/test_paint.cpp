@@ -1,5 +1,6 @@
 // The document shown in a view: the painted figures, layer modes, the clean
 // frame behind selection repaints, and the published GUI states.
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/arc.h"

@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include "cad/base/render/canvas.h"
+#include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
 #include "cad/document/rulers.h"

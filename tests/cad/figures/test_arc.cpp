@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMenu>
 
 #include <cmath>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "cad/base/geom/geometry.h"
 #include "cad/base/records/tagged.h"
 #include "cad/figures/ellipse.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "tests/cad/figures/fake_drawing.h"
@@ -344,7 +344,7 @@ TEST(Arc, ExplodeClosesPiesThroughTheCentreAndChordsStraight) {
   ExpectPoint(EF->ReadPoint(EF->FPointCount), -5, 0, 1e-9);
 }
 
-QAction* FindAction(QMenu& M, const QString& Text) {
+QAction* FindAction(TFigureMenu& M, const QString& Text) {
   for (QAction* A : M.actions())
     if (A->text() == Text) return A;
   return nullptr;
@@ -357,7 +357,7 @@ TEST(Arc, PopupMenuSetsTheStyleAndInverts) {
   EXPECT_FALSE(A->HitTest(60, 60));  // an open arc is not filled
   std::int32_t Base = 300;
   {
-    QMenu M;
+    TFigureMenu M;
     A->AddMenuItems(&M, Base);
     EXPECT_EQ(Base, 304);
     ASSERT_EQ(M.actions().size(), 4);
@@ -369,7 +369,7 @@ TEST(Arc, PopupMenuSetsTheStyleAndInverts) {
     A->MenuCommand(FindAction(M, "Pie Arc")->data().toInt());
   }
   EXPECT_EQ(A->FArcStyle, TArcStyle::asPie);
-  QMenu Next;
+  TFigureMenu Next;
   std::int32_t Base2 = 10;
   A->AddMenuItems(&Next, Base2);
   EXPECT_TRUE(FindAction(Next, "Pie Arc")->isChecked());

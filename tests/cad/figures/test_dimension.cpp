@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMenu>
 
 #include <cmath>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "cad/base/records/tagged.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -364,7 +364,7 @@ TEST(DimensionMenu, ItemsAndTheirCommands) {
   for (const Case& C : Cases) {
     auto F = C.Make();
     SCOPED_TRACE(F->ClassName());
-    QMenu Menu;
+    TFigureMenu Menu;
     std::int32_t Base = 200;
     F->AddMenuItems(&Menu, Base);
     EXPECT_EQ(Base, 200 + C.Size);
@@ -372,14 +372,14 @@ TEST(DimensionMenu, ItemsAndTheirCommands) {
     ASSERT_EQ(Items.size(), 4 + static_cast<qsizetype>(C.Tail.size()));
     EXPECT_EQ(Items[0]->text(), QStringLiteral("EndType"));
     EXPECT_EQ(Items[0]->data().toInt(), 200);
-    ASSERT_NE(Items[0]->menu(), nullptr);
-    EXPECT_EQ(Items[0]->menu()->actions()[1]->text(), QStringLiteral("RowEnd"));
-    EXPECT_TRUE(Items[0]->menu()->actions()[1]->isChecked());
+    ASSERT_NE(Menu.submenu(Items[0]), nullptr);
+    EXPECT_EQ(Menu.submenu(Items[0])->actions()[1]->text(), QStringLiteral("RowEnd"));
+    EXPECT_TRUE(Menu.submenu(Items[0])->actions()[1]->isChecked());
     EXPECT_EQ(Items[1]->text(), QStringLiteral("AutoLabel"));
     EXPECT_TRUE(Items[1]->isChecked());
-    EXPECT_EQ(Items[2]->menu()->actions()[1]->text(), QStringLiteral("Above Line"));
-    EXPECT_EQ(Items[2]->menu()->actions()[1]->data().toInt(), 208);
-    const QList<QAction*> Labeling = Items[3]->menu()->actions();
+    EXPECT_EQ(Menu.submenu(Items[2])->actions()[1]->text(), QStringLiteral("Above Line"));
+    EXPECT_EQ(Menu.submenu(Items[2])->actions()[1]->data().toInt(), 208);
+    const QList<QAction*> Labeling = Menu.submenu(Items[3])->actions();
     EXPECT_EQ(Labeling.size(), C.LastLabeling + 1);
     EXPECT_EQ(Labeling.back()->data().toInt(), 211 + C.LastLabeling);
     for (std::size_t i = 0; i < C.Tail.size(); ++i) {
@@ -417,7 +417,7 @@ TEST(DimensionMenu, ItemsAndTheirCommands) {
 
 TEST(DimensionMenu, ArcDimensionItems) {
   auto A = TArcDimLine::Create(nullptr, 0, 0, 10, 0, kPi / 2, 1, nullptr);
-  QMenu Menu;
+  TFigureMenu Menu;
   std::int32_t Base = 30;
   A->AddMenuItems(&Menu, Base);
   EXPECT_EQ(Base, 35);
@@ -426,8 +426,8 @@ TEST(DimensionMenu, ArcDimensionItems) {
   EXPECT_EQ(Items[0]->text(), QStringLiteral("Draw Guides"));
   EXPECT_TRUE(Items[0]->isChecked());
   EXPECT_EQ(Items[1]->text(), QStringLiteral("Dim Position"));
-  EXPECT_EQ(Items[1]->menu()->actions()[1]->text(), QStringLiteral("Outside Arc"));
-  EXPECT_EQ(Items[1]->menu()->actions()[1]->data().toInt(), 32);
+  EXPECT_EQ(Menu.submenu(Items[1])->actions()[1]->text(), QStringLiteral("Outside Arc"));
+  EXPECT_EQ(Menu.submenu(Items[1])->actions()[1]->data().toInt(), 32);
   EXPECT_EQ(Items[2]->text(), QStringLiteral("Invert Arc"));
   EXPECT_EQ(Items[3]->text(), QStringLiteral("AutoLabel"));
   A->MenuCommand(30);

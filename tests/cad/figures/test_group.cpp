@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QMenu>
+#include <QAction>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "cad/figures/ellipse.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
@@ -296,7 +297,7 @@ TEST(Group, PopupItemsTakeFourTagsAndUngroupGoesThroughTheDrawing) {
   TFakeDrawing D;
   auto G = TFigureGrp::Create(D.LayerAt(0), &D);
   G->AddMember(Line(&D, 0, 0, 1, 1));
-  QMenu menu;
+  TFigureMenu menu;
   std::int32_t tag = 40;
   G->AddMenuItems(&menu, tag);
   EXPECT_EQ(tag, 44);

@@ -3,13 +3,15 @@
 // evaluate, marks at any zoom, the origin grip and the pop-up menu.
 #include "cad/figures/math_graph.h"
 
-#include <QMenu>
+#include <QAction>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
 
 #include "cad/base/records/tagged.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/installed_figures.h"
@@ -233,7 +235,7 @@ TEST(MathGraph, HugeBoxComputesOnlyWhatShows) {
 TEST(MathGraph, ZoomMenuStepsBy30AndNeverBelow10) {
   test::TViewDrawing D;
   auto G = ViewGraph(D);
-  QMenu Menu;
+  TFigureMenu Menu;
   std::int32_t Tag = 100;
   G->AddMenuItems(&Menu, Tag);
   EXPECT_EQ(Tag, 103);

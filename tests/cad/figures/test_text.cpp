@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QColor>
-#include <QMenu>
 #include <QRect>
 
 #include <cmath>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "cad/base/records/tagged.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
@@ -365,7 +365,7 @@ TEST(Text, MenusOfTextAndPanel) {
   auto T = MakeText("x", 0, 0, 5.0, &D);
   T->FFontWidth = 2.0;
   T->FSpacing = 1.0;
-  QMenu Menu;
+  TFigureMenu Menu;
   std::int32_t Tag = 100;
   T->AddMenuItems(&Menu, Tag);
   EXPECT_EQ(Tag, 103);
@@ -386,15 +386,15 @@ TEST(Text, MenusOfTextAndPanel) {
   EXPECT_EQ(T->FBoundsStale, 1);
 
   auto P = TTextPanel::Create(DoublePoint(0, 0), DoublePoint(20, 10), D.LayerAt(0), 1, &D);
-  QMenu PanelMenu;
+  TFigureMenu PanelMenu;
   Tag = 200;
   P->AddMenuItems(&PanelMenu, Tag);
   EXPECT_EQ(Tag, 210);
   ASSERT_EQ(PanelMenu.actions().size(), 1);
   QAction* Parent = PanelMenu.actions()[0];
   EXPECT_EQ(Parent->text(), "Text Alignment");
-  ASSERT_NE(Parent->menu(), nullptr);
-  const auto Sub = Parent->menu()->actions();
+  ASSERT_NE(PanelMenu.submenu(Parent), nullptr);
+  const auto Sub = PanelMenu.submenu(Parent)->actions();
   ASSERT_EQ(Sub.size(), 9);
   EXPECT_EQ(Sub[0]->text(), "Text Top Left");
   EXPECT_EQ(Sub[8]->text(), "Text Bottom Right");

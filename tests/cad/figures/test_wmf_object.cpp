@@ -5,10 +5,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
 #include <QTemporaryDir>
 
 #include "cad/base/render/metafile_player.h"
+#include "cad/figures/figure_menu.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "platform/system/scripted_prompts.h"
@@ -188,7 +188,7 @@ TEST(WMFObject, OpenDialogAndCloneAsEditObjects) {
   ExpectPoint(F->ReadPoint(1), 7, 8);
   EXPECT_TRUE(TWMFObject::Class().CompleteOnCreate());
 
-  QMenu Menu;
+  TFigureMenu Menu;
   std::int32_t Tag = 40;
   F->AddMenuItems(&Menu, Tag);
   EXPECT_EQ(Tag, 41);

@@ -15,6 +15,7 @@
 
 #include "gui_app.h"
 #include "platform/system/input_dialogs.h"
+#include "platform/system/qt_prompts.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -92,6 +92,41 @@ TEST(Prompts, MessagesAndFilesAreRecordedAndAnswered) {
   EXPECT_EQ(v, 0.75);
 }
 
+// With no prompts installed nothing waits for a window: an Ok box is
+// acknowledged, a question refused, and nothing is typed, chosen or opened,
+// so the values asked for stay as they were. Installing prompts and removing
+// them again returns to these.
+TEST(Prompts, WithNoneInstalledNothingIsAskedOfAWindow) {
+  ASSERT_EQ(SetUserPrompts(nullptr), nullptr);
+  IUserPrompts& headless = UserPrompts();
+  const struct {
+    TMsgButtons buttons;
+    TMsgResult answer;
+  } boxes[] = {{TMsgButtons::Ok, TMsgResult::Ok},
+               {TMsgButtons::OkCancel, TMsgResult::Cancel},
+               {TMsgButtons::YesNo, TMsgResult::No},
+               {TMsgButtons::YesNoCancel, TMsgResult::Cancel}};
+  for (const auto& b : boxes)
+    EXPECT_EQ(headless.Message("Confirm", "Replace the file?", b.buttons, TMsgIcon::Question), b.answer);
+  double value = 2.5;
+  EXPECT_FALSE(InputFloat("Offset", "Distance:", value));
+  EXPECT_EQ(value, 2.5);
+  QString file = QStringLiteral("/tmp/a.orv");
+  EXPECT_FALSE(headless.OpenFileName("Open", "Orvale files|*.orv", file));
+  EXPECT_FALSE(headless.SaveFileName("Save", "Orvale files|*.orv", "orv", file));
+  EXPECT_EQ(file, QStringLiteral("/tmp/a.orv"));
+  TColor colour = clRed;
+  EXPECT_FALSE(headless.ChooseColor(colour));
+  EXPECT_FALSE(headless.OpenExternal(QUrl::fromLocalFile(file)));
+
+  TScriptedPrompts fake;
+  {
+    TScopedUserPrompts scope(fake);
+    EXPECT_EQ(&UserPrompts(), &fake);
+  }
+  EXPECT_EQ(&UserPrompts(), &headless);
+}
+
 // Files and addresses handed to the desktop are recorded in order; they ask
 // nothing, and the answer is what the test says the desktop did.
 TEST(Prompts, OpenedFilesAndAddressesAreRecordedWithoutAQuestion) {

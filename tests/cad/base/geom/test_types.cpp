@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cad/base/geom/types.h"
+#include "cad/base/geom/figure_types.h"
 
 namespace orv {
 namespace {
