@@ -186,13 +186,6 @@ void CopyArcPlacement(const TFigure& From, TFigure& To, std::int32_t Count) {
 // ===========================================================================
 // TArc
 
-const char* TArcClass::Name() const { return TArc::kClassName; }
-
-std::unique_ptr<TFigure> TArcClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                              IDrawingServices* Drawing) const {
-  return NewFigure<TArc>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TArcClass::CreateRubberBand(double X, double Y) const {
   return TArc::Create(1, X, Y, 0.0, 0.0, 0.0, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr, 0, nullptr);
 }
@@ -208,10 +201,7 @@ std::unique_ptr<TFigure> TArcClass::CreateFromRubberBand(IDrawingServices* Drawi
                       D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1, Drawing);
 }
 
-const TFigureClass& TArc::Class() {
-  static const TArcClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TArc, TArcClass)
 
 void TArc::Install() { FigureClassList().Register(Class()); }
 
@@ -483,13 +473,6 @@ std::unique_ptr<TFigure> TArc::MakeOffsetCopy(double Distance) {
 // ===========================================================================
 // TElpArc
 
-const char* TElpArcClass::Name() const { return TElpArc::kClassName; }
-
-std::unique_ptr<TFigure> TElpArcClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                 IDrawingServices* Drawing) const {
-  return NewFigure<TElpArc>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TElpArcClass::CreateRubberBand(double X, double Y) const {
   return TElpArc::Create(1, X, Y, 0.1, 0.1, 0.0, 0.0, 0.0, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr, 0, nullptr);
 }
@@ -506,10 +489,7 @@ std::unique_ptr<TFigure> TElpArcClass::CreateFromRubberBand(IDrawingServices* Dr
                          Drawing);
 }
 
-const TFigureClass& TElpArc::Class() {
-  static const TElpArcClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TElpArc, TElpArcClass)
 
 void TElpArc::Install() { FigureClassList().Register(Class()); }
 

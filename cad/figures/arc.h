@@ -34,10 +34,10 @@ void CopyArcPlacement(const TFigure& From, TFigure& To, std::int32_t Count);
 // Captions of the arc pop-up menu items, at offsets 0 to 3 from the menu base.
 inline constexpr const char* kArcMenuCaptions[4] = {"Open Arc", "Pie Arc", "fmChordArc", "Invert Arc"};
 
-class TArcClass : public TFigureClass {
+class TArc;
+
+class TArcClass : public TFigureClassFor<TArc, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   // A dashed lime whole circle of no size at (X, Y).
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
   // An arc with the band's centre, radius and angles and the drawing's defaults (its arc style too).
@@ -119,10 +119,10 @@ class TArc : public TFigure {
   void DragGripInto(TArc& Target, std::int32_t Index, double X, double Y, bool Preview) const;
 };
 
-class TElpArcClass : public TFigureClass {
+class TElpArc;
+
+class TElpArcClass : public TFigureClassFor<TElpArc, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   // A dashed lime unturned elliptic arc with radii 0.1 at (X, Y).
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,

@@ -78,13 +78,6 @@ QImage DecodePicture(ByteSpan Bytes) {
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TBMPObjectClass::Name() const { return TBMPObject::kClassName; }
-
-std::unique_ptr<TFigure> TBMPObjectClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TBMPObject>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TBMPObjectClass::CreateRubberBand(double X, double Y) const {
   auto F = NewFigure<TBMPObject>(nullptr, 0, nullptr);
   F->InitDefaults();
@@ -119,10 +112,7 @@ std::unique_ptr<TFigure> TBMPObjectClass::CreateFromRubberBand(IDrawingServices*
   return F;
 }
 
-const TFigureClass& TBMPObject::Class() {
-  static const TBMPObjectClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TBMPObject, TBMPObjectClass)
 
 void TBMPObject::Install() { FigureClassList().Register(Class()); }
 

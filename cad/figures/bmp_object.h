@@ -20,10 +20,10 @@
 
 namespace orv {
 
-class TBMPObjectClass : public TFigureClass {
+class TBMPObject;
+
+class TBMPObjectClass : public TFigureClassFor<TBMPObject, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 2; }
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
   // Asks for a picture file in the drawing's picture folder: a metafile

@@ -184,10 +184,7 @@ std::unique_ptr<TFigure> TMeasuringDimClass::CreateFromRubberBand(IDrawingServic
 // ===========================================================================
 // TDimLine
 
-const TFigureClass& TDimLine::Class() {
-  static const TFigureClassFor<TDimLine, TDimLineClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TDimLine, TFigureClassFor<TDimLine, TDimLineClass>)
 
 void TDimLine::InitDefaults() {
   TFigure::InitDefaults();
@@ -405,10 +402,7 @@ bool TDimLine::ApplyLayoutTag(std::uint8_t Tag, const TTaggedItem& Item, std::ui
 // ===========================================================================
 // THDimLine
 
-const TFigureClass& THDimLine::Class() {
-  static const TFigureClassFor<THDimLine, TMeasuringDimClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(THDimLine, TFigureClassFor<THDimLine, TMeasuringDimClass>)
 
 void THDimLine::Install() { FigureClassList().Register(Class()); }
 
@@ -467,10 +461,7 @@ void THDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TVDimLine
 
-const TFigureClass& TVDimLine::Class() {
-  static const TFigureClassFor<TVDimLine, TMeasuringDimClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TVDimLine, TFigureClassFor<TVDimLine, TMeasuringDimClass>)
 
 void TVDimLine::Install() { FigureClassList().Register(Class()); }
 
@@ -521,10 +512,7 @@ void TVDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TADimLine
 
-const TFigureClass& TADimLine::Class() {
-  static const TFigureClassFor<TADimLine, TMeasuringDimClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TADimLine, TFigureClassFor<TADimLine, TMeasuringDimClass>)
 
 void TADimLine::Install() {
   FigureClassList().Register(Class());
@@ -606,10 +594,7 @@ std::unique_ptr<TFigure> TCDimLineClass::CreateRubberBand(double X, double Y) co
   return Band;
 }
 
-const TFigureClass& TCDimLine::Class() {
-  static const TFigureClassFor<TCDimLine, TCDimLineClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TCDimLine, TFigureClassFor<TCDimLine, TCDimLineClass>)
 
 void TCDimLine::Install() { FigureClassList().Register(Class()); }
 

@@ -47,10 +47,7 @@ std::unique_ptr<TFigure> TArcDimLineClass::CreateFromRubberBand(IDrawingServices
 // ===========================================================================
 // TArcDimLine
 
-const TFigureClass& TArcDimLine::Class() {
-  static const TFigureClassFor<TArcDimLine, TArcDimLineClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TArcDimLine, TFigureClassFor<TArcDimLine, TArcDimLineClass>)
 
 void TArcDimLine::Install() { FigureClassList().Register(Class()); }
 

@@ -93,13 +93,6 @@ double OffsetShrink(const TFigure& Figure, double Distance) {
 // ===========================================================================
 // TEllipse
 
-const char* TEllipseClass::Name() const { return TEllipse::kClassName; }
-
-std::unique_ptr<TFigure> TEllipseClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                  IDrawingServices* Drawing) const {
-  return NewFigure<TEllipse>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TEllipseClass::CreateRubberBand(double X, double Y) const {
   // A black solid fill leaves the screen as it is in xor mode.
   return TEllipse::Create(1, X, Y, 0.0, 0.0, 0.0, 1, clLime, 0, 0, nullptr, 0, nullptr);
@@ -116,10 +109,7 @@ std::unique_ptr<TFigure> TEllipseClass::CreateFromRubberBand(IDrawingServices* D
                           D.BrushStyle, D.BrushColor, Layer, 1, Drawing);
 }
 
-const TFigureClass& TEllipse::Class() {
-  static const TEllipseClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TEllipse, TEllipseClass)
 
 void TEllipse::Install() { FigureClassList().Register(Class()); }
 
@@ -344,13 +334,6 @@ double TEllipse::GetArea() const { return std::numbers::pi * FRadiusX * FRadiusY
 // ===========================================================================
 // TCircle
 
-const char* TCircleClass::Name() const { return TCircle::kClassName; }
-
-std::unique_ptr<TFigure> TCircleClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                 IDrawingServices* Drawing) const {
-  return NewFigure<TCircle>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TCircleClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                             TFigure& RubberBand) const {
   TDrawingDefaults D;
@@ -360,10 +343,7 @@ std::unique_ptr<TFigure> TCircleClass::CreateFromRubberBand(IDrawingServices* Dr
                          D.BrushColor, Layer, 1, Drawing);
 }
 
-const TFigureClass& TCircle::Class() {
-  static const TCircleClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TCircle, TCircleClass)
 
 void TCircle::Install() {
   FigureClassList().Register(Class());

@@ -41,10 +41,10 @@ void AddSizedGrip(TFigure& Figure, TGripList& List, std::uint8_t Kind, std::uint
 void ScaleEllipseAbout(TFigure& Figure, const TDoublePoint& Base, double XFactor, double YFactor, double& RadiusX,
                        double& RadiusY);
 
-class TEllipseClass : public TFigureClass {
+class TEllipse;
+
+class TEllipseClass : public TFigureClassFor<TEllipse, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   // A dashed lime ellipse of no size at (X, Y).
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
   // An unturned ellipse with the band's centre and radii and the drawing's defaults.
@@ -97,10 +97,10 @@ class TEllipse : public TFigure {
   void DragGripInto(TEllipse& Target, std::int32_t Index, double X, double Y) const;
 };
 
-class TCircleClass : public TFigureClass {
+class TCircle;
+
+class TCircleClass : public TFigureClassFor<TCircle, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 3; }
   // A circle with the band's centre and radius and the drawing's defaults.
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,

@@ -63,10 +63,7 @@ std::unique_ptr<TFigure> BuildAlignedDimension(const TDoublePoint& A, const TDou
 // A drawing without the service keeps its figures as they are.
 bool IDrawingServices::ReplaceFigure(TFigure*, std::unique_ptr<TFigure>) { return false; }
 
-const TFigureClass& TFigure::Class() {
-  static const TFigureClassFor<TFigure, TFigureClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TFigure, TFigureClassFor<TFigure, TFigureClass>)
 
 // ---------------------------------------------------------------------------
 // Construction and destruction

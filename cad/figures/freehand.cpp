@@ -24,23 +24,13 @@ constexpr double kReturnDistance = 3.0;
 // ===========================================================================
 // TFreeHand
 
-const char* TFreeHandClass::Name() const { return TFreeHand::kClassName; }
-
-std::unique_ptr<TFigure> TFreeHandClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<TFreeHand>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TFreeHandClass::CreateRubberBand(double X, double Y) const {
   auto F = TPolyline::CreateBand<TFreeHand>(X, Y);
   F->FPointCount = 1;  // the press point only; the moves add the rest
   return F;
 }
 
-const TFigureClass& TFreeHand::Class() {
-  static const TFreeHandClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TFreeHand, TFreeHandClass)
 
 void TFreeHand::Install() { FigureClassList().Register(Class()); }
 
@@ -72,13 +62,6 @@ bool TFreeHand::RubberBandClick(std::int32_t Step, double, double) {
 // ===========================================================================
 // THellical
 
-const char* THellicalClass::Name() const { return THellical::kClassName; }
-
-std::unique_ptr<TFigure> THellicalClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<THellical>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> THellicalClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                               TFigure& RubberBand) const {
   TDrawingDefaults D;
@@ -88,10 +71,7 @@ std::unique_ptr<TFigure> THellicalClass::CreateFromRubberBand(IDrawingServices* 
                            static_cast<std::int32_t>(D.RowStyle), Layer, 1, Drawing);
 }
 
-const TFigureClass& THellical::Class() {
-  static const THellicalClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(THellical, THellicalClass)
 
 void THellical::Install() { FigureClassList().Register(Class()); }
 

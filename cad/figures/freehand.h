@@ -20,10 +20,10 @@
 
 namespace orv {
 
-class TFreeHandClass : public TPolylineClass {
+class TFreeHand;
+
+class TFreeHandClass : public TFigureClassFor<TFreeHand, TPolylineClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   // A trace of one counted point at (X, Y). Inserting it makes a TPolyline
   // (the polyline class's own rule: none below 4 points).
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
@@ -45,10 +45,10 @@ class TFreeHand : public TPolyline {
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
 };
 
-class THellicalClass : public TFigureClass {
+class THellical;
+
+class THellicalClass : public TFigureClassFor<THellical, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 1; }
   // A coil from the band's point 1 to its point 2 with the drawing's defaults.
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,

@@ -60,10 +60,7 @@ void TFigureGrp::Install() {
   SetOldPatternGroupReader(ReadOldPatternGroup);
 }
 
-const TFigureClass& TFigureGrp::Class() {
-  static const TFigureClassFor<TFigureGrp, TFigureClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TFigureGrp, TFigureClassFor<TFigureGrp, TFigureClass>)
 
 std::unique_ptr<TFigureGrp> TFigureGrp::Create(TLayer* Layer, IDrawingServices* Drawing) {
   std::unique_ptr<TFigureGrp> g = NewFigure<TFigureGrp>(Layer, 1, Drawing);
@@ -580,10 +577,7 @@ void TBlock::Install() {
   FigureClassList().Register(Class());
 }
 
-const TFigureClass& TBlock::Class() {
-  static const TFigureClassFor<TBlock, TFigureClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TBlock, TFigureClassFor<TBlock, TFigureClass>)
 
 std::unique_ptr<TBlock> TBlock::Create(TLayer* Layer, IDrawingServices* Drawing) {
   std::unique_ptr<TBlock> b = NewFigure<TBlock>(Layer, 1, Drawing);

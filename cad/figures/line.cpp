@@ -10,13 +10,6 @@
 
 namespace orv {
 
-const char* TLineClass::Name() const { return TLine::kClassName; }
-
-std::unique_ptr<TFigure> TLineClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                               IDrawingServices* Drawing) const {
-  return NewFigure<TLine>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TLineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                           TFigure& RubberBand) const {
   const TDoublePoint p1 = RubberBand.ReadPoint(1);
@@ -27,10 +20,7 @@ std::unique_ptr<TFigure> TLineClass::CreateFromRubberBand(IDrawingServices* Draw
                        static_cast<std::int32_t>(d.RowStyle), Layer, 1, Drawing);
 }
 
-const TFigureClass& TLine::Class() {
-  static const TLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TLine, TLineClass)
 
 TLine::~TLine() {
   // Leave the joined-lines lists of the join targets.

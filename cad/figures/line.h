@@ -7,10 +7,8 @@
 
 namespace orv {
 
-class TLineClass : public TFigureClass {
+class TLineClass : public TFigureClassFor<TLine, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 1; }
   // A TLine from the band's point 1 to its point 2 with the drawing's default
   // pen width, style, colour and row style.

@@ -10,10 +10,7 @@
 
 namespace orv {
 
-const TFigureClass& TMathGraph::Class() {
-  static const TEmbeddedBoxClass<TMathGraph> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TMathGraph, TEmbeddedBoxClass<TMathGraph>)
 
 void TMathGraph::Install() { FigureClassList().Register(Class()); }
 

@@ -4,10 +4,7 @@
 
 namespace orv {
 
-const TFigureClass& TOLEObject::Class() {
-  static const TEmbeddedBoxClass<TOLEObject> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TOLEObject, TEmbeddedBoxClass<TOLEObject>)
 
 void TOLEObject::Install() { FigureClassList().Register(Class()); }
 

@@ -77,13 +77,6 @@ void TPlSegment::ScaleAbout(const TDoublePoint& Base, double FX, double FY) {
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TPolylineClass::Name() const { return TPolyline::kClassName; }
-
-std::unique_ptr<TFigure> TPolylineClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<TPolyline>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TPolylineClass::CreateRubberBand(double X, double Y) const {
   return TPolyline::CreateBand(X, Y);
 }
@@ -101,10 +94,7 @@ std::unique_ptr<TFigure> TPolylineClass::CreateFromRubberBand(IDrawingServices* 
                            static_cast<std::int32_t>(D.RowStyle), Closed, Layer, 1, Drawing);
 }
 
-const TFigureClass& TPolyline::Class() {
-  static const TPolylineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TPolyline, TPolylineClass)
 
 void TPolyline::Install() {
   FigureClassList().Register(Class());

@@ -62,10 +62,10 @@ struct TPolylineMenuItem {
 inline constexpr std::uint8_t gkCurveHandle = 12;
 inline constexpr std::uint8_t gkArcCentre = 14;
 
-class TPolylineClass : public TLineClass {
+class TPolyline;
+
+class TPolylineClass : public TFigureClassFor<TPolyline, TLineClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 1; }
   // A two-point lime dashed polyline at (X, Y): no layer, no drawing.
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;

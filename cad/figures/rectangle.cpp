@@ -25,13 +25,6 @@ TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) 
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TRectangleClass::Name() const { return TRectangle::kClassName; }
-
-std::unique_ptr<TFigure> TRectangleClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TRectangle>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TRectangleClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                                TFigure& RubberBand) const {
   const TDoublePoint P1 = RubberBand.ReadPoint(1);
@@ -42,10 +35,7 @@ std::unique_ptr<TFigure> TRectangleClass::CreateFromRubberBand(IDrawingServices*
                             Drawing);
 }
 
-const TFigureClass& TRectangle::Class() {
-  static const TRectangleClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TRectangle, TRectangleClass)
 
 void TRectangle::Install() {
   FigureClassList().Register(Class());

@@ -15,10 +15,10 @@
 
 namespace orv {
 
-class TRectangleClass : public TFigureClass {
+class TRectangle;
+
+class TRectangleClass : public TFigureClassFor<TRectangle, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 2; }
   // A permanent TRectangle from the band's points 1 and 3: pen width 2, the
   // drawing's other defaults.

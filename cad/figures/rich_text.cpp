@@ -20,10 +20,7 @@ std::unique_ptr<QTextDocument> EmptyPage() {
 
 }  // namespace
 
-const TFigureClass& TRichText::Class() {
-  static const TEmbeddedBoxClass<TRichText> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TRichText, TEmbeddedBoxClass<TRichText>)
 
 void TRichText::Install() { FigureClassList().Register(Class()); }
 

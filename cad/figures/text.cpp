@@ -93,13 +93,6 @@ bool SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double&
 // ===========================================================================
 // TText
 
-const char* TTextClass::Name() const { return TText::kClassName; }
-
-std::unique_ptr<TFigure> TTextClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                               IDrawingServices* Drawing) const {
-  return NewFigure<TText>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TTextClass::CreateRubberBand(double X, double Y) const {
   return TText::Create(std::string(), X, Y, 1.0, 1.0, TFont().Name, DEFAULT_CHARSET, clBlack, nullptr, 0, nullptr);
 }
@@ -120,10 +113,7 @@ std::unique_ptr<TFigure> TTextClass::CreateFromRubberBand(IDrawingServices* Draw
   return T;
 }
 
-const TFigureClass& TText::Class() {
-  static const TTextClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TText, TTextClass)
 
 void TText::Install() { FigureClassList().Register(Class()); }
 
@@ -420,22 +410,12 @@ void TText::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TTextPanel
 
-const char* TTextPanelClass::Name() const { return TTextPanel::kClassName; }
-
-std::unique_ptr<TFigure> TTextPanelClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TTextPanel>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TTextPanelClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                                TFigure& RubberBand) const {
   return TTextPanel::Create(RubberBand.ReadPoint(1), RubberBand.ReadPoint(3), Layer, 1, Drawing);
 }
 
-const TFigureClass& TTextPanel::Class() {
-  static const TTextPanelClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TTextPanel, TTextPanelClass)
 
 void TTextPanel::Install() { FigureClassList().Register(Class()); }
 

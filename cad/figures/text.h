@@ -35,10 +35,10 @@ inline constexpr const char* kTextAlignmentNames[9] = {
 // outside 0..8 places as the default, middle centre.
 void TextAlignmentCodes(std::uint8_t Alignment, std::uint8_t& VAlign, std::uint8_t& HAlign);
 
-class TTextClass : public TFigureClass {
+class TText;
+
+class TTextClass : public TFigureClassFor<TText, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 2; }
   // An empty text of height 1 at (X, Y): no layer, no drawing, not permanent.
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
@@ -122,10 +122,10 @@ class TText : public TFigure {
   void FitToBox();
 };
 
-class TTextPanelClass : public TRectangleClass {
+class TTextPanel;
+
+class TTextPanelClass : public TFigureClassFor<TTextPanel, TRectangleClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   // A panel on the box spanned by the band's points 1 and 3.
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                 TFigure& RubberBand) const override;

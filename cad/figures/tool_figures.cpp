@@ -71,21 +71,15 @@ const char* CalibrationUnitName(std::uint8_t Unit) {
 // ---------------------------------------------------------------------------
 // TMove and its subclasses
 
-#define ORV_TOOL_CLASS(Name)                     \
-  const TFigureClass& Name::Class() {            \
-    static const TToolClass<Name> c;             \
-    return c;                                    \
-  }
-ORV_TOOL_CLASS(TMove)
-ORV_TOOL_CLASS(TDuplicate)
-ORV_TOOL_CLASS(TDuplicateAsBezier)
-ORV_TOOL_CLASS(TMirror)
-ORV_TOOL_CLASS(TKnife)
-ORV_TOOL_CLASS(TCalibrate)
-ORV_TOOL_CLASS(TRotate)
-ORV_TOOL_CLASS(TArrayPol)
-ORV_TOOL_CLASS(TArrayRect)
-#undef ORV_TOOL_CLASS
+ORV_FIGURE_CLASS_OBJECT(TMove, TToolClass<TMove>)
+ORV_FIGURE_CLASS_OBJECT(TDuplicate, TToolClass<TDuplicate>)
+ORV_FIGURE_CLASS_OBJECT(TDuplicateAsBezier, TToolClass<TDuplicateAsBezier>)
+ORV_FIGURE_CLASS_OBJECT(TMirror, TToolClass<TMirror>)
+ORV_FIGURE_CLASS_OBJECT(TKnife, TToolClass<TKnife>)
+ORV_FIGURE_CLASS_OBJECT(TCalibrate, TToolClass<TCalibrate>)
+ORV_FIGURE_CLASS_OBJECT(TRotate, TToolClass<TRotate>)
+ORV_FIGURE_CLASS_OBJECT(TArrayPol, TToolClass<TArrayPol>)
+ORV_FIGURE_CLASS_OBJECT(TArrayRect, TToolClass<TArrayRect>)
 
 void TMove::RubberBandMove(std::int32_t Step, double X, double Y) {
   if (Step == 1) WritePoint(2, DoublePoint(X, Y));

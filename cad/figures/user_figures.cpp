@@ -161,21 +161,13 @@ bool HostTestsFigure(TFigure& Figure, double X, double Y, bool& Answer) {
   return Figure.FDrawing->DoUserHitTest(Figure.FUserKey, &Figure, Answer, X, Y);
 }
 
-#define ORV_USER_CLASS_OBJECT(Self, ParentClass)          \
-  const TFigureClass& Self::Class() {                     \
-    static const TUserFigureClass<Self, ParentClass> c;   \
-    return c;                                             \
-  }
-
-ORV_USER_CLASS_OBJECT(TUserLine, TLineClass)
-ORV_USER_CLASS_OBJECT(TUserPolyline, TPolylineClass)
-ORV_USER_CLASS_OBJECT(TUserRectangle, TRectangleClass)
-ORV_USER_CLASS_OBJECT(TUserVertex, TVertexClass)
-ORV_USER_CLASS_OBJECT(TUserCircle, TCircleClass)
-ORV_USER_CLASS_OBJECT(TUserArc, TArcClass)
-ORV_USER_CLASS_OBJECT(TUserEllipse, TEllipseClass)
-
-#undef ORV_USER_CLASS_OBJECT
+ORV_FIGURE_CLASS_OBJECT(TUserLine, TUserFigureClass<TUserLine, TLineClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserPolyline, TUserFigureClass<TUserPolyline, TPolylineClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserRectangle, TUserFigureClass<TUserRectangle, TRectangleClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserVertex, TUserFigureClass<TUserVertex, TVertexClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserCircle, TUserFigureClass<TUserCircle, TCircleClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserArc, TUserFigureClass<TUserArc, TArcClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserEllipse, TUserFigureClass<TUserEllipse, TEllipseClass>)
 
 std::unique_ptr<TFigure> TUserLine::CloneFigure() {
   auto C = CopyOf(*this, true);

@@ -63,13 +63,6 @@ TDrawingDefaults DefaultsOf(IDrawingServices* Drawing) { return Drawing ? Drawin
 // ===========================================================================
 // TVertex
 
-const char* TVertexClass::Name() const { return TVertex::kClassName; }
-
-std::unique_ptr<TFigure> TVertexClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                 IDrawingServices* Drawing) const {
-  return NewFigure<TVertex>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TVertexClass::CreateRubberBand(double X, double Y) const {
   return TVertex::Create(nullptr, X, Y, 0, nullptr);
 }
@@ -80,10 +73,7 @@ std::unique_ptr<TFigure> TVertexClass::CreateFromRubberBand(IDrawingServices* Dr
   return TVertex::Create(Layer, P.x, P.y, 1, Drawing);
 }
 
-const TFigureClass& TVertex::Class() {
-  static const TVertexClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TVertex, TVertexClass)
 
 void TVertex::Install() { FigureClassList().Register(Class()); }
 
@@ -164,23 +154,13 @@ void TVertex::AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) {
 // ===========================================================================
 // TCircleVertex
 
-const char* TCircleVertexClass::Name() const { return TCircleVertex::kClassName; }
-
-std::unique_ptr<TFigure> TCircleVertexClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                       IDrawingServices* Drawing) const {
-  return NewFigure<TCircleVertex>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TCircleVertexClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                                   TFigure& RubberBand) const {
   const TDoublePoint P = RubberBand.ReadPoint(1);
   return TVertex::Create<TCircleVertex>(Layer, P.x, P.y, 1, Drawing);
 }
 
-const TFigureClass& TCircleVertex::Class() {
-  static const TCircleVertexClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TCircleVertex, TCircleVertexClass)
 
 void TCircleVertex::Install() { FigureClassList().Register(Class()); }
 
@@ -245,13 +225,6 @@ std::unique_ptr<TFigure> TCircleVertex::CloneFigure() {
 // ===========================================================================
 // TPointSet
 
-const char* TPointSetClass::Name() const { return TPointSet::kClassName; }
-
-std::unique_ptr<TFigure> TPointSetClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<TPointSet>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TPointSetClass::CreateRubberBand(double X, double Y) const {
   return TPolyline::CreateBand<TPointSet>(X, Y);
 }
@@ -267,10 +240,7 @@ std::unique_ptr<TFigure> TPointSetClass::CreateFromRubberBand(IDrawingServices* 
                                       Closed, Layer, 1, Drawing);
 }
 
-const TFigureClass& TPointSet::Class() {
-  static const TPointSetClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TPointSet, TPointSetClass)
 
 void TPointSet::Install() { FigureClassList().Register(Class()); }
 
@@ -295,13 +265,6 @@ void TPointSet::DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) { DrawKnot
 // ===========================================================================
 // TAngleLine
 
-const char* TAngleLineClass::Name() const { return TAngleLine::kClassName; }
-
-std::unique_ptr<TFigure> TAngleLineClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TAngleLine>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TAngleLineClass::CreateRubberBand(double X, double Y) const {
   return TPolyline::CreateBand<TAngleLine>(X, Y);
 }
@@ -316,10 +279,7 @@ std::unique_ptr<TFigure> TAngleLineClass::CreateFromRubberBand(IDrawingServices*
                                        static_cast<std::int32_t>(D.RowStyle), Closed, Layer, 1, Drawing);
 }
 
-const TFigureClass& TAngleLine::Class() {
-  static const TAngleLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TAngleLine, TAngleLineClass)
 
 void TAngleLine::Install() { FigureClassList().Register(Class()); }
 

@@ -14,10 +14,10 @@
 
 namespace orv {
 
-class TVertexClass : public TFigureClass {
+class TVertex;
+
+class TVertexClass : public TFigureClassFor<TVertex, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   // A TVertex at (X, Y): no layer, no drawing, not permanent.
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
   // A TVertex at the band's point; subclasses make their own class.
@@ -58,10 +58,10 @@ class TVertex : public TFigure {
   void AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) override;
 };
 
-class TCircleVertexClass : public TVertexClass {
+class TCircleVertex;
+
+class TCircleVertexClass : public TFigureClassFor<TCircleVertex, TVertexClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                 TFigure& RubberBand) const override;
 };
@@ -86,10 +86,10 @@ class TCircleVertex : public TVertex {
   std::unique_ptr<TFigure> CloneFigure() override;
 };
 
-class TPointSetClass : public TPolylineClass {
+class TPointSet;
+
+class TPointSetClass : public TFigureClassFor<TPointSet, TPolylineClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
   // None below 3 band points; else the band's first count - 2 points.
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
@@ -113,10 +113,10 @@ class TPointSet : public TPolyline {
   void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
 };
 
-class TAngleLineClass : public TPolylineClass {
+class TAngleLine;
+
+class TAngleLineClass : public TFigureClassFor<TAngleLine, TPolylineClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
   // The band's first count - 1 points (the three clicked).
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,

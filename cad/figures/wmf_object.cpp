@@ -50,13 +50,6 @@ bool IsMetafileName(const std::string& FileName) {
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TWMFObjectClass::Name() const { return TWMFObject::kClassName; }
-
-std::unique_ptr<TFigure> TWMFObjectClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TWMFObject>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TWMFObjectClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                                TFigure& RubberBand) const {
   IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
@@ -69,10 +62,7 @@ std::unique_ptr<TFigure> TWMFObjectClass::CreateFromRubberBand(IDrawingServices*
   return F;
 }
 
-const TFigureClass& TWMFObject::Class() {
-  static const TWMFObjectClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TWMFObject, TWMFObjectClass)
 
 void TWMFObject::Install() { FigureClassList().Register(Class()); }
 

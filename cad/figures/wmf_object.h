@@ -15,10 +15,10 @@ namespace orv {
 
 class TMetafilePlayer;
 
-class TWMFObjectClass : public TFigureClass {
+class TWMFObject;
+
+class TWMFObjectClass : public TFigureClassFor<TWMFObject, TFigureClass> {
  public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
   std::uint8_t GetShapeKind() const override { return 2; }
   bool CompleteOnCreate() const override { return true; }
   // Asks for a metafile file; none on cancel or when the file does not read
