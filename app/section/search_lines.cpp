@@ -82,7 +82,7 @@ class TSoilNailClass : public TFigureClassFor<TSoilNail, TLineClass> {
                                                 TFigure& RubberBand) const override {
     const TSectionState* state = SectionStateOf(Drawing);
     if (!state || state->SurfacePolygon().Empty()) {
-      IUserPrompts& prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+      IUserPrompts& prompts = PromptsOf(Drawing);
       prompts.Message(QStringLiteral("Error"), QString::fromLatin1(kNoSurface), TMsgButtons::Ok, TMsgIcon::Error);
       ReturnToSelectTool(Drawing);
       return nullptr;

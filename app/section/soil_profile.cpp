@@ -30,13 +30,13 @@ constexpr double kVertexNumberHeight = 2.2;  // drawing units
 constexpr const char* kVertexNumberFont = "Tahoma";
 
 void ShowError(IDrawingServices* Drawing, const char* Text) {
-  IUserPrompts& prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  IUserPrompts& prompts = PromptsOf(Drawing);
   prompts.Message(QStringLiteral("Error"), QString::fromLatin1(Text), TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 // What the clipper could not do, under the program's name (as the section state reports it).
 void ShowClipError(IDrawingServices* Drawing, const EClipError& Error) {
-  IUserPrompts& prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  IUserPrompts& prompts = PromptsOf(Drawing);
   prompts.Message(QStringLiteral("Orvale"), QString::fromLatin1(Error.what()), TMsgButtons::Ok, TMsgIcon::Error);
 }
 

@@ -194,8 +194,7 @@ std::unique_ptr<TFigure> TArcClass::CreateFromRubberBand(IDrawingServices* Drawi
                                                          TFigure& RubberBand) const {
   auto* Band = dynamic_cast<TArc*>(&RubberBand);
   if (!Band) return nullptr;
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint C = Band->ReadPoint(1);
   return TArc::Create(D.PenWidth, C.x, C.y, Band->FRadius, Band->FStartAngle, Band->FEndAngle, D.PenStyle,
                       D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1, Drawing);
@@ -481,8 +480,7 @@ std::unique_ptr<TFigure> TElpArcClass::CreateFromRubberBand(IDrawingServices* Dr
                                                             TFigure& RubberBand) const {
   auto* Band = dynamic_cast<TElpArc*>(&RubberBand);
   if (!Band) return nullptr;
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint C = Band->ReadPoint(1);
   return TElpArc::Create(D.PenWidth, C.x, C.y, Band->FRadiusX, Band->FRadiusY, Band->FStartAngle, Band->FEndAngle,
                          Band->FAngle2, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1,

@@ -96,7 +96,7 @@ QString PictureOpenFilter() {
 
 std::unique_ptr<TFigure> TBMPObjectClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                                TFigure& RubberBand) const {
-  IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  IUserPrompts& Prompts = PromptsOf(Drawing);
   QString File = Drawing ? QFile::decodeName(QByteArray::fromStdString(Drawing->Defaults().PictureFolder)) : QString();
   if (!Prompts.OpenFileName(QStringLiteral("Open Picture"), PictureOpenFilter(), File)) return nullptr;
   const TDoublePoint P = RubberBand.ReadPoint(1);

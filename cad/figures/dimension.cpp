@@ -33,10 +33,6 @@ constexpr const char* kVerticalLabeling[7] = {"Inside",   "Top",        "Bottom"
                                               "TopRight", "BottomLeft", "BottomRight"};
 constexpr const char* kAlignedLabeling[3] = {"Inside", "Left", "Right"};
 
-IUserPrompts& PromptsOf(const TFigure& Figure) {
-  return Figure.FDrawing ? Figure.FDrawing->Prompts() : UserPrompts();
-}
-
 std::uint8_t OneIfExactlyOne(const TTaggedItem& Item) { return Item.AsByte() == 1 ? 1 : 0; }
 std::uint8_t ZeroOrOne(std::uint8_t Value) { return Value ? 1 : 0; }
 
@@ -85,7 +81,7 @@ void CopyDimensionLabel(const TDim& From, TDim& To) {
 template <class TDim>
 bool EditDimensionLabel(TDim& Dim) {
   QString Text = DecodeCodePage(Dim.FLabel);
-  if (!PromptsOf(Dim).Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
+  if (!Dim.Prompts().Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
                             QString::fromLatin1(kDimLabelPrompt), Text))
     return false;
   Dim.FLabel = EncodeCodePage(Text);

@@ -102,8 +102,7 @@ std::unique_ptr<TFigure> TEllipseClass::CreateFromRubberBand(IDrawingServices* D
                                                              TFigure& RubberBand) const {
   auto* Band = dynamic_cast<TEllipse*>(&RubberBand);
   if (!Band) return nullptr;
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint C = Band->ReadPoint(1);
   return TEllipse::Create(D.PenWidth, C.x, C.y, Band->FRadiusX, Band->FRadiusY, 0.0, D.PenStyle, D.PenColor,
                           D.BrushStyle, D.BrushColor, Layer, 1, Drawing);
@@ -336,8 +335,7 @@ double TEllipse::GetArea() const { return std::numbers::pi * FRadiusX * FRadiusY
 
 std::unique_ptr<TFigure> TCircleClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                             TFigure& RubberBand) const {
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint C = RubberBand.ReadPoint(1);
   return TCircle::Create(D.PenWidth, C.x, C.y, RubberBand.FRadius, D.PenStyle, D.PenColor, D.BrushStyle,
                          D.BrushColor, Layer, 1, Drawing);
@@ -529,15 +527,14 @@ double TCircle::GetLength() const { return CircleCircumference(FRadius); }
 double TCircle::GetArea() const { return CircleArea(FRadius); }
 
 bool TCircle::EditFigure() {
-  IUserPrompts& Prompts = FDrawing ? FDrawing->Prompts() : UserPrompts();
   QString Text = QString::fromStdString(FormatGeneral(FRadius));
   // Cancel keeps the radius exactly: it is never read back from its 15-digit text.
-  if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(kRadiusCaption), QString::fromLatin1(kRadiusPrompt),
+  if (!Prompts().Input(TInputKind::Line, QString::fromLatin1(kRadiusCaption), QString::fromLatin1(kRadiusPrompt),
                      Text))
     return false;
   double Value = 0.0;
   if (!ParseRadius(Text, Value)) {
-    Prompts.Message(QStringLiteral("Error"), QStringLiteral("'%1' is not a valid floating point value").arg(Text),
+    Prompts().Message(QStringLiteral("Error"), QStringLiteral("'%1' is not a valid floating point value").arg(Text),
                     TMsgButtons::Ok, TMsgIcon::Error);
     return false;
   }

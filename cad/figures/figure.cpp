@@ -179,6 +179,8 @@ TDoublePoint TFigure::GetCenter() const {
 
 TDLDrawEngine* TFigure::DrawingEngine() const { return FDrawing ? FDrawing->Engine() : nullptr; }
 
+IUserPrompts& TFigure::Prompts() const { return PromptsOf(FDrawing); }
+
 // ---------------------------------------------------------------------------
 // Attached figures and events
 

@@ -35,6 +35,7 @@ class QMenu;
 namespace orv {
 
 class IDrawingServices;
+class IUserPrompts;
 class TDLDrawEngine;
 class TFigure;
 class TLayer;
@@ -302,6 +303,8 @@ class TFigure {
   bool PointInRegion(double X, double Y) const;
   void DrawGrip(TDLDrawEngine& Engine, std::uint8_t Greyed, const TModPoint& Grip) const;
   TDLDrawEngine* DrawingEngine() const;
+  // The prompts of the figure's drawing, or the program's own when it is in none.
+  IUserPrompts& Prompts() const;
   // Frees every grip of the figure (through the drawing when it has one).
   void FreeGrips();
   // A new grip in List (through the drawing's AddGrip; kept by the figure without a drawing).

@@ -64,8 +64,7 @@ bool TFreeHand::RubberBandClick(std::int32_t Step, double, double) {
 
 std::unique_ptr<TFigure> THellicalClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                               TFigure& RubberBand) const {
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint P1 = RubberBand.ReadPoint(1), P2 = RubberBand.ReadPoint(2);
   return THellical::Create(D.PenWidth, P1.x, P1.y, P2.x, P2.y, D.PenStyle, D.PenColor,
                            static_cast<std::int32_t>(D.RowStyle), Layer, 1, Drawing);

@@ -14,8 +14,7 @@ std::unique_ptr<TFigure> TLineClass::CreateFromRubberBand(IDrawingServices* Draw
                                                           TFigure& RubberBand) const {
   const TDoublePoint p1 = RubberBand.ReadPoint(1);
   const TDoublePoint p2 = RubberBand.ReadPoint(2);
-  TDrawingDefaults d;
-  if (Drawing) d = Drawing->Defaults();
+  const TDrawingDefaults d = DefaultsOf(Drawing);
   return TLine::Create(d.PenWidth, p1.x, p1.y, p2.x, p2.y, d.PenStyle, d.PenColor,
                        static_cast<std::int32_t>(d.RowStyle), Layer, 1, Drawing);
 }

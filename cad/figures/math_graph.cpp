@@ -46,9 +46,8 @@ void TMathGraph::CenterOrigin() {
 }
 
 bool TMathGraph::EditFigure() {
-  IUserPrompts& Prompts = FDrawing ? FDrawing->Prompts() : UserPrompts();
   QString Text = DecodeCodePage(FExpression);
-  if (!Prompts.Input(TInputKind::Line, QStringLiteral("Math Graph Source"),
+  if (!Prompts().Input(TInputKind::Line, QStringLiteral("Math Graph Source"),
                      QStringLiteral("Enter the function to be drawn. Use x as variable"), Text))
     return false;
   FExpression = EncodeCodePage(Text);

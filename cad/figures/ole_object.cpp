@@ -17,8 +17,7 @@ std::unique_ptr<TOLEObject> TOLEObject::CreateBox(std::int32_t PenWidth, double 
 }
 
 bool TOLEObject::EditFigure() {
-  IUserPrompts& Prompts = FDrawing ? FDrawing->Prompts() : UserPrompts();
-  Prompts.Message(QStringLiteral("Message"), QString::fromLatin1(kOleUnavailableText), TMsgButtons::Ok,
+  Prompts().Message(QStringLiteral("Message"), QString::fromLatin1(kOleUnavailableText), TMsgButtons::Ok,
                   TMsgIcon::Information);
   return false;
 }

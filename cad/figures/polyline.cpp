@@ -86,8 +86,7 @@ std::unique_ptr<TFigure> TPolylineClass::CreateFromRubberBand(IDrawingServices* 
   if (RubberBand.FPointCount < 4) return nullptr;
   TDoublePointArr Points;
   for (std::int32_t i = 1; i <= RubberBand.FPointCount - 2; ++i) Points.push_back(RubberBand.ReadPoint(i));
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   bool Closed = D.PLineClosed;
   if (auto* Band = dynamic_cast<TPolyline*>(&RubberBand)) Closed = Closed || Band->FClosed;
   return TPolyline::Create(Points, D.PenWidth, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor,

@@ -437,8 +437,7 @@ void TPolyline::MenuCommand(std::int32_t Tag) {
       break;
     case 16: {
       double Value = 5.0;
-      IUserPrompts& P = FDrawing ? FDrawing->Prompts() : UserPrompts();
-      if (InputFloat(P, "Round Corner By Arc", "Ener Arc Corner", Value)) RoundCorner(K, Value);
+      if (InputFloat(Prompts(), "Round Corner By Arc", "Ener Arc Corner", Value)) RoundCorner(K, Value);
       break;
     }
     case 100: FBrushPattern = nullptr; break;

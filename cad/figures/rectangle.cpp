@@ -29,8 +29,7 @@ std::unique_ptr<TFigure> TRectangleClass::CreateFromRubberBand(IDrawingServices*
                                                                TFigure& RubberBand) const {
   const TDoublePoint P1 = RubberBand.ReadPoint(1);
   const TDoublePoint P3 = RubberBand.ReadPoint(3);
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   return TRectangle::Create(2, P1.x, P1.y, P3.x, P3.y, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor, Layer, 1,
                             Drawing);
 }

@@ -45,11 +45,6 @@ bool ApplyFontStyleTag(TFont& Font, std::uint8_t Tag, std::uint8_t First) {
   return true;
 }
 
-// The prompts of the figure's drawing, or the program's when it has none.
-IUserPrompts& PromptsOf(const TFigure& Figure) {
-  return Figure.FDrawing ? Figure.FDrawing->Prompts() : UserPrompts();
-}
-
 QString ScreenText(const std::string& Bytes, const TFont& Font) {
   return DecodeCodePage(Bytes, CodePageOfCharset(Font.Charset));
 }
@@ -99,9 +94,8 @@ std::unique_ptr<TFigure> TTextClass::CreateRubberBand(double X, double Y) const 
 
 std::unique_ptr<TFigure> TTextClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                           TFigure& RubberBand) const {
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
-  IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
+  IUserPrompts& Prompts = PromptsOf(Drawing);
   QString Answer;
   if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(TText::kToolCaption),
                      QString::fromLatin1(TText::kNewTextPrompt), Answer))
@@ -304,7 +298,7 @@ bool TText::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* Ed
 
 bool TText::EditFigure() {
   QString Text = ScreenText(FText, FFont);
-  if (!PromptsOf(*this).Input(TInputKind::Line, QString::fromLatin1(kToolCaption),
+  if (!Prompts().Input(TInputKind::Line, QString::fromLatin1(kToolCaption),
                               QString::fromLatin1(kEditTextPrompt), Text))
     return false;
   FText = ModelText(Text, FFont);
@@ -446,7 +440,7 @@ void TTextPanel::InitDefaults() {
 
 bool TTextPanel::EditFigure() {
   QString Text = ScreenText(FText, FFont);
-  if (!InputMemo(PromptsOf(*this), QString::fromLatin1(kEditCaption), QString::fromLatin1(kEditPrompt), Text))
+  if (!InputMemo(Prompts(), QString::fromLatin1(kEditCaption), QString::fromLatin1(kEditPrompt), Text))
     return false;
   FText = ModelText(Text, FFont);
   return true;

@@ -8,7 +8,6 @@ namespace orv {
 
 namespace {
 
-TDrawingDefaults DefaultsOf(IDrawingServices* Drawing) { return Drawing ? Drawing->Defaults() : TDrawingDefaults{}; }
 
 void SetPenAndBrush(TFigure& F, const TDrawingDefaults& D) {
   F.FPenWidth = D.PenWidth;

@@ -56,7 +56,6 @@ void DrawKnotGrips(TFigure& F, TDLDrawEngine& Engine, std::uint8_t Greyed) {
   }
 }
 
-TDrawingDefaults DefaultsOf(IDrawingServices* Drawing) { return Drawing ? Drawing->Defaults() : TDrawingDefaults{}; }
 
 }  // namespace
 

@@ -52,7 +52,7 @@ bool IsMetafileName(const std::string& FileName) {
 
 std::unique_ptr<TFigure> TWMFObjectClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                                TFigure& RubberBand) const {
-  IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  IUserPrompts& Prompts = PromptsOf(Drawing);
   QString File;
   if (!Prompts.OpenFileName(QStringLiteral("Open"), QString::fromLatin1(kMetafileFileFilter), File)) return nullptr;
   const TDoublePoint P = RubberBand.ReadPoint(1);
