@@ -271,27 +271,22 @@ std::unique_ptr<TFigure> TDimLine::MakeEditCopy() {
   return Copy;
 }
 
-bool TDimLine::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                               TShiftState) {
-  if (!Grip || !EditCopy || Grip->FIndex < 1 || Grip->FIndex > 3) return false;
-  EditCopy->WritePoint(Grip->FIndex, DoublePoint(X, Y));
-  return true;
-}
-
-bool TDimLine::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                            TShiftState) {
-  const std::int32_t Index = Grip ? Grip->FIndex : 0;
-  const TDoublePoint M = DoublePoint(X, Y);
+TGripMove TDimLine::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  const std::int32_t Index = Drag.Grip ? Drag.Grip->FIndex : 0;
+  const TDoublePoint M = DoublePoint(Drag.X, Drag.Y);
+  if (Drag.Preview) {
+    if (Index < 1 || Index > 3) return TGripMove::Refused;
+    Target.WritePoint(Index, M);
+    return TGripMove::Moved;
+  }
   if (Index == 3) {
     WritePoint(3, PlaceThirdPoint(ReadPoint(1), ReadPoint(2), M));
   } else if (Index == 1 || Index == 2) {
     WritePoint(Index, M);
     WritePoint(3, PlaceThirdPoint(ReadPoint(1), ReadPoint(2), ReadPoint(3)));
-    if (auto* Copy = dynamic_cast<TDimLine*>(EditCopy)) FLabeling = Copy->FLabeling;
+    if (auto* Copy = dynamic_cast<TDimLine*>(Drag.EditCopy)) FLabeling = Copy->FLabeling;
   }
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+  return TGripMove::Moved;
 }
 
 std::unique_ptr<TFigure> TDimLine::CloneDimension() const {
@@ -436,12 +431,12 @@ void THDimLine::RubberBandMove(std::int32_t Step, double X, double Y) {
   if (Step == 1) UpdateLabeling();
 }
 
-bool THDimLine::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                TShiftState Flags) {
-  if (!TDimLine::GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags)) return false;
-  auto* Copy = dynamic_cast<THDimLine*>(EditCopy);
-  if (Copy && (Grip->FIndex == 1 || Grip->FIndex == 2)) Copy->UpdateLabeling();
-  return true;
+TGripMove THDimLine::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  const TGripMove Move = TDimLine::MoveGrip(Target, Drag);
+  if (Move != TGripMove::Moved || !Drag.Preview) return Move;
+  auto* Copy = dynamic_cast<THDimLine*>(&Target);
+  if (Copy && (Drag.Grip->FIndex == 1 || Drag.Grip->FIndex == 2)) Copy->UpdateLabeling();
+  return Move;
 }
 
 void THDimLine::WriteRecord(TMemoryStream& Stream) {
@@ -584,11 +579,16 @@ void TADimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TCDimLine
 
-std::unique_ptr<TFigure> TCDimLineClass::CreateRubberBand(double X, double Y) const {
-  auto Band = TMeasuringDimClass::CreateRubberBand(X, Y);
-  if (auto* C = dynamic_cast<TCDimLine*>(Band.get())) C->FAlwaysHorizontal = 0;
-  return Band;
-}
+// The class operations of the centre dimension: two clicks.
+class TCDimLineClass : public TMeasuringDimClass {
+ public:
+  // A TCDimLine with points 1 to 3 at (X, Y), lime, labeling "Inside", label level off.
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    auto Band = TMeasuringDimClass::CreateRubberBand(X, Y);
+    if (auto* C = dynamic_cast<TCDimLine*>(Band.get())) C->FAlwaysHorizontal = 0;
+    return Band;
+  }
+};
 
 ORV_FIGURE_CLASS_OBJECT(TCDimLine, TFigureClassFor<TCDimLine, TCDimLineClass>)
 

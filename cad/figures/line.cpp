@@ -43,22 +43,7 @@ void TLine::SetLineValues(std::int32_t PenWidth, double X1, double Y1, double X2
   FRowStyle = RowStyle;
   SetBothPoints(1, DoublePoint(X1, Y1));
   SetBothPoints(2, DoublePoint(X2, Y2));
-  FPenWidth = PenWidth;
-  FPenColor = PenColor;
-  FPenStyle = PenStyle;
-}
-
-// ---------------------------------------------------------------------------
-// Rubber band
-
-void TLine::RubberBandMove(std::int32_t Step, double X, double Y) {
-  if (Step == 1) WritePoint(2, DoublePoint(X, Y));
-}
-
-bool TLine::RubberBandClick(std::int32_t Step, double X, double Y) {
-  if (Step != 2) return false;
-  WritePoint(2, DoublePoint(X, Y));
-  return true;
+  SetPen(PenWidth, PenStyle, PenColor);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,21 +241,12 @@ double TLine::GetLength() const { return PointDistance(ReadPoint(1), ReadPoint(2
 // ---------------------------------------------------------------------------
 // Grip dragging
 
-bool TLine::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y, TShiftState) {
-  if (!Grip || !EditCopy) return false;
-  EditCopy->WritePoint(Grip->FIndex, DoublePoint(X, Y));
-  return true;
-}
-
-bool TLine::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure*, double X, double Y,
-                         TShiftState Flags) {
-  if (Grip) {
-    WritePoint(Grip->FIndex, DoublePoint(X, Y));
-    if ((Flags & ssCtrl) && (Flags & ssShift) && Drawing) Drawing->JoinEndAtPoint(this, Grip->FIndex, DoublePoint(X, Y));
-  }
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove TLine::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!Drag.Grip) return TGripMove::Refused;
+  const TDoublePoint P = DoublePoint(Drag.X, Drag.Y);
+  Target.WritePoint(Drag.Grip->FIndex, P);
+  if (!Drag.Preview && JoinKeysHeld(Drag)) Drag.Drawing->JoinEndAtPoint(this, Drag.Grip->FIndex, P);
+  return TGripMove::Moved;
 }
 
 // ---------------------------------------------------------------------------

@@ -101,16 +101,15 @@ std::unique_ptr<TFigure> TMathGraph::MakeEditCopy() {
   return C;
 }
 
-bool TMathGraph::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                 TShiftState Flags) {
-  if (!Grip || !EditCopy) return false;
-  TRectangle::GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags);
-  if (Grip->FIndex == kOriginGrip) {
-    EditCopy->WritePoint(5, DoublePoint(X, Y));
+TGripMove TMathGraph::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  const TGripMove Move = TRectangle::MoveGrip(Target, Drag);
+  if (Move != TGripMove::Moved) return Move;
+  if (Drag.Grip->FIndex == kOriginGrip) {
+    Target.WritePoint(5, DoublePoint(Drag.X, Drag.Y));
     FOriginCentered = 0;
   }
-  if (FOriginCentered) EditCopy->WritePoint(5, MidPoint(EditCopy->ReadPoint(1), EditCopy->ReadPoint(3)));
-  return true;
+  if (FOriginCentered) Target.WritePoint(5, MidPoint(Target.ReadPoint(1), Target.ReadPoint(3)));
+  return Move;
 }
 
 // ---------------------------------------------------------------------------

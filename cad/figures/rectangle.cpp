@@ -56,11 +56,7 @@ void TRectangle::SetBoxValues(std::int32_t PenWidth, double X1, double Y1, doubl
   SetBothPoints(2, DoublePoint(X2, Y1));
   SetBothPoints(3, DoublePoint(X2, Y2));
   SetBothPoints(4, DoublePoint(X1, Y2));
-  FPenWidth = PenWidth;
-  FPenStyle = PenStyle;
-  FPenColor = PenColor;
-  FBrushStyle = BrushStyle;
-  FBrushColor = BrushColor;
+  SetPenAndBrush(PenWidth, PenStyle, PenColor, BrushStyle, BrushColor);
 }
 
 void TRectangle::InitDefaults() {
@@ -99,12 +95,8 @@ std::unique_ptr<TFigure> TRectangle::MakeEditCopy() {
 // Drawing, bounds and hit test
 
 void TRectangle::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
-  TColor Pen = FPenColor, Brush = FBrushColor;
-  if (FLayer) {
-    if (Pen == kByLayerColor) Pen = FLayer->FPenColor;
-    if (Brush == kByLayerColor) Brush = FLayer->FBrushColor;
-  }
-  if (Greyed) Pen = Brush = clSilver;
+  TColor Pen = clBlack, Brush = clBlack;
+  DrawColors(Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   const TDoublePointArr Pts{ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)};
   Engine.DrawPatternPolygon(Pts, Pen, FPenWidth, FPenStyle, Brush, FBrushStyle, FRegion, nullptr);
@@ -233,23 +225,11 @@ void TRectangle::DragGripInto(TFigure& Target, std::int32_t GripIndex, double X,
   }
 }
 
-bool TRectangle::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                 TShiftState) {
-  if (!Grip || !EditCopy) return false;
-  DragGripInto(*EditCopy, Grip->FIndex, X, Y);
-  return true;
-}
-
-bool TRectangle::GripDragDone(IDrawingServices*, TModPoint*, TFigure* EditCopy, double, double, TShiftState) {
-  if (EditCopy) {
-    for (std::int32_t i = 1; i <= FPointCount; ++i) {
-      const TDoublePoint P = EditCopy->ReadPoint(i);
-      WritePoint(i, DoublePoint(P.x, P.y));
-    }
-  }
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove TRectangle::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!Drag.Preview) return TGripMove::ByShape;
+  if (!Drag.Grip) return TGripMove::Refused;
+  DragGripInto(Target, Drag.Grip->FIndex, Drag.X, Drag.Y);
+  return TGripMove::Moved;
 }
 
 // ---------------------------------------------------------------------------

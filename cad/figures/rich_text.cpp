@@ -87,11 +87,8 @@ std::unique_ptr<TFigure> TRichText::CloneFigure() {
 }
 
 void TRichText::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
-  TColor Pen = FPenColor, Brush = FBrushColor;
-  if (FLayer) {
-    if (Pen == kByLayerColor) Pen = FLayer->FPenColor;
-    if (Brush == kByLayerColor) Brush = FLayer->FBrushColor;
-  }
+  TColor Pen = clBlack, Brush = clBlack;
+  LayerColors(Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   if (!FPermanent) {
     if (Greyed) Pen = Brush = clSilver;

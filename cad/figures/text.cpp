@@ -18,9 +18,6 @@ namespace orv {
 
 namespace {
 
-// A record never carries a non-number: degenerate values write 0.
-double Finite(double V) { return std::isfinite(V) ? V : 0.0; }
-
 TBrushStyle BrushStyleOf(std::int32_t Code) {
   return Code >= 0 && Code <= bsDiagCross ? static_cast<TBrushStyle>(Code) : bsClear;
 }
@@ -88,24 +85,29 @@ bool SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double&
 // ===========================================================================
 // TText
 
-std::unique_ptr<TFigure> TTextClass::CreateRubberBand(double X, double Y) const {
-  return TText::Create(std::string(), X, Y, 1.0, 1.0, TFont().Name, DEFAULT_CHARSET, clBlack, nullptr, 0, nullptr);
-}
-
-std::unique_ptr<TFigure> TTextClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                          TFigure& RubberBand) const {
-  const TDrawingDefaults D = DefaultsOf(Drawing);
-  IUserPrompts& Prompts = PromptsOf(Drawing);
-  QString Answer;
-  if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(TText::kToolCaption),
-                     QString::fromLatin1(TText::kNewTextPrompt), Answer))
-    return nullptr;
-  const TDoublePoint P = RubberBand.ReadPoint(1);
-  auto T = TText::Create(ModelText(Answer, D.Font), P.x, P.y, D.TextHeight, 0.0, D.Font.Name, D.Font.Charset,
-                         D.Font.Color, Layer, 1, Drawing);
-  T->FFont.Style = D.Font.Style;
-  return T;
-}
+class TTextClass : public TFigureClassFor<TText, TShapeKindClass<2>> {
+ public:
+  // An empty text of height 1 at (X, Y): no layer, no drawing, not permanent.
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    return TText::Create(std::string(), X, Y, 1.0, 1.0, TFont().Name, DEFAULT_CHARSET, clBlack, nullptr, 0, nullptr);
+  }
+  // Asks for the text ("Text Tool", "Enter Text"); none on Cancel. The text
+  // takes the drawing's font and default height.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    const TDrawingDefaults D = DefaultsOf(Drawing);
+    IUserPrompts& Prompts = PromptsOf(Drawing);
+    QString Answer;
+    if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(TText::kToolCaption),
+                       QString::fromLatin1(TText::kNewTextPrompt), Answer))
+      return nullptr;
+    const TDoublePoint P = RubberBand.ReadPoint(1);
+    auto T = TText::Create(ModelText(Answer, D.Font), P.x, P.y, D.TextHeight, 0.0, D.Font.Name, D.Font.Charset,
+                           D.Font.Color, Layer, 1, Drawing);
+    T->FFont.Style = D.Font.Style;
+    return T;
+  }
+};
 
 ORV_FIGURE_CLASS_OBJECT(TText, TTextClass)
 
@@ -354,10 +356,10 @@ void TText::WriteRecord(TMemoryStream& Stream) {
   WriteTaggedString(181, Stream, FFont.Name);
   WriteTaggedInt32(21, Stream, FPenColor);
   WriteTaggedInt32(22, Stream, FBrushColor);
-  WriteTaggedDouble(221, Stream, Finite(FHeight));
-  WriteTaggedDouble(222, Stream, Finite(FSpacing));
-  WriteTaggedDouble(223, Stream, Finite(FFontWidth));
-  WriteTaggedDouble(224, Stream, Finite(FAngle2));
+  WriteTaggedDouble(221, Stream, FiniteOrZero(FHeight));
+  WriteTaggedDouble(222, Stream, FiniteOrZero(FSpacing));
+  WriteTaggedDouble(223, Stream, FiniteOrZero(FFontWidth));
+  WriteTaggedDouble(224, Stream, FiniteOrZero(FAngle2));
   WriteFontStyleTags(Stream, FFont, 90);
   if (FOutlined) WriteTaggedByte(94, Stream, 1);
   if (FBrushStyle == -1) FBrushStyle = 1;
@@ -404,10 +406,14 @@ void TText::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TTextPanel
 
-std::unique_ptr<TFigure> TTextPanelClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                               TFigure& RubberBand) const {
-  return TTextPanel::Create(RubberBand.ReadPoint(1), RubberBand.ReadPoint(3), Layer, 1, Drawing);
-}
+class TTextPanelClass : public TFigureClassFor<TTextPanel, TRectangleClass> {
+ public:
+  // A panel on the box spanned by the band's points 1 and 3.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    return TTextPanel::Create(RubberBand.ReadPoint(1), RubberBand.ReadPoint(3), Layer, 1, Drawing);
+  }
+};
 
 ORV_FIGURE_CLASS_OBJECT(TTextPanel, TTextPanelClass)
 
@@ -493,8 +499,8 @@ void TTextPanel::WriteRecord(TMemoryStream& Stream) {
   WriteTaggedString(180, Stream, FText);
   WriteTaggedString(181, Stream, FFont.Name);
   WriteTaggedInt32(21, Stream, FPenColor);
-  WriteTaggedDouble(221, Stream, Finite(FHeight));
-  WriteTaggedDouble(222, Stream, Finite(FSpacing));
+  WriteTaggedDouble(221, Stream, FiniteOrZero(FHeight));
+  WriteTaggedDouble(222, Stream, FiniteOrZero(FSpacing));
   WriteFontStyleTags(Stream, FFont, 100);
   WriteTaggedByte(104, Stream, FAlignment);
   WriteTaggedByte(105, Stream, FFont.Charset);

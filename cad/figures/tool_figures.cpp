@@ -81,15 +81,6 @@ ORV_FIGURE_CLASS_OBJECT(TRotate, TToolClass<TRotate>)
 ORV_FIGURE_CLASS_OBJECT(TArrayPol, TToolClass<TArrayPol>)
 ORV_FIGURE_CLASS_OBJECT(TArrayRect, TToolClass<TArrayRect>)
 
-void TMove::RubberBandMove(std::int32_t Step, double X, double Y) {
-  if (Step == 1) WritePoint(2, DoublePoint(X, Y));
-}
-
-bool TMove::RubberBandClick(std::int32_t Step, double X, double Y) {
-  if (Step != 2) return false;
-  WritePoint(2, DoublePoint(X, Y));
-  return true;
-}
 
 void TMove::DrawFigure(TDLDrawEngine& Engine, std::uint8_t /*Greyed*/) {
   ToolPen(Engine, *this);
@@ -221,20 +212,9 @@ void TArrayRect::RubberBandMove(std::int32_t Step, double X, double Y) {
 }
 
 bool TArrayRect::RubberBandClick(std::int32_t Step, double X, double Y) {
-  const TDoublePoint P = DoublePoint(X, Y);
-  switch (Step) {
-    case 2:
-      WritePoint(2, P);
-      WritePoint(4, P);
-      return false;
-    case 3:
-      WritePoint(3, P);
-      WritePoint(5, P);
-      return false;
-    case 4: WritePoint(4, P); return false;
-    case 5: WritePoint(5, P); return true;
-    default: return false;
-  }
+  // A click puts the points the moves before it showed.
+  if (Step >= 2 && Step <= 5) TArrayRect::RubberBandMove(Step - 1, X, Y);
+  return Step == 5;
 }
 
 void TArrayRect::DrawFigure(TDLDrawEngine& Engine, std::uint8_t /*Greyed*/) {

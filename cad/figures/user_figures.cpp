@@ -10,11 +10,7 @@ namespace {
 
 
 void SetPenAndBrush(TFigure& F, const TDrawingDefaults& D) {
-  F.FPenWidth = D.PenWidth;
-  F.FPenStyle = D.PenStyle;
-  F.FPenColor = D.PenColor;
-  F.FBrushStyle = D.BrushStyle;
-  F.FBrushColor = D.BrushColor;
+  F.SetPenAndBrush(D.PenWidth, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor);
 }
 
 // A user figure of class F from the rubber band its base class's tool drew.
@@ -95,12 +91,8 @@ std::unique_ptr<TUserEllipse> FromBand(IDrawingServices* Drawing, TLayer* Layer,
 template <>
 std::unique_ptr<TUserPolyline> FromBand(IDrawingServices* Drawing, TLayer* Layer, TFigure& Band) {
   if (Band.FPointCount < 4) return nullptr;
-  const TDrawingDefaults D = DefaultsOf(Drawing);
-  bool Closed = D.PLineClosed;
-  if (auto* P = dynamic_cast<TPolyline*>(&Band)) Closed = Closed || P->FClosed;
-  return TPolyline::Create<TUserPolyline>(Band.CopyFirstPoints(Band.FPointCount - 2), D.PenWidth, D.PenStyle,
-                                          D.PenColor, D.BrushStyle, D.BrushColor,
-                                          static_cast<std::int32_t>(D.RowStyle), Closed, Layer, 1, Drawing);
+  const bool Closed = DefaultsOf(Drawing).PLineClosed || TPolyline::BandClosed(Band);
+  return TPolyline::CreateFromBand<TUserPolyline>(Band, Band.FPointCount - 2, Closed, Layer, Drawing);
 }
 
 // The class object of a user figure: its base class's tool, and a figure of
