@@ -93,25 +93,13 @@ class TSoilNailClass : public TFigureClassFor<TSoilNail, TLineClass> {
 
 }  // namespace
 
-const TFigureClass& TTangentLine::Class() {
-  static const TTangentLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TTangentLine, TTangentLineClass)
 
-const TFigureClass& TBlockLine::Class() {
-  static const TBlockLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TBlockLine, TBlockLineClass)
 
-const TFigureClass& TSpecificSurface::Class() {
-  static const TSpecificSurfaceClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSpecificSurface, TSpecificSurfaceClass)
 
-const TFigureClass& TSoilNail::Class() {
-  static const TSoilNailClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSoilNail, TSoilNailClass)
 
 // ---------------------------------------------------------------------------
 // Tangent line

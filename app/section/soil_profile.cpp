@@ -103,10 +103,7 @@ class TSoilProfileClass : public TFigureClassFor<TSoilProfile, TPolylineClass> {
 
 }  // namespace
 
-const TFigureClass& TSoilProfile::Class() {
-  static const TSoilProfileClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSoilProfile, TSoilProfileClass)
 
 // ---------------------------------------------------------------------------
 // Geometry shared with the dialogs and the main window
