@@ -139,10 +139,7 @@ std::string AxisLabel(double Value, std::int32_t MapScale) {
 
 // ---------------------------------------------------------------------------
 
-const TFigureClass& TAxis1::Class() {
-  static const TAxis1Class c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TAxis1, TAxis1Class)
 
 void TAxis1::InitDefaults() {
   TRectangle::InitDefaults();

@@ -46,10 +46,7 @@ class TCentersClass : public TFigureClassFor<TCenters, TRectangleClass> {
 
 }  // namespace
 
-const TFigureClass& TCenters::Class() {
-  static const TCentersClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TCenters, TCentersClass)
 
 TGridProperties TCenters::Properties() const {
   return {FXIntervals, FYIntervals, FShowCoords, FFontName, FFontHeight};

@@ -30,10 +30,7 @@ class TControlPointClass : public TFigureClassFor<TControlPoint, TVertexClass> {
 
 }  // namespace
 
-const TFigureClass& TControlPoint::Class() {
-  static const TControlPointClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TControlPoint, TControlPointClass)
 
 std::int32_t ControlPointCount(const IDrawingServices& Drawing) {
   std::int32_t n = 0;

@@ -77,10 +77,7 @@ bool ApplyDimensionSettings(TFigure& Figure, const TDimensionSettings& Settings)
 
 // ---------------------------------------------------------------------------
 
-const TFigureClass& TMyDimH::Class() {
-  static const TSectionDimClass<TMyDimH> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TMyDimH, TSectionDimClass<TMyDimH>)
 
 void TMyDimH::InitDefaults() {
   THDimLine::InitDefaults();
@@ -92,10 +89,7 @@ void TMyDimH::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   THDimLine::DrawFigure(Engine, Greyed);
 }
 
-const TFigureClass& TMyDim::Class() {
-  static const TSectionDimClass<TMyDim> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TMyDim, TSectionDimClass<TMyDim>)
 
 void TMyDim::InitDefaults() {
   TVDimLine::InitDefaults();

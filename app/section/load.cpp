@@ -90,10 +90,7 @@ void Order(const TDoublePoint& P, const TDoublePoint& Q, TDoublePoint& A, TDoubl
 
 }  // namespace
 
-const TFigureClass& TFortio::Class() {
-  static const TFortioClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TFortio, TFortioClass)
 
 bool GroundPointBelow(const TDoublePointArr& Surface, double X, double Y, TDoublePoint& Point) {
   const TDoublePoint top = DoublePoint(X, Y + kVerticalReach);

@@ -82,7 +82,7 @@ class TSoilNailClass : public TFigureClassFor<TSoilNail, TLineClass> {
                                                 TFigure& RubberBand) const override {
     const TSectionState* state = SectionStateOf(Drawing);
     if (!state || state->SurfacePolygon().Empty()) {
-      IUserPrompts& prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+      IUserPrompts& prompts = PromptsOf(Drawing);
       prompts.Message(QStringLiteral("Error"), QString::fromLatin1(kNoSurface), TMsgButtons::Ok, TMsgIcon::Error);
       ReturnToSelectTool(Drawing);
       return nullptr;
@@ -93,25 +93,13 @@ class TSoilNailClass : public TFigureClassFor<TSoilNail, TLineClass> {
 
 }  // namespace
 
-const TFigureClass& TTangentLine::Class() {
-  static const TTangentLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TTangentLine, TTangentLineClass)
 
-const TFigureClass& TBlockLine::Class() {
-  static const TBlockLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TBlockLine, TBlockLineClass)
 
-const TFigureClass& TSpecificSurface::Class() {
-  static const TSpecificSurfaceClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSpecificSurface, TSpecificSurfaceClass)
 
-const TFigureClass& TSoilNail::Class() {
-  static const TSoilNailClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSoilNail, TSoilNailClass)
 
 // ---------------------------------------------------------------------------
 // Tangent line

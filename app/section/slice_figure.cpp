@@ -29,10 +29,7 @@ class TSliceFigureClass : public TFigureClassFor<TSliceFigure, TPolylineClass> {
 
 }  // namespace
 
-const TFigureClass& TSliceFigure::Class() {
-  static const TSliceFigureClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSliceFigure, TSliceFigureClass)
 
 void TSliceFigure::AssignSlice(const TSlice& Slice) {
   FCentroid = Slice.FCentroid;

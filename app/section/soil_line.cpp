@@ -34,10 +34,7 @@ const TSectionState* SurfaceSection(const TSectionPolyline& Band) {
 
 }  // namespace
 
-const TFigureClass& TSoil::Class() {
-  static const TSoilClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSoil, TSoilClass)
 
 void StopAtSurface(const TDoublePointArr& Surface, const TDoublePoint& From, double& X, double& Y) {
   for (std::size_t k = 0; k + 1 < Surface.size(); ++k) {

@@ -26,13 +26,13 @@ constexpr double kVertexNumberHeight = 2.2;  // drawing units
 constexpr const char* kVertexNumberFont = "Tahoma";
 
 void ShowError(IDrawingServices* Drawing, const char* Text) {
-  IUserPrompts& prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  IUserPrompts& prompts = PromptsOf(Drawing);
   prompts.Message(QStringLiteral("Error"), QString::fromLatin1(Text), TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 // What the clipper could not do, under the program's name (as the section state reports it).
 void ShowClipError(IDrawingServices* Drawing, const EClipError& Error) {
-  IUserPrompts& prompts = Drawing ? Drawing->Prompts() : UserPrompts();
+  IUserPrompts& prompts = PromptsOf(Drawing);
   prompts.Message(QStringLiteral("Orvale"), QString::fromLatin1(Error.what()), TMsgButtons::Ok, TMsgIcon::Error);
 }
 
@@ -99,10 +99,7 @@ class TSoilProfileClass : public TFigureClassFor<TSoilProfile, TPolylineClass> {
 
 }  // namespace
 
-const TFigureClass& TSoilProfile::Class() {
-  static const TSoilProfileClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSoilProfile, TSoilProfileClass)
 
 // ---------------------------------------------------------------------------
 // Geometry shared with the dialogs and the main window

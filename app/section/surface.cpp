@@ -50,10 +50,7 @@ void DrawFlag(TDLDrawEngine& Engine, double X, double Y, double Side, double Gap
 
 }  // namespace
 
-const TFigureClass& TSurface::Class() {
-  static const TSurfaceClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TSurface, TSurfaceClass)
 
 TCalculationParameters TStoredParameters::AppliedTo(TCalculationParameters P) const {
   if (FDirection) P.FDirection = *FDirection;

@@ -56,10 +56,7 @@ class TWaterClass : public TFigureClassFor<TWaterPolyLine, TPolylineClass> {
 
 }  // namespace
 
-const TFigureClass& TWaterPolyLine::Class() {
-  static const TWaterClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TWaterPolyLine, TWaterClass)
 
 TClipPolygon PondedWater(const TSectionState& State) {
   TClipPolygon ponded;

@@ -25,15 +25,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kNoPoint = std::numeric_limits<double>::quiet_NaN();
 
-double Finite(double V) { return std::isfinite(V) ? V : 0.0; }
-
-TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) {
-  TDoublePoint R;
-  RotatePointAbout(C, P, R, Angle);
-  R.z = 0.0;
-  return R;
-}
-
 // A stored style byte; anything unknown is an open arc.
 TArcStyle ArcStyleFromByte(std::uint8_t B) {
   return B <= static_cast<std::uint8_t>(TArcStyle::asChord) ? static_cast<TArcStyle>(B) : TArcStyle::asOpen;
@@ -66,98 +57,6 @@ void AppendQuarterClosing(TDoublePointArr& Points, TArcStyle Style, const TDoubl
   }
 }
 
-std::unique_ptr<TFigure> ExplodeArcPath(TFigure& F, const T2DPointArray& Arc, TArcStyle Style) {
-  if (Arc.empty()) return nullptr;
-  TDoublePointArr Points = ToDoublePointArr(Arc);
-  AppendQuarterClosing(Points, Style, F.ReadPoint(1));
-  return TPolyline::BezierToPolyline(Points, F.FPenWidth, F.FPenStyle, F.FPenColor, F.FBrushStyle, F.FBrushColor, 0,
-                                     Style != TArcStyle::asOpen, F.FLayer, 1, F.FDrawing);
-}
-
-// TArc and TElpArc keep their style and angles under the same names but share
-// no base beyond TFigure; these serve both.
-
-// The four items of the arc menu; the tag of each is its offset from the
-// menu base, which the arc keeps for MenuCommand.
-template <class TAnyArc>
-void AddArcMenu(TAnyArc& Arc, TFigureMenu* Menu, std::int32_t& BaseTag) {
-  Arc.FMenuBase = BaseTag;
-  if (Menu) {
-    for (std::int32_t i = 0; i < 4; ++i) {
-      QAction* A = Menu->addAction(QString::fromLatin1(kArcMenuCaptions[i]));
-      A->setData(BaseTag + i);
-      if (i < 3) {
-        A->setCheckable(true);
-        A->setChecked(static_cast<std::int32_t>(Arc.FArcStyle) == i);
-      }
-    }
-  }
-  BaseTag += 4;
-}
-
-template <class TAnyArc>
-void RunArcMenuCommand(TAnyArc& Arc, std::int32_t Tag) {
-  switch (Tag - Arc.FMenuBase) {
-    case 0: Arc.SetArcStyle(TArcStyle::asOpen); break;
-    case 1: Arc.SetArcStyle(TArcStyle::asPie); break;
-    case 2: Arc.SetArcStyle(TArcStyle::asChord); break;
-    case 3: Arc.InvertArc(); break;
-    default: break;
-  }
-}
-
-// Inside the filled area of a pie, a chord or a whole turn (the last drawing's region).
-template <class TAnyArc>
-bool InsideFilledArc(const TAnyArc& Arc, double X, double Y) {
-  const bool Closed = Arc.FArcStyle != TArcStyle::asOpen || Arc.FStartAngle == Arc.FEndAngle;
-  return Closed && Arc.FBrushStyle != 1 && Arc.PointInRegion(X, Y);
-}
-
-// An arc's record opens with tags 90 (brush style), 91 (arc style) and 20
-// (brush colour); its radii follow, then 220 and 221 (the angles).
-template <class TAnyArc>
-void WriteArcStyleTags(const TAnyArc& Arc, TMemoryStream& Stream) {
-  WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(Arc.FBrushStyle & 0xFF));
-  WriteTaggedByte(91, Stream, static_cast<std::uint8_t>(Arc.FArcStyle));
-  WriteTaggedInt32(20, Stream, Arc.FBrushColor);
-}
-
-template <class TAnyArc>
-void WriteArcAngleTags(const TAnyArc& Arc, TMemoryStream& Stream) {
-  WriteTaggedDouble(220, Stream, Finite(Arc.FStartAngle));
-  WriteTaggedDouble(221, Stream, Finite(Arc.FEndAngle));
-}
-
-// Answers whether Tag was one of the tags above.
-template <class TAnyArc>
-bool ApplyArcTag(TAnyArc& Arc, std::uint8_t Tag, const TTaggedItem& Item) {
-  switch (Tag) {
-    case 90: Arc.FBrushStyle = Item.AsByte(); return true;
-    case 91: Arc.FArcStyle = ArcStyleFromByte(Item.AsByte()); return true;
-    case 20: Arc.FBrushColor = Item.AsInt32(); return true;
-    case 220: Arc.FStartAngle = Item.AsDouble(); return true;
-    case 221: Arc.FEndAngle = Item.AsDouble(); return true;
-    default: return false;
-  }
-}
-
-// The crossings of a segment with the whole curve (Count of P1, P2) that lie
-// within the arc's angles, appended to Points; answers whether there were any.
-template <class TOnArc>
-bool AppendOnArc(std::int32_t Count, const TDoublePoint& P1, const TDoublePoint& P2, TDoublePointArr& Points,
-                 TOnArc OnArc) {
-  bool Found = false;
-  if (Count > 0 && OnArc(P1)) {
-    Points.push_back(P1);
-    Found = true;
-  }
-  if (Count > 1 && OnArc(P2)) {
-    Points.push_back(P2);
-    Found = true;
-  }
-  return Found;
-}
-
 // pi minus an angle, kept in [0, 2pi) as hit tests and splits expect it.
 double MirroredInX(double A) {
   const double R = kPi - A;
@@ -184,14 +83,156 @@ void CopyArcPlacement(const TFigure& From, TFigure& To, std::int32_t Count) {
 }
 
 // ===========================================================================
-// TArc
+// TArcFigure
 
-const char* TArcClass::Name() const { return TArc::kClassName; }
-
-std::unique_ptr<TFigure> TArcClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                              IDrawingServices* Drawing) const {
-  return NewFigure<TArc>(Layer, Permanent, Drawing);
+void TArcFigure::SetArcValues(std::int32_t PenWidth, double X, double Y, double StartAngle, double EndAngle,
+                              std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle, TColor BrushColor,
+                              TArcStyle ArcStyle) {
+  const TDoublePoint C = DoublePoint(X, Y);
+  for (std::int32_t i = 1; i <= 3; ++i) SetBothPoints(i, C);
+  FStartAngle = StartAngle;
+  FEndAngle = EndAngle;
+  FArcStyle = ArcStyle;
+  SetPenAndBrush(PenWidth, PenStyle, PenColor, BrushStyle, BrushColor);
 }
+
+void TArcFigure::InvertArc() {
+  std::swap(FStartAngle, FEndAngle);
+  FreeRegion();
+  FBoundsStale = 1;
+}
+
+void TArcFigure::SetArcStyle(TArcStyle Style) {
+  FArcStyle = Style;
+  FreeRegion();
+}
+
+void TArcFigure::ResolveAngles() {
+  TakeRotation();
+  if (FStartAngle != 0.0 || FEndAngle != 0.0) return;
+  FStartAngle = FrameAngle(ReadPoint(2));
+  FEndAngle = FrameAngle(ReadPoint(3));
+}
+
+void TArcFigure::RotateAbout(const TDoublePoint& Centre, double Angle) {
+  TFigure::RotateAbout(Centre, Angle);
+  TakeRotation();
+  FStartAngle = FrameAngle(ReadPoint(2));
+  FEndAngle = FrameAngle(ReadPoint(3));
+}
+
+void TArcFigure::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {
+  // The base mirrors nothing without a drawing; the angles stay with the points.
+  if (!FDrawing) return;
+  // Unset angles are taken from the points before the points move.
+  ResolveAngles();
+  const bool Vertical = VertZero != FVertZero;
+  const bool Horizontal = HorzZero != FHorzZero;
+  TFigure::ApplyAxisZero(VertZero, HorzZero);
+  for (const auto& [Mirrored, AboutVertical] : {std::pair{Vertical, true}, std::pair{Horizontal, false}}) {
+    if (!Mirrored) continue;
+    FStartAngle = MirroredAngle(FStartAngle, AboutVertical);
+    FEndAngle = MirroredAngle(FEndAngle, AboutVertical);
+    InvertArc();
+  }
+}
+
+void TArcFigure::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
+  double RX = 0.0, RY = 0.0, Rotation = 0.0;
+  GetCurve(RX, RY, Rotation);
+  EllipticArcExtents(ReadPoint(1), FArcStyle, RX, RY, FStartAngle, FEndAngle, Rotation, MaxX, MaxY, MinX, MinY);
+}
+
+bool TArcFigure::HitTest(double X, double Y) {
+  if (TFigure::HitTest(X, Y) || OnOutline(DoublePoint(X, Y))) return true;
+  // Inside the filled area of a pie, a chord or a whole turn (the last drawing's region).
+  const bool Closed = FArcStyle != TArcStyle::asOpen || FStartAngle == FEndAngle;
+  return Closed && FBrushStyle != 1 && PointInRegion(X, Y);
+}
+
+// The tag of each item is its offset from the menu base, which the arc keeps
+// for MenuCommand.
+void TArcFigure::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) {
+  FMenuBase = BaseTag;
+  if (Menu) {
+    for (std::int32_t i = 0; i < 4; ++i) {
+      QAction* A = Menu->addAction(QString::fromLatin1(kArcMenuCaptions[i]));
+      A->setData(BaseTag + i);
+      if (i < 3) {
+        A->setCheckable(true);
+        A->setChecked(static_cast<std::int32_t>(FArcStyle) == i);
+      }
+    }
+  }
+  BaseTag += 4;
+}
+
+void TArcFigure::MenuCommand(std::int32_t Tag) {
+  switch (Tag - FMenuBase) {
+    case 0: SetArcStyle(TArcStyle::asOpen); break;
+    case 1: SetArcStyle(TArcStyle::asPie); break;
+    case 2: SetArcStyle(TArcStyle::asChord); break;
+    case 3: InvertArc(); break;
+    default: break;
+  }
+}
+
+void TArcFigure::WriteRecord(TMemoryStream& Stream) {
+  TFigure::WriteRecord(Stream);
+  WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
+  WriteTaggedByte(91, Stream, static_cast<std::uint8_t>(FArcStyle));
+  WriteTaggedInt32(20, Stream, FBrushColor);
+  WriteRadii(Stream);
+  WriteTaggedDouble(220, Stream, FiniteOrZero(FStartAngle));
+  WriteTaggedDouble(221, Stream, FiniteOrZero(FEndAngle));
+}
+
+bool TArcFigure::ApplyArcTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  switch (Tag) {
+    case 90: FBrushStyle = Item.AsByte(); return true;
+    case 91: FArcStyle = ArcStyleFromByte(Item.AsByte()); return true;
+    case 20: FBrushColor = Item.AsInt32(); return true;
+    case 220: FStartAngle = Item.AsDouble(); return true;
+    case 221: FEndAngle = Item.AsDouble(); return true;
+    default: return false;
+  }
+}
+
+std::unique_ptr<TFigure> TArcFigure::ExplodeFigure() {
+  const TDoublePoint C = ReadPoint(1);
+  double RX = 0.0, RY = 0.0, Rotation = 0.0;
+  GetCurve(RX, RY, Rotation);
+  T2DPointArray Arc;
+  EllipticArcToBezier(Arc, C.x, C.y, RX, RY, Rotation, FStartAngle, FEndAngle);
+  if (Arc.empty()) return nullptr;
+  TDoublePointArr Points = ToDoublePointArr(Arc);
+  AppendQuarterClosing(Points, FArcStyle, C);
+  return TPolyline::BezierToPolyline(Points, FPenWidth, FPenStyle, FPenColor, FBrushStyle, FBrushColor, 0,
+                                     FArcStyle != TArcStyle::asOpen, FLayer, 1, FDrawing);
+}
+
+bool TArcFigure::AppendOnArc(std::int32_t Count, const TDoublePoint& P1, const TDoublePoint& P2,
+                             TDoublePointArr& Points) const {
+  bool Found = false;
+  if (Count > 0 && OnOutline(P1)) {
+    Points.push_back(P1);
+    Found = true;
+  }
+  if (Count > 1 && OnOutline(P2)) {
+    Points.push_back(P2);
+    Found = true;
+  }
+  return Found;
+}
+
+TGripMove TArcFigure::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!Drag.Grip) return TGripMove::Refused;
+  return DragGripInto(Target, Drag.Grip->FIndex, DoublePoint(Drag.X, Drag.Y), Drag.Preview) ? TGripMove::Moved
+                                                                                             : TGripMove::Refused;
+}
+
+// ===========================================================================
+// TArc
 
 std::unique_ptr<TFigure> TArcClass::CreateRubberBand(double X, double Y) const {
   return TArc::Create(1, X, Y, 0.0, 0.0, 0.0, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr, 0, nullptr);
@@ -201,17 +242,13 @@ std::unique_ptr<TFigure> TArcClass::CreateFromRubberBand(IDrawingServices* Drawi
                                                          TFigure& RubberBand) const {
   auto* Band = dynamic_cast<TArc*>(&RubberBand);
   if (!Band) return nullptr;
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint C = Band->ReadPoint(1);
   return TArc::Create(D.PenWidth, C.x, C.y, Band->FRadius, Band->FStartAngle, Band->FEndAngle, D.PenStyle,
                       D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1, Drawing);
 }
 
-const TFigureClass& TArc::Class() {
-  static const TArcClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TArc, TArcClass)
 
 void TArc::Install() { FigureClassList().Register(Class()); }
 
@@ -221,17 +258,8 @@ std::unique_ptr<TArc> TArc::Create(std::int32_t PenWidth, double X, double Y, do
                                    IDrawingServices* Drawing) {
   auto A = NewFigure<TArc>(Layer, Permanent, Drawing);
   A->InitDefaults();
-  const TDoublePoint C = DoublePoint(X, Y);
-  for (std::int32_t i = 1; i <= 3; ++i) A->SetBothPoints(i, C);
+  A->SetArcValues(PenWidth, X, Y, StartAngle, EndAngle, PenStyle, PenColor, BrushStyle, BrushColor, ArcStyle);
   A->FRadius = Radius;
-  A->FStartAngle = StartAngle;
-  A->FEndAngle = EndAngle;
-  A->FArcStyle = ArcStyle;
-  A->FPenWidth = PenWidth;
-  A->FPenStyle = PenStyle;
-  A->FPenColor = PenColor;
-  A->FBrushStyle = BrushStyle;
-  A->FBrushColor = BrushColor;
   return A;
 }
 
@@ -240,33 +268,26 @@ void TArc::InitDefaults() {
   FPointCount = 3;
 }
 
-void TArc::InvertArc() {
-  std::swap(FStartAngle, FEndAngle);
-  FreeRegion();
-  FBoundsStale = 1;
+void TArc::GetCurve(double& RadiusX, double& RadiusY, double& Rotation) const {
+  RadiusX = RadiusY = FRadius;
+  Rotation = 0.0;
 }
 
-void TArc::SetArcStyle(TArcStyle Style) {
-  FArcStyle = Style;
-  FreeRegion();
-}
-
-void TArc::ResolveAngles() {
-  if (FStartAngle != 0.0 || FEndAngle != 0.0) return;
+bool TArc::NearCurve(const TDoublePoint& P) const {
   const TDoublePoint C = ReadPoint(1);
-  FStartAngle = PointAngle(C, ReadPoint(2));
-  FEndAngle = PointAngle(C, ReadPoint(3));
+  return PointNearCircle(P.x, P.y, C.x, C.y, FRadius);
 }
 
-bool TArc::OnOutline(const TDoublePoint& P) const {
-  const TDoublePoint C = ReadPoint(1);
-  return PointNearCircle(P.x, P.y, C.x, C.y, FRadius) && AngleInArc(PointAngle(C, P));
-}
+double TArc::FrameAngle(const TDoublePoint& P) const { return PointAngle(ReadPoint(1), P); }
+
+double TArc::MirroredAngle(double A, bool Vertical) const { return Vertical ? kTwoPi - A : MirroredInX(A); }
+
+void TArc::WriteRadii(TMemoryStream& Stream) { WriteTaggedDouble(222, Stream, FiniteOrZero(FRadius)); }
 
 void TArc::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   ResolveAngles();
   TColor Pen = clBlack, Brush = clBlack;
-  ShapeColors(*this, Greyed, Pen, Brush);
+  DrawColors(Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   const TDoublePoint C = ReadPoint(1);
   TDoublePoint S = DoublePoint(kNoPoint, kNoPoint), E = S;
@@ -280,7 +301,7 @@ void TArc::BuildGrips(TGripList& List) {
   const double S = FStartAngle, E = FEndAngle;
   double Middle = 0.0;
   if (S != E) Middle = E >= S ? (S + E) / 2.0 : S + (kTwoPi - S + E) / 2.0;
-  const TDoublePoint M = Turned(C, DoublePoint(C.x + FRadius, C.y), Middle);
+  const TDoublePoint M = TurnedAbout(C, DoublePoint(C.x + FRadius, C.y), Middle);
   if (FRadius == 0.0) {
     AddSizedGrip(*this, List, gkShapePoint, 1, clRed, 2.0, M, 4);
     return;
@@ -326,43 +347,28 @@ std::unique_ptr<TFigure> TArc::MakeEditCopy() {
   return Copy;
 }
 
-void TArc::DragGripInto(TArc& Target, std::int32_t Index, double X, double Y, bool Preview) const {
+bool TArc::DragGripInto(TFigure& Into, std::int32_t Index, const TDoublePoint& M, bool Preview) const {
+  auto* Target = dynamic_cast<TArc*>(&Into);
+  if (!Target) return false;
   const TDoublePoint C = ReadPoint(1);
-  const TDoublePoint M = DoublePoint(X, Y);
   switch (Index) {
-    case 2: Target.FStartAngle = PointAngle(C, M); break;
-    case 3: Target.FEndAngle = PointAngle(C, M); break;
+    case 2: Target->FStartAngle = PointAngle(C, M); break;
+    case 3: Target->FEndAngle = PointAngle(C, M); break;
     case 4:
     case 5:
       // Index 5 is the guide grip of the arc dimension; it only previews.
       if (Index == 5 && !Preview) break;
-      Target.FRadius = PointDistance(C, M, true);
+      Target->FRadius = PointDistance(C, M, true);
       // The copy shows the whole circle of the new radius.
-      if (Preview) Target.FEndAngle = Target.FStartAngle;
+      if (Preview) Target->FEndAngle = Target->FStartAngle;
       break;
     default: break;
   }
-}
-
-bool TArc::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y, TShiftState) {
-  auto* Copy = dynamic_cast<TArc*>(EditCopy);
-  if (!Grip || !Copy) return false;
-  DragGripInto(*Copy, Grip->FIndex, X, Y, true);
-  return true;
-}
-
-bool TArc::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double X, double Y, TShiftState) {
-  if (Grip) DragGripInto(*this, Grip->FIndex, X, Y, false);
-  FreeRegion();
-  FBoundsStale = 1;
   return true;
 }
 
 void TArc::RotateAbout(const TDoublePoint& Centre, double Angle) {
-  TFigure::RotateAbout(Centre, Angle);
-  const TDoublePoint C = ReadPoint(1);
-  FStartAngle = PointAngle(C, ReadPoint(2));
-  FEndAngle = PointAngle(C, ReadPoint(3));
+  TArcFigure::RotateAbout(Centre, Angle);
   // The base rebuilt the dimension before the angles were known.
   if (!FAttached.empty()) RebuildAttached();
 }
@@ -384,34 +390,6 @@ void TArc::RebuildAttached() {
   FAttached.push_back(std::move(Dim));
 }
 
-void TArc::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {
-  // The base mirrors nothing without a drawing; the angles stay with the points.
-  if (!FDrawing) return;
-  // Unset angles are taken from the points before the points move.
-  ResolveAngles();
-  const bool Vertical = VertZero != FVertZero;
-  const bool Horizontal = HorzZero != FHorzZero;
-  TFigure::ApplyAxisZero(VertZero, HorzZero);
-  if (Vertical) {
-    FStartAngle = kTwoPi - FStartAngle;
-    FEndAngle = kTwoPi - FEndAngle;
-    InvertArc();
-  }
-  if (Horizontal) {
-    FStartAngle = MirroredInX(FStartAngle);
-    FEndAngle = MirroredInX(FEndAngle);
-    InvertArc();
-  }
-}
-
-void TArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
-  EllipticArcExtents(ReadPoint(1), FArcStyle, FRadius, FRadius, FStartAngle, FEndAngle, 0.0, MaxX, MaxY, MinX, MinY);
-}
-
-bool TArc::HitTest(double X, double Y) {
-  return TFigure::HitTest(X, Y) || OnOutline(DoublePoint(X, Y)) || InsideFilledArc(*this, X, Y);
-}
-
 std::unique_ptr<TFigure> TArc::CloneFigure() {
   const TDoublePoint R1 = GetRefPoint(1);
   auto A = TArc::Create(FPenWidth, R1.x, R1.y, FRadius, FStartAngle, FEndAngle, FPenStyle, FPenColor, FBrushStyle,
@@ -422,31 +400,13 @@ std::unique_ptr<TFigure> TArc::CloneFigure() {
   return A;
 }
 
-void TArc::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
-
-void TArc::MenuCommand(std::int32_t Tag) { RunArcMenuCommand(*this, Tag); }
-
-void TArc::WriteRecord(TMemoryStream& Stream) {
-  TFigure::WriteRecord(Stream);
-  WriteArcStyleTags(*this, Stream);
-  WriteTaggedDouble(222, Stream, Finite(FRadius));
-  WriteArcAngleTags(*this, Stream);
-}
-
 void TArc::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyArcTag(*this, Tag, Item)) return;
+  if (ApplyArcTag(Tag, Item)) return;
   switch (Tag) {
     case 21: FRadius = Item.AsInt32() / 10.0; break;
     case 222: FRadius = Item.AsDouble(); break;
     default: break;
   }
-}
-
-std::unique_ptr<TFigure> TArc::ExplodeFigure() {
-  const TDoublePoint C = ReadPoint(1);
-  T2DPointArray Arc;
-  EllipticArcToBezier(Arc, C.x, C.y, FRadius, FRadius, 0.0, FStartAngle, FEndAngle);
-  return ExplodeArcPath(*this, Arc, FArcStyle);
 }
 
 bool TArc::SplitAt(const TDoublePoint& P, TFigureList& List) {
@@ -466,7 +426,7 @@ bool TArc::IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDoubl
   TDoublePoint P1, P2;
   int Count = 0;
   if (!SegmentCircleIntersection(A, B, ReadPoint(1), FRadius, P1, P2, Count, false)) return false;
-  return AppendOnArc(Count, P1, P2, Points, [this](const TDoublePoint& P) { return OnOutline(P); });
+  return AppendOnArc(Count, P1, P2, Points);
 }
 
 std::unique_ptr<TFigure> TArc::MakeOffsetCopy(double Distance) {
@@ -483,33 +443,25 @@ std::unique_ptr<TFigure> TArc::MakeOffsetCopy(double Distance) {
 // ===========================================================================
 // TElpArc
 
-const char* TElpArcClass::Name() const { return TElpArc::kClassName; }
+class TElpArcClass : public TFigureClassFor<TElpArc, TFigureClass> {
+ public:
+  // A dashed lime unturned elliptic arc with radii 0.1 at (X, Y).
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    return TElpArc::Create(1, X, Y, 0.1, 0.1, 0.0, 0.0, 0.0, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr, 0, nullptr);
+  }
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    auto* Band = dynamic_cast<TElpArc*>(&RubberBand);
+    if (!Band) return nullptr;
+    const TDrawingDefaults D = DefaultsOf(Drawing);
+    const TDoublePoint C = Band->ReadPoint(1);
+    return TElpArc::Create(D.PenWidth, C.x, C.y, Band->FRadiusX, Band->FRadiusY, Band->FStartAngle, Band->FEndAngle,
+                           Band->FAngle2, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1,
+                           Drawing);
+  }
+};
 
-std::unique_ptr<TFigure> TElpArcClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                 IDrawingServices* Drawing) const {
-  return NewFigure<TElpArc>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TElpArcClass::CreateRubberBand(double X, double Y) const {
-  return TElpArc::Create(1, X, Y, 0.1, 0.1, 0.0, 0.0, 0.0, 1, clLime, 0, 0, TArcStyle::asOpen, nullptr, 0, nullptr);
-}
-
-std::unique_ptr<TFigure> TElpArcClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                            TFigure& RubberBand) const {
-  auto* Band = dynamic_cast<TElpArc*>(&RubberBand);
-  if (!Band) return nullptr;
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
-  const TDoublePoint C = Band->ReadPoint(1);
-  return TElpArc::Create(D.PenWidth, C.x, C.y, Band->FRadiusX, Band->FRadiusY, Band->FStartAngle, Band->FEndAngle,
-                         Band->FAngle2, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor, D.ArcStyle, Layer, 1,
-                         Drawing);
-}
-
-const TFigureClass& TElpArc::Class() {
-  static const TElpArcClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TElpArc, TElpArcClass)
 
 void TElpArc::Install() { FigureClassList().Register(Class()); }
 
@@ -520,20 +472,11 @@ std::unique_ptr<TElpArc> TElpArc::Create(std::int32_t PenWidth, double X, double
                                          IDrawingServices* Drawing) {
   auto A = NewFigure<TElpArc>(Layer, Permanent, Drawing);
   A->InitDefaults();
-  const TDoublePoint C = DoublePoint(X, Y);
-  for (std::int32_t i = 1; i <= 3; ++i) A->SetBothPoints(i, C);
-  A->SetBothPoints(4, Turned(C, DoublePoint(X + RadiusX, Y), Rotation));
+  A->SetArcValues(PenWidth, X, Y, StartAngle, EndAngle, PenStyle, PenColor, BrushStyle, BrushColor, ArcStyle);
+  A->SetBothPoints(4, TurnedAbout(DoublePoint(X, Y), DoublePoint(X + RadiusX, Y), Rotation));
   A->FRadiusX = RadiusX;
   A->FRadiusY = RadiusY;
-  A->FStartAngle = StartAngle;
-  A->FEndAngle = EndAngle;
   A->FAngle2 = Rotation;
-  A->FArcStyle = ArcStyle;
-  A->FPenWidth = PenWidth;
-  A->FPenStyle = PenStyle;
-  A->FPenColor = PenColor;
-  A->FBrushStyle = BrushStyle;
-  A->FBrushColor = BrushColor;
   return A;
 }
 
@@ -542,38 +485,35 @@ void TElpArc::InitDefaults() {
   FPointCount = 4;
 }
 
-void TElpArc::InvertArc() {
-  std::swap(FStartAngle, FEndAngle);
-  FreeRegion();
-  FBoundsStale = 1;
+void TElpArc::GetCurve(double& RadiusX, double& RadiusY, double& Rotation) const {
+  RadiusX = FRadiusX;
+  RadiusY = FRadiusY;
+  Rotation = FAngle2;
 }
 
-void TElpArc::SetArcStyle(TArcStyle Style) {
-  FArcStyle = Style;
-  FreeRegion();
+bool TElpArc::NearCurve(const TDoublePoint& P) const {
+  const TDoublePoint C = ReadPoint(1);
+  return PointNearEllipse(P.x, P.y, C.x, C.y, FRadiusX, FRadiusY, FAngle2);
 }
 
 double TElpArc::FrameAngle(const TDoublePoint& P) const {
   const TDoublePoint C = ReadPoint(1);
-  return PointAngle(C, Turned(C, P, -FAngle2));
+  return PointAngle(C, TurnedAbout(C, P, -FAngle2));
 }
 
-void TElpArc::ResolveAngles() {
-  FAngle2 = AxisRotation(ReadPoint(1), ReadPoint(4));
-  if (FStartAngle != 0.0 || FEndAngle != 0.0) return;
-  FStartAngle = FrameAngle(ReadPoint(2));
-  FEndAngle = FrameAngle(ReadPoint(3));
-}
+void TElpArc::TakeRotation() { FAngle2 = AxisRotation(ReadPoint(1), ReadPoint(4)); }
 
-bool TElpArc::OnOutline(const TDoublePoint& P) const {
-  const TDoublePoint C = ReadPoint(1);
-  return PointNearEllipse(P.x, P.y, C.x, C.y, FRadiusX, FRadiusY, FAngle2) && AngleInArc(FrameAngle(P));
+double TElpArc::MirroredAngle(double A, bool) const { return kTwoPi - A; }
+
+void TElpArc::WriteRadii(TMemoryStream& Stream) {
+  WriteTaggedDouble(222, Stream, FiniteOrZero(FRadiusX));
+  WriteTaggedDouble(223, Stream, FiniteOrZero(FRadiusY));
 }
 
 void TElpArc::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   ResolveAngles();
   TColor Pen = clBlack, Brush = clBlack;
-  ShapeColors(*this, Greyed, Pen, Brush);
+  DrawColors(Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   const TDoublePoint C = ReadPoint(1);
   TDoublePoint S = DoublePoint(kNoPoint, kNoPoint), E = S;
@@ -584,7 +524,7 @@ void TElpArc::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
 
 void TElpArc::BuildGrips(TGripList& List) {
   const TDoublePoint C = ReadPoint(1);
-  const TDoublePoint Left = Turned(C, DoublePoint(C.x - FRadiusX, C.y), FAngle2);
+  const TDoublePoint Left = TurnedAbout(C, DoublePoint(C.x - FRadiusX, C.y), FAngle2);
   if (FRadiusX == 0.0 && FRadiusY == 0.0) {
     AddSizedGrip(*this, List, gkShapePoint, 1, clRed, 2.0, Left, 4);
     return;
@@ -593,8 +533,8 @@ void TElpArc::BuildGrips(TGripList& List) {
   AddSizedGrip(*this, List, gkShapePoint, 0, clBlue, 3.0, ReadPoint(2), 2);
   AddSizedGrip(*this, List, gkShapePoint, 0, clBlue, 3.0, ReadPoint(3), 3);
   AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, Left, 4);
-  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, Turned(C, DoublePoint(C.x, C.y + FRadiusY), FAngle2), 5);
-  AddSizedGrip(*this, List, gkShapePoint, 1, clGreen, 4.0, Turned(C, DoublePoint(C.x + FRadiusX, C.y), FAngle2), 6);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, TurnedAbout(C, DoublePoint(C.x, C.y + FRadiusY), FAngle2), 5);
+  AddSizedGrip(*this, List, gkShapePoint, 1, clGreen, 4.0, TurnedAbout(C, DoublePoint(C.x + FRadiusX, C.y), FAngle2), 6);
 }
 
 void TElpArc::RubberBandMove(std::int32_t Step, double X, double Y) {
@@ -638,42 +578,22 @@ std::unique_ptr<TFigure> TElpArc::MakeEditCopy() {
   return Copy;
 }
 
-void TElpArc::DragGripInto(TElpArc& Target, std::int32_t Index, double X, double Y) const {
+bool TElpArc::DragGripInto(TFigure& Into, std::int32_t Index, const TDoublePoint& M, bool) const {
+  auto* Target = dynamic_cast<TElpArc*>(&Into);
+  if (!Target) return false;
   const TDoublePoint C = ReadPoint(1);
-  const TDoublePoint M = DoublePoint(X, Y);
   switch (Index) {
-    case 2: Target.FStartAngle = FrameAngle(M); break;
-    case 3: Target.FEndAngle = FrameAngle(M); break;
-    case 4: Target.FRadiusX = PointDistance(C, M, true); break;
-    case 5: Target.FRadiusY = PointDistance(C, M, true); break;
+    case 2: Target->FStartAngle = FrameAngle(M); break;
+    case 3: Target->FEndAngle = FrameAngle(M); break;
+    case 4: Target->FRadiusX = PointDistance(C, M, true); break;
+    case 5: Target->FRadiusY = PointDistance(C, M, true); break;
     case 6:
       // The rotation follows the pointer; the angles in the frame stay.
-      Target.WritePoint(4, Turned(C, DoublePoint(C.x + FRadiusX, C.y), PointAngle(C, M)));
+      Target->WritePoint(4, TurnedAbout(C, DoublePoint(C.x + FRadiusX, C.y), PointAngle(C, M)));
       break;
     default: break;
   }
-}
-
-bool TElpArc::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                              TShiftState) {
-  auto* Copy = dynamic_cast<TElpArc*>(EditCopy);
-  if (!Grip || !Copy) return false;
-  DragGripInto(*Copy, Grip->FIndex, X, Y);
   return true;
-}
-
-bool TElpArc::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double X, double Y, TShiftState) {
-  if (Grip) DragGripInto(*this, Grip->FIndex, X, Y);
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
-}
-
-void TElpArc::RotateAbout(const TDoublePoint& Centre, double Angle) {
-  TFigure::RotateAbout(Centre, Angle);
-  FAngle2 = AxisRotation(ReadPoint(1), ReadPoint(4));
-  FStartAngle = FrameAngle(ReadPoint(2));
-  FEndAngle = FrameAngle(ReadPoint(3));
 }
 
 void TElpArc::MirrorAbout(const TDoublePoint& A, const TDoublePoint& B) {
@@ -695,31 +615,6 @@ void TElpArc::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFacto
   FStartAngle = FEndAngle = 0.0;
 }
 
-void TElpArc::ApplyAxisZero(std::int32_t VertZero, std::int32_t HorzZero) {
-  if (!FDrawing) return;
-  ResolveAngles();
-  const bool Vertical = VertZero != FVertZero;
-  const bool Horizontal = HorzZero != FHorzZero;
-  TFigure::ApplyAxisZero(VertZero, HorzZero);
-  // In the ellipse's own frame either mirror negates the angles: the frame
-  // turns with the mirrored axis point. The arc then runs the other way.
-  for (bool Mirrored : {Vertical, Horizontal}) {
-    if (!Mirrored) continue;
-    FStartAngle = kTwoPi - FStartAngle;
-    FEndAngle = kTwoPi - FEndAngle;
-    InvertArc();
-  }
-}
-
-void TElpArc::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
-  EllipticArcExtents(ReadPoint(1), FArcStyle, FRadiusX, FRadiusY, FStartAngle, FEndAngle, FAngle2, MaxX, MaxY, MinX,
-                     MinY);
-}
-
-bool TElpArc::HitTest(double X, double Y) {
-  return TFigure::HitTest(X, Y) || OnOutline(DoublePoint(X, Y)) || InsideFilledArc(*this, X, Y);
-}
-
 std::unique_ptr<TFigure> TElpArc::CloneFigure() {
   const TDoublePoint R1 = GetRefPoint(1);
   auto A = TElpArc::Create(FPenWidth, R1.x, R1.y, FRadiusX, FRadiusY, FStartAngle, FEndAngle, FAngle2, FPenStyle,
@@ -729,32 +624,13 @@ std::unique_ptr<TFigure> TElpArc::CloneFigure() {
   return A;
 }
 
-void TElpArc::AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) { AddArcMenu(*this, Menu, BaseTag); }
-
-void TElpArc::MenuCommand(std::int32_t Tag) { RunArcMenuCommand(*this, Tag); }
-
-void TElpArc::WriteRecord(TMemoryStream& Stream) {
-  TFigure::WriteRecord(Stream);
-  WriteArcStyleTags(*this, Stream);
-  WriteTaggedDouble(222, Stream, Finite(FRadiusX));
-  WriteTaggedDouble(223, Stream, Finite(FRadiusY));
-  WriteArcAngleTags(*this, Stream);
-}
-
 void TElpArc::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
-  if (ApplyArcTag(*this, Tag, Item)) return;
+  if (ApplyArcTag(Tag, Item)) return;
   switch (Tag) {
     case 222: FRadiusX = Item.AsDouble(); break;
     case 223: FRadiusY = Item.AsDouble(); break;
     default: break;
   }
-}
-
-std::unique_ptr<TFigure> TElpArc::ExplodeFigure() {
-  const TDoublePoint C = ReadPoint(1);
-  T2DPointArray Arc;
-  EllipticArcToBezier(Arc, C.x, C.y, FRadiusX, FRadiusY, FAngle2, FStartAngle, FEndAngle);
-  return ExplodeArcPath(*this, Arc, FArcStyle);
 }
 
 bool TElpArc::SplitAt(const TDoublePoint& P, TFigureList& List) {
@@ -774,7 +650,7 @@ bool TElpArc::IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TDo
   int Count = 0;
   if (!SegmentEllipseIntersection(A, B, ReadPoint(1), FRadiusX, FRadiusY, FAngle2, P1, P2, Count, false))
     return false;
-  return AppendOnArc(Count, P1, P2, Points, [this](const TDoublePoint& P) { return OnOutline(P); });
+  return AppendOnArc(Count, P1, P2, Points);
 }
 
 std::unique_ptr<TFigure> TElpArc::MakeOffsetCopy(double Distance) {

@@ -78,19 +78,36 @@ QImage DecodePicture(ByteSpan Bytes) {
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TBMPObjectClass::Name() const { return TBMPObject::kClassName; }
-
-std::unique_ptr<TFigure> TBMPObjectClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TBMPObject>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TBMPObjectClass::CreateRubberBand(double X, double Y) const {
-  auto F = NewFigure<TBMPObject>(nullptr, 0, nullptr);
-  F->InitDefaults();
-  for (std::int32_t i = 1; i <= 4; ++i) F->SetBothPoints(i, DoublePoint(X, Y));
-  return F;
-}
+class TBMPObjectClass : public TFigureClassFor<TBMPObject, TShapeKindClass<2>> {
+ public:
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    auto F = NewFigure<TBMPObject>(nullptr, 0, nullptr);
+    F->InitDefaults();
+    for (std::int32_t i = 1; i <= 4; ++i) F->SetBothPoints(i, DoublePoint(X, Y));
+    return F;
+  }
+  // Asks for a picture file in the drawing's picture folder: a metafile
+  // (".emf", ".wmf") becomes a metafile figure, any other file a picture.
+  // None on cancel or when a metafile does not read (the reason is shown).
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    IUserPrompts& Prompts = PromptsOf(Drawing);
+    QString File =
+        Drawing ? QFile::decodeName(QByteArray::fromStdString(Drawing->Defaults().PictureFolder)) : QString();
+    if (!Prompts.OpenFileName(QStringLiteral("Open Picture"), PictureOpenFilter(), File)) return nullptr;
+    const TDoublePoint P = RubberBand.ReadPoint(1);
+    const std::string Name = QFile::encodeName(File).toStdString();
+    std::string Error;
+    std::unique_ptr<TFigure> F;
+    if (IsMetafileName(Name))
+      F = TWMFObject::CreateFromFile(Name, P.x, P.y, Layer, 1, Drawing, &Error);
+    else
+      F = TBMPObject::CreateFromFile(Name, P.x, P.y, Layer, 1, Drawing, &Error);
+    if (!Error.empty()) Prompts.Message(QString(), QString::fromStdString(Error), TMsgButtons::Ok, TMsgIcon::Error);
+    if (F) F->FKeepRatio = 1;
+    return F;
+  }
+};
 
 QString PictureOpenFilter() {
   QStringList Patterns;
@@ -101,28 +118,7 @@ QString PictureOpenFilter() {
   return QStringLiteral("Pictures|") + Patterns.join(QLatin1Char(';'));
 }
 
-std::unique_ptr<TFigure> TBMPObjectClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                               TFigure& RubberBand) const {
-  IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
-  QString File = Drawing ? QFile::decodeName(QByteArray::fromStdString(Drawing->Defaults().PictureFolder)) : QString();
-  if (!Prompts.OpenFileName(QStringLiteral("Open Picture"), PictureOpenFilter(), File)) return nullptr;
-  const TDoublePoint P = RubberBand.ReadPoint(1);
-  const std::string Name = QFile::encodeName(File).toStdString();
-  std::string Error;
-  std::unique_ptr<TFigure> F;
-  if (IsMetafileName(Name))
-    F = TWMFObject::CreateFromFile(Name, P.x, P.y, Layer, 1, Drawing, &Error);
-  else
-    F = TBMPObject::CreateFromFile(Name, P.x, P.y, Layer, 1, Drawing, &Error);
-  if (!Error.empty()) Prompts.Message(QString(), QString::fromStdString(Error), TMsgButtons::Ok, TMsgIcon::Error);
-  if (F) F->FKeepRatio = 1;
-  return F;
-}
-
-const TFigureClass& TBMPObject::Class() {
-  static const TBMPObjectClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TBMPObject, TBMPObjectClass)
 
 void TBMPObject::Install() { FigureClassList().Register(Class()); }
 
@@ -470,32 +466,27 @@ std::unique_ptr<TFigure> TBMPObject::MakeEditCopy() {
   return C;
 }
 
-bool TBMPObject::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                 TShiftState Flags) {
-  if (!ClipActive() || !EditCopy || !Grip || EditCopy == this)
-    return TFigure::GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags);
-  const std::int32_t I = Grip->FIndex;
-  auto SetX = [&](std::int32_t A, std::int32_t B) {
-    EditCopy->WritePoint(A, DoublePoint(X, EditCopy->ReadPoint(A).y));
-    EditCopy->WritePoint(B, DoublePoint(X, EditCopy->ReadPoint(B).y));
-  };
-  auto SetY = [&](std::int32_t A, std::int32_t B) {
-    EditCopy->WritePoint(A, DoublePoint(EditCopy->ReadPoint(A).x, Y));
-    EditCopy->WritePoint(B, DoublePoint(EditCopy->ReadPoint(B).x, Y));
-  };
-  if (I >= 3 && I <= 5) SetX(2, 3);
-  if (I == 1 || I == 7 || I == 8) SetX(1, 4);
-  if (I >= 1 && I <= 3) SetY(1, 2);
-  if (I >= 5 && I <= 7) SetY(3, 4);
-  return true;
-}
-
-bool TBMPObject::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                              TShiftState Flags) {
-  if (!ClipActive() || !Grip) return TFigure::GripDragDone(Drawing, Grip, EditCopy, X, Y, Flags);
+TGripMove TBMPObject::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!ClipActive() || !Drag.Grip || (Drag.Preview && &Target == this)) return TGripMove::ByShape;
+  const std::int32_t I = Drag.Grip->FIndex;
+  const double X = Drag.X, Y = Drag.Y;
+  if (Drag.Preview) {
+    auto SetX = [&](std::int32_t A, std::int32_t B) {
+      Target.WritePoint(A, DoublePoint(X, Target.ReadPoint(A).y));
+      Target.WritePoint(B, DoublePoint(X, Target.ReadPoint(B).y));
+    };
+    auto SetY = [&](std::int32_t A, std::int32_t B) {
+      Target.WritePoint(A, DoublePoint(Target.ReadPoint(A).x, Y));
+      Target.WritePoint(B, DoublePoint(Target.ReadPoint(B).x, Y));
+    };
+    if (I >= 3 && I <= 5) SetX(2, 3);
+    if (I == 1 || I == 7 || I == 8) SetX(1, 4);
+    if (I >= 1 && I <= 3) SetY(1, 2);
+    if (I >= 5 && I <= 7) SetY(3, 4);
+    return TGripMove::Moved;
+  }
   double MaxX, MaxY, MinX, MinY;
   GetBounds(MaxX, MaxY, MinX, MinY);
-  const std::int32_t I = Grip->FIndex;
   double DX = 0.0, DY = 0.0, BX = MinX, BY = MinY;
   if (I >= 3 && I <= 5) {
     DX = X - MaxX;
@@ -516,9 +507,7 @@ bool TBMPObject::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigur
   const double FX = W != 0.0 && std::isfinite(DX / W) ? 1.0 + DX / W : 1.0;
   const double FY = H != 0.0 && std::isfinite(DY / H) ? 1.0 - DY / H : 1.0;
   if ((DX != 0.0 || DY != 0.0) && FX != 0.0 && FY != 0.0) ScaleAbout(DoublePoint(BX, BY), FX, FY);
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+  return TGripMove::Moved;
 }
 
 // ---------------------------------------------------------------------------

@@ -20,19 +20,6 @@
 
 namespace orv {
 
-class TBMPObjectClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 2; }
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // Asks for a picture file in the drawing's picture folder: a metafile
-  // (".emf", ".wmf") becomes a metafile figure, any other file a picture.
-  // None on cancel or when a metafile does not read (the reason is shown).
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 // "Pictures|*.bmp;*.png;...;*.emf;*.wmf": every format the image reader
 // knows and the metafiles.
 QString PictureOpenFilter();
@@ -121,10 +108,9 @@ class TBMPObject : public TFigure {
   bool RubberBandClick(std::int32_t /*Step*/, double /*X*/, double /*Y*/) override { return true; }
   std::uint8_t EditCopyKind() const override { return FSkew && !ClipActive() ? 4 : 2; }
   std::unique_ptr<TFigure> MakeEditCopy() override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // While a clip is set the box of the picture's bounds is dragged and the
+  // drop scales the picture to it; otherwise the drag is by shape.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;

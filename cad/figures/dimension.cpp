@@ -33,10 +33,6 @@ constexpr const char* kVerticalLabeling[7] = {"Inside",   "Top",        "Bottom"
                                               "TopRight", "BottomLeft", "BottomRight"};
 constexpr const char* kAlignedLabeling[3] = {"Inside", "Left", "Right"};
 
-IUserPrompts& PromptsOf(const TFigure& Figure) {
-  return Figure.FDrawing ? Figure.FDrawing->Prompts() : UserPrompts();
-}
-
 std::uint8_t OneIfExactlyOne(const TTaggedItem& Item) { return Item.AsByte() == 1 ? 1 : 0; }
 std::uint8_t ZeroOrOne(std::uint8_t Value) { return Value ? 1 : 0; }
 
@@ -85,7 +81,7 @@ void CopyDimensionLabel(const TDim& From, TDim& To) {
 template <class TDim>
 bool EditDimensionLabel(TDim& Dim) {
   QString Text = DecodeCodePage(Dim.FLabel);
-  if (!PromptsOf(Dim).Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
+  if (!Dim.Prompts().Input(TInputKind::Line, QString::fromLatin1(kDimLabelCaption),
                             QString::fromLatin1(kDimLabelPrompt), Text))
     return false;
   Dim.FLabel = EncodeCodePage(Text);
@@ -184,10 +180,7 @@ std::unique_ptr<TFigure> TMeasuringDimClass::CreateFromRubberBand(IDrawingServic
 // ===========================================================================
 // TDimLine
 
-const TFigureClass& TDimLine::Class() {
-  static const TFigureClassFor<TDimLine, TDimLineClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TDimLine, TFigureClassFor<TDimLine, TDimLineClass>)
 
 void TDimLine::InitDefaults() {
   TFigure::InitDefaults();
@@ -278,27 +271,22 @@ std::unique_ptr<TFigure> TDimLine::MakeEditCopy() {
   return Copy;
 }
 
-bool TDimLine::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                               TShiftState) {
-  if (!Grip || !EditCopy || Grip->FIndex < 1 || Grip->FIndex > 3) return false;
-  EditCopy->WritePoint(Grip->FIndex, DoublePoint(X, Y));
-  return true;
-}
-
-bool TDimLine::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                            TShiftState) {
-  const std::int32_t Index = Grip ? Grip->FIndex : 0;
-  const TDoublePoint M = DoublePoint(X, Y);
+TGripMove TDimLine::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  const std::int32_t Index = Drag.Grip ? Drag.Grip->FIndex : 0;
+  const TDoublePoint M = DoublePoint(Drag.X, Drag.Y);
+  if (Drag.Preview) {
+    if (Index < 1 || Index > 3) return TGripMove::Refused;
+    Target.WritePoint(Index, M);
+    return TGripMove::Moved;
+  }
   if (Index == 3) {
     WritePoint(3, PlaceThirdPoint(ReadPoint(1), ReadPoint(2), M));
   } else if (Index == 1 || Index == 2) {
     WritePoint(Index, M);
     WritePoint(3, PlaceThirdPoint(ReadPoint(1), ReadPoint(2), ReadPoint(3)));
-    if (auto* Copy = dynamic_cast<TDimLine*>(EditCopy)) FLabeling = Copy->FLabeling;
+    if (auto* Copy = dynamic_cast<TDimLine*>(Drag.EditCopy)) FLabeling = Copy->FLabeling;
   }
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+  return TGripMove::Moved;
 }
 
 std::unique_ptr<TFigure> TDimLine::CloneDimension() const {
@@ -405,10 +393,7 @@ bool TDimLine::ApplyLayoutTag(std::uint8_t Tag, const TTaggedItem& Item, std::ui
 // ===========================================================================
 // THDimLine
 
-const TFigureClass& THDimLine::Class() {
-  static const TFigureClassFor<THDimLine, TMeasuringDimClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(THDimLine, TFigureClassFor<THDimLine, TMeasuringDimClass>)
 
 void THDimLine::Install() { FigureClassList().Register(Class()); }
 
@@ -446,12 +431,12 @@ void THDimLine::RubberBandMove(std::int32_t Step, double X, double Y) {
   if (Step == 1) UpdateLabeling();
 }
 
-bool THDimLine::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                TShiftState Flags) {
-  if (!TDimLine::GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags)) return false;
-  auto* Copy = dynamic_cast<THDimLine*>(EditCopy);
-  if (Copy && (Grip->FIndex == 1 || Grip->FIndex == 2)) Copy->UpdateLabeling();
-  return true;
+TGripMove THDimLine::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  const TGripMove Move = TDimLine::MoveGrip(Target, Drag);
+  if (Move != TGripMove::Moved || !Drag.Preview) return Move;
+  auto* Copy = dynamic_cast<THDimLine*>(&Target);
+  if (Copy && (Drag.Grip->FIndex == 1 || Drag.Grip->FIndex == 2)) Copy->UpdateLabeling();
+  return Move;
 }
 
 void THDimLine::WriteRecord(TMemoryStream& Stream) {
@@ -467,10 +452,7 @@ void THDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TVDimLine
 
-const TFigureClass& TVDimLine::Class() {
-  static const TFigureClassFor<TVDimLine, TMeasuringDimClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TVDimLine, TFigureClassFor<TVDimLine, TMeasuringDimClass>)
 
 void TVDimLine::Install() { FigureClassList().Register(Class()); }
 
@@ -521,10 +503,7 @@ void TVDimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TADimLine
 
-const TFigureClass& TADimLine::Class() {
-  static const TFigureClassFor<TADimLine, TMeasuringDimClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TADimLine, TFigureClassFor<TADimLine, TMeasuringDimClass>)
 
 void TADimLine::Install() {
   FigureClassList().Register(Class());
@@ -600,16 +579,18 @@ void TADimLine::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TCDimLine
 
-std::unique_ptr<TFigure> TCDimLineClass::CreateRubberBand(double X, double Y) const {
-  auto Band = TMeasuringDimClass::CreateRubberBand(X, Y);
-  if (auto* C = dynamic_cast<TCDimLine*>(Band.get())) C->FAlwaysHorizontal = 0;
-  return Band;
-}
+// The class operations of the centre dimension: two clicks.
+class TCDimLineClass : public TMeasuringDimClass {
+ public:
+  // A TCDimLine with points 1 to 3 at (X, Y), lime, labeling "Inside", label level off.
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    auto Band = TMeasuringDimClass::CreateRubberBand(X, Y);
+    if (auto* C = dynamic_cast<TCDimLine*>(Band.get())) C->FAlwaysHorizontal = 0;
+    return Band;
+  }
+};
 
-const TFigureClass& TCDimLine::Class() {
-  static const TFigureClassFor<TCDimLine, TCDimLineClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TCDimLine, TFigureClassFor<TCDimLine, TCDimLineClass>)
 
 void TCDimLine::Install() { FigureClassList().Register(Class()); }
 

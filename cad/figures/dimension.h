@@ -32,26 +32,6 @@ namespace orv {
 inline constexpr const char* kDimLabelCaption = "Dimension Label";
 inline constexpr const char* kDimLabelPrompt = "Enter New Label Text";
 
-// The class operations of the dimension kinds: a three-click rubber band
-// (the two measured points, then the dimension line) and the figure made from
-// it. The figures are made by the class's own construction, so a class
-// derived from a dimension kind makes figures of itself.
-class TDimLineClass : public TFigureClass {
- public:
-  // A TDimLine (no layer, not permanent, no drawing) with point 1 at (X, Y).
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-};
-
-class TMeasuringDimClass : public TDimLineClass {
- public:
-  // A figure of the class, points 1 to 3 at (X, Y), lime, labeling "Inside".
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // A permanent figure of the class with the band's measured points, point 3
-  // placed by the class's rule, and the band's labeling and end type.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 class TDimLine : public TFigure {
  public:
   ORV_FIGURE_CLASS(TDimLine, TFigure)
@@ -98,13 +78,10 @@ class TDimLine : public TFigure {
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   // A lime figure of the kind with the three points, end type and labeling.
   std::unique_ptr<TFigure> MakeEditCopy() override;
-  // The copy's point of the grip follows the pointer.
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  // The grip's point goes to the pointer (point 3 by the kind's rule), point 3
-  // is placed again and the labeling comes from the edit copy.
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // Previewed, the copy's point of the grip follows the pointer. Dropped, the
+  // grip's point goes to the pointer (point 3 by the kind's rule), point 3 is
+  // placed again and the labeling comes from the edit copy.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   void MenuCommand(std::int32_t Tag) override;
 
  protected:
@@ -152,8 +129,7 @@ class THDimLine : public TDimLine {
   // points are less than 10 units apart.
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   // The same switch on the edit copy while an end is dragged.
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   // A horizontal dimension stays horizontal.
   void RotateAbout(const TDoublePoint&, double) override {}
   void MirrorAbout(const TDoublePoint&, const TDoublePoint&) override {}
@@ -227,13 +203,6 @@ class TADimLine : public TDimLine {
   bool ExtraMenuCommand(std::int32_t Offset) override;
 };
 
-// The class operations of the centre dimension: two clicks.
-class TCDimLineClass : public TMeasuringDimClass {
- public:
-  // A TCDimLine with points 1 to 3 at (X, Y), lime, labeling "Inside", label level off.
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-};
-
 // A diameter between points 1 and 2, labelled with the diameter sign. A third
 // point on the perpendicular bisector is kept while the figure is made or
 // dragged; it is neither stored, drawn nor gripped.
@@ -273,16 +242,6 @@ class TCDimLine : public TDimLine {
   void CopyValuesTo(TDimLine& Target) const override;
   void AddExtraMenuItems(TFigureMenu* Menu) override;
   bool ExtraMenuCommand(std::int32_t Offset) override;
-};
-
-class TArcDimLineClass : public TFigureClass {
- public:
-  // A lime arc dimension of no size at (X, Y); clicks and moves are the arc's
-  // (centre, start with radius, end).
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // A permanent arc dimension of the band's arc whose guides reach the centre.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
 };
 
 // The sweep of an arc in whole degrees, drawn with guides along the radii of
@@ -364,5 +323,25 @@ TDimensionStyle DimensionLabelStyle(const TDim& Dim, std::string Text, TColor Li
 // A pop-up menu item of a dimension: its tag as data, ticked when checkable.
 QAction* AddDimensionMenuItem(TFigureMenu* Menu, const char* Caption, std::int32_t Tag, bool Ticked,
                               bool Checkable = true);
+
+// The class operations of the dimension kinds: a three-click rubber band
+// (the two measured points, then the dimension line) and the figure made from
+// it. The figures are made by the class's own construction, so a class
+// derived from a dimension kind makes figures of itself.
+class TDimLineClass : public TFigureClass {
+ public:
+  // A TDimLine (no layer, not permanent, no drawing) with point 1 at (X, Y).
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
+};
+
+class TMeasuringDimClass : public TDimLineClass {
+ public:
+  // A figure of the class, points 1 to 3 at (X, Y), lime, labeling "Inside".
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
+  // A permanent figure of the class with the band's measured points, point 3
+  // placed by the class's rule, and the band's labeling and end type.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
+};
 
 }  // namespace orv

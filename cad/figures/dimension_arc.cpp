@@ -28,29 +28,31 @@ double MiddleAngle(double S, double E) { return E >= S ? (S + E) / 2 : S + (kTwo
 // ===========================================================================
 // Class operations
 
-std::unique_ptr<TFigure> TArcDimLineClass::CreateRubberBand(double X, double Y) const {
-  auto Band = TArcDimLine::Create(nullptr, X, Y, 0.0, 0.0, 0.0, 0, nullptr);
-  Band->FPenColor = clLime;
-  return Band;
-}
-
-std::unique_ptr<TFigure> TArcDimLineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                                TFigure& RubberBand) const {
-  auto* Band = dynamic_cast<TArc*>(&RubberBand);
-  if (!Band) return nullptr;
-  const TDoublePoint C = Band->ReadPoint(1);
-  auto A = TArcDimLine::Create(Layer, C.x, C.y, Band->FRadius, Band->FStartAngle, Band->FEndAngle, 1, Drawing);
-  A->FGuideLength = Band->FRadius;  // the guides reach the centre
-  return A;
-}
+class TArcDimLineClass : public TFigureClass {
+ public:
+  // A lime arc dimension of no size at (X, Y); clicks and moves are the arc's
+  // (centre, start with radius, end).
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    auto Band = TArcDimLine::Create(nullptr, X, Y, 0.0, 0.0, 0.0, 0, nullptr);
+    Band->FPenColor = clLime;
+    return Band;
+  }
+  // A permanent arc dimension of the band's arc whose guides reach the centre.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    auto* Band = dynamic_cast<TArc*>(&RubberBand);
+    if (!Band) return nullptr;
+    const TDoublePoint C = Band->ReadPoint(1);
+    auto A = TArcDimLine::Create(Layer, C.x, C.y, Band->FRadius, Band->FStartAngle, Band->FEndAngle, 1, Drawing);
+    A->FGuideLength = Band->FRadius;  // the guides reach the centre
+    return A;
+  }
+};
 
 // ===========================================================================
 // TArcDimLine
 
-const TFigureClass& TArcDimLine::Class() {
-  static const TFigureClassFor<TArcDimLine, TArcDimLineClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TArcDimLine, TFigureClassFor<TArcDimLine, TArcDimLineClass>)
 
 void TArcDimLine::Install() { FigureClassList().Register(Class()); }
 
@@ -130,7 +132,7 @@ std::unique_ptr<TFigure> TArcDimLine::CloneFigure() {
 void TArcDimLine::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   if (FPermanent) ResolveAngles();
   TColor Pen = clBlack, Brush = clBlack;
-  ShapeColors(*this, Greyed, Pen, Brush);
+  DrawColors(Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   if (!FPermanent) FRegion.Suppress();
   const TDimensionStyle S = DimensionLabelStyle(*this, LabelText(), Pen, Greyed);

@@ -190,4 +190,13 @@ class IDrawingServices {
   virtual void RegisterFigureClass(const TFigureClass& Class);
 };
 
+// The prompts of a drawing, or the program's own for a figure in none (rubber
+// bands, edit copies, figures read outside a drawing).
+inline IUserPrompts& PromptsOf(IDrawingServices* Drawing) { return Drawing ? Drawing->Prompts() : UserPrompts(); }
+
+// The defaults of a drawing, or those of a drawing whose events are not assigned.
+inline TDrawingDefaults DefaultsOf(IDrawingServices* Drawing) {
+  return Drawing ? Drawing->Defaults() : TDrawingDefaults{};
+}
+
 }  // namespace orv

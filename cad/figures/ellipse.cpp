@@ -24,16 +24,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// A record never carries a non-number: degenerate geometry writes 0.
-double Finite(double V) { return std::isfinite(V) ? V : 0.0; }
-
-TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) {
-  TDoublePoint R;
-  RotatePointAbout(C, P, R, Angle);
-  R.z = 0.0;
-  return R;
-}
-
 // The radius typed into the prompt: a finite number with "." as its decimal
 // point, nothing else around it but blanks.
 bool ParseRadius(const QString& Text, double& Value) {
@@ -51,6 +41,13 @@ bool ParseRadius(const QString& Text, double& Value) {
 
 }  // namespace
 
+TDoublePoint TurnedAbout(const TDoublePoint& C, const TDoublePoint& P, double Angle) {
+  TDoublePoint R;
+  RotatePointAbout(C, P, R, Angle);
+  R.z = 0.0;
+  return R;
+}
+
 void AddSizedGrip(TFigure& Figure, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
                   const TDoublePoint& P, std::int32_t Index) {
   if (TModPoint* g = Figure.AddGripTo(List, Kind, Shape, Colour, P.x, P.y, Index)) g->FSize = Size;
@@ -59,8 +56,8 @@ void AddSizedGrip(TFigure& Figure, TGripList& List, std::uint8_t Kind, std::uint
 void ScaleEllipseAbout(TFigure& Figure, const TDoublePoint& Base, double XFactor, double YFactor, double& RadiusX,
                        double& RadiusY) {
   const TDoublePoint C0 = Figure.ReadPoint(1);
-  const TDoublePoint A0 = Turned(C0, DoublePoint(C0.x + RadiusX, C0.y), Figure.FAngle2);
-  const TDoublePoint B0 = Turned(C0, DoublePoint(C0.x, C0.y + RadiusY), Figure.FAngle2);
+  const TDoublePoint A0 = TurnedAbout(C0, DoublePoint(C0.x + RadiusX, C0.y), Figure.FAngle2);
+  const TDoublePoint B0 = TurnedAbout(C0, DoublePoint(C0.x, C0.y + RadiusY), Figure.FAngle2);
   Figure.TFigure::ScaleAbout(Base, XFactor, YFactor);
   TDoublePoint A, B;
   ScalePoint(Base, A0, A, XFactor, YFactor);
@@ -76,29 +73,12 @@ double AxisRotation(const TDoublePoint& C, const TDoublePoint& A) {
   return PointAngle(C, A);
 }
 
-void ShapeColors(const TFigure& Figure, std::uint8_t Greyed, TColor& Pen, TColor& Brush) {
-  Pen = Figure.FPenColor;
-  Brush = Figure.FBrushColor;
-  if (Figure.FLayer) {
-    if (Pen == kByLayerColor) Pen = Figure.FLayer->FPenColor;
-    if (Brush == kByLayerColor) Brush = Figure.FLayer->FBrushColor;
-  }
-  if (Greyed) Pen = Brush = clSilver;
-}
-
 double OffsetShrink(const TFigure& Figure, double Distance) {
   return Figure.FVertZero != 0 ? Distance : -Distance;
 }
 
 // ===========================================================================
 // TEllipse
-
-const char* TEllipseClass::Name() const { return TEllipse::kClassName; }
-
-std::unique_ptr<TFigure> TEllipseClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                  IDrawingServices* Drawing) const {
-  return NewFigure<TEllipse>(Layer, Permanent, Drawing);
-}
 
 std::unique_ptr<TFigure> TEllipseClass::CreateRubberBand(double X, double Y) const {
   // A black solid fill leaves the screen as it is in xor mode.
@@ -109,17 +89,13 @@ std::unique_ptr<TFigure> TEllipseClass::CreateFromRubberBand(IDrawingServices* D
                                                              TFigure& RubberBand) const {
   auto* Band = dynamic_cast<TEllipse*>(&RubberBand);
   if (!Band) return nullptr;
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint C = Band->ReadPoint(1);
   return TEllipse::Create(D.PenWidth, C.x, C.y, Band->FRadiusX, Band->FRadiusY, 0.0, D.PenStyle, D.PenColor,
                           D.BrushStyle, D.BrushColor, Layer, 1, Drawing);
 }
 
-const TFigureClass& TEllipse::Class() {
-  static const TEllipseClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TEllipse, TEllipseClass)
 
 void TEllipse::Install() { FigureClassList().Register(Class()); }
 
@@ -133,12 +109,8 @@ std::unique_ptr<TEllipse> TEllipse::Create(std::int32_t PenWidth, double X, doub
   E->FRadiusY = RadiusY;
   const TDoublePoint C = DoublePoint(X, Y);
   E->SetBothPoints(1, C);
-  E->SetBothPoints(2, Turned(C, DoublePoint(X + RadiusX, Y), Angle));
-  E->FPenWidth = PenWidth;
-  E->FPenStyle = PenStyle;
-  E->FPenColor = PenColor;
-  E->FBrushStyle = BrushStyle;
-  E->FBrushColor = BrushColor;
+  E->SetBothPoints(2, TurnedAbout(C, DoublePoint(X + RadiusX, Y), Angle));
+  E->SetPenAndBrush(PenWidth, PenStyle, PenColor, BrushStyle, BrushColor);
   E->FAngle2 = Angle;
   return E;
 }
@@ -150,7 +122,7 @@ void TEllipse::InitDefaults() {
 
 void TEllipse::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   TColor Pen = clBlack, Brush = clBlack;
-  ShapeColors(*this, Greyed, Pen, Brush);
+  DrawColors(Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   const TDoublePoint C = ReadPoint(1);
   FAngle2 = AxisRotation(C, ReadPoint(2));
@@ -165,9 +137,9 @@ void TEllipse::BuildGrips(TGripList& List) {
     return;
   }
   AddSizedGrip(*this, List, gkVertex, 2, clBlue, 3.0, C, 1);
-  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, Turned(C, DoublePoint(C.x + FRadiusX, C.y), FAngle2), 2);
-  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, Turned(C, DoublePoint(C.x, C.y + FRadiusY), FAngle2), 3);
-  AddSizedGrip(*this, List, gkShapePoint, 1, clGreen, 4.0, Turned(C, DoublePoint(C.x - FRadiusX, C.y), FAngle2), 4);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, TurnedAbout(C, DoublePoint(C.x + FRadiusX, C.y), FAngle2), 2);
+  AddSizedGrip(*this, List, gkShapePoint, 0, clRed, 2.0, TurnedAbout(C, DoublePoint(C.x, C.y + FRadiusY), FAngle2), 3);
+  AddSizedGrip(*this, List, gkShapePoint, 1, clGreen, 4.0, TurnedAbout(C, DoublePoint(C.x - FRadiusX, C.y), FAngle2), 4);
 }
 
 void TEllipse::RubberBandMove(std::int32_t Step, double X, double Y) {
@@ -199,34 +171,22 @@ std::unique_ptr<TFigure> TEllipse::MakeEditCopy() {
   return Copy;
 }
 
-void TEllipse::DragGripInto(TEllipse& Target, std::int32_t Index, double X, double Y) const {
+TGripMove TEllipse::MoveGrip(TFigure& Into, const TGripDrag& Drag) {
+  auto* Target = dynamic_cast<TEllipse*>(&Into);
+  if (!Drag.Grip || !Target) return TGripMove::Refused;
   const TDoublePoint C = ReadPoint(1);
-  const TDoublePoint M = DoublePoint(X, Y);
-  switch (Index) {
-    case 2: Target.FRadiusX = PointDistance(C, M, true); break;
-    case 3: Target.FRadiusY = PointDistance(C, M, true); break;
+  const TDoublePoint M = DoublePoint(Drag.X, Drag.Y);
+  switch (Drag.Grip->FIndex) {
+    case 2: Target->FRadiusX = PointDistance(C, M, true); break;
+    case 3: Target->FRadiusY = PointDistance(C, M, true); break;
     case 4:
       // The axis points away from the pointer, so the green grip lands under
       // it at the next drawing.
-      Target.WritePoint(2, Turned(C, DoublePoint(C.x - FRadiusX, C.y), PointAngle(C, M)));
+      Target->WritePoint(2, TurnedAbout(C, DoublePoint(C.x - FRadiusX, C.y), PointAngle(C, M)));
       break;
     default: break;
   }
-}
-
-bool TEllipse::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                               TShiftState) {
-  auto* Copy = dynamic_cast<TEllipse*>(EditCopy);
-  if (!Grip || !Copy) return false;
-  DragGripInto(*Copy, Grip->FIndex, X, Y);
-  return true;
-}
-
-bool TEllipse::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double X, double Y, TShiftState) {
-  if (Grip) DragGripInto(*this, Grip->FIndex, X, Y);
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+  return TGripMove::Moved;
 }
 
 void TEllipse::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
@@ -262,8 +222,8 @@ void TEllipse::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
   WriteTaggedInt32(20, Stream, FBrushColor);
-  WriteTaggedDouble(220, Stream, Finite(FRadiusX));
-  WriteTaggedDouble(221, Stream, Finite(FRadiusY));
+  WriteTaggedDouble(220, Stream, FiniteOrZero(FRadiusX));
+  WriteTaggedDouble(221, Stream, FiniteOrZero(FRadiusY));
 }
 
 void TEllipse::ReadTags(TByteReader& Stream) {
@@ -274,7 +234,7 @@ void TEllipse::ReadTags(TByteReader& Stream) {
   FPointCount = 2;
   FitPointArrays();
   const TDoublePoint C = ReadPoint(1);
-  SetBothPoints(2, Turned(C, DoublePoint(C.x - FRadiusX, C.y), FAngle2));
+  SetBothPoints(2, TurnedAbout(C, DoublePoint(C.x - FRadiusX, C.y), FAngle2));
 }
 
 void TEllipse::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
@@ -313,7 +273,7 @@ bool TEllipse::IntersectSegment(const TDoublePoint& A, const TDoublePoint& B, TD
 bool TEllipse::SplitAt(const TDoublePoint& P, TFigureList& List) {
   const TDoublePoint C = ReadPoint(1);
   if (!PointNearEllipse(P.x, P.y, C.x, C.y, FRadiusX, FRadiusY, FAngle2)) return false;
-  const double A = PointAngle(C, Turned(C, P, -FAngle2));
+  const double A = PointAngle(C, TurnedAbout(C, P, -FAngle2));
   List.push_back(TElpArc::Create(FPenWidth, C.x, C.y, FRadiusX, FRadiusY, A, A, FAngle2, FPenStyle, FPenColor,
                                  FBrushStyle, FBrushColor, TArcStyle::asOpen, FLayer, 1, FDrawing));
   return true;
@@ -344,26 +304,15 @@ double TEllipse::GetArea() const { return std::numbers::pi * FRadiusX * FRadiusY
 // ===========================================================================
 // TCircle
 
-const char* TCircleClass::Name() const { return TCircle::kClassName; }
-
-std::unique_ptr<TFigure> TCircleClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                 IDrawingServices* Drawing) const {
-  return NewFigure<TCircle>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TCircleClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                             TFigure& RubberBand) const {
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   const TDoublePoint C = RubberBand.ReadPoint(1);
   return TCircle::Create(D.PenWidth, C.x, C.y, RubberBand.FRadius, D.PenStyle, D.PenColor, D.BrushStyle,
                          D.BrushColor, Layer, 1, Drawing);
 }
 
-const TFigureClass& TCircle::Class() {
-  static const TCircleClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TCircle, TCircleClass)
 
 void TCircle::Install() {
   FigureClassList().Register(Class());
@@ -380,11 +329,7 @@ std::unique_ptr<TCircle> TCircle::Create(std::int32_t PenWidth, double X, double
   C->InitDefaults();
   C->SetBothPoints(1, DoublePoint(X, Y));
   C->FRadius = Radius;
-  C->FPenWidth = PenWidth;
-  C->FPenStyle = PenStyle;
-  C->FPenColor = PenColor;
-  C->FBrushStyle = BrushStyle;
-  C->FBrushColor = BrushColor;
+  C->SetPenAndBrush(PenWidth, PenStyle, PenColor, BrushStyle, BrushColor);
   return C;
 }
 
@@ -395,7 +340,7 @@ void TCircle::InitDefaults() {
 
 void TCircle::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   TColor Pen = clBlack, Brush = clBlack;
-  ShapeColors(*this, Greyed, Pen, Brush);
+  DrawColors(Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   const TDoublePoint C = ReadPoint(1);
   Engine.DrawCircleXY(Pen, FPenWidth, C.x, C.y, FRadius, PenStyleFromIndex(FPenStyle), Brush, FBrushStyle, FRegion);
@@ -422,17 +367,10 @@ void TCircle::RubberBandMove(std::int32_t, double X, double Y) {
 
 bool TCircle::RubberBandClick(std::int32_t Step, double, double) { return Step == 2; }
 
-bool TCircle::GripDragPreview(IDrawingServices*, TModPoint*, TFigure* EditCopy, double X, double Y, TShiftState) {
-  if (!EditCopy) return false;
-  EditCopy->FRadius = PointDistance(EditCopy->ReadPoint(1), DoublePoint(X, Y), true);
-  return true;
-}
-
-bool TCircle::GripDragDone(IDrawingServices*, TModPoint*, TFigure* EditCopy, double, double, TShiftState) {
-  if (EditCopy) FRadius = EditCopy->FRadius;
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove TCircle::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!Drag.Preview) return TGripMove::ByShape;
+  Target.FRadius = PointDistance(Target.ReadPoint(1), DoublePoint(Drag.X, Drag.Y), true);
+  return TGripMove::Moved;
 }
 
 void TCircle::ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) {
@@ -490,7 +428,7 @@ void TCircle::WriteRecord(TMemoryStream& Stream) {
   TFigure::WriteRecord(Stream);
   WriteTaggedByte(90, Stream, static_cast<std::uint8_t>(FBrushStyle & 0xFF));
   WriteTaggedInt32(20, Stream, FBrushColor);
-  WriteTaggedDouble(220, Stream, Finite(FRadius));
+  WriteTaggedDouble(220, Stream, FiniteOrZero(FRadius));
 }
 
 void TCircle::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
@@ -549,15 +487,14 @@ double TCircle::GetLength() const { return CircleCircumference(FRadius); }
 double TCircle::GetArea() const { return CircleArea(FRadius); }
 
 bool TCircle::EditFigure() {
-  IUserPrompts& Prompts = FDrawing ? FDrawing->Prompts() : UserPrompts();
   QString Text = QString::fromStdString(FormatGeneral(FRadius));
   // Cancel keeps the radius exactly: it is never read back from its 15-digit text.
-  if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(kRadiusCaption), QString::fromLatin1(kRadiusPrompt),
+  if (!Prompts().Input(TInputKind::Line, QString::fromLatin1(kRadiusCaption), QString::fromLatin1(kRadiusPrompt),
                      Text))
     return false;
   double Value = 0.0;
   if (!ParseRadius(Text, Value)) {
-    Prompts.Message(QStringLiteral("Error"), QStringLiteral("'%1' is not a valid floating point value").arg(Text),
+    Prompts().Message(QStringLiteral("Error"), QStringLiteral("'%1' is not a valid floating point value").arg(Text),
                     TMsgButtons::Ok, TMsgIcon::Error);
     return false;
   }

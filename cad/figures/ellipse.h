@@ -26,9 +26,9 @@ inline constexpr std::uint8_t gkShapePoint = 8;
 // else PointAngle(C, A).
 double AxisRotation(const TDoublePoint& C, const TDoublePoint& A);
 
-// The colours a curved figure draws in: its own, the layer's for -255 when it
-// has a layer, silver for both when greyed.
-void ShapeColors(const TFigure& Figure, std::uint8_t Greyed, TColor& Pen, TColor& Brush);
+
+// P turned about C by Angle (RotatePointAbout), with z 0.
+TDoublePoint TurnedAbout(const TDoublePoint& C, const TDoublePoint& P, double Angle);
 
 // A grip at P with its own marker size (the figure base makes size 3).
 void AddSizedGrip(TFigure& Figure, TGripList& List, std::uint8_t Kind, std::uint8_t Shape, TColor Colour, double Size,
@@ -40,17 +40,6 @@ void AddSizedGrip(TFigure& Figure, TGripList& List, std::uint8_t Kind, std::uint
 // the two half-axes.
 void ScaleEllipseAbout(TFigure& Figure, const TDoublePoint& Base, double XFactor, double YFactor, double& RadiusX,
                        double& RadiusY);
-
-class TEllipseClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  // A dashed lime ellipse of no size at (X, Y).
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // An unturned ellipse with the band's centre and radii and the drawing's defaults.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
 
 class TEllipse : public TFigure {
  public:
@@ -73,10 +62,8 @@ class TEllipse : public TFigure {
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   std::unique_ptr<TFigure> MakeEditCopy() override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // The grip's drag about this ellipse's centre: half-axes (grips 2, 3) and the turn (grip 4).
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   void ScaleAbout(const TDoublePoint& Base, double XFactor, double YFactor) override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const override;
   bool HitTest(double X, double Y) override;
@@ -92,19 +79,6 @@ class TEllipse : public TFigure {
   double GetLength() const override;
   double GetArea() const override;
 
- private:
-  // Applies a drag of grip Index to (X, Y) to Target, about this ellipse's centre.
-  void DragGripInto(TEllipse& Target, std::int32_t Index, double X, double Y) const;
-};
-
-class TCircleClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 3; }
-  // A circle with the band's centre and radius and the drawing's defaults.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
 };
 
 class TCircle : public TFigure {
@@ -130,10 +104,8 @@ class TCircle : public TFigure {
   void BuildGrips(TGripList& List) override;
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // The preview takes the radius to the pointer; the drop takes the edit copy's.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   // Equal factors scale the circle. Different ones put an ellipse in its
   // place in its drawing (the drawing's ReplaceFigure; the circle is freed
   // later by the drawing, never inside this call); a circle that is not in a
@@ -164,5 +136,21 @@ class TCircle : public TFigure {
 // box shrinks: Distance while the figure's vertical zero is set (origin at
 // the top), else -Distance.
 double OffsetShrink(const TFigure& Figure, double Distance);
+
+class TEllipseClass : public TFigureClassFor<TEllipse, TFigureClass> {
+ public:
+  // A dashed lime ellipse of no size at (X, Y).
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
+  // An unturned ellipse with the band's centre and radii and the drawing's defaults.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
+};
+
+class TCircleClass : public TFigureClassFor<TCircle, TShapeKindClass<3>> {
+ public:
+  // A circle with the band's centre and radius and the drawing's defaults.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
+};
 
 }  // namespace orv

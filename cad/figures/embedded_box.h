@@ -25,8 +25,7 @@ class TEmbeddedBoxClass : public TFigureClassFor<F, TRectangleClass> {
                                                 TFigure& RubberBand) const override {
     const TDoublePoint P1 = RubberBand.ReadPoint(1);
     const TDoublePoint P3 = RubberBand.ReadPoint(3);
-    TDrawingDefaults D;
-    if (Drawing) D = Drawing->Defaults();
+    const TDrawingDefaults D = DefaultsOf(Drawing);
     return F::CreateBox(D.PenWidth, P1.x, P1.y, P3.x, P3.y, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor,
                         Layer, 1, Drawing);
   }

@@ -29,9 +29,6 @@ constexpr std::int32_t kMaxAttachedDepth = 16;
 // The right-angle snapping window of grip rotations: 5 degrees.
 constexpr double kRotateSnap = 0.0872664626;
 
-// A record never carries a non-number: degenerate geometry writes 0.
-double Finite(double V) { return std::isfinite(V) ? V : 0.0; }
-
 void ToScreen(TDLDrawEngine* Engine, TDoublePoint& P) {
   if (Engine) Engine->WorldToScreen(P.x, P.y, P.z);
 }
@@ -63,10 +60,7 @@ std::unique_ptr<TFigure> BuildAlignedDimension(const TDoublePoint& A, const TDou
 // A drawing without the service keeps its figures as they are.
 bool IDrawingServices::ReplaceFigure(TFigure*, std::unique_ptr<TFigure>) { return false; }
 
-const TFigureClass& TFigure::Class() {
-  static const TFigureClassFor<TFigure, TFigureClass> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TFigure, TFigureClassFor<TFigure, TFigureClass>)
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -181,6 +175,45 @@ TDoublePoint TFigure::GetCenter() const {
 }
 
 TDLDrawEngine* TFigure::DrawingEngine() const { return FDrawing ? FDrawing->Engine() : nullptr; }
+
+void TFigure::SetPen(std::int32_t Width, std::int32_t Style, TColor Colour) {
+  FPenWidth = Width;
+  FPenStyle = Style;
+  FPenColor = Colour;
+}
+
+void TFigure::SetPenAndBrush(std::int32_t PenWidth, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+                             TColor BrushColor) {
+  SetPen(PenWidth, PenStyle, PenColor);
+  FBrushStyle = BrushStyle;
+  FBrushColor = BrushColor;
+}
+
+void TFigure::BandMoveSecondPoint(std::int32_t Step, double X, double Y) {
+  if (Step == 1) WritePoint(2, DoublePoint(X, Y));
+}
+
+bool TFigure::BandClickSecondPoint(std::int32_t Step, double X, double Y) {
+  if (Step != 2) return false;
+  WritePoint(2, DoublePoint(X, Y));
+  return true;
+}
+
+void TFigure::LayerColors(TColor& Pen, TColor& Brush) const {
+  Pen = FPenColor;
+  Brush = FBrushColor;
+  if (FLayer) {
+    if (Pen == kByLayerColor) Pen = FLayer->FPenColor;
+    if (Brush == kByLayerColor) Brush = FLayer->FBrushColor;
+  }
+}
+
+void TFigure::DrawColors(std::uint8_t Greyed, TColor& Pen, TColor& Brush) const {
+  LayerColors(Pen, Brush);
+  if (Greyed) Pen = Brush = clSilver;
+}
+
+IUserPrompts& TFigure::Prompts() const { return PromptsOf(FDrawing); }
 
 // ---------------------------------------------------------------------------
 // Attached figures and events
@@ -348,23 +381,23 @@ void TFigure::DrawExtras(TDLDrawEngine& Engine) {
 // ---------------------------------------------------------------------------
 // Bounds
 
+void TFigure::PointExtremes(std::int32_t Count, double& MaxX, double& MaxY, double& MinX, double& MinY) const {
+  const TDoublePoint p1 = ReadPoint(1);
+  MaxX = MinX = p1.x;
+  MaxY = MinY = p1.y;
+  for (std::int32_t i = 2; i <= Count; ++i) {
+    const TDoublePoint p = ReadPoint(i);
+    MaxX = std::max(MaxX, p.x);
+    MaxY = std::max(MaxY, p.y);
+    MinX = std::min(MinX, p.x);
+    MinY = std::min(MinY, p.y);
+  }
+}
+
 void TFigure::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
   switch (GetShapeKind()) {
     case 1:
-    case 2: {
-      const std::int32_t n = GetShapeKind() == 1 ? 2 : 4;
-      const TDoublePoint p1 = ReadPoint(1);
-      MaxX = MinX = p1.x;
-      MaxY = MinY = p1.y;
-      for (std::int32_t i = 2; i <= n; ++i) {
-        const TDoublePoint p = ReadPoint(i);
-        MaxX = std::max(MaxX, p.x);
-        MaxY = std::max(MaxY, p.y);
-        MinX = std::min(MinX, p.x);
-        MinY = std::min(MinY, p.y);
-      }
-      break;
-    }
+    case 2: PointExtremes(GetShapeKind() == 1 ? 2 : 4, MaxX, MaxY, MinX, MinY); break;
     case 3: {
       const TDoublePoint c = ReadPoint(1);
       MaxX = c.x + FRadius;
@@ -415,17 +448,19 @@ bool TFigure::IntersectsRect(const TDoubleRect& Rect, double& Distance) const {
 // ---------------------------------------------------------------------------
 // Transformations
 
+void TFigure::MovePointBy(std::int32_t I, double DX, double DY) {
+  TDoublePoint p = ReadPoint(I);
+  p.x += DX;
+  p.y += DY;
+  WritePoint(I, p);
+  TDoublePoint r = GetRefPoint(I);
+  r.x += DX;
+  r.y += DY;
+  SetRefPoint(I, r);
+}
+
 void TFigure::MoveBy(double DX, double DY) {
-  for (std::int32_t i = 1; i <= FPointCount; ++i) {
-    TDoublePoint p = ReadPoint(i);
-    p.x += DX;
-    p.y += DY;
-    WritePoint(i, p);
-    TDoublePoint r = GetRefPoint(i);
-    r.x += DX;
-    r.y += DY;
-    SetRefPoint(i, r);
-  }
+  for (std::int32_t i = 1; i <= FPointCount; ++i) MovePointBy(i, DX, DY);
   FCenter.x += DX;
   FCenter.y += DY;
   FreeRegion();
@@ -718,24 +753,31 @@ std::unique_ptr<TFigure> TFigureClass::CreateFromRubberBand(IDrawingServices*, T
 
 bool TFigure::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                               TShiftState Flags) {
-  if (EditCopy && EditCopy != this) return EditCopy->GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags);
+  if (!EditCopy) return false;
+  const TGripMove Move = MoveGrip(*EditCopy, TGripDrag{Drawing, Grip, EditCopy, X, Y, Flags, true});
+  if (Move != TGripMove::ByShape) return Move == TGripMove::Moved;
+  // The edit copy of a shape kind (a box, circle or polyline) previews the drag itself.
+  if (EditCopy != this) return EditCopy->GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags);
   return false;
 }
 
-bool TFigure::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y, TShiftState) {
-  switch (EditCopyKind()) {
-    case 1:
-    case 4:
-      if (Grip) WritePoint(Grip->FIndex, DoublePoint(X, Y));
-      break;
-    case 2:
-      if (EditCopy)
-        for (std::int32_t i = 1; i <= FPointCount; ++i) WritePoint(i, EditCopy->ReadPoint(i));
-      break;
-    case 3:
-      if (EditCopy) FRadius = EditCopy->FRadius;
-      break;
-    default: break;
+bool TFigure::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
+                           TShiftState Flags) {
+  if (MoveGrip(*this, TGripDrag{Drawing, Grip, EditCopy, X, Y, Flags, false}) == TGripMove::ByShape) {
+    switch (EditCopyKind()) {
+      case 1:
+      case 4:
+        if (Grip) WritePoint(Grip->FIndex, DoublePoint(X, Y));
+        break;
+      case 2:
+        if (EditCopy)
+          for (std::int32_t i = 1; i <= FPointCount; ++i) WritePoint(i, EditCopy->ReadPoint(i));
+        break;
+      case 3:
+        if (EditCopy) FRadius = EditCopy->FRadius;
+        break;
+      default: break;
+    }
   }
   FreeRegion();
   FBoundsStale = 1;
@@ -797,9 +839,9 @@ void TFigure::WriteRecord(TMemoryStream& Stream) {
   std::int32_t layerIndex = 0;
   if (FDrawing) layerIndex = FLayer ? FDrawing->IndexOfLayer(FLayer) : -1;
   WriteTaggedInt32(21, Stream, layerIndex);
-  WriteTaggedDouble(220, Stream, Finite(FAngle));
-  WriteTaggedDouble(221, Stream, Finite(FAngle2));
-  WriteTaggedDouble(222, Stream, Finite(FRadius));
+  WriteTaggedDouble(220, Stream, FiniteOrZero(FAngle));
+  WriteTaggedDouble(221, Stream, FiniteOrZero(FAngle2));
+  WriteTaggedDouble(222, Stream, FiniteOrZero(FRadius));
   WriteTaggedInt32(24, Stream, FPointCount);
   WriteTaggedInt32(26, Stream, FPenWidth);
   WriteTaggedInt32(27, Stream, FPenColor);
@@ -811,8 +853,8 @@ void TFigure::WriteRecord(TMemoryStream& Stream) {
     TMemoryStream pts;
     for (std::int32_t i = 1; i <= FPointCount; ++i) {
       const TDoublePoint p = ReadPoint(i);
-      pts.WriteF64(Finite(p.x));
-      pts.WriteF64(Finite(p.y));
+      pts.WriteF64(FiniteOrZero(p.x));
+      pts.WriteF64(FiniteOrZero(p.y));
     }
     WriteTaggedStream(152, Stream, pts);
   }

@@ -15,6 +15,7 @@
 // Create functions that do all three.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@ namespace orv {
 
 class IDrawingServices;
 class TFigureMenu;
+class IUserPrompts;
 class TDLDrawEngine;
 class TFigure;
 class TLayer;
@@ -48,6 +50,9 @@ struct TIntPoint {
   std::int32_t x = 0;
   std::int32_t y = 0;
 };
+
+// A value a record may carry: a non-number (degenerate geometry) is written as 0.
+inline double FiniteOrZero(double V) { return std::isfinite(V) ? V : 0.0; }
 
 // Colour markers of figures.
 inline constexpr TColor kByLayerColor = -255;
@@ -81,6 +86,31 @@ TFigureMakers& FigureMakers();
 // maker is installed.
 std::unique_ptr<TFigure> BuildAlignedDimension(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C,
                                                const TDoublePoint& D, IDrawingServices* Drawing);
+
+// One step of a grip drag as the editor reports it: Grip (none from some
+// callers) dragged to (X, Y) with the keys Flags held, the edit copy the
+// editor made, and whether the copy previews the drag or the grip is dropped.
+struct TGripDrag {
+  IDrawingServices* Drawing = nullptr;
+  TModPoint* Grip = nullptr;
+  TFigure* EditCopy = nullptr;
+  double X = 0.0;
+  double Y = 0.0;
+  TShiftState Flags = 0;
+  bool Preview = false;
+};
+
+// Ctrl and Shift held over a drawing: a dropped end joins the figure under it.
+inline bool JoinKeysHeld(const TGripDrag& Drag) {
+  return Drag.Drawing && (Drag.Flags & ssCtrl) && (Drag.Flags & ssShift);
+}
+
+// What a figure's own grip step did.
+enum class TGripMove : std::uint8_t {
+  ByShape,  // the figure has no step of its own: the drag works by the edit-copy kind
+  Moved,    // the grip moved in the target
+  Refused,  // no grip the step moves, or a target it cannot move it in
+};
 
 class TFigure {
  public:
@@ -152,6 +182,10 @@ class TFigure {
   std::uint8_t FRegionHitTest = 0;
 
   // ---- Point accessors (index from 1) ---------------------------------------------------
+  // Point I and its reference point moved by (DX, DY).
+  void MovePointBy(std::int32_t I, double DX, double DY);
+  // The extremes of points 1 to Count (Count at least 1).
+  void PointExtremes(std::int32_t Count, double& MaxX, double& MaxY, double& MinX, double& MinY) const;
   TDoublePoint GetRefPoint(std::int32_t I) const;
   void SetRefPoint(std::int32_t I, const TDoublePoint& P);
   TDoublePoint ReadPoint(std::int32_t I) const;
@@ -258,10 +292,19 @@ class TFigure {
   // The shape the base edit copy and grip drop work by: the shape kind, or 4
   // (a closed polyline through all points) for a skewed picture.
   virtual std::uint8_t EditCopyKind() const { return GetShapeKind(); }
+  // Grip dragging: the editor previews a drag of Grip to (X, Y) on the edit
+  // copy and drops it on the figure. Both ask MoveGrip first; where it answers
+  // ByShape the base works by the edit-copy kind: the preview is the edit
+  // copy's own, the drop takes the copy's points (box), its radius (circle)
+  // or the grip's point (line, skewed picture). A drop always frees the hit
+  // region and marks the bounds stale.
   virtual bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                                TShiftState Flags);
   virtual bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                             TShiftState Flags);
+  // The figure's own grip step: the drag applied to Target, which is the edit
+  // copy while Drag.Preview and the figure itself when the grip is dropped.
+  virtual TGripMove MoveGrip(TFigure& /*Target*/, const TGripDrag& /*Drag*/) { return TGripMove::ByShape; }
   virtual bool RotateByGripPreview(IDrawingServices* Drawing, TModPoint* Grip, std::unique_ptr<TFigure>& EditCopy,
                                    double X, double Y, TShiftState Flags);
   virtual void RotateByGrip(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
@@ -303,6 +346,17 @@ class TFigure {
   bool PointInRegion(double X, double Y) const;
   void DrawGrip(TDLDrawEngine& Engine, std::uint8_t Greyed, const TModPoint& Grip) const;
   TDLDrawEngine* DrawingEngine() const;
+  // The pen values (width, style, colour), and with them the brush values
+  // (style, colour): the creation values of most classes.
+  void SetPen(std::int32_t Width, std::int32_t Style, TColor Colour);
+  void SetPenAndBrush(std::int32_t PenWidth, std::int32_t PenStyle, TColor PenColor, std::int32_t BrushStyle,
+                      TColor BrushColor);
+  // The colours the figure draws in: its own, the layer's for kByLayerColor
+  // when it has a layer (LayerColors), and silver for both when greyed.
+  void LayerColors(TColor& Pen, TColor& Brush) const;
+  void DrawColors(std::uint8_t Greyed, TColor& Pen, TColor& Brush) const;
+  // The prompts of the figure's drawing, or the program's own when it is in none.
+  IUserPrompts& Prompts() const;
   // Frees every grip of the figure (through the drawing when it has one).
   void FreeGrips();
   // A new grip in List (through the drawing's AddGrip; kept by the figure without a drawing).
@@ -313,6 +367,10 @@ class TFigure {
   std::int32_t FReadDepth = 0;
 
  protected:
+  // The rubber band of a figure drawn from point 1 to point 2: point 2
+  // follows the pointer, and the second click puts it there and ends the band.
+  void BandMoveSecondPoint(std::int32_t Step, double X, double Y);
+  bool BandClickSecondPoint(std::int32_t Step, double X, double Y);
   // What a copy of a placed picture (bitmap or metafile) keeps besides its
   // content: the zero corners, pen, brush colour, second angle, the four
   // corners with their reference points, and the centre.

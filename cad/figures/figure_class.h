@@ -4,10 +4,16 @@
 // that finds a class by its name.
 //
 // Every figure class declares itself with ORV_FIGURE_CLASS inside its class
-// body and defines its class object in its source file, e.g.
-//   const TFigureClass& TLine::Class() { static const TLineClass c; return c; }
-// A class whose class operations are those of its base uses
-//   TFigureClassFor<TMyLine, TLineClass>.
+// body and defines its one class object in its source file with
+// ORV_FIGURE_CLASS_OBJECT. The class object is TFigureClassFor<F, Parent>:
+// Parent holds the class operations (the shape kind, through TShapeKindClass,
+// and the rubber-band steps), TFigureClassFor adds the name and the
+// construction of F. A class with operations of its own derives them from
+// TFigureClassFor, e.g.
+//   class TLineClass : public TFigureClassFor<TLine, TShapeKindClass<1>> { ... };
+//   ORV_FIGURE_CLASS_OBJECT(TLine, TLineClass)
+// and a class whose class operations are those of its base names that:
+//   ORV_FIGURE_CLASS_OBJECT(TMyLine, TFigureClassFor<TMyLine, TLineClass>)
 #pragma once
 
 #include <cstdint>
@@ -45,7 +51,16 @@ class TFigureClass {
                                                         TFigure& RubberBand) const;
 };
 
-// The class object of figure class F whose class operations are those of Parent.
+// Parent's class operations with the shape kind Kind.
+template <std::uint8_t Kind, class Parent = TFigureClass>
+class TShapeKindClass : public Parent {
+ public:
+  std::uint8_t GetShapeKind() const override { return Kind; }
+};
+
+// The class object of figure class F whose class operations are those of
+// Parent. F may still be incomplete where the template is named as a base; its
+// name and construction are only needed once F is complete.
 template <class F, class Parent>
 class TFigureClassFor : public Parent {
  public:
@@ -61,6 +76,14 @@ class TFigureClassFor : public Parent {
   static const ::orv::TFigureClass& Class();                                \
   const ::orv::TFigureClass& FigureClass() const override { return Class(); } \
   using Base::Base;
+
+// Defines Self::Class(), the one class object of figure class Self; the
+// arguments after Self name its type (a template with several arguments too).
+#define ORV_FIGURE_CLASS_OBJECT(Self, ...)      \
+  const ::orv::TFigureClass& Self::Class() {   \
+    static const __VA_ARGS__ c;                \
+    return c;                                  \
+  }
 
 // The process-wide registry of figure classes, in registration order.
 class TFigureClassList {

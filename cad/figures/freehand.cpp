@@ -24,23 +24,18 @@ constexpr double kReturnDistance = 3.0;
 // ===========================================================================
 // TFreeHand
 
-const char* TFreeHandClass::Name() const { return TFreeHand::kClassName; }
+class TFreeHandClass : public TFigureClassFor<TFreeHand, TPolylineClass> {
+ public:
+  // A trace of one counted point at (X, Y). Inserting it makes a TPolyline
+  // (the polyline class's own rule: none below 4 points).
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    auto F = TPolyline::CreateBand<TFreeHand>(X, Y);
+    F->FPointCount = 1;  // the press point only; the moves add the rest
+    return F;
+  }
+};
 
-std::unique_ptr<TFigure> TFreeHandClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<TFreeHand>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TFreeHandClass::CreateRubberBand(double X, double Y) const {
-  auto F = TPolyline::CreateBand<TFreeHand>(X, Y);
-  F->FPointCount = 1;  // the press point only; the moves add the rest
-  return F;
-}
-
-const TFigureClass& TFreeHand::Class() {
-  static const TFreeHandClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TFreeHand, TFreeHandClass)
 
 void TFreeHand::Install() { FigureClassList().Register(Class()); }
 
@@ -72,26 +67,19 @@ bool TFreeHand::RubberBandClick(std::int32_t Step, double, double) {
 // ===========================================================================
 // THellical
 
-const char* THellicalClass::Name() const { return THellical::kClassName; }
+class THellicalClass : public TFigureClassFor<THellical, TShapeKindClass<1>> {
+ public:
+  // A coil from the band's point 1 to its point 2 with the drawing's defaults.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    const TDrawingDefaults D = DefaultsOf(Drawing);
+    const TDoublePoint P1 = RubberBand.ReadPoint(1), P2 = RubberBand.ReadPoint(2);
+    return THellical::Create(D.PenWidth, P1.x, P1.y, P2.x, P2.y, D.PenStyle, D.PenColor,
+                             static_cast<std::int32_t>(D.RowStyle), Layer, 1, Drawing);
+  }
+};
 
-std::unique_ptr<TFigure> THellicalClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<THellical>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> THellicalClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                              TFigure& RubberBand) const {
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
-  const TDoublePoint P1 = RubberBand.ReadPoint(1), P2 = RubberBand.ReadPoint(2);
-  return THellical::Create(D.PenWidth, P1.x, P1.y, P2.x, P2.y, D.PenStyle, D.PenColor,
-                           static_cast<std::int32_t>(D.RowStyle), Layer, 1, Drawing);
-}
-
-const TFigureClass& THellical::Class() {
-  static const THellicalClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(THellical, THellicalClass)
 
 void THellical::Install() { FigureClassList().Register(Class()); }
 
@@ -103,9 +91,7 @@ std::unique_ptr<THellical> THellical::Create(std::int32_t PenWidth, double X1, d
   H->FRowStyle = RowStyle;
   H->SetBothPoints(1, DoublePoint(X1, Y1));
   H->SetBothPoints(2, DoublePoint(X2, Y2));
-  H->FPenWidth = PenWidth;
-  H->FPenColor = PenColor;
-  H->FPenStyle = PenStyle;
+  H->SetPen(PenWidth, PenStyle, PenColor);
   return H;
 }
 
@@ -115,15 +101,6 @@ void THellical::InitDefaults() {
   FTurns = kTurns;
 }
 
-void THellical::RubberBandMove(std::int32_t Step, double X, double Y) {
-  if (Step == 1) WritePoint(2, DoublePoint(X, Y));
-}
-
-bool THellical::RubberBandClick(std::int32_t Step, double X, double Y) {
-  if (Step != 2) return false;
-  WritePoint(2, DoublePoint(X, Y));
-  return true;
-}
 
 void THellical::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   TColor Colour = FPenColor;
@@ -144,18 +121,10 @@ void THellical::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   for (std::int32_t i = 1; i <= FTurns - 1; ++i) Half(P1.x, P1.y, i * D, 0.0, kPi);
 }
 
-bool THellical::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                TShiftState) {
-  if (!Grip || !EditCopy || Grip->FIndex < 1 || Grip->FIndex > FPointCount) return false;
-  EditCopy->WritePoint(Grip->FIndex, DoublePoint(X, Y));
-  return true;
-}
-
-bool THellical::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure*, double X, double Y, TShiftState) {
-  if (Grip && Grip->FIndex >= 1 && Grip->FIndex <= FPointCount) WritePoint(Grip->FIndex, DoublePoint(X, Y));
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove THellical::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!Drag.Grip || Drag.Grip->FIndex < 1 || Drag.Grip->FIndex > FPointCount) return TGripMove::Refused;
+  Target.WritePoint(Drag.Grip->FIndex, DoublePoint(Drag.X, Drag.Y));
+  return TGripMove::Moved;
 }
 
 }  // namespace orv

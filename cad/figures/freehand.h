@@ -20,15 +20,6 @@
 
 namespace orv {
 
-class TFreeHandClass : public TPolylineClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  // A trace of one counted point at (X, Y). Inserting it makes a TPolyline
-  // (the polyline class's own rule: none below 4 points).
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-};
-
 class TFreeHand : public TPolyline {
  public:
   ORV_FIGURE_CLASS(TFreeHand, TPolyline)
@@ -43,16 +34,6 @@ class TFreeHand : public TPolyline {
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   // The second click completes the trace.
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
-};
-
-class THellicalClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 1; }
-  // A coil from the band's point 1 to its point 2 with the drawing's defaults.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
 };
 
 class THellical : public TFigure {
@@ -70,15 +51,13 @@ class THellical : public TFigure {
 
   void InitDefaults() override;
   std::string GetTypeName() const override { return "Hellical"; }
-  void RubberBandMove(std::int32_t Step, double X, double Y) override;
-  bool RubberBandClick(std::int32_t Step, double X, double Y) override;
+  void RubberBandMove(std::int32_t Step, double X, double Y) override { BandMoveSecondPoint(Step, X, Y); }
+  bool RubberBandClick(std::int32_t Step, double X, double Y) override { return BandClickSecondPoint(Step, X, Y); }
   // Half circles about (x1 + D / 2, y1) below and about point 1 above the
   // horizontal, growing by D every half turn.
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // The grip's point follows the pointer.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   // Never: only a rectangle selection takes a coil.
   bool HitTest(double, double) override { return false; }
   std::unique_ptr<TFigure> CloneFigure() override { return nullptr; }

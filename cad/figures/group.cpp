@@ -60,16 +60,7 @@ void TFigureGrp::Install() {
   SetOldPatternGroupReader(ReadOldPatternGroup);
 }
 
-const TFigureClass& TFigureGrp::Class() {
-  static const TFigureClassFor<TFigureGrp, TFigureClass> c;
-  return c;
-}
-
-std::unique_ptr<TFigureGrp> TFigureGrp::Create(TLayer* Layer, IDrawingServices* Drawing) {
-  std::unique_ptr<TFigureGrp> g = NewFigure<TFigureGrp>(Layer, 1, Drawing);
-  g->InitDefaults();
-  return g;
-}
+ORV_FIGURE_CLASS_OBJECT(TFigureGrp, TFigureClassFor<TFigureGrp, TFigureClass>)
 
 void TFigureGrp::InitDefaults() {
   TFigure::InitDefaults();
@@ -180,15 +171,7 @@ void TFigureGrp::UpdateCorners() {
 void TFigureGrp::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
   // A large group answers from its corners until a change invalidates them.
   if (FCornersValid && FMembers.size() > kCornerCacheMembers && FPointCount >= 4) {
-    MaxX = MinX = ReadPoint(1).x;
-    MaxY = MinY = ReadPoint(1).y;
-    for (std::int32_t i = 2; i <= 4; ++i) {
-      const TDoublePoint p = ReadPoint(i);
-      MaxX = std::max(MaxX, p.x);
-      MaxY = std::max(MaxY, p.y);
-      MinX = std::min(MinX, p.x);
-      MinY = std::min(MinY, p.y);
-    }
+    PointExtremes(4, MaxX, MaxY, MinX, MinY);
     return;
   }
   MembersBounds(MaxX, MaxY, MinX, MinY);
@@ -411,12 +394,6 @@ std::unique_ptr<TFigure> TFigureGrp::MakeEditCopy() {
   return copy;
 }
 
-bool TFigureGrp::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                 TShiftState Flags) {
-  if (!EditCopy || EditCopy == this) return false;
-  return EditCopy->GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags);
-}
-
 bool TFigureGrp::GripDragDone(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double, double, TShiftState) {
   if (!Grip || !EditCopy) return false;
   const TDoubleRect R = GetBoundsRect();  // min x, min y, max x, max y
@@ -580,16 +557,7 @@ void TBlock::Install() {
   FigureClassList().Register(Class());
 }
 
-const TFigureClass& TBlock::Class() {
-  static const TFigureClassFor<TBlock, TFigureClass> c;
-  return c;
-}
-
-std::unique_ptr<TBlock> TBlock::Create(TLayer* Layer, IDrawingServices* Drawing) {
-  std::unique_ptr<TBlock> b = NewFigure<TBlock>(Layer, 1, Drawing);
-  b->InitDefaults();
-  return b;
-}
+ORV_FIGURE_CLASS_OBJECT(TBlock, TFigureClassFor<TBlock, TFigureClass>)
 
 void TBlock::InitDefaults() {
   TFigureGrp::InitDefaults();

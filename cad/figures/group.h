@@ -54,8 +54,13 @@ class TFigureGrp : public TFigure {
   // whose drawing is a group record.
   static void Install();
 
-  // A permanent group on Layer with its defaults.
-  static std::unique_ptr<TFigureGrp> Create(TLayer* Layer, IDrawingServices* Drawing);
+  // A permanent group of class T (TFigureGrp or TBlock) on Layer with its defaults.
+  template <class T = TFigureGrp>
+  static std::unique_ptr<T> Create(TLayer* Layer, IDrawingServices* Drawing) {
+    std::unique_ptr<T> g = NewFigure<T>(Layer, 1, Drawing);
+    g->InitDefaults();
+    return g;
+  }
 
   void AddMember(std::unique_ptr<TFigure> Figure);
   // Gives up every member (the list is emptied).
@@ -104,8 +109,6 @@ class TFigureGrp : public TFigure {
   void FreeRegion() override;
   void MarkStale() override;
   std::unique_ptr<TFigure> MakeEditCopy() override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                     TShiftState Flags) override;
   // "Combined", "Ungroup" and "Keep Ratio" at BaseTag .. BaseTag + 2; BaseTag grows by 4.
@@ -149,7 +152,9 @@ class TBlock : public TFigureGrp {
 
   static void Install();
   // A permanent block on Layer (none allowed) with the drawing's map scale.
-  static std::unique_ptr<TBlock> Create(TLayer* Layer, IDrawingServices* Drawing);
+  static std::unique_ptr<TBlock> Create(TLayer* Layer, IDrawingServices* Drawing) {
+    return TFigureGrp::Create<TBlock>(Layer, Drawing);
+  }
 
   // The record read last was whole: the group's members and every block tag.
   bool BlockRecordComplete() const;

@@ -10,27 +10,16 @@
 
 namespace orv {
 
-const char* TLineClass::Name() const { return TLine::kClassName; }
-
-std::unique_ptr<TFigure> TLineClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                               IDrawingServices* Drawing) const {
-  return NewFigure<TLine>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TLineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                           TFigure& RubberBand) const {
   const TDoublePoint p1 = RubberBand.ReadPoint(1);
   const TDoublePoint p2 = RubberBand.ReadPoint(2);
-  TDrawingDefaults d;
-  if (Drawing) d = Drawing->Defaults();
+  const TDrawingDefaults d = DefaultsOf(Drawing);
   return TLine::Create(d.PenWidth, p1.x, p1.y, p2.x, p2.y, d.PenStyle, d.PenColor,
                        static_cast<std::int32_t>(d.RowStyle), Layer, 1, Drawing);
 }
 
-const TFigureClass& TLine::Class() {
-  static const TLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TLine, TLineClass)
 
 TLine::~TLine() {
   // Leave the joined-lines lists of the join targets.
@@ -54,22 +43,7 @@ void TLine::SetLineValues(std::int32_t PenWidth, double X1, double Y1, double X2
   FRowStyle = RowStyle;
   SetBothPoints(1, DoublePoint(X1, Y1));
   SetBothPoints(2, DoublePoint(X2, Y2));
-  FPenWidth = PenWidth;
-  FPenColor = PenColor;
-  FPenStyle = PenStyle;
-}
-
-// ---------------------------------------------------------------------------
-// Rubber band
-
-void TLine::RubberBandMove(std::int32_t Step, double X, double Y) {
-  if (Step == 1) WritePoint(2, DoublePoint(X, Y));
-}
-
-bool TLine::RubberBandClick(std::int32_t Step, double X, double Y) {
-  if (Step != 2) return false;
-  WritePoint(2, DoublePoint(X, Y));
-  return true;
+  SetPen(PenWidth, PenStyle, PenColor);
 }
 
 // ---------------------------------------------------------------------------
@@ -267,21 +241,12 @@ double TLine::GetLength() const { return PointDistance(ReadPoint(1), ReadPoint(2
 // ---------------------------------------------------------------------------
 // Grip dragging
 
-bool TLine::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y, TShiftState) {
-  if (!Grip || !EditCopy) return false;
-  EditCopy->WritePoint(Grip->FIndex, DoublePoint(X, Y));
-  return true;
-}
-
-bool TLine::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure*, double X, double Y,
-                         TShiftState Flags) {
-  if (Grip) {
-    WritePoint(Grip->FIndex, DoublePoint(X, Y));
-    if ((Flags & ssCtrl) && (Flags & ssShift) && Drawing) Drawing->JoinEndAtPoint(this, Grip->FIndex, DoublePoint(X, Y));
-  }
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove TLine::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!Drag.Grip) return TGripMove::Refused;
+  const TDoublePoint P = DoublePoint(Drag.X, Drag.Y);
+  Target.WritePoint(Drag.Grip->FIndex, P);
+  if (!Drag.Preview && JoinKeysHeld(Drag)) Drag.Drawing->JoinEndAtPoint(this, Drag.Grip->FIndex, P);
+  return TGripMove::Moved;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,17 +7,6 @@
 
 namespace orv {
 
-class TLineClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 1; }
-  // A TLine from the band's point 1 to its point 2 with the drawing's default
-  // pen width, style, colour and row style.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 class TLine : public TFigure {
  public:
   ORV_FIGURE_CLASS(TLine, TFigure)
@@ -43,8 +32,8 @@ class TLine : public TFigure {
 
   void InitDefaults() override;
   std::string GetTypeName() const override { return "Line"; }
-  void RubberBandMove(std::int32_t Step, double X, double Y) override;
-  bool RubberBandClick(std::int32_t Step, double X, double Y) override;
+  void RubberBandMove(std::int32_t Step, double X, double Y) override { BandMoveSecondPoint(Step, X, Y); }
+  bool RubberBandClick(std::int32_t Step, double X, double Y) override { return BandClickSecondPoint(Step, X, Y); }
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   void DrawExtras(TDLDrawEngine& Engine) override;
   void BuildGrips(TGripList& List) override;
@@ -61,10 +50,9 @@ class TLine : public TFigure {
   double GetLength() const override;
   // A line whose ends are moved Distance to the left of point 1 -> point 2.
   std::unique_ptr<TFigure> MakeOffsetCopy(double Distance) override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // The grip's end follows the pointer; dropped with Ctrl and Shift held, the
+  // end joins the figure under it.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
 
@@ -88,5 +76,13 @@ class TLine : public TFigure {
 // The first and last points of figures A and B: 3 when both A's first and
 // last coincide with an end of B, 1 only the first, 2 only the last, 0 neither.
 std::int32_t EndsCoincide(const TFigure& A, const TFigure& B);
+
+class TLineClass : public TFigureClassFor<TLine, TShapeKindClass<1>> {
+ public:
+  // A TLine from the band's point 1 to its point 2 with the drawing's default
+  // pen width, style, colour and row style.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
+};
 
 }  // namespace orv

@@ -10,10 +10,7 @@
 
 namespace orv {
 
-const TFigureClass& TMathGraph::Class() {
-  static const TEmbeddedBoxClass<TMathGraph> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TMathGraph, TEmbeddedBoxClass<TMathGraph>)
 
 void TMathGraph::Install() { FigureClassList().Register(Class()); }
 
@@ -49,9 +46,8 @@ void TMathGraph::CenterOrigin() {
 }
 
 bool TMathGraph::EditFigure() {
-  IUserPrompts& Prompts = FDrawing ? FDrawing->Prompts() : UserPrompts();
   QString Text = DecodeCodePage(FExpression);
-  if (!Prompts.Input(TInputKind::Line, QStringLiteral("Math Graph Source"),
+  if (!Prompts().Input(TInputKind::Line, QStringLiteral("Math Graph Source"),
                      QStringLiteral("Enter the function to be drawn. Use x as variable"), Text))
     return false;
   FExpression = EncodeCodePage(Text);
@@ -105,16 +101,15 @@ std::unique_ptr<TFigure> TMathGraph::MakeEditCopy() {
   return C;
 }
 
-bool TMathGraph::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                 TShiftState Flags) {
-  if (!Grip || !EditCopy) return false;
-  TRectangle::GripDragPreview(Drawing, Grip, EditCopy, X, Y, Flags);
-  if (Grip->FIndex == kOriginGrip) {
-    EditCopy->WritePoint(5, DoublePoint(X, Y));
+TGripMove TMathGraph::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  const TGripMove Move = TRectangle::MoveGrip(Target, Drag);
+  if (Move != TGripMove::Moved) return Move;
+  if (Drag.Grip->FIndex == kOriginGrip) {
+    Target.WritePoint(5, DoublePoint(Drag.X, Drag.Y));
     FOriginCentered = 0;
   }
-  if (FOriginCentered) EditCopy->WritePoint(5, MidPoint(EditCopy->ReadPoint(1), EditCopy->ReadPoint(3)));
-  return true;
+  if (FOriginCentered) Target.WritePoint(5, MidPoint(Target.ReadPoint(1), Target.ReadPoint(3)));
+  return Move;
 }
 
 // ---------------------------------------------------------------------------

@@ -54,8 +54,9 @@ class TMathGraph : public TRectangle {
   std::unique_ptr<TFigure> CloneFigure() override { return nullptr; }
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   std::unique_ptr<TFigure> MakeEditCopy() override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
+  // The box's drag, and the origin (point 5) with it: dragged by its grip,
+  // or kept in the middle while it is centred.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
   void WriteRecord(TMemoryStream& Stream) override;

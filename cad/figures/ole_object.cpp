@@ -4,10 +4,7 @@
 
 namespace orv {
 
-const TFigureClass& TOLEObject::Class() {
-  static const TEmbeddedBoxClass<TOLEObject> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TOLEObject, TEmbeddedBoxClass<TOLEObject>)
 
 void TOLEObject::Install() { FigureClassList().Register(Class()); }
 
@@ -20,8 +17,7 @@ std::unique_ptr<TOLEObject> TOLEObject::CreateBox(std::int32_t PenWidth, double 
 }
 
 bool TOLEObject::EditFigure() {
-  IUserPrompts& Prompts = FDrawing ? FDrawing->Prompts() : UserPrompts();
-  Prompts.Message(QStringLiteral("Message"), QString::fromLatin1(kOleUnavailableText), TMsgButtons::Ok,
+  Prompts().Message(QStringLiteral("Message"), QString::fromLatin1(kOleUnavailableText), TMsgButtons::Ok,
                   TMsgIcon::Information);
   return false;
 }

@@ -77,13 +77,6 @@ void TPlSegment::ScaleAbout(const TDoublePoint& Base, double FX, double FY) {
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TPolylineClass::Name() const { return TPolyline::kClassName; }
-
-std::unique_ptr<TFigure> TPolylineClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<TPolyline>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TPolylineClass::CreateRubberBand(double X, double Y) const {
   return TPolyline::CreateBand(X, Y);
 }
@@ -91,20 +84,22 @@ std::unique_ptr<TFigure> TPolylineClass::CreateRubberBand(double X, double Y) co
 std::unique_ptr<TFigure> TPolylineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                               TFigure& RubberBand) const {
   if (RubberBand.FPointCount < 4) return nullptr;
-  TDoublePointArr Points;
-  for (std::int32_t i = 1; i <= RubberBand.FPointCount - 2; ++i) Points.push_back(RubberBand.ReadPoint(i));
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
-  bool Closed = D.PLineClosed;
-  if (auto* Band = dynamic_cast<TPolyline*>(&RubberBand)) Closed = Closed || Band->FClosed;
-  return TPolyline::Create(Points, D.PenWidth, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor,
-                           static_cast<std::int32_t>(D.RowStyle), Closed, Layer, 1, Drawing);
+  const bool Closed = DefaultsOf(Drawing).PLineClosed || TPolyline::BandClosed(RubberBand);
+  return TPolyline::CreateFromBand(RubberBand, RubberBand.FPointCount - 2, Closed, Layer, Drawing);
 }
 
-const TFigureClass& TPolyline::Class() {
-  static const TPolylineClass c;
-  return c;
+bool TPolyline::BandClosed(const TFigure& Band) {
+  const auto* P = dynamic_cast<const TPolyline*>(&Band);
+  return P && P->FClosed;
 }
+
+void TPolyline::TakeBandPoints(const TFigure& Band, std::int32_t Count, bool Closed) {
+  const TDrawingDefaults D = DefaultsOf(FDrawing);
+  SetPolylineValues(Band.CopyFirstPoints(Count), D.PenWidth, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor,
+                    static_cast<std::int32_t>(D.RowStyle), Closed);
+}
+
+ORV_FIGURE_CLASS_OBJECT(TPolyline, TPolylineClass)
 
 void TPolyline::Install() {
   FigureClassList().Register(Class());
@@ -154,11 +149,7 @@ void TPolyline::SetPolylineValues(const TDoublePointArr& Points, std::int32_t Pe
     WritePoint(i, Points[static_cast<std::size_t>(i) - 1]);
   }
   SyncSegments();
-  FPenWidth = PenWidth;
-  FPenColor = PenColor;
-  FPenStyle = PenStyle;
-  FBrushStyle = BrushStyle;
-  FBrushColor = BrushColor;
+  SetPenAndBrush(PenWidth, PenStyle, PenColor, BrushStyle, BrushColor);
   SetClosed(Closed);
 }
 
@@ -299,23 +290,21 @@ void TPolyline::SetSegmentControls(std::int32_t I, const TDoublePoint& C1, const
 }
 
 void TPolyline::MoveKnotHandles(std::int32_t I, double DX, double DY) {
-  const std::int32_t B = KnotBefore(I);
-  if (TPlSegment* Prev = Segment(B)) {
-    if (Prev->FKind == TPlSegment::skCurve) {
-      Prev->FControl2.x += DX;
-      Prev->FControl2.y += DY;
-    } else if (Prev->FKind == TPlSegment::skArc) {
-      SetSegmentKind(B, TPlSegment::skArc);
-    }
-  }
-  if (TPlSegment* S = Segment(I)) {
+  // The handle at the knot's end of segment K (its second control point for
+  // the segment before the knot, its first for the segment after it); an arc
+  // is laid out again through the moved knot.
+  const auto MoveHandle = [&](std::int32_t K, TDoublePoint TPlSegment::*Control) {
+    TPlSegment* S = Segment(K);
+    if (!S) return;
     if (S->FKind == TPlSegment::skCurve) {
-      S->FControl1.x += DX;
-      S->FControl1.y += DY;
+      (S->*Control).x += DX;
+      (S->*Control).y += DY;
     } else if (S->FKind == TPlSegment::skArc) {
-      SetSegmentKind(I, TPlSegment::skArc);
+      SetSegmentKind(K, TPlSegment::skArc);
     }
-  }
+  };
+  MoveHandle(KnotBefore(I), &TPlSegment::FControl2);
+  MoveHandle(I, &TPlSegment::FControl1);
 }
 
 void TPolyline::SetSmoothKnot(std::int32_t I) {
@@ -343,22 +332,19 @@ void TPolyline::InsertKnot(std::int32_t I) {
   SyncSegments();
   const std::int32_t J = KnotAfter(I);
   const TDoublePoint Cur = MidPoint(ReadPoint(I), ReadPoint(J));
-  const TDoublePoint Ref = MidPoint(GetRefPoint(I), GetRefPoint(J));
-  const std::uint8_t K = FSegments[static_cast<std::size_t>(I) - 1].FKind;
-  FPoints.insert(FPoints.begin() + I, Cur);
-  FRefPoints.insert(FRefPoints.begin() + I, Ref);
-  ++FPointCount;
-  FSegments.insert(FSegments.begin() + I, TPlSegment(FPointCount));
-  SetSegmentKind(I, K);
-  SetSegmentKind(I + 1, K);
+  InsertKnotAt(I, Cur, MidPoint(GetRefPoint(I), GetRefPoint(J)));
 }
 
 void TPolyline::InsertPointAfter(std::int32_t I, const TDoublePoint& P) {
   if (!Segment(I)) return;
   SyncSegments();
+  InsertKnotAt(I, P, P);
+}
+
+void TPolyline::InsertKnotAt(std::int32_t I, const TDoublePoint& Point, const TDoublePoint& RefPoint) {
   const std::uint8_t K = FSegments[static_cast<std::size_t>(I) - 1].FKind;
-  FPoints.insert(FPoints.begin() + I, P);
-  FRefPoints.insert(FRefPoints.begin() + I, P);
+  FPoints.insert(FPoints.begin() + I, Point);
+  FRefPoints.insert(FRefPoints.begin() + I, RefPoint);
   ++FPointCount;
   FSegments.insert(FSegments.begin() + I, TPlSegment(FPointCount));
   SetSegmentKind(I, K);

@@ -62,19 +62,6 @@ struct TPolylineMenuItem {
 inline constexpr std::uint8_t gkCurveHandle = 12;
 inline constexpr std::uint8_t gkArcCentre = 14;
 
-class TPolylineClass : public TLineClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 1; }
-  // A two-point lime dashed polyline at (X, Y): no layer, no drawing.
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // None below 4 rubber-band points; otherwise a TPolyline of the band's
-  // first count - 2 points with the drawing's defaults.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 class TPolyline : public TLine {
  public:
   ORV_FIGURE_CLASS(TPolyline, TLine)
@@ -102,6 +89,19 @@ class TPolyline : public TLine {
     f->SetPolylineValues(Points, PenWidth, PenStyle, PenColor, BrushStyle, BrushColor, RowStyle, Closed);
     return f;
   }
+
+  // A figure of class T made by a polyline tool: the band's first Count
+  // points with the drawing's defaults, permanent, closed when Closed.
+  template <class T = TPolyline>
+  static std::unique_ptr<T> CreateFromBand(const TFigure& Band, std::int32_t Count, bool Closed, TLayer* Layer,
+                                           IDrawingServices* Drawing) {
+    std::unique_ptr<T> f = NewFigure<T>(Layer, 1, Drawing);
+    f->InitDefaults();
+    f->TakeBandPoints(Band, Count, Closed);
+    return f;
+  }
+  // The band closed itself (a polyline band that came back to its start).
+  static bool BandClosed(const TFigure& Band);
 
   // The rubber band of the polyline tools: an open lime polyline of class T
   // (pen 1, style 1, no layer, drawing or permanence) with two points at (X, Y).
@@ -183,10 +183,9 @@ class TPolyline : public TLine {
   void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   void GripEnter(TModPoint* Grip) override;
   void GripLeave(TModPoint* Grip) override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // The copy shows the curve handles while a grip is dragged. An end knot
+  // dropped with Ctrl and Shift held joins the figure under it.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   // Fills the menu with MenuItems (needs the host's widget menus; see MenuItems).
   void AddMenuItems(TFigureMenu* Menu, std::int32_t& BaseTag) override;
   void MenuCommand(std::int32_t Tag) override;
@@ -241,10 +240,13 @@ class TPolyline : public TLine {
   std::int32_t EndJoinIndex() const override { return FPointCount; }
   // One segment per knot and point arrays of the point count.
   void SyncSegments();
-  // Colours as drawn: own, by layer, silver when greyed.
-  void DrawColors(std::uint8_t Greyed, TColor& Pen, TColor& Brush) const;
 
  private:
+  // The band's first Count points with the drawing's defaults (CreateFromBand).
+  void TakeBandPoints(const TFigure& Band, std::int32_t Count, bool Closed);
+  // A knot after knot I (segments in step) whose segment and the next take
+  // segment I's kind.
+  void InsertKnotAt(std::int32_t I, const TDoublePoint& Point, const TDoublePoint& RefPoint);
   void AddRubberBandPoint(std::int32_t& Step);
   void ApplyOldHandles(ByteSpan Flags);
   void DragGrip(TPolyline& Target, TModPoint* Grip, double X, double Y) const;
@@ -260,5 +262,23 @@ bool JoinOffsetSegments(TPlSegment& A, TPlSegment& B);
 bool SplitSegment(const TPlSegment& Segment, const TDoublePoint& S, const TDoublePoint& E, const TDoublePoint& CutA,
                   const TDoublePoint& CutB, bool ByLine, TPlSegment& FirstHalf, TPlSegment& SecondHalf,
                   TDoublePoint& P);
+
+class TPolylineClass : public TFigureClassFor<TPolyline, TLineClass> {
+ public:
+  // A two-point lime dashed polyline at (X, Y): no layer, no drawing.
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
+  // None below 4 rubber-band points; otherwise a TPolyline of the band's
+  // first count - 2 points with the drawing's defaults.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
+};
+
+// The class object of a polyline tool that draws figures of class F: the
+// polyline tool's rubber band made of class F.
+template <class F>
+class TPolylineToolClass : public TFigureClassFor<F, TPolylineClass> {
+ public:
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override { return TPolyline::CreateBand<F>(X, Y); }
+};
 
 }  // namespace orv

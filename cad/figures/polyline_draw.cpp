@@ -87,19 +87,6 @@ void TPolyline::BuildBezierPath(TDoublePointArr& Path) const {
 // ---------------------------------------------------------------------------
 // Drawing
 
-void TPolyline::DrawColors(std::uint8_t Greyed, TColor& Pen, TColor& Brush) const {
-  Pen = FPenColor;
-  Brush = FBrushColor;
-  if (FLayer) {
-    if (Pen == kByLayerColor) Pen = FLayer->FPenColor;
-    if (Brush == kByLayerColor) Brush = FLayer->FBrushColor;
-  }
-  if (Greyed) {
-    Pen = clSilver;
-    Brush = clSilver;
-  }
-}
-
 void TPolyline::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   TColor Pen = 0, Brush = 0;
   DrawColors(Greyed, Pen, Brush);
@@ -286,25 +273,16 @@ void TPolyline::DragGrip(TPolyline& T, TModPoint* Grip, double X, double Y) cons
   }
 }
 
-bool TPolyline::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                TShiftState) {
-  auto* Copy = dynamic_cast<TPolyline*>(EditCopy);
-  if (!Copy) return false;
-  Copy->FShowHandles = 1;
-  DragGrip(*Copy, Grip, X, Y);
-  return true;
-}
-
-bool TPolyline::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure*, double X, double Y,
-                             TShiftState Flags) {
-  FShowHandles = 0;
-  DragGrip(*this, Grip, X, Y);
-  if (Grip && Drawing && (Grip->FKind == gkKnot || Grip->FKind == gkBoxPoint) &&
-      (Grip->FIndex == 1 || Grip->FIndex == FPointCount) && (Flags & ssCtrl) && (Flags & ssShift))
-    Drawing->JoinEndAtPoint(this, Grip->FIndex, DoublePoint(X, Y));
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove TPolyline::MoveGrip(TFigure& Into, const TGripDrag& Drag) {
+  auto* Target = dynamic_cast<TPolyline*>(&Into);
+  if (!Target) return TGripMove::Refused;
+  Target->FShowHandles = Drag.Preview ? 1 : 0;
+  DragGrip(*Target, Drag.Grip, Drag.X, Drag.Y);
+  const TModPoint* Grip = Drag.Grip;
+  if (!Drag.Preview && Grip && (Grip->FKind == gkKnot || Grip->FKind == gkBoxPoint) &&
+      (Grip->FIndex == 1 || Grip->FIndex == FPointCount) && JoinKeysHeld(Drag))
+    Drag.Drawing->JoinEndAtPoint(this, Grip->FIndex, DoublePoint(Drag.X, Drag.Y));
+  return TGripMove::Moved;
 }
 
 // ---------------------------------------------------------------------------
@@ -437,8 +415,7 @@ void TPolyline::MenuCommand(std::int32_t Tag) {
       break;
     case 16: {
       double Value = 5.0;
-      IUserPrompts& P = FDrawing ? FDrawing->Prompts() : UserPrompts();
-      if (InputFloat(P, "Round Corner By Arc", "Ener Arc Corner", Value)) RoundCorner(K, Value);
+      if (InputFloat(Prompts(), "Round Corner By Arc", "Ener Arc Corner", Value)) RoundCorner(K, Value);
       break;
     }
     case 100: FBrushPattern = nullptr; break;

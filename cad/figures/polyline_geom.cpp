@@ -43,16 +43,7 @@ void TPolyline::MoveBy(double DX, double DY) {
   } else {
     // Both ends are held by their joins: only the inner knots move.
     FMovePending = 0;
-    for (std::int32_t i = 2; i <= FPointCount - 1; ++i) {
-      TDoublePoint P = ReadPoint(i);
-      P.x += DX;
-      P.y += DY;
-      WritePoint(i, P);
-      TDoublePoint R = GetRefPoint(i);
-      R.x += DX;
-      R.y += DY;
-      SetRefPoint(i, R);
-    }
+    for (std::int32_t i = 2; i <= FPointCount - 1; ++i) MovePointBy(i, DX, DY);
     FreeRegion();
   }
   for (TPlSegment& S : FSegments) S.MoveBy(DX, DY);

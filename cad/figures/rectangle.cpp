@@ -25,27 +25,16 @@ TDoublePoint Turned(const TDoublePoint& C, const TDoublePoint& P, double Angle) 
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TRectangleClass::Name() const { return TRectangle::kClassName; }
-
-std::unique_ptr<TFigure> TRectangleClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TRectangle>(Layer, Permanent, Drawing);
-}
-
 std::unique_ptr<TFigure> TRectangleClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                                TFigure& RubberBand) const {
   const TDoublePoint P1 = RubberBand.ReadPoint(1);
   const TDoublePoint P3 = RubberBand.ReadPoint(3);
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
+  const TDrawingDefaults D = DefaultsOf(Drawing);
   return TRectangle::Create(2, P1.x, P1.y, P3.x, P3.y, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor, Layer, 1,
                             Drawing);
 }
 
-const TFigureClass& TRectangle::Class() {
-  static const TRectangleClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TRectangle, TRectangleClass)
 
 void TRectangle::Install() {
   FigureClassList().Register(Class());
@@ -67,11 +56,7 @@ void TRectangle::SetBoxValues(std::int32_t PenWidth, double X1, double Y1, doubl
   SetBothPoints(2, DoublePoint(X2, Y1));
   SetBothPoints(3, DoublePoint(X2, Y2));
   SetBothPoints(4, DoublePoint(X1, Y2));
-  FPenWidth = PenWidth;
-  FPenStyle = PenStyle;
-  FPenColor = PenColor;
-  FBrushStyle = BrushStyle;
-  FBrushColor = BrushColor;
+  SetPenAndBrush(PenWidth, PenStyle, PenColor, BrushStyle, BrushColor);
 }
 
 void TRectangle::InitDefaults() {
@@ -110,12 +95,8 @@ std::unique_ptr<TFigure> TRectangle::MakeEditCopy() {
 // Drawing, bounds and hit test
 
 void TRectangle::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
-  TColor Pen = FPenColor, Brush = FBrushColor;
-  if (FLayer) {
-    if (Pen == kByLayerColor) Pen = FLayer->FPenColor;
-    if (Brush == kByLayerColor) Brush = FLayer->FBrushColor;
-  }
-  if (Greyed) Pen = Brush = clSilver;
+  TColor Pen = clBlack, Brush = clBlack;
+  DrawColors(Greyed, Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   const TDoublePointArr Pts{ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)};
   Engine.DrawPatternPolygon(Pts, Pen, FPenWidth, FPenStyle, Brush, FBrushStyle, FRegion, nullptr);
@@ -244,23 +225,11 @@ void TRectangle::DragGripInto(TFigure& Target, std::int32_t GripIndex, double X,
   }
 }
 
-bool TRectangle::GripDragPreview(IDrawingServices*, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                                 TShiftState) {
-  if (!Grip || !EditCopy) return false;
-  DragGripInto(*EditCopy, Grip->FIndex, X, Y);
-  return true;
-}
-
-bool TRectangle::GripDragDone(IDrawingServices*, TModPoint*, TFigure* EditCopy, double, double, TShiftState) {
-  if (EditCopy) {
-    for (std::int32_t i = 1; i <= FPointCount; ++i) {
-      const TDoublePoint P = EditCopy->ReadPoint(i);
-      WritePoint(i, DoublePoint(P.x, P.y));
-    }
-  }
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove TRectangle::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  if (!Drag.Preview) return TGripMove::ByShape;
+  if (!Drag.Grip) return TGripMove::Refused;
+  DragGripInto(Target, Drag.Grip->FIndex, Drag.X, Drag.Y);
+  return TGripMove::Moved;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,17 +15,6 @@
 
 namespace orv {
 
-class TRectangleClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 2; }
-  // A permanent TRectangle from the band's points 1 and 3: pen width 2, the
-  // drawing's other defaults.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 class TRectangle : public TFigure {
  public:
   ORV_FIGURE_CLASS(TRectangle, TFigure)
@@ -61,10 +50,8 @@ class TRectangle : public TFigure {
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   std::unique_ptr<TFigure> MakeEditCopy() override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // The preview moves the grip in the edit copy; the drop takes the copy's corners.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   void WriteRecord(TMemoryStream& Stream) override;
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
   void AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) override;
@@ -84,6 +71,14 @@ class TRectangle : public TFigure {
  protected:
   void SetBoxValues(std::int32_t PenWidth, double X1, double Y1, double X2, double Y2, std::int32_t PenStyle,
                     TColor PenColor, std::int32_t BrushStyle, TColor BrushColor);
+};
+
+class TRectangleClass : public TFigureClassFor<TRectangle, TShapeKindClass<2>> {
+ public:
+  // A permanent TRectangle from the band's points 1 and 3: pen width 2, the
+  // drawing's other defaults.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
 };
 
 }  // namespace orv

@@ -20,10 +20,7 @@ std::unique_ptr<QTextDocument> EmptyPage() {
 
 }  // namespace
 
-const TFigureClass& TRichText::Class() {
-  static const TEmbeddedBoxClass<TRichText> c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TRichText, TEmbeddedBoxClass<TRichText>)
 
 void TRichText::Install() { FigureClassList().Register(Class()); }
 
@@ -90,11 +87,8 @@ std::unique_ptr<TFigure> TRichText::CloneFigure() {
 }
 
 void TRichText::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
-  TColor Pen = FPenColor, Brush = FBrushColor;
-  if (FLayer) {
-    if (Pen == kByLayerColor) Pen = FLayer->FPenColor;
-    if (Brush == kByLayerColor) Brush = FLayer->FBrushColor;
-  }
+  TColor Pen = clBlack, Brush = clBlack;
+  LayerColors(Pen, Brush);
   Engine.Canvas().Pen.Mode = FPermanent ? pmCopy : pmXor;
   if (!FPermanent) {
     if (Greyed) Pen = Brush = clSilver;

@@ -18,9 +18,6 @@ namespace orv {
 
 namespace {
 
-// A record never carries a non-number: degenerate values write 0.
-double Finite(double V) { return std::isfinite(V) ? V : 0.0; }
-
 TBrushStyle BrushStyleOf(std::int32_t Code) {
   return Code >= 0 && Code <= bsDiagCross ? static_cast<TBrushStyle>(Code) : bsClear;
 }
@@ -43,11 +40,6 @@ bool ApplyFontStyleTag(TFont& Font, std::uint8_t Tag, std::uint8_t First) {
   if (Tag < First || Tag - First >= 4) return false;
   SetStyleBit(Font, kStyleTagBits[Tag - First], true);
   return true;
-}
-
-// The prompts of the figure's drawing, or the program's when it has none.
-IUserPrompts& PromptsOf(const TFigure& Figure) {
-  return Figure.FDrawing ? Figure.FDrawing->Prompts() : UserPrompts();
 }
 
 QString ScreenText(const std::string& Bytes, const TFont& Font) {
@@ -93,37 +85,31 @@ bool SetTextFigureValue(TFigure& Figure, std::string& Text, TFont& Font, double&
 // ===========================================================================
 // TText
 
-const char* TTextClass::Name() const { return TText::kClassName; }
+class TTextClass : public TFigureClassFor<TText, TShapeKindClass<2>> {
+ public:
+  // An empty text of height 1 at (X, Y): no layer, no drawing, not permanent.
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
+    return TText::Create(std::string(), X, Y, 1.0, 1.0, TFont().Name, DEFAULT_CHARSET, clBlack, nullptr, 0, nullptr);
+  }
+  // Asks for the text ("Text Tool", "Enter Text"); none on Cancel. The text
+  // takes the drawing's font and default height.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    const TDrawingDefaults D = DefaultsOf(Drawing);
+    IUserPrompts& Prompts = PromptsOf(Drawing);
+    QString Answer;
+    if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(TText::kToolCaption),
+                       QString::fromLatin1(TText::kNewTextPrompt), Answer))
+      return nullptr;
+    const TDoublePoint P = RubberBand.ReadPoint(1);
+    auto T = TText::Create(ModelText(Answer, D.Font), P.x, P.y, D.TextHeight, 0.0, D.Font.Name, D.Font.Charset,
+                           D.Font.Color, Layer, 1, Drawing);
+    T->FFont.Style = D.Font.Style;
+    return T;
+  }
+};
 
-std::unique_ptr<TFigure> TTextClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                               IDrawingServices* Drawing) const {
-  return NewFigure<TText>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TTextClass::CreateRubberBand(double X, double Y) const {
-  return TText::Create(std::string(), X, Y, 1.0, 1.0, TFont().Name, DEFAULT_CHARSET, clBlack, nullptr, 0, nullptr);
-}
-
-std::unique_ptr<TFigure> TTextClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                          TFigure& RubberBand) const {
-  TDrawingDefaults D;
-  if (Drawing) D = Drawing->Defaults();
-  IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
-  QString Answer;
-  if (!Prompts.Input(TInputKind::Line, QString::fromLatin1(TText::kToolCaption),
-                     QString::fromLatin1(TText::kNewTextPrompt), Answer))
-    return nullptr;
-  const TDoublePoint P = RubberBand.ReadPoint(1);
-  auto T = TText::Create(ModelText(Answer, D.Font), P.x, P.y, D.TextHeight, 0.0, D.Font.Name, D.Font.Charset,
-                         D.Font.Color, Layer, 1, Drawing);
-  T->FFont.Style = D.Font.Style;
-  return T;
-}
-
-const TFigureClass& TText::Class() {
-  static const TTextClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TText, TTextClass)
 
 void TText::Install() { FigureClassList().Register(Class()); }
 
@@ -314,7 +300,7 @@ bool TText::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* Ed
 
 bool TText::EditFigure() {
   QString Text = ScreenText(FText, FFont);
-  if (!PromptsOf(*this).Input(TInputKind::Line, QString::fromLatin1(kToolCaption),
+  if (!Prompts().Input(TInputKind::Line, QString::fromLatin1(kToolCaption),
                               QString::fromLatin1(kEditTextPrompt), Text))
     return false;
   FText = ModelText(Text, FFont);
@@ -370,10 +356,10 @@ void TText::WriteRecord(TMemoryStream& Stream) {
   WriteTaggedString(181, Stream, FFont.Name);
   WriteTaggedInt32(21, Stream, FPenColor);
   WriteTaggedInt32(22, Stream, FBrushColor);
-  WriteTaggedDouble(221, Stream, Finite(FHeight));
-  WriteTaggedDouble(222, Stream, Finite(FSpacing));
-  WriteTaggedDouble(223, Stream, Finite(FFontWidth));
-  WriteTaggedDouble(224, Stream, Finite(FAngle2));
+  WriteTaggedDouble(221, Stream, FiniteOrZero(FHeight));
+  WriteTaggedDouble(222, Stream, FiniteOrZero(FSpacing));
+  WriteTaggedDouble(223, Stream, FiniteOrZero(FFontWidth));
+  WriteTaggedDouble(224, Stream, FiniteOrZero(FAngle2));
   WriteFontStyleTags(Stream, FFont, 90);
   if (FOutlined) WriteTaggedByte(94, Stream, 1);
   if (FBrushStyle == -1) FBrushStyle = 1;
@@ -420,22 +406,16 @@ void TText::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
 // ===========================================================================
 // TTextPanel
 
-const char* TTextPanelClass::Name() const { return TTextPanel::kClassName; }
+class TTextPanelClass : public TFigureClassFor<TTextPanel, TRectangleClass> {
+ public:
+  // A panel on the box spanned by the band's points 1 and 3.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    return TTextPanel::Create(RubberBand.ReadPoint(1), RubberBand.ReadPoint(3), Layer, 1, Drawing);
+  }
+};
 
-std::unique_ptr<TFigure> TTextPanelClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TTextPanel>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TTextPanelClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                               TFigure& RubberBand) const {
-  return TTextPanel::Create(RubberBand.ReadPoint(1), RubberBand.ReadPoint(3), Layer, 1, Drawing);
-}
-
-const TFigureClass& TTextPanel::Class() {
-  static const TTextPanelClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TTextPanel, TTextPanelClass)
 
 void TTextPanel::Install() { FigureClassList().Register(Class()); }
 
@@ -466,7 +446,7 @@ void TTextPanel::InitDefaults() {
 
 bool TTextPanel::EditFigure() {
   QString Text = ScreenText(FText, FFont);
-  if (!InputMemo(PromptsOf(*this), QString::fromLatin1(kEditCaption), QString::fromLatin1(kEditPrompt), Text))
+  if (!InputMemo(Prompts(), QString::fromLatin1(kEditCaption), QString::fromLatin1(kEditPrompt), Text))
     return false;
   FText = ModelText(Text, FFont);
   return true;
@@ -519,8 +499,8 @@ void TTextPanel::WriteRecord(TMemoryStream& Stream) {
   WriteTaggedString(180, Stream, FText);
   WriteTaggedString(181, Stream, FFont.Name);
   WriteTaggedInt32(21, Stream, FPenColor);
-  WriteTaggedDouble(221, Stream, Finite(FHeight));
-  WriteTaggedDouble(222, Stream, Finite(FSpacing));
+  WriteTaggedDouble(221, Stream, FiniteOrZero(FHeight));
+  WriteTaggedDouble(222, Stream, FiniteOrZero(FSpacing));
   WriteFontStyleTags(Stream, FFont, 100);
   WriteTaggedByte(104, Stream, FAlignment);
   WriteTaggedByte(105, Stream, FFont.Charset);

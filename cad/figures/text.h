@@ -35,19 +35,6 @@ inline constexpr const char* kTextAlignmentNames[9] = {
 // outside 0..8 places as the default, middle centre.
 void TextAlignmentCodes(std::uint8_t Alignment, std::uint8_t& VAlign, std::uint8_t& HAlign);
 
-class TTextClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 2; }
-  // An empty text of height 1 at (X, Y): no layer, no drawing, not permanent.
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // Asks for the text ("Text Tool", "Enter Text"); none on Cancel. The text
-  // takes the drawing's font and default height.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 class TText : public TFigure {
  public:
   ORV_FIGURE_CLASS(TText, TFigure)
@@ -120,15 +107,6 @@ class TText : public TFigure {
   void PlaceCorners(double W, double H, double Angle);
   // Height and character width refitted to the box (with a view to measure on).
   void FitToBox();
-};
-
-class TTextPanelClass : public TRectangleClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  // A panel on the box spanned by the band's points 1 and 3.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
 };
 
 class TTextPanel : public TRectangle {

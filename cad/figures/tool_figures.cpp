@@ -71,31 +71,16 @@ const char* CalibrationUnitName(std::uint8_t Unit) {
 // ---------------------------------------------------------------------------
 // TMove and its subclasses
 
-#define ORV_TOOL_CLASS(Name)                     \
-  const TFigureClass& Name::Class() {            \
-    static const TToolClass<Name> c;             \
-    return c;                                    \
-  }
-ORV_TOOL_CLASS(TMove)
-ORV_TOOL_CLASS(TDuplicate)
-ORV_TOOL_CLASS(TDuplicateAsBezier)
-ORV_TOOL_CLASS(TMirror)
-ORV_TOOL_CLASS(TKnife)
-ORV_TOOL_CLASS(TCalibrate)
-ORV_TOOL_CLASS(TRotate)
-ORV_TOOL_CLASS(TArrayPol)
-ORV_TOOL_CLASS(TArrayRect)
-#undef ORV_TOOL_CLASS
+ORV_FIGURE_CLASS_OBJECT(TMove, TToolClass<TMove>)
+ORV_FIGURE_CLASS_OBJECT(TDuplicate, TToolClass<TDuplicate>)
+ORV_FIGURE_CLASS_OBJECT(TDuplicateAsBezier, TToolClass<TDuplicateAsBezier>)
+ORV_FIGURE_CLASS_OBJECT(TMirror, TToolClass<TMirror>)
+ORV_FIGURE_CLASS_OBJECT(TKnife, TToolClass<TKnife>)
+ORV_FIGURE_CLASS_OBJECT(TCalibrate, TToolClass<TCalibrate>)
+ORV_FIGURE_CLASS_OBJECT(TRotate, TToolClass<TRotate>)
+ORV_FIGURE_CLASS_OBJECT(TArrayPol, TToolClass<TArrayPol>)
+ORV_FIGURE_CLASS_OBJECT(TArrayRect, TToolClass<TArrayRect>)
 
-void TMove::RubberBandMove(std::int32_t Step, double X, double Y) {
-  if (Step == 1) WritePoint(2, DoublePoint(X, Y));
-}
-
-bool TMove::RubberBandClick(std::int32_t Step, double X, double Y) {
-  if (Step != 2) return false;
-  WritePoint(2, DoublePoint(X, Y));
-  return true;
-}
 
 void TMove::DrawFigure(TDLDrawEngine& Engine, std::uint8_t /*Greyed*/) {
   ToolPen(Engine, *this);
@@ -227,20 +212,9 @@ void TArrayRect::RubberBandMove(std::int32_t Step, double X, double Y) {
 }
 
 bool TArrayRect::RubberBandClick(std::int32_t Step, double X, double Y) {
-  const TDoublePoint P = DoublePoint(X, Y);
-  switch (Step) {
-    case 2:
-      WritePoint(2, P);
-      WritePoint(4, P);
-      return false;
-    case 3:
-      WritePoint(3, P);
-      WritePoint(5, P);
-      return false;
-    case 4: WritePoint(4, P); return false;
-    case 5: WritePoint(5, P); return true;
-    default: return false;
-  }
+  // A click puts the points the moves before it showed.
+  if (Step >= 2 && Step <= 5) TArrayRect::RubberBandMove(Step - 1, X, Y);
+  return Step == 5;
 }
 
 void TArrayRect::DrawFigure(TDLDrawEngine& Engine, std::uint8_t /*Greyed*/) {

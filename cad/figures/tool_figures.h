@@ -47,8 +47,8 @@ class TMove : public TToolFigure {
     f->SetBothPoints(2, B);
     return f;
   }
-  void RubberBandMove(std::int32_t Step, double X, double Y) override;
-  bool RubberBandClick(std::int32_t Step, double X, double Y) override;
+  void RubberBandMove(std::int32_t Step, double X, double Y) override { BandMoveSecondPoint(Step, X, Y); }
+  bool RubberBandClick(std::int32_t Step, double X, double Y) override { return BandClickSecondPoint(Step, X, Y); }
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   void RunCommand(IDrawingServices& Drawing) override;
 };

@@ -8,14 +8,9 @@ namespace orv {
 
 namespace {
 
-TDrawingDefaults DefaultsOf(IDrawingServices* Drawing) { return Drawing ? Drawing->Defaults() : TDrawingDefaults{}; }
 
 void SetPenAndBrush(TFigure& F, const TDrawingDefaults& D) {
-  F.FPenWidth = D.PenWidth;
-  F.FPenStyle = D.PenStyle;
-  F.FPenColor = D.PenColor;
-  F.FBrushStyle = D.BrushStyle;
-  F.FBrushColor = D.BrushColor;
+  F.SetPenAndBrush(D.PenWidth, D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor);
 }
 
 // A user figure of class F from the rubber band its base class's tool drew.
@@ -96,12 +91,8 @@ std::unique_ptr<TUserEllipse> FromBand(IDrawingServices* Drawing, TLayer* Layer,
 template <>
 std::unique_ptr<TUserPolyline> FromBand(IDrawingServices* Drawing, TLayer* Layer, TFigure& Band) {
   if (Band.FPointCount < 4) return nullptr;
-  const TDrawingDefaults D = DefaultsOf(Drawing);
-  bool Closed = D.PLineClosed;
-  if (auto* P = dynamic_cast<TPolyline*>(&Band)) Closed = Closed || P->FClosed;
-  return TPolyline::Create<TUserPolyline>(Band.CopyFirstPoints(Band.FPointCount - 2), D.PenWidth, D.PenStyle,
-                                          D.PenColor, D.BrushStyle, D.BrushColor,
-                                          static_cast<std::int32_t>(D.RowStyle), Closed, Layer, 1, Drawing);
+  const bool Closed = DefaultsOf(Drawing).PLineClosed || TPolyline::BandClosed(Band);
+  return TPolyline::CreateFromBand<TUserPolyline>(Band, Band.FPointCount - 2, Closed, Layer, Drawing);
 }
 
 // The class object of a user figure: its base class's tool, and a figure of
@@ -161,21 +152,13 @@ bool HostTestsFigure(TFigure& Figure, double X, double Y, bool& Answer) {
   return Figure.FDrawing->DoUserHitTest(Figure.FUserKey, &Figure, Answer, X, Y);
 }
 
-#define ORV_USER_CLASS_OBJECT(Self, ParentClass)          \
-  const TFigureClass& Self::Class() {                     \
-    static const TUserFigureClass<Self, ParentClass> c;   \
-    return c;                                             \
-  }
-
-ORV_USER_CLASS_OBJECT(TUserLine, TLineClass)
-ORV_USER_CLASS_OBJECT(TUserPolyline, TPolylineClass)
-ORV_USER_CLASS_OBJECT(TUserRectangle, TRectangleClass)
-ORV_USER_CLASS_OBJECT(TUserVertex, TVertexClass)
-ORV_USER_CLASS_OBJECT(TUserCircle, TCircleClass)
-ORV_USER_CLASS_OBJECT(TUserArc, TArcClass)
-ORV_USER_CLASS_OBJECT(TUserEllipse, TEllipseClass)
-
-#undef ORV_USER_CLASS_OBJECT
+ORV_FIGURE_CLASS_OBJECT(TUserLine, TUserFigureClass<TUserLine, TLineClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserPolyline, TUserFigureClass<TUserPolyline, TPolylineClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserRectangle, TUserFigureClass<TUserRectangle, TRectangleClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserVertex, TUserFigureClass<TUserVertex, TVertexClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserCircle, TUserFigureClass<TUserCircle, TCircleClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserArc, TUserFigureClass<TUserArc, TArcClass>)
+ORV_FIGURE_CLASS_OBJECT(TUserEllipse, TUserFigureClass<TUserEllipse, TEllipseClass>)
 
 std::unique_ptr<TFigure> TUserLine::CloneFigure() {
   auto C = CopyOf(*this, true);

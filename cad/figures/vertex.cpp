@@ -56,19 +56,11 @@ void DrawKnotGrips(TFigure& F, TDLDrawEngine& Engine, std::uint8_t Greyed) {
   }
 }
 
-TDrawingDefaults DefaultsOf(IDrawingServices* Drawing) { return Drawing ? Drawing->Defaults() : TDrawingDefaults{}; }
 
 }  // namespace
 
 // ===========================================================================
 // TVertex
-
-const char* TVertexClass::Name() const { return TVertex::kClassName; }
-
-std::unique_ptr<TFigure> TVertexClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                 IDrawingServices* Drawing) const {
-  return NewFigure<TVertex>(Layer, Permanent, Drawing);
-}
 
 std::unique_ptr<TFigure> TVertexClass::CreateRubberBand(double X, double Y) const {
   return TVertex::Create(nullptr, X, Y, 0, nullptr);
@@ -80,10 +72,7 @@ std::unique_ptr<TFigure> TVertexClass::CreateFromRubberBand(IDrawingServices* Dr
   return TVertex::Create(Layer, P.x, P.y, 1, Drawing);
 }
 
-const TFigureClass& TVertex::Class() {
-  static const TVertexClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TVertex, TVertexClass)
 
 void TVertex::Install() { FigureClassList().Register(Class()); }
 
@@ -101,17 +90,9 @@ std::unique_ptr<TFigure> TVertex::MakeEditCopy() {
   return C;
 }
 
-bool TVertex::GripDragPreview(IDrawingServices*, TModPoint*, TFigure* EditCopy, double X, double Y, TShiftState) {
-  if (!EditCopy) return false;
-  EditCopy->WritePoint(1, DoublePoint(X, Y));
-  return true;
-}
-
-bool TVertex::GripDragDone(IDrawingServices*, TModPoint*, TFigure*, double X, double Y, TShiftState) {
-  WritePoint(1, DoublePoint(X, Y));
-  FreeRegion();
-  FBoundsStale = 1;
-  return true;
+TGripMove TVertex::MoveGrip(TFigure& Target, const TGripDrag& Drag) {
+  Target.WritePoint(1, DoublePoint(Drag.X, Drag.Y));
+  return TGripMove::Moved;
 }
 
 void TVertex::BuildGrips(TGripList& List) {
@@ -164,23 +145,16 @@ void TVertex::AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) {
 // ===========================================================================
 // TCircleVertex
 
-const char* TCircleVertexClass::Name() const { return TCircleVertex::kClassName; }
+class TCircleVertexClass : public TFigureClassFor<TCircleVertex, TVertexClass> {
+ public:
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    const TDoublePoint P = RubberBand.ReadPoint(1);
+    return TVertex::Create<TCircleVertex>(Layer, P.x, P.y, 1, Drawing);
+  }
+};
 
-std::unique_ptr<TFigure> TCircleVertexClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                       IDrawingServices* Drawing) const {
-  return NewFigure<TCircleVertex>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TCircleVertexClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                                  TFigure& RubberBand) const {
-  const TDoublePoint P = RubberBand.ReadPoint(1);
-  return TVertex::Create<TCircleVertex>(Layer, P.x, P.y, 1, Drawing);
-}
-
-const TFigureClass& TCircleVertex::Class() {
-  static const TCircleVertexClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TCircleVertex, TCircleVertexClass)
 
 void TCircleVertex::Install() { FigureClassList().Register(Class()); }
 
@@ -245,32 +219,18 @@ std::unique_ptr<TFigure> TCircleVertex::CloneFigure() {
 // ===========================================================================
 // TPointSet
 
-const char* TPointSetClass::Name() const { return TPointSet::kClassName; }
+class TPointSetClass : public TPolylineToolClass<TPointSet> {
+ public:
+  // None below 3 band points; else the band's first count - 2 points.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    if (RubberBand.FPointCount < 3) return nullptr;
+    const bool Closed = DefaultsOf(Drawing).PLineClosed || TPolyline::BandClosed(RubberBand);
+    return TPolyline::CreateFromBand<TPointSet>(RubberBand, RubberBand.FPointCount - 2, Closed, Layer, Drawing);
+  }
+};
 
-std::unique_ptr<TFigure> TPointSetClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                   IDrawingServices* Drawing) const {
-  return NewFigure<TPointSet>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TPointSetClass::CreateRubberBand(double X, double Y) const {
-  return TPolyline::CreateBand<TPointSet>(X, Y);
-}
-
-std::unique_ptr<TFigure> TPointSetClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                              TFigure& RubberBand) const {
-  if (RubberBand.FPointCount < 3) return nullptr;
-  const TDrawingDefaults D = DefaultsOf(Drawing);
-  bool Closed = D.PLineClosed;
-  if (auto* Band = dynamic_cast<TPolyline*>(&RubberBand)) Closed = Closed || Band->FClosed;
-  return TPolyline::Create<TPointSet>(RubberBand.CopyFirstPoints(RubberBand.FPointCount - 2), D.PenWidth, D.PenStyle,
-                                      D.PenColor, D.BrushStyle, D.BrushColor, static_cast<std::int32_t>(D.RowStyle),
-                                      Closed, Layer, 1, Drawing);
-}
-
-const TFigureClass& TPointSet::Class() {
-  static const TPointSetClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TPointSet, TPointSetClass)
 
 void TPointSet::Install() { FigureClassList().Register(Class()); }
 
@@ -295,31 +255,17 @@ void TPointSet::DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) { DrawKnot
 // ===========================================================================
 // TAngleLine
 
-const char* TAngleLineClass::Name() const { return TAngleLine::kClassName; }
+class TAngleLineClass : public TPolylineToolClass<TAngleLine> {
+ public:
+  // The band's first count - 1 points (the three clicked).
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    return TPolyline::CreateFromBand<TAngleLine>(RubberBand, RubberBand.FPointCount - 1,
+                                                 TPolyline::BandClosed(RubberBand), Layer, Drawing);
+  }
+};
 
-std::unique_ptr<TFigure> TAngleLineClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TAngleLine>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TAngleLineClass::CreateRubberBand(double X, double Y) const {
-  return TPolyline::CreateBand<TAngleLine>(X, Y);
-}
-
-std::unique_ptr<TFigure> TAngleLineClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                               TFigure& RubberBand) const {
-  const TDrawingDefaults D = DefaultsOf(Drawing);
-  bool Closed = false;
-  if (auto* Band = dynamic_cast<TPolyline*>(&RubberBand)) Closed = Band->FClosed != 0;
-  return TPolyline::Create<TAngleLine>(RubberBand.CopyFirstPoints(RubberBand.FPointCount - 1), D.PenWidth,
-                                       D.PenStyle, D.PenColor, D.BrushStyle, D.BrushColor,
-                                       static_cast<std::int32_t>(D.RowStyle), Closed, Layer, 1, Drawing);
-}
-
-const TFigureClass& TAngleLine::Class() {
-  static const TAngleLineClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TAngleLine, TAngleLineClass)
 
 void TAngleLine::Install() { FigureClassList().Register(Class()); }
 

@@ -14,17 +14,6 @@
 
 namespace orv {
 
-class TVertexClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  // A TVertex at (X, Y): no layer, no drawing, not permanent.
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // A TVertex at the band's point; subclasses make their own class.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 class TVertex : public TFigure {
  public:
   ORV_FIGURE_CLASS(TVertex, TFigure)
@@ -45,10 +34,8 @@ class TVertex : public TFigure {
   // The first click completes the vertex.
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;
   std::unique_ptr<TFigure> MakeEditCopy() override;
-  bool GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                       TShiftState Flags) override;
-  bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
-                    TShiftState Flags) override;
+  // The point follows the pointer, whichever grip is dragged.
+  TGripMove MoveGrip(TFigure& Target, const TGripDrag& Drag) override;
   void BuildGrips(TGripList& List) override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const override;
   // The base test, then strictly within 1 unit of the point in x and in y.
@@ -56,14 +43,6 @@ class TVertex : public TFigure {
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   std::unique_ptr<TFigure> CloneFigure() override;
   void AddToVector(TVectorObjectList& List, const TDoublePoint& Origin) override;
-};
-
-class TCircleVertexClass : public TVertexClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
 };
 
 class TCircleVertex : public TVertex {
@@ -86,16 +65,6 @@ class TCircleVertex : public TVertex {
   std::unique_ptr<TFigure> CloneFigure() override;
 };
 
-class TPointSetClass : public TPolylineClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // None below 3 band points; else the band's first count - 2 points.
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 class TPointSet : public TPolyline {
  public:
   ORV_FIGURE_CLASS(TPointSet, TPolyline)
@@ -111,16 +80,6 @@ class TPointSet : public TPolyline {
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   // Only the knot grips are drawn.
   void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
-};
-
-class TAngleLineClass : public TPolylineClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
-  // The band's first count - 1 points (the three clicked).
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
 };
 
 class TAngleLine : public TPolyline {
@@ -163,5 +122,14 @@ std::unique_ptr<T> ClonePolylineAs(TPolyline& From) {
   C->FCenter = P.FCenter;
   return C;
 }
+
+class TVertexClass : public TFigureClassFor<TVertex, TFigureClass> {
+ public:
+  // A TVertex at (X, Y): no layer, no drawing, not permanent.
+  std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override;
+  // A TVertex at the band's point; subclasses make their own class.
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override;
+};
 
 }  // namespace orv

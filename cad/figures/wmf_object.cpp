@@ -50,29 +50,25 @@ bool IsMetafileName(const std::string& FileName) {
 // ---------------------------------------------------------------------------
 // Class
 
-const char* TWMFObjectClass::Name() const { return TWMFObject::kClassName; }
+class TWMFObjectClass : public TFigureClassFor<TWMFObject, TShapeKindClass<2>> {
+ public:
+  bool CompleteOnCreate() const override { return true; }
+  // Asks for a metafile file; none on cancel or when the file does not read
+  // (the reason is shown).
+  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
+                                                TFigure& RubberBand) const override {
+    IUserPrompts& Prompts = PromptsOf(Drawing);
+    QString File;
+    if (!Prompts.OpenFileName(QStringLiteral("Open"), QString::fromLatin1(kMetafileFileFilter), File)) return nullptr;
+    const TDoublePoint P = RubberBand.ReadPoint(1);
+    std::string Error;
+    auto F = TWMFObject::CreateFromFile(QFile::encodeName(File).toStdString(), P.x, P.y, Layer, 1, Drawing, &Error);
+    if (!F) Prompts.Message(QString(), QString::fromStdString(Error), TMsgButtons::Ok, TMsgIcon::Error);
+    return F;
+  }
+};
 
-std::unique_ptr<TFigure> TWMFObjectClass::Construct(TLayer* Layer, std::uint8_t Permanent,
-                                                    IDrawingServices* Drawing) const {
-  return NewFigure<TWMFObject>(Layer, Permanent, Drawing);
-}
-
-std::unique_ptr<TFigure> TWMFObjectClass::CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                               TFigure& RubberBand) const {
-  IUserPrompts& Prompts = Drawing ? Drawing->Prompts() : UserPrompts();
-  QString File;
-  if (!Prompts.OpenFileName(QStringLiteral("Open"), QString::fromLatin1(kMetafileFileFilter), File)) return nullptr;
-  const TDoublePoint P = RubberBand.ReadPoint(1);
-  std::string Error;
-  auto F = TWMFObject::CreateFromFile(QFile::encodeName(File).toStdString(), P.x, P.y, Layer, 1, Drawing, &Error);
-  if (!F) Prompts.Message(QString(), QString::fromStdString(Error), TMsgButtons::Ok, TMsgIcon::Error);
-  return F;
-}
-
-const TFigureClass& TWMFObject::Class() {
-  static const TWMFObjectClass c;
-  return c;
-}
+ORV_FIGURE_CLASS_OBJECT(TWMFObject, TWMFObjectClass)
 
 void TWMFObject::Install() { FigureClassList().Register(Class()); }
 
@@ -171,12 +167,8 @@ std::unique_ptr<TFigure> TWMFObject::CloneFigure() {
 
 void TWMFObject::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   if (!FMetafile) return;
-  TColor Pen = FPenColor, Brush = FBrushColor;
-  if (FLayer) {
-    if (Pen == kByLayerColor) Pen = FLayer->FPenColor;
-    if (Brush == kByLayerColor) Brush = FLayer->FBrushColor;
-  }
-  if (Greyed) Pen = Brush = clSilver;
+  TColor Pen = clBlack, Brush = clBlack;
+  DrawColors(Greyed, Pen, Brush);
   TCanvas& C = Engine.Canvas();
   C.Pen.Mode = FPermanent ? pmCopy : pmXor;
   const TDoublePoint P[4] = {ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)};

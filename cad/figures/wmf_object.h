@@ -15,18 +15,6 @@ namespace orv {
 
 class TMetafilePlayer;
 
-class TWMFObjectClass : public TFigureClass {
- public:
-  const char* Name() const override;
-  std::unique_ptr<TFigure> Construct(TLayer* Layer, std::uint8_t Permanent, IDrawingServices* Drawing) const override;
-  std::uint8_t GetShapeKind() const override { return 2; }
-  bool CompleteOnCreate() const override { return true; }
-  // Asks for a metafile file; none on cancel or when the file does not read
-  // (the reason is shown).
-  std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
-                                                TFigure& RubberBand) const override;
-};
-
 inline constexpr const char* kMetafileFileFilter = "Windows Metafiles (*.emf;*.wmf)|*.emf;*.wmf";
 
 // True when the file name ends in ".emf" or ".wmf" (any case).

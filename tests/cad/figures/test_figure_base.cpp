@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 #include <QRegion>
 
+#include "cad/figures/arc.h"
+#include "cad/figures/ellipse.h"
 #include "cad/figures/figure.h"
+#include "cad/figures/freehand.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
+#include "cad/figures/vertex.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/test_shapes.h"
 
@@ -250,6 +256,73 @@ TEST(FigureGrips, EditCopiesAndDropsByShapeKind) {
   EXPECT_EQ(band->FRadius, 0.0);
   EXPECT_EQ(band->FDrawing, nullptr);
   EXPECT_EQ(band->FBrushStyle, 1);
+}
+
+// A figure that moves its own grips: the preview moves the grip in the edit
+// copy only, the drop moves it in the figure. The copies here are plain
+// figures of the same class, so every class is driven the same way.
+TEST(FigureGrips, OwnGripStepsPreviewOnTheCopyAndDropOnTheFigure) {
+  using TProbe = std::vector<double>;
+  const auto Points = [](const TFigure& F) {
+    TProbe P;
+    for (std::int32_t i = 1; i <= F.FPointCount; ++i) P.insert(P.end(), {F.ReadPoint(i).x, F.ReadPoint(i).y});
+    return P;
+  };
+  const auto Radii = [](const TFigure& F) {
+    if (const auto* E = dynamic_cast<const TEllipse*>(&F)) return TProbe{E->FRadiusX, E->FRadiusY};
+    if (const auto* A = dynamic_cast<const TElpArc*>(&F)) return TProbe{A->FRadiusX, A->FRadiusY};
+    return TProbe{F.FRadius};
+  };
+  struct TCase {
+    const char* Name;
+    std::function<std::unique_ptr<TFigure>()> Make;
+    std::int32_t Grip;  // -1: no grip
+    double X, Y;
+    std::function<TProbe(const TFigure&)> Probe;
+    bool Previews;
+    TProbe Previewed;  // the copy after the preview
+    TProbe Dropped;    // the figure after the drop
+  };
+  const auto Vertex = [] { return TVertex::Create(nullptr, 1, 2, 0, nullptr); };
+  const auto Circle = [] { return TCircle::Create(1, 0, 0, 2, 0, clBlack, 1, clWhite, nullptr, 0, nullptr); };
+  const auto Ellipse = [] { return TEllipse::Create(1, 0, 0, 4, 2, 0.0, 0, clBlack, 1, clWhite, nullptr, 0, nullptr); };
+  const auto Coil = [] { return THellical::Create(1, 0, 0, 3, 4, 0, clBlack, 0, nullptr, 0, nullptr); };
+  const auto Arc = [] {
+    return TArc::Create(1, 0, 0, 10, 0.0, kPi / 2, 0, clBlack, 1, clWhite, TArcStyle::asOpen, nullptr, 0, nullptr);
+  };
+  const auto ElpArc = [] {
+    return TElpArc::Create(1, 0, 0, 4, 2, 0.0, kPi / 2, 0.0, 0, clBlack, 1, clWhite, TArcStyle::asOpen, nullptr, 0,
+                           nullptr);
+  };
+  const auto Line = [] { return TLine::Create(1, 0, 0, 10, 0, 0, clBlack, 0, nullptr, 0, nullptr); };
+  const TCase Cases[] = {
+      {"vertex follows any grip", Vertex, 0, 5, 6, Points, true, {5, 6}, {5, 6}},
+      {"circle radius", Circle, 1, 3, 4, Radii, true, {5}, {5}},
+      {"ellipse first half-axis", Ellipse, 2, 0, 6, Radii, true, {6, 2}, {6, 2}},
+      {"ellipse second half-axis", Ellipse, 3, 3, 4, Radii, true, {4, 5}, {4, 5}},
+      {"ellipse without a grip", Ellipse, -1, 3, 4, Radii, false, {}, {4, 2}},
+      {"coil end", Coil, 2, 7, 1, Points, true, {0, 0, 7, 1}, {0, 0, 7, 1}},
+      {"coil grip beyond its points", Coil, 3, 7, 1, Points, false, {}, {0, 0, 3, 4}},
+      {"arc radius", Arc, 4, 0, -20, Radii, true, {20}, {20}},
+      {"arc dimension guide only previews", Arc, 5, 0, -20, Radii, true, {20}, {10}},
+      {"elliptic arc half-axes", ElpArc, 4, 0, 5, Radii, true, {5, 2}, {5, 2}},
+      {"elliptic arc second half-axis", ElpArc, 5, 3, 4, Radii, true, {4, 5}, {4, 5}},
+      {"line end", Line, 2, 10, 5, Points, true, {0, 0, 10, 5}, {0, 0, 10, 5}},
+      {"line without a grip", Line, -1, 10, 5, Points, false, {}, {0, 0, 10, 0}},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    auto Figure = c.Make();
+    auto Copy = c.Make();
+    const TProbe Before = c.Probe(*Figure);
+    TModPoint Grip(Figure.get(), gkShapePoint, 0, clBlue, 3.0, 0, 0, c.Grip, 0);
+    TModPoint* G = c.Grip >= 0 ? &Grip : nullptr;
+    EXPECT_EQ(Figure->GripDragPreview(nullptr, G, Copy.get(), c.X, c.Y, 0), c.Previews);
+    EXPECT_EQ(c.Probe(*Figure), Before);
+    if (c.Previews) EXPECT_EQ(c.Probe(*Copy), c.Previewed);
+    EXPECT_TRUE(Figure->GripDragDone(nullptr, G, Copy.get(), c.X, c.Y, 0));
+    EXPECT_EQ(c.Probe(*Figure), c.Dropped);
+  }
 }
 
 TEST(FigureHitTest, CircleRingInWorldUnits) {

@@ -10,6 +10,8 @@
 
 #include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
+#include "cad/figures/bmp_object.h"
+#include "cad/figures/dimension.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/freehand.h"
 #include "cad/figures/layer.h"
@@ -17,6 +19,7 @@
 #include "cad/figures/text.h"
 #include "cad/figures/user_figures.h"
 #include "cad/figures/vertex.h"
+#include "cad/figures/wmf_object.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"
 
@@ -163,6 +166,43 @@ TEST(FigureRecord, WriteReadWriteIsIdentityForTheDrawnClasses) {
     ASSERT_NE(back, nullptr);
     EXPECT_STREQ(back->ClassName(), f->ClassName());
     EXPECT_EQ(back->RecordBytes(), first);
+  }
+}
+
+// The class name a record carries comes from the figure's class object: each
+// class object answers its own class's name, constructs figures of that class
+// and keeps the shape kind its tool draws with.
+TEST(FigureRecord, ClassObjectsNameAndConstructTheirOwnClass) {
+  struct TCase {
+    const TFigureClass& Class;
+    const char* Name;
+    std::uint8_t Kind;
+  };
+  const TCase Cases[] = {
+      {TLine::Class(), "TLine", 1},           {TPolyline::Class(), "TPolyline", 1},
+      {TRectangle::Class(), "TRectangle", 2}, {TCircle::Class(), "TCircle", 3},
+      {TEllipse::Class(), "TEllipse", 0},     {TArc::Class(), "TArc", 0},
+      {TElpArc::Class(), "TElpArc", 0},       {TVertex::Class(), "TVertex", 0},
+      {TCircleVertex::Class(), "TCircleVertex", 0}, {TPointSet::Class(), "TPointSet", 1},
+      {TAngleLine::Class(), "TAngleLine", 1}, {TFreeHand::Class(), "TFreeHand", 1},
+      {THellical::Class(), "THellical", 1},   {TText::Class(), "TText", 2},
+      {TTextPanel::Class(), "TTextPanel", 2}, {TBMPObject::Class(), "TBMPObject", 2},
+      {TWMFObject::Class(), "TWMFObject", 2}, {TDimLine::Class(), "TDimLine", 0},
+      {THDimLine::Class(), "THDimLine", 0},   {TArcDimLine::Class(), "TArcDimLine", 0},
+      {TUserLine::Class(), "TUserLine", 1},   {TUserPolyline::Class(), "TUserPolyline", 1},
+      {TUserRectangle::Class(), "TUserRectangle", 2}, {TUserVertex::Class(), "TUserVertex", 0},
+      {TUserCircle::Class(), "TUserCircle", 3}, {TUserArc::Class(), "TUserArc", 0},
+      {TUserEllipse::Class(), "TUserEllipse", 0},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_STREQ(c.Class.Name(), c.Name);
+    EXPECT_EQ(c.Class.GetShapeKind(), c.Kind);
+    EXPECT_EQ(c.Class.CompleteOnCreate(), std::string(c.Name) == "TWMFObject");
+    auto f = c.Class.Construct(nullptr, 0, nullptr);
+    ASSERT_TRUE(f);
+    EXPECT_STREQ(f->ClassName(), c.Name);
+    EXPECT_EQ(&f->FigureClass(), &c.Class);
   }
 }
 
