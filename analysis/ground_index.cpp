@@ -31,19 +31,20 @@ void TGroundIndex::Assign(const TDoublePointArr& ground) {
     });
 }
 
+std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) const {
+  // The probes compute their crossings in floating point: a segment that ends
+  // a hair short of x may still be the one that answers.
+  const double margin = 1e-9 * (1.0 + std::max(std::fabs(x0), std::fabs(x1)));
+  const double lo = std::min(x0, x1) - margin, hi = std::max(x0, x1) + margin;
+  if (FSign < 0) return {-hi, -lo};
+  return {lo, hi};
+}
+
 std::pair<std::size_t, std::size_t> TGroundIndex::Segments(double x0, double x1) const {
   if (FGround == nullptr || FCount < 2) return {0, 0};
   const std::size_t segments = FCount - 1;
   if (FSign == 0 || !std::isfinite(x0) || !std::isfinite(x1)) return {0, segments};
-  // The probes compute their crossings in floating point: a segment that ends
-  // a hair short of x may still be the one that answers.
-  const double margin = 1e-9 * (1.0 + std::max(std::fabs(x0), std::fabs(x1)));
-  double lo = std::min(x0, x1) - margin, hi = std::max(x0, x1) + margin;
-  if (FSign < 0) {
-    const double t = -lo;
-    lo = -hi;
-    hi = t;
-  }
+  const auto [lo, hi] = KeyBounds(x0, x1);
   const TDoublePoint* v = FData;
   const auto key = [this](const TDoublePoint& p) { return FSign * p.x; };
   // First segment k whose far end (vertex k + 1) reaches lo.
@@ -81,15 +82,8 @@ void TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y, doubl
     VerticalIntersection(x, y, length);
     return;
   }
-  // The bounds as Segments(x, x) takes them.
   const std::size_t segments = FCount - 1;
-  const double margin = 1e-9 * (1.0 + std::fabs(x));
-  double lo = x - margin, hi = x + margin;
-  if (FSign < 0) {
-    const double t = -lo;
-    lo = -hi;
-    hi = t;
-  }
+  const auto [lo, hi] = KeyBounds(x, x);
   const TDoublePoint* v = FData;
   const auto key = [this](const TDoublePoint& p) { return FSign * p.x; };
   // The keys never fall, so "key < lo" holds for a leading run of vertices

@@ -83,6 +83,9 @@ public:
   }
 
 private:
+  // [x0, x1] widened by the probes' margin, in the keys the vertices are
+  // ordered by (x, or -x on a line drawn leftwards).
+  std::pair<double, double> KeyBounds(double x0, double x1) const;
   // The first crossing of the vertical from (x, y) up by `length` with the
   // segments [first, last), in order.
   void Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const;
