@@ -133,12 +133,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   const bool topAngle = shownAngles || !FSection.Loads.empty() || water != nullptr;
   TDoublePoint prevTop = entry, prevBase = entry;
   double left = entry.x;
+  TGroundIndex::TWalk walk;
   const auto makeSlice = [&](double x) -> bool {
     // Top corner: the ground above x (x kept within the ground's extent, since
     // an end crossing may lie up to 0.1 units beyond the last vertex).
     double px = std::clamp(x, surfaceMinX, surfaceMaxX);
     double py = probeStart;
-    ground.VerticalIntersection(px, py, probeLength);
+    ground.VerticalIntersection(walk, px, py, probeLength);
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const TDoublePoint top{x, py, 0.0};
     const double dx = x - centre.x;

@@ -38,6 +38,17 @@ public:
   // ageom::VerticalIntersection does; unchanged when there is none.
   void VerticalIntersection(double& x, double& y, double length = 100000.0) const;
 
+  // Where a walk along the ground stands: the segments Segments(x, x) gave
+  // for the walk's last x.
+  struct TWalk {
+    std::size_t First = 0, Last = 0;
+  };
+  // VerticalIntersection for a run of x that mostly grows (or mostly falls),
+  // as the slices of one surface ask: on a line whose x runs one way the
+  // segments are found by stepping on from where the last x left the walk,
+  // the same segments the bisection finds, so the answer is the same.
+  void VerticalIntersection(TWalk& walk, double& x, double& y, double length) const;
+
   bool Monotone() const { return FSign != 0; }
 
   // Calls visit(k) for the segments k of [first, last), in order, that may
@@ -72,6 +83,13 @@ public:
   }
 
 private:
+  // [x0, x1] widened by the probes' margin, in the keys the vertices are
+  // ordered by (x, or -x on a line drawn leftwards).
+  std::pair<double, double> KeyBounds(double x0, double x1) const;
+  // The first crossing of the vertical from (x, y) up by `length` with the
+  // segments [first, last), in order.
+  void Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const;
+
   const TDoublePointArr* FGround = nullptr;
   const TDoublePoint* FData = nullptr;
   std::size_t FCount = 0;

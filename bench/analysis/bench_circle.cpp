@@ -203,16 +203,16 @@ void BM_CircleCommandOnWavyGround(benchmark::State& state) {
   a.Section.Profiles.clear();
   a.Section.Profiles.push_back({1, a.Section.SurfacePoints});
   for (const TDoublePoint& p : Units({{70, 0}, {0, 0}})) a.Section.Profiles.back().Points.push_back(p);
-  a.Section.FSoils = {"1;18;20;30;10;Clay;clRed;0;0"};
+  a.Section.FSoils = {MakeSoilMaterial(18, 20, 30, 10, "Clay", "clRed")};
   a.SectionScan();
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
   for (auto _ : state) {
     a.ComputeByCircle(centre, radius);
-    if (a.SliceTable.empty()) state.SkipWithError("no slices listed");
-    benchmark::DoNotOptimize(a.SliceTable.data());
+    if (a.Result().Critical.Slices.empty()) state.SkipWithError("no slices listed");
+    benchmark::DoNotOptimize(a.Result().Critical.Slices.data());
   }
-  state.counters["slices"] = static_cast<double>(a.SliceTable.size());
+  state.counters["slices"] = static_cast<double>(a.Result().Critical.Slices.size());
   state.SetLabel("Bishop, the slices listed");
 }
 BENCHMARK(BM_CircleCommandOnWavyGround)->ArgName("vertices")->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/geometry.h"
@@ -117,6 +118,43 @@ TEST(AnalysisGeometry, CircleCrossingsOfAManyVertexGround) {
         found += static_cast<std::size_t>(all.Count());
       }
   EXPECT_GT(found, 100u);
+}
+
+// The walk along the ground answers what the bisection answers for every x,
+// whichever way the walk goes: on lines drawn either way, with vertical steps
+// (vertices sharing an x), at vertices, between them and beyond the ends.
+TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
+  TDoublePointArr rising{P(0, 20), P(10, 20), P(10, 18), P(15, 17), P(15, 17), P(30, 9), P(30, 12), P(55, 10)};
+  for (int i = 0; i < 40; ++i) rising.push_back(P(55 + 0.25 * (i + 1), 10 + 0.01 * (i % 3)));
+  TDoublePointArr falling(rising.rbegin(), rising.rend());
+  std::vector<double> xs;
+  for (int i = -8; i <= 270; ++i) xs.push_back(0.25 * i);
+  for (const TDoublePoint& v : rising) xs.push_back(v.x);
+  for (const TDoublePointArr* ground : {&rising, &falling}) {
+    const TGroundIndex index(*ground);
+    ASSERT_TRUE(index.Monotone());
+    for (const bool backwards : {false, true}) {
+      TGroundIndex::TWalk walk;
+      for (std::size_t k = 0; k < xs.size(); ++k) {
+        const double x0 = backwards ? xs[xs.size() - 1 - k] : xs[k];
+        double bx = x0, by = -1000.0, wx = x0, wy = -1000.0;
+        index.VerticalIntersection(bx, by, 100000.0);
+        index.VerticalIntersection(walk, wx, wy, 100000.0);
+        EXPECT_EQ(wx, bx) << x0;
+        EXPECT_EQ(wy, by) << x0;
+      }
+    }
+  }
+  // A line that turns back is scanned whole, as the plain probe does.
+  const TDoublePointArr folded{P(0, 20), P(10, 20), P(5, 15), P(20, 10)};
+  const TGroundIndex index(folded);
+  TGroundIndex::TWalk walk;
+  for (const double x0 : {2.0, 7.0, 12.0, 7.0}) {
+    double bx = x0, by = -1000.0, wx = x0, wy = -1000.0;
+    VerticalIntersection(folded, bx, by, 100000.0);
+    index.VerticalIntersection(walk, wx, wy, 100000.0);
+    EXPECT_EQ(wy, by) << x0;
+  }
 }
 
 TEST(XYPointList, SortAndDuplicates) {
