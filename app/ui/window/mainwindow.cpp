@@ -341,7 +341,13 @@ void TForm1::ConnectCommands() {
   FDrawingTools = std::make_unique<TDrawingTools>(Parts(), *FWorkingLayer);
   FSectionEvents = std::make_unique<TSectionEvents>(
       Parts(), *FSectionState, FSoils, [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); });
-  FCalculations = std::make_unique<TCalculationCommands>(*this);
+  FCalculations = std::make_unique<TCalculationCommands>(
+      Parts(), TCalculationCommands::TCalculationParts{
+                   *FAnalysis, *FProject, *FSectionState, FSoils, *FAnalysisHost,
+                   [this]() -> Tcalc_params& { return CalcParams(); },
+                   [this]() -> Tfunction_type& { return FunctionTypeDialog(); },
+                   [this]() -> TForm6& { return SliceInfo(); },
+                   [this](bool Running) { SetCalculationRunning(Running); }});
   FFileCommands = new TFileCommands(Parts(), {*FSectionState, *FAnalysis, *FProject, *this, *FCalculations, FSoils,
                                               FTrialSurfaces, *FRecentFiles, *FToast});
   OnCloseQuery = [this] { return FFileCommands->ConfirmReplaceIfChanged(); };
