@@ -82,7 +82,7 @@ TCalculationParameters TCalculationCommands::CurrentParameters() const { return 
 
 void TCalculationCommands::FunctionType() {
   TAnalysis& a = FCalc.Analysis;
-  const TSectionState& state = FCalc.Section;
+  const TSectionState& state = FCalc.Project.Section();
   const double toMetres = state.Section().MapScale / 1000.0;
   const double from = state.SurfaceFirstPoint().x * toMetres;
   const double to = state.SurfaceLastPoint().x * toMetres;
@@ -101,7 +101,7 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
   RunGuarded(FParts.Prompts, [&] {
     // The section every calculation reads: the figures as they now stand.
     FParts.RebuildSection();
-    TSectionData section = ReadAnalysisSection(*FParts.Cad.Drawing(), FCalc.Soils);
+    TSectionData section = ReadAnalysisSection(*FParts.Cad.Drawing(), FCalc.Project.Soils());
     if (!section.HasSurface()) {
       FParts.Prompts.Message(QStringLiteral("Error"), QString::fromLatin1(kNoSoilSurface), TMsgButtons::Ok,
                                 TMsgIcon::Error);

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "analysis/analysis_result.h"
-#include "analysis/soil_material.h"
 #include "app/ui/dialogs/calc_params.h"
 #include "app/ui/dialogs/function_type.h"
 #include "app/ui/window/window_parts.h"
@@ -25,7 +24,6 @@ class IRandomSource;
 class TAnalysis;
 class TFigure;
 class TForm6;
-class TSectionState;
 class TSlopeProject;
 class TWindowAnalysisHost;
 
@@ -35,11 +33,9 @@ class TCalculationCommands {
   struct TCalculationParts {
     // The calculation parameters and the running command's state.
     TAnalysis& Analysis;
-    // The last result and the critical surface shown.
+    // The soil materials and the derived section the analysis reads, and the
+    // last result with the critical surface shown.
     TSlopeProject& Project;
-    // The derived section and the soil materials the analysis reads.
-    const TSectionState& Section;
-    const TSoilMaterials& Soils;
     // Information lines, progress and cancel of a run.
     TWindowAnalysisHost& Host;
     // The dialogs the commands open, made on first use.
