@@ -30,6 +30,11 @@ class TSlopeProject {
   // The section's derived data and label settings; the drawing's host context.
   TSectionState& Section() { return FSection; }
   const TSectionState& Section() const { return FSection; }
+  // The section as a calculation reads it: the derived section as last
+  // rebuilt, with the soil materials. Right after a rebuild it is what
+  // ReadAnalysisSection gives for the same drawing, without scanning the
+  // figures again.
+  TSectionData AnalysisSection() const;
 
   // A calculation command's result becomes the last one. When it shows a
   // critical surface, that surface replaces the one shown; a command that

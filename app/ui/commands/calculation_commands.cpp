@@ -99,9 +99,13 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
   TAnalysis& a = FCalc.Analysis;
   TWindowAnalysisHost& host = FCalc.Host;
   RunGuarded(FParts.Prompts, [&] {
-    // The section every calculation reads: the figures as they now stand.
-    FParts.RebuildSection();
-    TSectionData section = ReadAnalysisSection(*FParts.Cad.Drawing(), FCalc.Project.Soils());
+    // The section every calculation reads: the figures as they now stand,
+    // scanned once for the project and the analysis alike. When the derived
+    // section could not be built (its reason was shown and the old data
+    // stay), the analysis reads the figures aside.
+    TSectionData section = FParts.RebuildSection()
+                               ? FCalc.Project.AnalysisSection()
+                               : ReadAnalysisSection(*FParts.Cad.Drawing(), FCalc.Project.Soils());
     if (!section.HasSurface()) {
       FParts.Prompts.Message(QStringLiteral("Error"), QString::fromLatin1(kNoSoilSurface), TMsgButtons::Ok,
                                 TMsgIcon::Error);

@@ -324,7 +324,7 @@ QString TForm1::StatusText(int Panel) const {
 // Commands
 
 TWindowParts TForm1::Parts() {
-  return TWindowParts{*this, *FCad, *FActions, FPrompts, FLayers, FEditMode, [this] { RebuildSection(); },
+  return TWindowParts{*this, *FCad, *FActions, FPrompts, FLayers, FEditMode, [this] { return RebuildSection(); },
                       [this] { SelectTool(); }};
 }
 
@@ -400,10 +400,11 @@ void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeC
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
 
-void TForm1::RebuildSection() {
-  FProject->Section().Rebuild(*Drawing());
+bool TForm1::RebuildSection() {
+  const bool built = FProject->Section().Rebuild(*Drawing());
   // The text tool lets go of a text that has left the drawing.
   SelectedText.In(*Drawing());
+  return built;
 }
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {

@@ -110,7 +110,9 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // area, the water line) from the drawing's figures. The window calls it
   // after every change of the figures that the figures themselves do not
   // follow; commands that read the section call it before they start.
-  void RebuildSection();
+  // False when the clipper could not build it: the reason was shown and the
+  // old data stay.
+  bool RebuildSection();
   // The answers to the drawing's events, with the right-click menu.
   TSectionEvents& SectionEvents() const { return *FSectionEvents; }
   TDrawingTools& DrawingTools() const { return *FDrawingTools; }
