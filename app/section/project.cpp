@@ -6,6 +6,12 @@
 
 namespace orv {
 
+TSectionData TSlopeProject::AnalysisSection() const {
+  TSectionData section = FSection.Section();
+  section.FSoils = FSoils;
+  return section;
+}
+
 void TSlopeProject::TakeResult(TAnalysisResult Result) {
   if (Result.Critical.Kind != TSurfaceKind::None) FShownSlices = Result.Critical.Slices;
   FLastResult = std::move(Result);

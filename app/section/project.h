@@ -1,19 +1,41 @@
-// The project the window works on, apart from its drawing: what the last
-// calculation found and the critical surface now shown, which the report and
-// the slice information read. The soil materials and the calculation
-// parameters of the project belong here as well, next to the results.
+// The project the window works on, apart from its drawing: the soil
+// materials, the section derived from the drawing's figures (which the
+// figures, the tools and the analysis read), what the last calculation found
+// and the critical surface now shown, which the report and the slice
+// information read. The calculation parameters of the project are the
+// analysis' own (TCalculationParameters, the base of TAnalysis).
 #pragma once
 
 #include <vector>
 
 #include "analysis/analysis_result.h"
+#include "analysis/soil_material.h"
+#include "app/section/section_state.h"
 
 namespace orv {
 
+class ISectionHost;
 class TAnalysis;
 
 class TSlopeProject {
  public:
+  // Host: the window's side of the section figures (none without a window).
+  explicit TSlopeProject(ISectionHost* Host = nullptr) : FSection(Host) {}
+  TSlopeProject(const TSlopeProject&) = delete;
+  TSlopeProject& operator=(const TSlopeProject&) = delete;
+
+  // The soil materials, as the side file stores them and the soil profiles name them.
+  TSoilMaterials& Soils() { return FSoils; }
+  const TSoilMaterials& Soils() const { return FSoils; }
+  // The section's derived data and label settings; the drawing's host context.
+  TSectionState& Section() { return FSection; }
+  const TSectionState& Section() const { return FSection; }
+  // The section as a calculation reads it: the derived section as last
+  // rebuilt, with the soil materials. Right after a rebuild it is what
+  // ReadAnalysisSection gives for the same drawing, without scanning the
+  // figures again.
+  TSectionData AnalysisSection() const;
+
   // A calculation command's result becomes the last one. When it shows a
   // critical surface, that surface replaces the one shown; a command that
   // ended before it found one leaves the shown surface as it was.
@@ -27,6 +49,8 @@ class TSlopeProject {
   void DropResults(TAnalysis& Analysis);
 
  private:
+  TSoilMaterials FSoils;
+  TSectionState FSection;
   TAnalysisResult FLastResult;
   std::vector<TResultSlice> FShownSlices;
 };

@@ -113,8 +113,8 @@ class CalculationWindow : public test::SectionWindowTest {
       f->FMagnitude1 = load["magnitude"].get<double>();
       f->FOrientation = load.value("orientation", 0);
     }
-    W().FSoils.clear();
-    for (const json& s : Doc["soils"]) W().FSoils.push_back(SoilMaterialOfRecord(s.get<std::string>()));
+    W().Project().Soils().clear();
+    for (const json& s : Doc["soils"]) W().Project().Soils().push_back(SoilMaterialOfRecord(s.get<std::string>()));
   }
 
   // The parameters typed into "Calculation parameters". Doc's parameters
@@ -335,7 +335,7 @@ TEST_F(CalculationWindow, ASectionDrawnWithTheToolsGivesTheAnalysissFactors) {
   // Clicks land on whole metres, as a user's do with the grid snap on.
   View().SetGridStep(2);
   View().SetSnapToGrids(true);
-  W().FSoils = {SoilMaterialOfRecord(doc["soils"][0].get<std::string>())};
+  W().Project().Soils() = {SoilMaterialOfRecord(doc["soils"][0].get<std::string>())};
   const auto click = [&](const json& P, Qt::MouseButton B = Qt::LeftButton) {
     Click(P[0].get<double>() * 2, P[1].get<double>() * 2, B);
   };
@@ -390,7 +390,7 @@ TEST_F(CalculationWindow, ASectionDrawnWithTheToolsGivesTheAnalysissFactors) {
   EXPECT_EQ(FPrompts.Calls().size(), 0u);
 
   // The drawn figures are the data.
-  const TSectionData drawn = ReadAnalysisSection(D(), W().FSoils);
+  const TSectionData drawn = ReadAnalysisSection(D(), W().Project().Soils());
   const auto metres = [](const TDoublePoint& P) { return std::vector<double>{P.x / 2, P.y / 2}; };
   ASSERT_EQ(drawn.Centers.size(), 1u);
   EXPECT_EQ(drawn.Centers[0].FXIntervals, 4);
@@ -809,7 +809,7 @@ TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {
   TAnalysis& a = W().Analysis();
   W().RebuildSection();
   a.Section = W().SectionState().Section();
-  a.Section.FSoils = W().FSoils;
+  a.Section.FSoils = W().Project().Soils();
   const double k = 1000.0 / 50;
   a.Section.ControlPoints = {{2, {10 * k, 20 * k, 0}}, {3, {8.5906 * k, 20 * k, 0}}};
   AnswerModal<TForm9>([](TForm9& d) {

@@ -268,7 +268,7 @@ TEST_F(Utilities, PreviewPrintsToThePdfFileChosenInThePrinterSetup) {
 // "Soil data..." fills the statistics window from the soil materials: three
 // rows a material under the header (3n + 1 rows), each in its colour.
 TEST_F(Utilities, SoilDataFillsTheStatisticsFromTheMaterials) {
-  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "10.00", "Clay", "clRed", "2.50", "1.25"),
+  W().Project().Soils() = {test::Soil("18.00", "20.00", "30.00", "10.00", "Clay", "clRed", "2.50", "1.25"),
                 test::Soil("19.50", "21.00", "35.00", "0.00", "Sand", "clYellow", "3.00", "0.50")};
   std::vector<std::vector<QString>> cells;
   std::vector<QColor> colours;

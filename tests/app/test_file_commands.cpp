@@ -83,7 +83,7 @@ class FileCommandsTest : public WindowTest {
     if (Water)
       d.AppendFigure(TPolyline::Create<TWaterPolyLine>(Units(d, {{0, 15}, {70, 8}}), 1, 0, clBlue, 0, clWhite, 0,
                                                        false, d.GetLayer(l.FLayerWater), 1, &d));
-    W().FSoils = std::move(Soils);
+    W().Project().Soils() = std::move(Soils);
     W().SetParameters({0, 2, 20, 0.005f});
     W().SectionState().Rebuild(d);
   }
@@ -107,7 +107,7 @@ class FileCommandsTest : public WindowTest {
     friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
   };
   TSnapshot Snapshot() {
-    TSnapshot s{W().FSoils, {}, D().LayerCount(), Files().FileName(), W().RecentFiles().Files(), W().Parameters(),
+    TSnapshot s{W().Project().Soils(), {}, D().LayerCount(), Files().FileName(), W().RecentFiles().Files(), W().Parameters(),
                 Flat(W().SectionState().SurfacePoints()), D().MapScale()};
     for (const auto& f : D().Figures()) s.Figures.push_back(Flat(f->CopyPoints()));
     return s;
@@ -154,7 +154,7 @@ TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
   EXPECT_EQ(D().LayerCount(), 11);
   EXPECT_EQ(D().FigureAt(0)->FLayer, D().GetLayer(W().Layers().FLayerSurface));
   EXPECT_EQ(D().MapScale(), 500);
-  EXPECT_EQ(W().FSoils, (TSoilMaterials{kGreekSoil, test::Soil("19.00", "21.00", "25.00", "0.00", "-", "$00FF8000")}));
+  EXPECT_EQ(W().Project().Soils(), (TSoilMaterials{kGreekSoil, test::Soil("19.00", "21.00", "25.00", "0.00", "-", "$00FF8000")}));
   EXPECT_EQ(W().Parameters(), (TCalculationParameters{1, 4, 30, 0.005f}));
   EXPECT_EQ(Files().FileName(), Path("a.b.orv"));
   EXPECT_EQ(W().RecentFiles().Files(), QStringList{Path("a.b.orv")});
@@ -175,7 +175,7 @@ TEST_F(FileCommandsTest, TheSaveQuestionNamesTheProjectAndCancelStopsEveryComman
   EXPECT_EQ(FPrompts.Calls()[0].Icon, TMsgIcon::Question);
 
   SaveAs(Path("p.orv"));
-  W().FSoils.push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change since the save
+  W().Project().Soils().push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change since the save
   ShowActive();  // showing the window turns the malpha check on: no command's doing
   const TSnapshot before = Snapshot();
   const struct {
@@ -243,7 +243,7 @@ TEST_F(FileCommandsTest, OpenRecentAndExitAskOnlyAfterAChange) {
       {"the drawing scale", true, [&] { W().OutputCommands().ApplyMapScale(250); }},
       {"the page", true, [&] { View().SetWorkWidth(View().WorkWidth() + 10); }},
       {"the soils", true,
-       [&] { W().FSoils.push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0")); }},
+       [&] { W().Project().Soils().push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0")); }},
       {"the calculation parameters", true, [&] { W().Analysis().FKh = 0.1f; }},
       {"the interslice function", true, [&] { W().Analysis().FFunctionMu = 3.0f; }},
   };
@@ -319,7 +319,7 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   EXPECT_EQ(D().FigureCount(), 0);
   EXPECT_EQ(D().LayerCount(), 11);
   EXPECT_EQ(LayerName(10), "slices");
-  EXPECT_TRUE(W().FSoils.empty());
+  EXPECT_TRUE(W().Project().Soils().empty());
   EXPECT_TRUE(Files().FileName().isEmpty());
   EXPECT_EQ(D().MapScale(), 50);
   EXPECT_EQ(View().PageLayout(), TPageLayout::plA4);
@@ -360,7 +360,7 @@ TEST_F(FileCommandsTest, SavingOverAnotherProjectsSideFileIsAsked) {
   DrawReferenceSlope();
   SaveAs(Path("slope.v1.orv"));
   const QByteArray side = ReadAll(Path("slope_soils.txt"));
-  W().FSoils = {test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0")};
+  W().Project().Soils() = {test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0")};
 
   FPrompts.AnswerFile(Path("slope.v2.orv"));
   FPrompts.AnswerMessage(TMsgResult::No);
@@ -419,7 +419,7 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   FPrompts.AnswerFile(Path("good.orv"));
   Files().Open();
   W().Analysis().FResults = {TResultLine{2.0, 0, false}};
-  W().FSoils.push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change: Open asks first
+  W().Project().Soils().push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change: Open asks first
   const TSnapshot before = Snapshot();
   ASSERT_EQ(before.Recent, QStringList{Path("good.orv")});
 

@@ -217,7 +217,7 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(a.FMinDepth, 0.0f);
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
   EXPECT_EQ(W().FEditMode, emIdle);
-  EXPECT_TRUE(W().FSoils.empty());
+  EXPECT_TRUE(W().Project().Soils().empty());
   EXPECT_EQ(W().TextFont.Name, "Tahoma");
   EXPECT_EQ(W().TextFont.Height, -5);  // 4 points at 96 pixels per inch
   EXPECT_TRUE(W().SelectedText.Empty());
@@ -417,13 +417,13 @@ void WhenShown(std::function<void(T&)> Work) {
 TEST_F(WindowTest, SoilMaterialEditsTheSoilsListTheProfilesFollowOnOk) {
   W().CreateStartupForms();
   EXPECT_EQ(W().LayersData().parent(), &W());
-  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+  W().Project().Soils() = {test::Soil("18.00", "20.00", "30.00", "5.00"),
                 test::Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow")};
   auto* profile = static_cast<TSoilProfile*>(D().AppendFigure(TPolyline::Create<TSoilProfile>(
       {{20, 20}, {30, 20}, {30, 30}}, 1, psSolid, clGray, bsSolid, clWhite, 0, true, D().GetLayer(0), 1, &D())));
   profile->FMaterial = 2;
   // The profiles read the window's soils list.
-  EXPECT_EQ(profile->Material(), &W().FSoils[1]);
+  EXPECT_EQ(profile->Material(), &W().Project().Soils()[1]);
   D().SetModified(false);
 
   WhenShown<Tlayers_data>([](Tlayers_data& d) {
@@ -433,14 +433,14 @@ TEST_F(WindowTest, SoilMaterialEditsTheSoilsListTheProfilesFollowOnOk) {
     d.xibutton4->click();
   });
   Action("soil_mat")->trigger();
-  EXPECT_EQ(W().FSoils, (TSoilMaterials{test::Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow")}));
+  EXPECT_EQ(W().Project().Soils(), (TSoilMaterials{test::Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow")}));
   EXPECT_EQ(profile->FMaterial, 1);
   EXPECT_TRUE(D().Modified());  // the soils are part of the project
 
   D().SetModified(false);
   WhenShown<Tlayers_data>([](Tlayers_data& d) { d.BitBtn1->click(); });
   Action("soil_mat")->trigger();
-  EXPECT_EQ(W().FSoils.size(), 1u);
+  EXPECT_EQ(W().Project().Soils().size(), 1u);
   EXPECT_FALSE(D().Modified());
 }
 
@@ -479,7 +479,7 @@ TEST_F(WindowTest, ObjectPropertiesSetsTheLabelSettings) {
 }
 
 TEST_F(WindowTest, ASoilProfilesEditingOpensItsPropertiesOverTheWindowsSoils) {
-  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+  W().Project().Soils() = {test::Soil("18.00", "20.00", "30.00", "5.00"),
                 test::Soil("19.00", "21.00", "28.00", "0.00", "Sand", "clYellow")};
   auto* profile = static_cast<TSoilProfile*>(D().AppendFigure(TPolyline::Create<TSoilProfile>(
       {{20, 20}, {30, 20}, {30, 30}}, 1, psSolid, clGray, bsSolid, clWhite, 0, true, D().GetLayer(0), 1, &D())));

@@ -210,7 +210,7 @@ class ReportTest : public SectionWindowTest {
     Put<TSurface>(l.FLayerSurface, "", {{0, 40}, {40, 40}, {80, 20}, {140, 20}});
     Put<TSoilProfile>(l.FLayerSoilProfile, "", {{0, 40}, {40, 40}, {80, 20}, {140, 20}, {140, 0}, {0, 0}})->FMaterial =
         1;
-    W().FSoils = {kClaySoil};
+    W().Project().Soils() = {kClaySoil};
     W().RebuildSection();
   }
   // A circle through the crest and the toe (centre (45, 35) m, radius 30 m).

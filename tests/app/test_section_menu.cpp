@@ -105,7 +105,7 @@ TEST_F(SectionMenuTest, NoMenuWithoutASelectionOrOnOtherLayers) {
 // the description decoded from the project's code page). Items that edit
 // a figure of a class not in the drawing change nothing.
 TEST_F(SectionMenuTest, EachSectionLayerHasItsMenu) {
-  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+  W().Project().Soils() = {test::Soil("18.00", "20.00", "30.00", "5.00"),
                 test::Soil("19.00", "21.00", "32.00", "0.00", "Sand", "clYellow"),
                 test::Soil("22.00", "23.00", "40.00", "50.00", "\xC1\xF1\xE3\xE9\xEB\xEF\xF2", "clGray")};
   const TWindowLayers& l = W().Layers();
@@ -186,7 +186,7 @@ TEST_F(SectionMenuTest, PropertiesOfALoadAndOfTheGridEditThemInOneUndoStep) {
 
 // A material item gives the soil profile under the click that material.
 TEST_F(SectionMenuTest, MaterialItemGivesTheProfileItsMaterial) {
-  W().FSoils = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+  W().Project().Soils() = {test::Soil("18.00", "20.00", "30.00", "5.00"),
                 test::Soil("19.00", "21.00", "32.00", "0.00", "Sand", "clYellow"),
                 test::Soil("22.00", "23.00", "40.00", "50.00", "Rock", "clGray")};
   auto* profile =

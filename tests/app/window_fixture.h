@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/section/project.h"
 #include "app/section/section_state.h"
 #include "app/ui/window/mainwindow.h"
 #include "app/ui/window/window_actions.h"

@@ -1,6 +1,7 @@
 #include "app/ui/commands/calculation_commands.h"
 
 #include <QAction>
+#include <QWidget>
 
 #include <utility>
 
@@ -20,17 +21,17 @@
 #include "app/ui/dialogs/slice_info.h"
 #include "app/ui/window/command_guard.h"
 #include "app/ui/window/edit_modes.h"
-#include "app/ui/window/mainwindow.h"
 #include "app/ui/window/window_actions.h"
 #include "app/ui/window/window_analysis_host.h"
+#include "app/ui/window/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 
 namespace orv {
 
-TCalculationCommands::TCalculationCommands(TForm1& Window)
-    : FWindow(Window), FOwnRandom(std::make_unique<TSeededRandom>()), FRandom(FOwnRandom.get()) {
+TCalculationCommands::TCalculationCommands(const TWindowParts& Parts, TCalculationParts Calculation)
+    : FParts(Parts), FCalc(std::move(Calculation)), FOwnRandom(std::make_unique<TSeededRandom>()), FRandom(FOwnRandom.get()) {
   Connect();
 }
 
@@ -39,11 +40,11 @@ TCalculationCommands::~TCalculationCommands() = default;
 void TCalculationCommands::SetRandomSource(IRandomSource* Source) { FRandom = Source ? Source : FOwnRandom.get(); }
 
 void TCalculationCommands::Connect() {
-  TWindowActions& actions = FWindow.Actions();
+  TWindowActions& actions = FParts.Actions;
   const auto on = [&](const char* Name, std::function<void()> Fn) {
-    QObject::connect(actions.Action(Name), &QAction::triggered, &FWindow, [this, Fn = std::move(Fn)] {
+    QObject::connect(actions.Action(Name), &QAction::triggered, &FParts.Window, [this, Fn = std::move(Fn)] {
       if (FRunning) return;
-      RunGuarded(FWindow.Prompts(), Fn);
+      RunGuarded(FParts.Prompts, Fn);
     });
   };
   on("Action3", [this] { CalculationParameters(); });
@@ -65,9 +66,9 @@ void TCalculationCommands::Connect() {
 
 void TCalculationCommands::CalculationParameters() {
   if (FRunning) return;
-  TAnalysis& a = FWindow.Analysis();
+  TAnalysis& a = FCalc.Analysis;
   TCalculationParameters p = CurrentParameters();
-  Tcalc_params& dialog = FWindow.CalcParams();
+  Tcalc_params& dialog = FCalc.CalcParams();
   dialog.OnFunctionType = [this] { FunctionType(); };
   if (!dialog.Execute(p)) return;
   // The interslice function is its own dialog's, which may have changed it meanwhile.
@@ -77,16 +78,16 @@ void TCalculationCommands::CalculationParameters() {
   a.SetParameters(p);
 }
 
-TCalculationParameters TCalculationCommands::CurrentParameters() const { return FWindow.Analysis().Parameters(); }
+TCalculationParameters TCalculationCommands::CurrentParameters() const { return FCalc.Analysis.Parameters(); }
 
 void TCalculationCommands::FunctionType() {
-  TAnalysis& a = FWindow.Analysis();
-  const TSectionState& state = FWindow.SectionState();
+  TAnalysis& a = FCalc.Analysis;
+  const TSectionState& state = FCalc.Project.Section();
   const double toMetres = state.Section().MapScale / 1000.0;
   const double from = state.SurfaceFirstPoint().x * toMetres;
   const double to = state.SurfaceLastPoint().x * toMetres;
   TCalculationParameters p = CurrentParameters();
-  if (!FWindow.FunctionTypeDialog().Execute(p, from, to)) return;
+  if (!FCalc.FunctionTypeDialog().Execute(p, from, to)) return;
   a.SetParameters(p);
 }
 
@@ -95,14 +96,18 @@ void TCalculationCommands::FunctionType() {
 
 void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable) {
   if (FRunning) return;
-  TAnalysis& a = FWindow.Analysis();
-  TWindowAnalysisHost& host = FWindow.AnalysisHost();
-  RunGuarded(FWindow.Prompts(), [&] {
-    // The section every calculation reads: the figures as they now stand.
-    FWindow.RebuildSection();
-    TSectionData section = ReadAnalysisSection(*FWindow.Drawing(), FWindow.FSoils);
+  TAnalysis& a = FCalc.Analysis;
+  TWindowAnalysisHost& host = FCalc.Host;
+  RunGuarded(FParts.Prompts, [&] {
+    // The section every calculation reads: the figures as they now stand,
+    // scanned once for the project and the analysis alike. When the derived
+    // section could not be built (its reason was shown and the old data
+    // stay), the analysis reads the figures aside.
+    TSectionData section = FParts.RebuildSection()
+                               ? FCalc.Project.AnalysisSection()
+                               : ReadAnalysisSection(*FParts.Cad.Drawing(), FCalc.Project.Soils());
     if (!section.HasSurface()) {
-      FWindow.Prompts().Message(QStringLiteral("Error"), QString::fromLatin1(kNoSoilSurface), TMsgButtons::Ok,
+      FParts.Prompts.Message(QStringLiteral("Error"), QString::fromLatin1(kNoSoilSurface), TMsgButtons::Ok,
                                 TMsgIcon::Error);
       return;
     }
@@ -112,12 +117,12 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
       TWindowAnalysisHost& H;
       TRunScope(TCalculationCommands& c, TWindowAnalysisHost& h, bool Cancellable) : C(c), H(h) {
         C.FRunning = true;
-        C.FWindow.SetCalculationRunning(true);
+        C.FCalc.SetCalculationRunning(true);
         H.BeginRun(Cancellable);
       }
       ~TRunScope() {
         H.EndRun();
-        C.FWindow.SetCalculationRunning(false);
+        C.FCalc.SetCalculationRunning(false);
         C.FRunning = false;
       }
     } scope(*this, host, Cancellable);
@@ -137,7 +142,7 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
           V.SetRepaintEnabled(true);
           Cad.Refresh();
         }
-      } update(*FWindow.Drawing(), *FWindow.DrawView(), *FWindow.Cad());
+      } update(*FParts.Cad.Drawing(), *FParts.Cad.View(), FParts.Cad);
       Command(a);
       ShowResult(a.LastResult());
     }
@@ -145,7 +150,7 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
   });
   if (FCloseAfterRun) {
     FCloseAfterRun = false;
-    FWindow.close();
+    FParts.Window.close();
   }
 }
 
@@ -155,16 +160,16 @@ void TCalculationCommands::ShowResult(TAnalysisResult Result) {
   switch (Result.Tool) {
     case TToolEffect::None: break;
     case TToolEffect::Idle:
-    case TToolEffect::Inserted: FWindow.FEditMode = emIdle; break;
+    case TToolEffect::Inserted: FParts.EditMode = emIdle; break;
     case TToolEffect::IdleAndSelect:
-      FWindow.FEditMode = emIdle;
-      FWindow.SelectTool();
+      FParts.EditMode = emIdle;
+      FParts.SelectTool();
       break;
   }
-  DrawResult(*FWindow.Drawing(), Result);
-  if (Result.Tool == TToolEffect::Inserted) FWindow.FEditMode = emInserted;
+  DrawResult(*FParts.Cad.Drawing(), Result);
+  if (Result.Tool == TToolEffect::Inserted) FParts.EditMode = emInserted;
   const bool newCircle = Result.Critical.Kind == TSurfaceKind::Circle;
-  FWindow.Project().TakeResult(std::move(Result));
+  FCalc.Project.TakeResult(std::move(Result));
   // The "View all FOS" labels follow a new critical circle.
   if (newCircle) RefreshViewAllFos();
 }
@@ -172,41 +177,41 @@ void TCalculationCommands::ShowResult(TAnalysisResult Result) {
 void TCalculationCommands::CloseRequested() {
   if (!FRunning) return;
   FCloseAfterRun = true;
-  FWindow.AnalysisHost().RequestCancel();
+  FCalc.Host.RequestCancel();
 }
 
 // ---------------------------------------------------------------------------
 // Results
 
 void TCalculationCommands::ViewAllFos() {
-  QAction* action = FWindow.Actions().Action("vew_fos");
+  QAction* action = FParts.Actions.Action("vew_fos");
   // The trials as the analysis now holds them.
-  const TAnalysisResult result = FWindow.Analysis().LastResult();
+  const TAnalysisResult result = FCalc.Analysis.LastResult();
   if (result.Circles == 0) return;
-  FWindow.FEditMode = emIdle;
-  TDLDrawing& d = *FWindow.Drawing();
+  FParts.EditMode = emIdle;
+  TDLDrawing& d = *FParts.Cad.Drawing();
   if (action->isChecked()) {
-    TDLDrawBox* view = FWindow.DrawView();
+    TDLDrawBox* view = FParts.Cad.View();
     view->SetRepaintEnabled(false);
-    DrawFosLabels(d, FWindow.Layers().FLayerResults, result.Trials);
+    DrawFosLabels(d, FParts.Layers.FLayerResults, result.Trials);
     view->SetRepaintEnabled(true);
   } else {
     RemoveFosLabels(d);
   }
-  FWindow.Cad()->Refresh();
+  FParts.Cad.Refresh();
 }
 
 void TCalculationCommands::RefreshViewAllFos() {
   // The labels follow the new results: unticked and run again, which ticks it.
-  if (FWindow.Actions().Action("vew_fos")->isChecked()) ViewAllFos();
+  if (FParts.Actions.Action("vew_fos")->isChecked()) ViewAllFos();
 }
 
 void TCalculationCommands::ClearResults() {
   // The running command still works on the circles.
   if (FRunning) return;
-  const TWindowLayers& l = FWindow.Layers();
-  ClearResultFigures(*FWindow.Drawing(), {l.FLayerResults, l.FLayerSlices});
-  FWindow.Project().DropResults(FWindow.Analysis());
+  const TWindowLayers& l = FParts.Layers;
+  ClearResultFigures(*FParts.Cad.Drawing(), {l.FLayerResults, l.FLayerSlices});
+  FCalc.Project.DropResults(FCalc.Analysis);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,15 +219,15 @@ void TCalculationCommands::ClearResults() {
 
 void TCalculationCommands::StartSliceInfo() {
   if (FRunning) return;
-  FWindow.FEditMode = emSliceInfo;
-  TForm6& info = FWindow.SliceInfo();
+  FParts.EditMode = emSliceInfo;
+  TForm6& info = FCalc.SliceInfo();
   info.show();
   info.raise();
-  FWindow.DrawView()->SetActiveLayer(FWindow.Layers().FLayerSlices);
+  FParts.Cad.View()->SetActiveLayer(FParts.Layers.FLayerSlices);
 }
 
 void TCalculationCommands::ShowSlice(TFigure& Figure) {
-  if (auto* slice = dynamic_cast<TSliceFigure*>(&Figure)) FWindow.SliceInfo().ShowSlice(*slice);
+  if (auto* slice = dynamic_cast<TSliceFigure*>(&Figure)) FCalc.SliceInfo().ShowSlice(*slice);
 }
 
 }  // namespace orv

@@ -16,17 +16,37 @@
 #include "analysis/analysis_result.h"
 #include "app/ui/dialogs/calc_params.h"
 #include "app/ui/dialogs/function_type.h"
+#include "app/ui/window/window_parts.h"
 
 namespace orv {
 
 class IRandomSource;
 class TAnalysis;
 class TFigure;
-class TForm1;
+class TForm6;
+class TSlopeProject;
+class TWindowAnalysisHost;
 
 class TCalculationCommands {
  public:
-  explicit TCalculationCommands(TForm1& Window);
+  // What the calculations work on besides the window's parts.
+  struct TCalculationParts {
+    // The calculation parameters and the running command's state.
+    TAnalysis& Analysis;
+    // The soil materials and the derived section the analysis reads, and the
+    // last result with the critical surface shown.
+    TSlopeProject& Project;
+    // Information lines, progress and cancel of a run.
+    TWindowAnalysisHost& Host;
+    // The dialogs the commands open, made on first use.
+    std::function<Tcalc_params&()> CalcParams;
+    std::function<Tfunction_type&()> FunctionTypeDialog;
+    std::function<TForm6&()> SliceInfo;
+    // Turns the window's commands and drawing off while a calculation runs, and on again.
+    std::function<void(bool)> SetCalculationRunning;
+  };
+
+  TCalculationCommands(const TWindowParts& Parts, TCalculationParts Calculation);
   ~TCalculationCommands();
   TCalculationCommands(const TCalculationCommands&) = delete;
   TCalculationCommands& operator=(const TCalculationCommands&) = delete;
@@ -69,7 +89,8 @@ class TCalculationCommands {
  private:
   void Connect();
 
-  TForm1& FWindow;
+  TWindowParts FParts;
+  TCalculationParts FCalc;
   std::unique_ptr<IRandomSource> FOwnRandom;
   IRandomSource* FRandom = nullptr;
   bool FRunning = false;

@@ -80,7 +80,7 @@ bool TFileCommands::ConfirmReplace() {
 bool TFileCommands::ProjectChanged() const {
   const TDLDrawing& d = *FParts.Cad.Drawing();
   const TCalculationCommands& calc = FProject.Calculations;
-  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || !SameSoilsFile(FProject.Soils, FUnchanged.Soils) ||
+  return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || !SameSoilsFile(FProject.Project.Soils(), FUnchanged.Soils) ||
          calc.CurrentParameters() != FUnchanged.Parameters;
 }
 
@@ -88,7 +88,7 @@ void TFileCommands::MarkUnchanged() {
   TDLDrawing& d = *FParts.Cad.Drawing();
   d.SetModified(false);
   FUnchanged.UndoCursor = d.UndoCursor();
-  FUnchanged.Soils = FProject.Soils;
+  FUnchanged.Soils = FProject.Project.Soils();
   FUnchanged.Parameters = FProject.Calculations.CurrentParameters();
 }
 
@@ -112,11 +112,11 @@ void TFileCommands::New() {
   d.SetCustomStream(nullptr);
 
   TAnalysis& a = FProject.Analysis;
-  FProject.Soils.clear();
+  FProject.Project.Soils().clear();
   a.SetParameters(NewProjectParameters(a.Parameters()));
   DropResults();
   // The old project's ground surface and water line are gone with it.
-  FProject.Section.Clear();
+  FProject.Project.Section().Clear();
   cad.FGUIFileName.clear();
 
   TDLDrawBox& v = *FParts.Cad.View();
@@ -152,7 +152,7 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
 
   FParts.EditMode = emIdle;
   d.TakeFileContent(project.Drawing);
-  FProject.Soils = std::move(project.Soils);
+  FProject.Project.Soils() = std::move(project.Soils);
   FParts.Cad.FGUIFileName = path;
   if (AddToRecent) FProject.RecentFiles.Add(path);
   DropResults();
@@ -161,7 +161,7 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   // The section as the new drawing alone gives it.
   FParts.RebuildSection();
   // Layer 1 of a project file is "tmpnodes", where drawing by hand goes on.
-  if (FProject.Section.HasSurface() && d.LayerCount() > 1) FParts.Cad.View()->SetActiveLayer(1);
+  if (FProject.Project.Section().HasSurface() && d.LayerCount() > 1) FParts.Cad.View()->SetActiveLayer(1);
   FParts.EditMode = emIdle;
   // Just opened, the project holds nothing to save.
   MarkUnchanged();
@@ -206,7 +206,7 @@ bool TFileCommands::WriteTo(const QString& Name) {
   TMemoryStream drawing;
   d.SaveToStream(drawing);
   QString message;
-  if (!WriteProject(path, drawing.View(), FProject.Soils, message)) {
+  if (!WriteProject(path, drawing.View(), FProject.Project.Soils(), message)) {
     ShowError(message);
     return false;
   }

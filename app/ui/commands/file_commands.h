@@ -25,7 +25,6 @@ class ISectionHost;
 class TAnalysis;
 class TCalculationCommands;
 class TRecentFiles;
-class TSectionState;
 class TSlopeProject;
 class TToast;
 class TTrialSurface;
@@ -41,16 +40,14 @@ class TFileCommands : public QObject {
 
   // What a project holds besides its drawing, and where the commands show it.
   struct TProjectParts {
-    TSectionState& Section;
     // The calculation parameters and the last calculation's results.
     TAnalysis& Analysis;
-    // The last result and the critical surface shown.
+    // The soil materials, the derived section, the last result and the critical surface shown.
     TSlopeProject& Project;
     // The parameters a project file stores, as the section figures read and write them.
     ISectionHost& Host;
     // The calculation and interslice-function dialogs' values, for the question before a project goes.
     const TCalculationCommands& Calculations;
-    TSoilMaterials& Soils;
     std::vector<std::unique_ptr<TTrialSurface>>& TrialSurfaces;
     TRecentFiles& RecentFiles;
     TToast& Toast;

@@ -113,9 +113,8 @@ QString ReportFileName(const QString& Prefix, int Counter) {
   return Prefix.left(3) + QString::number(Counter, 16).toUpper() + QStringLiteral(".doc");
 }
 
-TReportCommand::TReportCommand(const TWindowParts& Parts, const TSectionState& Section,
-                               const TSoilMaterials& Soils, const TSlopeProject& Project, TToast& Toast)
-    : FCad(Parts.Cad), FPrompts(Parts.Prompts), FSection(Section), FSoils(Soils), FProject(Project), FToast(Toast) {
+TReportCommand::TReportCommand(const TWindowParts& Parts, const TSlopeProject& Project, TToast& Toast)
+    : FCad(Parts.Cad), FPrompts(Parts.Prompts), FProject(Project), FToast(Toast) {
   QObject::connect(Parts.Actions.Action("RTFReport1"), &QAction::triggered, &Parts.Window,
                    [this] { RunGuarded(FPrompts, [&] { Execute(); }); });
 }
@@ -130,7 +129,7 @@ QString TReportCommand::Execute() {
   try {
     // Everything that can fail without a file comes first.
     const std::string templateBytes = ReadTemplate(TemplateFolder());
-    const TReportData data = SectionReportData(FSection, FSoils, FProject.ShownSlices());
+    const TReportData data = SectionReportData(FProject.Section(), FProject.Soils(), FProject.ShownSlices());
     const std::string content = FillRtfTemplate(templateBytes, data);
 
     name = ReserveReportFile(TemporaryFolder(), ReportPrefix(FCad.FGUIFileName));

@@ -22,7 +22,6 @@
 namespace orv {
 
 class TSlopeProject;
-class TSectionState;
 class TToast;
 
 // The name of the report template, beside the program.
@@ -41,11 +40,10 @@ QString ReportFileName(const QString& Prefix, int Counter);
 
 class TReportCommand {
  public:
-  // Connects the window's "RTF Report" action. The report reads the section,
-  // the soil material records and the slices of the critical surface the
-  // project shows; Toast names the written file.
-  TReportCommand(const TWindowParts& Parts, const TSectionState& Section, const TSoilMaterials& Soils,
-                 const TSlopeProject& Project, TToast& Toast);
+  // Connects the window's "RTF Report" action. The report reads the
+  // project's section, soil material records and the slices of the critical
+  // surface it shows; Toast names the written file.
+  TReportCommand(const TWindowParts& Parts, const TSlopeProject& Project, TToast& Toast);
   TReportCommand(const TReportCommand&) = delete;
   TReportCommand& operator=(const TReportCommand&) = delete;
 
@@ -62,8 +60,6 @@ class TReportCommand {
  private:
   TDraftel& FCad;
   IUserPrompts& FPrompts;
-  const TSectionState& FSection;
-  const TSoilMaterials& FSoils;
   const TSlopeProject& FProject;
   TToast& FToast;
   QString FTemplateFolder;

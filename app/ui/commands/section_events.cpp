@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/section/project.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
 #include "app/ui/commands/section_menu.h"
@@ -45,13 +46,12 @@ bool Ask(IUserPrompts& Prompts, const char* Text, TMsgIcon Icon) {
 
 }  // namespace
 
-TSectionEvents::TSectionEvents(const TWindowParts& Parts, TSectionState& Section,
-                               const TSoilMaterials& Soils,
+TSectionEvents::TSectionEvents(const TWindowParts& Parts, TSlopeProject& Project,
                                std::function<void(int Panel, const QString& Text)> SetStatusText)
     : FParts(Parts),
-      FSection(Section),
+      FSection(Project.Section()),
       FSetStatusText(std::move(SetStatusText)),
-      FMenu(std::make_unique<TSectionMenu>(Parts, Soils)) {
+      FMenu(std::make_unique<TSectionMenu>(Parts, Project.Soils())) {
   Connect();
 }
 

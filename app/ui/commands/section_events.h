@@ -32,14 +32,14 @@ namespace orv {
 class TFigure;
 class TSectionMenu;
 class TSectionState;
+class TSlopeProject;
 
 class TSectionEvents {
  public:
-  // Section: the derived data the events keep up to date; Soils: the soil
-  // material records of the right-click menu; SetStatusText shows a text in a
-  // panel of the window's status bar.
-  TSectionEvents(const TWindowParts& Parts, TSectionState& Section, const TSoilMaterials& Soils,
-                 std::function<void(int Panel, const QString& Text)> SetStatusText);
+  // Project: its derived section, which the events keep up to date, and its
+  // soil material records, which the right-click menu offers; SetStatusText
+  // shows a text in a panel of the window's status bar.
+  TSectionEvents(const TWindowParts& Parts, TSlopeProject& Project, std::function<void(int Panel, const QString& Text)> SetStatusText);
   ~TSectionEvents();
   TSectionEvents(const TSectionEvents&) = delete;
   TSectionEvents& operator=(const TSectionEvents&) = delete;

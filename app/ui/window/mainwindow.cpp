@@ -95,9 +95,8 @@ TForm1::TForm1(IUserPrompts& Prompts, const QString& SettingsFile, QWidget* Pare
   links.Owner = this;
   FAnalysisHost = std::make_unique<TWindowAnalysisHost>(FPrompts, std::move(links));
   FAnalysis = std::make_unique<TAnalysis>(*FAnalysisHost);
-  FProject = std::make_unique<TSlopeProject>();
-  FSectionState = std::make_unique<TSectionState>(this);
-  Drawing()->SetHostContext(FSectionState.get());
+  FProject = std::make_unique<TSlopeProject>(this);
+  Drawing()->SetHostContext(&FProject->Section());
   // The drawing's figures ask and report through the window's prompts.
   Drawing()->SetPrompts(&FPrompts);
 
@@ -131,6 +130,8 @@ TForm1::~TForm1() {
 
 TDLDrawing* TForm1::Drawing() const { return FCad->Drawing(); }
 TDLDrawBox* TForm1::DrawView() const { return FCad->View(); }
+TSectionState& TForm1::SectionState() const { return FProject->Section(); }
+const TSoilMaterials& TForm1::SoilMaterials() const { return FProject->Soils(); }
 
 // ---------------------------------------------------------------------------
 // Start-up
@@ -142,7 +143,7 @@ void TForm1::FormCreate() {
   FLayers = AddSectionLayers(*Drawing());
 
   TAnalysis& a = *FAnalysis;
-  FSoils.clear();
+  FProject->Soils().clear();
   a.SetParameters(TCalculationParameters{});
 
   a.ClearCircles();
@@ -150,7 +151,7 @@ void TForm1::FormCreate() {
   a.SoilPolygons.clear();
   a.FResults.clear();
 
-  TSectionState& section = *FSectionState;
+  TSectionState& section = FProject->Section();
   section.SoilLabelFontName = "Tahoma";
   section.SoilLabelFontHeight = 3.0f;
   section.PointLabelFontName = "Tahoma";
@@ -323,7 +324,7 @@ QString TForm1::StatusText(int Panel) const {
 // Commands
 
 TWindowParts TForm1::Parts() {
-  return TWindowParts{*this, *FCad, *FActions, FPrompts, FLayers, FEditMode, [this] { RebuildSection(); },
+  return TWindowParts{*this, *FCad, *FActions, FPrompts, FLayers, FEditMode, [this] { return RebuildSection(); },
                       [this] { SelectTool(); }};
 }
 
@@ -340,9 +341,15 @@ void TForm1::ConnectCommands() {
 
   FDrawingTools = std::make_unique<TDrawingTools>(Parts(), *FWorkingLayer);
   FSectionEvents = std::make_unique<TSectionEvents>(
-      Parts(), *FSectionState, FSoils, [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); });
-  FCalculations = std::make_unique<TCalculationCommands>(*this);
-  FFileCommands = new TFileCommands(Parts(), {*FSectionState, *FAnalysis, *FProject, *this, *FCalculations, FSoils,
+      Parts(), *FProject, [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); });
+  FCalculations = std::make_unique<TCalculationCommands>(
+      Parts(), TCalculationCommands::TCalculationParts{
+                   *FAnalysis, *FProject, *FAnalysisHost,
+                   [this]() -> Tcalc_params& { return CalcParams(); },
+                   [this]() -> Tfunction_type& { return FunctionTypeDialog(); },
+                   [this]() -> TForm6& { return SliceInfo(); },
+                   [this](bool Running) { SetCalculationRunning(Running); }});
+  FFileCommands = new TFileCommands(Parts(), {*FAnalysis, *FProject, *this, *FCalculations,
                                               FTrialSurfaces, *FRecentFiles, *FToast});
   OnCloseQuery = [this] { return FFileCommands->ConfirmReplaceIfChanged(); };
   FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
@@ -351,20 +358,20 @@ void TForm1::ConnectCommands() {
     orv::RenumberControlPoints(*Drawing(), Deleted, [this](TFigure& Point) { Drawing()->SnapshotSelection(&Point); });
   };
   FToolWindows =
-      std::make_unique<TToolWindows>(Parts(), *FSectionEvents, FSectionState->DimensionTool, TextFont, SelectedText);
-  FReportCommand = std::make_unique<TReportCommand>(Parts(), *FSectionState, FSoils, *FProject, *FToast);
+      std::make_unique<TToolWindows>(Parts(), *FSectionEvents, FProject->Section().DimensionTool, TextFont, SelectedText);
+  FReportCommand = std::make_unique<TReportCommand>(Parts(), *FProject, *FToast);
   connect(FActions->Action("About2"), &QAction::triggered, this,
           [this] { RunGuarded(FPrompts, [&] { About().exec(); }); });
   FOutputCommands =
-      new TOutputCommands(Parts(), *FSectionEvents, FSoils, [this]() -> Tstatistics& { return Statistics(); });
+      new TOutputCommands(Parts(), *FSectionEvents, FProject->Soils(), [this]() -> Tstatistics& { return Statistics(); });
 
   // "Soil Material": the soil materials in their dialog; the drawing is repainted
   // whatever the answer, so profiles show their materials as they now stand.
   connect(FActions->Action("soil_mat"), &QAction::triggered, this, [this] {
     RunGuarded(FPrompts, [&] {
-      const TSoilMaterials before = FSoils;
+      const TSoilMaterials before = FProject->Soils();
       // The soils are part of the project: a change of its side file is one to save.
-      if (EditSoilMaterials(LayersData(), FSoils, *Drawing()) && !SameSoilsFile(FSoils, before))
+      if (EditSoilMaterials(LayersData(), FProject->Soils(), *Drawing()) && !SameSoilsFile(FProject->Soils(), before))
         Drawing()->SetModified(true);
       Drawing()->Refresh();
     });
@@ -372,9 +379,9 @@ void TForm1::ConnectCommands() {
   // "Object properties": the label settings of control points and soil profiles.
   connect(FActions->Action("Objectproperties1"), &QAction::triggered, this, [this] {
     RunGuarded(FPrompts, [&] {
-      TLabelSettings settings = LabelSettingsOf(*FSectionState);
+      TLabelSettings settings = LabelSettingsOf(FProject->Section());
       if (!PointProps().Execute(settings)) return;
-      ApplyLabelSettings(*FSectionState, settings);
+      ApplyLabelSettings(FProject->Section(), settings);
       Drawing()->Refresh();
     });
   });
@@ -393,14 +400,15 @@ void TForm1::SetStatusPanel1(const std::string& Text) { SetStatusText(1, DecodeC
 
 void TForm1::SelectTool() { FCad->SetTool(TDraftel::tkSelect, ""); }
 
-void TForm1::RebuildSection() {
-  FSectionState->Rebuild(*Drawing());
+bool TForm1::RebuildSection() {
+  const bool built = FProject->Section().Rebuild(*Drawing());
   // The text tool lets go of a text that has left the drawing.
   SelectedText.In(*Drawing());
+  return built;
 }
 
 void TForm1::EditSoilProfile(TSoilProfile& Profile) {
-  RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FSoils, FPrompts, this); });
+  RunGuarded(FPrompts, [&] { EditSoilLayerProperties(Profile, *Drawing(), FProject->Soils(), FPrompts, this); });
 }
 
 // The property dialogs of the section figures are made for one use each.

@@ -1,7 +1,7 @@
 // The program's main window: a thin shell around the CAD editor component on
 // which the slope section is drawn. It owns the editor, the analysis object
-// (whose fields are the calculation parameters), the soil materials and the
-// window's editing state; its commands live in small controllers, each
+// (whose fields are the calculation parameters), the project (soil materials,
+// derived section, last result) and the window's editing state; its commands live in small controllers, each
 // connected to the named actions of TWindowActions.
 #pragma once
 
@@ -97,7 +97,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   TDLDrawing* Drawing() const;
   TDLDrawBox* DrawView() const;
   TAnalysis& Analysis() const { return *FAnalysis; }
-  // The last result and the critical surface shown.
+  // The soil materials, the derived section, the last result and the critical surface shown.
   TSlopeProject& Project() const { return *FProject; }
   TWindowAnalysisHost& AnalysisHost() const { return *FAnalysisHost; }
   // The calculation and results commands.
@@ -105,12 +105,14 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // "RTF Report".
   TReportCommand& ReportCommand() const { return *FReportCommand; }
   // What the section figures share with the window (the drawing's host context).
-  TSectionState& SectionState() const { return *FSectionState; }
+  TSectionState& SectionState() const;
   // Rebuilds the section's derived data (surface points, soil region, water
   // area, the water line) from the drawing's figures. The window calls it
   // after every change of the figures that the figures themselves do not
   // follow; commands that read the section call it before they start.
-  void RebuildSection();
+  // False when the clipper could not build it: the reason was shown and the
+  // old data stay.
+  bool RebuildSection();
   // The answers to the drawing's events, with the right-click menu.
   TSectionEvents& SectionEvents() const { return *FSectionEvents; }
   TDrawingTools& DrawingTools() const { return *FDrawingTools; }
@@ -148,7 +150,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   void SelectTool() override;
   TCalculationParameters Parameters() const override;
   void SetParameters(const TCalculationParameters& Value) override;
-  const TSoilMaterials& SoilMaterials() const override { return FSoils; }
+  const TSoilMaterials& SoilMaterials() const override;
   void EditSoilProfile(TSoilProfile& Profile) override;
   bool AskLoadProperties(TLoadProperties& Values) override;
   bool AskControlPoint(TDoublePoint& Point, std::int32_t MapScale) override;
@@ -161,7 +163,6 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // The editing mode (edit_modes.h): how mouse events and new figures are
   // treated. The only one: the calculations set it through their host.
   std::int32_t FEditMode = 0;
-  TSoilMaterials FSoils;  // the project's soil materials
   std::vector<std::unique_ptr<TTrialSurface>> FTrialSurfaces;
   TFont TextFont;                     // the text tool's font
   THeldFigure SelectedText;           // the text figure the text tool edits
@@ -185,7 +186,6 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::unique_ptr<TWindowAnalysisHost> FAnalysisHost;
   std::unique_ptr<TAnalysis> FAnalysis;
   std::unique_ptr<TSlopeProject> FProject;
-  std::unique_ptr<TSectionState> FSectionState;
   TWindowLayers FLayers;
   std::unique_ptr<TWindowActions> FActions;
   std::unique_ptr<TViewCommands> FViewCommands;
