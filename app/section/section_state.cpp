@@ -31,18 +31,21 @@ bool TSectionState::Apply(IDrawingServices& Drawing, TSectionData Section, std::
 
 bool TSectionState::Rebuild(IDrawingServices& Drawing) {
   std::int32_t water = -1;
+  ++FRebuilds;
   TSectionData section = ScanSection(Drawing, &water);
   return Apply(Drawing, std::move(section), water);
 }
 
 bool TSectionState::RebuildWithSurface(IDrawingServices& Drawing, const TFigure& Surface) {
   std::int32_t water = -1;
+  ++FRebuilds;
   TSectionData section = ScanSection(Drawing, &water);
   section.SurfacePoints = Surface.CopyPoints();
   return Apply(Drawing, std::move(section), water);
 }
 
 bool TSectionState::RebuildWithWaterLine(IDrawingServices& Drawing, const TFigure& WaterLine) {
+  ++FRebuilds;
   TSectionData section = ScanSection(Drawing);
   section.WaterLine = WaterLine.CopyPoints();
   return Apply(Drawing, std::move(section), WaterLine.FHandle);

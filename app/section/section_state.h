@@ -70,6 +70,9 @@ class TSectionState : public THostContext {
   bool RebuildWithWaterLine(IDrawingServices& Drawing, const TFigure& WaterLine);
   // No ground surface, no water line (a new project).
   void Clear();
+  // How many rebuilds (each one scan of the drawing's figures) this state has
+  // run, failed ones included: what an edit costs.
+  std::int64_t Rebuilds() const { return FRebuilds; }
 
   // ---- Label settings of the section's texts -------------------------------------------------
   std::string SoilLabelFontName = "Tahoma";
@@ -90,6 +93,7 @@ class TSectionState : public THostContext {
   bool Apply(IDrawingServices& Drawing, TSectionData Section, std::int32_t WaterLine);
 
   ISectionHost* FHost = nullptr;
+  std::int64_t FRebuilds = 0;
   TSectionData FSection;
   TClipPolygon FSurfacePolygon;
 };

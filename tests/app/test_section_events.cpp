@@ -1,9 +1,11 @@
 // The window's answers to the drawing's events: the pointer position, new
 // figures and the section layers' stacking, a new soil profile's doubled
 // vertices, moved and reshaped section figures, the questions before a
-// deletion, and the section's derived data rebuilt after undo, redo and a
-// map-scale change.
+// deletion, and the section's derived data kept up to date through every kind
+// of edit, at no more than one rebuild for each.
 #include <QAction>
+#include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,21 @@
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
+#include "app/section/section_scan.h"
+#include "app/ui/commands/file_commands.h"
 #include "app/ui/commands/section_events.h"
+#include "app/ui/commands/section_menu.h"
+#include "app/ui/dialogs/move_objects_dialog.h"
+#include "app/ui/dialogs/scale_setup.h"
+#include "app/ui/widgets/number_edit.h"
 #include "app/ui/window/edit_modes.h"
+#include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
+#include "cad/document/page_output.h"
 #include "cad/document/selection.h"
+#include "modal_answer.h"
+#include "tests/support/soil_materials.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -483,6 +495,222 @@ TEST_F(MovedFigureTest, RightClickEndsTheZoomToolAndKeepsTheMode) {
   Click(250, 20, Qt::RightButton);
   EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
   EXPECT_EQ(W().FEditMode, emZoomArea);
+}
+
+// ---------------------------------------------------------------------------
+// The section follows every edit
+
+// Whether the derived section is the one the drawing's figures give now: the
+// ground surface, the soil profiles with their materials, the water line, the
+// map scale and both polygons built from them.
+::testing::AssertionResult FollowsTheFigures(TSectionState& State, TDLDrawing& D) {
+  const TSectionData now = ScanSection(D);
+  const TSectionData& kept = State.Section();
+  auto same = [](const TDoublePointArr& A, const TDoublePointArr& B) {
+    if (A.size() != B.size()) return false;
+    for (std::size_t i = 0; i < A.size(); ++i)
+      if (A[i].x != B[i].x || A[i].y != B[i].y) return false;
+    return true;
+  };
+  auto contours = [](const TClipPolygon& P) {
+    TDoublePointArr out;
+    for (const auto& c : P.Contours)
+      for (const auto& v : c.Vertices) out.push_back(DoublePoint(v.x, v.y));
+    return out;
+  };
+  if (kept.MapScale != now.MapScale) return ::testing::AssertionFailure() << "map scale";
+  if (!same(kept.SurfacePoints, now.SurfacePoints)) return ::testing::AssertionFailure() << "ground surface";
+  if (!same(kept.WaterLine, now.WaterLine)) return ::testing::AssertionFailure() << "water line";
+  if (kept.Profiles.size() != now.Profiles.size()) return ::testing::AssertionFailure() << "profile count";
+  for (std::size_t i = 0; i < now.Profiles.size(); ++i)
+    if (!same(kept.Profiles[i].Points, now.Profiles[i].Points) ||
+        kept.Profiles[i].FMaterial != now.Profiles[i].FMaterial)
+      return ::testing::AssertionFailure() << "soil profile " << i + 1;
+  TSectionData built = now;
+  const TClipPolygon region = BuildSurfacePolygon(built);
+  if (!same(contours(State.SurfacePolygon()), contours(region))) return ::testing::AssertionFailure() << "soil region";
+  if (!same(contours(State.WaterPolygon()), contours(BuildWaterPolygon(built))))
+    return ::testing::AssertionFailure() << "water area";
+  return ::testing::AssertionSuccess();
+}
+
+class FollowingTest : public SectionWindowTest {
+ protected:
+  void SetUp() override {
+    SectionWindowTest::SetUp();
+    const TWindowLayers& l = W().Layers();
+    FSurface = Put<TSurface>(l.FLayerSurface, "", {{50, 100}, {100, 90}, {150, 80}});
+    FWater = Put<TWaterPolyLine>(l.FLayerWater, "", {{60, 95}, {100, 92}, {140, 85}});
+    FProfile = Put<TSoilProfile>(l.FLayerSoilProfile, "", {{60, 60}, {140, 60}, {140, 75}, {60, 85}});
+    W().Project().Soils() = {test::Soil("18.00", "20.00", "30.00", "5.00"),
+                             test::Soil("19.00", "21.00", "32.00", "0.00", "Sand", "clYellow")};
+    W().RebuildSection();
+    W().FEditMode = emIdle;
+  }
+  void SelectOnly(std::initializer_list<TFigure*> Figures) {
+    DeselectAll(D(), 0);
+    for (TFigure* f : Figures) f->SelectFigure();
+  }
+  QString Path(const char* Name) const { return FDir.filePath(QString::fromLatin1(Name)); }
+
+  TSurface* FSurface = nullptr;
+  TWaterPolyLine* FWater = nullptr;
+  TSoilProfile* FProfile = nullptr;
+};
+
+// Each kind of edit, one after the other on one drawing: afterwards the
+// derived section is what the figures give, no question is left unanswered,
+// and the edit cost no more rebuilds (scans of the figures) than listed. The
+// edits that move or reshape the ground surface rebuild once on the way (the
+// profiles and the water line refitted in the same step are cut to the new
+// surface) and once when done; drawing a surface or a water line builds the
+// section with the new figure before it goes in (a section that cannot be
+// built keeps it out) and once it is in; a file is read in two steps (its map
+// scale, then its figures).
+TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
+  const TWindowLayers& l = W().Layers();
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+    std::int64_t Scans;
+  } rows[] = {
+      {"move the ground surface", [&] { SelectOnly({FSurface}); MoveSelection(D(), 5, 0); }, 2},
+      {"move the surface and the water line at once",
+       [&] { SelectOnly({FSurface, FWater}); MoveSelection(D(), -5, 0); }, 4},
+      {"move a soil profile", [&] { SelectOnly({FProfile}); MoveSelection(D(), 0, -2); }, 1},
+      {"drag a surface vertex, profiles kept",
+       [&] {
+         View().SetActiveLayer(l.FLayerSurface);
+         SelectOnly({FSurface});
+         D().Refresh();
+         FPrompts.AnswerMessage(TMsgResult::No);
+         Drag({50, 100}, {40, 95});
+       },
+       2},
+      {"drag a surface vertex, profiles refitted",
+       [&] {
+         SelectOnly({FSurface});
+         D().Refresh();
+         FPrompts.AnswerMessage(TMsgResult::Yes);
+         const TDoublePoint from = FSurface->ReadPoint(1);
+         Drag(from, {30, 75});
+       },
+       3},
+      {"insert a soil profile",
+       [&] {
+         AddFigure(D(), l.FLayerSoilProfile,
+                   TPolyline::Create<TSoilProfile>({{70, 50}, {130, 50}, {130, 58}, {70, 58}}, 1, 0, clBlack, 1,
+                                                   clWhite, 0, true, nullptr, 1, nullptr),
+                   false);
+       },
+       1},
+      {"paste a copy of the water line",
+       [&] {
+         SelectOnly({FWater});
+         CopyToClipboard(D());
+         PasteFromClipboard(D(), l.FLayerWater);
+       },
+       1},
+      {"delete a water line", [&] { SelectOnly({FWater}); DeleteSelection(D()); }, 1},
+      {"undo", [&] { Action("ToolButton30")->trigger(); }, 1},
+      {"redo", [&] { Action("ToolButton32")->trigger(); }, 1},
+      {"undo again", [&] { Action("ToolButton30")->trigger(); }, 1},
+      {"the drawing's map scale", [&] { D().SetMapScale(100); }, 1},
+      {"the map scale from the menu",
+       [&] {
+         test::AnswerModal<Tscale_setup>([](Tscale_setup& s) {
+           s.s->setText(QStringLiteral("50"));
+           s.button1->click();
+         });
+         Action("Drawingscale1")->trigger();
+       },
+       2},
+      {"a material from the profile's menu",
+       [&] {
+         View().SetActiveLayer(l.FLayerSoilProfile);
+         SelectOnly({FProfile});
+         TSectionMenu& menu = W().SectionEvents().Menu();
+         ASSERT_EQ(menu.Build(), TSectionMenu::TKind::SoilProfile);
+         menu.Menu()->actions().at(3)->trigger();  // "2. Sand"
+         ASSERT_EQ(FProfile->FMaterial, 2);
+       },
+       1},
+      {"a drawing tool taken up",
+       [&] {
+         Action("water")->trigger();
+         Cad().SetTool(TDraftel::tkSelect, "");
+       },
+       1},
+      {"move objects",
+       [&] {
+         test::AnswerModal<TForm12>([](TForm12& d) {
+           d.NumericEditor1->setText(QStringLiteral("1"));
+           d.BitBtn1->click();
+         });
+         Action("Moveobjects1")->trigger();
+       },
+       1},
+      {"centre objects", [&] { Action("Centerobjectstopage1")->trigger(); }, 1},
+      {"delete the ground surface",
+       [&] {
+         SelectOnly({FSurface});
+         FPrompts.AnswerMessage(TMsgResult::Yes);
+         DeleteSelection(D());
+         ASSERT_FALSE(State().HasSurface());
+       },
+       1},
+      {"draw a ground surface",
+       [&] {
+         const std::int32_t figures = D().FigureCount();
+         Action("soil_surface1")->trigger();
+         Click(50, 100);
+         Click(100, 90);
+         Click(150, 80);
+         Click(160, 80, Qt::RightButton);
+         ASSERT_EQ(D().FigureCount(), figures + 1);
+         FSurface = nullptr;
+         for (const auto& f : D().Figures())
+           if (f->FCaption == kKindSurface) FSurface = dynamic_cast<TSurface*>(f.get());
+         ASSERT_NE(FSurface, nullptr);
+       },
+       3},
+      {"draw a water line",
+       [&] {
+         const TDoublePoint a = FSurface->ReadPoint(1), b = FSurface->ReadPoint(3);
+         const std::int32_t figures = D().FigureCount();
+         Action("water")->trigger();
+         Click(a.x + 5, a.y - 3);
+         Click((a.x + b.x) / 2, (a.y + b.y) / 2 - 3);
+         Click(b.x - 5, b.y - 3);
+         Click(b.x - 4, b.y - 3, Qt::RightButton);
+         ASSERT_EQ(D().FigureCount(), figures + 1);
+       },
+       3},
+      {"save and open",
+       [&] {
+         FPrompts.AnswerFile(Path("following.orv"));
+         ASSERT_TRUE(W().FileCommands().SaveAs());
+         ASSERT_TRUE(W().FileCommands().LoadProject(Path("following.orv"), false));
+         ASSERT_TRUE(State().HasSurface());
+       },
+       2},
+  };
+  for (const auto& r : rows) {
+    FPrompts.Clear();
+    const std::int64_t before = State().Rebuilds();
+    r.Edit();
+    EXPECT_EQ(State().Rebuilds() - before, r.Scans) << r.Name;
+    EXPECT_TRUE(FollowsTheFigures(State(), D())) << r.Name;
+    EXPECT_EQ(FPrompts.UnansweredCount(), 0) << r.Name;
+    for (const TPromptCall& c : FPrompts.Calls())
+      EXPECT_NE(c.Icon, TMsgIcon::Error) << r.Name << ": " << c.Text.toStdString();
+  }
+  // A new project: nothing left to follow.
+  FPrompts.Clear();
+  FPrompts.AnswerMessage(TMsgResult::No);
+  Action("Action2")->trigger();
+  EXPECT_TRUE(FollowsTheFigures(State(), D())) << "New";
+  EXPECT_FALSE(State().HasSurface());
 }
 
 }  // namespace
