@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/section/section_kinds.h"
 #include "app/section/section_scan.h"
 #include "cad/figures/figure.h"
 #include "platform/system/prompts.h"
@@ -49,6 +50,12 @@ bool TSectionState::RebuildWithWaterLine(IDrawingServices& Drawing, const TFigur
   TSectionData section = ScanSection(Drawing);
   section.WaterLine = WaterLine.CopyPoints();
   return Apply(Drawing, std::move(section), WaterLine.FHandle);
+}
+
+bool TSectionState::ChangeTouches(const TFigure* Changed) {
+  if (!Changed) return true;
+  const std::string& kind = Changed->FCaption;
+  return kind == kKindSurface || kind == kKindWater || kind == kKindSoilProfile;
 }
 
 void TSectionState::Clear() {

@@ -68,6 +68,11 @@ class TSectionState : public THostContext {
   bool RebuildWithSurface(IDrawingServices& Drawing, const TFigure& Surface);
   // The same, with WaterLine taken as the water line.
   bool RebuildWithWaterLine(IDrawingServices& Drawing, const TFigure& WaterLine);
+  // Whether a change of the drawing's figures can change the derived data:
+  // Changed is the one figure changed (a ground surface, a soil profile or a
+  // water line can), none when any may have. What keeps the data up to date
+  // rebuilds after such a change, and only then.
+  static bool ChangeTouches(const TFigure* Changed);
   // No ground surface, no water line (a new project).
   void Clear();
   // How many rebuilds (each one scan of the drawing's figures) this state has

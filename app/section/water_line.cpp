@@ -178,10 +178,10 @@ bool TWaterPolyLine::GripDragPreview(IDrawingServices* Drawing, TModPoint* Grip,
 bool TWaterPolyLine::GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                                   TShiftState Flags) {
   LimitDrag(Grip, X, Y, Flags);
-  const bool done = TSectionPolyline::GripDragDone(Drawing, Grip, EditCopy, X, Y, Flags);
-  IDrawingServices* d = Drawing ? Drawing : FDrawing;
-  if (TSectionState* state = SectionStateOf(d)) state->RebuildWithWaterLine(*d, *this);
-  return done;
+  // The drawing reports the change when the drag (or the move or reshaping
+  // that replays it) is done, and the section follows then: nothing in
+  // between reads the water line.
+  return TSectionPolyline::GripDragDone(Drawing, Grip, EditCopy, X, Y, Flags);
 }
 
 }  // namespace orv

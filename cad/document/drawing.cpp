@@ -377,6 +377,7 @@ void TDLDrawing::SetMapScale(std::int32_t Value) {
     if (scale) ScaleAllFigures(k, k);
   }
   if (OnAfterMapScale) OnAfterMapScale(this);
+  DocumentChanged();
   Refresh();
   MarkModified();
 }
@@ -504,6 +505,7 @@ bool TDLDrawing::DeleteLayer(std::int32_t Index) {
     if (FFigures[i]->FLayer != layer) continue;
     DetachFigureAt(i).reset();
     if (OnAfterDelete) OnAfterDelete(this);
+    DocumentChanged();
   }
   FLayers.erase(FLayers.begin() + Index);
   // Keep the same layer active when a layer below it went away.
@@ -543,6 +545,7 @@ void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
       f.reset();
     }
     if (OnAfterDelete) OnAfterDelete(this);
+    DocumentChanged();
   }
   if (recording) AddUndoAction(std::move(action));
   if (IDrawingView* v = View()) v->Guides().clear();
@@ -787,6 +790,7 @@ bool TDLDrawing::DoUserHitTest(const std::string& UserKey, TFigure* Figure, bool
 
 void TDLDrawing::DoFigureModify(TFigure* Figure) {
   if (OnFigureModify && !FDestroying) OnFigureModify(this, Figure);
+  DocumentChanged(Figure);
 }
 
 void TDLDrawing::DoFigureEdit(TFigure* Figure) {

@@ -58,6 +58,8 @@ using TFigureEvent = std::function<void(void* Sender, TFigure* Figure)>;
 using TFigureDeleteEvent = std::function<void(void* Sender, TFigure* Figure, bool& CanDelete)>;
 using TMoveEvent = std::function<void(void* Sender, TFigure* Figure, double DX, double DY)>;
 using TCustomUndoEvent = std::function<void(void* Sender, bool IsRedo)>;
+// Figure: the one figure that changed, or none when the change may touch any.
+using TDocumentChangeEvent = std::function<void(void* Sender, TFigure* Figure)>;
 using TSnapEvent = std::function<bool(void* Sender, TFigure* SnapFigure, double& X, double& Y)>;
 using TUserDrawEvent = std::function<void(void* Sender, const std::string& CName, TCanvas* DC, TFigure* Figure,
                                           bool IsGrayed, bool& Drawed)>;
@@ -510,6 +512,18 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TLayerStreamEvent OnLayerSaveData, OnLayerLoadData;
   TCalibrateLayerEvent OnCalibrateLayer;
   TNotifyEvent OnCustomStreamUpdate, OnCustomStreamLoaded;
+  // One report for whoever keeps data derived from the figures, raised when a
+  // change of the figures is done: after a figure was moved (with the figure,
+  // after OnFigureMoved) or modified (after OnFigureModify), after each figure
+  // deleted (after OnAfterDelete), each undo or redo step, a map-scale change
+  // and a file read in whole (without a figure). Insertions are reported by
+  // OnObjectInserted alone.
+  TDocumentChangeEvent OnDocumentChanged;
+  // Raises OnDocumentChanged: the drawing's own commands do, and so does code
+  // that changes figures by hand (Figure: the one it changed, if one).
+  void DocumentChanged(TFigure* Figure = nullptr) {
+    if (OnDocumentChanged && !FDestroying) OnDocumentChanged(this, Figure);
+  }
 
   // GUI state ids of the document.
   enum : std::int32_t {

@@ -668,6 +668,7 @@ void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {
   SetModified(false);
   if (v) v->SetRepaintEnabled(repaint);
   Refresh();
+  DocumentChanged();
 }
 
 }  // namespace orv

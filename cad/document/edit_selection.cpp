@@ -31,6 +31,7 @@ void SnapshotFigures(TDLDrawing& Drawing, const std::vector<TFigure*>& Figures) 
 void MoveFigure(TDLDrawing& Drawing, TFigure* Figure, double DX, double DY) {
   Figure->MoveBy(DX, DY);
   if (Drawing.OnFigureMoved) Drawing.OnFigureMoved(&Drawing, Figure, DX, DY);
+  Drawing.DocumentChanged(Figure);
 }
 
 // Bounds as min x (x1), min y (y1), max x (x2), max y (y2).
@@ -396,6 +397,7 @@ void DeleteList(TDLDrawing& Drawing, const std::vector<TFigure*>& List, bool Ask
       owned.reset();
     }
     if (Drawing.OnAfterDelete) Drawing.OnAfterDelete(&Drawing);
+    Drawing.DocumentChanged();
   }
   if (recording && (PushEmpty || !action->Figures.empty())) Drawing.AddUndoAction(std::move(action));
   Drawing.Refresh();

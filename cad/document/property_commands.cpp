@@ -63,6 +63,7 @@ bool ApplyTextValue(TDLDrawing& Drawing, std::int32_t Code, const std::string& T
     if (!F->FSelected) continue;
     if (F->SetTextValue(Code, Text, Flag ? 1 : 0, Value, X)) Took = true;
     if (Drawing.OnFigureModify) Drawing.OnFigureModify(&Drawing, F);
+    Drawing.DocumentChanged(F);
   }
   if (Took) {
     if (Drawing.RecordUndo()) Drawing.AddUndoAction(std::move(Action));

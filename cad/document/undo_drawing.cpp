@@ -34,9 +34,11 @@ class TDrawingUndoTarget : public IUndoTarget {
   }
   void AfterUndo() override {
     if (D.OnAfterUndo) D.OnAfterUndo(&D);
+    D.DocumentChanged();
   }
   void AfterRedo() override {
     if (D.OnAfterRedo) D.OnAfterRedo(&D);
+    D.DocumentChanged();
   }
   void UndoRefresh() override { D.Refresh(); }
   void ReplaySpecial(TUndoAction& Action, bool Redo) override {

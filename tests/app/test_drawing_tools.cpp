@@ -26,6 +26,7 @@
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window/edit_modes.h"
 #include "app/ui/window/working_layer.h"
+#include "cad/document/edit_selection.h"
 #include "cad/document/selection.h"
 #include "modal_answer.h"
 #include "window_fixture.h"
@@ -162,12 +163,23 @@ TEST_F(SectionWindowTest, DrawAxisTakesOutTheFirstAxesAndUndoBringsThemBack) {
   EXPECT_EQ(D().FigureCount(), 3);
 }
 
-// A ground surface the section has not heard of (put in by code, or brought
-// back by an undo) is the one the next tool works against.
+// A ground surface put in by code that reports its change, or brought back
+// by an undo, is the one the next tool works against: the section followed
+// the drawing's report, and taking up a tool scans the figures no more.
 TEST_F(SectionWindowTest, ToolsStartFromTheSectionAsTheFiguresStand) {
-  Put<TSurface>(W().Layers().FLayerSurface, "", {{20, 100}, {120, 90}, {200, 80}});
+  TSurface* surface = Put<TSurface>(W().Layers().FLayerSurface, "", {{20, 100}, {120, 90}, {200, 80}});
   ASSERT_FALSE(State().HasSurface());
+  D().DocumentChanged(surface);
+  ASSERT_TRUE(State().HasSurface());
+  DeselectAll(D(), 0);
+  surface->SelectFigure();
+  FPrompts.AnswerMessage(TMsgResult::Yes);
+  DeleteSelection(D());
+  ASSERT_FALSE(State().HasSurface());
+  Action("ToolButton30")->trigger();
+  const std::int64_t scans = State().Rebuilds();
   Action("soillayer")->trigger();
+  EXPECT_EQ(State().Rebuilds(), scans);
   ASSERT_TRUE(State().HasSurface());
   EXPECT_EQ(State().SurfaceFirstPoint().x, 20.0);
   EXPECT_EQ(State().SurfaceLastPoint().y, 80.0);
@@ -247,6 +259,7 @@ int CountColour(TDLDrawBox& View, double X1, double Y1, double X2, double Y2, TC
 
 TEST_F(SectionWindowTest, ALoadDrawnAboveTheGroundLiesOnItAndShowsRedArrowsWhenGrabbed) {
   Put<TSurface>(W().Layers().FLayerSurface, "", {{20, 100}, {120, 100}, {200, 60}});
+  W().RebuildSection();
   Action("line_loads")->trigger();
   AnswerModal<TForm11>([](TForm11& d) {
     EXPECT_EQ(d.NumericEditor1->text(), QStringLiteral("0.00"));

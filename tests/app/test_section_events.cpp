@@ -576,7 +576,7 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
   } rows[] = {
       {"move the ground surface", [&] { SelectOnly({FSurface}); MoveSelection(D(), 5, 0); }, 2},
       {"move the surface and the water line at once",
-       [&] { SelectOnly({FSurface, FWater}); MoveSelection(D(), -5, 0); }, 4},
+       [&] { SelectOnly({FSurface, FWater}); MoveSelection(D(), -5, 0); }, 3},
       {"move a soil profile", [&] { SelectOnly({FProfile}); MoveSelection(D(), 0, -2); }, 1},
       {"drag a surface vertex, profiles kept",
        [&] {
@@ -595,7 +595,7 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
          const TDoublePoint from = FSurface->ReadPoint(1);
          Drag(from, {30, 75});
        },
-       3},
+       2},
       {"insert a soil profile",
        [&] {
          AddFigure(D(), l.FLayerSoilProfile,
@@ -624,7 +624,7 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
          });
          Action("Drawingscale1")->trigger();
        },
-       2},
+       1},
       {"a material from the profile's menu",
        [&] {
          View().SetActiveLayer(l.FLayerSoilProfile);
@@ -640,7 +640,7 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
          Action("water")->trigger();
          Cad().SetTool(TDraftel::tkSelect, "");
        },
-       1},
+       0},
       {"move objects",
        [&] {
          test::AnswerModal<TForm12>([](TForm12& d) {
@@ -673,7 +673,7 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
            if (f->FCaption == kKindSurface) FSurface = dynamic_cast<TSurface*>(f.get());
          ASSERT_NE(FSurface, nullptr);
        },
-       3},
+       2},
       {"draw a water line",
        [&] {
          const TDoublePoint a = FSurface->ReadPoint(1), b = FSurface->ReadPoint(3);
@@ -685,7 +685,7 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
          Click(b.x - 4, b.y - 3, Qt::RightButton);
          ASSERT_EQ(D().FigureCount(), figures + 1);
        },
-       3},
+       2},
       {"save and open",
        [&] {
          FPrompts.AnswerFile(Path("following.orv"));

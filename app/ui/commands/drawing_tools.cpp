@@ -54,9 +54,8 @@ TDrawingTools::TDrawingTools(const TWindowParts& Parts, TWorkingLayer& WorkingLa
 }
 
 void TDrawingTools::Run(const TTool& Tool) {
-  // The tools clamp to the ground surface and clip to the soil region as the
-  // figures stand now, whatever was undone, redone or deleted before.
-  FParts.RebuildSection();
+  // The tools clamp to the ground surface and clip to the soil region of the
+  // derived section, which every change of the figures keeps up to date.
   if (Tool.Mode != kKeepMode) FParts.EditMode = Tool.Mode;
   FParts.Cad.View()->SetActiveLayer(FParts.Layers.*Tool.Layer);
   if (Tool.Code != kKeepCode) FWorkingLayer.ShowCode(Tool.Code);

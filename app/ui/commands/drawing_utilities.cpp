@@ -45,6 +45,8 @@ void MoveFiguresQuietly(TDLDrawing& Drawing, const std::vector<TFigure*>& Figure
   }
   for (TFigure* f : Figures) f->MoveBy(DX, DY);
   Drawing.SetModified(true);
+  // One report for the whole move: the section follows once.
+  Drawing.DocumentChanged();
 }
 
 }  // namespace
@@ -161,13 +163,11 @@ void TOutputCommands::MoveObjectsCommand() {
   TForm12 dialog(&FParts.Window);
   if (dialog.exec() != QDialog::Accepted) return;
   MoveObjects(*FParts.Cad.Drawing(), dialog.NumericEditor1->Value(), dialog.NumericEditor2->Value());
-  FParts.RebuildSection();
   FParts.Cad.Drawing()->Refresh();
 }
 
 void TOutputCommands::CenterObjectsCommand() {
   if (!CenterObjects(*FParts.Cad.Drawing())) return;
-  FParts.RebuildSection();
   FParts.Cad.Drawing()->Refresh();
 }
 
@@ -190,8 +190,8 @@ void TOutputCommands::PageSetupCommand() {
 }
 
 void TOutputCommands::ApplyMapScale(std::int32_t Scale) {
+  // The drawing reports the new scale: the section follows.
   FParts.Cad.Drawing()->SetMapScale(Scale);
-  FParts.RebuildSection();
   FParts.Cad.Drawing()->Refresh();
 }
 

@@ -158,8 +158,8 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   DropResults();
   if (const std::optional<TStoredParameters> stored = StoredProjectParameters(d))
     FProject.Host.SetParameters(stored->AppliedTo(FProject.Host.Parameters()));
-  // The section as the new drawing alone gives it.
-  FParts.RebuildSection();
+  // The section is the new drawing's alone: the drawing reported the whole
+  // file in, and the section followed.
   // Layer 1 of a project file is "tmpnodes", where drawing by hand goes on.
   if (FProject.Project.Section().HasSurface() && d.LayerCount() > 1) FParts.Cad.View()->SetActiveLayer(1);
   FParts.EditMode = emIdle;

@@ -34,11 +34,6 @@ constexpr double kEndVertical = 1000.0;
 
 bool Tagged(const TFigure& F, const char* Kind) { return F.FCaption == Kind; }
 
-// The figures whose shape the section's derived data are built from.
-bool ShapesSection(const TFigure& F) {
-  return Tagged(F, kKindSurface) || Tagged(F, kKindWater) || Tagged(F, kKindSoilProfile);
-}
-
 bool Ask(IUserPrompts& Prompts, const char* Text, TMsgIcon Icon) {
   return Prompts.Message(QString::fromLatin1(kCaption), QString::fromLatin1(Text), TMsgButtons::YesNo, Icon) ==
          TMsgResult::Yes;
@@ -94,12 +89,10 @@ void TSectionEvents::Connect() {
     // A question that could not be asked keeps the figure.
     CanDelete = done && answer;
   };
-  // The one hook that brings the section's derived data up to date.
-  auto rebuild = [this, &prompts](void*) { RunGuarded(prompts, [&] { FParts.RebuildSection(); }); };
-  d.OnAfterDelete = rebuild;
-  d.OnAfterUndo = rebuild;
-  d.OnAfterRedo = rebuild;
-  d.OnAfterMapScale = rebuild;
+  // The one hook that keeps the section's derived data up to date.
+  d.OnDocumentChanged = [this, &prompts](void*, TFigure* Figure) {
+    RunGuarded(prompts, [&] { DocumentChanged(Figure); });
+  };
 }
 
 void TSectionEvents::Disconnect() {
@@ -113,10 +106,11 @@ void TSectionEvents::Disconnect() {
   d.OnFigureModify = nullptr;
   d.OnFigureSelect = nullptr;
   d.OnBeforeDelete = nullptr;
-  d.OnAfterDelete = nullptr;
-  d.OnAfterUndo = nullptr;
-  d.OnAfterRedo = nullptr;
-  d.OnAfterMapScale = nullptr;
+  d.OnDocumentChanged = nullptr;
+}
+
+void TSectionEvents::DocumentChanged(const TFigure* Figure) {
+  if (TSectionState::ChangeTouches(Figure)) FParts.RebuildSection();
 }
 
 // ---------------------------------------------------------------------------
@@ -172,9 +166,9 @@ void TSectionEvents::ObjectInserted(TInsertReason Reason) {
 
   TFigure* last = d.FigureCount() > 0 ? d.FigureAt(d.FigureCount() - 1) : nullptr;
   if (last && Tagged(*last, kKindWater)) FSection.FWaterLine = last->FHandle;
-  // Figures read from a file are followed by one rebuild when the whole file is in.
-  if (last && Reason != TInsertReason::irRead && (Reason == TInsertReason::irPasted || ShapesSection(*last)))
-    FParts.RebuildSection();
+  // Figures read from a file are followed by one rebuild when the whole file
+  // is in; a pasted figure may be any the section reads.
+  if (last && Reason != TInsertReason::irRead) DocumentChanged(Reason == TInsertReason::irPasted ? nullptr : last);
   if (FParts.EditMode == emIdle || FParts.EditMode == emTextInsert) return;
   FParts.EditMode = emInserted;
   Restack();
@@ -257,7 +251,7 @@ void TSectionEvents::FigureMoved(TFigure& Figure) {
     }
     ReplayDragDone(Figure);
   }
-  if (ShapesSection(Figure)) FParts.RebuildSection();
+  // The drawing reports the move when this returns: the section follows then.
 }
 
 void TSectionEvents::FigureModified(TFigure& Figure) {
@@ -274,8 +268,8 @@ void TSectionEvents::FigureModified(TFigure& Figure) {
     }
     for (TFigure* f : refit) ReplayDragDone(*f);
   }
-  // The water area follows a reshaped surface whatever the answer.
-  if (ShapesSection(Figure)) FParts.RebuildSection();
+  // The drawing reports the change when this returns: the section and its
+  // water area follow the reshaped surface then, whatever the answer.
 }
 
 void TSectionEvents::FigureSelected(TFigure& Figure) {

@@ -68,6 +68,12 @@ class TSectionEvents {
   void FigureModified(TFigure& Figure);
   void FigureSelected(TFigure& Figure);
   void BeforeDelete(TFigure& Figure, bool& CanDelete);
+  // The one hook through which the section's derived data follow the
+  // drawing: the drawing reported a change (Figure: the one figure changed,
+  // or none when any may have). A change that can touch the ground surface,
+  // the soil profiles or the water line rebuilds the data; loads, grids and
+  // the search figures are read when a calculation starts.
+  void DocumentChanged(const TFigure* Figure);
 
   // The text of status panel 0 for the world point (X, Y) at 1 : MapScale.
   static QString PositionText(double X, double Y, std::int32_t MapScale);

@@ -120,8 +120,10 @@ void TSectionMenu::Command(std::int32_t Position) {
       } else if (auto* profile = dynamic_cast<TSoilProfile*>(first)) {
         if (Position >= 2 && Position <= FMaterials + 1) {
           profile->FMaterial = Position - 1;
-          // A project whose profile changed its material has something to save.
+          // A project whose profile changed its material has something to
+          // save, and the section reads the material.
           FParts.Cad.Drawing()->SetModified(true);
+          profile->NotifyModified();
         } else if (Position == FMaterials + 3) {
           profile->EditFigure();
         }
@@ -139,8 +141,6 @@ void TSectionMenu::Command(std::int32_t Position) {
       break;
     case TKind::None: break;
   }
-  // A material or a property dialog may have changed what the section reads.
-  FParts.RebuildSection();
   FParts.Cad.Drawing()->Refresh();
 }
 

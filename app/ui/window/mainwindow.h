@@ -107,11 +107,10 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // What the section figures share with the window (the drawing's host context).
   TSectionState& SectionState() const;
   // Rebuilds the section's derived data (surface points, soil region, water
-  // area, the water line) from the drawing's figures. The window calls it
-  // after every change of the figures that the figures themselves do not
-  // follow; commands that read the section call it before they start.
-  // False when the clipper could not build it: the reason was shown and the
-  // old data stay.
+  // area, the water line) from the drawing's figures. The drawing's reports
+  // of its changes call it (TSectionEvents::DocumentChanged), and a
+  // calculation before it starts. False when the clipper could not build it:
+  // the reason was shown and the old data stay.
   bool RebuildSection();
   // The answers to the drawing's events, with the right-click menu.
   TSectionEvents& SectionEvents() const { return *FSectionEvents; }

@@ -26,8 +26,10 @@ struct TWindowParts {
   const TWindowLayers& Layers;
   // The editing mode (edit_modes.h): how mouse events and new figures are treated.
   std::int32_t& EditMode;
-  // Brings the section's derived data up to date with the drawing's figures;
-  // false when they could not be built (the reason was shown, the old data stay).
+  // Rebuilds the section's derived data from the drawing's figures: the
+  // drawing's change reports (TSectionEvents::DocumentChanged) and a
+  // calculation, which reads the loads and search figures too, ask for it.
+  // False when they could not be built (the reason was shown, the old data stay).
   std::function<bool()> RebuildSection;
   // Ends the running tool: the editor's selection tool.
   std::function<void()> SelectTool;

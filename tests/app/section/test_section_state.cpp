@@ -85,6 +85,33 @@ TEST(SectionState, AnAllocationFailureShowsItsTextAndKeepsTheOldSection) {
   f.D().SetHostContext(&f.state);
 }
 
+// A water line's vertex dragged while the section cannot be built: the
+// reason shows once, when the drawing reports the drag done.
+TEST(SectionState, AFailedRebuildAfterAWaterLineDragSaysSoOnce) {
+  TSectionFixture f;
+  TFailingState failing(&f.host);
+  f.D().SetHostContext(&failing);
+  f.D().OnDocumentChanged = [&](void*, TFigure* Changed) {
+    if (TSectionState::ChangeTouches(Changed)) failing.Rebuild(f.D());
+  };
+  f.DrawAndEnd("TSurface", {{20, 60}, {50, 60}, {60, 40}, {90, 40}}, {95, 40});
+  f.DrawAndEnd("TWaterPolyLine", {{30, 50}, {50, 50}, {70, 45}}, {75, 45});
+  TPolyline* water = f.Last();
+  ASSERT_NE(water, nullptr);
+  ASSERT_TRUE(water->FSelected);
+  failing.Fail = true;
+  f.prompts.Clear();
+  f.Press(70, 45);
+  ASSERT_EQ(f.cad.Mouse().MouseMode, 2);
+  f.Move(71, 46, Qt::LeftButton);
+  f.Move(80, 47, Qt::LeftButton);
+  f.Release(80, 47);
+  EXPECT_TRUE(SameXY(f.Points(water), {{30, 50}, {50, 50}, {80, 47}}));
+  EXPECT_EQ(f.prompts.Calls().size(), 1u);
+  f.D().OnDocumentChanged = nullptr;
+  f.D().SetHostContext(&f.state);
+}
+
 TEST(SectionState, FiguresWorkInADrawingWithoutASection) {
   TSectionFixture f;
   f.D().SetHostContext(nullptr);

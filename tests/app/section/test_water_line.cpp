@@ -13,7 +13,13 @@ namespace {
 const TDoublePointArr kSurface = {{20, 60}, {50, 60}, {60, 40}, {90, 40}};
 
 struct TWaterFixture : TSectionFixture {
-  TWaterFixture() { DrawAndEnd("TSurface", {{20, 60}, {50, 60}, {60, 40}, {90, 40}}, {95, 40}); }
+  TWaterFixture() {
+    // The section follows the drawing's reports of changes, as in the window.
+    D().OnDocumentChanged = [this](void*, TFigure* Changed) {
+      if (TSectionState::ChangeTouches(Changed)) state.Rebuild(D());
+    };
+    DrawAndEnd("TSurface", {{20, 60}, {50, 60}, {60, 40}, {90, 40}}, {95, 40});
+  }
   TPolyline* DrawWater(std::initializer_list<TDoublePoint> Clicks, const TDoublePoint& End) {
     DrawAndEnd("TWaterPolyLine", Clicks, End);
     return Last();
