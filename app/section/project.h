@@ -1,14 +1,14 @@
 // The project the window works on, apart from its drawing: the soil
-// materials, the section derived from the drawing's figures (which the
-// figures, the tools and the analysis read), what the last calculation found
-// and the critical surface now shown, which the report and the slice
-// information read. The calculation parameters of the project are the
-// analysis' own (TCalculationParameters, the base of TAnalysis).
+// materials, the calculation parameters, the section derived from the
+// drawing's figures (which the figures, the tools and the analysis read),
+// what the last calculation found and the critical surface now shown, which
+// the report and the slice information read.
 #pragma once
 
 #include <vector>
 
 #include "analysis/analysis_result.h"
+#include "analysis/calculation_parameters.h"
 #include "analysis/soil_material.h"
 #include "app/section/section_state.h"
 
@@ -27,6 +27,11 @@ class TSlopeProject {
   // The soil materials, as the side file stores them and the soil profiles name them.
   TSoilMaterials& Soils() { return FSoils; }
   const TSoilMaterials& Soils() const { return FSoils; }
+  // The calculation parameters: what the parameter dialogs edit, a new or an
+  // opened project sets, the save question compares and each calculation
+  // command takes when it starts (TAnalysis keeps them as its base).
+  TCalculationParameters& Parameters() { return FParameters; }
+  const TCalculationParameters& Parameters() const { return FParameters; }
   // The section's derived data and label settings; the drawing's host context.
   TSectionState& Section() { return FSection; }
   const TSectionState& Section() const { return FSection; }
@@ -50,6 +55,7 @@ class TSlopeProject {
 
  private:
   TSoilMaterials FSoils;
+  TCalculationParameters FParameters;
   TSectionState FSection;
   TAnalysisResult FLastResult;
   std::vector<TResultSlice> FShownSlices;

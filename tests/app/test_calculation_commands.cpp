@@ -824,6 +824,28 @@ TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {
   EXPECT_NEAR(a.FCircles[0]->FRadius, std::hypot(32 - 8.5906, 32 - 20) * k, 1e-9);
 }
 
+// A command runs with the project's calculation parameters as they stand
+// when it starts, whatever the analysis object ran with before: the
+// reference slope's circle with the project set to its parameters gives
+// slopecalc's lines.
+TEST_F(CalculationWindow, ACommandRunsWithTheProjectsParameters) {
+  json doc = Fixture("reference_slope");
+  Draw(doc);
+  TCalculationParameters& p = W().Project().Parameters();
+  p.FMethod = mtBishop;
+  p.FDirection = 0;
+  p.FNumSlices = 20;
+  p.FTolerance = 0.005f;
+  p.CheckMalpha = true;
+  TCalculationParameters stale;
+  stale.FMethod = mtOrdinary;
+  stale.FNumSlices = 7;
+  W().Analysis().SetParameters(stale);
+  RunCommand(doc["command"]);
+  EXPECT_EQ(W().Analysis().Parameters(), W().Project().Parameters());
+  EXPECT_EQ(InfoLines(), slopecalc::Run(doc)["info"].get<std::vector<std::string>>());
+}
+
 TEST_F(CalculationWindow, ControlPointSelectionThroughTheHost) {
   TWindowAnalysisHost& host = W().AnalysisHost();
   AnswerModal<TForm5>([](TForm5& d) {

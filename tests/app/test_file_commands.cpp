@@ -244,8 +244,8 @@ TEST_F(FileCommandsTest, OpenRecentAndExitAskOnlyAfterAChange) {
       {"the page", true, [&] { View().SetWorkWidth(View().WorkWidth() + 10); }},
       {"the soils", true,
        [&] { W().Project().Soils().push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0")); }},
-      {"the calculation parameters", true, [&] { W().Analysis().FKh = 0.1f; }},
-      {"the interslice function", true, [&] { W().Analysis().FFunctionMu = 3.0f; }},
+      {"the calculation parameters", true, [&] { W().Project().Parameters().FKh = 0.1f; }},
+      {"the interslice function", true, [&] { W().Project().Parameters().FFunctionMu = 3.0f; }},
   };
   for (const auto& c : commands) {
     for (const auto& st : states) {
@@ -297,6 +297,7 @@ TEST_F(FileCommandsTest, OpenRecentAndExitAskOnlyAfterAChange) {
 TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   DrawReferenceSlope();
   TAnalysis& a = W().Analysis();
+  TCalculationParameters& p = W().Project().Parameters();
   a.FResults = {TResultLine{1.5, 0, false}};
   TAnalysisResult shown;
   shown.Critical.Kind = TSurfaceKind::Circle;
@@ -311,8 +312,8 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
 
   FPrompts.AnswerMessage(TMsgResult::Yes);
   FPrompts.AnswerFile(Path("kept.orv"));
-  a.FKh = 0.2f;
-  a.FNumSlices = 33;
+  p.FKh = 0.2f;
+  p.FNumSlices = 33;
   Files().New();
   EXPECT_TRUE(QFileInfo::exists(Path("kept.orv")));
   EXPECT_TRUE(QFileInfo::exists(Path("kept_soils.txt")));
@@ -323,14 +324,14 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   EXPECT_TRUE(Files().FileName().isEmpty());
   EXPECT_EQ(D().MapScale(), 50);
   EXPECT_EQ(View().PageLayout(), TPageLayout::plA4);
-  EXPECT_EQ(a.FMethod, 3);
-  EXPECT_EQ(a.FKh, 0.0f);
+  EXPECT_EQ(p.FMethod, 3);
+  EXPECT_EQ(p.FKh, 0.0f);
   EXPECT_TRUE(a.FResults.empty());
   EXPECT_TRUE(W().Project().ShownSlices().empty());
   EXPECT_FALSE(W().SectionState().HasSurface());
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
   // The calculation settings that are no part of a project stay.
-  EXPECT_EQ(a.FNumSlices, 33);
+  EXPECT_EQ(p.FNumSlices, 33);
 }
 
 TEST_F(FileCommandsTest, RecentFilesTakeOnlyWhatOpenOpens) {

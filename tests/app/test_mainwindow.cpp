@@ -200,8 +200,8 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
                                  l.FLayerWater,    l.FLayerSlices};
   for (std::int32_t i = 0; i < 10; ++i) EXPECT_EQ(fields[i], i + 1);
 
-  // The calculation parameters.
-  const TAnalysis& a = W().Analysis();
+  // The calculation parameters: the project's.
+  const TCalculationParameters& a = W().Project().Parameters();
   EXPECT_EQ(a.FMethod, 3);
   EXPECT_EQ(a.FNumSlices, 20);
   EXPECT_EQ(a.FTolerance, 0.005f);
@@ -285,13 +285,10 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
   Cad().SetTool(TDraftel::tkCreate, "TLine");
   host.SelectTool();
   EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
-  // The parameters a ground surface carries are the analysis object's.
+  // The parameters a ground surface carries are the project's.
   EXPECT_EQ(host.Parameters(), (TCalculationParameters{0, 3, 20, 0.005f}));
   host.SetParameters({1, 2, 35, 0.001f});
-  EXPECT_EQ(W().Analysis().FDirection, 1);
-  EXPECT_EQ(W().Analysis().FMethod, 2);
-  EXPECT_EQ(W().Analysis().FNumSlices, 35);
-  EXPECT_EQ(W().Analysis().FTolerance, 0.001f);
+  EXPECT_EQ(W().Project().Parameters(), (TCalculationParameters{1, 2, 35, 0.001f}));
 }
 
 // The window's editing mode is the only one: a calculation's result says how

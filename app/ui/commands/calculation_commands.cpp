@@ -66,29 +66,28 @@ void TCalculationCommands::Connect() {
 
 void TCalculationCommands::CalculationParameters() {
   if (FRunning) return;
-  TAnalysis& a = FCalc.Analysis;
+  TCalculationParameters& project = FCalc.Project.Parameters();
   TCalculationParameters p = CurrentParameters();
   Tcalc_params& dialog = FCalc.CalcParams();
   dialog.OnFunctionType = [this] { FunctionType(); };
   if (!dialog.Execute(p)) return;
   // The interslice function is its own dialog's, which may have changed it meanwhile.
-  p.FFunctionType = a.FFunctionType;
-  p.FFunctionMu = a.FFunctionMu;
-  p.FFunctionNu = a.FFunctionNu;
-  a.SetParameters(p);
+  p.FFunctionType = project.FFunctionType;
+  p.FFunctionMu = project.FFunctionMu;
+  p.FFunctionNu = project.FFunctionNu;
+  project = p;
 }
 
-TCalculationParameters TCalculationCommands::CurrentParameters() const { return FCalc.Analysis.Parameters(); }
+TCalculationParameters TCalculationCommands::CurrentParameters() const { return FCalc.Project.Parameters(); }
 
 void TCalculationCommands::FunctionType() {
-  TAnalysis& a = FCalc.Analysis;
   const TSectionState& state = FCalc.Project.Section();
   const double toMetres = state.Section().MapScale / 1000.0;
   const double from = state.SurfaceFirstPoint().x * toMetres;
   const double to = state.SurfaceLastPoint().x * toMetres;
   TCalculationParameters p = CurrentParameters();
   if (!FCalc.FunctionTypeDialog().Execute(p, from, to)) return;
-  a.SetParameters(p);
+  FCalc.Project.Parameters() = p;
 }
 
 // ---------------------------------------------------------------------------
@@ -112,6 +111,9 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
       return;
     }
     a.Section = std::move(section);
+    // The command reads the project's parameters as they stand now; no
+    // command changes them.
+    a.SetParameters(FCalc.Project.Parameters());
     struct TRunScope {
       TCalculationCommands& C;
       TWindowAnalysisHost& H;

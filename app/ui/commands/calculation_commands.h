@@ -31,7 +31,8 @@ class TCalculationCommands {
  public:
   // What the calculations work on besides the window's parts.
   struct TCalculationParts {
-    // The calculation parameters and the running command's state.
+    // The running command's state; it takes the project's calculation
+    // parameters when a command starts.
     TAnalysis& Analysis;
     // The soil materials and the derived section the analysis reads, and the
     // last result with the critical surface shown.

@@ -8,10 +8,8 @@
 #include "analysis/trial_surface.h"
 #include "app/section/project.h"
 #include "app/section/project_file.h"
-#include "app/section/section_host.h"
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
-#include "app/ui/commands/calculation_commands.h"
 #include "app/ui/commands/recent_files.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/command_guard.h"
@@ -79,9 +77,8 @@ bool TFileCommands::ConfirmReplace() {
 
 bool TFileCommands::ProjectChanged() const {
   const TDLDrawing& d = *FParts.Cad.Drawing();
-  const TCalculationCommands& calc = FProject.Calculations;
   return d.Modified() || d.UndoCursor() != FUnchanged.UndoCursor || !SameSoilsFile(FProject.Project.Soils(), FUnchanged.Soils) ||
-         calc.CurrentParameters() != FUnchanged.Parameters;
+         FProject.Project.Parameters() != FUnchanged.Parameters;
 }
 
 void TFileCommands::MarkUnchanged() {
@@ -89,7 +86,7 @@ void TFileCommands::MarkUnchanged() {
   d.SetModified(false);
   FUnchanged.UndoCursor = d.UndoCursor();
   FUnchanged.Soils = FProject.Project.Soils();
-  FUnchanged.Parameters = FProject.Calculations.CurrentParameters();
+  FUnchanged.Parameters = FProject.Project.Parameters();
 }
 
 bool TFileCommands::ConfirmReplaceIfChanged() { return !ProjectChanged() || ConfirmReplace(); }
@@ -111,9 +108,9 @@ void TFileCommands::New() {
   AddSectionLayers(d);
   d.SetCustomStream(nullptr);
 
-  TAnalysis& a = FProject.Analysis;
   FProject.Project.Soils().clear();
-  a.SetParameters(NewProjectParameters(a.Parameters()));
+  TCalculationParameters& parameters = FProject.Project.Parameters();
+  parameters = NewProjectParameters(parameters);
   DropResults();
   // The old project's ground surface and water line are gone with it.
   FProject.Project.Section().Clear();
@@ -157,7 +154,7 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   if (AddToRecent) FProject.RecentFiles.Add(path);
   DropResults();
   if (const std::optional<TStoredParameters> stored = StoredProjectParameters(d))
-    FProject.Host.SetParameters(stored->AppliedTo(FProject.Host.Parameters()));
+    FProject.Project.Parameters() = stored->AppliedTo(FProject.Project.Parameters());
   // The section is the new drawing's alone: the drawing reported the whole
   // file in, and the section followed.
   // Layer 1 of a project file is "tmpnodes", where drawing by hand goes on.

@@ -21,9 +21,7 @@
 
 namespace orv {
 
-class ISectionHost;
 class TAnalysis;
-class TCalculationCommands;
 class TRecentFiles;
 class TSlopeProject;
 class TToast;
@@ -40,14 +38,11 @@ class TFileCommands : public QObject {
 
   // What a project holds besides its drawing, and where the commands show it.
   struct TProjectParts {
-    // The calculation parameters and the last calculation's results.
+    // The last calculation's circles and result lines.
     TAnalysis& Analysis;
-    // The soil materials, the derived section, the last result and the critical surface shown.
+    // The soil materials, the calculation parameters, the derived section,
+    // the last result and the critical surface shown.
     TSlopeProject& Project;
-    // The parameters a project file stores, as the section figures read and write them.
-    ISectionHost& Host;
-    // The calculation and interslice-function dialogs' values, for the question before a project goes.
-    const TCalculationCommands& Calculations;
     std::vector<std::unique_ptr<TTrialSurface>>& TrialSurfaces;
     TRecentFiles& RecentFiles;
     TToast& Toast;

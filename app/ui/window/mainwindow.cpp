@@ -144,7 +144,7 @@ void TForm1::FormCreate() {
 
   TAnalysis& a = *FAnalysis;
   FProject->Soils().clear();
-  a.SetParameters(TCalculationParameters{});
+  FProject->Parameters() = TCalculationParameters{};
 
   a.ClearCircles();
   FTrialSurfaces.clear();
@@ -263,7 +263,7 @@ void TForm1::FormShow() {
   // Showing the window sets a default, no change of the user's: a project
   // with nothing to save still has nothing to save.
   const bool unchanged = FFileCommands && !FFileCommands->ProjectChanged();
-  FAnalysis->CheckMalpha = true;
+  FProject->Parameters().CheckMalpha = true;
   if (unchanged) FFileCommands->MarkUnchanged();
 }
 
@@ -349,8 +349,7 @@ void TForm1::ConnectCommands() {
                    [this]() -> Tfunction_type& { return FunctionTypeDialog(); },
                    [this]() -> TForm6& { return SliceInfo(); },
                    [this](bool Running) { SetCalculationRunning(Running); }});
-  FFileCommands = new TFileCommands(Parts(), {*FAnalysis, *FProject, *this, *FCalculations,
-                                              FTrialSurfaces, *FRecentFiles, *FToast});
+  FFileCommands = new TFileCommands(Parts(), {*FAnalysis, *FProject, FTrialSurfaces, *FRecentFiles, *FToast});
   OnCloseQuery = [this] { return FFileCommands->ConfirmReplaceIfChanged(); };
   FSectionEvents->SliceFigureSelected = [this](TFigure& Figure) { FCalculations->ShowSlice(Figure); };
   // The control points above a deleted one move down, in the deletion's undo step.
@@ -448,9 +447,9 @@ bool TForm1::EditAxes(TAxesProperties& Properties) {
   return dialog.Execute(Properties);
 }
 
-TCalculationParameters TForm1::Parameters() const { return FAnalysis->Parameters(); }
+TCalculationParameters TForm1::Parameters() const { return FProject->Parameters(); }
 
-void TForm1::SetParameters(const TCalculationParameters& Value) { FAnalysis->SetParameters(Value); }
+void TForm1::SetParameters(const TCalculationParameters& Value) { FProject->Parameters() = Value; }
 
 // ---------------------------------------------------------------------------
 
