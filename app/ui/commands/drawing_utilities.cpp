@@ -34,8 +34,9 @@ namespace {
 // Larger pictures are refused: the allocation could fail or exhaust the machine.
 constexpr double kMaxPixels = 256.0 * 1024.0 * 1024.0;
 
-// Moves the figures by (DX, DY) as one modify step and tells nobody figure by
-// figure: a section half moved must not be rebuilt from each figure in turn.
+// Moves the figures by (DX, DY) as one modify step and reports the change
+// once, not figure by figure: a section half moved must not be rebuilt from
+// each figure in turn.
 void MoveFiguresQuietly(TDLDrawing& Drawing, const std::vector<TFigure*>& Figures, double DX, double DY) {
   if (Figures.empty() || !std::isfinite(DX) || !std::isfinite(DY) || (DX == 0.0 && DY == 0.0)) return;
   if (Drawing.RecordUndo()) {

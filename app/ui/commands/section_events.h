@@ -6,8 +6,10 @@
 // ground surface), and the questions before a section figure is deleted.
 //
 // The section's derived data (surface points, soil region, water area, the
-// water line) are rebuilt from the figures after every move, modification,
-// deletion, undo, redo, paste and map-scale change.
+// water line) follow the drawing through one hook, DocumentChanged: the
+// drawing's report of each change (a move, a modification, a deletion, an
+// undo or redo step, a map-scale change, a file read in) and each insertion
+// or paste come there, and a change that can touch the section rebuilds it.
 //
 // Several answers belong to tools and figures that come later: they are
 // reached through the hooks below, which do nothing while unset.
