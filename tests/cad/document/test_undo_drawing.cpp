@@ -1,10 +1,15 @@
 // Undo and redo through the drawing: the sequences the commands produce, the
 // events, custom undo, and the figures' selection and grips on the way.
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "cad/document/drawing.h"
+#include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/line.h"
@@ -162,6 +167,54 @@ TEST(DrawingUndo, AfterMapScaleSeesTheRescaledFigures) {
   doc.SetMapScale(100);
   EXPECT_DOUBLE_EQ(seenBefore, 10.0);
   EXPECT_DOUBLE_EQ(seenAfter, 5.0);
+}
+
+// Whoever keeps data derived from the figures hears of each change once it is
+// done: after the change's own event, with the figure when one changed.
+TEST(DrawingUndo, EachDoneChangeIsReportedOnceAfterItsOwnEvent) {
+  TDLDrawing doc;
+  TLine* line = AddLine(doc, 0, 0);
+  AddLine(doc, 0, 20);
+  std::vector<std::string> log;
+  auto name = [&](TFigure* F) { return F == line ? std::string("line") : F ? std::string("other") : std::string(); };
+  doc.OnDocumentChanged = [&](void*, TFigure* F) { log.push_back("changed " + name(F)); };
+  doc.OnFigureMoved = [&](void*, TFigure* F, double, double) { log.push_back("moved " + name(F)); };
+  doc.OnFigureModify = [&](void*, TFigure* F) { log.push_back("modified " + name(F)); };
+  doc.OnAfterDelete = [&](void*) { log.push_back("deleted"); };
+  doc.OnAfterUndo = [&](void*) { log.push_back("undone"); };
+  doc.OnAfterRedo = [&](void*) { log.push_back("redone"); };
+  doc.OnAfterMapScale = [&](void*) { log.push_back("scaled"); };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("d.dwg"));
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+    std::vector<std::string> Log;
+  } rows[] = {
+      {"a move",
+       [&] {
+         line->SelectFigure();
+         MoveSelection(doc, 5, 0);
+       },
+       {"moved line", "changed line"}},
+      {"a modification", [&] { line->NotifyModified(); }, {"modified line", "changed line"}},
+      {"a deletion of two figures", [&] { doc.ClearLayer(0, true); }, {"deleted", "changed ", "deleted", "changed "}},
+      {"an undo step", [&] { doc.Undo(); }, {"undone", "changed "}},
+      {"a redo step", [&] { doc.Redo(); }, {"redone", "changed "}},
+      {"a map scale", [&] { doc.SetMapScale(100); }, {"scaled", "changed "}},
+      {"a file read in",
+       [&] {
+         ASSERT_TRUE(doc.SaveToFile(path));
+         ASSERT_TRUE(doc.LoadFromFile(path));
+       },
+       {"scaled", "changed ", "changed "}},
+  };
+  for (const auto& r : rows) {
+    log.clear();
+    r.Change();
+    EXPECT_EQ(log, r.Log) << r.Name;
+  }
 }
 
 TEST(DrawingUndo, CustomUndoAndRecordingOff) {
