@@ -501,12 +501,14 @@ bool TDLDrawing::DeleteLayer(std::int32_t Index) {
   // records): it cannot outlive the layer's figures.
   ClearUndo();
   TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
+  bool deleted = false;
   for (std::size_t i = FFigures.size(); i-- > 0;) {
     if (FFigures[i]->FLayer != layer) continue;
     DetachFigureAt(i).reset();
     if (OnAfterDelete) OnAfterDelete(this);
-    DocumentChanged();
+    deleted = true;
   }
+  if (deleted) DocumentChanged();
   FLayers.erase(FLayers.begin() + Index);
   // Keep the same layer active when a layer below it went away.
   if (active > Index) {
@@ -533,6 +535,7 @@ void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
   if (recording) action = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
   if (!recording) ClearUndo();
   TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
+  bool deleted = false;
   for (std::size_t i = FFigures.size(); i-- > 0;) {
     if (Index != 0 && FFigures[i]->FLayer != layer) continue;
     std::unique_ptr<TFigure> f = DetachFigureAt(i);
@@ -545,8 +548,9 @@ void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
       f.reset();
     }
     if (OnAfterDelete) OnAfterDelete(this);
-    DocumentChanged();
+    deleted = true;
   }
+  if (deleted) DocumentChanged();
   if (recording) AddUndoAction(std::move(action));
   if (IDrawingView* v = View()) v->Guides().clear();
   Refresh();

@@ -514,10 +514,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TNotifyEvent OnCustomStreamUpdate, OnCustomStreamLoaded;
   // One report for whoever keeps data derived from the figures, raised when a
   // change of the figures is done: after a figure was moved (with the figure,
-  // after OnFigureMoved) or modified (after OnFigureModify), after each figure
-  // deleted (after OnAfterDelete), each undo or redo step, a map-scale change
-  // and a file read in whole (without a figure). Insertions are reported by
-  // OnObjectInserted alone.
+  // after OnFigureMoved) or modified (after OnFigureModify); without a figure
+  // after a deletion (once, after the last OnAfterDelete of the figures that
+  // went together), each undo or redo step, a map-scale change and a file
+  // read in whole. Insertions are reported by OnObjectInserted alone.
   TDocumentChangeEvent OnDocumentChanged;
   // Raises OnDocumentChanged: the drawing's own commands do, and so does code
   // that changes figures by hand (Figure: the one it changed, if one).

@@ -375,6 +375,7 @@ void DeleteList(TDLDrawing& Drawing, const std::vector<TFigure*>& List, bool Ask
   const bool recording = Drawing.RecordUndo();
   std::unique_ptr<TUndoAction> action;
   if (recording) action = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
+  bool deleted = false;
   for (TFigure* f : List) {
     bool canDelete = true;
     if (Ask && Drawing.OnBeforeDelete) Drawing.OnBeforeDelete(&Drawing, f, canDelete);
@@ -397,8 +398,9 @@ void DeleteList(TDLDrawing& Drawing, const std::vector<TFigure*>& List, bool Ask
       owned.reset();
     }
     if (Drawing.OnAfterDelete) Drawing.OnAfterDelete(&Drawing);
-    Drawing.DocumentChanged();
+    deleted = true;
   }
+  if (deleted) Drawing.DocumentChanged();
   if (recording && (PushEmpty || !action->Figures.empty())) Drawing.AddUndoAction(std::move(action));
   Drawing.Refresh();
   Drawing.SetModified(true);

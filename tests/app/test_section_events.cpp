@@ -569,6 +569,7 @@ class FollowingTest : public SectionWindowTest {
 // scale, then its figures).
 TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
   const TWindowLayers& l = W().Layers();
+  TFigure* added = nullptr;  // the inserted soil profile
   const struct {
     const char* Name;
     std::function<void()> Edit;
@@ -598,7 +599,7 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
        2},
       {"insert a soil profile",
        [&] {
-         AddFigure(D(), l.FLayerSoilProfile,
+         added = AddFigure(D(), l.FLayerSoilProfile,
                    TPolyline::Create<TSoilProfile>({{70, 50}, {130, 50}, {130, 58}, {70, 58}}, 1, 0, clBlack, 1,
                                                    clWhite, 0, true, nullptr, 1, nullptr),
                    false);
@@ -609,6 +610,19 @@ TEST_F(FollowingTest, TheSectionFollowsEveryKindOfEditAtOneRebuildEach) {
          SelectOnly({FWater});
          CopyToClipboard(D());
          PasteFromClipboard(D(), l.FLayerWater);
+       },
+       1},
+      {"delete the inserted profile and the pasted water line together",
+       [&] {
+         TFigure* pasted = nullptr;
+         for (const auto& f : D().Figures())
+           if (f->FCaption == kKindWater && f.get() != FWater) pasted = f.get();
+         ASSERT_NE(pasted, nullptr);
+         ASSERT_NE(added, nullptr);
+         SelectOnly({added, pasted});
+         FPrompts.AnswerMessage(TMsgResult::Yes);  // "Are you sure you wish to delete the selected layer?"
+         DeleteSelection(D());
+         ASSERT_EQ(FPrompts.Calls().size(), 1u);
        },
        1},
       {"delete a water line", [&] { SelectOnly({FWater}); DeleteSelection(D()); }, 1},

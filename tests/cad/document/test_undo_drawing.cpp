@@ -199,7 +199,7 @@ TEST(DrawingUndo, EachDoneChangeIsReportedOnceAfterItsOwnEvent) {
        },
        {"moved line", "changed line"}},
       {"a modification", [&] { line->NotifyModified(); }, {"modified line", "changed line"}},
-      {"a deletion of two figures", [&] { doc.ClearLayer(0, true); }, {"deleted", "changed ", "deleted", "changed "}},
+      {"a deletion of two figures", [&] { doc.ClearLayer(0, true); }, {"deleted", "deleted", "changed "}},
       {"an undo step", [&] { doc.Undo(); }, {"undone", "changed "}},
       {"a redo step", [&] { doc.Redo(); }, {"redone", "changed "}},
       {"a map scale", [&] { doc.SetMapScale(100); }, {"scaled", "changed "}},
