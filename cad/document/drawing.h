@@ -58,8 +58,6 @@ using TFigureEvent = std::function<void(void* Sender, TFigure* Figure)>;
 using TFigureDeleteEvent = std::function<void(void* Sender, TFigure* Figure, bool& CanDelete)>;
 using TMoveEvent = std::function<void(void* Sender, TFigure* Figure, double DX, double DY)>;
 using TCustomUndoEvent = std::function<void(void* Sender, bool IsRedo)>;
-// Figure: the one figure that changed, or none when the change may touch any.
-using TDocumentChangeEvent = std::function<void(void* Sender, TFigure* Figure)>;
 using TSnapEvent = std::function<bool(void* Sender, TFigure* SnapFigure, double& X, double& Y)>;
 using TUserDrawEvent = std::function<void(void* Sender, const std::string& CName, TCanvas* DC, TFigure* Figure,
                                           bool IsGrayed, bool& Drawed)>;
@@ -517,8 +515,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // after OnFigureMoved) or modified (after OnFigureModify); without a figure
   // after a deletion (once, after the last OnAfterDelete of the figures that
   // went together), each undo or redo step, a map-scale change and a file
-  // read in whole. Insertions are reported by OnObjectInserted alone.
-  TDocumentChangeEvent OnDocumentChanged;
+  // read in whole, when any figure may have changed. Insertions are reported
+  // by OnObjectInserted alone.
+  TFigureEvent OnDocumentChanged;
   // Raises OnDocumentChanged: the drawing's own commands do, and so does code
   // that changes figures by hand (Figure: the one it changed, if one).
   void DocumentChanged(TFigure* Figure = nullptr) {

@@ -167,7 +167,7 @@ void TSectionEvents::ObjectInserted(TInsertReason Reason) {
   TFigure* last = d.FigureCount() > 0 ? d.FigureAt(d.FigureCount() - 1) : nullptr;
   if (last && Tagged(*last, kKindWater)) FSection.FWaterLine = last->FHandle;
   // Figures read from a file are followed by one rebuild when the whole file
-  // is in; a pasted figure may be any the section reads.
+  // is in; a paste counts as a change of any figure.
   if (last && Reason != TInsertReason::irRead) DocumentChanged(Reason == TInsertReason::irPasted ? nullptr : last);
   if (FParts.EditMode == emIdle || FParts.EditMode == emTextInsert) return;
   FParts.EditMode = emInserted;
