@@ -76,6 +76,9 @@ namespace {
 // Coordinates up to this size leave the bounds of a point's test (below) far
 // from overflow and rounding.
 constexpr double RunCoordinateLimit = 1e100;
+// A profile of at most this many vertices keeps, for each gap between its
+// vertex heights, the edges that span it (at most vertices squared in all).
+constexpr std::size_t GapProfileVertices = 64;
 
 }  // namespace
 
@@ -89,7 +92,9 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       maxY = std::max(maxY, v.y);
       if (!(std::fabs(v.x) <= RunCoordinateLimit && std::fabs(v.y) <= RunCoordinateLimit)) small = false;
     }
-    TProfile& prepared = FProfiles.emplace_back(TProfile{&p, maxY, {}});
+    TProfile& prepared = FProfiles.emplace_back();
+    prepared.Data = &p;
+    prepared.MaxY = maxY;
     const std::size_t n = p.Points.size();
     if (n < 3 || !small) continue;  // tested whole, as PointInsidePolygonBelow does
     prepared.Edges.Build(n, [&](std::size_t k) {
@@ -97,6 +102,29 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
     });
+    if (n > GapProfileVertices) continue;
+    // The gaps between vertex heights, each with the edges that span it.
+    std::vector<double>& heights = prepared.Heights;
+    for (const TDoublePoint& v : p.Points) {
+      heights.push_back(v.y);
+      prepared.MaxAbsX = std::max(prepared.MaxAbsX, std::fabs(v.x));
+      prepared.MaxAbsY = std::max(prepared.MaxAbsY, std::fabs(v.y));
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
+    for (std::size_t k = 0; k < n; ++k)
+      prepared.FarSide.push_back(
+          static_cast<std::int8_t>(ageom::TurnDirection(p.Points[k], p.Points[k + 1 < n ? k + 1 : 0], outside)));
+    for (std::size_t g = 0; g + 1 < heights.size(); ++g) {
+      prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
+      for (std::size_t k = 0; k < n; ++k) {
+        const double ya = p.Points[k].y, yb = p.Points[k + 1 < n ? k + 1 : 0].y;
+        if (std::min(ya, yb) <= heights[g] && std::max(ya, yb) >= heights[g + 1])
+          prepared.GapEdges.push_back(static_cast<std::uint32_t>(k));
+      }
+    }
+    prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
   }
 }
 
@@ -131,15 +159,45 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   return odd;
 }
 
+// Inside's answer from the gap between vertex heights that holds the point.
+// Every vertex lies firmly above or below the point, by Inside's own measure
+// (the term BigValue * (vertex y - y) outweighs the rest of the turn; the
+// rest is bounded here by the largest coordinates of the profile), so an edge
+// crosses the probe's height exactly when it spans the gap, and the edges
+// that do not are the ones Inside finds apart. The edges that do are tested
+// as there, and a parity does not depend on their order. A point at a vertex
+// height, or too close to one to tell, is left to Inside.
+bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
+  if (pr.Heights.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
+    return Inside(pr, x, y);
+  const std::vector<double>& h = pr.Heights;
+  const std::size_t above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  const double rest = 2.0 * (std::fabs(pr.MaxY) + pr.MaxAbsY) * (std::fabs(x) + pr.MaxAbsX);
+  if (above > 0 && !(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
+  if (above < h.size() && !(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
+  // Wholly above or below the profile: no edge crosses the probe.
+  if (above == 0 || above == h.size()) return false;
+  const TDoublePointArr& p = pr.Data->Points;
+  const std::size_t n = p.size();
+  const TDoublePoint t{x, y, 0.0};
+  bool odd = false;
+  for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
+    const std::size_t i = pr.GapEdges[e];
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    if (pr.FarSide[i] != ageom::TurnDirection(p[i], p[j], t)) odd = !odd;
+  }
+  return odd;
+}
+
 bool TPreparedProfiles::Contains(double x, double y) const {
   for (const TProfile& p : FProfiles)
-    if (Inside(p, x, y)) return true;
+    if (InsideByGap(p, x, y)) return true;
   return false;
 }
 
 std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
   for (const TProfile& p : FProfiles)
-    if (Inside(p, x, y)) return p.Data->FMaterial;
+    if (InsideByGap(p, x, y)) return p.Data->FMaterial;
   return -1;
 }
 

@@ -109,14 +109,28 @@ public:
 
 private:
   struct TProfile {
-    const TSoilProfileData* Data;
-    double MaxY;
+    const TSoilProfileData* Data = nullptr;
+    double MaxY = 0.0;
     // The edges by their bounds, so that a point's test skips those wholly
     // above or below it; empty for fewer than 3 vertices or coordinates
     // beyond RunCoordinateLimit.
     TRangeTree Edges;
+    // For a profile of a few vertices (with Edges built): its distinct vertex
+    // heights in increasing order, and for each gap between two neighbouring
+    // heights the edges that run from one side of it to the other
+    // (GapEdges[GapStart[k]] to GapEdges[GapStart[k + 1]] for the gap above
+    // Heights[k]); with each edge's side of the probe's far end, and the
+    // largest |x| and |y| of a vertex. Empty otherwise.
+    std::vector<double> Heights;
+    std::vector<std::uint32_t> GapStart;
+    std::vector<std::uint32_t> GapEdges;
+    std::vector<std::int8_t> FarSide;  // per edge
+    double MaxAbsX = 0.0, MaxAbsY = 0.0;
   };
   bool Inside(const TProfile& p, double x, double y) const;
+  // Inside by the edges that cross the point's gap between vertex heights
+  // alone, where that gives the same answer; Inside otherwise.
+  bool InsideByGap(const TProfile& p, double x, double y) const;
   std::vector<TProfile> FProfiles;
 };
 
