@@ -448,9 +448,10 @@ bool TSoilPolygon::IsSimple() const {
 void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Boxes.assign(polygons.size(), {});
+  Box.assign(polygons.size(), {});
   Edges.assign(polygons.size(), {});
   EdgeTrees.assign(polygons.size(), {});
-  Simple.assign(polygons.size(), false);
+  Simple.assign(polygons.size(), 0);
   for (std::size_t k = 0; k < polygons.size(); ++k) {
     for (const TClipContour& c : polygons[k].Polygon.Contours) {
       const std::vector<TEdge>& edges = Edges[k].emplace_back();
@@ -466,8 +467,17 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
         b.Y1 = std::max(b.Y1, v.y);
       }
       Boxes[k].push_back(b);
+      // A side that is not a number spreads, so the polygon's box never
+      // rules out what a contour's box would not.
+      TBox& all = Box[k];
+      const auto lower = [](double a, double c) { return a < c || a != a ? a : c; };
+      const auto upper = [](double a, double c) { return a > c || a != a ? a : c; };
+      all.X0 = lower(all.X0, b.X0);
+      all.X1 = upper(all.X1, b.X1);
+      all.Y0 = lower(all.Y0, b.Y0);
+      all.Y1 = upper(all.Y1, b.Y1);
     }
-    Simple[k] = polygons[k].IsSimple();
+    Simple[k] = polygons[k].IsSimple() ? 1 : 0;
   }
 }
 
@@ -536,9 +546,13 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     return convexKnown == 1;
   };
 
-  // Area of (soil polygon k) within the outline.
-  std::vector<double>& soilArea = scratch.SoilArea;
-  soilArea.assign(soilPolygons.size(), 0.0);
+  // The soil polygons within the outline, with their areas; the polygons
+  // that only touch it (an area up to MinOverlap) weigh nothing and are left
+  // out, so every sum below runs over the same polygons in the same order as
+  // one over all of them that skips those. (An area that is not a number is
+  // kept, and each sum skips it or not by its own test.)
+  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  parts.clear();
   TClipPolygon windowPoly;
   TClipPolygon tmp;
   double wx0 = wv[0].x, wx1 = wx0, wy0 = wv[0].y, wy1 = wy0;
@@ -548,51 +562,52 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     wy0 = std::min(wy0, v.y);
     wy1 = std::max(wy1, v.y);
   }
+  const auto apart = [&](const TPreparedSoils::TBox& b) {
+    return b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1;
+  };
   for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
+    // Most soil polygons lie apart from a given slice: skip them by their box.
+    if (apart(prepared.Box[k])) continue;
     const TClipPolygon& sp = soilPolygons[k].Polygon;
     if (sp.Contours.empty()) continue;
-    // Most soil polygons lie apart from a given slice: skip them by their box.
-    bool apart = true;
-    for (const TPreparedSoils::TBox& b : prepared.Boxes[k])
-      if (!(b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1)) apart = false;
-    if (apart) continue;
+    const std::vector<TPreparedSoils::TBox>& boxes = prepared.Boxes[k];
+    if (std::all_of(boxes.begin(), boxes.end(), apart)) continue;
+    double area = 0.0;
     if (isStrip && prepared.Simple[k]) {
-      double a = 0.0;
       for (std::size_t c = 0; c < prepared.Edges[k].size(); ++c) {
         const std::vector<TPreparedSoils::TEdge>& edges = prepared.Edges[k][c];
-        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
+        if (!edges.empty()) area += StripArea(strip, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
       }
-      soilArea[k] = a;
     } else if (prepared.Simple[k] && convex()) {
-      double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;
-        a += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
+        area += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
       }
-      soilArea[k] = a;
     } else {
       if (windowPoly.Contours.empty()) windowPoly = WindowPolygon(window);
       ClipPolygon(GPC_INT, windowPoly, sp, tmp);
-      soilArea[k] = ClipperArea(tmp);
+      area = ClipperArea(tmp);
     }
+    if (!(area <= MinOverlap)) parts.push_back({k, area});
   }
   // An overlapped soil polygon must name a soil record.
-  for (std::size_t k = 0; k < soilPolygons.size(); ++k)
-    if (soilArea[k] > MinOverlap && !soils.Valid(soilPolygons[k].FMaterial)) return false;
+  for (const TSliceScratch::TSoilPart& part : parts)
+    if (part.Area > MinOverlap && !soils.Valid(soilPolygons[part.Polygon].FMaterial)) return false;
 
   const auto dryWeight = [&]() {
     double w = 0.0;
-    for (std::size_t k = soilPolygons.size(); k-- > 0;)
-      if (soilArea[k] > MinOverlap) w += soilArea[k] * s2 * soils.UnitWeight(soilPolygons[k].FMaterial);
+    for (std::size_t i = parts.size(); i-- > 0;)
+      if (parts[i].Area > MinOverlap)
+        w += parts[i].Area * s2 * soils.UnitWeight(soilPolygons[parts[i].Polygon].FMaterial);
     return w;
   };
 
   // Where every soil of the slice weighs the same saturated as above the
   // water line, the part under it cannot change the weight.
   const auto waterWeighsNothing = [&] {
-    for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
-      if (!(soilArea[k] > MinOverlap)) continue;
-      const std::int32_t m = soilPolygons[k].FMaterial;
+    for (const TSliceScratch::TSoilPart& part : parts) {
+      if (!(part.Area > MinOverlap)) continue;
+      const std::int32_t m = soilPolygons[part.Polygon].FMaterial;
       const std::optional<double> dry = soils.ValueIfNumber(m, TSoilProperty::UnitWeight),
                                   wet = soils.ValueIfNumber(m, TSoilProperty::SaturatedWeight);
       if (!dry || !wet || *dry != *wet) return false;
@@ -629,8 +644,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
       if (wetArea <= MinOverlap) {
         weight = dryWeight();
       } else {
-        for (std::size_t k = soilPolygons.size(); k-- > 0;) {
-          if (soilArea[k] <= MinOverlap) continue;
+        for (std::size_t i = parts.size(); i-- > 0;) {
+          const std::size_t k = parts[i].Polygon;
           double a = 0.0;
           if (prepared.Simple[k]) {
             for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
@@ -644,10 +659,10 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
             ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
             a = ClipperArea(tmp);
           }
-          a = std::min(a, soilArea[k]);
+          a = std::min(a, parts[i].Area);
           const std::int32_t m = soilPolygons[k].FMaterial;
           if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(m);
-          const double dry = soilArea[k] - a;
+          const double dry = parts[i].Area - a;
           if (dry > MinOverlap) weight += dry * s2 * soils.UnitWeight(m);
         }
       }
@@ -658,8 +673,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
       if (wetPoly.Contours.empty()) {
         weight = dryWeight();
       } else {
-        for (std::size_t k = soilPolygons.size(); k-- > 0;) {
-          if (soilArea[k] <= MinOverlap) continue;
+        for (std::size_t i = parts.size(); i-- > 0;) {
+          const std::size_t k = parts[i].Polygon;
           ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
           const double a = ClipperArea(tmp);
           if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(soilPolygons[k].FMaterial);
@@ -667,8 +682,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
         TClipPolygon dryPoly;
         ClipPolygon(GPC_DIFF, windowPoly, waterPolygon, dryPoly);
         if (!dryPoly.Contours.empty()) {
-          for (std::size_t k = soilPolygons.size(); k-- > 0;) {
-            if (soilArea[k] <= MinOverlap) continue;
+          for (std::size_t i = parts.size(); i-- > 0;) {
+            const std::size_t k = parts[i].Polygon;
             ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
             const double a = ClipperArea(tmp);
             if (a > 0.0) weight += a * s2 * soils.UnitWeight(soilPolygons[k].FMaterial);

@@ -71,10 +71,11 @@ struct TPreparedSoils {
     bool Rightwards;
   };
   std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
+  std::vector<TBox> Box;                 // per polygon, around all its contours
   std::vector<std::vector<std::vector<TEdge>>> Edges;  // per polygon, per contour
   // The edges by their x-ranges, so that a slice looks only at those beside it.
   std::vector<std::vector<TRangeTree>> EdgeTrees;  // per polygon, per contour
-  std::vector<bool> Simple;              // per polygon
+  std::vector<std::uint8_t> Simple;      // per polygon
 
   TPreparedSoils() = default;
   explicit TPreparedSoils(const std::vector<TSoilPolygon>& polygons) { Prepare(polygons); }
@@ -140,7 +141,12 @@ struct TSliceScratch {
   std::vector<TClipVertex> A, B, Wet;
   std::vector<double> Sides;
   TClipContour WetContour;
-  std::vector<double> SoilArea;
+  // The soil polygons a slice overlaps, in order, with the area of each.
+  struct TSoilPart {
+    std::size_t Polygon;
+    double Area;
+  };
+  std::vector<TSoilPart> Parts;
 };
 
 class TSlice {
