@@ -345,7 +345,9 @@ double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::
     }
     sum += edge.Rightwards ? integral : -integral;
   };
-  if (tree != nullptr && !tree->Empty()) {
+  // A tree over fewer edges than fill a leaf would visit them all; the edges
+  // it would pass over, each edge's own test passes over too.
+  if (tree != nullptr && !tree->Empty() && n > TRangeTree::LeafItems) {
     tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, edgeIntegral);
   } else {
     for (std::size_t i = 0; i < n; ++i) edgeIntegral(i);
