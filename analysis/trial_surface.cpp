@@ -60,10 +60,11 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
 }
 
 TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysis& analysis, const TSoilTable& soils)
-    : FSoils(analysis.SoilPolygons), FProfiles(analysis.Section.Profiles),
+    : FSoils(analysis.SoilPolygons), FProfiles(analysis.Section.Profiles), FGround(analysis.Section.SurfacePoints),
       FSection(TSurfaceSection::From(analysis, soils)) {
   FSection.PreparedSoils = &FSoils;
   FSection.PreparedProfiles = &FProfiles;
+  FSection.Ground = &FGround;
 }
 
 // --- Construction ---------------------------------------------------------------
@@ -212,8 +213,18 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
 
   TDoublePoint prevTop = breaks.front(), prevBase = breaks.front();
   bool ok = true;
+  // The ground above x: the first crossing, in drawing order, of the vertical
+  // from -100000 to 100000 with a ground segment. The index finds the same
+  // one among the segments near x, stepping along the ground as x grows.
+  const TGroundIndex* index =
+      FSection.Ground != nullptr && FSection.Ground->Covers(ground) ? FSection.Ground : nullptr;
+  TGroundIndex::TWalk walk;
   const auto groundAt = [&](double x, TDoublePoint& top) {
-    return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
+    if (index == nullptr) return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
+    double px = x, py = -100000.0;
+    if (!index->VerticalIntersection(walk, px, py, 200000.0)) return false;
+    top = Pt(px, py);
+    return true;
   };
   const auto makeSlice = [&](const TDoublePoint& top, const TDoublePoint& base) {
     const std::int32_t number = static_cast<std::int32_t>(FSlices.size());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ground_index.h"
 #include "analysis/random_source.h"
 #include "analysis/section.h"
 #include "analysis/slice.h"
@@ -73,6 +74,9 @@ struct TSurfaceSection {
   // surfaces (on several threads); without them each surface prepares its own.
   const TPreparedSoils* PreparedSoils = nullptr;
   const TPreparedProfiles* PreparedProfiles = nullptr;
+  // The ground line indexed by x, for the slice tops; used only for the very
+  // vertex array it was built over (the ground a surface is cut under).
+  const TGroundIndex* Ground = nullptr;
   float Tolerance = 0.005f;  // convergence tolerance of the Newton steps
   float Kh = 0.0f;
   float Kv = 0.0f;
@@ -95,6 +99,7 @@ public:
 private:
   TPreparedSoils FSoils;
   TPreparedProfiles FProfiles;
+  TGroundIndex FGround;
   TSurfaceSection FSection;
 };
 
