@@ -59,12 +59,30 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
   return s;
 }
 
+void TWaterGroundCrossings::Assign(const TDoublePointArr& water, const TDoublePointArr& ground) {
+  Water = water.data();
+  WaterCount = water.size();
+  Ground = ground.data();
+  GroundCount = ground.size();
+  Points.assign(water.size() < 2 ? 0 : water.size() - 1, {});
+  for (std::size_t j = 0; j + 1 < water.size(); ++j)
+    for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
+      TDoublePoint c;
+      if (ageom::SegmentCrossPoint(water[j], water[j + 1], ground[g], ground[g + 1], c, false, false))
+        Points[j].push_back(c);
+    }
+}
+
 TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysis& analysis, const TSoilTable& soils)
     : FSoils(analysis.SoilPolygons), FProfiles(analysis.Section.Profiles), FGround(analysis.Section.SurfacePoints),
       FSection(TSurfaceSection::From(analysis, soils)) {
   FSection.PreparedSoils = &FSoils;
   FSection.PreparedProfiles = &FProfiles;
   FSection.Ground = &FGround;
+  if (analysis.Section.HasWaterLine()) {
+    FWaterCrossings.Assign(analysis.Section.WaterLine, analysis.Section.SurfacePoints);
+    FSection.WaterCrossings = &FWaterCrossings;
+  }
 }
 
 // --- Construction ---------------------------------------------------------------
@@ -166,6 +184,17 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
   // Where the water line meets the surface and the ground, and under its vertices.
   if (FWaterLine != nullptr) {
     const TDoublePointArr& w = *FWaterLine;
+    const TWaterGroundCrossings* known =
+        FSection.WaterCrossings != nullptr && FSection.WaterCrossings->Covers(w, ground) ? FSection.WaterCrossings
+                                                                                          : nullptr;
+    // Projects a crossing of the water line with the ground down onto the surface.
+    const auto project = [&](const TDoublePoint& c) {
+      const TDoublePoint cBelow = Pt(c.x, c.y - 10000.0);
+      for (std::int32_t i = 1; i < n; ++i) {
+        const auto [a, b] = seg(i);
+        if (ageom::SegmentIntersection(c, cBelow, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
+      }
+    };
     for (std::size_t j = 0; j + 1 < w.size(); ++j) {
       const bool inside = w[j].x > xFirst && w[j].x < xLast;
       const TDoublePoint below = Pt(w[j].x, w[j].y - 10000.0);
@@ -176,14 +205,13 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
         if (inside && ageom::SegmentIntersection(w[j], below, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
       }
       if (!inside) continue;
+      if (known != nullptr) {
+        for (const TDoublePoint& c : known->Points[j]) project(c);
+        continue;
+      }
       for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
         TDoublePoint c;
-        if (!ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false)) continue;
-        const TDoublePoint cBelow = Pt(c.x, c.y - 10000.0);
-        for (std::int32_t i = 1; i < n; ++i) {
-          const auto [a, b] = seg(i);
-          if (ageom::SegmentIntersection(c, cBelow, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
-        }
+        if (ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false)) project(c);
       }
     }
   }

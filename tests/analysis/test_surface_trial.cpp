@@ -127,9 +127,10 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
 }
 
 // A command that solves many surfaces finds each slice top through its index
-// of the ground; the slices are those of the plain scan along the ground,
-// bit for bit, on a ground of many vertices with vertical steps, for
-// surfaces entering and leaving at a step and between vertices.
+// of the ground, and the water line's crossings with the ground from a list
+// made once; the slices are those of the plain scans, bit for bit, on a
+// ground of many vertices with vertical steps, for surfaces entering and
+// leaving at a step and between vertices.
 TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   TSurfaceHost host;
   TAnalysis a(host);
@@ -148,11 +149,17 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   soil.push_back({70, 0, 0});
   soil.push_back({0, 0, 0});
   a.Section.Profiles.push_back({1, soil});
-  a.Section.WaterLine = ToUnits({{0, 16}, {30, 13}, {70, 9.5}}, 1000);
+  // The water line meets the ground near x = 35 and stands above it beyond.
+  a.Section.WaterLine = ToUnits({{0, 16}, {30, 13}, {45, 11}, {70, 11}}, 1000);
   a.Section.WaterPolygon = BuildWaterPolygon(a.Section.SurfacePoints, a.Section.WaterLine);
   a.BuildSoilPolygons(a.SoilPolygons);
   const TSoilTable soils(a.Section.FSoils);
   const TPreparedSurfaceSection prepared(a, soils);
+  TWaterGroundCrossings crossings;
+  crossings.Assign(a.Section.WaterLine, a.Section.SurfacePoints);
+  std::size_t crossed = 0;
+  for (const TDoublePointArr& c : crossings.Points) crossed += c.size();
+  EXPECT_GE(crossed, 1u);  // near x = 35
   const std::vector<TDoublePointArr> surfaces = {
       ToUnits({{10, 20}, {18, 12}, {50, 8}, {62, 10}}, 1000),
       ToUnits({{6.5, 20}, {20, 13}, {44, 9}, {62, 10}}, 1000),
