@@ -712,7 +712,17 @@ void TSlice::ApplyDistributedLoads(const std::vector<TLoadData>& loads) {
   }
 }
 
-void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale) {
+double TWaterCosines::Cos(const TDoublePointArr& w, std::size_t i) {
+  if (FEntries.size() < w.size()) FEntries.resize(w.size());
+  TEntry& e = FEntries[i];
+  const TDoublePoint& a = w[i];
+  const TDoublePoint& b = w[i + 1];
+  if (!(e.Known && e.Ax == a.x && e.Ay == a.y && e.Bx == b.x && e.By == b.y))
+    e = {a.x, a.y, b.x, b.y, std::cos(ageom::PointAngle(a, b)), true};
+  return e.Cos;
+}
+
+void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines) {
   FPoreForce = 0.0f;
   if (waterLine == nullptr) return;
   const TDoublePointArr& w = *waterLine;
@@ -721,11 +731,10 @@ void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t map
     TDoublePoint pts[2];
     const TDoublePoint up{FBaseMid.x, FBaseMid.y + 100000.0, 0.0};
     if (ageom::SegmentIntersection(FBaseMid, up, w[i], w[i + 1], pts) != 1) return;
-    const double theta = ageom::PointAngle(w[i], w[i + 1]);
     const double head = ageom::PointDistance(FBaseMid, pts[0]) * mapScale * 0.001;
     FPressureHead = static_cast<float>(head);
     // The full force u * l on the base: every method takes U as that.
-    const double c = std::cos(theta);
+    const double c = cosines != nullptr ? cosines->Cos(w, i) : std::cos(ageom::PointAngle(w[i], w[i + 1]));
     FPoreForce = static_cast<float>(WaterUnitWeight * static_cast<double>(FBaseLength) *
                                     static_cast<double>(FPressureHead) * c * c);
     return;

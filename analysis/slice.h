@@ -135,6 +135,22 @@ private:
   std::vector<TProfile> FProfiles;
 };
 
+// The cosine of the direction of each segment of a water line, as the pore
+// forces read it, remembered per segment with the segment's ends: a segment
+// whose ends differ from those remembered is worked out again.
+class TWaterCosines {
+public:
+  // cos(direction of w[i] to w[i + 1]); i + 1 < w.size().
+  double Cos(const TDoublePointArr& w, std::size_t i);
+
+private:
+  struct TEntry {
+    double Ax = 0, Ay = 0, Bx = 0, By = 0, Cos = 0;
+    bool Known = false;
+  };
+  std::vector<TEntry> FEntries;
+};
+
 // Working memory of the slice operations, reused from slice to slice by one
 // thread: the buffers of the convex clip and the soil areas of one slice.
 struct TSliceScratch {
@@ -147,6 +163,7 @@ struct TSliceScratch {
     double Area;
   };
   std::vector<TSoilPart> Parts;
+  TWaterCosines WaterCosines;
 };
 
 class TSlice {
@@ -214,8 +231,9 @@ public:
   bool ComputeWeight(const TPreparedSoils& soilPolygons, const TSoilTable& soils, const TDoublePointArr* waterLine,
                      double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch);
   void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
-  // FPoreForce and FPressureHead from the water line (nullptr: none).
-  void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
+  // FPoreForce and FPressureHead from the water line (nullptr: none); with
+  // `cosines`, the water segments' directions are read from there.
+  void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines = nullptr);
   // FPondedForce: water standing above the slice top.
   void ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
 

@@ -281,7 +281,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
             : s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon);
     if (!weighed) return false;
     s.ApplyDistributedLoads(loads);
-    s.ComputePoreForce(FWaterLine, FMapScale);
+    s.ComputePoreForce(FWaterLine, FMapScale, &scratch.Slice.WaterCosines);
     s.ComputeTopWaterForce(FWaterLine, FMapScale);
     prevTop = top;
     prevBase = base;

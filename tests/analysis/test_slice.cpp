@@ -417,14 +417,19 @@ TEST(Slice, PoreForceIsTheFullBaseForce) {
       {{P(0, -1), P(20, -1)}, 0.0, 0.0},
       {{P(20, 5), P(0, 5)}, 0.0, 0.0},
   };
+  // Remembered cosines, shared by the cases: each water line's segment
+  // differs from the one before, and is worked out again.
+  TWaterCosines cosines;
   for (const Case& c : cases) {
-    TSlice s;
-    s.FBaseMid = P(10, 0);
-    s.FBaseLength = 2.0f;
-    s.FAlpha = 30.0f;  // the base inclination does not enter
-    s.ComputePoreForce(&c.water, 1000);
-    EXPECT_NEAR(s.FPressureHead, c.head, 1e-5);
-    EXPECT_NEAR(s.FPoreForce, c.force, 1e-4);
+    for (TWaterCosines* remembered : {static_cast<TWaterCosines*>(nullptr), &cosines}) {
+      TSlice s;
+      s.FBaseMid = P(10, 0);
+      s.FBaseLength = 2.0f;
+      s.FAlpha = 30.0f;  // the base inclination does not enter
+      s.ComputePoreForce(&c.water, 1000, remembered);
+      EXPECT_NEAR(s.FPressureHead, c.head, 1e-5);
+      EXPECT_NEAR(s.FPoreForce, c.force, 1e-4);
+    }
   }
   TSlice dry;
   dry.FBaseMid = P(10, 0);
