@@ -34,6 +34,21 @@ void TSlice::Assign(const TSlice& s) {
 
 void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
                           const TDoublePoint& baseLeft) {
+  // The usual slice: four corners, no two neighbours coinciding (the outline
+  // and sums of the general case below, corner for corner).
+  if (!ageom::SamePoint(topLeft, topRight) && !ageom::SamePoint(topRight, baseRight) &&
+      !ageom::SamePoint(baseRight, baseLeft) && !ageom::SamePoint(baseLeft, topLeft)) {
+    FPolygon.Assign({{topLeft.x, topLeft.y}, {topRight.x, topRight.y}, {baseRight.x, baseRight.y},
+                     {baseLeft.x, baseLeft.y}});
+    double sx = 0.0, sy = 0.0;
+    for (const TClipVertex& v : FPolygon) {
+      sx += v.x;
+      sy += v.y;
+    }
+    FCentroid = {sx / 4, sy / 4, 0.0};
+    FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
+    return;
+  }
   // The corners in order; the earlier of two coinciding neighbours goes, so the
   // slices at the ends of a circle become triangles.
   TDoublePoint corners[4] = {topLeft, topRight, baseRight, baseLeft};

@@ -39,6 +39,15 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
   // Centroid is the vertex mean; its height is taken from the base midpoint.
   EXPECT_NEAR(s.FCentroid.x, (0.01 + 2 + 0) / 3.0, 1e-12);
   EXPECT_NEAR(s.FCentroidHeight, static_cast<float>((0 - 2 - 2) / 3.0 + 1), 1e-6);
+  // Four distinct corners stay, clockwise from the top left.
+  s.BuildPolygon(P(0, 1), P(2, 3), P(2, -2), P(0, -1));
+  ASSERT_EQ(s.FPolygon.Count(), 4);
+  EXPECT_EQ(s.FPolygon[1].x, 2.0);
+  EXPECT_EQ(s.FPolygon[1].y, 3.0);
+  EXPECT_EQ(s.FPolygon[3].y, -1.0);
+  EXPECT_EQ(s.FCentroid.x, 1.0);
+  EXPECT_EQ(s.FCentroid.y, 0.25);
+  EXPECT_EQ(s.FCentroidHeight, 1.25f);
 }
 
 // The methods read the base inclination's sine and cosine from the chord; they
