@@ -165,7 +165,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     s.BuildPolygon(prevTop, top, base, prevBase);
     if (!s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)) return false;
     s.ApplyDistributedLoads(FSection.Loads);
-    s.ComputePoreForce(water, mapScale);
+    s.ComputePoreForce(water, mapScale, &scratch.Slice.WaterCosines);
     s.ComputeTopWaterForce(water, mapScale);
     prevTop = top;
     prevBase = base;

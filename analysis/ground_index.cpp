@@ -58,30 +58,28 @@ std::pair<std::size_t, std::size_t> TGroundIndex::Segments(double x0, double x1)
   return {first, std::max(first, last)};
 }
 
-void TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const {
+bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const {
   const TDoublePoint from{x, y, 0.0}, to{x, y + length, 0.0};
   TDoublePoint pts[2];
   for (std::size_t i = first; i < last; ++i) {
     if (ageom::SegmentIntersection(from, to, FData[i], FData[i + 1], pts) == 1) {
       x = pts[0].x;
       y = pts[0].y;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
-void TGroundIndex::VerticalIntersection(double& x, double& y, double length) const {
-  if (FGround == nullptr) return;
+bool TGroundIndex::VerticalIntersection(double& x, double& y, double length) const {
+  if (FGround == nullptr) return false;
   const auto [first, last] = Segments(x, x);
-  Probe(first, last, x, y, length);
+  return Probe(first, last, x, y, length);
 }
 
-void TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y, double length) const {
-  if (FGround == nullptr) return;
-  if (FSign == 0 || FCount < 2 || !std::isfinite(x)) {
-    VerticalIntersection(x, y, length);
-    return;
-  }
+bool TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y, double length) const {
+  if (FGround == nullptr) return false;
+  if (FSign == 0 || FCount < 2 || !std::isfinite(x)) return VerticalIntersection(x, y, length);
   const std::size_t segments = FCount - 1;
   const auto [lo, hi] = KeyBounds(x, x);
   const TDoublePoint* v = FData;
@@ -96,7 +94,7 @@ void TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y, doubl
   while (last > 0 && !(key(v[last - 1]) <= hi)) --last;
   while (last < segments && key(v[last]) <= hi) ++last;
   walk = {first, last};
-  Probe(first, std::max(first, last), x, y, length);
+  return Probe(first, std::max(first, last), x, y, length);
 }
 
 bool GroundBendsAt(const TDoublePointArr& g, std::size_t v) {

@@ -35,8 +35,9 @@ public:
 
   // Moves (x, y) up to the first crossing of the vertical from (x, y) to
   // (x, y + length) with a ground segment, in drawing order, as
-  // ageom::VerticalIntersection does; unchanged when there is none.
-  void VerticalIntersection(double& x, double& y, double length = 100000.0) const;
+  // ageom::VerticalIntersection does; unchanged when there is none. Answers
+  // whether there is one.
+  bool VerticalIntersection(double& x, double& y, double length = 100000.0) const;
 
   // Where a walk along the ground stands: the segments Segments(x, x) gave
   // for the walk's last x.
@@ -47,7 +48,7 @@ public:
   // as the slices of one surface ask: on a line whose x runs one way the
   // segments are found by stepping on from where the last x left the walk,
   // the same segments the bisection finds, so the answer is the same.
-  void VerticalIntersection(TWalk& walk, double& x, double& y, double length) const;
+  bool VerticalIntersection(TWalk& walk, double& x, double& y, double length) const;
 
   bool Monotone() const { return FSign != 0; }
 
@@ -88,7 +89,7 @@ private:
   std::pair<double, double> KeyBounds(double x0, double x1) const;
   // The first crossing of the vertical from (x, y) up by `length` with the
   // segments [first, last), in order.
-  void Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const;
+  bool Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const;
 
   const TDoublePointArr* FGround = nullptr;
   const TDoublePoint* FData = nullptr;

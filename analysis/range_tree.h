@@ -52,8 +52,10 @@ public:
     }
   }
 
-private:
+  // A tree over at most this many items is a single leaf.
   static constexpr std::size_t LeafItems = 8;
+
+private:
   struct TNode {
     TRangeBox Box;
     std::size_t Begin, End;

@@ -34,6 +34,21 @@ void TSlice::Assign(const TSlice& s) {
 
 void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
                           const TDoublePoint& baseLeft) {
+  // The usual slice: four corners, no two neighbours coinciding (the outline
+  // and sums of the general case below, corner for corner).
+  if (!ageom::SamePoint(topLeft, topRight) && !ageom::SamePoint(topRight, baseRight) &&
+      !ageom::SamePoint(baseRight, baseLeft) && !ageom::SamePoint(baseLeft, topLeft)) {
+    FPolygon.Assign({{topLeft.x, topLeft.y}, {topRight.x, topRight.y}, {baseRight.x, baseRight.y},
+                     {baseLeft.x, baseLeft.y}});
+    double sx = 0.0, sy = 0.0;
+    for (const TClipVertex& v : FPolygon) {
+      sx += v.x;
+      sy += v.y;
+    }
+    FCentroid = {sx / 4, sy / 4, 0.0};
+    FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
+    return;
+  }
   // The corners in order; the earlier of two coinciding neighbours goes, so the
   // slices at the ends of a circle become triangles.
   TDoublePoint corners[4] = {topLeft, topRight, baseRight, baseLeft};
@@ -76,6 +91,9 @@ namespace {
 // Coordinates up to this size leave the bounds of a point's test (below) far
 // from overflow and rounding.
 constexpr double RunCoordinateLimit = 1e100;
+// A profile of at most this many vertices keeps, for each gap between its
+// vertex heights, the edges that span it (at most vertices squared in all).
+constexpr std::size_t GapProfileVertices = 64;
 
 }  // namespace
 
@@ -89,7 +107,9 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       maxY = std::max(maxY, v.y);
       if (!(std::fabs(v.x) <= RunCoordinateLimit && std::fabs(v.y) <= RunCoordinateLimit)) small = false;
     }
-    TProfile& prepared = FProfiles.emplace_back(TProfile{&p, maxY, {}});
+    TProfile& prepared = FProfiles.emplace_back();
+    prepared.Data = &p;
+    prepared.MaxY = maxY;
     const std::size_t n = p.Points.size();
     if (n < 3 || !small) continue;  // tested whole, as PointInsidePolygonBelow does
     prepared.Edges.Build(n, [&](std::size_t k) {
@@ -97,6 +117,29 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
     });
+    if (n > GapProfileVertices) continue;
+    // The gaps between vertex heights, each with the edges that span it.
+    std::vector<double>& heights = prepared.Heights;
+    for (const TDoublePoint& v : p.Points) {
+      heights.push_back(v.y);
+      prepared.MaxAbsX = std::max(prepared.MaxAbsX, std::fabs(v.x));
+      prepared.MaxAbsY = std::max(prepared.MaxAbsY, std::fabs(v.y));
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
+    for (std::size_t k = 0; k < n; ++k)
+      prepared.FarSide.push_back(
+          static_cast<std::int8_t>(ageom::TurnDirection(p.Points[k], p.Points[k + 1 < n ? k + 1 : 0], outside)));
+    for (std::size_t g = 0; g + 1 < heights.size(); ++g) {
+      prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
+      for (std::size_t k = 0; k < n; ++k) {
+        const double ya = p.Points[k].y, yb = p.Points[k + 1 < n ? k + 1 : 0].y;
+        if (std::min(ya, yb) <= heights[g] && std::max(ya, yb) >= heights[g + 1])
+          prepared.GapEdges.push_back(static_cast<std::uint32_t>(k));
+      }
+    }
+    prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
   }
 }
 
@@ -131,15 +174,45 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   return odd;
 }
 
+// Inside's answer from the gap between vertex heights that holds the point.
+// Every vertex lies firmly above or below the point, by Inside's own measure
+// (the term BigValue * (vertex y - y) outweighs the rest of the turn; the
+// rest is bounded here by the largest coordinates of the profile), so an edge
+// crosses the probe's height exactly when it spans the gap, and the edges
+// that do not are the ones Inside finds apart. The edges that do are tested
+// as there, and a parity does not depend on their order. A point at a vertex
+// height, or too close to one to tell, is left to Inside.
+bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
+  if (pr.Heights.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
+    return Inside(pr, x, y);
+  const std::vector<double>& h = pr.Heights;
+  const std::size_t above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  const double rest = 2.0 * (std::fabs(pr.MaxY) + pr.MaxAbsY) * (std::fabs(x) + pr.MaxAbsX);
+  if (above > 0 && !(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
+  if (above < h.size() && !(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
+  // Wholly above or below the profile: no edge crosses the probe.
+  if (above == 0 || above == h.size()) return false;
+  const TDoublePointArr& p = pr.Data->Points;
+  const std::size_t n = p.size();
+  const TDoublePoint t{x, y, 0.0};
+  bool odd = false;
+  for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
+    const std::size_t i = pr.GapEdges[e];
+    const std::size_t j = i + 1 < n ? i + 1 : 0;
+    if (pr.FarSide[i] != ageom::TurnDirection(p[i], p[j], t)) odd = !odd;
+  }
+  return odd;
+}
+
 bool TPreparedProfiles::Contains(double x, double y) const {
   for (const TProfile& p : FProfiles)
-    if (Inside(p, x, y)) return true;
+    if (InsideByGap(p, x, y)) return true;
   return false;
 }
 
 std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
   for (const TProfile& p : FProfiles)
-    if (Inside(p, x, y)) return p.Data->FMaterial;
+    if (InsideByGap(p, x, y)) return p.Data->FMaterial;
   return -1;
 }
 
@@ -287,7 +360,9 @@ double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::
     }
     sum += edge.Rightwards ? integral : -integral;
   };
-  if (tree != nullptr && !tree->Empty()) {
+  // A tree over fewer edges than fill a leaf would visit them all; the edges
+  // it would pass over, each edge's own test passes over too.
+  if (tree != nullptr && !tree->Empty() && n > TRangeTree::LeafItems) {
     tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, edgeIntegral);
   } else {
     for (std::size_t i = 0; i < n; ++i) edgeIntegral(i);
@@ -390,9 +465,10 @@ bool TSoilPolygon::IsSimple() const {
 void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Boxes.assign(polygons.size(), {});
+  Box.assign(polygons.size(), {});
   Edges.assign(polygons.size(), {});
   EdgeTrees.assign(polygons.size(), {});
-  Simple.assign(polygons.size(), false);
+  Simple.assign(polygons.size(), 0);
   for (std::size_t k = 0; k < polygons.size(); ++k) {
     for (const TClipContour& c : polygons[k].Polygon.Contours) {
       const std::vector<TEdge>& edges = Edges[k].emplace_back();
@@ -408,8 +484,17 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
         b.Y1 = std::max(b.Y1, v.y);
       }
       Boxes[k].push_back(b);
+      // A side that is not a number spreads, so the polygon's box never
+      // rules out what a contour's box would not.
+      TBox& all = Box[k];
+      const auto lower = [](double a, double c) { return a < c || a != a ? a : c; };
+      const auto upper = [](double a, double c) { return a > c || a != a ? a : c; };
+      all.X0 = lower(all.X0, b.X0);
+      all.X1 = upper(all.X1, b.X1);
+      all.Y0 = lower(all.Y0, b.Y0);
+      all.Y1 = upper(all.Y1, b.Y1);
     }
-    Simple[k] = polygons[k].IsSimple();
+    Simple[k] = polygons[k].IsSimple() ? 1 : 0;
   }
 }
 
@@ -478,9 +563,13 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     return convexKnown == 1;
   };
 
-  // Area of (soil polygon k) within the outline.
-  std::vector<double>& soilArea = scratch.SoilArea;
-  soilArea.assign(soilPolygons.size(), 0.0);
+  // The soil polygons within the outline, with their areas; the polygons
+  // that only touch it (an area up to MinOverlap) weigh nothing and are left
+  // out, so every sum below runs over the same polygons in the same order as
+  // one over all of them that skips those. (An area that is not a number is
+  // kept, and each sum skips it or not by its own test.)
+  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  parts.clear();
   TClipPolygon windowPoly;
   TClipPolygon tmp;
   double wx0 = wv[0].x, wx1 = wx0, wy0 = wv[0].y, wy1 = wy0;
@@ -490,51 +579,52 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     wy0 = std::min(wy0, v.y);
     wy1 = std::max(wy1, v.y);
   }
+  const auto apart = [&](const TPreparedSoils::TBox& b) {
+    return b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1;
+  };
   for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
+    // Most soil polygons lie apart from a given slice: skip them by their box.
+    if (apart(prepared.Box[k])) continue;
     const TClipPolygon& sp = soilPolygons[k].Polygon;
     if (sp.Contours.empty()) continue;
-    // Most soil polygons lie apart from a given slice: skip them by their box.
-    bool apart = true;
-    for (const TPreparedSoils::TBox& b : prepared.Boxes[k])
-      if (!(b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1)) apart = false;
-    if (apart) continue;
+    const std::vector<TPreparedSoils::TBox>& boxes = prepared.Boxes[k];
+    if (std::all_of(boxes.begin(), boxes.end(), apart)) continue;
+    double area = 0.0;
     if (isStrip && prepared.Simple[k]) {
-      double a = 0.0;
       for (std::size_t c = 0; c < prepared.Edges[k].size(); ++c) {
         const std::vector<TPreparedSoils::TEdge>& edges = prepared.Edges[k][c];
-        if (!edges.empty()) a += StripArea(strip, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
+        if (!edges.empty()) area += StripArea(strip, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
       }
-      soilArea[k] = a;
     } else if (prepared.Simple[k] && convex()) {
-      double a = 0.0;
       for (const TClipContour& c : sp.Contours) {
         if (c.Vertices.size() < 3) continue;
-        a += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
+        area += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
       }
-      soilArea[k] = a;
     } else {
       if (windowPoly.Contours.empty()) windowPoly = WindowPolygon(window);
       ClipPolygon(GPC_INT, windowPoly, sp, tmp);
-      soilArea[k] = ClipperArea(tmp);
+      area = ClipperArea(tmp);
     }
+    if (!(area <= MinOverlap)) parts.push_back({k, area});
   }
   // An overlapped soil polygon must name a soil record.
-  for (std::size_t k = 0; k < soilPolygons.size(); ++k)
-    if (soilArea[k] > MinOverlap && !soils.Valid(soilPolygons[k].FMaterial)) return false;
+  for (const TSliceScratch::TSoilPart& part : parts)
+    if (part.Area > MinOverlap && !soils.Valid(soilPolygons[part.Polygon].FMaterial)) return false;
 
   const auto dryWeight = [&]() {
     double w = 0.0;
-    for (std::size_t k = soilPolygons.size(); k-- > 0;)
-      if (soilArea[k] > MinOverlap) w += soilArea[k] * s2 * soils.UnitWeight(soilPolygons[k].FMaterial);
+    for (std::size_t i = parts.size(); i-- > 0;)
+      if (parts[i].Area > MinOverlap)
+        w += parts[i].Area * s2 * soils.UnitWeight(soilPolygons[parts[i].Polygon].FMaterial);
     return w;
   };
 
   // Where every soil of the slice weighs the same saturated as above the
   // water line, the part under it cannot change the weight.
   const auto waterWeighsNothing = [&] {
-    for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
-      if (!(soilArea[k] > MinOverlap)) continue;
-      const std::int32_t m = soilPolygons[k].FMaterial;
+    for (const TSliceScratch::TSoilPart& part : parts) {
+      if (!(part.Area > MinOverlap)) continue;
+      const std::int32_t m = soilPolygons[part.Polygon].FMaterial;
       const std::optional<double> dry = soils.ValueIfNumber(m, TSoilProperty::UnitWeight),
                                   wet = soils.ValueIfNumber(m, TSoilProperty::SaturatedWeight);
       if (!dry || !wet || *dry != *wet) return false;
@@ -571,8 +661,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
       if (wetArea <= MinOverlap) {
         weight = dryWeight();
       } else {
-        for (std::size_t k = soilPolygons.size(); k-- > 0;) {
-          if (soilArea[k] <= MinOverlap) continue;
+        for (std::size_t i = parts.size(); i-- > 0;) {
+          const std::size_t k = parts[i].Polygon;
           double a = 0.0;
           if (prepared.Simple[k]) {
             for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
@@ -586,10 +676,10 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
             ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
             a = ClipperArea(tmp);
           }
-          a = std::min(a, soilArea[k]);
+          a = std::min(a, parts[i].Area);
           const std::int32_t m = soilPolygons[k].FMaterial;
           if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(m);
-          const double dry = soilArea[k] - a;
+          const double dry = parts[i].Area - a;
           if (dry > MinOverlap) weight += dry * s2 * soils.UnitWeight(m);
         }
       }
@@ -600,8 +690,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
       if (wetPoly.Contours.empty()) {
         weight = dryWeight();
       } else {
-        for (std::size_t k = soilPolygons.size(); k-- > 0;) {
-          if (soilArea[k] <= MinOverlap) continue;
+        for (std::size_t i = parts.size(); i-- > 0;) {
+          const std::size_t k = parts[i].Polygon;
           ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
           const double a = ClipperArea(tmp);
           if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(soilPolygons[k].FMaterial);
@@ -609,8 +699,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
         TClipPolygon dryPoly;
         ClipPolygon(GPC_DIFF, windowPoly, waterPolygon, dryPoly);
         if (!dryPoly.Contours.empty()) {
-          for (std::size_t k = soilPolygons.size(); k-- > 0;) {
-            if (soilArea[k] <= MinOverlap) continue;
+          for (std::size_t i = parts.size(); i-- > 0;) {
+            const std::size_t k = parts[i].Polygon;
             ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
             const double a = ClipperArea(tmp);
             if (a > 0.0) weight += a * s2 * soils.UnitWeight(soilPolygons[k].FMaterial);
@@ -637,7 +727,17 @@ void TSlice::ApplyDistributedLoads(const std::vector<TLoadData>& loads) {
   }
 }
 
-void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale) {
+double TWaterCosines::Cos(const TDoublePointArr& w, std::size_t i) {
+  if (FEntries.size() < w.size()) FEntries.resize(w.size());
+  TEntry& e = FEntries[i];
+  const TDoublePoint& a = w[i];
+  const TDoublePoint& b = w[i + 1];
+  if (!(e.Known && e.Ax == a.x && e.Ay == a.y && e.Bx == b.x && e.By == b.y))
+    e = {a.x, a.y, b.x, b.y, std::cos(ageom::PointAngle(a, b)), true};
+  return e.Cos;
+}
+
+void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines) {
   FPoreForce = 0.0f;
   if (waterLine == nullptr) return;
   const TDoublePointArr& w = *waterLine;
@@ -646,11 +746,10 @@ void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t map
     TDoublePoint pts[2];
     const TDoublePoint up{FBaseMid.x, FBaseMid.y + 100000.0, 0.0};
     if (ageom::SegmentIntersection(FBaseMid, up, w[i], w[i + 1], pts) != 1) return;
-    const double theta = ageom::PointAngle(w[i], w[i + 1]);
     const double head = ageom::PointDistance(FBaseMid, pts[0]) * mapScale * 0.001;
     FPressureHead = static_cast<float>(head);
     // The full force u * l on the base: every method takes U as that.
-    const double c = std::cos(theta);
+    const double c = cosines != nullptr ? cosines->Cos(w, i) : std::cos(ageom::PointAngle(w[i], w[i + 1]));
     FPoreForce = static_cast<float>(WaterUnitWeight * static_cast<double>(FBaseLength) *
                                     static_cast<double>(FPressureHead) * c * c);
     return;

@@ -71,10 +71,11 @@ struct TPreparedSoils {
     bool Rightwards;
   };
   std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
+  std::vector<TBox> Box;                 // per polygon, around all its contours
   std::vector<std::vector<std::vector<TEdge>>> Edges;  // per polygon, per contour
   // The edges by their x-ranges, so that a slice looks only at those beside it.
   std::vector<std::vector<TRangeTree>> EdgeTrees;  // per polygon, per contour
-  std::vector<bool> Simple;              // per polygon
+  std::vector<std::uint8_t> Simple;      // per polygon
 
   TPreparedSoils() = default;
   explicit TPreparedSoils(const std::vector<TSoilPolygon>& polygons) { Prepare(polygons); }
@@ -109,15 +110,45 @@ public:
 
 private:
   struct TProfile {
-    const TSoilProfileData* Data;
-    double MaxY;
+    const TSoilProfileData* Data = nullptr;
+    double MaxY = 0.0;
     // The edges by their bounds, so that a point's test skips those wholly
     // above or below it; empty for fewer than 3 vertices or coordinates
     // beyond RunCoordinateLimit.
     TRangeTree Edges;
+    // For a profile of a few vertices (with Edges built): its distinct vertex
+    // heights in increasing order, and for each gap between two neighbouring
+    // heights the edges that run from one side of it to the other
+    // (GapEdges[GapStart[k]] to GapEdges[GapStart[k + 1]] for the gap above
+    // Heights[k]); with each edge's side of the probe's far end, and the
+    // largest |x| and |y| of a vertex. Empty otherwise.
+    std::vector<double> Heights;
+    std::vector<std::uint32_t> GapStart;
+    std::vector<std::uint32_t> GapEdges;
+    std::vector<std::int8_t> FarSide;  // per edge
+    double MaxAbsX = 0.0, MaxAbsY = 0.0;
   };
   bool Inside(const TProfile& p, double x, double y) const;
+  // Inside by the edges that cross the point's gap between vertex heights
+  // alone, where that gives the same answer; Inside otherwise.
+  bool InsideByGap(const TProfile& p, double x, double y) const;
   std::vector<TProfile> FProfiles;
+};
+
+// The cosine of the direction of each segment of a water line, as the pore
+// forces read it, remembered per segment with the segment's ends: a segment
+// whose ends differ from those remembered is worked out again.
+class TWaterCosines {
+public:
+  // cos(direction of w[i] to w[i + 1]); i + 1 < w.size().
+  double Cos(const TDoublePointArr& w, std::size_t i);
+
+private:
+  struct TEntry {
+    double Ax = 0, Ay = 0, Bx = 0, By = 0, Cos = 0;
+    bool Known = false;
+  };
+  std::vector<TEntry> FEntries;
 };
 
 // Working memory of the slice operations, reused from slice to slice by one
@@ -126,7 +157,13 @@ struct TSliceScratch {
   std::vector<TClipVertex> A, B, Wet;
   std::vector<double> Sides;
   TClipContour WetContour;
-  std::vector<double> SoilArea;
+  // The soil polygons a slice overlaps, in order, with the area of each.
+  struct TSoilPart {
+    std::size_t Polygon;
+    double Area;
+  };
+  std::vector<TSoilPart> Parts;
+  TWaterCosines WaterCosines;
 };
 
 class TSlice {
@@ -194,8 +231,9 @@ public:
   bool ComputeWeight(const TPreparedSoils& soilPolygons, const TSoilTable& soils, const TDoublePointArr* waterLine,
                      double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch);
   void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
-  // FPoreForce and FPressureHead from the water line (nullptr: none).
-  void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
+  // FPoreForce and FPressureHead from the water line (nullptr: none); with
+  // `cosines`, the water segments' directions are read from there.
+  void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines = nullptr);
   // FPondedForce: water standing above the slice top.
   void ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
 

@@ -59,11 +59,30 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
   return s;
 }
 
+void TWaterGroundCrossings::Assign(const TDoublePointArr& water, const TDoublePointArr& ground) {
+  Water = water.data();
+  WaterCount = water.size();
+  Ground = ground.data();
+  GroundCount = ground.size();
+  Points.assign(water.size() < 2 ? 0 : water.size() - 1, {});
+  for (std::size_t j = 0; j + 1 < water.size(); ++j)
+    for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
+      TDoublePoint c;
+      if (ageom::SegmentCrossPoint(water[j], water[j + 1], ground[g], ground[g + 1], c, false, false))
+        Points[j].push_back(c);
+    }
+}
+
 TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysis& analysis, const TSoilTable& soils)
-    : FSoils(analysis.SoilPolygons), FProfiles(analysis.Section.Profiles),
+    : FSoils(analysis.SoilPolygons), FProfiles(analysis.Section.Profiles), FGround(analysis.Section.SurfacePoints),
       FSection(TSurfaceSection::From(analysis, soils)) {
   FSection.PreparedSoils = &FSoils;
   FSection.PreparedProfiles = &FProfiles;
+  FSection.Ground = &FGround;
+  if (analysis.Section.HasWaterLine()) {
+    FWaterCrossings.Assign(analysis.Section.WaterLine, analysis.Section.SurfacePoints);
+    FSection.WaterCrossings = &FWaterCrossings;
+  }
 }
 
 // --- Construction ---------------------------------------------------------------
@@ -165,6 +184,17 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
   // Where the water line meets the surface and the ground, and under its vertices.
   if (FWaterLine != nullptr) {
     const TDoublePointArr& w = *FWaterLine;
+    const TWaterGroundCrossings* known =
+        FSection.WaterCrossings != nullptr && FSection.WaterCrossings->Covers(w, ground) ? FSection.WaterCrossings
+                                                                                          : nullptr;
+    // Projects a crossing of the water line with the ground down onto the surface.
+    const auto project = [&](const TDoublePoint& c) {
+      const TDoublePoint cBelow = Pt(c.x, c.y - 10000.0);
+      for (std::int32_t i = 1; i < n; ++i) {
+        const auto [a, b] = seg(i);
+        if (ageom::SegmentIntersection(c, cBelow, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
+      }
+    };
     for (std::size_t j = 0; j + 1 < w.size(); ++j) {
       const bool inside = w[j].x > xFirst && w[j].x < xLast;
       const TDoublePoint below = Pt(w[j].x, w[j].y - 10000.0);
@@ -175,14 +205,13 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
         if (inside && ageom::SegmentIntersection(w[j], below, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
       }
       if (!inside) continue;
+      if (known != nullptr) {
+        for (const TDoublePoint& c : known->Points[j]) project(c);
+        continue;
+      }
       for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
         TDoublePoint c;
-        if (!ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false)) continue;
-        const TDoublePoint cBelow = Pt(c.x, c.y - 10000.0);
-        for (std::int32_t i = 1; i < n; ++i) {
-          const auto [a, b] = seg(i);
-          if (ageom::SegmentIntersection(c, cBelow, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
-        }
+        if (ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false)) project(c);
       }
     }
   }
@@ -212,8 +241,18 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
 
   TDoublePoint prevTop = breaks.front(), prevBase = breaks.front();
   bool ok = true;
+  // The ground above x: the first crossing, in drawing order, of the vertical
+  // from -100000 to 100000 with a ground segment. The index finds the same
+  // one among the segments near x, stepping along the ground as x grows.
+  const TGroundIndex* index =
+      FSection.Ground != nullptr && FSection.Ground->Covers(ground) ? FSection.Ground : nullptr;
+  TGroundIndex::TWalk walk;
   const auto groundAt = [&](double x, TDoublePoint& top) {
-    return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
+    if (index == nullptr) return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
+    double px = x, py = -100000.0;
+    if (!index->VerticalIntersection(walk, px, py, 200000.0)) return false;
+    top = Pt(px, py);
+    return true;
   };
   const auto makeSlice = [&](const TDoublePoint& top, const TDoublePoint& base) {
     const std::int32_t number = static_cast<std::int32_t>(FSlices.size());
@@ -242,7 +281,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
             : s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon);
     if (!weighed) return false;
     s.ApplyDistributedLoads(loads);
-    s.ComputePoreForce(FWaterLine, FMapScale);
+    s.ComputePoreForce(FWaterLine, FMapScale, &scratch.Slice.WaterCosines);
     s.ComputeTopWaterForce(FWaterLine, FMapScale);
     prevTop = top;
     prevBase = base;

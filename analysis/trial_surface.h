@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ground_index.h"
 #include "analysis/random_source.h"
 #include "analysis/section.h"
 #include "analysis/slice.h"
@@ -64,6 +65,24 @@ private:
 
 // What a surface reads of the section while it slices itself. The pointers
 // refer to the running command's data, which outlives its surfaces.
+// The crossings of each water-line segment with the ground, in the ground's
+// order, as the break points of a surface read them: worked out once for a
+// command that cuts many surfaces, and read only for the very water line and
+// ground they were found on.
+struct TWaterGroundCrossings {
+  const TDoublePoint* Water = nullptr;
+  std::size_t WaterCount = 0;
+  const TDoublePoint* Ground = nullptr;
+  std::size_t GroundCount = 0;
+  std::vector<std::vector<TDoublePoint>> Points;  // per water segment
+
+  void Assign(const TDoublePointArr& water, const TDoublePointArr& ground);
+  bool Covers(const TDoublePointArr& water, const TDoublePointArr& ground) const {
+    return Water == water.data() && WaterCount == water.size() && Ground == ground.data() &&
+           GroundCount == ground.size();
+  }
+};
+
 struct TSurfaceSection {
   const std::vector<TSoilProfileData>* Profiles = nullptr;  // soil-profile figures
   const std::vector<TSoilPolygon>* SoilPolygons = nullptr;
@@ -73,6 +92,10 @@ struct TSurfaceSection {
   // surfaces (on several threads); without them each surface prepares its own.
   const TPreparedSoils* PreparedSoils = nullptr;
   const TPreparedProfiles* PreparedProfiles = nullptr;
+  // The ground line indexed by x, for the slice tops; used only for the very
+  // vertex array it was built over (the ground a surface is cut under).
+  const TGroundIndex* Ground = nullptr;
+  const TWaterGroundCrossings* WaterCrossings = nullptr;
   float Tolerance = 0.005f;  // convergence tolerance of the Newton steps
   float Kh = 0.0f;
   float Kv = 0.0f;
@@ -95,6 +118,8 @@ public:
 private:
   TPreparedSoils FSoils;
   TPreparedProfiles FProfiles;
+  TGroundIndex FGround;
+  TWaterGroundCrossings FWaterCrossings;
   TSurfaceSection FSection;
 };
 

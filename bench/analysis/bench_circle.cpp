@@ -88,8 +88,11 @@ BENCHMARK(BM_OneCircle)
     ->Args({50, 2, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// Slicing alone, to see what the methods add.
-void BM_SliceOnly(benchmark::State& state) {
+// Slicing alone, to see what the methods add: with the angles a slice table
+// shows, or (`shownAngles` false) as a search slices, its slices solved and
+// never shown, the base and top angles left out (no load or water line reads
+// the top's on the dry slope).
+void SliceOneCircle(benchmark::State& state, bool shownAngles) {
   TNullHost host;
   TAnalysis a(host);
   Prepare(a, state.range(1) != 0, static_cast<std::int32_t>(state.range(0)), mtBishop);
@@ -100,9 +103,12 @@ void BM_SliceOnly(benchmark::State& state) {
   const TCircleSolver solver(a);
   TCircleScratch scratch;
   bool tooMany = false;
-  for (auto _ : state) benchmark::DoNotOptimize(solver.Cut(*c, scratch, scratch.Slices, tooMany));
+  for (auto _ : state) benchmark::DoNotOptimize(solver.Cut(*c, scratch, scratch.Slices, tooMany, shownAngles));
 }
+void BM_SliceOnly(benchmark::State& state) { SliceOneCircle(state, true); }
+void BM_SliceForSearch(benchmark::State& state) { SliceOneCircle(state, false); }
 BENCHMARK(BM_SliceOnly)->ArgNames({"slices", "wet"})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SliceForSearch)->ArgNames({"slices", "wet"})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
 
 // 10,000 circles in one run (a grid of 100 centres by 100 radii), through the
 // same stages as a search: validation, slicing with the method, the method

@@ -135,13 +135,28 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
     ASSERT_TRUE(index.Monotone());
     for (const bool backwards : {false, true}) {
       TGroundIndex::TWalk walk;
+      TGroundIndex::TWalk longWalk;
       for (std::size_t k = 0; k < xs.size(); ++k) {
         const double x0 = backwards ? xs[xs.size() - 1 - k] : xs[k];
-        double bx = x0, by = -1000.0, wx = x0, wy = -1000.0;
-        index.VerticalIntersection(bx, by, 100000.0);
-        index.VerticalIntersection(walk, wx, wy, 100000.0);
+        double bx = x0, by = -1000.0, wx = x0, wy = -1000.0, px = x0, py = -1000.0;
+        const bool bisected = index.VerticalIntersection(bx, by, 100000.0);
+        const bool walked = index.VerticalIntersection(walk, wx, wy, 100000.0);
+        VerticalIntersection(*ground, px, py, 100000.0);
         EXPECT_EQ(wx, bx) << x0;
         EXPECT_EQ(wy, by) << x0;
+        EXPECT_EQ(by, py) << x0;
+        EXPECT_EQ(bisected, walked) << x0;
+        EXPECT_EQ(bisected, by != -1000.0) << x0;
+        // The trial surfaces' probe: from -100000 up through the whole ground,
+        // the same point as the crossing of the segment over it.
+        TDoublePoint scanned;
+        const bool found = SegmentPolylineIntersection(P(x0, -100000.0), P(x0, 100000.0), *ground, scanned);
+        double lx = x0, ly = -100000.0;
+        EXPECT_EQ(index.VerticalIntersection(longWalk, lx, ly, 200000.0), found) << x0;
+        if (found) {
+          EXPECT_EQ(lx, scanned.x) << x0;
+          EXPECT_EQ(ly, scanned.y) << x0;
+        }
       }
     }
   }
@@ -152,7 +167,7 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
   for (const double x0 : {2.0, 7.0, 12.0, 7.0}) {
     double bx = x0, by = -1000.0, wx = x0, wy = -1000.0;
     VerticalIntersection(folded, bx, by, 100000.0);
-    index.VerticalIntersection(walk, wx, wy, 100000.0);
+    EXPECT_TRUE(index.VerticalIntersection(walk, wx, wy, 100000.0));
     EXPECT_EQ(wy, by) << x0;
   }
 }

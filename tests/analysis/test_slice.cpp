@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "analysis/geometry.h"
 #include "analysis/slice.h"
@@ -38,6 +39,15 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
   // Centroid is the vertex mean; its height is taken from the base midpoint.
   EXPECT_NEAR(s.FCentroid.x, (0.01 + 2 + 0) / 3.0, 1e-12);
   EXPECT_NEAR(s.FCentroidHeight, static_cast<float>((0 - 2 - 2) / 3.0 + 1), 1e-6);
+  // Four distinct corners stay, clockwise from the top left.
+  s.BuildPolygon(P(0, 1), P(2, 3), P(2, -2), P(0, -1));
+  ASSERT_EQ(s.FPolygon.Count(), 4);
+  EXPECT_EQ(s.FPolygon[1].x, 2.0);
+  EXPECT_EQ(s.FPolygon[1].y, 3.0);
+  EXPECT_EQ(s.FPolygon[3].y, -1.0);
+  EXPECT_EQ(s.FCentroid.x, 1.0);
+  EXPECT_EQ(s.FCentroid.y, 0.25);
+  EXPECT_EQ(s.FCentroidHeight, 1.25f);
 }
 
 // The methods read the base inclination's sine and cosine from the chord; they
@@ -125,6 +135,101 @@ TEST(Slice, ManyVertexProfileGivesTheMaterialOfTheWholeTest) {
     check((pts[i].x + b.x) / 2, (pts[i].y + b.y) / 2);
   }
   EXPECT_GT(inside, 1000u);  // the check saw both answers
+}
+
+// The material at a slice's base midpoint, from the prepared profiles, is
+// that of the test over every edge of every profile, profile by profile in
+// order. Random layered sections: boundaries with steps (vertical edges),
+// heights on a coarse grid (so vertices of different profiles share a
+// height), a lens over the layers and a crossing profile, read at the
+// midpoints of the base chords of random circles (the points a slicer asks,
+// on the chords just above the arc, where a boundary can pass between two
+// break points), at vertices, on edges and at vertex heights.
+TEST(Slice, PreparedMaterialIsThatOfTheWholeTestOnRandomSections) {
+  std::mt19937 random(4242);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  const auto grid = [&](double a, double b) { return 0.5 * std::floor(uniform(a, b) / 0.5); };
+  std::size_t asked = 0, found = 0;
+  for (int section = 0; section < 40; ++section) {
+    SCOPED_TRACE(section);
+    // Boundaries from the ground down, each a run of x from 0 to 100.
+    const int layers = 2 + section % 4;
+    std::vector<TDoublePointArr> bounds;
+    double top = 40.0;
+    for (int b = 0; b <= layers; ++b) {
+      TDoublePointArr line;
+      double x = 0.0;
+      while (x < 100.0) {
+        const double y = b == layers ? 0.0 : std::max(top - 12.0, grid(top - 10.0, top));
+        line.push_back(P(x, y));
+        if (b < layers && uniform(0, 1) < 0.25) line.push_back(P(x, y - grid(0.5, 3.0)));  // a step
+        x = std::min(100.0, x + (section % 3 == 0 ? grid(0.5, 30.0) : uniform(1.0, 30.0)));
+      }
+      line.push_back(P(100.0, b == layers ? 0.0 : top - 6.0));
+      // A boundary never rises above the one over it.
+      if (!bounds.empty())
+        for (TDoublePoint& v : line) {
+          double cap = 1e9;
+          for (const TDoublePoint& u : bounds.back()) cap = std::min(cap, u.y);
+          v.y = std::min(v.y, cap);
+        }
+      bounds.push_back(line);
+      top -= 10.0;
+    }
+    std::vector<TSoilProfileData> profiles;
+    // A lens across the upper layers, listed first, so it wins where it lies.
+    if (section % 2 == 0)
+      profiles.push_back({9, {P(30, 30), P(50, 36), P(70, 30), P(50, 22)}});
+    for (int b = 0; b < layers; ++b) {
+      TDoublePointArr pts = bounds[static_cast<std::size_t>(b)];
+      const TDoublePointArr& below = bounds[static_cast<std::size_t>(b) + 1];
+      for (std::size_t k = below.size(); k-- > 0;) pts.push_back(below[k]);
+      profiles.push_back({b + 1, pts});
+    }
+    // A bow tie (its edges cross) and a profile too short to hold anything.
+    profiles.push_back({7, {P(10, 5), P(90, 35), P(90, 5), P(10, 35)}});
+    profiles.push_back({8, {P(0, 0), P(100, 50)}});
+    const TPreparedProfiles prepared(profiles);
+    const auto check = [&](double x, double y) {
+      TSlice s;
+      s.FBaseMid = P(x, y);
+      s.FindMaterial(profiles);
+      ++asked;
+      found += s.FMaterial > 0 ? 1 : 0;
+      ASSERT_EQ(prepared.MaterialAt(x, y), s.FMaterial) << x << ", " << y;
+      ASSERT_EQ(prepared.Contains(x, y), s.FMaterial != -1) << x << ", " << y;
+    };
+    for (int circle = 0; circle < 60; ++circle) {
+      const TDoublePoint c = P(uniform(20, 80), uniform(30, 90));
+      const double r = uniform(c.y - 35.0, c.y + 5.0);
+      if (r <= 1.0) continue;
+      const int slices = 5 + circle % 40;
+      TDoublePoint prev = P(c.x - r, c.y);
+      for (int k = 1; k <= slices; ++k) {
+        const double x = c.x - r + 2.0 * r * k / slices;
+        const double dx = x - c.x;
+        const TDoublePoint base = P(x, c.y - std::sqrt(std::max(0.0, r * r - dx * dx)));
+        check((prev.x + base.x) / 2, (prev.y + base.y) / 2);
+        prev = base;
+      }
+    }
+    for (const TSoilProfileData& pr : profiles) {
+      const TDoublePointArr& pts = pr.Points;
+      for (std::size_t i = 0; i < pts.size(); ++i) {
+        const TDoublePoint& a = pts[i];
+        const TDoublePoint& b = pts[(i + 1) % pts.size()];
+        check(a.x, a.y);
+        check((a.x + b.x) / 2, (a.y + b.y) / 2);
+        const double t = uniform(0, 1);
+        check(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+        check(uniform(-5, 105), a.y);
+        check(a.x, uniform(-5, 45));
+        check(std::nextafter(a.x, 1e9), std::nextafter(a.y, -1e9));
+      }
+    }
+  }
+  EXPECT_GT(found, asked / 4);  // both answers were asked
+  EXPECT_LT(found, asked);
 }
 
 // Strip areas on such a polygon read only the edges beside the strip; the
@@ -321,14 +426,19 @@ TEST(Slice, PoreForceIsTheFullBaseForce) {
       {{P(0, -1), P(20, -1)}, 0.0, 0.0},
       {{P(20, 5), P(0, 5)}, 0.0, 0.0},
   };
+  // Remembered cosines, shared by the cases: each water line's segment
+  // differs from the one before, and is worked out again.
+  TWaterCosines cosines;
   for (const Case& c : cases) {
-    TSlice s;
-    s.FBaseMid = P(10, 0);
-    s.FBaseLength = 2.0f;
-    s.FAlpha = 30.0f;  // the base inclination does not enter
-    s.ComputePoreForce(&c.water, 1000);
-    EXPECT_NEAR(s.FPressureHead, c.head, 1e-5);
-    EXPECT_NEAR(s.FPoreForce, c.force, 1e-4);
+    for (TWaterCosines* remembered : {static_cast<TWaterCosines*>(nullptr), &cosines}) {
+      TSlice s;
+      s.FBaseMid = P(10, 0);
+      s.FBaseLength = 2.0f;
+      s.FAlpha = 30.0f;  // the base inclination does not enter
+      s.ComputePoreForce(&c.water, 1000, remembered);
+      EXPECT_NEAR(s.FPressureHead, c.head, 1e-5);
+      EXPECT_NEAR(s.FPoreForce, c.force, 1e-4);
+    }
   }
   TSlice dry;
   dry.FBaseMid = P(10, 0);

@@ -126,6 +126,71 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
   EXPECT_LT(s->IterativeFos(), SurfaceFosSentinel);
 }
 
+// A command that solves many surfaces finds each slice top through its index
+// of the ground, and the water line's crossings with the ground from a list
+// made once; the slices are those of the plain scans, bit for bit, on a
+// ground of many vertices with vertical steps, for surfaces entering and
+// leaving at a step and between vertices.
+TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
+  TSurfaceHost host;
+  TAnalysis a(host);
+  a.Section = MetreSection();
+  a.FNumSlices = 25;
+  TDoublePointArr ground;
+  for (int i = 0; i <= 140; ++i) {
+    const double x = 0.5 * i;
+    const double y = x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0;
+    ground.push_back({x, y + (i % 7 == 3 ? 0.05 : 0.0), 0.0});
+    if (i % 23 == 11) ground.push_back({x, y - 0.3, 0.0});  // a vertical step down
+  }
+  a.Section.SurfacePoints = ground;
+  a.Section.Profiles.clear();
+  TDoublePointArr soil = ground;
+  soil.push_back({70, 0, 0});
+  soil.push_back({0, 0, 0});
+  a.Section.Profiles.push_back({1, soil});
+  // The water line meets the ground near x = 35 and stands above it beyond.
+  a.Section.WaterLine = ToUnits({{0, 16}, {30, 13}, {45, 11}, {70, 11}}, 1000);
+  a.Section.WaterPolygon = BuildWaterPolygon(a.Section.SurfacePoints, a.Section.WaterLine);
+  a.BuildSoilPolygons(a.SoilPolygons);
+  const TSoilTable soils(a.Section.FSoils);
+  const TPreparedSurfaceSection prepared(a, soils);
+  TWaterGroundCrossings crossings;
+  crossings.Assign(a.Section.WaterLine, a.Section.SurfacePoints);
+  std::size_t crossed = 0;
+  for (const TDoublePointArr& c : crossings.Points) crossed += c.size();
+  EXPECT_GE(crossed, 1u);  // near x = 35
+  const std::vector<TDoublePointArr> surfaces = {
+      ToUnits({{10, 20}, {18, 12}, {50, 8}, {62, 10}}, 1000),
+      ToUnits({{6.5, 20}, {20, 13}, {44, 9}, {62, 10}}, 1000),
+      ToUnits({{11.5, 20}, {30, 7}, {56, 10}}, 1000),
+      ToUnits({{0.25, 20}, {35, 3}, {69.75, 10}}, 1000),
+  };
+  for (const TDoublePointArr& points : surfaces) {
+    SCOPED_TRACE(points.front().x);
+    const auto count = static_cast<std::int32_t>(points.size());
+    auto plain = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, TSurfaceSection::From(a, soils), points);
+    auto fast = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, prepared.Section(), points);
+    plain->FWaterLine = fast->FWaterLine = &a.Section.WaterLine;
+    plain->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+    fast->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+    ASSERT_GT(plain->FSlices.size(), 20u);
+    ASSERT_EQ(fast->FSlices.size(), plain->FSlices.size());
+    for (std::size_t i = 0; i < plain->FSlices.size(); ++i) {
+      const TSlice& p = plain->FSlices[i];
+      const TSlice& f = fast->FSlices[i];
+      EXPECT_EQ(f.FTopMid.x, p.FTopMid.x) << i;
+      EXPECT_EQ(f.FTopMid.y, p.FTopMid.y) << i;
+      EXPECT_EQ(f.FHeight, p.FHeight) << i;
+      EXPECT_EQ(f.FTopAngle, p.FTopAngle) << i;
+      EXPECT_EQ(f.FWeight, p.FWeight) << i;
+      EXPECT_EQ(f.FMaterial, p.FMaterial) << i;
+      EXPECT_EQ(f.FPondedForce, p.FPondedForce) << i;
+    }
+    EXPECT_EQ(fast->IterativeFos(), plain->IterativeFos());
+  }
+}
+
 TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
   TSurfaceHost host;
   TAnalysis a(host);
