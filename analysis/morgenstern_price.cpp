@@ -85,7 +85,7 @@ bool CoefficientRange(const std::vector<TMpSliceTerms>& terms, double lc, double
 
 }  // namespace
 
-TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                                     TMethodScratch& scratch) {
   TCircleResult result;
   if (slices.size() < 3) {
@@ -104,9 +104,22 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const std::size_t n = slices.size();
   const bool backwards = MorgensternPriceWalksBackwards(p, slices);
   // A stride over the list, so that a loop over the walk steps a pointer.
-  TSlice* const first = backwards ? &slices[n - 1] : &slices[0];
+  const TMethodSlice* const first = backwards ? &slices[n - 1] : &slices[0];
   const std::ptrdiff_t stride = backwards ? -1 : 1;
-  const auto walked = [&](std::size_t j) -> TSlice& { return first[static_cast<std::ptrdiff_t>(j) * stride]; };
+  const auto walked = [&](std::size_t j) -> const TMethodSlice& {
+    return first[static_cast<std::ptrdiff_t>(j) * stride];
+  };
+  // The working values of the slices, in the walk's order, rounded to float
+  // as a slice record keeps them (the side forces are worked out from the
+  // rounded values).
+  for (std::vector<float>* v :
+       {&scratch.SideForce, &scratch.SideForcePrev, &scratch.PsiF, &scratch.PhiCoef, &scratch.PhiCoefPrev})
+    v->resize(n);
+  float* const sideForce = scratch.SideForce.data();
+  float* const sideForcePrev = scratch.SideForcePrev.data();
+  float* const psiF = scratch.PsiF.data();
+  float* const phiCoef = scratch.PhiCoef.data();
+  float* const phiCoefPrev = scratch.PhiCoefPrev.data();
   const double xL = c.FEntry.x * toMetres;
   const double xR = c.FExit.x * toMetres;
 
@@ -122,44 +135,44 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   float lastPhi = std::numeric_limits<float>::quiet_NaN();
   double lastTanPhi = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const TSlice& s = walked(j);
+    const TMethodSlice& s = walked(j);
     TMpTerms t;
-    t.sa = s.FSinAlpha;
-    t.ca = s.FCosAlpha;
-    if (!(s.FPhi == lastPhi)) {
-      lastPhi = s.FPhi;
-      lastTanPhi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    t.sa = s.SinAlpha;
+    t.ca = s.CosAlpha;
+    if (!(s.Phi == lastPhi)) {
+      lastPhi = s.Phi;
+      lastTanPhi = std::tan(static_cast<double>(s.Phi) * DegToRad);
     }
     t.tphi = lastTanPhi;
-    t.b = s.FWidth;
-    t.W = s.FWeight;
-    t.h = s.FHeight;
-    t.Q = s.FLoad;
+    t.b = s.Width;
+    t.W = s.Weight;
+    t.h = s.Height;
+    t.Q = s.Load;
     // Load and top angles read against the movement, as in the other methods;
     // a vertical load (every slice without one) and a top without ponded
     // water need no trigonometry.
     double cw = 1.0;
     t.sw = 0.0;
-    if (s.FLoadAngle != 0.0f) {
-      const double w = mirror * static_cast<double>(s.FLoadAngle) * DegToRad;
+    if (s.LoadAngle != 0.0f) {
+      const double w = mirror * static_cast<double>(s.LoadAngle) * DegToRad;
       t.sw = std::sin(w);
       cw = std::cos(w);
     }
     double ct = 1.0;
     t.st = 0.0;
     t.Pn = 0.0;
-    if (s.FPondedForce != 0.0f) {
-      const double top = mirror * static_cast<double>(s.FTopAngle) * DegToRad;
+    if (s.PondedForce != 0.0f) {
+      const double top = mirror * static_cast<double>(s.TopAngle) * DegToRad;
       t.st = std::sin(top);
       ct = std::cos(top);
       // Ponded water presses on the top like a load normal to it.
-      t.Pn = PondedNormalForce(s.FPondedForce, ct);
+      t.Pn = PondedNormalForce(s.PondedForce, ct);
     }
     t.fPrev = fNear;
     x -= t.b;
     t.f = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
     fNear = t.f;
-    const double U = s.FPoreForce;
+    const double U = s.PoreForce;
     // The angle differences by their sum formulas: cos(w - a) and sin(w - a),
     // the same for the top angle.
     const double cwa = cw * t.ca + t.sw * t.sa, swa = t.sw * t.ca - cw * t.sa;
@@ -169,7 +182,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     const double Wv = (1 - kv) * t.W;
     t.N0 = t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa;
     A.push_back(static_cast<float>(t.N0 * t.tphi +
-                                   static_cast<double>(s.FCohesion) * static_cast<double>(s.FBaseLength)));
+                                   static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength)));
     B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta));
     terms.push_back(t);
   }
@@ -184,14 +197,13 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const auto coefficients = [&](double Fv, double lc) {
     double phiFar = 0.0;  // the coefficient of the slice before, unrounded
     for (std::size_t j = 0; j < n; ++j) {
-      TSlice& s = walked(j);
       const TMpTerms& t = terms[j];
       const double phi = (t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv;
-      s.FPhiCoef = static_cast<float>(phi);
+      phiCoef[j] = static_cast<float>(phi);
       if (j == 0) {
-        s.FPsi = 0.0f;
-        s.FSideForcePrev = 0.0f;
-        s.FPhiCoefPrev = 0.0f;
+        psiF[0] = 0.0f;
+        sideForcePrev[0] = 0.0f;
+        phiCoefPrev[0] = 0.0f;
         phiFar = phi;
         continue;
       }
@@ -199,11 +211,11 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
       // the side function there is the one it was worked out with.
       const double phiPrev = phiFar;
       phiFar = phi;
-      s.FPhiCoefPrev = static_cast<float>(phiPrev);
+      phiCoefPrev[j] = static_cast<float>(phiPrev);
       // The slice the force passes into takes its own friction angle.
       const double num = (t.sa - lc * t.fPrev * t.ca) * t.tphi + (t.ca + lc * t.fPrev * t.sa) * Fv;
       if (!Divide(num, phiPrev, psi[j])) return false;
-      s.FPsi = static_cast<float>(psi[j]);
+      psiF[j] = static_cast<float>(psi[j]);
     }
     return true;
   };
@@ -211,16 +223,20 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
   // after k. F makes it vanish. Also answers the sum of B_k weighted alike,
   // whose ratio to the same sum of A_k is the recurrence's own F update.
-  const auto residual = [&](double Fv, double lc, double& r, double& drive) {
+  const auto residual = [&](double Fv, double lc, double& rOut, double& driveOut) {
     if (!coefficients(Fv, lc)) return false;
+    // Summed in locals: a sum kept through the references would go through
+    // memory at every slice.
     double prod = 1.0;
-    r = A[n - 1] - Fv * B[n - 1];
-    drive = B[n - 1];
+    double r = A[n - 1] - Fv * B[n - 1];
+    double drive = B[n - 1];
     for (std::size_t k = n - 1; k-- > 0;) {
       prod *= psi[k + 1];
       r += (A[k] - Fv * B[k]) * prod;
       drive += B[k] * prod;
     }
+    rOut = r;
+    driveOut = drive;
     return std::isfinite(r) && std::isfinite(drive);
   };
   // F for lambda lc, from the F of the pass before; the coefficients are
@@ -302,28 +318,31 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     }
     return TFSolve::NoRoot;
   };
+  // Each side force from the one before as rounded to float; that one is
+  // carried in a local rather than read back from the array.
   const auto sideForces = [&](double Fv) {
     double e = 0.0;
-    if (!Divide(Fv * B[0] - A[0], walked(0).FPhiCoef, e)) return false;
-    walked(0).FSideForce = static_cast<float>(e);
+    if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
+    float prev = static_cast<float>(e);
+    sideForce[0] = prev;
     for (std::size_t j = 1; j + 1 < n; ++j) {
-      TSlice& s = walked(j);
-      const double prev = walked(j - 1).FSideForce;
-      if (!Divide(static_cast<double>(s.FPsi) * prev * s.FPhiCoefPrev + Fv * B[j] - A[j], s.FPhiCoef, e))
+      if (!Divide(static_cast<double>(psiF[j]) * static_cast<double>(prev) * phiCoefPrev[j] + Fv * B[j] - A[j],
+                  phiCoef[j], e))
         return false;
-      s.FSideForce = static_cast<float>(e);
-      s.FSideForcePrev = static_cast<float>(prev);
+      const float here = static_cast<float>(e);
+      sideForce[j] = here;
+      sideForcePrev[j] = prev;
+      prev = here;
     }
-    walked(n - 1).FSideForce = 0.0f;
-    walked(n - 1).FSideForcePrev = walked(n - 2).FSideForce;
+    sideForce[n - 1] = 0.0f;
+    sideForcePrev[n - 1] = sideForce[n - 2];
     return true;
   };
   const auto updateLambda = [&](double& lv) {
     double num = 0.0, den = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-      const TSlice& s = walked(j);
       const TMpTerms& t = terms[j];
-      const double E = s.FSideForce, Ep = s.FSideForcePrev;
+      const double E = sideForce[j], Ep = sideForcePrev[j];
       // Moments about the base midpoint. The sideways parts of the load and
       // of ponded water act at the top and push back against the movement,
       // so they turn the slice the other way from the seismic force.
@@ -340,7 +359,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const auto basesHold = [&](double lc) {
     for (std::size_t j = 0; j < n; ++j) {
       const TMpTerms& t = terms[j];
-      const double E = walked(j).FSideForce, Ep = walked(j).FSideForcePrev;
+      const double E = sideForce[j], Ep = sideForcePrev[j];
       const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
       const double strength = A[j] + (normal - t.N0) * t.tphi;
       if (strength < -1e-6 * std::max(1.0, std::fabs(static_cast<double>(A[j])))) return false;
@@ -386,6 +405,10 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
 
 bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TSliceList& slices) {
   return p.Direction == 1 && slices.size() >= 3 && slices.front().FNumber < slices.back().FNumber;
+}
+
+bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TMethodSlices& slices) {
+  return p.Direction == 1 && slices.size() >= 3 && slices.NumberedUp;
 }
 
 void PutInMorgensternPriceOrder(const TMethodParams& p, TSliceList& slices) {
