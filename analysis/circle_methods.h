@@ -86,6 +86,12 @@ struct TMpSliceTerms {
   double N0;  // effective base normal force without the side forces
 };
 
+// The coefficient Phi = a + b F of a Morgenstern-Price slice for one lambda,
+// at its far side and at its near side.
+struct TMpCoefficientTerms {
+  double a, b, aPrev, bPrev;
+};
+
 // Working memory of the methods, reused from circle to circle by one thread.
 // The working values of the slices (rounded to float as a slice record keeps
 // them) are held here; the calls on a slice list write them into the records.
@@ -94,6 +100,7 @@ struct TMethodScratch {
   std::vector<TCircleSliceTerms> Terms;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
+  std::vector<TMpCoefficientTerms> MpCoef;
   std::vector<float> MpA, MpB;
   std::vector<double> Psi;
   // Per slice in list order: the base normal force and the resisting force.

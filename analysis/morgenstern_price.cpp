@@ -57,17 +57,28 @@ inline bool Divide(double num, double den, double& out) {
   return true;
 }
 
+// The coefficients of every slice for lambda lc, Phi = a + b F at the far
+// side and at the near side (where the force from the slice before passes
+// in), the parts that do not depend on F worked out once per lambda.
+void CoefficientTerms(const std::vector<TMpSliceTerms>& terms, double lc, std::vector<TMpCoefficientTerms>& out) {
+  out.resize(terms.size());
+  for (std::size_t j = 0; j < terms.size(); ++j) {
+    const TMpSliceTerms& t = terms[j];
+    out[j] = {(t.sa - lc * t.f * t.ca) * t.tphi, t.ca + lc * t.f * t.sa, (t.sa - lc * t.fPrev * t.ca) * t.tphi,
+              t.ca + lc * t.fPrev * t.sa};
+  }
+}
+
 // The range (lo, hi) of F over which every slice's coefficient Phi is
-// positive, at its far side and at the near side where the force from the
-// slice before passes in: Phi / F is the slice's m_alpha with the interslice
-// inclination, and where it is not positive the base would have to pull. F
-// itself stays positive and below MaxCredibleFos. False when no F qualifies.
-bool CoefficientRange(const std::vector<TMpSliceTerms>& terms, double lc, double& lo, double& hi) {
+// positive, at its far side and at the near side: Phi / F is the slice's
+// m_alpha with the interslice inclination, and where it is not positive the
+// base would have to pull. F itself stays positive and below
+// MaxCredibleFos. False when no F qualifies.
+bool CoefficientRange(const std::vector<TMpCoefficientTerms>& terms, double& lo, double& hi) {
   lo = 0.0;
   hi = MaxCredibleFos;
-  const auto limit = [&](const TMpSliceTerms& t, double f) {
+  const auto limit = [&](double a, double b) {
     // Phi = a + b F
-    const double a = (t.sa - lc * f * t.ca) * t.tphi, b = t.ca + lc * f * t.sa;
     if (b > 0)
       lo = std::max(lo, -a / b);
     else if (b < 0)
@@ -77,8 +88,8 @@ bool CoefficientRange(const std::vector<TMpSliceTerms>& terms, double lc, double
     return true;
   };
   for (std::size_t j = 0; j < terms.size(); ++j) {
-    if (!limit(terms[j], terms[j].f)) return false;
-    if (j > 0 && !limit(terms[j], terms[j].fPrev)) return false;
+    if (!limit(terms[j].a, terms[j].b)) return false;
+    if (j > 0 && !limit(terms[j].aPrev, terms[j].bPrev)) return false;
   }
   return lo < hi;
 }
@@ -192,13 +203,15 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
 
-  // Coefficients Phi, Psi of every slice for F with lambda lc.
+  // Coefficients Phi, Psi of every slice for F with the lambda whose terms
+  // `coef` holds.
+  std::vector<TMpCoefficientTerms>& coef = scratch.MpCoef;
   psi.assign(n, 0.0);
-  const auto coefficients = [&](double Fv, double lc) {
+  const auto coefficients = [&](double Fv) {
     double phiFar = 0.0;  // the coefficient of the slice before, unrounded
     for (std::size_t j = 0; j < n; ++j) {
-      const TMpTerms& t = terms[j];
-      const double phi = (t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv;
+      const TMpCoefficientTerms& t = coef[j];
+      const double phi = t.a + t.b * Fv;
       phiCoef[j] = static_cast<float>(phi);
       if (j == 0) {
         psiF[0] = 0.0f;
@@ -213,7 +226,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
       phiFar = phi;
       phiCoefPrev[j] = static_cast<float>(phiPrev);
       // The slice the force passes into takes its own friction angle.
-      const double num = (t.sa - lc * t.fPrev * t.ca) * t.tphi + (t.ca + lc * t.fPrev * t.sa) * Fv;
+      const double num = t.aPrev + t.bPrev * Fv;
       if (!Divide(num, phiPrev, psi[j])) return false;
       psiF[j] = static_cast<float>(psi[j]);
     }
@@ -223,8 +236,8 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
   // after k. F makes it vanish. Also answers the sum of B_k weighted alike,
   // whose ratio to the same sum of A_k is the recurrence's own F update.
-  const auto residual = [&](double Fv, double lc, double& rOut, double& driveOut) {
-    if (!coefficients(Fv, lc)) return false;
+  const auto residual = [&](double Fv, double& rOut, double& driveOut) {
+    if (!coefficients(Fv)) return false;
     // Summed in locals: a sum kept through the references would go through
     // memory at every slice.
     double prod = 1.0;
@@ -254,7 +267,8 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // follow, and once the residual has changed sign the root stays bracketed.
   const auto solveF = [&](double& Fv, double lc) {
     double lo = 0.0, hi = 0.0;
-    if (!CoefficientRange(terms, lc, lo, hi)) return TFSolve::NoRoot;
+    CoefficientTerms(terms, lc, coef);
+    if (!CoefficientRange(coef, lo, hi)) return TFSolve::NoRoot;
     // From x towards `to`, but at most half the way to an edge of the range.
     const auto within = [&](double x, double to) {
       if (to <= lo) return 0.5 * (x + lo);
@@ -267,7 +281,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     double x0 = Fv;
     if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
     double r0 = 0.0, drive = 0.0;
-    if (!residual(x0, lc, r0, drive)) return TFSolve::Broken;
+    if (!residual(x0, r0, drive)) return TFSolve::Broken;
     if (r0 == 0.0) {
       Fv = x0;
       return TFSolve::Root;
@@ -281,7 +295,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     bool bracketed = false, lowPositive = false;
     for (int step = 0; step < MaxSecantSteps; ++step) {
       double r1 = 0.0;
-      if (!residual(x1, lc, r1, drive)) return TFSolve::Broken;
+      if (!residual(x1, r1, drive)) return TFSolve::Broken;
       if (r1 == 0.0) {
         Fv = x1;
         return TFSolve::Root;
@@ -310,7 +324,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
         // root inside it.
         if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
         Fv = next;
-        return residual(next, lc, r1, drive) ? TFSolve::Root : TFSolve::Broken;
+        return residual(next, r1, drive) ? TFSolve::Root : TFSolve::Broken;
       }
       x0 = x1;
       r0 = r1;
