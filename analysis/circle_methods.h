@@ -86,6 +86,13 @@ struct TMpSliceTerms {
   double N0;  // effective base normal force without the side forces
 };
 
+// The products of a slice's terms that a step of Simplified Bishop reads,
+// worked out once per circle: (1 - kv) W, c l sin a, U cos a, Q cos w,
+// tan a tan phi, c l.
+struct TBishopSliceTerms {
+  double Wv, cls, Uca, Qcw, tat, cl, ca, tphi, P;
+};
+
 // The coefficient Phi = a + b F of a Morgenstern-Price slice for one lambda,
 // at its far side and at its near side.
 struct TMpCoefficientTerms {
@@ -96,8 +103,10 @@ struct TMpCoefficientTerms {
 // The working values of the slices (rounded to float as a slice record keeps
 // them) are held here; the calls on a slice list write them into the records.
 struct TMethodScratch {
+  TMethodScratch();
   TMethodSlices Input;  // the compact slices of the list being solved
   std::vector<TCircleSliceTerms> Terms;
+  std::vector<TBishopSliceTerms> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
   std::vector<TMpCoefficientTerms> MpCoef;

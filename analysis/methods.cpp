@@ -128,11 +128,13 @@ bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
   return false;
 }
 
-// The ordinary FOS as the start value of the other methods.
+// The ordinary FOS as the start value of the other methods; with `driving`
+// also the driving sum.
 double OrdinaryStart(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
-                     bool backwards = false) {
+                     bool backwards = false, double* driving = nullptr) {
   double S = 0, D = 0;
   OrdinarySums(scratch, terms, R, kh, kv, S, D, backwards);
+  if (driving != nullptr) *driving = D;
   if (std::fabs(D) <= 1e-10) return 1.5;
   return S / D;
 }
@@ -152,22 +154,26 @@ TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
   return r;
 }
 
-// One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
-// driving sum does not depend on F).
-double BishopResisting(const std::vector<TSliceTerms>& terms, double F, double kv) {
-  double sum = 0.0;
-  for (const TSliceTerms& t : terms) {
-    const double ma = t.ca * (1 + t.ta * t.tphi / F);
-    // The ponded water's vertical part is the weight of its column, P.
-    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.P + t.Q * t.cw) / ma;
-    sum += t.c * t.l + N * t.tphi;
+// The products a step of Simplified Bishop reads, each as that step would
+// form it, so that the steps give the same bits.
+void BishopTerms(const std::vector<TSliceTerms>& terms, double kv, std::vector<TBishopSliceTerms>& out) {
+  out.resize(terms.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const TSliceTerms& t = terms[i];
+    out[i] = {(1 - kv) * t.W, t.c * t.l * t.sa, t.U * t.ca, t.Q * t.cw, t.ta * t.tphi, t.c * t.l, t.ca, t.tphi, t.P};
   }
-  return sum;
 }
 
-double DrivingSum(const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
+// One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
+// driving sum does not depend on F).
+double BishopResisting(const std::vector<TBishopSliceTerms>& terms, double F) {
   double sum = 0.0;
-  for (const TSliceTerms& t : terms) sum += DrivingTerm(t, R, kh, kv);
+  for (const TBishopSliceTerms& t : terms) {
+    const double ma = t.ca * (1 + t.tat / F);
+    // The ponded water's vertical part is the weight of its column, P.
+    const double N = (t.Wv - t.cls / F - t.Uca + t.P + t.Qcw) / ma;
+    sum += t.cl + N * t.tphi;
+  }
   return sum;
 }
 
@@ -189,6 +195,24 @@ void JanbuSums(std::vector<float>& normal, const std::vector<TSliceTerms>& terms
 }
 
 }  // namespace
+
+TMethodScratch::TMethodScratch() {
+  // Room for the usual slice counts, taken on the thread that makes the
+  // scratch: a worker that took its buffers for its first circle would carve
+  // them from the top of its own heap, where they kept the memory freed
+  // before (the validation's) from going back: 8 MB more peak on a search of
+  // 96,000 circles.
+  constexpr std::size_t Usual = 64;
+  Input.Slices.reserve(Usual);
+  Terms.reserve(Usual);
+  Bishop.reserve(Usual);
+  for (std::vector<double>* v : {&A, &B, &C, &Psi}) v->reserve(Usual);
+  Mp.reserve(Usual);
+  MpCoef.reserve(Usual);
+  for (std::vector<float>* v : {&MpA, &MpB, &Normal, &Resisting, &SideForce, &SideForcePrev, &PsiF, &PhiCoef,
+                                &PhiCoefPrev})
+    v->reserve(Usual);
+}
 
 void TMethodSlices::Assign(const TSliceList& slices) {
   Slices.resize(slices.size());
@@ -274,11 +298,14 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TM
   const double kh = p.Kh, kv = p.Kv;
   Terms(c, slices, p.MapScale, p.Direction, terms);
   const double R = RadiusMetres(p, c);
-  const double start = 1.2 * OrdinaryStart(scratch, terms, R, kh, kv);
-  const double D = DrivingSum(terms, R, kh, kv);
+  // The driving sum does not depend on F: the ordinary evaluation's.
+  double D = 0.0;
+  const double start = 1.2 * OrdinaryStart(scratch, terms, R, kh, kv, false, &D);
+  std::vector<TBishopSliceTerms>& bishop = scratch.Bishop;
+  BishopTerms(terms, kv, bishop);
   const auto step = [&](double F, double& g) {
     if (D < 1e-16) return false;
-    g = BishopResisting(terms, F, kv) / D;
+    g = BishopResisting(bishop, F) / D;
     return true;
   };
   double fos = 0.0, lastF = 0.0;
