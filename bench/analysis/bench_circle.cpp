@@ -229,14 +229,10 @@ namespace {
 void BM_MethodOnly(benchmark::State& state) {
   TNullHost host;
   TAnalysis a(host);
-  const auto slices = static_cast<std::int32_t>(state.range(0));
-  const auto method = static_cast<std::int32_t>(state.range(1));
   const bool wet = state.range(2) != 0;
-  Prepare(a, wet, slices, method);
-  const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
-  const double radius = 23.4094 * 1000.0 / Scale;
-  a.FCircles.clear();
-  TSlipCircle* c = a.ValidateCircle(centre, radius);
+  Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
+  // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
+  TSlipCircle* c = a.ValidateCircle({32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0}, 23.4094 * 1000.0 / Scale);
   const TCircleSolver solver(a);
   TCircleScratch scratch;
   bool tooMany = false;
@@ -248,7 +244,7 @@ void BM_MethodOnly(benchmark::State& state) {
     scratch.Method.Input.Assign(scratch.Slices);
     benchmark::DoNotOptimize(SolveCircle(solver.Method(), *c, scratch.Method.Input, scratch.Method).Fos);
   }
-  state.SetLabel(std::string(wet ? "wet" : "dry") + ", method " + std::to_string(method));
+  state.SetLabel(std::string(wet ? "wet" : "dry") + ", method " + std::to_string(a.FMethod));
 }
 BENCHMARK(BM_MethodOnly)
     ->ArgNames({"slices", "method", "wet"})
