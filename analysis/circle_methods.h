@@ -84,6 +84,10 @@ struct TMpSliceTerms {
   double sa, ca, tphi, b, W, h, sw, st, Q, Pn;
   double f, fPrev;
   double N0;  // effective base normal force without the side forces
+  // The parts of the slice's moment that do not depend on the side forces:
+  // tan a, and the moments of the seismic force, of the load's and of the
+  // ponded water's sideways parts.
+  double ta, mSeismic, mLoad, mPonded;
 };
 
 // The products of a slice's terms that a step of Simplified Bishop reads,

@@ -195,6 +195,10 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     A.push_back(static_cast<float>(t.N0 * t.tphi +
                                    static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength)));
     B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta));
+    t.ta = t.sa / t.ca;
+    t.mSeismic = kh * t.W * t.h;
+    t.mLoad = 2 * t.Q * t.sw * t.h;
+    t.mPonded = 2 * t.Pn * t.st * t.h;
     terms.push_back(t);
   }
 
@@ -360,7 +364,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
       // Moments about the base midpoint. The sideways parts of the load and
       // of ponded water act at the top and push back against the movement,
       // so they turn the slice the other way from the seismic force.
-      num += t.b * (E + Ep) * (t.sa / t.ca) + kh * t.W * t.h - 2 * t.Q * t.sw * t.h - 2 * t.Pn * t.st * t.h;
+      num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
       den += t.b * (t.f * E + t.fPrev * Ep);
     }
     return Divide(num, den, lv);
