@@ -49,14 +49,14 @@ struct TCircleResult {
 // methods run over this small array; the full record is only for the slices
 // that are drawn and reported.
 struct TMethodSlice {
+  // In the order the record holds them, so that the copy moves runs of them.
+  float Height, Width, Weight, Load, LoadAngle, TopAngle, BaseLength, Cohesion, Phi, CentroidHeight, PondedForce,
+      PoreForce;
   double SinAlpha, CosAlpha;
-  float Weight, Load, LoadAngle, TopAngle, PondedForce, PoreForce, Cohesion, Phi, BaseLength, Height, Width,
-      CentroidHeight;
 
   static TMethodSlice Of(const TSlice& s) {
-    return {s.FSinAlpha,   s.FCosAlpha,  s.FWeight,   s.FLoad,          s.FLoadAngle,
-            s.FTopAngle,   s.FPondedForce, s.FPoreForce, s.FCohesion,   s.FPhi,
-            s.FBaseLength, s.FHeight,    s.FWidth,    s.FCentroidHeight};
+    return {s.FHeight,    s.FWidth, s.FWeight,         s.FLoad,         s.FLoadAngle,     s.FTopAngle, s.FBaseLength,
+            s.FCohesion,  s.FPhi,   s.FCentroidHeight, s.FPondedForce,  s.FPoreForce,     s.FSinAlpha, s.FCosAlpha};
   }
 };
 

@@ -215,8 +215,10 @@ TMethodScratch::TMethodScratch() {
 }
 
 void TMethodSlices::Assign(const TSliceList& slices) {
-  Slices.resize(slices.size());
-  for (std::size_t i = 0; i < slices.size(); ++i) Slices[i] = TMethodSlice::Of(slices[i]);
+  const std::size_t n = slices.size();
+  if (Slices.size() != n) Slices.resize(n);
+  TMethodSlice* out = Slices.data();
+  for (std::size_t i = 0; i < n; ++i) out[i] = TMethodSlice::Of(slices[i]);
   NumberedUp = !slices.empty() && slices.front().FNumber < slices.back().FNumber;
 }
 
