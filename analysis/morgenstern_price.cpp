@@ -208,7 +208,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   TFSolve outcome = TFSolve::Root;
 
   // Coefficients Phi, Psi of every slice for F with the lambda whose terms
-  // `coef` holds.
+  // `coef` holds: Psi kept in `psi`, unrounded.
   std::vector<TMpCoefficientTerms>& coef = scratch.MpCoef;
   psi.assign(n, 0.0);
   const auto coefficients = [&](double Fv) {
@@ -216,11 +216,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     for (std::size_t j = 0; j < n; ++j) {
       const TMpCoefficientTerms& t = coef[j];
       const double phi = t.a + t.b * Fv;
-      phiCoef[j] = static_cast<float>(phi);
       if (j == 0) {
-        psiF[0] = 0.0f;
-        sideForcePrev[0] = 0.0f;
-        phiCoefPrev[0] = 0.0f;
         phiFar = phi;
         continue;
       }
@@ -228,13 +224,25 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
       // the side function there is the one it was worked out with.
       const double phiPrev = phiFar;
       phiFar = phi;
-      phiCoefPrev[j] = static_cast<float>(phiPrev);
       // The slice the force passes into takes its own friction angle.
       const double num = t.aPrev + t.bPrev * Fv;
       if (!Divide(num, phiPrev, psi[j])) return false;
-      psiF[j] = static_cast<float>(psi[j]);
     }
     return true;
+  };
+  // The coefficients of the F found (the last one `coefficients` ran for),
+  // rounded to float as the side forces read them and the slices keep them.
+  const auto roundCoefficients = [&](double Fv) {
+    double phiFar = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const TMpCoefficientTerms& t = coef[j];
+      const double phi = t.a + t.b * Fv;
+      phiCoef[j] = static_cast<float>(phi);
+      phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
+      psiF[j] = j == 0 ? 0.0f : static_cast<float>(psi[j]);
+      phiFar = phi;
+    }
+    sideForcePrev[0] = 0.0f;
   };
   // The side force left over beyond the last slice, times its coefficient:
   // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
@@ -389,6 +397,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     const double lc = lambda, Fc = F;
     outcome = solveF(F, lc);
     if (outcome == TFSolve::Root) {
+      roundCoefficients(F);
       if (!sideForces(F))
         outcome = TFSolve::Broken;
       else if (!basesHold(lc))
