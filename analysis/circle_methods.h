@@ -55,8 +55,8 @@ struct TMethodSlice {
   double SinAlpha, CosAlpha;
 
   static TMethodSlice Of(const TSlice& s) {
-    return {s.FHeight,    s.FWidth, s.FWeight,         s.FLoad,         s.FLoadAngle,     s.FTopAngle, s.FBaseLength,
-            s.FCohesion,  s.FPhi,   s.FCentroidHeight, s.FPondedForce,  s.FPoreForce,     s.FSinAlpha, s.FCosAlpha};
+    return {s.FHeight,   s.FWidth, s.FWeight,         s.FLoad,        s.FLoadAngle, s.FTopAngle, s.FBaseLength,
+            s.FCohesion, s.FPhi,   s.FCentroidHeight, s.FPondedForce, s.FPoreForce, s.FSinAlpha, s.FCosAlpha};
   }
 };
 
