@@ -43,6 +43,35 @@ struct TCircleResult {
   bool TooFewSlices = false;       // Morgenstern-Price refused it for fewer than three slices
 };
 
+// The values of one slice that the methods read, as the slice record holds
+// them: the floats stay floats, so that the methods give the same bits from
+// these as from the records. A search fills them once per circle and its
+// methods run over this small array; the full record is only for the slices
+// that are drawn and reported.
+struct TMethodSlice {
+  // In the order the record holds them, so that the copy moves runs of them.
+  float Height, Width, Weight, Load, LoadAngle, TopAngle, BaseLength, Cohesion, Phi, CentroidHeight, PondedForce,
+      PoreForce;
+  double SinAlpha, CosAlpha;
+
+  static TMethodSlice Of(const TSlice& s) {
+    return {s.FHeight,   s.FWidth, s.FWeight,         s.FLoad,        s.FLoadAngle, s.FTopAngle, s.FBaseLength,
+            s.FCohesion, s.FPhi,   s.FCentroidHeight, s.FPondedForce, s.FPoreForce, s.FSinAlpha, s.FCosAlpha};
+  }
+};
+
+// The slices of one circle as the methods read them, in the order listed.
+struct TMethodSlices {
+  std::vector<TMethodSlice> Slices;
+  // The first slice is numbered below the last: the list is as cut, not
+  // yet put in Morgenstern-Price's walk order.
+  bool NumberedUp = false;
+
+  void Assign(const TSliceList& slices);
+  std::size_t size() const { return Slices.size(); }
+  const TMethodSlice& operator[](std::size_t i) const { return Slices[i]; }
+};
+
 // The values of one slice the circle methods read, widened to double, with the
 // trigonometry done once per slice.
 struct TCircleSliceTerms {
@@ -55,15 +84,44 @@ struct TMpSliceTerms {
   double sa, ca, tphi, b, W, h, sw, st, Q, Pn;
   double f, fPrev;
   double N0;  // effective base normal force without the side forces
+  // The parts of the slice's moment that do not depend on the side forces:
+  // tan a, and the moments of the seismic force, of the load's and of the
+  // ponded water's sideways parts.
+  double ta, mSeismic, mLoad, mPonded;
+};
+
+// The products of a slice's terms that a step of Simplified Bishop reads,
+// worked out once per circle: (1 - kv) W, c l sin a, U cos a, Q cos w,
+// tan a tan phi, c l.
+struct TBishopSliceTerms {
+  double Wv, cls, Uca, Qcw, tat, cl, ca, tphi, P;
+};
+
+// The coefficient Phi = a + b F of a Morgenstern-Price slice for one lambda,
+// at its far side and at its near side.
+struct TMpCoefficientTerms {
+  double a, b, aPrev, bPrev;
 };
 
 // Working memory of the methods, reused from circle to circle by one thread.
+// The working values of the slices (rounded to float as a slice record keeps
+// them) are held here; the calls on a slice list write them into the records.
 struct TMethodScratch {
+  TMethodScratch();
+  TMethodSlices Input;  // the compact slices of the list being solved
   std::vector<TCircleSliceTerms> Terms;
+  std::vector<TBishopSliceTerms> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
+  std::vector<TMpCoefficientTerms> MpCoef;
   std::vector<float> MpA, MpB;
   std::vector<double> Psi;
+  // Per slice in list order: the base normal force and the resisting force.
+  std::vector<float> Normal, Resisting;
+  // Per slice in Morgenstern-Price's walk order: the side forces at the far
+  // and the near side, the transfer coefficient, and the slice's coefficient
+  // with the one of the slice before at the shared side.
+  std::vector<float> SideForce, SideForcePrev, PsiF, PhiCoef, PhiCoefPrev;
 };
 
 // The ordinary factor of safety as the other methods start from it; writes
@@ -71,18 +129,27 @@ struct TMethodScratch {
 // With `backwards` the sums run from the last slice to the first.
 double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
                         TMethodScratch& scratch, bool backwards = false);
+// The same on the compact slices, the working values left in the scratch.
+double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                        TMethodScratch& scratch, bool backwards = false);
 
 // Whether Morgenstern-Price walks these slices from the last to the first:
 // the walk starts where the movement starts, at the slice numbered highest
 // for movement to the left (slices are numbered as cut, left to right).
 bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TSliceList& slices);
+bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TMethodSlices& slices);
 // Puts slices that Morgenstern-Price walked backwards in the order it walked
 // them, as they are shown (the slice table and figures of the critical
 // surface read them so); the method itself leaves their order alone.
 void PutInMorgensternPriceOrder(const TMethodParams& p, TSliceList& slices);
 
-// The method p.Method on one circle.
+// The method p.Method on one circle: on its slice records, which get the
+// working values (normal forces, interslice forces) written into them; or on
+// the compact slices (a search's circles), the working values left in the
+// scratch. Both give the same bits.
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
+                          TMethodScratch& scratch);
+TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                           TMethodScratch& scratch);
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
                             TMethodScratch& scratch);
@@ -93,6 +160,16 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& circle, TSl
 TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
                           TMethodScratch& scratch);
 TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
+                                    TMethodScratch& scratch);
+TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                            TMethodScratch& scratch);
+TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                         TMethodScratch& scratch);
+TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                          TMethodScratch& scratch);
+TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                          TMethodScratch& scratch);
+TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                                     TMethodScratch& scratch);
 
 // f(x) of interslice function `type` (1 constant, 2 half-sine, 3 clipped sine

@@ -43,16 +43,19 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
     return out;
   }
   out.Cut = TCircleOutcome::TCut::Sliced;
-  out.Result = SolveCircle(FMethod, circle, scratch.Slices, scratch.Method);
-  out.Weightless = std::all_of(scratch.Slices.begin(), scratch.Slices.end(),
-                               [](const TSlice& s) { return s.FWeight == 0.0f; });
+  // The methods run over the compact copy of the slices; nothing reads the
+  // working values of a search's circle, so the records do not get them.
+  TMethodSlices& slices = scratch.Method.Input;
+  slices.Assign(scratch.Slices);
+  out.Result = SolveCircle(FMethod, circle, slices, scratch.Method);
+  out.Weightless = std::all_of(slices.Slices.begin(), slices.Slices.end(),
+                               [](const TMethodSlice& s) { return s.Weight == 0.0f; });
   // A failure value may also stand for a method that did not converge; the
   // ordinary factor tells the circles whose strength is beyond the limit.
   if (out.Result.Sentinel) {
     // In the order the method walked the slices, as it summed them.
-    const bool backwards =
-        FMethod.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(FMethod, scratch.Slices);
-    out.AboveLimit = OrdinaryStartFos(FMethod, circle, scratch.Slices, scratch.Method, backwards) > MaxCredibleFos;
+    const bool backwards = FMethod.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(FMethod, slices);
+    out.AboveLimit = OrdinaryStartFos(FMethod, circle, slices, scratch.Method, backwards) > MaxCredibleFos;
   }
   return out;
 }

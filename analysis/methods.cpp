@@ -39,7 +39,7 @@ using TSliceTerms = TCircleSliceTerms;
 // that pushes back (see TSlipCircle::SidewaysSign). Ponded water presses on
 // the top like a load normal to it, with the force Pn = P / cos t.
 // With `backwards` the terms run from the last slice to the first.
-void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale, std::int32_t direction,
+void Terms(const TSlipCircle& circle, const TMethodSlices& slices, double mapScale, std::int32_t direction,
            std::vector<TSliceTerms>& out, bool backwards = false) {
   const double mirror = circle.SidewaysSign(direction);
   out.clear();
@@ -50,40 +50,40 @@ void Terms(const TSlipCircle& circle, const TSliceList& slices, double mapScale,
   double lastTanPhi = 0.0;
   const std::size_t n = slices.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const TSlice& s = slices[backwards ? n - 1 - i : i];
+    const TMethodSlice& s = slices[backwards ? n - 1 - i : i];
     TSliceTerms t;
-    const double w = static_cast<double>(s.FLoadAngle) * DegToRad;
-    t.W = s.FWeight;
-    t.Q = s.FLoad;
+    const double w = static_cast<double>(s.LoadAngle) * DegToRad;
+    t.W = s.Weight;
+    t.Q = s.Load;
     // A vertical load (angle 0, as on every slice without a load) needs no
     // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
     t.sw = mirror * (w == 0.0 ? w : std::sin(w));
     t.cw = w == 0.0 ? 1.0 : std::cos(w);
-    t.sa = s.FSinAlpha;
-    t.ca = s.FCosAlpha;
+    t.sa = s.SinAlpha;
+    t.ca = s.CosAlpha;
     t.ta = t.sa / t.ca;
-    t.U = s.FPoreForce;
-    t.P = s.FPondedForce;
+    t.U = s.PoreForce;
+    t.P = s.PondedForce;
     // The top angle acts only through the ponded water's force: without
     // ponded water every term that reads it is a zero.
     if (t.P == 0.0) {
       t.st = 0.0;
       t.ct = 1.0;
     } else {
-      const double top = static_cast<double>(s.FTopAngle) * DegToRad;
+      const double top = static_cast<double>(s.TopAngle) * DegToRad;
       t.st = mirror * std::sin(top);
       t.ct = std::cos(top);
     }
     t.Pn = PondedNormalForce(t.P, t.ct);
-    t.c = s.FCohesion;
-    if (!(s.FPhi == lastPhi)) {
-      lastPhi = s.FPhi;
-      lastTanPhi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    t.c = s.Cohesion;
+    if (!(s.Phi == lastPhi)) {
+      lastPhi = s.Phi;
+      lastTanPhi = std::tan(static_cast<double>(s.Phi) * DegToRad);
     }
     t.tphi = lastTanPhi;
-    t.l = s.FBaseLength;
-    t.h = s.FHeight;
-    t.yc = static_cast<double>(s.FCentroidHeight) * mapScale / 1000.0;
+    t.l = s.BaseLength;
+    t.h = s.Height;
+    t.yc = static_cast<double>(s.CentroidHeight) * mapScale / 1000.0;
     out.push_back(t);
   }
 }
@@ -99,11 +99,13 @@ double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) {
 
 // The ordinary evaluation: sums of resisting and driving terms; writes N and
 // the resisting force of each slice (the terms in the order Terms made them).
-void OrdinarySums(TSliceList& slices, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
+void OrdinarySums(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
                   double& sumS, double& sumD, bool backwards = false) {
   sumS = 0.0;
   sumD = 0.0;
   const std::size_t n = terms.size();
+  scratch.Normal.resize(n);
+  scratch.Resisting.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const TSliceTerms& t = terms[i];
     // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
@@ -111,9 +113,9 @@ void OrdinarySums(TSliceList& slices, const std::vector<TSliceTerms>& terms, dou
                      t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
     const double S = t.c * t.l + N * t.tphi;
     const double D = DrivingTerm(t, R, kh, kv);
-    TSlice& slice = slices[backwards ? n - 1 - i : i];
-    slice.FNormalForce = static_cast<float>(N);
-    slice.FResisting = static_cast<float>(S);
+    const std::size_t k = backwards ? n - 1 - i : i;
+    scratch.Normal[k] = static_cast<float>(N);
+    scratch.Resisting[k] = static_cast<float>(S);
     sumS += S;
     sumD += D;
   }
@@ -126,11 +128,13 @@ bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
   return false;
 }
 
-// The ordinary FOS as the start value of the other methods.
-double OrdinaryStart(TSliceList& slices, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
-                     bool backwards = false) {
+// The ordinary FOS as the start value of the other methods; with `driving`
+// also the driving sum.
+double OrdinaryStart(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
+                     bool backwards = false, double* driving = nullptr) {
   double S = 0, D = 0;
-  OrdinarySums(slices, terms, R, kh, kv, S, D, backwards);
+  OrdinarySums(scratch, terms, R, kh, kv, S, D, backwards);
+  if (driving != nullptr) *driving = D;
   if (std::fabs(D) <= 1e-10) return 1.5;
   return S / D;
 }
@@ -150,35 +154,40 @@ TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
   return r;
 }
 
+// The products a step of Simplified Bishop reads, each as that step would
+// form it, so that the steps give the same bits.
+void BishopTerms(const std::vector<TSliceTerms>& terms, double kv, std::vector<TBishopSliceTerms>& out) {
+  out.resize(terms.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const TSliceTerms& t = terms[i];
+    out[i] = {(1 - kv) * t.W, t.c * t.l * t.sa, t.U * t.ca, t.Q * t.cw, t.ta * t.tphi, t.c * t.l, t.ca, t.tphi, t.P};
+  }
+}
+
 // One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
 // driving sum does not depend on F).
-double BishopResisting(const std::vector<TSliceTerms>& terms, double F, double kv) {
+double BishopResisting(const std::vector<TBishopSliceTerms>& terms, double F) {
   double sum = 0.0;
-  for (const TSliceTerms& t : terms) {
-    const double ma = t.ca * (1 + t.ta * t.tphi / F);
+  for (const TBishopSliceTerms& t : terms) {
+    const double ma = t.ca * (1 + t.tat / F);
     // The ponded water's vertical part is the weight of its column, P.
-    const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.P + t.Q * t.cw) / ma;
-    sum += t.c * t.l + N * t.tphi;
+    const double N = (t.Wv - t.cls / F - t.Uca + t.P + t.Qcw) / ma;
+    sum += t.cl + N * t.tphi;
   }
   return sum;
 }
 
-double DrivingSum(const std::vector<TSliceTerms>& terms, double R, double kh, double kv) {
-  double sum = 0.0;
-  for (const TSliceTerms& t : terms) sum += DrivingTerm(t, R, kh, kv);
-  return sum;
-}
-
 // One step of Simplified Janbu: numerator and denominator; writes N.
-void JanbuSums(TSliceList& slices, const std::vector<TSliceTerms>& terms, double F, double kh, double kv,
+void JanbuSums(std::vector<float>& normal, const std::vector<TSliceTerms>& terms, double F, double kh, double kv,
                double& num, double& den) {
   num = 0.0;
   den = 0.0;
+  normal.resize(terms.size());
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const TSliceTerms& t = terms[i];
     const double ma = t.ca * (1 + t.ta * t.tphi / F);
     const double N = ((1 - kv) * t.W - t.c * t.l * t.sa / F - t.U * t.ca + t.Q * t.cw + t.P) / ma;
-    slices[i].FNormalForce = static_cast<float>(N);
+    normal[i] = static_cast<float>(N);
     num += (N * t.tphi + t.c * t.l) * t.ca;
     // The ponded water pushes back by Pn sin t = P tan t.
     den += N * t.sa + t.U * t.sa + kh * t.W - t.Pn * t.st - t.Q * t.sw;
@@ -187,18 +196,95 @@ void JanbuSums(TSliceList& slices, const std::vector<TSliceTerms>& terms, double
 
 }  // namespace
 
-double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                        TMethodScratch& scratch, bool backwards) {
-  Terms(circle, slices, p.MapScale, p.Direction, scratch.Terms, backwards);
-  return OrdinaryStart(slices, scratch.Terms, RadiusMetres(p, circle), p.Kh, p.Kv, backwards);
+TMethodScratch::TMethodScratch() {
+  // Room for the usual slice counts, taken on the thread that makes the
+  // scratch: a worker that took its buffers for its first circle would carve
+  // them from the top of its own heap, where they kept the memory freed
+  // before (the validation's) from going back: 8 MB more peak on a search of
+  // 96,000 circles.
+  constexpr std::size_t Usual = 64;
+  Input.Slices.reserve(Usual);
+  Terms.reserve(Usual);
+  Bishop.reserve(Usual);
+  for (std::vector<double>* v : {&A, &B, &C, &Psi}) v->reserve(Usual);
+  Mp.reserve(Usual);
+  MpCoef.reserve(Usual);
+  for (std::vector<float>* v : {&MpA, &MpB, &Normal, &Resisting, &SideForce, &SideForcePrev, &PsiF, &PhiCoef,
+                                &PhiCoefPrev})
+    v->reserve(Usual);
 }
 
-TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+void TMethodSlices::Assign(const TSliceList& slices) {
+  const std::size_t n = slices.size();
+  if (Slices.size() != n) Slices.resize(n);
+  TMethodSlice* out = Slices.data();
+  for (std::size_t i = 0; i < n; ++i) out[i] = TMethodSlice::Of(slices[i]);
+  NumberedUp = !slices.empty() && slices.front().FNumber < slices.back().FNumber;
+}
+
+namespace {
+
+// Morgenstern-Price keeps its working values in its walk order: the index in
+// the list of the j-th slice walked.
+std::size_t WalkedIndex(bool backwards, std::size_t n, std::size_t j) { return backwards ? n - 1 - j : j; }
+
+// Runs `solve` on the compact copy of the slice records, starting from the
+// working values the records hold (a method writes only some of them, the
+// rest stay as they were), and writes the working values back.
+template <class Solve>
+auto OnRecords(const TMethodParams& p, TSliceList& slices, TMethodScratch& scratch, Solve&& solve) {
+  TMethodSlices& in = scratch.Input;
+  in.Assign(slices);
+  const std::size_t n = slices.size();
+  const bool backwards = MorgensternPriceWalksBackwards(p, in);
+  for (std::vector<float>* v : {&scratch.Normal, &scratch.Resisting, &scratch.SideForce, &scratch.SideForcePrev,
+                                &scratch.PsiF, &scratch.PhiCoef, &scratch.PhiCoefPrev})
+    v->resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    scratch.Normal[i] = slices[i].FNormalForce;
+    scratch.Resisting[i] = slices[i].FResisting;
+    const TSlice& s = slices[WalkedIndex(backwards, n, i)];
+    scratch.SideForce[i] = s.FSideForce;
+    scratch.SideForcePrev[i] = s.FSideForcePrev;
+    scratch.PsiF[i] = s.FPsi;
+    scratch.PhiCoef[i] = s.FPhiCoef;
+    scratch.PhiCoefPrev[i] = s.FPhiCoefPrev;
+  }
+  const auto result = solve(static_cast<const TMethodSlices&>(in));
+  for (std::size_t i = 0; i < n; ++i) {
+    slices[i].FNormalForce = scratch.Normal[i];
+    slices[i].FResisting = scratch.Resisting[i];
+    TSlice& s = slices[WalkedIndex(backwards, n, i)];
+    s.FSideForce = scratch.SideForce[i];
+    s.FSideForcePrev = scratch.SideForcePrev[i];
+    s.FPsi = scratch.PsiF[i];
+    s.FPhiCoef = scratch.PhiCoef[i];
+    s.FPhiCoefPrev = scratch.PhiCoefPrev[i];
+  }
+  return result;
+}
+
+}  // namespace
+
+double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                        TMethodScratch& scratch, bool backwards) {
+  Terms(circle, slices, p.MapScale, p.Direction, scratch.Terms, backwards);
+  return OrdinaryStart(scratch, scratch.Terms, RadiusMetres(p, circle), p.Kh, p.Kv, backwards);
+}
+
+double OrdinaryStartFos(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
+                        TMethodScratch& scratch, bool backwards) {
+  return OnRecords(p, slices, scratch, [&](const TMethodSlices& in) {
+    return OrdinaryStartFos(p, circle, in, scratch, backwards);
+  });
+}
+
+TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                             TMethodScratch& scratch) {
   std::vector<TSliceTerms>& terms = scratch.Terms;
   Terms(c, slices, p.MapScale, p.Direction, terms);
   double S = 0, D = 0;
-  OrdinarySums(slices, terms, RadiusMetres(p, c), p.Kh, p.Kv, S, D);
+  OrdinarySums(scratch, terms, RadiusMetres(p, c), p.Kh, p.Kv, S, D);
   if (!(D > 1e-10)) return {};
   const double fos = S / D;
   if (!std::isfinite(fos)) return {};
@@ -208,17 +294,20 @@ TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSlice
   return Line(fos, false);
 }
 
-TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                           TMethodScratch& scratch) {
   std::vector<TSliceTerms>& terms = scratch.Terms;
   const double kh = p.Kh, kv = p.Kv;
   Terms(c, slices, p.MapScale, p.Direction, terms);
   const double R = RadiusMetres(p, c);
-  const double start = 1.2 * OrdinaryStart(slices, terms, R, kh, kv);
-  const double D = DrivingSum(terms, R, kh, kv);
+  // The driving sum does not depend on F: the ordinary evaluation's.
+  double D = 0.0;
+  const double start = 1.2 * OrdinaryStart(scratch, terms, R, kh, kv, false, &D);
+  std::vector<TBishopSliceTerms>& bishop = scratch.Bishop;
+  BishopTerms(terms, kv, bishop);
   const auto step = [&](double F, double& g) {
     if (D < 1e-16) return false;
-    g = BishopResisting(terms, F, kv) / D;
+    g = BishopResisting(bishop, F) / D;
     return true;
   };
   double fos = 0.0, lastF = 0.0;
@@ -236,15 +325,15 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, TSliceLi
   return Line(fos, sentinel);
 }
 
-TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                          TMethodScratch& scratch) {
   std::vector<TSliceTerms>& terms = scratch.Terms;
   const double kh = p.Kh, kv = p.Kv;
   Terms(c, slices, p.MapScale, p.Direction, terms);
-  const double start = 1.2 * OrdinaryStart(slices, terms, RadiusMetres(p, c), kh, kv);
+  const double start = 1.2 * OrdinaryStart(scratch, terms, RadiusMetres(p, c), kh, kv);
   const auto step = [&](double F, double& g) {
     double num = 0, den = 0;
-    JanbuSums(slices, terms, F, kh, kv, num, den);
+    JanbuSums(scratch.Normal, terms, F, kh, kv, num, den);
     if (den < 1e-16) return false;
     g = num / den;
     return true;
@@ -256,7 +345,7 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, TSliceLis
   return Line(fos, false);
 }
 
-TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                           TMethodScratch& scratch) {
   std::vector<TSliceTerms>& terms = scratch.Terms;
   const double kh = p.Kh, kv = p.Kv;
@@ -264,7 +353,7 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceLi
   std::vector<double>& B = scratch.B;
   std::vector<double>& C = scratch.C;
   Terms(c, slices, p.MapScale, p.Direction, terms);
-  const double start = OrdinaryStart(slices, terms, RadiusMetres(p, c), kh, kv);
+  const double start = OrdinaryStart(scratch, terms, RadiusMetres(p, c), kh, kv);
   double F = start;
   A.clear();
   B.clear();
@@ -324,7 +413,7 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceLi
   return Line(fos, sentinel);
 }
 
-TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
+TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                           TMethodScratch& scratch) {
   switch (p.Method) {
     case mtOrdinary: return SolveOrdinary(p, circle, slices, scratch);
@@ -334,6 +423,41 @@ TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, TSl
     case mtMorgensternPrice: return SolveMorgensternPrice(p, circle, slices, scratch);
     default: return {};
   }
+}
+
+namespace {
+
+using TCompactSolve = TCircleResult (*)(const TMethodParams&, const TSlipCircle&, const TMethodSlices&,
+                                        TMethodScratch&);
+
+// A method on slice records: on their compact copy, the working values
+// written back.
+template <TCompactSolve Solve>
+TCircleResult SolveRecords(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
+  return OnRecords(p, slices, scratch, [&](const TMethodSlices& in) { return Solve(p, c, in, scratch); });
+}
+
+}  // namespace
+
+TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
+  return SolveRecords<SolveCircle>(p, c, slices, scratch);
+}
+TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+                            TMethodScratch& scratch) {
+  return SolveRecords<SolveOrdinary>(p, c, slices, scratch);
+}
+TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
+  return SolveRecords<SolveJanbu>(p, c, slices, scratch);
+}
+TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
+  return SolveRecords<SolveBishop>(p, c, slices, scratch);
+}
+TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
+  return SolveRecords<SolveCarter>(p, c, slices, scratch);
+}
+TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+                                    TMethodScratch& scratch) {
+  return SolveRecords<SolveMorgensternPrice>(p, c, slices, scratch);
 }
 
 // --- The methods over a list of circles ----------------------------------------

@@ -57,17 +57,28 @@ inline bool Divide(double num, double den, double& out) {
   return true;
 }
 
+// The coefficients of every slice for lambda lc, Phi = a + b F at the far
+// side and at the near side (where the force from the slice before passes
+// in), the parts that do not depend on F worked out once per lambda.
+void CoefficientTerms(const std::vector<TMpSliceTerms>& terms, double lc, std::vector<TMpCoefficientTerms>& out) {
+  out.resize(terms.size());
+  for (std::size_t j = 0; j < terms.size(); ++j) {
+    const TMpSliceTerms& t = terms[j];
+    out[j] = {(t.sa - lc * t.f * t.ca) * t.tphi, t.ca + lc * t.f * t.sa, (t.sa - lc * t.fPrev * t.ca) * t.tphi,
+              t.ca + lc * t.fPrev * t.sa};
+  }
+}
+
 // The range (lo, hi) of F over which every slice's coefficient Phi is
-// positive, at its far side and at the near side where the force from the
-// slice before passes in: Phi / F is the slice's m_alpha with the interslice
-// inclination, and where it is not positive the base would have to pull. F
-// itself stays positive and below MaxCredibleFos. False when no F qualifies.
-bool CoefficientRange(const std::vector<TMpSliceTerms>& terms, double lc, double& lo, double& hi) {
+// positive, at its far side and at the near side: Phi / F is the slice's
+// m_alpha with the interslice inclination, and where it is not positive the
+// base would have to pull. F itself stays positive and below
+// MaxCredibleFos. False when no F qualifies.
+bool CoefficientRange(const std::vector<TMpCoefficientTerms>& terms, double& lo, double& hi) {
   lo = 0.0;
   hi = MaxCredibleFos;
-  const auto limit = [&](const TMpSliceTerms& t, double f) {
+  const auto limit = [&](double a, double b) {
     // Phi = a + b F
-    const double a = (t.sa - lc * f * t.ca) * t.tphi, b = t.ca + lc * f * t.sa;
     if (b > 0)
       lo = std::max(lo, -a / b);
     else if (b < 0)
@@ -77,15 +88,15 @@ bool CoefficientRange(const std::vector<TMpSliceTerms>& terms, double lc, double
     return true;
   };
   for (std::size_t j = 0; j < terms.size(); ++j) {
-    if (!limit(terms[j], terms[j].f)) return false;
-    if (j > 0 && !limit(terms[j], terms[j].fPrev)) return false;
+    if (!limit(terms[j].a, terms[j].b)) return false;
+    if (j > 0 && !limit(terms[j].aPrev, terms[j].bPrev)) return false;
   }
   return lo < hi;
 }
 
 }  // namespace
 
-TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
+TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                                     TMethodScratch& scratch) {
   TCircleResult result;
   if (slices.size() < 3) {
@@ -104,9 +115,22 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const std::size_t n = slices.size();
   const bool backwards = MorgensternPriceWalksBackwards(p, slices);
   // A stride over the list, so that a loop over the walk steps a pointer.
-  TSlice* const first = backwards ? &slices[n - 1] : &slices[0];
+  const TMethodSlice* const first = backwards ? &slices[n - 1] : &slices[0];
   const std::ptrdiff_t stride = backwards ? -1 : 1;
-  const auto walked = [&](std::size_t j) -> TSlice& { return first[static_cast<std::ptrdiff_t>(j) * stride]; };
+  const auto walked = [&](std::size_t j) -> const TMethodSlice& {
+    return first[static_cast<std::ptrdiff_t>(j) * stride];
+  };
+  // The working values of the slices, in the walk's order, rounded to float
+  // as a slice record keeps them (the side forces are worked out from the
+  // rounded values).
+  for (std::vector<float>* v :
+       {&scratch.SideForce, &scratch.SideForcePrev, &scratch.PsiF, &scratch.PhiCoef, &scratch.PhiCoefPrev})
+    v->resize(n);
+  float* const sideForce = scratch.SideForce.data();
+  float* const sideForcePrev = scratch.SideForcePrev.data();
+  float* const psiF = scratch.PsiF.data();
+  float* const phiCoef = scratch.PhiCoef.data();
+  float* const phiCoefPrev = scratch.PhiCoefPrev.data();
   const double xL = c.FEntry.x * toMetres;
   const double xR = c.FExit.x * toMetres;
 
@@ -122,44 +146,44 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   float lastPhi = std::numeric_limits<float>::quiet_NaN();
   double lastTanPhi = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const TSlice& s = walked(j);
+    const TMethodSlice& s = walked(j);
     TMpTerms t;
-    t.sa = s.FSinAlpha;
-    t.ca = s.FCosAlpha;
-    if (!(s.FPhi == lastPhi)) {
-      lastPhi = s.FPhi;
-      lastTanPhi = std::tan(static_cast<double>(s.FPhi) * DegToRad);
+    t.sa = s.SinAlpha;
+    t.ca = s.CosAlpha;
+    if (!(s.Phi == lastPhi)) {
+      lastPhi = s.Phi;
+      lastTanPhi = std::tan(static_cast<double>(s.Phi) * DegToRad);
     }
     t.tphi = lastTanPhi;
-    t.b = s.FWidth;
-    t.W = s.FWeight;
-    t.h = s.FHeight;
-    t.Q = s.FLoad;
+    t.b = s.Width;
+    t.W = s.Weight;
+    t.h = s.Height;
+    t.Q = s.Load;
     // Load and top angles read against the movement, as in the other methods;
     // a vertical load (every slice without one) and a top without ponded
     // water need no trigonometry.
     double cw = 1.0;
     t.sw = 0.0;
-    if (s.FLoadAngle != 0.0f) {
-      const double w = mirror * static_cast<double>(s.FLoadAngle) * DegToRad;
+    if (s.LoadAngle != 0.0f) {
+      const double w = mirror * static_cast<double>(s.LoadAngle) * DegToRad;
       t.sw = std::sin(w);
       cw = std::cos(w);
     }
     double ct = 1.0;
     t.st = 0.0;
     t.Pn = 0.0;
-    if (s.FPondedForce != 0.0f) {
-      const double top = mirror * static_cast<double>(s.FTopAngle) * DegToRad;
+    if (s.PondedForce != 0.0f) {
+      const double top = mirror * static_cast<double>(s.TopAngle) * DegToRad;
       t.st = std::sin(top);
       ct = std::cos(top);
       // Ponded water presses on the top like a load normal to it.
-      t.Pn = PondedNormalForce(s.FPondedForce, ct);
+      t.Pn = PondedNormalForce(s.PondedForce, ct);
     }
     t.fPrev = fNear;
     x -= t.b;
     t.f = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
     fNear = t.f;
-    const double U = s.FPoreForce;
+    const double U = s.PoreForce;
     // The angle differences by their sum formulas: cos(w - a) and sin(w - a),
     // the same for the top angle.
     const double cwa = cw * t.ca + t.sw * t.sa, swa = t.sw * t.ca - cw * t.sa;
@@ -169,8 +193,12 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     const double Wv = (1 - kv) * t.W;
     t.N0 = t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa;
     A.push_back(static_cast<float>(t.N0 * t.tphi +
-                                   static_cast<double>(s.FCohesion) * static_cast<double>(s.FBaseLength)));
+                                   static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength)));
     B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta));
+    t.ta = t.sa / t.ca;
+    t.mSeismic = kh * t.W * t.h;
+    t.mLoad = 2 * t.Q * t.sw * t.h;
+    t.mPonded = 2 * t.Pn * t.st * t.h;
     terms.push_back(t);
   }
 
@@ -179,19 +207,16 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
 
-  // Coefficients Phi, Psi of every slice for F with lambda lc.
+  // Coefficients Phi, Psi of every slice for F with the lambda whose terms
+  // `coef` holds: Psi kept in `psi`, unrounded.
+  std::vector<TMpCoefficientTerms>& coef = scratch.MpCoef;
   psi.assign(n, 0.0);
-  const auto coefficients = [&](double Fv, double lc) {
+  const auto coefficients = [&](double Fv) {
     double phiFar = 0.0;  // the coefficient of the slice before, unrounded
     for (std::size_t j = 0; j < n; ++j) {
-      TSlice& s = walked(j);
-      const TMpTerms& t = terms[j];
-      const double phi = (t.sa - lc * t.f * t.ca) * t.tphi + (t.ca + lc * t.f * t.sa) * Fv;
-      s.FPhiCoef = static_cast<float>(phi);
+      const TMpCoefficientTerms& t = coef[j];
+      const double phi = t.a + t.b * Fv;
       if (j == 0) {
-        s.FPsi = 0.0f;
-        s.FSideForcePrev = 0.0f;
-        s.FPhiCoefPrev = 0.0f;
         phiFar = phi;
         continue;
       }
@@ -199,28 +224,44 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
       // the side function there is the one it was worked out with.
       const double phiPrev = phiFar;
       phiFar = phi;
-      s.FPhiCoefPrev = static_cast<float>(phiPrev);
       // The slice the force passes into takes its own friction angle.
-      const double num = (t.sa - lc * t.fPrev * t.ca) * t.tphi + (t.ca + lc * t.fPrev * t.sa) * Fv;
+      const double num = t.aPrev + t.bPrev * Fv;
       if (!Divide(num, phiPrev, psi[j])) return false;
-      s.FPsi = static_cast<float>(psi[j]);
     }
     return true;
+  };
+  // The coefficients of the F found (the last one `coefficients` ran for),
+  // rounded to float as the side forces read them and the slices keep them.
+  const auto roundCoefficients = [&](double Fv) {
+    double phiFar = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const TMpCoefficientTerms& t = coef[j];
+      const double phi = t.a + t.b * Fv;
+      phiCoef[j] = static_cast<float>(phi);
+      phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
+      psiF[j] = j == 0 ? 0.0f : static_cast<float>(psi[j]);
+      phiFar = phi;
+    }
+    sideForcePrev[0] = 0.0f;
   };
   // The side force left over beyond the last slice, times its coefficient:
   // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
   // after k. F makes it vanish. Also answers the sum of B_k weighted alike,
   // whose ratio to the same sum of A_k is the recurrence's own F update.
-  const auto residual = [&](double Fv, double lc, double& r, double& drive) {
-    if (!coefficients(Fv, lc)) return false;
+  const auto residual = [&](double Fv, double& rOut, double& driveOut) {
+    if (!coefficients(Fv)) return false;
+    // Summed in locals: a sum kept through the references would go through
+    // memory at every slice.
     double prod = 1.0;
-    r = A[n - 1] - Fv * B[n - 1];
-    drive = B[n - 1];
+    double r = A[n - 1] - Fv * B[n - 1];
+    double drive = B[n - 1];
     for (std::size_t k = n - 1; k-- > 0;) {
       prod *= psi[k + 1];
       r += (A[k] - Fv * B[k]) * prod;
       drive += B[k] * prod;
     }
+    rOut = r;
+    driveOut = drive;
     return std::isfinite(r) && std::isfinite(drive);
   };
   // F for lambda lc, from the F of the pass before; the coefficients are
@@ -238,7 +279,8 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // follow, and once the residual has changed sign the root stays bracketed.
   const auto solveF = [&](double& Fv, double lc) {
     double lo = 0.0, hi = 0.0;
-    if (!CoefficientRange(terms, lc, lo, hi)) return TFSolve::NoRoot;
+    CoefficientTerms(terms, lc, coef);
+    if (!CoefficientRange(coef, lo, hi)) return TFSolve::NoRoot;
     // From x towards `to`, but at most half the way to an edge of the range.
     const auto within = [&](double x, double to) {
       if (to <= lo) return 0.5 * (x + lo);
@@ -251,7 +293,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     double x0 = Fv;
     if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
     double r0 = 0.0, drive = 0.0;
-    if (!residual(x0, lc, r0, drive)) return TFSolve::Broken;
+    if (!residual(x0, r0, drive)) return TFSolve::Broken;
     if (r0 == 0.0) {
       Fv = x0;
       return TFSolve::Root;
@@ -265,7 +307,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     bool bracketed = false, lowPositive = false;
     for (int step = 0; step < MaxSecantSteps; ++step) {
       double r1 = 0.0;
-      if (!residual(x1, lc, r1, drive)) return TFSolve::Broken;
+      if (!residual(x1, r1, drive)) return TFSolve::Broken;
       if (r1 == 0.0) {
         Fv = x1;
         return TFSolve::Root;
@@ -294,7 +336,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
         // root inside it.
         if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
         Fv = next;
-        return residual(next, lc, r1, drive) ? TFSolve::Root : TFSolve::Broken;
+        return residual(next, r1, drive) ? TFSolve::Root : TFSolve::Broken;
       }
       x0 = x1;
       r0 = r1;
@@ -302,32 +344,35 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     }
     return TFSolve::NoRoot;
   };
+  // Each side force from the one before as rounded to float; that one is
+  // carried in a local rather than read back from the array.
   const auto sideForces = [&](double Fv) {
     double e = 0.0;
-    if (!Divide(Fv * B[0] - A[0], walked(0).FPhiCoef, e)) return false;
-    walked(0).FSideForce = static_cast<float>(e);
+    if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
+    float prev = static_cast<float>(e);
+    sideForce[0] = prev;
     for (std::size_t j = 1; j + 1 < n; ++j) {
-      TSlice& s = walked(j);
-      const double prev = walked(j - 1).FSideForce;
-      if (!Divide(static_cast<double>(s.FPsi) * prev * s.FPhiCoefPrev + Fv * B[j] - A[j], s.FPhiCoef, e))
+      if (!Divide(static_cast<double>(psiF[j]) * static_cast<double>(prev) * phiCoefPrev[j] + Fv * B[j] - A[j],
+                  phiCoef[j], e))
         return false;
-      s.FSideForce = static_cast<float>(e);
-      s.FSideForcePrev = static_cast<float>(prev);
+      const float here = static_cast<float>(e);
+      sideForce[j] = here;
+      sideForcePrev[j] = prev;
+      prev = here;
     }
-    walked(n - 1).FSideForce = 0.0f;
-    walked(n - 1).FSideForcePrev = walked(n - 2).FSideForce;
+    sideForce[n - 1] = 0.0f;
+    sideForcePrev[n - 1] = sideForce[n - 2];
     return true;
   };
   const auto updateLambda = [&](double& lv) {
     double num = 0.0, den = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-      const TSlice& s = walked(j);
       const TMpTerms& t = terms[j];
-      const double E = s.FSideForce, Ep = s.FSideForcePrev;
+      const double E = sideForce[j], Ep = sideForcePrev[j];
       // Moments about the base midpoint. The sideways parts of the load and
       // of ponded water act at the top and push back against the movement,
       // so they turn the slice the other way from the seismic force.
-      num += t.b * (E + Ep) * (t.sa / t.ca) + kh * t.W * t.h - 2 * t.Q * t.sw * t.h - 2 * t.Pn * t.st * t.h;
+      num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
       den += t.b * (t.f * E + t.fPrev * Ep);
     }
     return Divide(num, den, lv);
@@ -340,7 +385,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const auto basesHold = [&](double lc) {
     for (std::size_t j = 0; j < n; ++j) {
       const TMpTerms& t = terms[j];
-      const double E = walked(j).FSideForce, Ep = walked(j).FSideForcePrev;
+      const double E = sideForce[j], Ep = sideForcePrev[j];
       const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
       const double strength = A[j] + (normal - t.N0) * t.tphi;
       if (strength < -1e-6 * std::max(1.0, std::fabs(static_cast<double>(A[j])))) return false;
@@ -352,6 +397,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     const double lc = lambda, Fc = F;
     outcome = solveF(F, lc);
     if (outcome == TFSolve::Root) {
+      roundCoefficients(F);
       if (!sideForces(F))
         outcome = TFSolve::Broken;
       else if (!basesHold(lc))
@@ -386,6 +432,10 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
 
 bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TSliceList& slices) {
   return p.Direction == 1 && slices.size() >= 3 && slices.front().FNumber < slices.back().FNumber;
+}
+
+bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TMethodSlices& slices) {
+  return p.Direction == 1 && slices.size() >= 3 && slices.NumberedUp;
 }
 
 void PutInMorgensternPriceOrder(const TMethodParams& p, TSliceList& slices) {

@@ -225,3 +225,37 @@ BENCHMARK(BM_CircleCommandOnWavyGround)->ArgName("vertices")->Arg(10000)->Unit(b
 
 }  // namespace
 }  // namespace orv
+
+// --- The methods alone -------------------------------------------------------
+// One circle cut once; each iteration solves it as a search's worker does: the
+// slices copied into the compact array the methods read, then the method.
+namespace orv {
+namespace {
+
+void BM_MethodOnly(benchmark::State& state) {
+  TNullHost host;
+  TAnalysis a(host);
+  const bool wet = state.range(2) != 0;
+  Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
+  // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
+  TSlipCircle* c = a.ValidateCircle({32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0}, 23.4094 * 1000.0 / Scale);
+  const TCircleSolver solver(a);
+  TCircleScratch scratch;
+  bool tooMany = false;
+  if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {
+    state.SkipWithError("circle rejected");
+    return;
+  }
+  for (auto _ : state) {
+    scratch.Method.Input.Assign(scratch.Slices);
+    benchmark::DoNotOptimize(SolveCircle(solver.Method(), *c, scratch.Method.Input, scratch.Method).Fos);
+  }
+  state.SetLabel(std::string(wet ? "wet" : "dry") + ", method " + std::to_string(a.FMethod));
+}
+BENCHMARK(BM_MethodOnly)
+    ->ArgNames({"slices", "method", "wet"})
+    ->ArgsProduct({{20, 50}, {0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orv

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <string>
 
 #include "analysis/circle_methods.h"
 #include "analysis/circle_solver.h"
@@ -408,6 +411,98 @@ TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
   EXPECT_EQ(asCut.front().FSideForcePrev, 0.0f);
   // A second run over the list in the walk's order walks it the same way.
   EXPECT_EQ(SolveMorgensternPrice(p, *circle, asCut, scratch.Method).Fos, fromCut.Fos);
+}
+
+// A search solves its circles on a compact copy of the slices and keeps the
+// working values to itself; the critical surface is solved on its slice
+// records, which get them. Both must give the same bits, for every method,
+// on dry and wet slopes, with loads at an angle and ponded water, with and
+// without seismic forces, in both directions of movement; and the records
+// must hold what the compact solve worked out, whatever they held before.
+TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
+  const auto wet = [] {
+    TSectionData s = test::LayeredSection();
+    // Through the slope, and 2 m of water standing on the ground at the toe.
+    s.WaterLine = test::ToUnits({{0, 16}, {30, 13}, {45, 12}, {70, 12}}, s.MapScale);
+    s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
+    // A load normal to the face, so inclined, and a vertical one on the crest.
+    s.Loads.push_back({test::ToUnits({{24, 18}, {34, 13}}, s.MapScale), 30.0, 1});
+    s.Loads.push_back({test::ToUnits({{6, 20}, {16, 20}}, s.MapScale), 15.0, 0});
+    return s;
+  };
+  struct TSectionCase {
+    const char* name;
+    TSectionData section;
+  };
+  const TSectionCase sections[] = {{"dry", test::LayeredSection()}, {"wet, loads", wet()}};
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  std::int32_t compared = 0;
+  for (const TSectionCase& sc : sections)
+    for (const bool mirrored : {false, true})
+      for (const bool seismic : {false, true})
+        for (const std::int32_t method : {mtOrdinary, mtJanbu, mtBishop, mtCarter, mtMorgensternPrice}) {
+          SCOPED_TRACE(std::string(sc.name) + (mirrored ? ", to the left" : ", to the right") +
+                       (seismic ? ", seismic" : "") + ", method " + std::to_string(method));
+          test::TSectionTransform mirror;
+          mirror.Mirror = mirrored;
+          TRecordingHost host;
+          TAnalysis a(host);
+          a.Section = test::TransformSection(sc.section, mirror);
+          a.FMethod = method;
+          a.FDirection = mirrored ? 1 : 0;
+          a.FFunctionType = 2;
+          if (seismic) {
+            a.FKh = 0.15f;
+            a.FKv = 0.05f;
+          }
+          a.CheckMalpha = true;
+          ASSERT_TRUE(a.SectionScan());
+          const TCircleSolver solver(a);
+          const TMethodParams& p = solver.Method();
+          const double k = 1000.0 / a.Section.MapScale;
+          TCircleScratch search, records;
+          for (double cx = 26; cx <= 38; cx += 4)
+            for (double cy = 26; cy <= 36; cy += 5)
+              for (double r = 7; r <= 28; r += 3.5) {
+                a.FCircles.clear();
+                TSlipCircle* c = a.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
+                if (c == nullptr) continue;
+                const TCircleOutcome o = solver.Evaluate(*c, 0, search);
+                if (o.Cut != TCircleOutcome::TCut::Sliced) continue;
+                const std::string at = "centre " + std::to_string(cx) + "," + std::to_string(cy) + " r " +
+                                       std::to_string(r);
+                // Records that hold the values of another circle, and the
+                // same records already in Morgenstern-Price's walk order.
+                TSliceList asCut = search.Slices;
+                for (TSlice& s : asCut) s.FNormalForce = s.FSideForce = s.FPsi = s.FPhiCoef = 7.0f;
+                TSliceList walkOrder = asCut;
+                PutInMorgensternPriceOrder(p, walkOrder);
+                for (TSliceList* list : {&asCut, &walkOrder}) {
+                  const TCircleResult fromRecords = SolveCircle(p, *c, *list, records.Method);
+                  EXPECT_EQ(fromRecords.HasLine, o.Result.HasLine) << at;
+                  EXPECT_EQ(bits(fromRecords.Fos), bits(o.Result.Fos)) << at;
+                  EXPECT_EQ(fromRecords.Sentinel, o.Result.Sentinel) << at;
+                  EXPECT_EQ(fromRecords.FailedPasses, o.Result.FailedPasses) << at;
+                }
+                ++compared;
+                // The records of the list as cut hold what the search's solve left.
+                const TMethodScratch& w = search.Method;
+                const std::size_t n = asCut.size();
+                const bool backwards = MorgensternPriceWalksBackwards(p, asCut);
+                for (std::size_t i = 0; i < n && !o.Result.Sentinel; ++i) {
+                  EXPECT_EQ(asCut[i].FNormalForce, w.Normal[i]) << at << ", slice " << i;
+                  EXPECT_EQ(asCut[i].FResisting, w.Resisting[i]) << at << ", slice " << i;
+                  if (method != mtMorgensternPrice || !o.Result.HasLine) continue;
+                  const TSlice& s = asCut[backwards ? n - 1 - i : i];
+                  EXPECT_EQ(s.FSideForce, w.SideForce[i]) << at << ", slice walked " << i;
+                  EXPECT_EQ(s.FSideForcePrev, w.SideForcePrev[i]) << at << ", slice walked " << i;
+                  EXPECT_EQ(s.FPsi, w.PsiF[i]) << at << ", slice walked " << i;
+                  EXPECT_EQ(s.FPhiCoef, w.PhiCoef[i]) << at << ", slice walked " << i;
+                  EXPECT_EQ(s.FPhiCoefPrev, w.PhiCoefPrev[i]) << at << ", slice walked " << i;
+                }
+              }
+        }
+  EXPECT_GT(compared, 1000);
 }
 
 TEST(Methods, JanbuCorrectionFactor) {
