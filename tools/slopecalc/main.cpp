@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
   }
   try {
     const json doc = ParseInput(text);
-    const json out = project.empty() ? Run(doc, options) : RunProject(project, doc, options);
-    std::cout << out.dump(2) << "\n";
+    const json out = project.empty() ? Run(doc, options, &std::cout) : RunProject(project, doc, options, &std::cout);
     if (out.value("timedOut", false)) {
       std::cerr << "cancelled after " << options.TimeoutSeconds << " s\n";
       return 3;

@@ -1,9 +1,11 @@
 #include "tools/slopecalc/slopecalc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -204,11 +206,15 @@ const TCommandFn* FindCommand(const std::string& kind) {
   return it == r.end() ? nullptr : &it->second;
 }
 
-json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
-  const TAnalysisResult result = a.LastResult();
+namespace {
+
+// Every field of the output but the result lines, read from the running
+// command's result itself (its copy, LastResult, would also copy the outcome
+// of every circle, which the output does not show).
+json OutputWithoutResults(const TAnalysis& a, const TRecordingHost& host) {
+  const TAnalysisResult& result = a.Result();
   json out;
   out["info"] = result.Information;
-  out["results"] = ResultTexts(a.FResults);
   const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
   out["minimumFos"] = opt(a.LastRun.MinimumFos);
   out["janbuF0"] = opt(a.LastRun.JanbuF0);
@@ -219,11 +225,71 @@ json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
   json labels = json::array();
   for (const TResultLabel& l : result.Critical.Labels) labels.push_back(l.Text);
   out["labels"] = labels;
-  out["circles"] = result.Circles;
+  out["circles"] = static_cast<std::int32_t>(a.FCircles.size());
   json errors = json::array();
   for (const auto& e : host.Errors) errors.push_back({{"text", e.Text}, {"caption", e.Caption}});
   out["errors"] = errors;
   return out;
+}
+
+// Appends `text` as a JSON string, escaped as json::dump escapes it.
+void AppendJsonString(std::string& out, const std::string& text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += json(text).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+}  // namespace
+
+json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
+  json out = OutputWithoutResults(a, host);
+  out["results"] = ResultTexts(a.FResults);
+  return out;
+}
+
+void WriteOutputText(std::ostream& os, json out, const TResultList& lines) {
+  // The result lines are written where an empty list stands in for them. Only
+  // a field of the document itself starts a line with two spaces and a quote
+  // (fields further in are indented further, and a line end within a text is
+  // written escaped), so the stand-in is found at its own place.
+  out["results"] = json::array();
+  const std::string text = out.dump(2);
+  const std::string stand = "\n  \"results\": []";
+  const std::size_t at = text.find(stand);
+  if (lines.empty()) {
+    os << text << "\n";
+    return;
+  }
+  if (at == std::string::npos) {
+    out["results"] = ResultTexts(lines);
+    os << out.dump(2) << "\n";
+    return;
+  }
+  constexpr std::size_t Flush = 1 << 16;
+  std::string buffer;
+  buffer.reserve(Flush + 256);
+  buffer.append(text, 0, at + stand.size() - 1);
+  buffer += "\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    buffer += "    ";
+    AppendJsonString(buffer, lines[i].Text());
+    buffer += i + 1 < lines.size() ? ",\n" : "\n";
+    if (buffer.size() >= Flush) {
+      os.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      buffer.clear();
+    }
+  }
+  buffer += "  ]";
+  buffer.append(text, at + stand.size());
+  buffer += "\n";
+  os.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
 namespace {
@@ -319,11 +385,12 @@ json ParseInput(const std::string& text) {
   }
 }
 
-json Run(const json& doc, const TRunOptions& options) {
-  return Run(doc, options, [&doc](TAnalysis& analysis) { ReadInput(doc, analysis); });
+json Run(const json& doc, const TRunOptions& options, std::ostream* text) {
+  return Run(doc, options, [&doc](TAnalysis& analysis) { ReadInput(doc, analysis); }, text);
 }
 
-json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare) {
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare,
+         std::ostream* text) {
   TDeadlineHost host(options.TimeoutSeconds);
   TAnalysis analysis(host);
   analysis.FThreads = options.Threads;
@@ -341,10 +408,14 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
   const auto stop = std::chrono::steady_clock::now();
   // A value the command refused is bad input, like one this reader refuses.
   if (!host.InputErrors.empty()) throw EInputError(host.InputErrors.front());
-  json out = WriteOutput(analysis, host);
+  json out = OutputWithoutResults(analysis, host);
   for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
   out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
   out["timedOut"] = host.TimedOut();
+  if (text != nullptr)
+    WriteOutputText(*text, out, analysis.FResults);
+  else
+    out["results"] = ResultTexts(analysis.FResults);
   return out;
 }
 

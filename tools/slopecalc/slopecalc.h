@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -65,6 +66,10 @@ const TCommandFn* FindCommand(const std::string& kind);
 // The common output: info, results, minimumFos, janbuF0, correctedFos,
 // sliceTable, labels, circles, errors.
 json WriteOutput(const TAnalysis& analysis, const TRecordingHost& host);
+// Writes `out` with `lines` as its "results" to `os`, the same text as
+// out.dump(2) and a line end, each line's text made as it is written: a large
+// search's lines are never held as texts.
+void WriteOutputText(std::ostream& os, json out, const TResultList& lines);
 
 struct TRunOptions {
   // Seconds after which the run is cancelled through the host's cancel flag,
@@ -77,10 +82,12 @@ struct TRunOptions {
 // Runs the whole tool on one input document: reads it, runs its command and
 // answers the output document (elapsedMs and timedOut included). Raises
 // EInputError for bad input, also when the command itself refused a value
-// (the text of its message box).
-json Run(const json& doc, const TRunOptions& options = {});
+// (the text of its message box). With `text` the output is also written
+// there (WriteOutputText), and the answer leaves out the result lines.
+json Run(const json& doc, const TRunOptions& options = {}, std::ostream* text = nullptr);
 // The same on an analysis that `prepare` fills instead of ReadInput.
-json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare);
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare,
+         std::ostream* text = nullptr);
 
 // --- Projects (project_input.cpp) -------------------------------------------------
 // A project file that does not exist (exit status 1).
@@ -95,6 +102,7 @@ public:
 // from the drawing's figures as the calculations take it, the parameters
 // stored with its ground surface apply, then the document's "params" and its
 // "command". The document may hold nothing else.
-json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options = {});
+json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options = {},
+                std::ostream* text = nullptr);
 
 }  // namespace orv::slopecalc
