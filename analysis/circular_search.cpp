@@ -95,7 +95,10 @@ struct TGridNodeRadii {
   bool TooLarge = false;  // the step exceeds the node's largest radius
   bool Complete = false;  // the radii ended by themselves, not at a bound
   std::size_t Tried = 0;  // radii tried
-  std::vector<TValidCircle> Circles;
+  // Its valid circles, made by the worker that found them, and which radius
+  // of the node each is (from 0).
+  std::vector<std::unique_ptr<TSlipCircle>> Circles;
+  std::vector<std::uint32_t> Ordinals;
 };
 
 // "Compute by one point" and "Compute by tangent to line".
@@ -283,8 +286,8 @@ void Gridsearch1Click(TAnalysis& an) {
           // entry in both directions and refuses ends above the centre.
           TValidCircle v;
           if (inside && ValidCircleOnCrossings(surface, direction, c, r, w.Work, v)) {
-            v.Ordinal = static_cast<std::uint32_t>(node.Tried - 1);
-            node.Circles.push_back(v);
+            node.Circles.push_back(MakeCircle(v));
+            node.Ordinals.push_back(static_cast<std::uint32_t>(node.Tried - 1));
           }
         }
         return true;
@@ -304,6 +307,11 @@ void Gridsearch1Click(TAnalysis& an) {
 
     std::int32_t counter = 0;
     std::size_t tried = 0;  // radii of every node so far, in node order
+    if (complete) {
+      std::size_t total = 0;
+      for (const TGridNodeRadii& node : found) total += node.Circles.size();
+      an.FCircles.reserve(an.FCircles.size() + total);
+    }
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       TGridNodeRadii& node = found[k];
       // A cancel keeps the circles of the nodes before the first one not tried.
@@ -320,9 +328,9 @@ void Gridsearch1Click(TAnalysis& an) {
       // the bound still allows.
       const std::size_t allowed = MaxGridSearchRadii - std::min(tried, MaxGridSearchRadii);
       if (!node.Complete) tryNode(k, scratch.front(), allowed + 1, false);
-      for (const TValidCircle& v : node.Circles) {
-        if (v.Ordinal >= allowed) break;
-        an.AddCircle(v)->FId = ++counter;
+      for (std::size_t i = 0; i < node.Circles.size() && node.Ordinals[i] < allowed; ++i) {
+        node.Circles[i]->FId = ++counter;
+        an.FCircles.push_back(std::move(node.Circles[i]));
       }
       if (node.Tried > allowed) {
         an.FCenterGrid.clear();
@@ -330,7 +338,10 @@ void Gridsearch1Click(TAnalysis& an) {
         return;
       }
       tried += node.Tried;
-      node.Circles = {};
+      // Freed as the list takes the circles over (an assignment of {} would
+      // keep the memory).
+      std::vector<std::unique_ptr<TSlipCircle>>().swap(node.Circles);
+      std::vector<std::uint32_t>().swap(node.Ordinals);
     }
     host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);
     if (!an.FinishCircleValidation()) return;
