@@ -348,10 +348,11 @@ void TAnalysis::RunMethod() {
       if (mp) AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
       if (r.HasLine) AddResult(FResults, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
     }
-    FPendingResults.clear();
+    // Freed, not only emptied: a large search's results would stay to its end.
+    std::vector<TCircleResult>().swap(FPendingResults);
     return;
   }
-  FPendingResults.clear();
+  std::vector<TCircleResult>().swap(FPendingResults);
   switch (FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;

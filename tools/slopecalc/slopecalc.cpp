@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -208,13 +211,12 @@ const TCommandFn* FindCommand(const std::string& kind) {
 
 namespace {
 
-// Every field of the output but the result lines, read from the running
-// command's result itself (its copy, LastResult, would also copy the outcome
-// of every circle, which the output does not show).
-json OutputWithoutResults(const TAnalysis& a, const TRecordingHost& host) {
+// Every field of the output but the information and result lines, read from
+// the running command's result itself (its copy, LastResult, would also copy
+// the outcome of every circle, which the output does not show).
+json OutputWithoutLines(const TAnalysis& a, const TRecordingHost& host) {
   const TAnalysisResult& result = a.Result();
   json out;
-  out["info"] = result.Information;
   const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
   out["minimumFos"] = opt(a.LastRun.MinimumFos);
   out["janbuF0"] = opt(a.LastRun.JanbuF0);
@@ -246,50 +248,67 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
 }
 
+// A list of texts of the output document, written as it is made.
+struct TTextList {
+  const char* Key;
+  std::size_t Count;
+  std::function<std::string(std::size_t)> Text;
+};
+
+// Writes `out` with the lists, the same text as dump(2) of the whole document
+// and a line end. Each list is written where an empty one stands in for it.
+// Only a field of the document itself starts a line with two spaces and a
+// quote (fields further in are indented further, and a line end within a text
+// is written escaped), so each stand-in is found at its own place.
+void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists) {
+  for (const TTextList& l : lists) out[l.Key] = json::array();
+  const std::string text = out.dump(2);
+  std::vector<std::pair<std::size_t, const TTextList*>> places;
+  for (const TTextList& l : lists) {
+    const std::size_t at = text.find(fmt::format("\n  \"{}\": []", l.Key));
+    if (at == std::string::npos) throw std::logic_error(fmt::format("output: no place for {}", l.Key));
+    places.emplace_back(at + std::strlen(l.Key) + 8, &l);  // at its "]"
+  }
+  std::sort(places.begin(), places.end());
+  constexpr std::size_t Flush = 1 << 16;
+  std::string buffer;
+  buffer.reserve(Flush + 256);
+  const auto flush = [&] {
+    os.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+  };
+  std::size_t from = 0;
+  for (const auto& [at, list] : places) {
+    os.write(text.data() + from, static_cast<std::streamsize>(at - from));
+    from = at;
+    if (list->Count == 0) continue;
+    buffer += "\n";
+    for (std::size_t i = 0; i < list->Count; ++i) {
+      buffer += "    ";
+      AppendJsonString(buffer, list->Text(i));
+      buffer += i + 1 < list->Count ? ",\n" : "\n";
+      if (buffer.size() >= Flush) flush();
+    }
+    buffer += "  ";
+    flush();
+  }
+  os.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+  os << "\n";
+}
+
 }  // namespace
 
 json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
-  json out = OutputWithoutResults(a, host);
+  json out = OutputWithoutLines(a, host);
+  out["info"] = a.Result().Information;
   out["results"] = ResultTexts(a.FResults);
   return out;
 }
 
-void WriteOutputText(std::ostream& os, json out, const TResultList& lines) {
-  // The result lines are written where an empty list stands in for them. Only
-  // a field of the document itself starts a line with two spaces and a quote
-  // (fields further in are indented further, and a line end within a text is
-  // written escaped), so the stand-in is found at its own place.
-  out["results"] = json::array();
-  const std::string text = out.dump(2);
-  const std::string stand = "\n  \"results\": []";
-  const std::size_t at = text.find(stand);
-  if (lines.empty()) {
-    os << text << "\n";
-    return;
-  }
-  if (at == std::string::npos) {
-    out["results"] = ResultTexts(lines);
-    os << out.dump(2) << "\n";
-    return;
-  }
-  constexpr std::size_t Flush = 1 << 16;
-  std::string buffer;
-  buffer.reserve(Flush + 256);
-  buffer.append(text, 0, at + stand.size() - 1);
-  buffer += "\n";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    buffer += "    ";
-    AppendJsonString(buffer, lines[i].Text());
-    buffer += i + 1 < lines.size() ? ",\n" : "\n";
-    if (buffer.size() >= Flush) {
-      os.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
-    }
-  }
-  buffer += "  ]";
-  buffer.append(text, at + stand.size());
-  buffer += "\n";
-  os.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines) {
+  WriteWithLists(os, std::move(out),
+                 {{"info", info.size(), [&](std::size_t i) { return info[i]; }},
+                  {"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }}});
 }
 
 namespace {
@@ -298,6 +317,8 @@ namespace {
 class TDeadlineHost : public TRecordingHost {
 public:
   explicit TDeadlineHost(double seconds) {
+    // The lines are read from the command's result.
+    KeepLines = false;
     if (seconds > 0.0)
       FDeadline = std::chrono::steady_clock::now() +
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -408,14 +429,16 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
   const auto stop = std::chrono::steady_clock::now();
   // A value the command refused is bad input, like one this reader refuses.
   if (!host.InputErrors.empty()) throw EInputError(host.InputErrors.front());
-  json out = OutputWithoutResults(analysis, host);
+  json out = OutputWithoutLines(analysis, host);
   for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
   out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
   out["timedOut"] = host.TimedOut();
-  if (text != nullptr)
-    WriteOutputText(*text, out, analysis.FResults);
-  else
+  if (text != nullptr) {
+    WriteOutputText(*text, out, analysis.Result().Information, analysis.FResults);
+  } else {
+    out["info"] = analysis.Result().Information;
     out["results"] = ResultTexts(analysis.FResults);
+  }
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -66,10 +67,11 @@ const TCommandFn* FindCommand(const std::string& kind);
 // The common output: info, results, minimumFos, janbuF0, correctedFos,
 // sliceTable, labels, circles, errors.
 json WriteOutput(const TAnalysis& analysis, const TRecordingHost& host);
-// Writes `out` with `lines` as its "results" to `os`, the same text as
-// out.dump(2) and a line end, each line's text made as it is written: a large
-// search's lines are never held as texts.
-void WriteOutputText(std::ostream& os, json out, const TResultList& lines);
+// Writes `out` with `info` as its "info" and `lines` as its "results" to
+// `os`, the same text as dump(2) of the whole document and a line end; each
+// result line's text is made as it is written, so a large search's lines are
+// never held as texts.
+void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines);
 
 struct TRunOptions {
   // Seconds after which the run is cancelled through the host's cancel flag,
@@ -83,7 +85,8 @@ struct TRunOptions {
 // answers the output document (elapsedMs and timedOut included). Raises
 // EInputError for bad input, also when the command itself refused a value
 // (the text of its message box). With `text` the output is also written
-// there (WriteOutputText), and the answer leaves out the result lines.
+// there (WriteOutputText), and the answer leaves out the information and
+// result lines.
 json Run(const json& doc, const TRunOptions& options = {}, std::ostream* text = nullptr);
 // The same on an analysis that `prepare` fills instead of ReadInput.
 json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare,
