@@ -433,11 +433,18 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
   for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
   out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
   out["timedOut"] = host.TimedOut();
+  // A command's own lists (the surface commands' results) stand as it wrote them.
+  const std::vector<std::string>& info = analysis.Result().Information;
+  const TResultList& lines = analysis.FResults;
+  const bool ownInfo = out.contains("info"), ownResults = out.contains("results");
   if (text != nullptr) {
-    WriteOutputText(*text, out, analysis.Result().Information, analysis.FResults);
+    std::vector<TTextList> lists;
+    if (!ownInfo) lists.push_back({"info", info.size(), [&](std::size_t i) { return info[i]; }});
+    if (!ownResults) lists.push_back({"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }});
+    WriteWithLists(*text, out, lists);
   } else {
-    out["info"] = analysis.Result().Information;
-    out["results"] = ResultTexts(analysis.FResults);
+    if (!ownInfo) out["info"] = info;
+    if (!ownResults) out["results"] = ResultTexts(lines);
   }
   return out;
 }
