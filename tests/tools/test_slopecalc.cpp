@@ -80,7 +80,12 @@ TEST(Slopecalc, WrittenOutputIsTheDocumentsText) {
       {"Calculating valid slip circles..."},
       {"quote \" and backslash \\", "tab\tline\nend", "Soil \xc3\xa9t\xc3\xa9", std::string("nul\0x", 5), "\x01\x1f\x7f"},
   };
-  const TResultList lineSets[] = {{}, {{1.2345, 0, false}}, {{0.98642, 3, false}, {500.0, 7, true}, {-2.5, -1, false}}};
+  // A list long enough to be made on the threads, several rounds of blocks.
+  TResultList many;
+  for (std::int32_t i = 0; i < 50000; ++i) many.push_back({0.5 + i * 1e-4, i, i % 7 == 0});
+  const TResultList lineSets[] = {
+      {}, {{1.2345, 0, false}}, {{0.98642, 3, false}, {500.0, 7, true}, {-2.5, -1, false}}, many};
+  TWorkerPool pool(3);
   for (const auto& info : infos) {
     for (const TResultList& lines : lineSets) {
       json doc;
@@ -89,11 +94,13 @@ TEST(Slopecalc, WrittenOutputIsTheDocumentsText) {
       doc["errors"] = json::array({{{"text", "a \"b\""}, {"caption", "Error"}}});
       doc["minimumFos"] = nullptr;
       doc["sliceTable"] = json::array({"1;2;3"});
-      std::ostringstream written;
+      std::ostringstream written, threaded;
       WriteOutputText(written, doc, info, lines);
+      WriteOutputText(threaded, doc, info, lines, &pool);
       doc["info"] = info;
       doc["results"] = ResultTexts(lines);
       EXPECT_EQ(written.str(), doc.dump(2) + "\n") << info.size() << " info, " << lines.size() << " lines";
+      EXPECT_EQ(threaded.str(), written.str()) << info.size() << " info, " << lines.size() << " lines";
     }
   }
 }

@@ -248,6 +248,9 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
 }
 
+// Lines of a list made at a time by one thread when the output is written.
+constexpr std::size_t OutputBlock = 4096;
+
 // A list of texts of the output document, written as it is made.
 struct TTextList {
   const char* Key;
@@ -259,8 +262,10 @@ struct TTextList {
 // and a line end. Each list is written where an empty one stands in for it.
 // Only a field of the document itself starts a line with two spaces and a
 // quote (fields further in are indented further, and a line end within a text
-// is written escaped), so each stand-in is found at its own place.
-void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists) {
+// is written escaped), so each stand-in is found at its own place. With `pool`
+// a long list's texts are made on its threads, a round of blocks at a time,
+// and written in order.
+void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists, TWorkerPool* pool = nullptr) {
   for (const TTextList& l : lists) out[l.Key] = json::array();
   const std::string text = out.dump(2);
   std::vector<std::pair<std::size_t, const TTextList*>> places;
@@ -270,27 +275,38 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
     places.emplace_back(at + std::strlen(l.Key) + 8, &l);  // at its "]"
   }
   std::sort(places.begin(), places.end());
-  constexpr std::size_t Flush = 1 << 16;
-  std::string buffer;
-  buffer.reserve(Flush + 256);
-  const auto flush = [&] {
-    os.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    buffer.clear();
-  };
+  const std::size_t round = pool != nullptr ? 2 * static_cast<std::size_t>(pool->Size()) : 1;
+  std::vector<std::string> texts(round);
+  const auto write = [&](const std::string& t) { os.write(t.data(), static_cast<std::streamsize>(t.size())); };
   std::size_t from = 0;
-  for (const auto& [at, list] : places) {
+  for (const auto& place : places) {
+    const std::size_t at = place.first;
+    const TTextList* list = place.second;
     os.write(text.data() + from, static_cast<std::streamsize>(at - from));
     from = at;
-    if (list->Count == 0) continue;
-    buffer += "\n";
-    for (std::size_t i = 0; i < list->Count; ++i) {
-      buffer += "    ";
-      AppendJsonString(buffer, list->Text(i));
-      buffer += i + 1 < list->Count ? ",\n" : "\n";
-      if (buffer.size() >= Flush) flush();
+    const std::size_t count = list->Count;
+    if (count == 0) continue;
+    os << "\n";
+    const std::size_t blocks = (count + OutputBlock - 1) / OutputBlock;
+    for (std::size_t first = 0; first < blocks; first += round) {
+      const std::size_t n = std::min(round, blocks - first);
+      const auto make = [&](std::size_t j, std::int32_t) {
+        std::string& t = texts[j];
+        t.clear();
+        const std::size_t begin = (first + j) * OutputBlock, end = std::min(count, begin + OutputBlock);
+        for (std::size_t i = begin; i < end; ++i) {
+          t += "    ";
+          AppendJsonString(t, list->Text(i));
+          t += i + 1 < count ? ",\n" : "\n";
+        }
+      };
+      if (pool != nullptr && n > 1)
+        pool->ForEach(n, 1, make, [](std::size_t) { return true; });
+      else
+        for (std::size_t j = 0; j < n; ++j) make(j, 0);
+      for (std::size_t j = 0; j < n; ++j) write(texts[j]);
     }
-    buffer += "  ";
-    flush();
+    os << "  ";
   }
   os.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
   os << "\n";
@@ -305,10 +321,12 @@ json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
   return out;
 }
 
-void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines) {
+void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines,
+                     TWorkerPool* pool) {
   WriteWithLists(os, std::move(out),
                  {{"info", info.size(), [&](std::size_t i) { return info[i]; }},
-                  {"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }}});
+                  {"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }}},
+                 pool);
 }
 
 namespace {
@@ -441,7 +459,8 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
     std::vector<TTextList> lists;
     if (!ownInfo) lists.push_back({"info", info.size(), [&](std::size_t i) { return info[i]; }});
     if (!ownResults) lists.push_back({"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }});
-    WriteWithLists(*text, out, lists);
+    // A search's lines are made on its worker threads.
+    WriteWithLists(*text, out, lists, lines.size() > 2 * OutputBlock ? &analysis.Workers() : nullptr);
   } else {
     if (!ownInfo) out["info"] = info;
     if (!ownResults) out["results"] = ResultTexts(lines);

@@ -70,8 +70,9 @@ json WriteOutput(const TAnalysis& analysis, const TRecordingHost& host);
 // Writes `out` with `info` as its "info" and `lines` as its "results" to
 // `os`, the same text as dump(2) of the whole document and a line end; each
 // result line's text is made as it is written, so a large search's lines are
-// never held as texts.
-void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines);
+// never held as texts. With `pool` a long list's texts are made on its threads.
+void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines,
+                     TWorkerPool* pool = nullptr);
 
 struct TRunOptions {
   // Seconds after which the run is cancelled through the host's cancel flag,
