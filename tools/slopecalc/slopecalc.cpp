@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "app/section/soils_file.h"
+#include "analysis/soil_material.h"
 
 namespace orv::slopecalc {
 
