@@ -323,7 +323,8 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
     FCircles[kept++] = std::move(FCircles[i]);
   }
   FCircles.resize(kept);
-  FCircles.shrink_to_fit();
+  // A copy of the whole list is worth its time only when many circles went.
+  if (kept < FCircles.capacity() / 2) FCircles.shrink_to_fit();
   FPendingResults.resize(pending);
   if (cancelled) {
     FPendingResults.clear();
