@@ -103,6 +103,13 @@ TEST(Slopecalc, WrittenOutputIsTheDocumentsText) {
       EXPECT_EQ(threaded.str(), written.str()) << info.size() << " info, " << lines.size() << " lines";
     }
   }
+  // A line that is no UTF-8 fails the output as dump fails, before any of it
+  // is written.
+  const std::vector<std::string> notUtf8 = {"fine", "Soil \xe9t\xe9"};
+  std::ostringstream written;
+  EXPECT_THROW(WriteOutputText(written, json::object(), notUtf8, many, &pool), json::exception);
+  EXPECT_EQ(written.str(), "");
+  EXPECT_THROW((void)json(notUtf8).dump(), json::exception);
 }
 
 TEST(Slopecalc, BadInputNamesTheField) {

@@ -234,12 +234,14 @@ json OutputWithoutLines(const TAnalysis& a, const TRecordingHost& host) {
   return out;
 }
 
+// Whether `text` is written into a JSON string as it stands.
+bool PlainJsonText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+}
+
 // Appends `text` as a JSON string, escaped as json::dump escapes it.
 void AppendJsonString(std::string& out, const std::string& text) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
-  });
-  if (!plain) {
+  if (!PlainJsonText(text)) {
     out += json(text).dump();
     return;
   }
@@ -256,6 +258,10 @@ struct TTextList {
   const char* Key;
   std::size_t Count;
   std::function<std::string(std::size_t)> Text;
+  // Whether every text is plain ASCII (numbers); others are checked before
+  // anything is written, so a text JSON cannot hold (not UTF-8) fails the
+  // output as a whole, as dump fails, instead of cutting it short.
+  bool Ascii = false;
 };
 
 // Writes `out` with the lists, the same text as dump(2) of the whole document
@@ -266,7 +272,14 @@ struct TTextList {
 // a long list's texts are made on its threads, a round of blocks at a time,
 // and written in order.
 void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists, TWorkerPool* pool = nullptr) {
-  for (const TTextList& l : lists) out[l.Key] = json::array();
+  for (const TTextList& l : lists) {
+    out[l.Key] = json::array();
+    if (l.Ascii) continue;
+    for (std::size_t i = 0; i < l.Count; ++i) {
+      const std::string t = l.Text(i);
+      if (!PlainJsonText(t)) (void)json(t).dump();
+    }
+  }
   const std::string text = out.dump(2);
   std::vector<std::pair<std::size_t, const TTextList*>> places;
   for (const TTextList& l : lists) {
@@ -325,7 +338,7 @@ void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>&
                      TWorkerPool* pool) {
   WriteWithLists(os, std::move(out),
                  {{"info", info.size(), [&](std::size_t i) { return info[i]; }},
-                  {"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }}},
+                  {"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }, true}},
                  pool);
 }
 
@@ -458,7 +471,7 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
   if (text != nullptr) {
     std::vector<TTextList> lists;
     if (!ownInfo) lists.push_back({"info", info.size(), [&](std::size_t i) { return info[i]; }});
-    if (!ownResults) lists.push_back({"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }});
+    if (!ownResults) lists.push_back({"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }, true});
     // A search's lines are made on its worker threads.
     WriteWithLists(*text, out, lists, lines.size() > 2 * OutputBlock ? &analysis.Workers() : nullptr);
   } else {
