@@ -69,7 +69,6 @@ struct TValidCircle {
   TDoublePoint Centre;
   double Radius = 0.0;
   TXYPoint Entry, Exit;
-  std::uint32_t Ordinal = 0;  // the grid auto search: which radius of its node, from 0
 };
 
 // The outcome of the last circle command, for tools and tests.
@@ -325,6 +324,9 @@ bool ValidateCircleGeometry(const TDoublePointArr& surface, const TGroundIndex& 
 // The same on the crossings CircleSurfaceCrossings left in `work`.
 bool ValidCircleOnCrossings(const TDoublePointArr& surface, std::int32_t direction, const TDoublePoint& centre,
                             double radius, const TXYPointList& work, TValidCircle& out);
+// The circle of a valid centre and radius, with its crossings, as a command's
+// list holds it; worker threads make their circles with it.
+std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& circle);
 
 // Janbu's correction factor f0 of a circle.
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);

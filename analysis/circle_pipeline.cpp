@@ -145,7 +145,7 @@ bool ValidateCircleGeometry(const TDoublePointArr& s, const TGroundIndex& ground
   return ValidCircleOnCrossings(s, direction, centre, radius, work, out);
 }
 
-TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
+std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& v) {
   auto circle = std::make_unique<TSlipCircle>();
   circle->FEntry = {v.Entry.X, v.Entry.Y, 0.0};
   circle->FExit = {v.Exit.X, v.Exit.Y, 0.0};
@@ -153,7 +153,11 @@ TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
   circle->FRadius = v.Radius;
   circle->FFirstIndex = v.Entry.Segment;
   circle->FLastIndex = v.Exit.Segment;
-  FCircles.push_back(std::move(circle));
+  return circle;
+}
+
+TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
+  FCircles.push_back(MakeCircle(v));
   return FCircles.back().get();
 }
 
@@ -247,13 +251,34 @@ TWorkerPool& TAnalysis::Workers() {
   return *FPool;
 }
 
+namespace {
+
+// How a circle came out of the slicing stage, in one byte per circle: whether
+// it was evaluated, how its cut went, and the two reasons a sliced circle may
+// have no factor of safety.
+constexpr std::uint8_t OutcomeEvaluated = 1, OutcomeSliced = 2, OutcomeTooManySlices = 4, OutcomeAboveLimit = 8,
+                       OutcomeWeightless = 16;
+
+std::uint8_t OutcomeFlags(const TCircleOutcome& o) {
+  std::uint8_t f = OutcomeEvaluated;
+  if (o.Cut == TCircleOutcome::TCut::Sliced) f |= OutcomeSliced;
+  if (o.Cut == TCircleOutcome::TCut::TooManySlices) f |= OutcomeTooManySlices;
+  if (o.AboveLimit) f |= OutcomeAboveLimit;
+  if (o.Weightless) f |= OutcomeWeightless;
+  return f;
+}
+
+}  // namespace
+
 bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   FPendingResults.clear();
   FSolver = std::make_shared<const TCircleSolver>(*this);
   const TCircleSolver& solver = *FSolver;
   const std::size_t n = FCircles.size();
-  std::vector<TCircleOutcome> outcomes(n);
-  std::vector<std::uint8_t> evaluated(n, 0);
+  // Each circle's method result goes to its own place in the pending list and
+  // its outcome to a byte of its own; the list is closed up in place below.
+  FPendingResults.resize(n);
+  std::vector<std::uint8_t> outcome(n, 0);
   TWorkerPool& pool = Workers();
   std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
   // From the last circle to the first, as the slicing has always gone.
@@ -262,8 +287,11 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
       n, 16,
       [&](std::size_t k, std::int32_t worker) {
         const std::size_t i = n - 1 - k;
-        outcomes[i] = solver.Evaluate(*FCircles[i], FCircles[i]->FRandomSlices, scratch[static_cast<std::size_t>(worker)]);
-        evaluated[i] = 1;
+        TSlipCircle& circle = *FCircles[i];
+        const TCircleOutcome o = solver.Evaluate(circle, circle.FRandomSlices, scratch[static_cast<std::size_t>(worker)]);
+        FPendingResults[i] = o.Result;
+        outcome[i] = OutcomeFlags(o);
+        circle.FSolver = FSolver;
       },
       [&](std::size_t done) {
         FHost->ProgressSetPosition(start + static_cast<std::int32_t>(done));
@@ -276,25 +304,28 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   // The list closed up once: the circles that could not be cut go. One line
   // names the first refused for its slice count, however many are.
   std::int32_t tooMany = 0;
-  std::size_t kept = 0;
+  std::size_t kept = 0, pending = 0;
   LastRun.SlicedCircles = LastRun.AboveLimitCircles = LastRun.WeightlessCircles = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (evaluated[i]) {
-      const TCircleOutcome& o = outcomes[i];
-      if (o.Cut != TCircleOutcome::TCut::Sliced) {
-        if (o.Cut == TCircleOutcome::TCut::TooManySlices && tooMany == 0) tooMany = static_cast<std::int32_t>(i) + 1;
+    const std::uint8_t o = outcome[i];
+    if (o & OutcomeEvaluated) {
+      if (!(o & OutcomeSliced)) {
+        if ((o & OutcomeTooManySlices) && tooMany == 0) tooMany = static_cast<std::int32_t>(i) + 1;
         continue;
       }
-      FPendingResults.push_back(o.Result);
+      FPendingResults[pending++] = FPendingResults[i];
       ++LastRun.SlicedCircles;
-      if (o.AboveLimit) ++LastRun.AboveLimitCircles;
-      if (o.Weightless) ++LastRun.WeightlessCircles;
+      if (o & OutcomeAboveLimit) ++LastRun.AboveLimitCircles;
+      if (o & OutcomeWeightless) ++LastRun.WeightlessCircles;
+    } else {
+      FCircles[i]->FSolver = FSolver;
     }
-    FCircles[i]->FSolver = FSolver;
     FCircles[kept++] = std::move(FCircles[i]);
   }
   FCircles.resize(kept);
-  FCircles.shrink_to_fit();
+  // A copy of the whole list is worth its time only when many circles went.
+  if (kept < FCircles.capacity() / 2) FCircles.shrink_to_fit();
+  FPendingResults.resize(pending);
   if (cancelled) {
     FPendingResults.clear();
     return false;
@@ -307,6 +338,7 @@ void TAnalysis::RunMethod() {
   if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && FSolver &&
       FSolver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
     ClearResults(FResults);
+    FResults.reserve(FPendingResults.size());
     const bool mp = FMethod == mtMorgensternPrice;
     if (mp) {
       FHost->ProgressSetPosition(0);
@@ -317,10 +349,11 @@ void TAnalysis::RunMethod() {
       if (mp) AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
       if (r.HasLine) AddResult(FResults, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
     }
-    FPendingResults.clear();
+    // Freed, not only emptied: a large search's results would stay to its end.
+    std::vector<TCircleResult>().swap(FPendingResults);
     return;
   }
-  FPendingResults.clear();
+  std::vector<TCircleResult>().swap(FPendingResults);
   switch (FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;

@@ -95,7 +95,10 @@ struct TGridNodeRadii {
   bool TooLarge = false;  // the step exceeds the node's largest radius
   bool Complete = false;  // the radii ended by themselves, not at a bound
   std::size_t Tried = 0;  // radii tried
-  std::vector<TValidCircle> Circles;
+  // Its valid circles, made by the worker that found them, and which radius
+  // of the node each is (from 0).
+  std::vector<std::unique_ptr<TSlipCircle>> Circles;
+  std::vector<std::uint32_t> Ordinals;
 };
 
 // "Compute by one point" and "Compute by tangent to line".
@@ -283,8 +286,8 @@ void Gridsearch1Click(TAnalysis& an) {
           // entry in both directions and refuses ends above the centre.
           TValidCircle v;
           if (inside && ValidCircleOnCrossings(surface, direction, c, r, w.Work, v)) {
-            v.Ordinal = static_cast<std::uint32_t>(node.Tried - 1);
-            node.Circles.push_back(v);
+            node.Circles.push_back(MakeCircle(v));
+            node.Ordinals.push_back(static_cast<std::uint32_t>(node.Tried - 1));
           }
         }
         return true;
@@ -302,35 +305,67 @@ void Gridsearch1Click(TAnalysis& an) {
           return !poll.Cancelled();
         });
 
-    std::int32_t counter = 0;
-    std::size_t tried = 0;  // radii of every node so far, in node order
+    // How many circles of each node join the list, node by node, with the
+    // bound on the radii tried counted in that order. This pass reads no circle.
+    enum class TStop { None, Cancelled, StepTooLarge, TooManyRadii } stop = TStop::None;
+    std::vector<std::size_t> take(nodes.size(), 0);
+    std::size_t joining = nodes.size();  // the nodes whose circles join
+    std::size_t tried = 0;                // radii of every node so far, in node order
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       TGridNodeRadii& node = found[k];
       // A cancel keeps the circles of the nodes before the first one not tried.
       if (!complete && !(node.Visited && node.Complete)) {
-        an.FCenterGrid.clear();
-        return;
+        stop = TStop::Cancelled;
+        joining = k;
+        break;
       }
       if (node.TooLarge) {
-        host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
-        an.FCenterGrid.clear();
-        return;
+        stop = TStop::StepTooLarge;
+        joining = k;
+        break;
       }
       // A node the workers left unfinished: its radii tried here, as many as
       // the bound still allows.
       const std::size_t allowed = MaxGridSearchRadii - std::min(tried, MaxGridSearchRadii);
       if (!node.Complete) tryNode(k, scratch.front(), allowed + 1, false);
-      for (const TValidCircle& v : node.Circles) {
-        if (v.Ordinal >= allowed) break;
-        an.AddCircle(v)->FId = ++counter;
-      }
+      while (take[k] < node.Circles.size() && node.Ordinals[take[k]] < allowed) ++take[k];
       if (node.Tried > allowed) {
+        stop = TStop::TooManyRadii;
+        joining = k + 1;
+        break;
+      }
+      tried += node.Tried;
+    }
+    // The circles join the list numbered in node order; the worker threads
+    // move them, each node's into its own places, and free the node lists.
+    const std::size_t base = an.FCircles.size();
+    std::vector<std::size_t> place(joining + 1, base);
+    for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
+    an.FCircles.resize(place[joining]);
+    pool.ForEach(
+        joining, 64,
+        [&](std::size_t k, std::int32_t) {
+          TGridNodeRadii& node = found[k];
+          for (std::size_t i = 0; i < take[k]; ++i) {
+            node.Circles[i]->FId = static_cast<std::int32_t>(place[k] - base + i + 1);
+            an.FCircles[place[k] + i] = std::move(node.Circles[i]);
+          }
+          // Freed, not only emptied (an assignment of {} would keep the memory).
+          std::vector<std::unique_ptr<TSlipCircle>>().swap(node.Circles);
+          std::vector<std::uint32_t>().swap(node.Ordinals);
+        },
+        [](std::size_t) { return true; });
+    switch (stop) {
+      case TStop::None: break;
+      case TStop::Cancelled: an.FCenterGrid.clear(); return;
+      case TStop::StepTooLarge:
+        host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
+        an.FCenterGrid.clear();
+        return;
+      case TStop::TooManyRadii:
         an.FCenterGrid.clear();
         host.ErrorMessage(MsgTooManyCircles, MsgErrorCaption);
         return;
-      }
-      tried += node.Tried;
-      node.Circles = {};
     }
     host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);
     if (!an.FinishCircleValidation()) return;

@@ -25,6 +25,9 @@ public:
   std::vector<std::string> InputErrors;  // the texts of InputError, also in Errors
   // Every call as a short tag, in order ("InfoAdd", "AskAutoGridParameter", ...).
   std::vector<std::string> Calls;
+  // Whether Info and Calls are kept; a tool that reads the lines from the
+  // command's result keeps neither (a search may write tens of thousands).
+  bool KeepLines = true;
   std::int32_t ProgressMax = 0;
   std::int32_t Progress = 0;
   bool CancelFlag = false;
@@ -38,14 +41,20 @@ public:
   std::deque<double> AutoGridAnswers;
   std::deque<TCircularSearchAnswer> CircularSearchAnswers;
 
-  void InfoClear() override { Calls.push_back("InfoClear"); Info.clear(); }
-  void InfoAdd(const std::string& line) override { Calls.push_back("InfoAdd"); Info.push_back(line); }
+  void InfoClear() override {
+    Call("InfoClear");
+    Info.clear();
+  }
+  void InfoAdd(const std::string& line) override {
+    Call("InfoAdd");
+    if (KeepLines) Info.push_back(line);
+  }
   void InfoSetLine(std::int32_t index, const std::string& line) override {
-    Calls.push_back("InfoSetLine");
+    Call("InfoSetLine");
     if (index >= 0 && static_cast<std::size_t>(index) < Info.size()) Info[static_cast<std::size_t>(index)] = line;
   }
-  void InfoShow() override { Calls.push_back("InfoShow"); }
-  void ProcessMessages() override { Calls.push_back("ProcessMessages"); }
+  void InfoShow() override { Call("InfoShow"); }
+  void ProcessMessages() override { Call("ProcessMessages"); }
   void ProgressSetMax(std::int32_t max) override { ProgressMax = max; }
   void ProgressSetPosition(std::int32_t position) override { Progress = position; }
   std::int32_t ProgressPosition() const override { return Progress; }
@@ -53,7 +62,7 @@ public:
   void SetCancelEnabled(bool enabled) override { CancelEnabled = enabled; }
 
   void ErrorMessage(const std::string& text, const std::string& caption) override {
-    Calls.push_back("ErrorMessage");
+    Call("ErrorMessage");
     Errors.push_back({text, caption});
   }
   // Refused input is a message box as well; it is also kept apart, so a tool
@@ -63,7 +72,7 @@ public:
     IAnalysisHost::InputError(text);
   }
   bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
-    Calls.push_back("AskCircleProperties");
+    Call("AskCircleProperties");
     LastControlPointNumbers = numbers;
     if (CircleAnswers.empty()) return false;
     answer = CircleAnswers.front();
@@ -72,16 +81,16 @@ public:
   }
 
   bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) override {
-    Calls.push_back("AskControlPointSelection");
+    Call("AskControlPointSelection");
     LastControlPointNumbers = numbers;
     return TakeAnswer(ControlPointAnswers, chosen);
   }
   bool AskAutoGridParameter(double& decrement) override {
-    Calls.push_back("AskAutoGridParameter");
+    Call("AskAutoGridParameter");
     return TakeAnswer(AutoGridAnswers, decrement);
   }
   bool AskCircularSearchParameters(TCircularSearchAnswer& answer) override {
-    Calls.push_back("AskCircularSearchParameters");
+    Call("AskCircularSearchParameters");
     return TakeAnswer(CircularSearchAnswers, answer);
   }
   template <class T>
@@ -92,6 +101,10 @@ public:
     return true;
   }
 
+private:
+  void Call(const char* tag) {
+    if (KeepLines) Calls.push_back(tag);
+  }
 };
 
 }  // namespace orv

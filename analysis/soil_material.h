@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,12 @@ struct TSoilMaterial {
 };
 
 using TSoilMaterials = std::vector<TSoilMaterial>;
+
+// The material of one record of the soils side file. A field is the n-th run
+// of characters that are not ";": a run of separators counts as one, so an
+// empty field moves every later field one place forward, and a field past the
+// end is empty. The record is kept with the material (ReadAs).
+TSoilMaterial SoilMaterialOfRecord(std::string_view Record);
 
 // The four properties the analysis reads, in the order the input check names them.
 enum class TSoilProperty : std::int32_t { UnitWeight, SaturatedWeight, FrictionAngle, Cohesion };

@@ -38,9 +38,6 @@ namespace {
 
 constexpr std::string_view kSeparator = ";";
 
-// Field N (from 1) of a record.
-std::string Field(std::string_view Record, std::int32_t N) { return TStringManager::GetToken(N, Record, kSeparator); }
-
 // A material's record written from its fields, field 1 its number.
 std::string RecordOfFields(const TSoilMaterial& M, std::int32_t Number) {
   const std::string* texts[] = {&M.UnitWeight.Text(), &M.SaturatedWeight.Text(), &M.FrictionAngle.Text(),
@@ -55,20 +52,6 @@ std::string RecordOfFields(const TSoilMaterial& M, std::int32_t Number) {
 }
 
 }  // namespace
-
-TSoilMaterial SoilMaterialOfRecord(std::string_view Record) {
-  TSoilMaterial m;
-  m.UnitWeight = TSoilValue(Field(Record, 2));
-  m.SaturatedWeight = TSoilValue(Field(Record, 3));
-  m.FrictionAngle = TSoilValue(Field(Record, 4));
-  m.Cohesion = TSoilValue(Field(Record, 5));
-  m.Description = Field(Record, 6);
-  m.Colour = Field(Record, 7);
-  m.MaxOffset = Field(Record, 8);
-  m.MinOffset = Field(Record, 9);
-  m.ReadAs = std::string(Record);
-  return m;
-}
 
 std::string SoilRecordOf(const TSoilMaterial& Material, std::int32_t Number) {
   // Materials compare by their fields, whatever records they were read from.

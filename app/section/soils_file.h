@@ -36,11 +36,7 @@ QString SoilsFilePath(const QString& ProjectFile);
 // other byte stays as it is.
 std::vector<std::string> ReadSoilRecords(ByteSpan Bytes);
 
-// The material of one record. A field is the n-th run of characters that are
-// not ";": a run of separators counts as one, so an empty field moves every
-// later field one place forward, and a field past the end is empty. The
-// record is kept with the material (ReadAs).
-TSoilMaterial SoilMaterialOfRecord(std::string_view Record);
+// The material of one record: SoilMaterialOfRecord (analysis/soil_material.h).
 // The record of Material, number Number of the list: the record it was read
 // from while its fields are still the ones read, else its fields written
 // afresh with Number.

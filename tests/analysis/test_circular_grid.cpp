@@ -488,6 +488,57 @@ TEST(GridAutoSearch, TinyStepIsBounded) {
   }
 }
 
+// The circles the search keeps, their numbers and result lines do not depend
+// on the worker threads, also where the bound on the radii stops it partway.
+TEST(GridAutoSearch, SameCirclesAndNumbersOnAnyNumberOfThreads) {
+  struct TCircleRecord {
+    std::int32_t Id;
+    double X, Y, R;
+    bool operator==(const TCircleRecord&) const = default;
+  };
+  const struct {
+    const char* Name;
+    double Step;
+  } cases[] = {{"whole search", 1.0}, {"stopped by the bound", 0.002}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TCircleRecord> want;
+    TResultList wantLines;
+    std::vector<std::string> wantErrors;
+    for (const std::int32_t threads : {1, 3, 8}) {
+      SCOPED_TRACE(threads);
+      TGridRun run;
+      run.analysis.FThreads = threads;
+      run.host.AutoGridAnswers.push_back(c.Step);
+      Gridsearch1Click(run.analysis);
+      std::vector<TCircleRecord> got;
+      for (const auto& circle : run.analysis.FCircles)
+        got.push_back({circle->FId, circle->FCenter.x, circle->FCenter.y, circle->FRadius});
+      ASSERT_FALSE(got.empty());
+      if (threads == 1) {
+        want = got;
+        wantLines = run.analysis.FResults;
+        wantErrors = run.ErrorTexts();
+        continue;
+      }
+      EXPECT_TRUE(got == want);
+      EXPECT_EQ(run.analysis.FResults, wantLines);
+      EXPECT_EQ(run.ErrorTexts(), wantErrors);
+    }
+    // Numbered from 1 in the order the nodes and radii made them; the slicing
+    // drops some, a search stopped before it none.
+    if (c.Step < 0.01) {
+      EXPECT_EQ(wantErrors, std::vector<std::string>{std::string(MsgTooManyCircles) + "|Error"});
+      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(want[i].Id, static_cast<std::int32_t>(i) + 1);
+    } else {
+      EXPECT_TRUE(wantErrors.empty());
+      EXPECT_FALSE(wantLines.empty());
+      EXPECT_GE(want.front().Id, 1);
+      for (std::size_t i = 1; i < want.size(); ++i) EXPECT_LT(want[i - 1].Id, want[i].Id);
+    }
+  }
+}
+
 TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
   // One node right on the slope face: its radii shrink to just above 0.
   TGridRun run;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ TEST_P(GoldenOutputs, SameAsStored) {
     out.erase("elapsedMs");
     EXPECT_EQ(FirstDifference(out, stored.at("output")), "") << GetParam() << ", " << threads << " threads";
   }
+}
+
+// The tool writes its output as it makes it, without the document of every
+// line: the text is dump(2) of a document, and that document is the stored one.
+TEST_P(GoldenOutputs, WrittenTextIsTheStoredOutput) {
+  std::ifstream f(GoldenFolder + "/" + GetParam() + ".json");
+  ASSERT_TRUE(f.good()) << GetParam();
+  const json stored = json::parse(f);
+  TRunOptions options;
+  options.Threads = 2;
+  std::ostringstream text;
+  slopecalc::Run(stored.at("input"), options, &text);
+  json written = json::parse(text.str());
+  EXPECT_EQ(text.str(), written.dump(2) + "\n") << GetParam();
+  written.erase("elapsedMs");
+  EXPECT_EQ(FirstDifference(written, stored.at("output")), "") << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenOutputs, ::testing::ValuesIn(GoldenCases()),

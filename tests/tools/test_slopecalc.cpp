@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,47 @@ TEST(Slopecalc, NoValidFsIsARunWithoutMinimum) {
   EXPECT_TRUE(out["minimumFos"].is_null());
   EXPECT_EQ(out["info"].back(), "*** NO VALID SLIP CIRCLES FOUND. PLEASE MODIFY SLIP CIRCLE CENTERS GRID ***");
   EXPECT_EQ(out["timedOut"], false);
+}
+
+// The written output is the text dump(2) gives for the whole document, also
+// where a line needs escaping, a list is empty or a field further in bears the
+// name of a list.
+TEST(Slopecalc, WrittenOutputIsTheDocumentsText) {
+  const std::vector<std::string> infos[] = {
+      {},
+      {"Calculating valid slip circles..."},
+      {"quote \" and backslash \\", "tab\tline\nend", "Soil \xc3\xa9t\xc3\xa9", std::string("nul\0x", 5), "\x01\x1f\x7f"},
+  };
+  // A list long enough to be made on the threads, several rounds of blocks.
+  TResultList many;
+  for (std::int32_t i = 0; i < 50000; ++i) many.push_back({0.5 + i * 1e-4, i, i % 7 == 0});
+  const TResultList lineSets[] = {
+      {}, {{1.2345, 0, false}}, {{0.98642, 3, false}, {500.0, 7, true}, {-2.5, -1, false}}, many};
+  TWorkerPool pool(3);
+  for (const auto& info : infos) {
+    for (const TResultList& lines : lineSets) {
+      json doc;
+      doc["circles"] = 3;
+      doc["critical"] = {{"info", json::array()}, {"results", json::array()}, {"radius", 2.5}};
+      doc["errors"] = json::array({{{"text", "a \"b\""}, {"caption", "Error"}}});
+      doc["minimumFos"] = nullptr;
+      doc["sliceTable"] = json::array({"1;2;3"});
+      std::ostringstream written, threaded;
+      WriteOutputText(written, doc, info, lines);
+      WriteOutputText(threaded, doc, info, lines, &pool);
+      doc["info"] = info;
+      doc["results"] = ResultTexts(lines);
+      EXPECT_EQ(written.str(), doc.dump(2) + "\n") << info.size() << " info, " << lines.size() << " lines";
+      EXPECT_EQ(threaded.str(), written.str()) << info.size() << " info, " << lines.size() << " lines";
+    }
+  }
+  // A line that is no UTF-8 fails the output as dump fails, before any of it
+  // is written.
+  const std::vector<std::string> notUtf8 = {"fine", "Soil \xe9t\xe9"};
+  std::ostringstream written;
+  EXPECT_THROW(WriteOutputText(written, json::object(), notUtf8, many, &pool), json::exception);
+  EXPECT_EQ(written.str(), "");
+  EXPECT_THROW((void)json(notUtf8).dump(), json::exception);
 }
 
 TEST(Slopecalc, BadInputNamesTheField) {

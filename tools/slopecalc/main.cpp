@@ -5,7 +5,8 @@
 // without a valid FOS), 2 on bad input, 1 when the file cannot be read, 3 when
 // the timeout cancelled the run (the outcome so far is still printed).
 // slopecalc [--timeout SECONDS] [--threads N] PROJECT.orv COMMAND.json: the
-// same on the section of a project saved by the program.
+// same on the section of a project saved by the program, run by
+// slopecalc-project (this file built with the project reader).
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,13 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+
+#ifndef ORV_SLOPECALC_PROJECTS
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+#endif
 
 #include "tools/slopecalc/slopecalc.h"
 
@@ -80,6 +88,18 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty()) return Usage();
+#ifndef ORV_SLOPECALC_PROJECTS
+  // A project is read by slopecalc-project beside this program, which links
+  // the project reader; this one starts without it.
+  if (!project.empty()) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string helper = (self.parent_path() / "slopecalc-project").string();
+    if (!error) execv(helper.c_str(), argv);
+    std::cerr << "cannot run " << helper << " to read the project\n";
+    return 1;
+  }
+#endif
 
   std::string text;
   TRead read = TRead::Ok;
@@ -99,8 +119,11 @@ int main(int argc, char** argv) {
   }
   try {
     const json doc = ParseInput(text);
-    const json out = project.empty() ? Run(doc, options) : RunProject(project, doc, options);
-    std::cout << out.dump(2) << "\n";
+#ifdef ORV_SLOPECALC_PROJECTS
+    const json out = project.empty() ? Run(doc, options, &std::cout) : RunProject(project, doc, options, &std::cout);
+#else
+    const json out = Run(doc, options, &std::cout);
+#endif
     if (out.value("timedOut", false)) {
       std::cerr << "cancelled after " << options.TimeoutSeconds << " s\n";
       return 3;

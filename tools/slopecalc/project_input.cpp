@@ -12,7 +12,7 @@
 
 namespace orv::slopecalc {
 
-json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options) {
+json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options, std::ostream* text) {
   if (!doc.is_object()) throw EInputError("input: expected an object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "params" && it.key() != "command")
@@ -32,7 +32,7 @@ json RunProject(const std::string& projectFile, const json& doc, const TRunOptio
     if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing))
       analysis.SetParameters(stored->AppliedTo(analysis.Parameters()));
     ReadParameters(doc, analysis);
-  });
+  }, text);
 }
 
 }  // namespace orv::slopecalc

@@ -1,14 +1,19 @@
 #include "tools/slopecalc/slopecalc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "app/section/soils_file.h"
+#include "analysis/soil_material.h"
 
 namespace orv::slopecalc {
 
@@ -204,11 +209,14 @@ const TCommandFn* FindCommand(const std::string& kind) {
   return it == r.end() ? nullptr : &it->second;
 }
 
-json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
-  const TAnalysisResult result = a.LastResult();
+namespace {
+
+// Every field of the output but the information and result lines, read from
+// the running command's result itself (its copy, LastResult, would also copy
+// the outcome of every circle, which the output does not show).
+json OutputWithoutLines(const TAnalysis& a, const TRecordingHost& host) {
+  const TAnalysisResult& result = a.Result();
   json out;
-  out["info"] = result.Information;
-  out["results"] = ResultTexts(a.FResults);
   const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
   out["minimumFos"] = opt(a.LastRun.MinimumFos);
   out["janbuF0"] = opt(a.LastRun.JanbuF0);
@@ -219,11 +227,119 @@ json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
   json labels = json::array();
   for (const TResultLabel& l : result.Critical.Labels) labels.push_back(l.Text);
   out["labels"] = labels;
-  out["circles"] = result.Circles;
+  out["circles"] = static_cast<std::int32_t>(a.FCircles.size());
   json errors = json::array();
   for (const auto& e : host.Errors) errors.push_back({{"text", e.Text}, {"caption", e.Caption}});
   out["errors"] = errors;
   return out;
+}
+
+// Whether `text` is written into a JSON string as it stands.
+bool PlainJsonText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+}
+
+// Appends `text` as a JSON string, escaped as json::dump escapes it.
+void AppendJsonString(std::string& out, const std::string& text) {
+  if (!PlainJsonText(text)) {
+    out += json(text).dump();
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// Lines of a list made at a time by one thread when the output is written.
+constexpr std::size_t OutputBlock = 4096;
+
+// A list of texts of the output document, written as it is made.
+struct TTextList {
+  const char* Key;
+  std::size_t Count;
+  std::function<std::string(std::size_t)> Text;
+  // Whether every text is plain ASCII (numbers); others are checked before
+  // anything is written, so a text JSON cannot hold (not UTF-8) fails the
+  // output as a whole, as dump fails, instead of cutting it short.
+  bool Ascii = false;
+};
+
+// Writes `out` with the lists, the same text as dump(2) of the whole document
+// and a line end. Each list is written where an empty one stands in for it.
+// Only a field of the document itself starts a line with two spaces and a
+// quote (fields further in are indented further, and a line end within a text
+// is written escaped), so each stand-in is found at its own place. With `pool`
+// a long list's texts are made on its threads, a round of blocks at a time,
+// and written in order.
+void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists, TWorkerPool* pool = nullptr) {
+  for (const TTextList& l : lists) {
+    out[l.Key] = json::array();
+    if (l.Ascii) continue;
+    for (std::size_t i = 0; i < l.Count; ++i) {
+      const std::string t = l.Text(i);
+      if (!PlainJsonText(t)) (void)json(t).dump();
+    }
+  }
+  const std::string text = out.dump(2);
+  std::vector<std::pair<std::size_t, const TTextList*>> places;
+  for (const TTextList& l : lists) {
+    const std::size_t at = text.find(fmt::format("\n  \"{}\": []", l.Key));
+    if (at == std::string::npos) throw std::logic_error(fmt::format("output: no place for {}", l.Key));
+    places.emplace_back(at + std::strlen(l.Key) + 8, &l);  // at its "]"
+  }
+  std::sort(places.begin(), places.end());
+  const std::size_t round = pool != nullptr ? 2 * static_cast<std::size_t>(pool->Size()) : 1;
+  std::vector<std::string> texts(round);
+  const auto write = [&](const std::string& t) { os.write(t.data(), static_cast<std::streamsize>(t.size())); };
+  std::size_t from = 0;
+  for (const auto& place : places) {
+    const std::size_t at = place.first;
+    const TTextList* list = place.second;
+    os.write(text.data() + from, static_cast<std::streamsize>(at - from));
+    from = at;
+    const std::size_t count = list->Count;
+    if (count == 0) continue;
+    os << "\n";
+    const std::size_t blocks = (count + OutputBlock - 1) / OutputBlock;
+    for (std::size_t first = 0; first < blocks; first += round) {
+      const std::size_t n = std::min(round, blocks - first);
+      const auto make = [&](std::size_t j, std::int32_t) {
+        std::string& t = texts[j];
+        t.clear();
+        const std::size_t begin = (first + j) * OutputBlock, end = std::min(count, begin + OutputBlock);
+        for (std::size_t i = begin; i < end; ++i) {
+          t += "    ";
+          AppendJsonString(t, list->Text(i));
+          t += i + 1 < count ? ",\n" : "\n";
+        }
+      };
+      if (pool != nullptr && n > 1)
+        pool->ForEach(n, 1, make, [](std::size_t) { return true; });
+      else
+        for (std::size_t j = 0; j < n; ++j) make(j, 0);
+      for (std::size_t j = 0; j < n; ++j) write(texts[j]);
+    }
+    os << "  ";
+  }
+  os.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+  os << "\n";
+}
+
+}  // namespace
+
+json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
+  json out = OutputWithoutLines(a, host);
+  out["info"] = a.Result().Information;
+  out["results"] = ResultTexts(a.FResults);
+  return out;
+}
+
+void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines,
+                     TWorkerPool* pool) {
+  WriteWithLists(os, std::move(out),
+                 {{"info", info.size(), [&](std::size_t i) { return info[i]; }},
+                  {"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }, true}},
+                 pool);
 }
 
 namespace {
@@ -232,6 +348,8 @@ namespace {
 class TDeadlineHost : public TRecordingHost {
 public:
   explicit TDeadlineHost(double seconds) {
+    // The lines are read from the command's result.
+    KeepLines = false;
     if (seconds > 0.0)
       FDeadline = std::chrono::steady_clock::now() +
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -319,11 +437,12 @@ json ParseInput(const std::string& text) {
   }
 }
 
-json Run(const json& doc, const TRunOptions& options) {
-  return Run(doc, options, [&doc](TAnalysis& analysis) { ReadInput(doc, analysis); });
+json Run(const json& doc, const TRunOptions& options, std::ostream* text) {
+  return Run(doc, options, [&doc](TAnalysis& analysis) { ReadInput(doc, analysis); }, text);
 }
 
-json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare) {
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare,
+         std::ostream* text) {
   TDeadlineHost host(options.TimeoutSeconds);
   TAnalysis analysis(host);
   analysis.FThreads = options.Threads;
@@ -341,10 +460,24 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
   const auto stop = std::chrono::steady_clock::now();
   // A value the command refused is bad input, like one this reader refuses.
   if (!host.InputErrors.empty()) throw EInputError(host.InputErrors.front());
-  json out = WriteOutput(analysis, host);
+  json out = OutputWithoutLines(analysis, host);
   for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
   out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
   out["timedOut"] = host.TimedOut();
+  // A command's own lists (the surface commands' results) stand as it wrote them.
+  const std::vector<std::string>& info = analysis.Result().Information;
+  const TResultList& lines = analysis.FResults;
+  const bool ownInfo = out.contains("info"), ownResults = out.contains("results");
+  if (text != nullptr) {
+    std::vector<TTextList> lists;
+    if (!ownInfo) lists.push_back({"info", info.size(), [&](std::size_t i) { return info[i]; }});
+    if (!ownResults) lists.push_back({"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }, true});
+    // A search's lines are made on its worker threads.
+    WriteWithLists(*text, out, lists, lines.size() > 2 * OutputBlock ? &analysis.Workers() : nullptr);
+  } else {
+    if (!ownInfo) out["info"] = info;
+    if (!ownResults) out["results"] = ResultTexts(lines);
+  }
   return out;
 }
 

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +67,12 @@ const TCommandFn* FindCommand(const std::string& kind);
 // The common output: info, results, minimumFos, janbuF0, correctedFos,
 // sliceTable, labels, circles, errors.
 json WriteOutput(const TAnalysis& analysis, const TRecordingHost& host);
+// Writes `out` with `info` as its "info" and `lines` as its "results" to
+// `os`, the same text as dump(2) of the whole document and a line end; each
+// result line's text is made as it is written, so a large search's lines are
+// never held as texts. With `pool` a long list's texts are made on its threads.
+void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines,
+                     TWorkerPool* pool = nullptr);
 
 struct TRunOptions {
   // Seconds after which the run is cancelled through the host's cancel flag,
@@ -77,10 +85,13 @@ struct TRunOptions {
 // Runs the whole tool on one input document: reads it, runs its command and
 // answers the output document (elapsedMs and timedOut included). Raises
 // EInputError for bad input, also when the command itself refused a value
-// (the text of its message box).
-json Run(const json& doc, const TRunOptions& options = {});
+// (the text of its message box). With `text` the output is also written
+// there (WriteOutputText), and the answer leaves out the information and
+// result lines.
+json Run(const json& doc, const TRunOptions& options = {}, std::ostream* text = nullptr);
 // The same on an analysis that `prepare` fills instead of ReadInput.
-json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare);
+json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare,
+         std::ostream* text = nullptr);
 
 // --- Projects (project_input.cpp) -------------------------------------------------
 // A project file that does not exist (exit status 1).
@@ -95,6 +106,7 @@ public:
 // from the drawing's figures as the calculations take it, the parameters
 // stored with its ground surface apply, then the document's "params" and its
 // "command". The document may hold nothing else.
-json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options = {});
+json RunProject(const std::string& projectFile, const json& doc, const TRunOptions& options = {},
+                std::ostream* text = nullptr);
 
 }  // namespace orv::slopecalc
