@@ -30,7 +30,52 @@ namespace orv {
 class TCancelPoll;
 class TCircleSolver;
 
-using TCircleList = std::vector<std::unique_ptr<TSlipCircle>>;
+// The circles of a command, with the snapshots they were cut with. A circle
+// points at its snapshot without counting the reference (the threads that
+// slice a search's circles would otherwise all write one counter); the list
+// keeps every snapshot its circles may point at until the circles go with it,
+// so a circle can cut its slices again while it is in the list.
+class TCircleList {
+public:
+  using TItems = std::vector<std::unique_ptr<TSlipCircle>>;
+
+  std::size_t size() const { return FItems.size(); }
+  bool empty() const { return FItems.empty(); }
+  std::size_t capacity() const { return FItems.capacity(); }
+  std::unique_ptr<TSlipCircle>& operator[](std::size_t i) { return FItems[i]; }
+  const std::unique_ptr<TSlipCircle>& operator[](std::size_t i) const { return FItems[i]; }
+  std::unique_ptr<TSlipCircle>& at(std::size_t i) { return FItems.at(i); }
+  const std::unique_ptr<TSlipCircle>& at(std::size_t i) const { return FItems.at(i); }
+  std::unique_ptr<TSlipCircle>& front() { return FItems.front(); }
+  std::unique_ptr<TSlipCircle>& back() { return FItems.back(); }
+  TItems::iterator begin() { return FItems.begin(); }
+  TItems::iterator end() { return FItems.end(); }
+  TItems::const_iterator begin() const { return FItems.begin(); }
+  TItems::const_iterator end() const { return FItems.end(); }
+  void push_back(std::unique_ptr<TSlipCircle> circle) { FItems.push_back(std::move(circle)); }
+  void reserve(std::size_t n) { FItems.reserve(n); }
+  void resize(std::size_t n) { FItems.resize(n); }
+  TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
+  void shrink_to_fit() { FItems.shrink_to_fit(); }
+  // Frees every circle with its slices, and the snapshots with them.
+  void clear() {
+    FItems.clear();
+    FSnapshots.clear();
+  }
+
+  // Keeps `solver` for the circles that will point at it and answers it; it
+  // becomes the list's current snapshot.
+  const TCircleSolver& Adopt(std::shared_ptr<const TCircleSolver> solver) {
+    FSnapshots.push_back(std::move(solver));
+    return *FSnapshots.back();
+  }
+  // The snapshot adopted last (none before the first, or after clear()).
+  const TCircleSolver* Solver() const { return FSnapshots.empty() ? nullptr : FSnapshots.back().get(); }
+
+private:
+  TItems FItems;
+  std::vector<std::shared_ptr<const TCircleSolver>> FSnapshots;
+};
 using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
 
 // Values written in place of a factor of safety when a method fails a test.
@@ -132,9 +177,6 @@ public:
   // The method results of FCircles, one per circle, from the slicing stage
   // (which solves each circle as it cuts it); RunMethod writes them as lines.
   std::vector<TCircleResult> FPendingResults;
-  // The snapshot the last circle command cut its circles with; the circles it
-  // kept hold it too.
-  std::shared_ptr<const TCircleSolver> FSolver;
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
   TRunSummary LastRun;

@@ -272,8 +272,7 @@ std::uint8_t OutcomeFlags(const TCircleOutcome& o) {
 
 bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   FPendingResults.clear();
-  FSolver = std::make_shared<const TCircleSolver>(*this);
-  const TCircleSolver& solver = *FSolver;
+  const TCircleSolver& solver = FCircles.Adopt(std::make_shared<const TCircleSolver>(*this));
   const std::size_t n = FCircles.size();
   // Each circle's method result goes to its own place in the pending list and
   // its outcome to a byte of its own; the list is closed up in place below.
@@ -291,7 +290,7 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
         const TCircleOutcome o = solver.Evaluate(circle, circle.FRandomSlices, scratch[static_cast<std::size_t>(worker)]);
         FPendingResults[i] = o.Result;
         outcome[i] = OutcomeFlags(o);
-        circle.FSolver = FSolver;
+        circle.FSolver = &solver;
       },
       [&](std::size_t done) {
         FHost->ProgressSetPosition(start + static_cast<std::int32_t>(done));
@@ -318,7 +317,7 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
       if (o & OutcomeAboveLimit) ++LastRun.AboveLimitCircles;
       if (o & OutcomeWeightless) ++LastRun.WeightlessCircles;
     } else {
-      FCircles[i]->FSolver = FSolver;
+      FCircles[i]->FSolver = &solver;
     }
     FCircles[kept++] = std::move(FCircles[i]);
   }
@@ -335,8 +334,9 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
 }
 
 void TAnalysis::RunMethod() {
-  if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && FSolver &&
-      FSolver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
+  const TCircleSolver* solver = FCircles.Solver();
+  if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && solver &&
+      solver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
     ClearResults(FResults);
     FResults.reserve(FPendingResults.size());
     const bool mp = FMethod == mtMorgensternPrice;

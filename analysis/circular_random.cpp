@@ -361,7 +361,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     const float chord = RandomChordLength(surface);
     const TSoilTable soils(an.Section.FSoils);
     TXYPointList work;
-    an.FSolver = std::make_shared<const TCircleSolver>(an, &soils);
+    const TCircleSolver& solver = an.FCircles.Adopt(std::make_shared<const TCircleSolver>(an, &soils));
     an.FPendingResults.clear();
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
@@ -409,7 +409,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       const bool evaluated = pool.ForEach(
           batch.size(), 4,
           [&](std::size_t k, std::int32_t worker) {
-            outcomes[k] = an.FSolver->Evaluate(*batch[k], slices, scratch[static_cast<std::size_t>(worker)]);
+            outcomes[k] = solver.Evaluate(*batch[k], slices, scratch[static_cast<std::size_t>(worker)]);
           },
           [&](std::size_t) { return !poll.Cancelled(); });
       if (!evaluated) {
@@ -436,7 +436,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
         }
         dropped = 0;
         batch[k]->FId = counter;
-        batch[k]->FSolver = an.FSolver;
+        batch[k]->FSolver = &solver;
         an.FCircles.push_back(std::move(batch[k]));
         an.FPendingResults.push_back(outcome.Result);
         ++counter;

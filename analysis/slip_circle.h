@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "analysis/slice.h"
@@ -33,9 +32,10 @@ public:
   // Set by a slicer whose top angles already read against the movement (the
   // random search's: 360 - angle for direction 0).
   bool FTopAnglesAgainstMovement = false;
-  // The snapshot of the command that made the circle, and the slice count of
-  // the random search's own slicing (0: the circle slicer's rules).
-  std::shared_ptr<const TCircleSolver> FSolver;
+  // The snapshot of the command that made the circle, kept alive by the
+  // circle list that holds the circle (TCircleList::Adopt), and the slice
+  // count of the random search's own slicing (0: the circle slicer's rules).
+  const TCircleSolver* FSolver = nullptr;
   std::int32_t FRandomSlices = 0;
 
   // The slices: FSlices, or when that is empty, the slices cut again by the
