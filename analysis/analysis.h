@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_result.h"
@@ -77,6 +79,29 @@ private:
   std::vector<std::shared_ptr<const TCircleSolver>> FSnapshots;
 };
 using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
+
+// An allocator whose resize leaves the new elements as the memory holds them,
+// for a list of plain records that is written in full before it is read: a
+// large list's pages are then first touched by the threads that fill it, not
+// all by the one that sizes it.
+template <class T>
+struct TUnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUnfilledAllocator<U>;
+  };
+  TUnfilledAllocator() = default;
+  template <class U>
+  TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U*) noexcept {
+    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
 
 // Values written in place of a factor of safety when a method fails a test.
 inline constexpr double FosSentinel500 = 500.0;
@@ -176,7 +201,8 @@ public:
   TResultList FResults;                     // one line per circle with a value
   // The method results of FCircles, one per circle, from the slicing stage
   // (which solves each circle as it cuts it); RunMethod writes them as lines.
-  std::vector<TCircleResult> FPendingResults;
+  // A resize leaves the new places unwritten: each is written before it is read.
+  std::vector<TCircleResult, TUnfilledAllocator<TCircleResult>> FPendingResults;
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
   TRunSummary LastRun;

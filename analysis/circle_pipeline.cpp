@@ -350,10 +350,10 @@ void TAnalysis::RunMethod() {
       if (r.HasLine) AddResult(FResults, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
     }
     // Freed, not only emptied: a large search's results would stay to its end.
-    std::vector<TCircleResult>().swap(FPendingResults);
+    decltype(FPendingResults)().swap(FPendingResults);
     return;
   }
-  std::vector<TCircleResult>().swap(FPendingResults);
+  decltype(FPendingResults)().swap(FPendingResults);
   switch (FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;
