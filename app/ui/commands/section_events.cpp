@@ -23,21 +23,12 @@ namespace orv {
 
 namespace {
 
-constexpr const char* kCaption = "Message";
 constexpr const char* kRefitQuestion = "Do you wish to modify soil profiles according to new position of surface?";
-constexpr const char* kDeleteLoad = "Are you sure you wish to delete the selected load?";
-constexpr const char* kDeleteProfile = "Are you sure you wish to delete the selected layer?";
-constexpr const char* kDeleteSurface = "Are you sure you wish to delete the soil surface?";
 // Half the height of the vertical through a surface end that a moved water
 // line's segments are crossed with.
 constexpr double kEndVertical = 1000.0;
 
 bool Tagged(const TFigure& F, const char* Kind) { return F.FCaption == Kind; }
-
-bool Ask(IUserPrompts& Prompts, const char* Text, TMsgIcon Icon) {
-  return Prompts.Message(QString::fromLatin1(kCaption), QString::fromLatin1(Text), TMsgButtons::YesNo, Icon) ==
-         TMsgResult::Yes;
-}
 
 }  // namespace
 
@@ -255,7 +246,7 @@ void TSectionEvents::FigureMoved(TFigure& Figure) {
 }
 
 void TSectionEvents::FigureModified(TFigure& Figure) {
-  if (Tagged(Figure, kKindSurface) && Ask(FParts.Prompts, kRefitQuestion, TMsgIcon::Warning)) {
+  if (Tagged(Figure, kKindSurface) && AskSectionQuestion(FParts.Prompts, kRefitQuestion, TMsgIcon::Warning)) {
     TDLDrawing& d = *FParts.Cad.Drawing();
     std::vector<TFigure*> refit;
     for (const auto& f : d.Figures())
@@ -289,16 +280,17 @@ void TSectionEvents::BeforeDelete(TFigure& Figure, bool& CanDelete) {
     return;
   }
   if (Tagged(Figure, kKindLoad)) {
-    CanDelete = Ask(prompts, kDeleteLoad, TMsgIcon::Question);
+    CanDelete = AskSectionQuestion(prompts, kDeleteLoadsQuestion, TMsgIcon::Question);
     return;
   }
   if (Tagged(Figure, kKindSoilProfile)) {
-    CanDelete = Ask(prompts, kDeleteProfile, TMsgIcon::Question);
+    CanDelete = AskSectionQuestion(prompts, kDeleteProfilesQuestion, TMsgIcon::Question);
     return;
   }
   if (Tagged(Figure, kKindControlPoint) && RenumberControlPoints) RenumberControlPoints(Figure);
   // The soil region goes with the surface: the section is rebuilt after the deletion.
-  if (Tagged(Figure, kKindSurface)) CanDelete = Ask(prompts, kDeleteSurface, TMsgIcon::Question);
+  if (Tagged(Figure, kKindSurface))
+    CanDelete = AskSectionQuestion(prompts, kDeleteSurfaceQuestion, TMsgIcon::Question);
 }
 
 }  // namespace orv

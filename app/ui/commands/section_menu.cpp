@@ -18,15 +18,10 @@
 
 namespace orv {
 
-namespace {
-
-constexpr const char* kCaption = "Message";
-constexpr const char* kDeleteProfiles = "Are you sure you wish to delete the selected layer?";
-constexpr const char* kDeleteSurface = "Are you sure you wish to delete the soil surface?";
-constexpr const char* kDeleteLoads = "Are you sure you wish to delete the selected load?";
-constexpr const char* kDeleteGrid = "Are you sure you wish to delete the grid?";
-
-}  // namespace
+bool AskSectionQuestion(IUserPrompts& Prompts, const char* Text, TMsgIcon Icon) {
+  return Prompts.Message(QString::fromLatin1(kSectionQuestionCaption), QString::fromLatin1(Text), TMsgButtons::YesNo,
+                         Icon) == TMsgResult::Yes;
+}
 
 bool IsSliceFigure(const TFigure& Figure) { return std::strcmp(Figure.ClassName(), "TSliceFigure") == 0; }
 
@@ -97,9 +92,7 @@ TFigure* TSectionMenu::FirstSelected() const {
 }
 
 void TSectionMenu::AskAndDelete(const char* Question, bool Every) {
-  if (FParts.Prompts.Message(QString::fromLatin1(kCaption), QString::fromLatin1(Question), TMsgButtons::YesNo,
-                             TMsgIcon::Question) != TMsgResult::Yes)
-    return;
+  if (!AskSectionQuestion(FParts.Prompts, Question, TMsgIcon::Question)) return;
   std::vector<TFigure*> figures;
   for (const auto& f : FParts.Cad.Drawing()->Figures()) {
     if (!f->FSelected) continue;
@@ -116,7 +109,7 @@ void TSectionMenu::Command(std::int32_t Position) {
   switch (FKind) {
     case TKind::SoilProfile:
       if (Position == 0) {
-        AskAndDelete(kDeleteProfiles, true);
+        AskAndDelete(kDeleteProfilesQuestion, true);
       } else if (auto* profile = dynamic_cast<TSoilProfile*>(first)) {
         if (Position >= 2 && Position <= FMaterials + 1) {
           profile->FMaterial = Position - 1;
@@ -130,12 +123,12 @@ void TSectionMenu::Command(std::int32_t Position) {
       }
       break;
     case TKind::Surface:
-      if (Position == 0) AskAndDelete(kDeleteSurface, false);
+      if (Position == 0) AskAndDelete(kDeleteSurfaceQuestion, false);
       break;
     case TKind::Loads:
     case TKind::CenterGrid:
       if (Position == 0)
-        AskAndDelete(FKind == TKind::Loads ? kDeleteLoads : kDeleteGrid, true);
+        AskAndDelete(FKind == TKind::Loads ? kDeleteLoadsQuestion : kDeleteGridQuestion, true);
       else if (Position == 2 && first)
         first->EditFigure();
       break;

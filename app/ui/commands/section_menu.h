@@ -17,12 +17,24 @@
 
 #include "analysis/soil_material.h"
 #include "app/ui/window/window_parts.h"
+#include "platform/system/prompts.h"
 
 class QMenu;
 
 namespace orv {
 
 class TFigure;
+
+// The questions a section figure's deletion asks, from the delete key and from
+// this menu alike, under the caption "Message".
+inline constexpr const char* kSectionQuestionCaption = "Message";
+inline constexpr const char* kDeleteLoadsQuestion = "Are you sure you wish to delete the selected load?";
+inline constexpr const char* kDeleteProfilesQuestion = "Are you sure you wish to delete the selected layer?";
+inline constexpr const char* kDeleteSurfaceQuestion = "Are you sure you wish to delete the soil surface?";
+inline constexpr const char* kDeleteGridQuestion = "Are you sure you wish to delete the grid?";
+
+// Asks Text with Yes and No under kSectionQuestionCaption; true for Yes.
+bool AskSectionQuestion(IUserPrompts& Prompts, const char* Text, TMsgIcon Icon);
 
 class TSectionMenu {
  public:
