@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "analysis/geometry.h"
 #include "analysis/slice.h"
@@ -480,6 +485,225 @@ TEST(Slice, AssignCopiesAllButTheOutline) {
   EXPECT_TRUE(b.FPolygon.Empty());
   b.CopyPolygon(a.FPolygon);
   EXPECT_EQ(b.Outline().size(), 4u);
+}
+
+// Numbers drawn the same way on every platform (the standard distributions
+// are not), so that recorded results can be compared bit for bit.
+class TDraw {
+public:
+  explicit TDraw(std::uint64_t seed) : FState(seed) {}
+  std::uint64_t Bits() {
+    std::uint64_t z = (FState += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  double Uniform(double a, double b) { return a + (b - a) * (static_cast<double>(Bits() >> 11) * 0x1p-53); }
+  bool Chance(double p) { return Uniform(0.0, 1.0) < p; }
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Bits() % n); }
+
+private:
+  std::uint64_t FState;
+};
+
+// FNV-1a over the bytes of the values given.
+struct TBitHash {
+  std::uint64_t H = 1469598103934665603ull;
+  template <class T>
+  void Add(T v) {
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    for (unsigned char c : b) H = (H ^ c) * 1099511628211ull;
+  }
+};
+
+// The slice weights, strip areas and clipped areas of random layered
+// sections, hashed per section, against those recorded: any change of any
+// bit of a weight or an area fails. The sections have steps, shared
+// heights, a lens, a crossing profile, a soil of two contours, a soil
+// without a record, water lines above, below and through the slices (with
+// kinks, and one of two contours), soils that weigh the same saturated, and
+// outlines of four corners, triangles and irregular five-corner ones.
+// Set ORV_RECORD_SLICE_WEIGHTS to write the record anew.
+TEST(Slice, WeightsAndAreasOfRandomSectionsAreThoseRecorded) {
+  const std::string path = std::string(ORV_FIXTURES) + "/slice_weights.txt";
+  const bool record = std::getenv("ORV_RECORD_SLICE_WEIGHTS") != nullptr;
+  std::ostringstream written;
+  std::vector<std::string> expected;
+  if (!record) {
+    std::ifstream f(path);
+    ASSERT_TRUE(f.good()) << path;
+    for (std::string line; std::getline(f, line);)
+      if (!line.empty()) expected.push_back(line);
+  }
+  const char* const weights[] = {"16", "17", "18.5", "19", "20", "21.25", "22"};
+  std::size_t slices = 0, wetChanged = 0, rejected = 0;
+  for (std::uint64_t section = 0; section < 40; ++section) {
+    SCOPED_TRACE(section);
+    TDraw draw(section * 7919 + 11);
+    const double unit = section % 3 == 0 ? 1.0 : (section % 3 == 1 ? 20.0 : 0.37);
+    const double scale = section % 3 == 0 ? 1.0 : (section % 3 == 1 ? 0.05 : 0.2);
+    const auto at = [&](double x, double y) { return TClipVertex{x * unit, y * unit}; };
+    const bool grid = section % 4 == 0;
+    const auto height = [&](double a, double b) {
+      const double v = draw.Uniform(a, b);
+      return grid ? 0.5 * std::floor(v / 0.5) : v;
+    };
+    // Boundaries from the ground down, each a run of x from 0 to 100.
+    const std::size_t layers = 2 + section % 3;
+    std::vector<std::vector<TClipVertex>> bounds;
+    double top = 40.0;
+    for (std::size_t b = 0; b <= layers; ++b) {
+      std::vector<TClipVertex> line;
+      double x = 0.0;
+      while (x < 100.0) {
+        const double y = b == layers ? 0.0 : std::max(top - 12.0, height(top - 10.0, top));
+        line.push_back({x, y});
+        if (b < layers && draw.Chance(0.25)) line.push_back({x, y - height(0.5, 3.0)});  // a step
+        x = std::min(100.0, x + (grid ? 0.5 * std::floor(draw.Uniform(1.0, 30.0) / 0.5) : draw.Uniform(1.0, 30.0)));
+      }
+      line.push_back({100.0, b == layers ? 0.0 : top - 6.0});
+      if (!bounds.empty()) {  // a boundary never rises above the one over it
+        double cap = 1e9;
+        for (const TClipVertex& u : bounds.back()) cap = std::min(cap, u.y);
+        for (TClipVertex& v : line) v.y = std::min(v.y, cap);
+      }
+      bounds.push_back(line);
+      top -= 10.0;
+    }
+    std::vector<TSoilPolygon> polys;
+    const auto add = [&](std::int32_t material, std::vector<std::vector<TClipVertex>> contours) {
+      TSoilPolygon p;
+      p.FMaterial = material;
+      for (std::vector<TClipVertex>& c : contours) {
+        for (TClipVertex& v : c) v = at(v.x, v.y);
+        p.Polygon.Contours.push_back({std::move(c), false});
+      }
+      polys.push_back(std::move(p));
+    };
+    if (section % 2 == 0) add(5, {{{30, 30}, {50, 36}, {70, 30}, {50, 22}}});  // a lens
+    for (std::size_t b = 0; b < layers; ++b) {
+      std::vector<TClipVertex> pts = bounds[b];
+      const std::vector<TClipVertex>& below = bounds[b + 1];
+      for (std::size_t k = below.size(); k-- > 0;) pts.push_back(below[k]);
+      add(static_cast<std::int32_t>(b + 1), {pts});
+    }
+    if (section % 5 == 0) add(6, {{{10, 5}, {90, 35}, {90, 5}, {10, 35}}});  // a bow tie
+    if (section % 7 == 3) add(7, {{{20, 10}, {40, 10}, {40, 30}, {20, 30}}, {{60, 10}, {80, 10}, {80, 30}, {60, 30}}});
+    if (section % 6 == 1) add(12, {{{-40, 0}, {-20, 0}, {-20, 40}, {-40, 40}}});  // no record, beside the slices
+    if (section == 13) add(12, {{{45, 20}, {55, 20}, {55, 25}, {45, 25}}});       // no record, among them
+    TSoilMaterials materials;
+    for (int m = 0; m < 7; ++m) {
+      const char* w = weights[draw.Below(7)];
+      const char* sat = section % 3 == 0 || draw.Chance(0.3) ? w : weights[draw.Below(7)];
+      materials.push_back(test::Soil(w, sat, "30", "10"));
+    }
+    const TSoilTable soils(materials);
+    const TPreparedSoils prepared(polys);
+    TSliceScratch scratch;
+
+    // The water line across the section, and the area under it.
+    std::vector<TClipVertex> waterAt;
+    TDoublePointArr water;
+    const std::size_t waterVertices = 2 + draw.Below(6);
+    for (std::size_t k = 0; k < waterVertices; ++k) {
+      const double x = -5.0 + 110.0 * static_cast<double>(k) / static_cast<double>(waterVertices - 1);
+      const TClipVertex v = at(x, height(section % 8 < 2 ? 0.0 : 10.0, section % 8 == 7 ? 50.0 : 42.0));
+      water.push_back(P(v.x, v.y));
+    }
+    TDoublePointArr ground;
+    for (const TClipVertex& v : bounds[0]) ground.push_back(P(v.x * unit, v.y * unit));
+    TClipPolygon waterPoly = BuildWaterPolygon(ground, water, -10.0 * unit);
+    if (section % 11 == 5) waterPoly.Contours.push_back({{at(60, -5), at(60, 45), at(65, 45), at(65, -5)}, false});
+    const auto groundY = [&](double x) {
+      const std::vector<TClipVertex>& g = bounds[0];
+      for (std::size_t i = 0; i + 1 < g.size(); ++i)
+        if (g[i].x <= x && x <= g[i + 1].x && g[i].x < g[i + 1].x)
+          return g[i].y + (x - g[i].x) / (g[i + 1].x - g[i].x) * (g[i + 1].y - g[i].y);
+      return g.back().y;
+    };
+
+    TBitHash dry, wet, strips, clips;
+    const auto weigh = [&](TSlice& s) {
+      ++slices;
+      const bool dryKept = s.ComputeWeight(prepared, soils, nullptr, scale, TClipPolygon{}, scratch);
+      dry.Add(dryKept);
+      dry.Add(s.FWeight);
+      const float dryWeight = s.FWeight;
+      const bool wetKept = s.ComputeWeight(prepared, soils, &water, scale, waterPoly, scratch);
+      wet.Add(wetKept);
+      wet.Add(s.FWeight);
+      rejected += wetKept ? 0 : 1;
+      wetChanged += s.FWeight != dryWeight ? 1 : 0;
+      if (slices % 7 == 0) {  // unprepared, with a scratch of its own: the same
+        const float prep = s.FWeight;
+        EXPECT_EQ(s.ComputeWeight(polys, soils, &water, scale, waterPoly), wetKept);
+        EXPECT_EQ(s.FWeight, prep);
+      }
+      const TClipContour window = s.FPolygon.Contour();
+      TSliceStrip strip;
+      const bool isStrip = SliceStrip(s.FPolygon, strip);
+      for (const TSoilPolygon& p : polys)
+        for (const TClipContour& c : p.Polygon.Contours) {
+          if (isStrip) strips.Add(SliceStripArea(strip, c));
+          clips.Add(ConvexClipArea(window, c));
+        }
+      for (const TClipContour& c : waterPoly.Contours) clips.Add(ConvexClipArea(window, c));
+    };
+    for (int circle = 0; circle < 15; ++circle) {
+      const double cx = draw.Uniform(20, 80), cy = draw.Uniform(30, 90);
+      const double r = draw.Uniform(cy - 35.0, cy + 5.0);
+      if (r <= 1.0) continue;
+      const int n = 5 + circle * 3;
+      const double x0 = std::max(0.0, cx - r), x1 = std::min(100.0, cx + r);
+      if (!(x0 < x1)) continue;
+      const auto corners = [&](double x) {
+        const double dx = x - cx;
+        const double base = cy - std::sqrt(std::max(0.0, r * r - dx * dx));
+        const double t = groundY(x);
+        return std::pair{at(x, t), at(x, std::min(base, t))};
+      };
+      auto prev = corners(x0);
+      for (int k = 1; k <= n; ++k) {
+        const auto cur = corners(x0 + (x1 - x0) * k / n);
+        TSlice s;
+        s.BuildPolygon(P(prev.first.x, prev.first.y), P(cur.first.x, cur.first.y), P(cur.second.x, cur.second.y),
+                       P(prev.second.x, prev.second.y));
+        weigh(s);
+        prev = cur;
+      }
+    }
+    for (int k = 0; k < 40; ++k) {  // irregular outlines
+      TSliceOutline outline;
+      const double cx = draw.Uniform(0, 100), cy = draw.Uniform(0, 45);
+      // Clockwise around the centre, each corner moved at random.
+      const double dirs[5][2] = {{1, 0}, {0.309, -0.951}, {-0.809, -0.588}, {-0.809, 0.588}, {0.309, 0.951}};
+      for (const auto& d : dirs) {
+        const double len = draw.Uniform(0.5, 12.0);
+        outline.Add(at(cx + len * d[0] + draw.Uniform(-2, 2), cy + len * d[1] + draw.Uniform(-2, 2)));
+      }
+      TSlice s;
+      s.CopyPolygon(outline);
+      weigh(s);
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%llu %016llx %016llx %016llx %016llx", static_cast<unsigned long long>(section),
+                  static_cast<unsigned long long>(dry.H), static_cast<unsigned long long>(wet.H),
+                  static_cast<unsigned long long>(strips.H), static_cast<unsigned long long>(clips.H));
+    if (record)
+      written << line << "\n";
+    else if (section < expected.size())
+      EXPECT_EQ(std::string(line), expected[section]) << "section, dry, wet, strip areas, clipped areas";
+    else
+      ADD_FAILURE() << "no record for section " << section;
+  }
+  // The water changed some weights and not others.
+  EXPECT_GT(wetChanged, slices / 4);
+  EXPECT_LT(wetChanged + rejected, slices);
+  if (record) {
+    std::ofstream(path) << written.str();
+    GTEST_SKIP() << "recorded " << path;
+  }
 }
 
 }  // namespace
