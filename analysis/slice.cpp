@@ -335,18 +335,28 @@ double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::
     // the slice's height h(x) = h0 + dh (x - lo) >= 0.
     const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
     const double df = edge.Slope - baseSlope;
+    const double w = hi - lo;
+    // An edge on or below the base over the whole overlap adds a zero: f0
+    // + df t, rounded, is monotone in t, so at every t in [0, w] it is at
+    // most the larger of its values at the ends, and each piece below is
+    // clamped to a zero. Skipping it changes at most the sign of a zero
+    // sum, which the absolute value drops. (w bounded: the midpoints of the
+    // pieces then lie within [0, w].)
+    if (f0 <= 0.0 && f0 + df * w <= 0.0 && w < 1e300) return;
     const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
     const double dh = topSlope - baseSlope;
-    const double w = hi - lo;
-    // Where the edge crosses the base (f = 0) and the top (f = h).
+    // Where the edge crosses the base (f = 0) and the top (f = h). A
+    // quotient is positive only where its two terms have the same sign, so
+    // the division is left out where they have not.
     double cuts[2];
     std::size_t m = 0;
-    if (df != 0.0) {
+    if ((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) {
       const double t = -f0 / df;
       if (t > 0.0 && t < w) cuts[m++] = t;
     }
-    if (df != dh) {
-      const double t = (h0 - f0) / (df - dh);
+    const double up = h0 - f0, rate = df - dh;
+    if ((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) {
+      const double t = up / rate;
       if (t > 0.0 && t < w) cuts[m++] = t;
     }
     if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
