@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 
 #include "analysis/geometry.h"
@@ -242,9 +241,10 @@ bool IsConvex(const TClipVertex* v, std::size_t n, double& orientation) {
       v[1].y > v[2].y)
     return true;
   for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = i + 1 == n ? 0 : i + 1;
     const TClipVertex& a = v[i];
-    const TClipVertex& b = v[(i + 1) % n];
-    const TClipVertex& d = v[(i + 2) % n];
+    const TClipVertex& b = v[j];
+    const TClipVertex& d = v[j + 1 == n ? 0 : j + 1];
     const double ex = b.x - a.x, ey = b.y - a.y, fx = d.x - b.x, fy = d.y - b.y;
     const double cr = (ex * fy - ey * fx) * orientation;
     // A turn the wrong way beyond rounding (relative to the edge lengths).
@@ -262,49 +262,47 @@ struct TVertexRun {
 // Sutherland-Hodgman: clips `subject` against the convex window. The result is
 // `subject` itself when no window edge cuts it, else one of the scratch
 // buffers. An edge that keeps every vertex is passed over: it would give the
-// same vertices in the same order.
+// same vertices in the same order. Each edge takes one pass, which works out
+// every vertex's side once and writes the kept vertices as it goes.
 TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, TVertexRun subject,
                       TSliceScratch& scratch) {
   TVertexRun in = subject;
-  std::vector<double>& sides = scratch.Sides;
   for (std::size_t e = 0; e < wn && in.N > 0; ++e) {
     const TClipVertex& p = w[e];
-    const TClipVertex& q = w[(e + 1) % wn];
+    const TClipVertex& q = w[e + 1 == wn ? 0 : e + 1];
     const double ex = q.x - p.x, ey = q.y - p.y;
     if (ex == 0.0 && ey == 0.0) continue;
-    if (sides.size() < in.N) sides.resize(in.N);
-    double* side = sides.data();
-    bool allInside = true;
-    for (std::size_t i = 0; i < in.N; ++i) {
-      const TClipVertex& v = in.V[i];
-      side[i] = orientation * (ex * (v.y - p.y) - ey * (v.x - p.x));
-      allInside &= side[i] >= 0.0;
-    }
-    if (allInside) continue;
+    const auto sideOf = [&](const TClipVertex& v) { return orientation * (ex * (v.y - p.y) - ey * (v.x - p.x)); };
     // Each vertex gives at most two: the crossing into the window and itself.
     std::vector<TClipVertex>& buffer = in.V == scratch.A.data() ? scratch.B : scratch.A;
     if (buffer.size() < 2 * in.N) buffer.resize(2 * in.N);
     TClipVertex* out = buffer.data();
     std::size_t m = 0;
-    TClipVertex prev = in.V[in.N - 1];
-    double sPrev = side[in.N - 1];
+    bool allInside = true;
+    const std::size_t last = in.N - 1;
+    TClipVertex prev = in.V[last];
+    const double sLast = sideOf(prev);
+    double sPrev = sLast;
     for (std::size_t i = 0; i < in.N; ++i) {
       const TClipVertex cur = in.V[i];
-      const double sCur = side[i];
+      const double sCur = i == last ? sLast : sideOf(cur);
       if (sCur >= 0.0) {
         if (sPrev < 0.0) {
           const double t = sPrev / (sPrev - sCur);
           out[m++] = {prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
         }
         out[m++] = cur;
-      } else if (sPrev >= 0.0) {
-        const double t = sPrev / (sPrev - sCur);
-        out[m++] = {prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
+      } else {
+        allInside = false;
+        if (sPrev >= 0.0) {
+          const double t = sPrev / (sPrev - sCur);
+          out[m++] = {prev.x + t * (cur.x - prev.x), prev.y + t * (cur.y - prev.y)};
+        }
       }
       prev = cur;
       sPrev = sCur;
     }
-    in = {out, m};
+    if (!allInside) in = {out, m};
   }
   return in;
 }
@@ -632,13 +630,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   // Where every soil of the slice weighs the same saturated as above the
   // water line, the part under it cannot change the weight.
   const auto waterWeighsNothing = [&] {
-    for (const TSliceScratch::TSoilPart& part : parts) {
-      if (!(part.Area > MinOverlap)) continue;
-      const std::int32_t m = soilPolygons[part.Polygon].FMaterial;
-      const std::optional<double> dry = soils.ValueIfNumber(m, TSoilProperty::UnitWeight),
-                                  wet = soils.ValueIfNumber(m, TSoilProperty::SaturatedWeight);
-      if (!dry || !wet || *dry != *wet) return false;
-    }
+    for (const TSliceScratch::TSoilPart& part : parts)
+      if (part.Area > MinOverlap && !soils.WaterWeighsNothing(soilPolygons[part.Polygon].FMaterial)) return false;
     return true;
   };
   if (waterLine == nullptr || waterPolygon.Contours.empty() || waterWeighsNothing()) {
@@ -646,8 +639,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   } else {
     // The part of the outline under the water line.
     bool fast = convex();
-    std::vector<TClipVertex>& wet = scratch.Wet;
     TClipContour& wetContour = scratch.WetContour;
+    std::vector<TClipVertex>& wet = wetContour.Vertices;
     wet.clear();
     double wetArea = 0.0;
     double wetOrientation = 1.0;
@@ -662,10 +655,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
         wet.assign(r.V, r.V + r.N);
       }
       wetArea = std::fabs(SignedArea(wet));
-      if (fast && wetArea > MinOverlap) {
-        wetContour.Vertices.assign(wet.begin(), wet.end());
-        fast = IsConvex(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation);
-      }
+      if (fast && wetArea > MinOverlap) fast = IsConvex(wet.data(), wet.size(), wetOrientation);
     }
     if (fast) {
       if (wetArea <= MinOverlap) {

@@ -154,8 +154,7 @@ private:
 // Working memory of the slice operations, reused from slice to slice by one
 // thread: the buffers of the convex clip and the soil areas of one slice.
 struct TSliceScratch {
-  std::vector<TClipVertex> A, B, Wet;
-  std::vector<double> Sides;
+  std::vector<TClipVertex> A, B;
   TClipContour WetContour;
   // The soil polygons a slice overlaps, in order, with the area of each.
   struct TSoilPart {

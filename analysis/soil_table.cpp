@@ -7,8 +7,10 @@ namespace orv {
 void TSoilTable::Assign(const TSoilMaterials& materials) {
   FValues.clear();
   FTexts.clear();
+  FWaterWeighsNothing.clear();
   FValues.reserve(materials.size());
   FTexts.reserve(materials.size());
+  FWaterWeighsNothing.reserve(materials.size());
   for (const TSoilMaterial& m : materials) {
     std::array<std::optional<double>, 4> values;
     std::array<std::string, 4> texts;
@@ -16,6 +18,9 @@ void TSoilTable::Assign(const TSoilMaterials& materials) {
       values[Index(p)] = SoilValue(m, p).Value();
       texts[Index(p)] = SoilValue(m, p).Text();
     }
+    const std::optional<double>& dry = values[Index(TSoilProperty::UnitWeight)];
+    const std::optional<double>& wet = values[Index(TSoilProperty::SaturatedWeight)];
+    FWaterWeighsNothing.push_back(dry && wet && *dry == *wet ? 1 : 0);
     FValues.push_back(values);
     FTexts.push_back(std::move(texts));
   }

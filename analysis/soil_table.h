@@ -35,10 +35,10 @@ public:
     }
     return ValueOrError(material, property);
   }
-  // The value when material is Valid and its text is a number; none otherwise.
-  std::optional<double> ValueIfNumber(std::int32_t material, TSoilProperty property) const {
-    if (!Valid(material)) return std::nullopt;
-    return FValues[static_cast<std::size_t>(material - 1)][Index(property)];
+  // Whether the material weighs the same saturated as above the water line:
+  // both weights numbers, and equal. False for a material without record.
+  bool WaterWeighsNothing(std::int32_t material) const {
+    return Valid(material) && FWaterWeighsNothing[static_cast<std::size_t>(material - 1)] != 0;
   }
   double UnitWeight(std::int32_t material) const { return Value(material, TSoilProperty::UnitWeight); }
   double SaturatedWeight(std::int32_t material) const { return Value(material, TSoilProperty::SaturatedWeight); }
@@ -52,6 +52,7 @@ private:
 
   std::vector<std::array<std::optional<double>, 4>> FValues;
   std::vector<std::array<std::string, 4>> FTexts;  // for the message of a value that is none
+  std::vector<std::uint8_t> FWaterWeighsNothing;   // per material, as WaterWeighsNothing
 };
 
 }  // namespace orv
