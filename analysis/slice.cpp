@@ -317,11 +317,18 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
 // so each piece is integrated exactly by its midpoint value.
 // With `tree`, the edges wholly beside the strip are skipped; the others are
 // summed in the same order, so the sum is the same.
-double StripArea(const TSliceStrip& strip, const TPreparedSoils::TEdge* e, std::size_t n,
-                 const TRangeTree* tree = nullptr) {
+// The slopes of a strip's base and top, worked out once per slice.
+struct TStripSlopes {
+  double Base, Top;
+  explicit TStripSlopes(const TSliceStrip& strip)
+      : Base((strip.B1 - strip.B0) / (strip.X1 - strip.X0)), Top((strip.T1 - strip.T0) / (strip.X1 - strip.X0)) {}
+};
+
+double StripArea(const TSliceStrip& strip, const TStripSlopes& slopes, const TPreparedSoils::TEdge* e,
+                 std::size_t n, const TRangeTree* tree = nullptr) {
   const double x0 = strip.X0, x1 = strip.X1;
-  const double baseSlope = (strip.B1 - strip.B0) / (x1 - x0);
-  const double topSlope = (strip.T1 - strip.T0) / (x1 - x0);
+  const double baseSlope = slopes.Base;
+  const double topSlope = slopes.Top;
   double sum = 0.0;
   const auto edgeIntegral = [&](std::size_t i) {
     const TPreparedSoils::TEdge& edge = e[i];
@@ -532,7 +539,7 @@ bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
 double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject) {
   std::vector<TPreparedSoils::TEdge> edges;
   AppendEdges(subject.Vertices, edges);
-  return StripArea(strip, edges.data(), edges.size());
+  return StripArea(strip, TStripSlopes(strip), edges.data(), edges.size());
 }
 
 double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
@@ -576,17 +583,27 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   // out, so every sum below runs over the same polygons in the same order as
   // one over all of them that skips those. (An area that is not a number is
   // kept, and each sum skips it or not by its own test.)
+  // An overlapped soil polygon must name a soil record: a slice that
+  // overlaps one without is rejected as soon as it is met.
   std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
   parts.clear();
   TClipPolygon windowPoly;
   TClipPolygon tmp;
   double wx0 = wv[0].x, wx1 = wx0, wy0 = wv[0].y, wy1 = wy0;
-  for (const TClipVertex& v : window) {
-    wx0 = std::min(wx0, v.x);
-    wx1 = std::max(wx1, v.x);
-    wy0 = std::min(wy0, v.y);
-    wy1 = std::max(wy1, v.y);
+  if (isStrip) {  // the same bounds, from the corners' order
+    wx0 = strip.X0;
+    wx1 = strip.X1;
+    wy0 = std::min(strip.B0, strip.B1);
+    wy1 = std::max(strip.T0, strip.T1);
+  } else {
+    for (const TClipVertex& v : window) {
+      wx0 = std::min(wx0, v.x);
+      wx1 = std::max(wx1, v.x);
+      wy0 = std::min(wy0, v.y);
+      wy1 = std::max(wy1, v.y);
+    }
   }
+  const TStripSlopes slopes = isStrip ? TStripSlopes(strip) : TStripSlopes(TSliceStrip{0, 1, 0, 0, 0, 0});
   const auto apart = [&](const TPreparedSoils::TBox& b) {
     return b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1;
   };
@@ -601,7 +618,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     if (isStrip && prepared.Simple[k]) {
       for (std::size_t c = 0; c < prepared.Edges[k].size(); ++c) {
         const std::vector<TPreparedSoils::TEdge>& edges = prepared.Edges[k][c];
-        if (!edges.empty()) area += StripArea(strip, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
+        if (!edges.empty()) area += StripArea(strip, slopes, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
       }
     } else if (prepared.Simple[k] && convex()) {
       for (const TClipContour& c : sp.Contours) {
@@ -613,11 +630,9 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
       ClipPolygon(GPC_INT, windowPoly, sp, tmp);
       area = ClipperArea(tmp);
     }
+    if (area > MinOverlap && !soils.Valid(soilPolygons[k].FMaterial)) return false;
     if (!(area <= MinOverlap)) parts.push_back({k, area});
   }
-  // An overlapped soil polygon must name a soil record.
-  for (const TSliceScratch::TSoilPart& part : parts)
-    if (part.Area > MinOverlap && !soils.Valid(soilPolygons[part.Polygon].FMaterial)) return false;
 
   const auto dryWeight = [&]() {
     double w = 0.0;
