@@ -26,6 +26,40 @@ float ProbeX(double x) {
   return static_cast<float>(std::clamp(x, -lim, lim));
 }
 
+bool VerticalProbeMisses(const TDoublePoint& top, const TDoublePoint& bottom, const TDoublePoint& a,
+                         const TDoublePoint& b) {
+  // Within these bounds no square or product of the intersection's test
+  // overflows or underflows: elsewhere no answer.
+  constexpr double limit = 1e60, least = 1e-6;
+  const double x = top.x;
+  if (!(bottom.x == x && top.y - bottom.y >= least && std::fabs(x) < limit && std::fabs(top.y) < limit &&
+        std::fabs(bottom.y) < limit && std::fabs(a.x) < limit && std::fabs(a.y) < limit && std::fabs(b.x) < limit &&
+        std::fabs(b.y) < limit))
+    return false;
+  // A segment whose run is at least a tenth of its rise meets the vertical at
+  // an angle the intersection takes as a crossing, never as an overlap;
+  // then it answers nothing where the crossing's place along ab, the
+  // quotient of x's distance from a and of ab's run, each rounded, lies
+  // beyond [0, 1]. x beyond the ends by a billionth of the values in play
+  // puts the quotient beyond 1 + 1e-9 or below 0, far beyond rounding.
+  const double run = b.x - a.x, rise = b.y - a.y;
+  if (!(std::fabs(run) >= 0.1 * std::fabs(rise) && std::fabs(run) >= least)) return false;
+  const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+  const double margin = 1e-9 * (std::fabs(x) + std::fabs(lo) + std::fabs(hi)) + 1e-6;
+  return x < lo - margin || x > hi + margin;
+}
+
+bool CrossBoxesApart(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& p3,
+                     const TDoublePoint& p4) {
+  // The boxes as the crossing's test builds them (tolerance 0.1).
+  constexpr double tol = 0.1;
+  const double ax0 = std::min(p1.x, p2.x) - tol, ax1 = std::max(p1.x, p2.x) + tol;
+  const double ay0 = std::min(p1.y, p2.y) - tol, ay1 = std::max(p1.y, p2.y) + tol;
+  const double bx0 = std::min(p3.x, p4.x) - tol, bx1 = std::max(p3.x, p4.x) + tol;
+  const double by0 = std::min(p3.y, p4.y) - tol, by1 = std::max(p3.y, p4.y) + tol;
+  return ax1 < bx0 || bx1 < ax0 || ay1 < by0 || by1 < ay0;
+}
+
 double SurfaceYAt(const TDoublePointArr& ground, float x) {
   const double px = static_cast<double>(x);
   const TDoublePoint top = Pt(px, 10000.0), bottom = Pt(px, -10000.0);
@@ -158,12 +192,14 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
         }
       }
     }
-    // The ground's vertices projected down onto the surface.
+    // The ground's vertices projected down onto the surface (the segments
+    // beside a vertex are passed over: they would add nothing).
     for (const TDoublePoint& g : ground) {
       if (g.x < xFirst || g.x > xLast) continue;
       const TDoublePoint down = Pt(g.x, g.y - 1000000.0);
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
+        if (VerticalProbeMisses(g, down, a, b)) continue;
         if (ageom::SegmentIntersection(g, down, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
       }
     }
@@ -176,6 +212,7 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
       const TDoublePoint up = Pt(v.x, v.y + 10000.0), down = Pt(v.x, v.y - 10000.0);
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
+        if (VerticalProbeMisses(up, down, a, b)) continue;
         if (ageom::SegmentIntersection(up, down, a, b, out) == 1) list.Add(out[0].x, out[0].y);
       }
     }
@@ -192,6 +229,7 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
       const TDoublePoint cBelow = Pt(c.x, c.y - 10000.0);
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
+        if (VerticalProbeMisses(c, cBelow, a, b)) continue;
         if (ageom::SegmentIntersection(c, cBelow, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
       }
     };
@@ -201,8 +239,10 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
         TDoublePoint r;
-        if (ageom::SegmentCrossPoint(w[j], w[j + 1], a, b, r, false, false)) list.Add(r.x, r.y);
-        if (inside && ageom::SegmentIntersection(w[j], below, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
+        if (!CrossBoxesApart(w[j], w[j + 1], a, b) && ageom::SegmentCrossPoint(w[j], w[j + 1], a, b, r, false, false))
+          list.Add(r.x, r.y);
+        if (inside && !VerticalProbeMisses(w[j], below, a, b) && ageom::SegmentIntersection(w[j], below, a, b, out) >= 1)
+          list.Add(out[0].x, out[0].y);
       }
       if (!inside) continue;
       if (known != nullptr) {
@@ -211,7 +251,9 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
       }
       for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
         TDoublePoint c;
-        if (ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false)) project(c);
+        if (!CrossBoxesApart(w[j], w[j + 1], ground[g], ground[g + 1]) &&
+            ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false))
+          project(c);
       }
     }
   }

@@ -247,4 +247,16 @@ std::int32_t SoilIndexAtPoint(const std::vector<TSoilProfileData>& profiles, con
 // are clamped so the conversion stays defined.
 float ProbeX(double x);
 
+// Whether ageom::SegmentIntersection of the vertical from `top` down to
+// `bottom` (the same x, lower) with segment ab surely finds nothing, told from
+// x alone: ab is not steep (so no overlap is read into it) and x lies beyond
+// its ends by more than rounding can blur. False where that is not sure.
+bool VerticalProbeMisses(const TDoublePoint& top, const TDoublePoint& bottom, const TDoublePoint& a,
+                         const TDoublePoint& b);
+// Whether ageom::SegmentCrossPoint of the bounded segments p1p2 and p3p4
+// surely finds nothing: a crossing it keeps lies within the box of each
+// segment widened by its tolerance, and these boxes are apart.
+bool CrossBoxesApart(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& p3,
+                     const TDoublePoint& p4);
+
 }  // namespace orv

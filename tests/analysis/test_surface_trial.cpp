@@ -2,10 +2,12 @@
 // and the fully specified surface command.
 #include <cmath>
 #include <numeric>
+#include <random>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "analysis/geometry.h"
 #include "analysis/specified_surface.h"
 #include "analysis/trial_surface.h"
 #include "tests/analysis/test_surface_util.h"
@@ -286,6 +288,75 @@ TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
   EXPECT_EQ(SurfaceYAt(g, ProbeX(1e300)), -10000.0);
   EXPECT_EQ(SoilIndexAtPoint(MetreSection().Profiles, {30, 5, 0}), 1);
   EXPECT_EQ(SoilIndexAtPoint(MetreSection().Profiles, {30, 25, 0}), -1);
+}
+
+// The break points pass over a surface segment beside a vertical probe, and
+// a crossing of segments whose boxes are apart: over random pairs, many of
+// them placed at the very edge of what is passed over (a segment end one
+// rounding step beside the probe, runs near a tenth of the rise, steep and
+// flat segments, large and small coordinates), every pair passed over is one
+// the intersection itself finds nothing on.
+TEST(TrialSurfaceSlicing, BreakPointPairsPassedOverFindNothing) {
+  std::mt19937 random(20261215);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  const auto pick = [&](std::initializer_list<double> v) {
+    return *(v.begin() + std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(random));
+  };
+  std::size_t probesSkipped = 0, probesFound = 0, crossesSkipped = 0, crossesFound = 0;
+  for (int k = 0; k < 200000; ++k) {
+    const double unit = pick({1e-3, 1.0, 50.0, 1e4, 1e7});
+    const TDoublePoint a{uniform(-100, 100) * unit, uniform(-100, 100) * unit, 0.0};
+    const double slope = pick({0.0, 0.5, 3.0, 9.99, 10.0, 10.01, 1e3, uniform(-20, 20)});
+    const double run = pick({-1.0, 1.0}) * uniform(1e-4, 80.0) * unit;
+    const TDoublePoint b{a.x + run, a.y + slope * run * pick({-1.0, 1.0}), 0.0};
+    // The probe: at an end, a few rounding steps or a billionth beside it, or anywhere.
+    const double end = pick({a.x, b.x});
+    double x = end;
+    switch (k % 5) {
+      case 0: x = std::nextafter(end, pick({-1e300, 1e300})); break;
+      case 1: x = end + pick({-1.0, 1.0}) * (1e-9 * 3.0 * std::fabs(end) + 1e-6) * uniform(0.9, 1.1); break;
+      case 2: x = end + uniform(-1.0, 1.0) * std::fabs(run) * 0.01; break;
+      case 3: x = uniform(-150, 150) * unit; break;
+      default: x = end + pick({-1.0, 1.0}) * uniform(0, 5.0) * unit; break;
+    }
+    const double y = uniform(-100, 300) * unit;
+    const TDoublePoint top{x, y, 0.0};
+    const TDoublePoint bottom{x, y - pick({1e4, 2e4, 1e6, 1e-3, 1e9}), 0.0};
+    TDoublePoint out[2];
+    const std::int32_t found = ageom::SegmentIntersection(top, bottom, a, b, out);
+    if (VerticalProbeMisses(top, bottom, a, b)) {
+      ++probesSkipped;
+      ASSERT_EQ(found, 0) << k << ": " << x << " " << y << " / " << a.x << " " << a.y << " " << b.x << " " << b.y;
+    }
+    probesFound += found > 0 ? 1 : 0;
+    // A second segment near the first: its boxes a rounding step either side of touching.
+    const double gap = 0.2 + pick({-1.0, 0.0, 1.0}) * pick({0.0, 1e-15, 1e-12, 1e-3});
+    const TDoublePoint c{std::max(a.x, b.x) + gap, uniform(-100, 100) * unit, 0.0};
+    const TDoublePoint d{c.x + uniform(0, 50) * unit, c.y + uniform(-50, 50) * unit, 0.0};
+    const TDoublePoint p = k % 2 == 0 ? c : TDoublePoint{c.x - gap - uniform(0, 40) * unit, c.y, 0.0};
+    TDoublePoint r;
+    const bool crossed = ageom::SegmentCrossPoint(a, b, p, d, r, false, false);
+    if (CrossBoxesApart(a, b, p, d)) {
+      ++crossesSkipped;
+      ASSERT_FALSE(crossed) << k;
+    }
+    crossesFound += crossed ? 1 : 0;
+  }
+  // Both filters pass over many pairs, and the pairs kept still cross.
+  EXPECT_GT(probesSkipped, 50000u);
+  EXPECT_GT(probesFound, 10000u);
+  EXPECT_GT(crossesSkipped, 20000u);
+  EXPECT_GT(crossesFound, 1000u);
+  // A steep segment a hair beside the probe is an overlap to the
+  // intersection: never passed over.
+  const TDoublePoint top{0.0, 100.0, 0.0}, bottom{0.0, -1e4, 0.0};
+  const TDoublePoint a{0.001, 0.0, 0.0}, b{0.0015, 50.0, 0.0};
+  TDoublePoint out[2];
+  EXPECT_GT(ageom::SegmentIntersection(top, bottom, a, b, out), 0);
+  EXPECT_FALSE(VerticalProbeMisses(top, bottom, a, b));
+  // Coordinates that are not numbers are never passed over.
+  EXPECT_FALSE(VerticalProbeMisses({std::nan(""), 0, 0}, {std::nan(""), -1e4, 0}, a, b));
+  EXPECT_FALSE(CrossBoxesApart({std::nan(""), 0, 0}, {1, 1, 0}, {5, 0.5, 0}, {6, 2, 0}));
 }
 
 // --- The factor of safety and its failure values ---------------------------------------
