@@ -142,7 +142,8 @@ TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
     TSearchRun r(MetreSection());
     r.host.CancelAfter = after;
     const auto start = std::chrono::steady_clock::now();
-    r.Run(SmallParams(1000, 7), 2);
+    // Far more trials than 40 pumps (10 ms apart) can see done, however fast they run.
+    r.Run(SmallParams(20000, 7), 2);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(r.summary.Cancelled) << after;
     EXPECT_LT(seconds, 5.0) << after;
