@@ -49,6 +49,7 @@ private:
                                          P.ExitLimits, A.WaterLinePoints(), R);
     s->FAnyShape = !P.ConcaveOnly;
     s->FScratch = &Scratch;
+    s->FShownAngles = false;  // only the best surface is shown, cut again at the end
     return s;
   }
   // The walk of one stage; answers true when a cancel ended it.
@@ -331,6 +332,7 @@ std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const T
                                        s.FExitLimits, s.FWaterLine, random);
   m->FAnyShape = s.FAnyShape;
   m->FScratch = s.FScratch;
+  m->FShownAngles = s.FShownAngles;
   for (std::int32_t j = 1; j <= n; ++j) {
     const TSurfacePoint& v = s.FVertices.Get(j);
     m->FVertices.Get(j).FPos = TDoublePoint{2 * v.FPos.x - v.FPrevPos.x, 2 * v.FPos.y - v.FPrevPos.y, 0.0};

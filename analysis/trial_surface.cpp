@@ -296,12 +296,17 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     top = Pt(px, py);
     return true;
   };
+  // The top's angle is read by a load normal to the top and by ponded water.
+  const bool topAngleFirst = FShownAngles || !loads.empty();
   const auto makeSlice = [&](const TDoublePoint& top, const TDoublePoint& base) {
     const std::int32_t number = static_cast<std::int32_t>(FSlices.size());
     TSlice& s = FSlices.emplace_back();
     s.FNumber = number;
-    s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
-    s.SetBaseChord(prevBase, base, FDirection);
+    if (topAngleFirst) s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
+    if (FShownAngles)
+      s.SetBaseChord(prevBase, base, FDirection);
+    else
+      s.SetBaseChordSineCosine(prevBase, base, FDirection);
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
     s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
     s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
@@ -325,6 +330,8 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     s.ApplyDistributedLoads(loads);
     s.ComputePoreForce(FWaterLine, FMapScale, &scratch.Slice.WaterCosines);
     s.ComputeTopWaterForce(FWaterLine, FMapScale);
+    if (!topAngleFirst && s.FPondedForce != 0.0f)
+      s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
     prevTop = top;
     prevBase = base;
     return true;

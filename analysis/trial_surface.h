@@ -165,6 +165,10 @@ public:
   float FKv = 0.0f;
   // Working memory of the thread that solves the surface; none: its own.
   TSurfaceScratch* FScratch = nullptr;
+  // Whether the slices get the angles a slice table shows: the base's, and
+  // the top's on every slice. False for a search's trial surfaces, solved and
+  // never shown: the top's angle only where a load or ponded water reads it.
+  bool FShownAngles = true;
 
   TTrialSurface(const TTrialSurface&) = delete;
   TTrialSurface& operator=(const TTrialSurface&) = delete;

@@ -132,7 +132,9 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
 // of the ground, and the water line's crossings with the ground from a list
 // made once; the slices are those of the plain scans, bit for bit, on a
 // ground of many vertices with vertical steps, for surfaces entering and
-// leaving at a step and between vertices.
+// leaving at a step and between vertices. A search's surface, whose slices
+// leave out the angles no force reads, has the same forces and factor of
+// safety, with and without a load normal to the ground, ponded water included.
 TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   TSurfaceHost host;
   TAnalysis a(host);
@@ -190,6 +192,38 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
       EXPECT_EQ(f.FPondedForce, p.FPondedForce) << i;
     }
     EXPECT_EQ(fast->IterativeFos(), plain->IterativeFos());
+
+    TLoadData normal;
+    normal.Points = ToUnits({{5, 20}, {15, 20}}, 1000);
+    normal.FMagnitude1 = 20.0;
+    normal.FOrientation = 1;
+    for (const std::vector<TLoadData>& loads : {std::vector<TLoadData>{}, std::vector<TLoadData>{normal}}) {
+      auto shown = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, prepared.Section(), points);
+      auto unshown = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, prepared.Section(), points);
+      unshown->FShownAngles = false;
+      shown->FWaterLine = unshown->FWaterLine = &a.Section.WaterLine;
+      shown->MakeSlices(a.Section.SurfacePoints, loads);
+      unshown->MakeSlices(a.Section.SurfacePoints, loads);
+      ASSERT_EQ(unshown->FSlices.size(), shown->FSlices.size());
+      std::size_t ponded = 0, loaded = 0;
+      for (std::size_t i = 0; i < shown->FSlices.size(); ++i) {
+        const TSlice& p = shown->FSlices[i];
+        const TSlice& u = unshown->FSlices[i];
+        EXPECT_EQ(u.FSinAlpha, p.FSinAlpha) << i;
+        EXPECT_EQ(u.FCosAlpha, p.FCosAlpha) << i;
+        EXPECT_EQ(u.FWeight, p.FWeight) << i;
+        EXPECT_EQ(u.FLoad, p.FLoad) << i;
+        EXPECT_EQ(u.FLoadAngle, p.FLoadAngle) << i;
+        EXPECT_EQ(u.FPoreForce, p.FPoreForce) << i;
+        EXPECT_EQ(u.FPondedForce, p.FPondedForce) << i;
+        if (p.FPondedForce != 0.0f || !loads.empty()) EXPECT_EQ(u.FTopAngle, p.FTopAngle) << i;
+        ponded += p.FPondedForce != 0.0f ? 1 : 0;
+        loaded += p.FLoad != 0.0f ? 1 : 0;
+      }
+      EXPECT_GT(ponded, 0u);
+      EXPECT_EQ(loaded > 0, !loads.empty());
+      EXPECT_EQ(unshown->IterativeFos(), shown->IterativeFos());
+    }
   }
 }
 
