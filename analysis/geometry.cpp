@@ -194,10 +194,10 @@ std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& 
 }
 
 void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, double length) {
-  const TDoublePoint from{x, y, 0.0}, to{x, y + length, 0.0};
+  const double top = y + length;
   TDoublePoint pts[2];
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (SegmentIntersection(from, to, points[i], points[i + 1], pts) == 1) {
+    if (VerticalSegmentIntersection(x, y, top, points[i], points[i + 1], pts) == 1) {
       x = pts[0].x;
       y = pts[0].y;
       return;

@@ -59,10 +59,10 @@ std::pair<std::size_t, std::size_t> TGroundIndex::Segments(double x0, double x1)
 }
 
 bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const {
-  const TDoublePoint from{x, y, 0.0}, to{x, y + length, 0.0};
+  const double top = y + length;
   TDoublePoint pts[2];
   for (std::size_t i = first; i < last; ++i) {
-    if (ageom::SegmentIntersection(from, to, FData[i], FData[i + 1], pts) == 1) {
+    if (ageom::VerticalSegmentIntersection(x, y, top, FData[i], FData[i + 1], pts) == 1) {
       x = pts[0].x;
       y = pts[0].y;
       return true;

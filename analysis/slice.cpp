@@ -38,13 +38,11 @@ void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRi
   // and sums of the general case below, corner for corner).
   if (!ageom::SamePoint(topLeft, topRight) && !ageom::SamePoint(topRight, baseRight) &&
       !ageom::SamePoint(baseRight, baseLeft) && !ageom::SamePoint(baseLeft, topLeft)) {
-    FPolygon.Assign({{topLeft.x, topLeft.y}, {topRight.x, topRight.y}, {baseRight.x, baseRight.y},
-                     {baseLeft.x, baseLeft.y}});
-    double sx = 0.0, sy = 0.0;
-    for (const TClipVertex& v : FPolygon) {
-      sx += v.x;
-      sy += v.y;
-    }
+    FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
+    // The vertex sums from the corners as given (the outline's copies of them
+    // are the same numbers), added in the outline's order from zero.
+    const double sx = 0.0 + topLeft.x + topRight.x + baseRight.x + baseLeft.x;
+    const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
     FCentroid = {sx / 4, sy / 4, 0.0};
     FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
     return;
@@ -744,8 +742,8 @@ void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t map
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     if (!(w[i].x <= FBaseMid.x && FBaseMid.x <= w[i + 1].x)) continue;
     TDoublePoint pts[2];
-    const TDoublePoint up{FBaseMid.x, FBaseMid.y + 100000.0, 0.0};
-    if (ageom::SegmentIntersection(FBaseMid, up, w[i], w[i + 1], pts) != 1) return;
+    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, FBaseMid.y + 100000.0, w[i], w[i + 1], pts) != 1)
+      return;
     const double head = ageom::PointDistance(FBaseMid, pts[0]) * mapScale * 0.001;
     FPressureHead = static_cast<float>(head);
     // The full force u * l on the base: every method takes U as that.
@@ -760,10 +758,10 @@ void TSlice::ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t
   FPondedForce = 0.0f;
   if (waterLine == nullptr) return;
   const TDoublePointArr& w = *waterLine;
-  const TDoublePoint up{FTopMid.x, FTopMid.y + 100000.0, 0.0};
+  const double up = FTopMid.y + 100000.0;
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     TDoublePoint pts[2];
-    if (ageom::SegmentIntersection(FTopMid, up, w[i], w[i + 1], pts) != 1) continue;
+    if (ageom::VerticalSegmentIntersection(FTopMid.x, FTopMid.y, up, w[i], w[i + 1], pts) != 1) continue;
     double p = (pts[0].y - FTopMid.y) * mapScale * 0.001 * static_cast<double>(FWidth) * WaterUnitWeight;
     if (p < 1e-8) p = 0.0;
     FPondedForce = static_cast<float>(p);

@@ -48,6 +48,14 @@ public:
   // Appends a vertex; one beyond Capacity raises std::length_error.
   void Add(const TClipVertex& v);
   void Assign(std::initializer_list<TClipVertex> vertices);
+  // The four corners of a slice, in order (within Capacity, so unchecked).
+  void SetCorners(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c, const TDoublePoint& d) {
+    FVertices[0] = {a.x, a.y};
+    FVertices[1] = {b.x, b.y};
+    FVertices[2] = {c.x, c.y};
+    FVertices[3] = {d.x, d.y};
+    FCount = 4;
+  }
   // The contour as the polygon clipper takes it.
   TClipContour Contour() const;
 
