@@ -184,7 +184,15 @@ bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) cons
   if (pr.Heights.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
     return Inside(pr, x, y);
   const std::vector<double>& h = pr.Heights;
-  const std::size_t above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  // The first height above y: for a few heights, the count of those at or
+  // below it (they increase, and y is a number here), without the search's
+  // unforeseeable branches.
+  std::size_t above = 0;
+  if (h.size() <= 16) {
+    for (const double v : h) above += v <= y ? 1 : 0;
+  } else {
+    above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  }
   const double rest = 2.0 * (std::fabs(pr.MaxY) + pr.MaxAbsY) * (std::fabs(x) + pr.MaxAbsX);
   if (above > 0 && !(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
   if (above < h.size() && !(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);

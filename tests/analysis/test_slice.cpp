@@ -209,6 +209,12 @@ TEST(Slice, PreparedMaterialIsThatOfTheWholeTestOnRandomSections) {
     // A lens across the upper layers, listed first, so it wins where it lies.
     if (section % 2 == 0)
       profiles.push_back({9, {P(30, 30), P(50, 36), P(70, 30), P(50, 22)}});
+    // Or a comb of teeth of many heights (more than a few to count through).
+    if (section % 2 == 1) {
+      TDoublePointArr comb{P(20, 18), P(80, 18)};
+      for (int k = 0; k < 24; ++k) comb.push_back(P(80 - 2.5 * k, uniform(20, 38)));
+      profiles.push_back({10, comb});
+    }
     for (int b = 0; b < layers; ++b) {
       TDoublePointArr pts = bounds[static_cast<std::size_t>(b)];
       const TDoublePointArr& below = bounds[static_cast<std::size_t>(b) + 1];
