@@ -193,6 +193,11 @@ std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& 
   return count;
 }
 
+std::int32_t VerticalSegmentIntersectionGeneral(double x, double y0, double y1, const TDoublePoint& q1,
+                                                const TDoublePoint& q2, TDoublePoint out[2]) {
+  return SegmentIntersection({x, y0, 0.0}, {x, y1, 0.0}, q1, q2, out);
+}
+
 void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, double length) {
   const double top = y + length;
   TDoublePoint pts[2];

@@ -84,6 +84,10 @@ inline std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoi
 // operation is the general one, in the same order. Taking the coordinates as
 // numbers, not as points just stored, also spares the probe a reload of them.
 // A non-finite term, and the near-parallel case, go to the general routine.
+// SegmentIntersection of the vertical segment, out of line: the rare cases
+// of the probe below, kept apart so that its common path stays small.
+std::int32_t VerticalSegmentIntersectionGeneral(double x, double y0, double y1, const TDoublePoint& q1,
+                                                const TDoublePoint& q2, TDoublePoint out[2]);
 inline std::int32_t VerticalSegmentIntersection(double x, double y0, double y1, const TDoublePoint& q1,
                                                 const TDoublePoint& q2, TDoublePoint out[2]) {
   const double fx = q2.x - q1.x, fy = q2.y - q1.y;
@@ -102,7 +106,7 @@ inline std::int32_t VerticalSegmentIntersection(double x, double y0, double y1, 
       return 1;
     }
   }
-  return SegmentIntersection({x, y0, 0.0}, {x, y1, 0.0}, q1, q2, out);
+  return VerticalSegmentIntersectionGeneral(x, y0, y1, q1, q2, out);
 }
 
 // First single crossing of the segment with the polyline's segments.
