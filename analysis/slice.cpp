@@ -179,8 +179,9 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
 // crosses the probe's height exactly when it spans the gap, and the edges
 // that do not are the ones Inside finds apart. The edges that do are tested
 // as there, and a parity does not depend on their order. A point at a vertex
-// height, or too close to one to tell, is left to Inside.
-bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
+// height, or too close to one to tell, is left to Inside. Inline into the
+// lookups below, its only callers: every slice asks it of several profiles.
+[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
   if (pr.Heights.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
     return Inside(pr, x, y);
   const std::vector<double>& h = pr.Heights;
