@@ -126,15 +126,13 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
-    for (std::size_t k = 0; k < n; ++k)
-      prepared.FarSide.push_back(
-          static_cast<std::int8_t>(ageom::TurnDirection(p.Points[k], p.Points[k + 1 < n ? k + 1 : 0], outside)));
     for (std::size_t g = 0; g + 1 < heights.size(); ++g) {
       prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
       for (std::size_t k = 0; k < n; ++k) {
-        const double ya = p.Points[k].y, yb = p.Points[k + 1 < n ? k + 1 : 0].y;
-        if (std::min(ya, yb) <= heights[g] && std::max(ya, yb) >= heights[g + 1])
-          prepared.GapEdges.push_back(static_cast<std::uint32_t>(k));
+        const TDoublePoint& a = p.Points[k];
+        const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
+        if (std::min(a.y, b.y) <= heights[g] && std::max(a.y, b.y) >= heights[g + 1])
+          prepared.GapEdges.push_back({a, b, ageom::TurnDirection(a, b, outside)});
       }
     }
     prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
@@ -199,14 +197,11 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   if (above < h.size() && !(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
   // Wholly above or below the profile: no edge crosses the probe.
   if (above == 0 || above == h.size()) return false;
-  const TDoublePointArr& p = pr.Data->Points;
-  const std::size_t n = p.size();
   const TDoublePoint t{x, y, 0.0};
   bool odd = false;
   for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
-    const std::size_t i = pr.GapEdges[e];
-    const std::size_t j = i + 1 < n ? i + 1 : 0;
-    if (pr.FarSide[i] != ageom::TurnDirection(p[i], p[j], t)) odd = !odd;
+    const TProfile::TGapEdge& edge = pr.GapEdges[e];
+    if (edge.FarSide != ageom::TurnDirection(edge.A, edge.B, t)) odd = !odd;
   }
   return odd;
 }

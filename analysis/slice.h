@@ -128,12 +128,15 @@ private:
     // heights in increasing order, and for each gap between two neighbouring
     // heights the edges that run from one side of it to the other
     // (GapEdges[GapStart[k]] to GapEdges[GapStart[k + 1]] for the gap above
-    // Heights[k]); with each edge's side of the probe's far end, and the
-    // largest |x| and |y| of a vertex. Empty otherwise.
+    // Heights[k]), each with its ends copied in and its side of the probe's
+    // far end; and the largest |x| and |y| of a vertex. Empty otherwise.
+    struct TGapEdge {
+      TDoublePoint A, B;
+      std::int32_t FarSide;
+    };
     std::vector<double> Heights;
     std::vector<std::uint32_t> GapStart;
-    std::vector<std::uint32_t> GapEdges;
-    std::vector<std::int8_t> FarSide;  // per edge
+    std::vector<TGapEdge> GapEdges;
     double MaxAbsX = 0.0, MaxAbsY = 0.0;
   };
   bool Inside(const TProfile& p, double x, double y) const;
