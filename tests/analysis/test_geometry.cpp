@@ -147,6 +147,53 @@ TEST(AnalysisGeometry, VerticalProbeIsTheGeneralIntersectionBitForBit) {
   EXPECT_GT(overlaps, 100u);
 }
 
+// In segment mode the crossings are those of the line that lie near the
+// segment by PointNearSegment's own test, in the same order and to the bit:
+// segments through the circle, ending just short of it or 0.1 beyond,
+// tangent ones, tiny and vertical ones, and a segment that is a point.
+TEST(AnalysisGeometry, SegmentCrossingsAreTheLinesNearTheSegment) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::size_t found = 0, dropped = 0;
+  const auto check = [&](const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c, double r) {
+    TDoublePoint l1 = P(9, 9), l2 = P(9, 9), s1 = P(9, 9), s2 = P(9, 9);
+    const std::int32_t lines = LineCircleIntersection(a, b, c, r, true, l1, l2);
+    std::vector<TDoublePoint> near;
+    if (lines >= 1 && ageom::PointNearSegment(a, b, l1, 0.1, 1)) near.push_back(l1);
+    if (lines >= 2 && ageom::PointNearSegment(a, b, l2, 0.1, 1)) near.push_back(l2);
+    const std::int32_t n = LineCircleIntersection(a, b, c, r, false, s1, s2);
+    ASSERT_EQ(n, static_cast<std::int32_t>(near.size())) << a.x << " " << a.y << " " << b.x << " " << b.y;
+    if (n >= 1) {
+      EXPECT_EQ(s1.x, near[0].x);
+      EXPECT_EQ(s1.y, near[0].y);
+    }
+    if (n >= 2) {
+      EXPECT_EQ(s2.x, near[1].x);
+      EXPECT_EQ(s2.y, near[1].y);
+    }
+    found += static_cast<std::size_t>(n);
+    dropped += static_cast<std::size_t>(std::max(lines, 0) - n);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const TDoublePoint c = P(5 * u(rng), 5 * u(rng));
+    const double r = 0.5 + 5 * std::fabs(u(rng));
+    const TDoublePoint a = P(c.x + 1.5 * r * u(rng), c.y + 1.5 * r * u(rng));
+    const double len = i % 3 == 0 ? 0.05 * std::fabs(u(rng)) : 2 * r * std::fabs(u(rng));
+    const double angle = 3.14159 * u(rng);
+    TDoublePoint b = P(a.x + len * std::cos(angle), a.y + len * std::sin(angle));
+    if (i % 17 == 0) b.x = a.x;  // vertical
+    check(a, b, c, r);
+  }
+  // Ends exactly on the circle, 0.1 short of it and beyond, a tangent, a point.
+  for (const double gap : {0.0, 0.0999, 0.1, 0.1001, -0.1, 1.0}) {
+    check(P(0, -10 - gap), P(0, -12), P(0, 0), 10.0);
+    check(P(-3, 10 + gap), P(3, 10 + gap), P(0, 0), 10.0);
+  }
+  check(P(1, 1), P(1, 1), P(0, 0), 1.0);
+  EXPECT_GT(found, 20000u);
+  EXPECT_GT(dropped, 20000u);
+}
+
 // The ground index leaves out the segments wholly inside a circle or away
 // from it; the crossings are those of every segment, in the same order, for
 // circles that meet the ground, touch it, miss it and hold all of it.
