@@ -131,46 +131,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
 
   // The top angle enters through a load normal to the top and through ponded water.
   const bool topAngle = shownAngles || !FSection.Loads.empty() || water != nullptr;
-  TDoublePoint prevTop = entry, prevBase = entry;
-  double left = entry.x;
-  TGroundIndex::TWalk walk;
-  const auto makeSlice = [&](double x) -> bool {
-    // Top corner: the ground above x (x kept within the ground's extent, since
-    // an end crossing may lie up to 0.1 units beyond the last vertex).
-    double px = std::clamp(x, surfaceMinX, surfaceMaxX);
-    double py = probeStart;
-    ground.VerticalIntersection(walk, px, py, probeLength);
-    if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
-    const TDoublePoint top{x, py, 0.0};
-    const double dx = x - centre.x;
-    const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
-
-    const std::int32_t number = static_cast<std::int32_t>(slices.size());
-    TSlice& s = slices.emplace_back();
-    s.FNumber = number;
-    if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
-    const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
-                                     : s.SetBaseChordSineCosine(prevBase, base, FDirection);
-    s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
-    s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-    s.FBaseLength = static_cast<float>(chord * scale);
-    s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
-    s.FindMaterial(FProfiles);
-    // Base outside every soil, or in one without a soil record, or too shallow.
-    if (s.FMaterial <= 0 || !FSoils.Valid(s.FMaterial)) return false;
-    if (static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth)) return false;
-    s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
-    s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
-    s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
-    s.BuildPolygon(prevTop, top, base, prevBase);
-    if (!s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)) return false;
-    s.ApplyDistributedLoads(FSection.Loads);
-    s.ComputePoreForce(water, mapScale, &scratch.Slice.WaterCosines);
-    s.ComputeTopWaterForce(water, mapScale);
-    prevTop = top;
-    prevBase = base;
-    return true;
-  };
+  const bool loads = !FSection.Loads.empty();
 
   const auto& pts = list.Items();
   // Every break point lies in the span, so the shares add up to about the
@@ -188,26 +149,100 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // One allocation: a list grown slice by slice would copy the slices made
   // so far at every growth, and touch fresh memory each time.
   slices.reserve(static_cast<std::size_t>(planned));
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+
+  // First pass, over the slices' right edges alone: the corners there, the
+  // ground above (x kept within the ground's extent, since an end crossing
+  // may lie up to 0.1 units beyond the last vertex) and the circle below, and
+  // the base chord from the edge before. These depend on the edges only, so
+  // the probes and roots of neighbouring slices overlap rather than wait on
+  // each other. The corners are kept in the slice's midpoints until the
+  // second pass turns them into those. A slice with no ground above ends the
+  // pass; the second stops there, after every slice before it, as one pass
+  // over the slices would.
+  TDoublePoint prevBase = entry;
+  TGroundIndex::TWalk walk;
+  bool noGround = false;
+  const auto edge = [&](double x) -> bool {
+    double px = std::clamp(x, surfaceMinX, surfaceMaxX);
+    double py = probeStart;
+    ground.VerticalIntersection(walk, px, py, probeLength);
+    if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
+    const double dx = x - centre.x;
+    const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
+    TSlice& s = slices.emplace_back();
+    s.FNumber = static_cast<std::int32_t>(slices.size()) - 1;
+    const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
+                                     : s.SetBaseChordSineCosine(prevBase, base, FDirection);
+    s.FBaseLength = static_cast<float>(chord * scale);
+    s.FTopMid = {x, py, 0.0};
+    s.FBaseMid = base;
+    prevBase = base;
+    return true;
+  };
+  double left = entry.x;
+  for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
     const std::int32_t n = SafeRound(slicesWanted * dx / span);
     if (n <= 0) {
-      if (!makeSlice(pts[i + 1].X)) {
-        slices.clear();
-        return false;
-      }
+      noGround = !edge(pts[i + 1].X);
       left = pts[i + 1].X;
     } else {
       double right = left;
-      for (std::int32_t k = 1; k <= n; ++k) {
+      for (std::int32_t k = 1; k <= n && !noGround; ++k) {
         right = left + k * dx / n;
-        if (!makeSlice(right)) {
-          slices.clear();
-          return false;
-        }
+        noGround = !edge(right);
       }
       left = right;
     }
+  }
+
+  // Second pass: each slice between its left and right edge, in order. A
+  // soil value that is not a number raises an error from here; the slices
+  // after the one that raised it go, so the list is left as one pass over
+  // the slices would leave it.
+  TDoublePoint prevTop = entry;
+  prevBase = entry;
+  std::size_t i = 0;
+  try {
+    for (; i < slices.size(); ++i) {
+      TSlice& s = slices[i];
+      const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
+      const double x = top.x;
+      if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
+      s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
+      s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
+      s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
+      s.FindMaterial(FProfiles);
+      // Base outside every soil, or in one without a soil record, or too shallow.
+      bool ok = s.FMaterial > 0 && FSoils.Valid(s.FMaterial) &&
+                !(static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth));
+      if (ok) {
+        s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
+        s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
+        s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
+        s.BuildPolygon(prevTop, top, base, prevBase);
+        ok = s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice);
+      }
+      if (!ok) {
+        slices.clear();
+        return false;
+      }
+      // Without loads or a water line these leave the slice's zeros as they are.
+      if (loads) s.ApplyDistributedLoads(FSection.Loads);
+      if (water != nullptr) {
+        s.ComputePoreForce(water, mapScale, &scratch.Slice.WaterCosines);
+        s.ComputeTopWaterForce(water, mapScale);
+      }
+      prevTop = top;
+      prevBase = base;
+    }
+  } catch (...) {
+    slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i) + 1, slices.end());
+    throw;
+  }
+  if (noGround) {
+    slices.clear();
+    return false;
   }
   return true;
 }

@@ -171,8 +171,17 @@ std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& 
   TDoublePoint b{(D * dy - s * dx * sq) / dr2 + centre.x, (-D * dx - std::fabs(dy) * sq) / dr2 + centre.y, 0.0};
   std::int32_t count = delta == 0.0 ? 1 : 2;
   if (!lineMode) {
-    const bool okA = ageom::PointNearSegment(p1, p2, a, 0.1, 1);
-    const bool okB = count == 2 && ageom::PointNearSegment(p1, p2, b, 0.1, 1);
+    // PointNearSegment asks a segment of some length for the point within
+    // its box widened by 0.1, after its distance test: that box, drawn by the
+    // same routine, rules out most points first and spares the rest.
+    TDoubleRect box;
+    orv::SegmentBox(box, p1.x, p1.y, p2.x, p2.y, 0.1);
+    const bool sized = (p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y) != 0;
+    const auto near = [&](const TDoublePoint& p) {
+      return (!sized || orv::PointInRect(p, box)) && ageom::PointNearSegment(p1, p2, p, 0.1, 1);
+    };
+    const bool okA = near(a);
+    const bool okB = count == 2 && near(b);
     if (okA && okB) {
       r1 = a;
       r2 = b;
@@ -193,11 +202,16 @@ std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& 
   return count;
 }
 
+std::int32_t VerticalSegmentIntersectionGeneral(double x, double y0, double y1, const TDoublePoint& q1,
+                                                const TDoublePoint& q2, TDoublePoint out[2]) {
+  return SegmentIntersection({x, y0, 0.0}, {x, y1, 0.0}, q1, q2, out);
+}
+
 void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, double length) {
-  const TDoublePoint from{x, y, 0.0}, to{x, y + length, 0.0};
+  const double top = y + length;
   TDoublePoint pts[2];
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (SegmentIntersection(from, to, points[i], points[i + 1], pts) == 1) {
+    if (VerticalSegmentIntersection(x, y, top, points[i], points[i + 1], pts) == 1) {
       x = pts[0].x;
       y = pts[0].y;
       return;

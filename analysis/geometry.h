@@ -76,6 +76,39 @@ inline std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoi
   return n;
 }
 
+// SegmentIntersection for the vertical segment from (x, y0) to (x, y1), with
+// the same answer bit for bit: its x-extent is exactly zero for a finite x, so
+// the terms it enters are left out where that is exact (a finite value times
+// zero is a zero, and a zero subtracted from a non-zero leaves it; a zero's
+// sign only reaches a range test, which it cannot change). Every other
+// operation is the general one, in the same order. Taking the coordinates as
+// numbers, not as points just stored, also spares the probe a reload of them.
+// A non-finite term, and the near-parallel case, go to the general routine.
+// SegmentIntersection of the vertical segment, out of line: the rare cases
+// of the probe below, kept apart so that its common path stays small.
+std::int32_t VerticalSegmentIntersectionGeneral(double x, double y0, double y1, const TDoublePoint& q1,
+                                                const TDoublePoint& q2, TDoublePoint out[2]);
+inline std::int32_t VerticalSegmentIntersection(double x, double y0, double y1, const TDoublePoint& q1,
+                                                const TDoublePoint& q2, TDoublePoint out[2]) {
+  const double fx = q2.x - q1.x, fy = q2.y - q1.y;
+  const double gx = q1.x - x, gy = q1.y - y0;
+  if (std::isfinite(x) && std::isfinite(fy) && std::isfinite(gy)) {
+    const double ey = y1 - y0;
+    const double e2 = ey * ey;  // 0 * 0 + ey * ey
+    const double f2 = fx * fx + fy * fy;
+    if (e2 == 0.0 || f2 == 0.0) return 0;
+    const double k = -(ey * fx);  // 0 * fy - ey * fx
+    if (k * k > 1e-4 * e2 * f2) {
+      const double s = (gx * fy - gy * fx) / k;
+      const double t = (gx * ey) / k;  // (gx * ey - gy * 0) / k, up to a zero's sign
+      if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) return 0;
+      out[0] = {x + s * 0.0, y0 + s * ey, 0.0};
+      return 1;
+    }
+  }
+  return VerticalSegmentIntersectionGeneral(x, y0, y1, q1, q2, out);
+}
+
 // First single crossing of the segment with the polyline's segments.
 bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePointArr& polyline,
                                  TDoublePoint& out);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "analysis/geometry.h"
 #include "analysis/range_tree.h"
 
 #include "cad/base/geom/types.h"
@@ -97,6 +98,49 @@ private:
   int FSign = 0;  // +1 x never falls, -1 x never rises, 0 neither
   TRangeTree FTree;  // the segments by their boxes; empty for coordinates beyond 1e100
 };
+
+// Inline: every slice of every circle asks for the ground above its edge.
+inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) const {
+  // The probes compute their crossings in floating point: a segment that ends
+  // a hair short of x may still be the one that answers.
+  const double margin = 1e-9 * (1.0 + std::max(std::fabs(x0), std::fabs(x1)));
+  const double lo = std::min(x0, x1) - margin, hi = std::max(x0, x1) + margin;
+  if (FSign < 0) return {-hi, -lo};
+  return {lo, hi};
+}
+
+inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const {
+  const double top = y + length;
+  TDoublePoint pts[2];
+  for (std::size_t i = first; i < last; ++i) {
+    if (ageom::VerticalSegmentIntersection(x, y, top, FData[i], FData[i + 1], pts) == 1) {
+      x = pts[0].x;
+      y = pts[0].y;
+      return true;
+    }
+  }
+  return false;
+}
+
+inline bool TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y, double length) const {
+  if (FGround == nullptr) return false;
+  if (FSign == 0 || FCount < 2 || !std::isfinite(x)) return VerticalIntersection(x, y, length);
+  const std::size_t segments = FCount - 1;
+  const auto [lo, hi] = KeyBounds(x, x);
+  const TDoublePoint* v = FData;
+  const auto key = [this](const TDoublePoint& p) { return FSign * p.x; };
+  // The keys never fall, so "key < lo" holds for a leading run of vertices
+  // and "key <= hi" too: stepping to the end of each run finds the same
+  // place as the bisection, from wherever the walk stood.
+  std::size_t first = std::min(walk.First, segments);  // vertices 1.. with key < lo
+  while (first > 0 && !(key(v[first]) < lo)) --first;
+  while (first < segments && key(v[first + 1]) < lo) ++first;
+  std::size_t last = std::min(walk.Last, segments);  // vertices 0.. with key <= hi
+  while (last > 0 && !(key(v[last - 1]) <= hi)) --last;
+  while (last < segments && key(v[last]) <= hi) ++last;
+  walk = {first, last};
+  return Probe(first, std::max(first, last), x, y, length);
+}
 
 // Whether the ground line changes direction at its vertex `v` (0-based): false
 // for a vertex that lies on the straight line on through its two neighbours,

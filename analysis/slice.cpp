@@ -37,13 +37,11 @@ void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRi
   // and sums of the general case below, corner for corner).
   if (!ageom::SamePoint(topLeft, topRight) && !ageom::SamePoint(topRight, baseRight) &&
       !ageom::SamePoint(baseRight, baseLeft) && !ageom::SamePoint(baseLeft, topLeft)) {
-    FPolygon.Assign({{topLeft.x, topLeft.y}, {topRight.x, topRight.y}, {baseRight.x, baseRight.y},
-                     {baseLeft.x, baseLeft.y}});
-    double sx = 0.0, sy = 0.0;
-    for (const TClipVertex& v : FPolygon) {
-      sx += v.x;
-      sy += v.y;
-    }
+    FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
+    // The vertex sums from the corners as given (the outline's copies of them
+    // are the same numbers), added in the outline's order from zero.
+    const double sx = 0.0 + topLeft.x + topRight.x + baseRight.x + baseLeft.x;
+    const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
     FCentroid = {sx / 4, sy / 4, 0.0};
     FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
     return;
@@ -127,15 +125,13 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
-    for (std::size_t k = 0; k < n; ++k)
-      prepared.FarSide.push_back(
-          static_cast<std::int8_t>(ageom::TurnDirection(p.Points[k], p.Points[k + 1 < n ? k + 1 : 0], outside)));
     for (std::size_t g = 0; g + 1 < heights.size(); ++g) {
       prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
       for (std::size_t k = 0; k < n; ++k) {
-        const double ya = p.Points[k].y, yb = p.Points[k + 1 < n ? k + 1 : 0].y;
-        if (std::min(ya, yb) <= heights[g] && std::max(ya, yb) >= heights[g + 1])
-          prepared.GapEdges.push_back(static_cast<std::uint32_t>(k));
+        const TDoublePoint& a = p.Points[k];
+        const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
+        if (std::min(a.y, b.y) <= heights[g] && std::max(a.y, b.y) >= heights[g + 1])
+          prepared.GapEdges.push_back({a, b, ageom::TurnDirection(a, b, outside)});
       }
     }
     prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
@@ -180,25 +176,31 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
 // crosses the probe's height exactly when it spans the gap, and the edges
 // that do not are the ones Inside finds apart. The edges that do are tested
 // as there, and a parity does not depend on their order. A point at a vertex
-// height, or too close to one to tell, is left to Inside.
-bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
+// height, or too close to one to tell, is left to Inside. Inline into the
+// lookups below, its only callers: every slice asks it of several profiles.
+[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
   if (pr.Heights.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
     return Inside(pr, x, y);
   const std::vector<double>& h = pr.Heights;
-  const std::size_t above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  // The first height above y: for a few heights, the count of those at or
+  // below it (they increase, and y is a number here), without the search's
+  // unforeseeable branches.
+  std::size_t above = 0;
+  if (h.size() <= 16) {
+    for (const double v : h) above += v <= y ? 1 : 0;
+  } else {
+    above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  }
   const double rest = 2.0 * (std::fabs(pr.MaxY) + pr.MaxAbsY) * (std::fabs(x) + pr.MaxAbsX);
   if (above > 0 && !(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
   if (above < h.size() && !(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
   // Wholly above or below the profile: no edge crosses the probe.
   if (above == 0 || above == h.size()) return false;
-  const TDoublePointArr& p = pr.Data->Points;
-  const std::size_t n = p.size();
   const TDoublePoint t{x, y, 0.0};
   bool odd = false;
   for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
-    const std::size_t i = pr.GapEdges[e];
-    const std::size_t j = i + 1 < n ? i + 1 : 0;
-    if (pr.FarSide[i] != ageom::TurnDirection(p[i], p[j], t)) odd = !odd;
+    const TProfile::TGapEdge& edge = pr.GapEdges[e];
+    if (edge.FarSide != ageom::TurnDirection(edge.A, edge.B, t)) odd = !odd;
   }
   return odd;
 }
@@ -759,8 +761,8 @@ void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t map
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     if (!(w[i].x <= FBaseMid.x && FBaseMid.x <= w[i + 1].x)) continue;
     TDoublePoint pts[2];
-    const TDoublePoint up{FBaseMid.x, FBaseMid.y + 100000.0, 0.0};
-    if (ageom::SegmentIntersection(FBaseMid, up, w[i], w[i + 1], pts) != 1) return;
+    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, FBaseMid.y + 100000.0, w[i], w[i + 1], pts) != 1)
+      return;
     const double head = ageom::PointDistance(FBaseMid, pts[0]) * mapScale * 0.001;
     FPressureHead = static_cast<float>(head);
     // The full force u * l on the base: every method takes U as that.
@@ -775,10 +777,10 @@ void TSlice::ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t
   FPondedForce = 0.0f;
   if (waterLine == nullptr) return;
   const TDoublePointArr& w = *waterLine;
-  const TDoublePoint up{FTopMid.x, FTopMid.y + 100000.0, 0.0};
+  const double up = FTopMid.y + 100000.0;
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     TDoublePoint pts[2];
-    if (ageom::SegmentIntersection(FTopMid, up, w[i], w[i + 1], pts) != 1) continue;
+    if (ageom::VerticalSegmentIntersection(FTopMid.x, FTopMid.y, up, w[i], w[i + 1], pts) != 1) continue;
     double p = (pts[0].y - FTopMid.y) * mapScale * 0.001 * static_cast<double>(FWidth) * WaterUnitWeight;
     if (p < 1e-8) p = 0.0;
     FPondedForce = static_cast<float>(p);

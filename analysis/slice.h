@@ -48,6 +48,14 @@ public:
   // Appends a vertex; one beyond Capacity raises std::length_error.
   void Add(const TClipVertex& v);
   void Assign(std::initializer_list<TClipVertex> vertices);
+  // The four corners of a slice, in order (within Capacity, so unchecked).
+  void SetCorners(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c, const TDoublePoint& d) {
+    FVertices[0] = {a.x, a.y};
+    FVertices[1] = {b.x, b.y};
+    FVertices[2] = {c.x, c.y};
+    FVertices[3] = {d.x, d.y};
+    FCount = 4;
+  }
   // The contour as the polygon clipper takes it.
   TClipContour Contour() const;
 
@@ -120,12 +128,15 @@ private:
     // heights in increasing order, and for each gap between two neighbouring
     // heights the edges that run from one side of it to the other
     // (GapEdges[GapStart[k]] to GapEdges[GapStart[k + 1]] for the gap above
-    // Heights[k]); with each edge's side of the probe's far end, and the
-    // largest |x| and |y| of a vertex. Empty otherwise.
+    // Heights[k]), each with its ends copied in and its side of the probe's
+    // far end; and the largest |x| and |y| of a vertex. Empty otherwise.
+    struct TGapEdge {
+      TDoublePoint A, B;
+      std::int32_t FarSide;
+    };
     std::vector<double> Heights;
     std::vector<std::uint32_t> GapStart;
-    std::vector<std::uint32_t> GapEdges;
-    std::vector<std::int8_t> FarSide;  // per edge
+    std::vector<TGapEdge> GapEdges;
     double MaxAbsX = 0.0, MaxAbsY = 0.0;
   };
   bool Inside(const TProfile& p, double x, double y) const;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -93,6 +97,101 @@ TEST(AnalysisGeometry, ProbesAndAngles) {
   EXPECT_NEAR(AngleAtVertex(P(1, 0), P(0, 0), P(0, 1)), 90.0, 1e-12);
   EXPECT_TRUE(InsideCircle(P(0, 0), 5, P(3, 4)));  // on the circle counts
   EXPECT_FALSE(InsideCircle(P(0, 0), 5, P(3, 4.01)));
+}
+
+// The vertical probe answers what the general intersection answers for the
+// same vertical segment, to the bit, over random segments and the cases at
+// its edges: segments through an end of the probe or ending on it, vertical
+// (collinear) ones, near-parallel ones, points, zeros of either sign, huge and
+// non-finite coordinates, and probes of no length.
+TEST(AnalysisGeometry, VerticalProbeIsTheGeneralIntersectionBitForBit) {
+  const auto bits = [](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  std::size_t crossings = 0, overlaps = 0;
+  const auto check = [&](double x, double y0, double y1, const TDoublePoint& q1, const TDoublePoint& q2) {
+    TDoublePoint general[2] = {P(7, 7), P(7, 7)}, vertical[2] = {P(7, 7), P(7, 7)};
+    const std::int32_t n = SegmentIntersection(P(x, y0), P(x, y1), q1, q2, general);
+    ASSERT_EQ(VerticalSegmentIntersection(x, y0, y1, q1, q2, vertical), n)
+        << x << " " << y0 << " " << y1 << " " << q1.x << " " << q1.y << " " << q2.x << " " << q2.y;
+    for (std::int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(bits(vertical[i].x), bits(general[i].x)) << x << " " << q1.x << " " << q2.x;
+      EXPECT_EQ(bits(vertical[i].y), bits(general[i].y)) << x << " " << q1.y << " " << q2.y;
+    }
+    crossings += n == 1 ? 1 : 0;
+    overlaps += n == 2 ? 1 : 0;
+  };
+  std::mt19937_64 rng(42);
+  std::uniform_real_distribution<double> coord(-50.0, 50.0);
+  std::uniform_int_distribution<int> grid(-4, 4);
+  for (int i = 0; i < 200000; ++i) {
+    const bool onGrid = i % 4 == 0;  // shared values: ends on the probe, vertical and level segments
+    const auto c = [&] { return onGrid ? 0.5 * grid(rng) : coord(rng); };
+    const double x = c(), y0 = c();
+    const double y1 = i % 3 == 0 ? y0 + 100000.0 : c();
+    TDoublePoint q1 = P(c(), c()), q2 = P(c(), c());
+    if (i % 7 == 0) q2.x = q1.x + (q2.x - q1.x) * 1e-7;  // near-parallel to the probe
+    if (i % 11 == 0) q1.x = x;                           // an end on the probe's line
+    check(x, y0, y1, q1, q2);
+  }
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double x : {0.0, -0.0, 1.0, -3.0, 1e300, inf, nan})
+    for (const double y0 : {-1000.0, -0.0, 0.0, 2.0, -1e308, nan})
+      for (const double y1 : {y0 + 100000.0, y0, 5.0, inf})
+        for (const TDoublePoint& q1 : {P(-1, 0), P(0, 0), P(-0.0, -0.0), P(x, 1), P(x, -2), P(-1e308, 1), P(2, inf)})
+          for (const TDoublePoint& q2 : {P(1, 0), P(0, 3), P(-0.0, 4), P(x, 3), P(1e308, -1), P(nan, 0), P(1, 1)})
+            check(x, y0, y1, q1, q2);
+  EXPECT_GT(crossings, 10000u);
+  EXPECT_GT(overlaps, 100u);
+}
+
+// In segment mode the crossings are those of the line that lie near the
+// segment by PointNearSegment's own test, in the same order and to the bit:
+// segments through the circle, ending just short of it or 0.1 beyond,
+// tangent ones, tiny and vertical ones, and a segment that is a point.
+TEST(AnalysisGeometry, SegmentCrossingsAreTheLinesNearTheSegment) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::size_t found = 0, dropped = 0;
+  const auto check = [&](const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c, double r) {
+    TDoublePoint l1 = P(9, 9), l2 = P(9, 9), s1 = P(9, 9), s2 = P(9, 9);
+    const std::int32_t lines = LineCircleIntersection(a, b, c, r, true, l1, l2);
+    std::vector<TDoublePoint> near;
+    if (lines >= 1 && ageom::PointNearSegment(a, b, l1, 0.1, 1)) near.push_back(l1);
+    if (lines >= 2 && ageom::PointNearSegment(a, b, l2, 0.1, 1)) near.push_back(l2);
+    const std::int32_t n = LineCircleIntersection(a, b, c, r, false, s1, s2);
+    ASSERT_EQ(n, static_cast<std::int32_t>(near.size())) << a.x << " " << a.y << " " << b.x << " " << b.y;
+    if (n >= 1) {
+      EXPECT_EQ(s1.x, near[0].x);
+      EXPECT_EQ(s1.y, near[0].y);
+    }
+    if (n >= 2) {
+      EXPECT_EQ(s2.x, near[1].x);
+      EXPECT_EQ(s2.y, near[1].y);
+    }
+    found += static_cast<std::size_t>(n);
+    dropped += static_cast<std::size_t>(std::max(lines, 0) - n);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const TDoublePoint c = P(5 * u(rng), 5 * u(rng));
+    const double r = 0.5 + 5 * std::fabs(u(rng));
+    const TDoublePoint a = P(c.x + 1.5 * r * u(rng), c.y + 1.5 * r * u(rng));
+    const double len = i % 3 == 0 ? 0.05 * std::fabs(u(rng)) : 2 * r * std::fabs(u(rng));
+    const double angle = 3.14159 * u(rng);
+    TDoublePoint b = P(a.x + len * std::cos(angle), a.y + len * std::sin(angle));
+    if (i % 17 == 0) b.x = a.x;  // vertical
+    check(a, b, c, r);
+  }
+  // Ends exactly on the circle, 0.1 short of it and beyond, a tangent, a point.
+  for (const double gap : {0.0, 0.0999, 0.1, 0.1001, -0.1, 1.0}) {
+    check(P(0, -10 - gap), P(0, -12), P(0, 0), 10.0);
+    check(P(-3, 10 + gap), P(3, 10 + gap), P(0, 0), 10.0);
+  }
+  check(P(1, 1), P(1, 1), P(0, 0), 1.0);
+  EXPECT_GT(found, 20000u);
+  EXPECT_GT(dropped, 20000u);
 }
 
 // The ground index leaves out the segments wholly inside a circle or away

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
+#include "analysis/text_fields.h"
 #include "analysis_fixtures.h"
 
 namespace orv {
@@ -376,6 +378,50 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
     EXPECT_EQ(CountCalls(run.host, "InfoClear"), 0u) << c.message;
     EXPECT_TRUE(run.analysis.FCircles.empty()) << c.message;
     EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.message;
+  }
+}
+
+// A soil value that is no number stops the slicing at the first slice that
+// reads it (the input check refuses such a soil before a command runs; the
+// slicer alone may still meet one): the slices before it are those of the
+// whole cut, to the bit, and the list ends with that slice.
+TEST(ComputeByCircle, SlicingStopsAtTheFirstSliceReadingABrokenSoilValue) {
+  TCircleRun run(test::LayeredSection(), mtBishop);
+  TAnalysis& a = run.analysis;
+  a.SectionScan();
+  const double k = 1000.0 / a.Section.MapScale;
+  TSlipCircle* circle =
+      a.ValidateCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
+  ASSERT_NE(circle, nullptr);
+  TCircleScratch scratch;
+  bool tooMany = false;
+  TSliceList whole;
+  ASSERT_TRUE(TCircleSolver(a).Cut(*circle, scratch, whole, tooMany));
+  const auto first = std::find_if(whole.begin(), whole.end(), [](const TSlice& s) { return s.FMaterial == 2; });
+  ASSERT_NE(first, whole.end());
+  const std::size_t stop = static_cast<std::size_t>(first - whole.begin());
+  ASSERT_GT(stop, 0u);
+  TSoilMaterials soils = a.Section.FSoils;
+  soils[1] = test::Soil("18", "20", "30", "x", "Middle");
+  const TSoilTable broken(soils);
+  TSliceList cut;
+  EXPECT_THROW(TCircleSolver(a, &broken).Cut(*circle, scratch, cut, tooMany), EConvertError);
+  ASSERT_EQ(cut.size(), stop + 1);
+  for (std::size_t i = 0; i <= stop; ++i) {
+    const TSlice &x = cut[i], &y = whole[i];
+    EXPECT_EQ(x.FNumber, y.FNumber);
+    EXPECT_EQ(x.FBaseMid.x, y.FBaseMid.x) << i;
+    EXPECT_EQ(x.FBaseMid.y, y.FBaseMid.y) << i;
+    EXPECT_EQ(x.FTopMid.y, y.FTopMid.y) << i;
+    EXPECT_EQ(x.FSinAlpha, y.FSinAlpha) << i;
+    EXPECT_EQ(x.FBaseLength, y.FBaseLength) << i;
+    EXPECT_EQ(x.FHeight, y.FHeight) << i;
+    EXPECT_EQ(x.FMaterial, y.FMaterial) << i;
+    EXPECT_EQ(x.FPhi, y.FPhi) << i;
+    if (i == stop) break;  // its cohesion raised the error
+    EXPECT_EQ(x.FCohesion, y.FCohesion) << i;
+    EXPECT_EQ(x.FWeight, y.FWeight) << i;
+    EXPECT_EQ(x.FPolygon.Count(), y.FPolygon.Count()) << i;
   }
 }
 

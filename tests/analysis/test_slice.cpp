@@ -55,6 +55,35 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
   EXPECT_EQ(s.FCentroidHeight, 1.25f);
 }
 
+// A slice of four distinct corners keeps them as they are, and its centroid is
+// their vertex mean as the outline's own vertices give it, to the bit, for
+// corners of any size and sign (zeros of either sign too).
+TEST(Slice, FourCornerOutlineIsItsCornersWithTheirVertexMean) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::uniform_int_distribution<int> e(-8, 12);
+  const auto coord = [&] { return std::ldexp(u(rng), e(rng)); };
+  for (int i = 0; i < 20000; ++i) {
+    const double x0 = i % 50 == 0 ? -0.0 : coord(), x1 = x0 + 0.05 + std::fabs(coord());
+    const TDoublePoint tl = P(x0, coord()), tr = P(x1, coord());
+    const TDoublePoint br = P(x1, tr.y - 0.05 - std::fabs(coord())), bl = P(x0, tl.y - 0.05 - std::fabs(coord()));
+    TSlice s;
+    s.FBaseMid = P((x0 + x1) / 2, (br.y + bl.y) / 2);
+    s.BuildPolygon(tl, tr, br, bl);
+    ASSERT_EQ(s.FPolygon.Count(), 4);
+    const TDoublePoint corners[4] = {tl, tr, br, bl};
+    for (std::int32_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(s.FPolygon[k].x, corners[k].x);
+      EXPECT_EQ(s.FPolygon[k].y, corners[k].y);
+    }
+    const TDoublePoint mean = ageom::VertexMean(s.Outline());
+    EXPECT_EQ(std::signbit(s.FCentroid.x), std::signbit(mean.x));
+    EXPECT_EQ(s.FCentroid.x, mean.x);
+    EXPECT_EQ(s.FCentroid.y, mean.y);
+    EXPECT_EQ(s.FCentroidHeight, static_cast<float>(mean.y - s.FBaseMid.y));
+  }
+}
+
 // The methods read the base inclination's sine and cosine from the chord; they
 // must be those of the stored angle, whose sign says whether the base descends
 // in the direction of movement, for either movement and a rising, falling or
@@ -185,6 +214,12 @@ TEST(Slice, PreparedMaterialIsThatOfTheWholeTestOnRandomSections) {
     // A lens across the upper layers, listed first, so it wins where it lies.
     if (section % 2 == 0)
       profiles.push_back({9, {P(30, 30), P(50, 36), P(70, 30), P(50, 22)}});
+    // Or a comb of teeth of many heights (more than a few to count through).
+    if (section % 2 == 1) {
+      TDoublePointArr comb{P(20, 18), P(80, 18)};
+      for (int k = 0; k < 24; ++k) comb.push_back(P(80 - 2.5 * k, uniform(20, 38)));
+      profiles.push_back({10, comb});
+    }
     for (int b = 0; b < layers; ++b) {
       TDoublePointArr pts = bounds[static_cast<std::size_t>(b)];
       const TDoublePointArr& below = bounds[static_cast<std::size_t>(b) + 1];
