@@ -90,13 +90,6 @@ struct TMpSliceTerms {
   double ta, mSeismic, mLoad, mPonded;
 };
 
-// The products of a slice's terms that a step of Simplified Bishop reads,
-// worked out once per circle: (1 - kv) W, c l sin a, U cos a, Q cos w,
-// tan a tan phi, c l.
-struct TBishopSliceTerms {
-  double Wv, cls, Uca, Qcw, tat, cl, ca, tphi, P;
-};
-
 // The coefficient Phi = a + b F of a Morgenstern-Price slice for one lambda,
 // at its far side and at its near side.
 struct TMpCoefficientTerms {
@@ -110,12 +103,13 @@ struct TMethodScratch {
   TMethodScratch();
   TMethodSlices Input;  // the compact slices of the list being solved
   std::vector<TCircleSliceTerms> Terms;
-  std::vector<TBishopSliceTerms> Bishop;
+  // The products a step of Simplified Bishop reads, one run of the slices per
+  // product (see methods.cpp).
+  std::vector<double> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
   std::vector<TMpCoefficientTerms> MpCoef;
-  std::vector<float> MpA, MpB;
-  std::vector<double> Psi;
+  std::vector<double> MpA, MpB;
   // Per slice in list order: the base normal force and the resisting force.
   std::vector<float> Normal, Resisting;
   // Per slice in Morgenstern-Price's walk order: the side forces at the far

@@ -3,7 +3,6 @@
 // for the current lambda, then updates lambda from the slices' moments.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/circle_methods.h"
+#include "analysis/circle_slice_terms.h"
 
 namespace orv {
 
@@ -107,9 +107,9 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const double mu = p.Mu, nu = p.Nu;
   const double toMetres = p.MapScale / 1000.0;
   std::vector<TMpTerms>& terms = scratch.Mp;
-  std::vector<float>& A = scratch.MpA;
-  std::vector<float>& B = scratch.MpB;
-  std::vector<double>& psi = scratch.Psi;  // Psi of each slice, unrounded
+  // Rounded to float as a slice record would keep them, and widened once.
+  std::vector<double>& A = scratch.MpA;
+  std::vector<double>& B = scratch.MpB;
 
   // The walk starts where the movement starts: the j-th slice walked.
   const std::size_t n = slices.size();
@@ -140,21 +140,28 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   double x = xR;  // the running abscissa: x_R minus the distance walked
   const double mirror = c.SidewaysSign(p.Direction);
   // Each slice's near side is its neighbour's far side: the side function is
-  // worked out once per side. Neighbouring slices mostly share their soil, so
-  // the tangent of the friction angle is worked out again only when it changes.
+  // worked out once per side.
   double fNear = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
-  float lastPhi = std::numeric_limits<float>::quiet_NaN();
-  double lastTanPhi = 0.0;
+  // The same walk makes the ordinary evaluation that gives the start value,
+  // its sums in the walk's order, the working values in the list's.
+  TSliceTermReader read(c, p.MapScale, p.Direction);
+  const double R = RadiusMetres(p, c);
+  scratch.Normal.resize(n);
+  scratch.Resisting.resize(n);
+  double ordinaryS = 0.0, ordinaryD = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     const TMethodSlice& s = walked(j);
+    const TCircleSliceTerms ordinary = read(s);
+    const TOrdinaryTerm o = OrdinaryTerm(ordinary, R, kh, kv);
+    const std::size_t listed = backwards ? n - 1 - j : j;
+    scratch.Normal[listed] = static_cast<float>(o.N);
+    scratch.Resisting[listed] = static_cast<float>(o.S);
+    ordinaryS += o.S;
+    ordinaryD += o.D;
     TMpTerms t;
     t.sa = s.SinAlpha;
     t.ca = s.CosAlpha;
-    if (!(s.Phi == lastPhi)) {
-      lastPhi = s.Phi;
-      lastTanPhi = std::tan(static_cast<double>(s.Phi) * DegToRad);
-    }
-    t.tphi = lastTanPhi;
+    t.tphi = ordinary.tphi;
     t.b = s.Width;
     t.W = s.Weight;
     t.h = s.Height;
@@ -202,45 +209,34 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     terms.push_back(t);
   }
 
-  double F = 1.2 * OrdinaryStartFos(p, c, slices, scratch, backwards);
+  double F = 1.2 * OrdinaryRatio(ordinaryS, ordinaryD);
   double lambda = 0.0;
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
 
-  // Coefficients Phi, Psi of every slice for F with the lambda whose terms
-  // `coef` holds: Psi kept in `psi`, unrounded.
+  // The coefficients Phi = a + b F of every slice for the lambda whose terms
+  // `coef` holds.
   std::vector<TMpCoefficientTerms>& coef = scratch.MpCoef;
-  psi.assign(n, 0.0);
-  const auto coefficients = [&](double Fv) {
-    double phiFar = 0.0;  // the coefficient of the slice before, unrounded
-    for (std::size_t j = 0; j < n; ++j) {
-      const TMpCoefficientTerms& t = coef[j];
-      const double phi = t.a + t.b * Fv;
-      if (j == 0) {
-        phiFar = phi;
-        continue;
-      }
-      // The previous slice's coefficient at the shared side: its own, since
-      // the side function there is the one it was worked out with.
-      const double phiPrev = phiFar;
-      phiFar = phi;
-      // The slice the force passes into takes its own friction angle.
-      const double num = t.aPrev + t.bPrev * Fv;
-      if (!Divide(num, phiPrev, psi[j])) return false;
-    }
-    return true;
+  // The transfer coefficient Psi of slice j (from 1) for F: the coefficient
+  // at its near side (the slice the force passes into takes its own friction
+  // angle) over the coefficient of the slice before, its own, since the side
+  // function at the shared side is the one it was worked out with.
+  const auto transfer = [&](std::size_t j, double Fv, double& before) {
+    before = coef[j - 1].a + coef[j - 1].b * Fv;
+    return (coef[j].aPrev + coef[j].bPrev * Fv) / before;
   };
-  // The coefficients of the F found (the last one `coefficients` ran for),
-  // rounded to float as the side forces read them and the slices keep them.
+  // The coefficients of the F found (the last one `residual` ran for, with
+  // every Psi a number), rounded to float as the side forces read them and
+  // the slices keep them.
   const auto roundCoefficients = [&](double Fv) {
-    double phiFar = 0.0;
-    for (std::size_t j = 0; j < n; ++j) {
-      const TMpCoefficientTerms& t = coef[j];
-      const double phi = t.a + t.b * Fv;
-      phiCoef[j] = static_cast<float>(phi);
-      phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
-      psiF[j] = j == 0 ? 0.0f : static_cast<float>(psi[j]);
-      phiFar = phi;
+    phiCoef[0] = static_cast<float>(coef[0].a + coef[0].b * Fv);
+    phiCoefPrev[0] = 0.0f;
+    psiF[0] = 0.0f;
+    for (std::size_t j = 1; j < n; ++j) {
+      double before = 0.0;
+      psiF[j] = static_cast<float>(transfer(j, Fv, before));
+      phiCoefPrev[j] = static_cast<float>(before);
+      phiCoef[j] = static_cast<float>(coef[j].a + coef[j].b * Fv);
     }
     sideForcePrev[0] = 0.0f;
   };
@@ -248,21 +244,28 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
   // after k. F makes it vanish. Also answers the sum of B_k weighted alike,
   // whose ratio to the same sum of A_k is the recurrence's own F update.
+  // False when a coefficient or a Psi is no number (a zero coefficient
+  // divides), or either sum is none.
   const auto residual = [&](double Fv, double& rOut, double& driveOut) {
-    if (!coefficients(Fv)) return false;
     // Summed in locals: a sum kept through the references would go through
-    // memory at every slice.
+    // memory at every slice. Each Psi is formed where the product takes it;
+    // whether all were numbers is told at the end, with no branch per slice.
     double prod = 1.0;
     double r = A[n - 1] - Fv * B[n - 1];
     double drive = B[n - 1];
+    bool numbers = true;
     for (std::size_t k = n - 1; k-- > 0;) {
-      prod *= psi[k + 1];
+      double before = 0.0;
+      const double q = transfer(k + 1, Fv, before);
+      numbers &= std::isfinite(before);
+      numbers &= std::isfinite(q);
+      prod *= q;
       r += (A[k] - Fv * B[k]) * prod;
       drive += B[k] * prod;
     }
     rOut = r;
     driveOut = drive;
-    return std::isfinite(r) && std::isfinite(drive);
+    return numbers && std::isfinite(r) && std::isfinite(drive);
   };
   // F for lambda lc, from the F of the pass before; the coefficients are
   // left those of the F found. The residual has poles where a slice's
@@ -388,7 +391,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
       const double E = sideForce[j], Ep = sideForcePrev[j];
       const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
       const double strength = A[j] + (normal - t.N0) * t.tphi;
-      if (strength < -1e-6 * std::max(1.0, std::fabs(static_cast<double>(A[j])))) return false;
+      if (strength < -1e-6 * std::max(1.0, std::fabs(A[j]))) return false;
     }
     return true;
   };

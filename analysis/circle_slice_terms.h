@@ -1,0 +1,110 @@
+// The per-slice arithmetic the circle methods share: a slice's terms widened
+// to double, and its ordinary normal, resisting and driving terms. A method
+// that walks its slices once calls these in its own loop, so that every
+// method forms each value by the same operations in the same order and gets
+// the same bits.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "analysis/circle_methods.h"
+#include "analysis/slice.h"
+#include "analysis/slip_circle.h"
+
+namespace orv {
+
+// The circle's radius in metres.
+inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) { return c.FRadius * p.MapScale / 1000.0; }
+
+// Reads the terms of the slices in the order they are walked. The horizontal
+// parts of a load at angle w (or of ponded water at the top angle t) are read
+// against the direction of movement: Q sin w is the part that pushes back
+// (see TSlipCircle::SidewaysSign). Ponded water presses on the top like a
+// load normal to it, with the force Pn = P / cos t.
+class TSliceTermReader {
+public:
+  TSliceTermReader(const TSlipCircle& circle, double mapScale, std::int32_t direction)
+      : FMirror(circle.SidewaysSign(direction)), FMapScale(mapScale) {}
+
+  TCircleSliceTerms operator()(const TMethodSlice& s) {
+    TCircleSliceTerms t;
+    const double w = static_cast<double>(s.LoadAngle) * DegToRad;
+    t.W = s.Weight;
+    t.Q = s.Load;
+    // A vertical load (angle 0, as on every slice without a load) needs no
+    // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
+    t.sw = FMirror * (w == 0.0 ? w : std::sin(w));
+    t.cw = w == 0.0 ? 1.0 : std::cos(w);
+    t.sa = s.SinAlpha;
+    t.ca = s.CosAlpha;
+    t.ta = t.sa / t.ca;
+    t.U = s.PoreForce;
+    t.P = s.PondedForce;
+    // The top angle acts only through the ponded water's force: without
+    // ponded water every term that reads it is a zero.
+    if (t.P == 0.0) {
+      t.st = 0.0;
+      t.ct = 1.0;
+    } else {
+      const double top = static_cast<double>(s.TopAngle) * DegToRad;
+      t.st = FMirror * std::sin(top);
+      t.ct = std::cos(top);
+    }
+    t.Pn = PondedNormalForce(t.P, t.ct);
+    t.c = s.Cohesion;
+    t.tphi = TanPhi(s.Phi);
+    t.l = s.BaseLength;
+    t.h = s.Height;
+    t.yc = static_cast<double>(s.CentroidHeight) * FMapScale / 1000.0;
+    return t;
+  }
+
+  // Neighbouring slices mostly share their soil: the tangent of the friction
+  // angle is worked out again only when the angle changes.
+  double TanPhi(float phi) {
+    if (!(phi == FLastPhi)) {
+      FLastPhi = phi;
+      FLastTanPhi = std::tan(static_cast<double>(phi) * DegToRad);
+    }
+    return FLastTanPhi;
+  }
+
+private:
+  double FMirror;
+  double FMapScale;
+  float FLastPhi = std::numeric_limits<float>::quiet_NaN();
+  double FLastTanPhi = 0.0;
+};
+
+// The driving term of one slice (the moment about the centre over R). Vertical
+// forces act on the slice's vertical through the base midpoint, the sideways
+// parts of the load and of ponded water at the top, the seismic force at the
+// centroid.
+inline double DrivingTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
+  return ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa - (t.Q * t.sw + t.Pn * t.st) * (t.ca - t.h / R) +
+         kh * t.W * (t.ca - t.yc / R);
+}
+
+// A slice's part of the ordinary evaluation: its base normal force N, its
+// resisting term c l + N tan(phi) and its driving term.
+struct TOrdinaryTerm {
+  double N, S, D;
+};
+
+inline TOrdinaryTerm OrdinaryTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
+  // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
+  const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
+                   t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
+  return {N, t.c * t.l + N * t.tphi, DrivingTerm(t, R, kh, kv)};
+}
+
+// The ordinary factor of safety from the sums of the resisting and the
+// driving terms; 1.5 when nothing drives.
+inline double OrdinaryRatio(double resisting, double driving) {
+  if (std::fabs(driving) <= 1e-10) return 1.5;
+  return resisting / driving;
+}
+
+}  // namespace orv
