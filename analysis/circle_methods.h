@@ -90,12 +90,6 @@ struct TMpSliceTerms {
   double ta, mSeismic, mLoad, mPonded;
 };
 
-// The coefficient Phi = a + b F of a Morgenstern-Price slice for one lambda,
-// at its far side and at its near side.
-struct TMpCoefficientTerms {
-  double a, b, aPrev, bPrev;
-};
-
 // Working memory of the methods, reused from circle to circle by one thread.
 // The working values of the slices (rounded to float as a slice record keeps
 // them) are held here; the calls on a slice list write them into the records.
@@ -108,7 +102,9 @@ struct TMethodScratch {
   std::vector<double> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
-  std::vector<TMpCoefficientTerms> MpCoef;
+  // Morgenstern-Price's coefficients for one lambda, one run of the slices
+  // per part (see morgenstern_price.cpp).
+  std::vector<double> MpCoef;
   std::vector<double> MpA, MpB;
   // Per slice in list order: the base normal force and the resisting force.
   std::vector<float> Normal, Resisting;

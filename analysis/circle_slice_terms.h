@@ -7,13 +7,26 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "analysis/circle_methods.h"
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
 
 namespace orv {
+
+// Cuts `store` into runs of n values, one per pointer in `columns`, in that
+// order: the per-slice values of one product side by side.
+inline void SplitColumns(std::vector<double>& store, std::size_t n, std::initializer_list<double**> columns) {
+  store.resize(columns.size() * n);
+  double* next = store.data();
+  for (double** c : columns) {
+    *c = next;
+    next += n;
+  }
+}
 
 // The circle's radius in metres.
 inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) { return c.FRadius * p.MapScale / 1000.0; }

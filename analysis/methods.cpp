@@ -2,7 +2,6 @@
 // Bishop, Carter's Method, and Janbu's correction factor.
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -103,13 +102,7 @@ struct TBishopColumns {
   double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa, *term;
 
   TBishopColumns(std::vector<double>& store, std::size_t n) {
-    double** const columns[] = {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa, &term};
-    store.resize(std::size(columns) * n);
-    double* next = store.data();
-    for (double** c : columns) {
-      *c = next;
-      next += n;
-    }
+    SplitColumns(store, n, {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa, &term});
   }
 };
 
@@ -173,7 +166,7 @@ TMethodScratch::TMethodScratch() {
   Bishop.reserve(11 * Usual);
   for (std::vector<double>* v : {&A, &B, &C, &MpA, &MpB}) v->reserve(Usual);
   Mp.reserve(Usual);
-  MpCoef.reserve(Usual);
+  MpCoef.reserve(6 * Usual);
   for (std::vector<float>* v : {&Normal, &Resisting, &SideForce, &SideForcePrev, &PsiF, &PhiCoef,
                                 &PhiCoefPrev})
     v->reserve(Usual);

@@ -3,6 +3,7 @@
 // for the current lambda, then updates lambda from the slices' moments.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -57,42 +58,54 @@ inline bool Divide(double num, double den, double& out) {
   return true;
 }
 
-// The coefficients of every slice for lambda lc, Phi = a + b F at the far
+// The coefficients of every slice for one lambda, Phi = a + b F at the far
 // side and at the near side (where the force from the slice before passes
-// in), the parts that do not depend on F worked out once per lambda.
-void CoefficientTerms(const std::vector<TMpSliceTerms>& terms, double lc, std::vector<TMpCoefficientTerms>& out) {
-  out.resize(terms.size());
-  for (std::size_t j = 0; j < terms.size(); ++j) {
-    const TMpSliceTerms& t = terms[j];
-    out[j] = {(t.sa - lc * t.f * t.ca) * t.tphi, t.ca + lc * t.f * t.sa, (t.sa - lc * t.fPrev * t.ca) * t.tphi,
-              t.ca + lc * t.fPrev * t.sa};
-  }
-}
+// in), the parts that do not depend on F worked out once per lambda; one run
+// of the slices per part. With them the runs a residual fills for its F: each
+// slice's transfer coefficient Psi (from the second slice) and A - F B.
+struct TMpCoefficients {
+  double *a, *b, *aPrev, *bPrev, *psi, *net;
 
-// The range (lo, hi) of F over which every slice's coefficient Phi is
-// positive, at its far side and at the near side: Phi / F is the slice's
-// m_alpha with the interslice inclination, and where it is not positive the
-// base would have to pull. F itself stays positive and below
-// MaxCredibleFos. False when no F qualifies.
-bool CoefficientRange(const std::vector<TMpCoefficientTerms>& terms, double& lo, double& hi) {
-  lo = 0.0;
-  hi = MaxCredibleFos;
-  const auto limit = [&](double a, double b) {
-    // Phi = a + b F
-    if (b > 0)
-      lo = std::max(lo, -a / b);
-    else if (b < 0)
-      hi = std::min(hi, -a / b);
-    else if (!(a > 0))
-      return false;
-    return true;
-  };
-  for (std::size_t j = 0; j < terms.size(); ++j) {
-    if (!limit(terms[j].a, terms[j].b)) return false;
-    if (j > 0 && !limit(terms[j].aPrev, terms[j].bPrev)) return false;
+  TMpCoefficients(std::vector<double>& store, std::size_t n) {
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &net});
   }
-  return lo < hi;
-}
+
+  // For lambda lc.
+  void Set(const std::vector<TMpSliceTerms>& terms, double lc) const {
+    for (std::size_t j = 0; j < terms.size(); ++j) {
+      const TMpSliceTerms& t = terms[j];
+      a[j] = (t.sa - lc * t.f * t.ca) * t.tphi;
+      b[j] = t.ca + lc * t.f * t.sa;
+      aPrev[j] = (t.sa - lc * t.fPrev * t.ca) * t.tphi;
+      bPrev[j] = t.ca + lc * t.fPrev * t.sa;
+    }
+  }
+
+  // The range (lo, hi) of F over which every slice's coefficient Phi is
+  // positive, at its far side and at the near side: Phi / F is the slice's
+  // m_alpha with the interslice inclination, and where it is not positive the
+  // base would have to pull. F itself stays positive and below
+  // MaxCredibleFos. False when no F qualifies.
+  bool Range(std::size_t n, double& lo, double& hi) const {
+    lo = 0.0;
+    hi = MaxCredibleFos;
+    const auto limit = [&](double ac, double bc) {
+      // Phi = ac + bc F
+      if (bc > 0)
+        lo = std::max(lo, -ac / bc);
+      else if (bc < 0)
+        hi = std::min(hi, -ac / bc);
+      else if (!(ac > 0))
+        return false;
+      return true;
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+      if (!limit(a[j], b[j])) return false;
+      if (j > 0 && !limit(aPrev[j], bPrev[j])) return false;
+    }
+    return lo < hi;
+  }
+};
 
 }  // namespace
 
@@ -214,29 +227,20 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
 
-  // The coefficients Phi = a + b F of every slice for the lambda whose terms
-  // `coef` holds.
-  std::vector<TMpCoefficientTerms>& coef = scratch.MpCoef;
-  // The transfer coefficient Psi of slice j (from 1) for F: the coefficient
-  // at its near side (the slice the force passes into takes its own friction
-  // angle) over the coefficient of the slice before, its own, since the side
-  // function at the shared side is the one it was worked out with.
-  const auto transfer = [&](std::size_t j, double Fv, double& before) {
-    before = coef[j - 1].a + coef[j - 1].b * Fv;
-    return (coef[j].aPrev + coef[j].bPrev * Fv) / before;
-  };
+  // The coefficients Phi = a + b F of every slice for the lambda of the
+  // pass, and the residual's runs.
+  const TMpCoefficients coef(scratch.MpCoef, n);
   // The coefficients of the F found (the last one `residual` ran for, with
   // every Psi a number), rounded to float as the side forces read them and
   // the slices keep them.
   const auto roundCoefficients = [&](double Fv) {
-    phiCoef[0] = static_cast<float>(coef[0].a + coef[0].b * Fv);
-    phiCoefPrev[0] = 0.0f;
-    psiF[0] = 0.0f;
-    for (std::size_t j = 1; j < n; ++j) {
-      double before = 0.0;
-      psiF[j] = static_cast<float>(transfer(j, Fv, before));
-      phiCoefPrev[j] = static_cast<float>(before);
-      phiCoef[j] = static_cast<float>(coef[j].a + coef[j].b * Fv);
+    double phiFar = 0.0;  // the coefficient of the slice before, unrounded
+    for (std::size_t j = 0; j < n; ++j) {
+      const double phi = coef.a[j] + coef.b[j] * Fv;
+      phiCoef[j] = static_cast<float>(phi);
+      phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
+      psiF[j] = j == 0 ? 0.0f : static_cast<float>(coef.psi[j]);
+      phiFar = phi;
     }
     sideForcePrev[0] = 0.0f;
   };
@@ -247,21 +251,43 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // False when a coefficient or a Psi is no number (a zero coefficient
   // divides), or either sum is none.
   const auto residual = [&](double Fv, double& rOut, double& driveOut) {
-    // Summed in locals: a sum kept through the references would go through
-    // memory at every slice. Each Psi is formed where the product takes it;
-    // whether all were numbers is told at the end, with no branch per slice.
-    double prod = 1.0;
-    double r = A[n - 1] - Fv * B[n - 1];
-    double drive = B[n - 1];
+    // Each slice's Psi and A - F B first, two slices at a time: they do not
+    // depend on one another, and the divisions of two slices cost about
+    // what one costs. Psi of slice j is the coefficient at its near side
+    // (the slice the force passes into takes its own friction angle) over the
+    // coefficient of the slice before, its own, since the side function at
+    // the shared side is the one it was worked out with. Whether all were
+    // numbers is told once, with no branch per slice.
+    const double* __restrict a = coef.a;
+    const double* __restrict b = coef.b;
+    const double* __restrict aPrev = coef.aPrev;
+    const double* __restrict bPrev = coef.bPrev;
+    const double* __restrict aSum = A.data();
+    const double* __restrict bSum = B.data();
+    double* __restrict psi = coef.psi;
+    double* __restrict net = coef.net;
     bool numbers = true;
+#if defined(__clang__)
+#pragma clang loop vectorize(enable) vectorize_width(2) interleave_count(1)
+#endif
+    for (std::size_t j = 1; j < n; ++j) {
+      const double before = a[j - 1] + b[j - 1] * Fv;
+      const double q = (aPrev[j] + bPrev[j] * Fv) / before;
+      psi[j] = q;
+      net[j] = aSum[j] - Fv * bSum[j];
+      numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
+      numbers &= std::fabs(q) <= std::numeric_limits<double>::max();
+    }
+    net[0] = aSum[0] - Fv * bSum[0];
+    // Then the sums, slice by slice from the last. Summed in locals: a sum
+    // kept through the references would go through memory at every slice.
+    double prod = 1.0;
+    double r = net[n - 1];
+    double drive = bSum[n - 1];
     for (std::size_t k = n - 1; k-- > 0;) {
-      double before = 0.0;
-      const double q = transfer(k + 1, Fv, before);
-      numbers &= std::isfinite(before);
-      numbers &= std::isfinite(q);
-      prod *= q;
-      r += (A[k] - Fv * B[k]) * prod;
-      drive += B[k] * prod;
+      prod *= psi[k + 1];
+      r += net[k] * prod;
+      drive += bSum[k] * prod;
     }
     rOut = r;
     driveOut = drive;
@@ -282,8 +308,8 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // follow, and once the residual has changed sign the root stays bracketed.
   const auto solveF = [&](double& Fv, double lc) {
     double lo = 0.0, hi = 0.0;
-    CoefficientTerms(terms, lc, coef);
-    if (!CoefficientRange(coef, lo, hi)) return TFSolve::NoRoot;
+    coef.Set(terms, lc);
+    if (!coef.Range(n, lo, hi)) return TFSolve::NoRoot;
     // From x towards `to`, but at most half the way to an edge of the range.
     const auto within = [&](double x, double to) {
       if (to <= lo) return 0.5 * (x + lo);
