@@ -374,16 +374,19 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     return TFSolve::NoRoot;
   };
   // Each side force from the one before as rounded to float; that one is
-  // carried in a local rather than read back from the array.
+  // carried in a local rather than read back from the array. Each force
+  // waits for the one before, so the product of the three floats Psi, E and
+  // Phi takes E last: the product of two floats is exact in double, so
+  // (Psi E) Phi and E (Psi Phi) are the same exact product rounded once,
+  // and Psi Phi is formed before E is known.
   const auto sideForces = [&](double Fv) {
     double e = 0.0;
     if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
     float prev = static_cast<float>(e);
     sideForce[0] = prev;
     for (std::size_t j = 1; j + 1 < n; ++j) {
-      if (!Divide(static_cast<double>(psiF[j]) * static_cast<double>(prev) * phiCoefPrev[j] + Fv * B[j] - A[j],
-                  phiCoef[j], e))
-        return false;
+      const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
+      if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return false;
       const float here = static_cast<float>(e);
       sideForce[j] = here;
       sideForcePrev[j] = prev;

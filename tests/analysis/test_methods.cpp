@@ -4,7 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "analysis/circle_methods.h"
@@ -503,6 +506,41 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
               }
         }
   EXPECT_GT(compared, 1000);
+}
+
+// Morgenstern-Price forms each side force with the product of three floats
+// in double in the order that lets it start before the force before is known:
+// a product of two floats is exact in double, so any order rounds the same
+// exact product once. Over every kind of float (zeros of both signs,
+// subnormals, the largest, infinities) the orders agree bit for bit, or are
+// both no number.
+TEST(Methods, ProductOfThreeFloatsInDoubleIsTheSameInEitherOrder) {
+  std::mt19937 random(42);
+  const float special[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           -1.5f,
+                           std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::infinity(),
+                           1.0f + std::numeric_limits<float>::epsilon()};
+  const auto any = [&](std::uint32_t i) {
+    if (i % 4 == 0) return special[random() % std::size(special)];
+    float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    return std::isnan(f) ? 3.0f : f;
+  };
+  for (std::uint32_t i = 0; i < 300000; ++i) {
+    const double psi = any(i), e = any(i + 1), phi = any(i + 2);
+    const double inOrder = psi * e * phi, eLast = e * (psi * phi);
+    if (std::isnan(inOrder) || std::isnan(eLast)) {
+      EXPECT_TRUE(std::isnan(inOrder) && std::isnan(eLast)) << psi << " " << e << " " << phi;
+      continue;
+    }
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(inOrder), std::bit_cast<std::uint64_t>(eLast))
+        << psi << " " << e << " " << phi;
+  }
 }
 
 TEST(Methods, JanbuCorrectionFactor) {
