@@ -141,6 +141,12 @@ TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, TSl
                           TMethodScratch& scratch);
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                           TMethodScratch& scratch);
+// The same on the slice records of a search's circle, which are only read
+// (nobody reads a search circle's working values from them): the working
+// values are left in the scratch, as on the compact slices, and the bits are
+// theirs. `scratch.Input` holds the compact copy only if the method needed it.
+TCircleResult SolveSearchCircle(const TMethodParams& p, const TSlipCircle& circle, const TSliceList& slices,
+                                TMethodScratch& scratch);
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
                             TMethodScratch& scratch);
 TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,

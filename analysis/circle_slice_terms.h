@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "analysis/circle_methods.h"
@@ -16,6 +17,19 @@
 #include "analysis/slip_circle.h"
 
 namespace orv {
+
+// A slice as the methods read it: the compact copy as it stands, a slice
+// record through the same fields (the copy the compiler makes of them keeps
+// only those read).
+inline const TMethodSlice& AsMethodSlice(const TMethodSlice& s) { return s; }
+inline TMethodSlice AsMethodSlice(const TSlice& s) { return TMethodSlice::Of(s); }
+template <class TList>
+using TMethodSliceOf = decltype(AsMethodSlice(std::declval<const TList&>()[0]));
+
+// Morgenstern-Price on slice records that it only reads, the working values
+// left in the scratch, as on the compact slices (whose bits it gives).
+TCircleResult SolveMorgensternPriceReadingRecords(const TMethodParams& p, const TSlipCircle& c,
+                                                  const TSliceList& slices, TMethodScratch& scratch);
 
 // Cuts `store` into runs of n values, one per pointer in `columns`, in that
 // order: the per-slice values of one product side by side.

@@ -252,8 +252,11 @@ TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, const 
   return Line(fos, false);
 }
 
-TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
-                          TMethodScratch& scratch) {
+namespace {
+
+// Simplified Bishop on the compact slices or on slice records that it only reads.
+template <class TList>
+TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices, TMethodScratch& scratch) {
   const double kh = p.Kh, kv = p.Kv;
   const double R = RadiusMetres(p, c);
   const std::size_t n = slices.size();
@@ -265,7 +268,7 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TM
   TSliceTermReader read(c, p.MapScale, p.Direction);
   double S = 0.0, D = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    const TSliceTerms t = read(slices[i]);
+    const TSliceTerms t = read(AsMethodSlice(slices[i]));
     const TOrdinaryTerm o = OrdinaryTerm(t, R, kh, kv);
     scratch.Normal[i] = static_cast<float>(o.N);
     scratch.Resisting[i] = static_cast<float>(o.S);
@@ -307,6 +310,13 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TM
     sentinel = true;
   }
   return Line(fos, sentinel);
+}
+
+}  // namespace
+
+TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
+                          TMethodScratch& scratch) {
+  return BishopOn(p, c, slices, scratch);
 }
 
 TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
@@ -425,6 +435,17 @@ TCircleResult SolveRecords(const TMethodParams& p, const TSlipCircle& c, TSliceL
 
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
   return SolveRecords<SolveCircle>(p, c, slices, scratch);
+}
+
+TCircleResult SolveSearchCircle(const TMethodParams& p, const TSlipCircle& c, const TSliceList& slices,
+                                TMethodScratch& scratch) {
+  // The methods that walk their slices once read the records themselves;
+  // the others work on the compact copy.
+  switch (p.Method) {
+    case mtBishop: return BishopOn(p, c, slices, scratch);
+    case mtMorgensternPrice: return SolveMorgensternPriceReadingRecords(p, c, slices, scratch);
+    default: scratch.Input.Assign(slices); return SolveCircle(p, c, scratch.Input, scratch);
+  }
 }
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
                             TMethodScratch& scratch) {

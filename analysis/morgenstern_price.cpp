@@ -107,10 +107,10 @@ struct TMpCoefficients {
   }
 };
 
-}  // namespace
-
-TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
-                                    TMethodScratch& scratch) {
+// The method on the compact slices or on slice records that it only reads.
+template <class TList>
+TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices,
+                                 TMethodScratch& scratch) {
   TCircleResult result;
   if (slices.size() < 3) {
     result.TooFewSlices = true;
@@ -128,10 +128,10 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const std::size_t n = slices.size();
   const bool backwards = MorgensternPriceWalksBackwards(p, slices);
   // A stride over the list, so that a loop over the walk steps a pointer.
-  const TMethodSlice* const first = backwards ? &slices[n - 1] : &slices[0];
+  const auto* const first = backwards ? &slices[n - 1] : &slices[0];
   const std::ptrdiff_t stride = backwards ? -1 : 1;
-  const auto walked = [&](std::size_t j) -> const TMethodSlice& {
-    return first[static_cast<std::ptrdiff_t>(j) * stride];
+  const auto walked = [&](std::size_t j) -> TMethodSliceOf<TList> {
+    return AsMethodSlice(first[static_cast<std::ptrdiff_t>(j) * stride]);
   };
   // The working values of the slices, in the walk's order, rounded to float
   // as a slice record keeps them (the side forces are worked out from the
@@ -163,7 +163,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   scratch.Resisting.resize(n);
   double ordinaryS = 0.0, ordinaryD = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const TMethodSlice& s = walked(j);
+    const TMethodSliceOf<TList> s = walked(j);
     const TCircleSliceTerms ordinary = read(s);
     const TOrdinaryTerm o = OrdinaryTerm(ordinary, R, kh, kv);
     const std::size_t listed = backwards ? n - 1 - j : j;
@@ -460,6 +460,18 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     result.Sentinel = true;
   }
   return result;
+}
+
+}  // namespace
+
+TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
+                                    TMethodScratch& scratch) {
+  return MorgensternPriceOn(p, c, slices, scratch);
+}
+
+TCircleResult SolveMorgensternPriceReadingRecords(const TMethodParams& p, const TSlipCircle& c,
+                                                  const TSliceList& slices, TMethodScratch& scratch) {
+  return MorgensternPriceOn(p, c, slices, scratch);
 }
 
 bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TSliceList& slices) {
