@@ -119,17 +119,14 @@ double BishopResisting(const TBishopColumns& b, std::size_t n, double F) {
   const double* __restrict tphi = b.tphi;
   const double* __restrict P = b.P;
   double* __restrict term = b.term;
-  // Two slices at a time even where the compiler would rather not: the
-  // divisions of two slices then cost about what one costs.
-#if defined(__clang__)
-#pragma clang loop vectorize(assume_safety) vectorize_width(2) interleave_count(1)
-#endif
+  ORV_TWO_SLICES_AT_A_TIME
   for (std::size_t i = 0; i < n; ++i) {
     const double ma = ca[i] * (1 + tat[i] / F);
     // The ponded water's vertical part is the weight of its column, P.
     const double N = (Wv[i] - cls[i] / F - Uca[i] + P[i] + Qcw[i]) / ma;
     term[i] = cl[i] + N * tphi[i];
   }
+  ORV_TWO_SLICES_AT_A_TIME_END
   double sum = 0.0;
   for (std::size_t i = 0; i < n; ++i) sum += term[i];
   return sum;

@@ -267,9 +267,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     double* __restrict psi = coef.psi;
     double* __restrict net = coef.net;
     bool numbers = true;
-#if defined(__clang__)
-#pragma clang loop vectorize(enable) vectorize_width(2) interleave_count(1)
-#endif
+    ORV_TWO_SLICES_AT_A_TIME
     for (std::size_t j = 1; j < n; ++j) {
       const double before = a[j - 1] + b[j - 1] * Fv;
       const double q = (aPrev[j] + bPrev[j] * Fv) / before;
@@ -278,6 +276,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
       numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
       numbers &= std::fabs(q) <= std::numeric_limits<double>::max();
     }
+    ORV_TWO_SLICES_AT_A_TIME_END
     net[0] = aSum[0] - Fv * bSum[0];
     // Then the sums, slice by slice from the last. Summed in locals: a sum
     // kept through the references would go through memory at every slice.
