@@ -372,56 +372,56 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     }
     return TFSolve::NoRoot;
   };
+  // The end of a pass whose F solve found a root: the side forces of that F,
+  // whether every base holds with them, and the new lambda.
+  //
   // Each side force from the one before as rounded to float; that one is
   // carried in a local rather than read back from the array. Each force
   // waits for the one before, so the product of the three floats Psi, E and
   // Phi takes E last: the product of two floats is exact in double, so
   // (Psi E) Phi and E (Psi Phi) are the same exact product rounded once,
-  // and Psi Phi is formed before E is known.
-  const auto sideForces = [&](double Fv) {
-    double e = 0.0;
-    if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
-    float prev = static_cast<float>(e);
-    sideForce[0] = prev;
-    for (std::size_t j = 1; j + 1 < n; ++j) {
-      const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
-      if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return false;
-      const float here = static_cast<float>(e);
-      sideForce[j] = here;
-      sideForcePrev[j] = prev;
-      prev = here;
-    }
-    sideForce[n - 1] = 0.0f;
-    sideForcePrev[n - 1] = sideForce[n - 2];
-    return true;
-  };
-  const auto updateLambda = [&](double& lv) {
+  // and Psi Phi is formed before E is known. Each slice's part of the base
+  // test and of the lambda update is taken as soon as its two side forces
+  // are known, in the time the next force waits for its division; the sums
+  // run in the slices' order as before.
+  //
+  // The base of every slice keeps a strength c l + N' tan(phi) that is not
+  // negative, N' being its effective normal force with the side forces of
+  // lambda lc: a base may pull where its cohesion holds it (as at the crest
+  // of a cohesive slope), but a root that needs more than that is none.
+  const auto endPass = [&](double Fv, double lc, double& lv) {
+    bool hold = true;
     double num = 0.0, den = 0.0;
-    for (std::size_t j = 0; j < n; ++j) {
+    const auto take = [&](std::size_t j, double E, double Ep) {
       const TMpTerms& t = terms[j];
-      const double E = sideForce[j], Ep = sideForcePrev[j];
+      const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+      const double strength = A[j] + (normal - t.N0) * t.tphi;
+      hold &= !(strength < -1e-6 * std::max(1.0, std::fabs(A[j])));
       // Moments about the base midpoint. The sideways parts of the load and
       // of ponded water act at the top and push back against the movement,
       // so they turn the slice the other way from the seismic force.
       num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
       den += t.b * (t.f * E + t.fPrev * Ep);
+    };
+    double e = 0.0;
+    if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return TFSolve::Broken;
+    float prev = static_cast<float>(e);
+    sideForce[0] = prev;
+    take(0, prev, sideForcePrev[0]);
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+      const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
+      if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return TFSolve::Broken;
+      const float here = static_cast<float>(e);
+      sideForce[j] = here;
+      sideForcePrev[j] = prev;
+      take(j, here, prev);
+      prev = here;
     }
-    return Divide(num, den, lv);
-  };
-
-  // The base of every slice keeps a strength c l + N' tan(phi) that is not
-  // negative, N' being its effective normal force with the side forces of
-  // lambda lc: a base may pull where its cohesion holds it (as at the crest
-  // of a cohesive slope), but a root that needs more than that is none.
-  const auto basesHold = [&](double lc) {
-    for (std::size_t j = 0; j < n; ++j) {
-      const TMpTerms& t = terms[j];
-      const double E = sideForce[j], Ep = sideForcePrev[j];
-      const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
-      const double strength = A[j] + (normal - t.N0) * t.tphi;
-      if (strength < -1e-6 * std::max(1.0, std::fabs(A[j]))) return false;
-    }
-    return true;
+    sideForce[n - 1] = 0.0f;
+    sideForcePrev[n - 1] = sideForce[n - 2];
+    take(n - 1, sideForce[n - 1], sideForcePrev[n - 1]);
+    if (!hold) return TFSolve::NoRoot;
+    return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
   };
 
   for (int pass = 0; pass < 10; ++pass) {
@@ -429,12 +429,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     outcome = solveF(F, lc);
     if (outcome == TFSolve::Root) {
       roundCoefficients(F);
-      if (!sideForces(F))
-        outcome = TFSolve::Broken;
-      else if (!basesHold(lc))
-        outcome = TFSolve::NoRoot;
-      else if (!updateLambda(lambda))
-        outcome = TFSolve::Broken;
+      outcome = endPass(F, lc, lambda);
     }
     if (outcome != TFSolve::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
