@@ -125,9 +125,16 @@ private:
 // forces act on the slice's vertical through the base midpoint, the sideways
 // parts of the load and of ponded water at the top, the seismic force at the
 // centroid.
+// A part whose force is zero (no sideways load or ponded water, no seismic
+// coefficient) is a zero times a finite lever, and adding or taking a zero
+// changes no sum but for the sign of a zero, which no test of the driving
+// sum reads: such a part is left out with its division.
 inline double DrivingTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
-  return ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa - (t.Q * t.sw + t.Pn * t.st) * (t.ca - t.h / R) +
-         kh * t.W * (t.ca - t.yc / R);
+  double d = ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa;
+  const double sideways = t.Q * t.sw + t.Pn * t.st;
+  if (sideways != 0.0) d -= sideways * (t.ca - t.h / R);
+  if (kh != 0.0) d += kh * t.W * (t.ca - t.yc / R);
+  return d;
 }
 
 // A slice's part of the ordinary evaluation: its base normal force N, its
