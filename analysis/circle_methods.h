@@ -45,9 +45,10 @@ struct TCircleResult {
 
 // The values of one slice that the methods read, as the slice record holds
 // them: the floats stay floats, so that the methods give the same bits from
-// these as from the records. A search fills them once per circle and its
-// methods run over this small array; the full record is only for the slices
-// that are drawn and reported.
+// these as from the records. The methods that walk their slices more than
+// once run over this small array, filled once per circle; those that walk
+// them once (Bishop, Morgenstern-Price) read a search circle's records through
+// it field by field.
 struct TMethodSlice {
   // In the order the record holds them, so that the copy moves runs of them.
   float Height, Width, Weight, Load, LoadAngle, TopAngle, BaseLength, Cohesion, Phi, CentroidHeight, PondedForce,
