@@ -257,7 +257,10 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     // (the slice the force passes into takes its own friction angle) over the
     // coefficient of the slice before, its own, since the side function at
     // the shared side is the one it was worked out with. Whether all were
-    // numbers is told once, with no branch per slice.
+    // numbers is told once, with no branch per slice: a coefficient that is
+    // none (a Psi over it would be a zero), and a Psi that is none (as over
+    // a zero coefficient), which makes the product and so the residual none
+    // from there on, so that the residual's own test tells it.
     const double* __restrict a = coef.a;
     const double* __restrict b = coef.b;
     const double* __restrict aPrev = coef.aPrev;
@@ -274,7 +277,6 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
       psi[j] = q;
       net[j] = aSum[j] - Fv * bSum[j];
       numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
-      numbers &= std::fabs(q) <= std::numeric_limits<double>::max();
     }
     ORV_TWO_SLICES_AT_A_TIME_END
     net[0] = aSum[0] - Fv * bSum[0];
