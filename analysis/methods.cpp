@@ -2,7 +2,6 @@
 // Bishop, Carter's Method, and Janbu's correction factor.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
