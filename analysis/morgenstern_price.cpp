@@ -61,13 +61,13 @@ inline bool Divide(double num, double den, double& out) {
 // The coefficients of every slice for one lambda, Phi = a + b F at the far
 // side and at the near side (where the force from the slice before passes
 // in), the parts that do not depend on F worked out once per lambda; one run
-// of the slices per part. With them the runs a residual fills for its F: each
-// slice's transfer coefficient Psi (from the second slice) and A - F B.
+// of the slices per part. With them the run a residual fills for its F: each
+// slice's transfer coefficient Psi (from the second slice).
 struct TMpCoefficients {
-  double *a, *b, *aPrev, *bPrev, *psi, *net;
+  double *a, *b, *aPrev, *bPrev, *psi;
 
   TMpCoefficients(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &net});
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi});
   }
 
   // For lambda lc.
@@ -251,9 +251,9 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   // False when a coefficient or a Psi is no number (a zero coefficient
   // divides), or either sum is none.
   const auto residual = [&](double Fv, double& rOut, double& driveOut) {
-    // Each slice's Psi and A - F B first, two slices at a time: they do not
-    // depend on one another, and the divisions of two slices cost about
-    // what one costs. Psi of slice j is the coefficient at its near side
+    // Each slice's Psi first, two slices at a time: they do not depend on
+    // one another, and the divisions of two slices cost about what one
+    // costs. Psi of slice j is the coefficient at its near side
     // (the slice the force passes into takes its own friction angle) over the
     // coefficient of the slice before, its own, since the side function at
     // the shared side is the one it was worked out with. Whether all were
@@ -268,26 +268,24 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     const double* __restrict aSum = A.data();
     const double* __restrict bSum = B.data();
     double* __restrict psi = coef.psi;
-    double* __restrict net = coef.net;
     bool numbers = true;
     ORV_TWO_SLICES_AT_A_TIME
     for (std::size_t j = 1; j < n; ++j) {
       const double before = a[j - 1] + b[j - 1] * Fv;
       const double q = (aPrev[j] + bPrev[j] * Fv) / before;
       psi[j] = q;
-      net[j] = aSum[j] - Fv * bSum[j];
       numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
     }
     ORV_TWO_SLICES_AT_A_TIME_END
-    net[0] = aSum[0] - Fv * bSum[0];
-    // Then the sums, slice by slice from the last. Summed in locals: a sum
-    // kept through the references would go through memory at every slice.
+    // Then the sums, slice by slice from the last, each A - F B formed while
+    // the product waits for its multiplication. Summed in locals: a sum kept
+    // through the references would go through memory at every slice.
     double prod = 1.0;
-    double r = net[n - 1];
+    double r = aSum[n - 1] - Fv * bSum[n - 1];
     double drive = bSum[n - 1];
     for (std::size_t k = n - 1; k-- > 0;) {
       prod *= psi[k + 1];
-      r += net[k] * prod;
+      r += (aSum[k] - Fv * bSum[k]) * prod;
       drive += bSum[k] * prod;
     }
     rOut = r;
