@@ -251,16 +251,18 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   // False when a coefficient or a Psi is no number (a zero coefficient
   // divides), or either sum is none.
   const auto residual = [&](double Fv, double& rOut, double& driveOut) {
-    // Each slice's Psi first, two slices at a time: they do not depend on
-    // one another, and the divisions of two slices cost about what one
-    // costs. Psi of slice j is the coefficient at its near side
-    // (the slice the force passes into takes its own friction angle) over the
-    // coefficient of the slice before, its own, since the side function at
-    // the shared side is the one it was worked out with. Whether all were
-    // numbers is told once, with no branch per slice: a coefficient that is
-    // none (a Psi over it would be a zero), and a Psi that is none (as over
-    // a zero coefficient), which makes the product and so the residual none
-    // from there on, so that the residual's own test tells it.
+    // Slice by slice from the last: each slice's Psi, the coefficient at its
+    // near side (the slice the force passes into takes its own friction
+    // angle) over the coefficient of the slice before, its own, since the
+    // side function at the shared side is the one it was worked out with;
+    // then the product and the sums. The divisions do not wait for the
+    // sums, so they are under way while the product waits for its
+    // multiplication. Summed in locals: a sum kept through the references
+    // would go through memory at every slice. Whether all were numbers is
+    // told once, with no branch per slice: a coefficient that is none (a Psi
+    // over it would be a zero), and a Psi that is none (as over a zero
+    // coefficient), which makes the product and so the residual none from
+    // there on, so that the residual's own test tells it.
     const double* __restrict a = coef.a;
     const double* __restrict b = coef.b;
     const double* __restrict aPrev = coef.aPrev;
@@ -269,22 +271,15 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     const double* __restrict bSum = B.data();
     double* __restrict psi = coef.psi;
     bool numbers = true;
-    ORV_TWO_SLICES_AT_A_TIME
-    for (std::size_t j = 1; j < n; ++j) {
-      const double before = a[j - 1] + b[j - 1] * Fv;
-      const double q = (aPrev[j] + bPrev[j] * Fv) / before;
-      psi[j] = q;
-      numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
-    }
-    ORV_TWO_SLICES_AT_A_TIME_END
-    // Then the sums, slice by slice from the last, each A - F B formed while
-    // the product waits for its multiplication. Summed in locals: a sum kept
-    // through the references would go through memory at every slice.
     double prod = 1.0;
     double r = aSum[n - 1] - Fv * bSum[n - 1];
     double drive = bSum[n - 1];
     for (std::size_t k = n - 1; k-- > 0;) {
-      prod *= psi[k + 1];
+      const double before = a[k] + b[k] * Fv;
+      const double q = (aPrev[k + 1] + bPrev[k + 1] * Fv) / before;
+      psi[k + 1] = q;
+      numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
+      prod *= q;
       r += (aSum[k] - Fv * bSum[k]) * prod;
       drive += bSum[k] * prod;
     }
