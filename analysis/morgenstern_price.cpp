@@ -378,7 +378,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   // and Psi Phi is formed before E is known. Each slice's part of the base
   // test and of the lambda update is taken as soon as its two side forces
   // are known, in the time the next force waits for its division; the sums
-  // run in the slices' order as before.
+  // run in the slices' order.
   //
   // The base of every slice keeps a strength c l + N' tan(phi) that is not
   // negative, N' being its effective normal force with the side forces of
