@@ -162,7 +162,7 @@ TMethodScratch::TMethodScratch() {
   Bishop.reserve(11 * Usual);
   for (std::vector<double>* v : {&A, &B, &C, &MpA, &MpB}) v->reserve(Usual);
   Mp.reserve(Usual);
-  MpCoef.reserve(5 * Usual);
+  MpCoef.reserve(10 * Usual);
   for (std::vector<float>* v : {&Normal, &Resisting, &SideForce, &SideForcePrev, &PsiF, &PhiCoef,
                                 &PhiCoefPrev})
     v->reserve(Usual);

@@ -63,22 +63,34 @@ inline bool Divide(double num, double den, double& out) {
 // in), the parts that do not depend on F worked out once per lambda; one run
 // of the slices per part. With them the run a residual fills for its F: each
 // slice's transfer coefficient Psi (from the second slice).
+// The slices' terms they are made from are kept in runs too, so that a new
+// lambda's coefficients are made two slices at a time.
 struct TMpCoefficients {
   double *a, *b, *aPrev, *bPrev, *psi;
+  double *sa, *ca, *tphi, *f, *fPrev;
 
   TMpCoefficients(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi});
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev});
+  }
+
+  void Keep(std::size_t j, const TMpSliceTerms& t) const {
+    sa[j] = t.sa;
+    ca[j] = t.ca;
+    tphi[j] = t.tphi;
+    f[j] = t.f;
+    fPrev[j] = t.fPrev;
   }
 
   // For lambda lc.
-  void Set(const std::vector<TMpSliceTerms>& terms, double lc) const {
-    for (std::size_t j = 0; j < terms.size(); ++j) {
-      const TMpSliceTerms& t = terms[j];
-      a[j] = (t.sa - lc * t.f * t.ca) * t.tphi;
-      b[j] = t.ca + lc * t.f * t.sa;
-      aPrev[j] = (t.sa - lc * t.fPrev * t.ca) * t.tphi;
-      bPrev[j] = t.ca + lc * t.fPrev * t.sa;
+  void Set(std::size_t n, double lc) const {
+    ORV_TWO_SLICES_AT_A_TIME
+    for (std::size_t j = 0; j < n; ++j) {
+      a[j] = (sa[j] - lc * f[j] * ca[j]) * tphi[j];
+      b[j] = ca[j] + lc * f[j] * sa[j];
+      aPrev[j] = (sa[j] - lc * fPrev[j] * ca[j]) * tphi[j];
+      bPrev[j] = ca[j] + lc * fPrev[j] * sa[j];
     }
+    ORV_TWO_SLICES_AT_A_TIME_END
   }
 
   // The range (lo, hi) of F over which every slice's coefficient Phi is
@@ -148,6 +160,9 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   const double xR = c.FExit.x * toMetres;
 
   terms.clear();
+  // The coefficients Phi = a + b F of every slice for the lambda of a pass,
+  // the terms they are made from, and the residual's run.
+  const TMpCoefficients coef(scratch.MpCoef, n);
   A.clear();
   B.clear();
   double x = xR;  // the running abscissa: x_R minus the distance walked
@@ -219,6 +234,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     t.mSeismic = kh * t.W * t.h;
     t.mLoad = 2 * t.Q * t.sw * t.h;
     t.mPonded = 2 * t.Pn * t.st * t.h;
+    coef.Keep(j, t);
     terms.push_back(t);
   }
 
@@ -227,9 +243,6 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
 
-  // The coefficients Phi = a + b F of every slice for the lambda of the
-  // pass, and the residual's runs.
-  const TMpCoefficients coef(scratch.MpCoef, n);
   // The coefficients of the F found (the last one `residual` ran for, with
   // every Psi a number), rounded to float as the side forces read them and
   // the slices keep them.
@@ -302,7 +315,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   // follow, and once the residual has changed sign the root stays bracketed.
   const auto solveF = [&](double& Fv, double lc) {
     double lo = 0.0, hi = 0.0;
-    coef.Set(terms, lc);
+    coef.Set(n, lc);
     if (!coef.Range(n, lo, hi)) return TFSolve::NoRoot;
     // From x towards `to`, but at most half the way to an edge of the range.
     const auto within = [&](double x, double to) {
