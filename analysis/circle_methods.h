@@ -45,9 +45,10 @@ struct TCircleResult {
 
 // The values of one slice that the methods read, as the slice record holds
 // them: the floats stay floats, so that the methods give the same bits from
-// these as from the records. A search fills them once per circle and its
-// methods run over this small array; the full record is only for the slices
-// that are drawn and reported.
+// these as from the records. The methods that walk their slices more than
+// once run over this small array, filled once per circle; those that walk
+// them once (Bishop, Morgenstern-Price) read a search circle's records through
+// it field by field.
 struct TMethodSlice {
   // In the order the record holds them, so that the copy moves runs of them.
   float Height, Width, Weight, Load, LoadAngle, TopAngle, BaseLength, Cohesion, Phi, CentroidHeight, PondedForce,
@@ -90,19 +91,6 @@ struct TMpSliceTerms {
   double ta, mSeismic, mLoad, mPonded;
 };
 
-// The products of a slice's terms that a step of Simplified Bishop reads,
-// worked out once per circle: (1 - kv) W, c l sin a, U cos a, Q cos w,
-// tan a tan phi, c l.
-struct TBishopSliceTerms {
-  double Wv, cls, Uca, Qcw, tat, cl, ca, tphi, P;
-};
-
-// The coefficient Phi = a + b F of a Morgenstern-Price slice for one lambda,
-// at its far side and at its near side.
-struct TMpCoefficientTerms {
-  double a, b, aPrev, bPrev;
-};
-
 // Working memory of the methods, reused from circle to circle by one thread.
 // The working values of the slices (rounded to float as a slice record keeps
 // them) are held here; the calls on a slice list write them into the records.
@@ -110,12 +98,15 @@ struct TMethodScratch {
   TMethodScratch();
   TMethodSlices Input;  // the compact slices of the list being solved
   std::vector<TCircleSliceTerms> Terms;
-  std::vector<TBishopSliceTerms> Bishop;
+  // The products a step of Simplified Bishop reads, one run of the slices per
+  // product (see methods.cpp).
+  std::vector<double> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
-  std::vector<TMpCoefficientTerms> MpCoef;
-  std::vector<float> MpA, MpB;
-  std::vector<double> Psi;
+  // Morgenstern-Price's coefficients for one lambda, one run of the slices
+  // per part (see morgenstern_price.cpp).
+  std::vector<double> MpCoef;
+  std::vector<double> MpA, MpB;
   // Per slice in list order: the base normal force and the resisting force.
   std::vector<float> Normal, Resisting;
   // Per slice in Morgenstern-Price's walk order: the side forces at the far
@@ -151,6 +142,12 @@ TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, TSl
                           TMethodScratch& scratch);
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                           TMethodScratch& scratch);
+// The same on the slice records of a search's circle, which are only read
+// (nobody reads a search circle's working values from them): the working
+// values are left in the scratch, as on the compact slices, and the bits are
+// theirs. `scratch.Input` holds the compact copy only if the method needed it.
+TCircleResult SolveSearchCircle(const TMethodParams& p, const TSlipCircle& circle, const TSliceList& slices,
+                                TMethodScratch& scratch);
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
                             TMethodScratch& scratch);
 TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,

@@ -43,16 +43,16 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
     return out;
   }
   out.Cut = TCircleOutcome::TCut::Sliced;
-  // The methods run over the compact copy of the slices; nothing reads the
-  // working values of a search's circle, so the records do not get them.
-  TMethodSlices& slices = scratch.Method.Input;
-  slices.Assign(scratch.Slices);
-  out.Result = SolveCircle(FMethod, circle, slices, scratch.Method);
-  out.Weightless = std::all_of(slices.Slices.begin(), slices.Slices.end(),
-                               [](const TMethodSlice& s) { return s.Weight == 0.0f; });
+  // Nothing reads the working values of a search's circle, so the records
+  // do not get them.
+  out.Result = SolveSearchCircle(FMethod, circle, scratch.Slices, scratch.Method);
+  out.Weightless = std::all_of(scratch.Slices.begin(), scratch.Slices.end(),
+                               [](const TSlice& s) { return s.FWeight == 0.0f; });
   // A failure value may also stand for a method that did not converge; the
   // ordinary factor tells the circles whose strength is beyond the limit.
   if (out.Result.Sentinel) {
+    TMethodSlices& slices = scratch.Method.Input;
+    slices.Assign(scratch.Slices);
     // In the order the method walked the slices, as it summed them.
     const bool backwards = FMethod.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(FMethod, slices);
     out.AboveLimit = OrdinaryStartFos(FMethod, circle, slices, scratch.Method, backwards) > MaxCredibleFos;

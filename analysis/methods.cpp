@@ -2,12 +2,12 @@
 // Bishop, Carter's Method, and Janbu's correction factor.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/circle_methods.h"
+#include "analysis/circle_slice_terms.h"
 #include "analysis/fos_iteration.h"
 #include "analysis/geometry.h"
 
@@ -34,67 +34,14 @@ namespace {
 
 using TSliceTerms = TCircleSliceTerms;
 
-// The horizontal parts of a load at angle w (or of ponded water at the top
-// angle t) are read against the direction of movement: Q sin w is the part
-// that pushes back (see TSlipCircle::SidewaysSign). Ponded water presses on
-// the top like a load normal to it, with the force Pn = P / cos t.
-// With `backwards` the terms run from the last slice to the first.
+// The terms of the slices; with `backwards` from the last slice to the first.
 void Terms(const TSlipCircle& circle, const TMethodSlices& slices, double mapScale, std::int32_t direction,
            std::vector<TSliceTerms>& out, bool backwards = false) {
-  const double mirror = circle.SidewaysSign(direction);
+  TSliceTermReader read(circle, mapScale, direction);
   out.clear();
   out.reserve(slices.size());
-  // Neighbouring slices mostly share their soil: the tangent of the friction
-  // angle is worked out again only when the angle changes.
-  float lastPhi = std::numeric_limits<float>::quiet_NaN();
-  double lastTanPhi = 0.0;
   const std::size_t n = slices.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TMethodSlice& s = slices[backwards ? n - 1 - i : i];
-    TSliceTerms t;
-    const double w = static_cast<double>(s.LoadAngle) * DegToRad;
-    t.W = s.Weight;
-    t.Q = s.Load;
-    // A vertical load (angle 0, as on every slice without a load) needs no
-    // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
-    t.sw = mirror * (w == 0.0 ? w : std::sin(w));
-    t.cw = w == 0.0 ? 1.0 : std::cos(w);
-    t.sa = s.SinAlpha;
-    t.ca = s.CosAlpha;
-    t.ta = t.sa / t.ca;
-    t.U = s.PoreForce;
-    t.P = s.PondedForce;
-    // The top angle acts only through the ponded water's force: without
-    // ponded water every term that reads it is a zero.
-    if (t.P == 0.0) {
-      t.st = 0.0;
-      t.ct = 1.0;
-    } else {
-      const double top = static_cast<double>(s.TopAngle) * DegToRad;
-      t.st = mirror * std::sin(top);
-      t.ct = std::cos(top);
-    }
-    t.Pn = PondedNormalForce(t.P, t.ct);
-    t.c = s.Cohesion;
-    if (!(s.Phi == lastPhi)) {
-      lastPhi = s.Phi;
-      lastTanPhi = std::tan(static_cast<double>(s.Phi) * DegToRad);
-    }
-    t.tphi = lastTanPhi;
-    t.l = s.BaseLength;
-    t.h = s.Height;
-    t.yc = static_cast<double>(s.CentroidHeight) * mapScale / 1000.0;
-    out.push_back(t);
-  }
-}
-
-// The driving term of one slice (the moment about the centre over R). Vertical
-// forces act on the slice's vertical through the base midpoint, the sideways
-// parts of the load and of ponded water at the top, the seismic force at the
-// centroid.
-double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) {
-  return ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa - (t.Q * t.sw + t.Pn * t.st) * (t.ca - t.h / R) +
-         kh * t.W * (t.ca - t.yc / R);
+  for (std::size_t i = 0; i < n; ++i) out.push_back(read(slices[backwards ? n - 1 - i : i]));
 }
 
 // The ordinary evaluation: sums of resisting and driving terms; writes N and
@@ -107,17 +54,12 @@ void OrdinarySums(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms
   scratch.Normal.resize(n);
   scratch.Resisting.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const TSliceTerms& t = terms[i];
-    // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
-    const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
-                     t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
-    const double S = t.c * t.l + N * t.tphi;
-    const double D = DrivingTerm(t, R, kh, kv);
+    const TOrdinaryTerm o = OrdinaryTerm(terms[i], R, kh, kv);
     const std::size_t k = backwards ? n - 1 - i : i;
-    scratch.Normal[k] = static_cast<float>(N);
-    scratch.Resisting[k] = static_cast<float>(S);
-    sumS += S;
-    sumD += D;
+    scratch.Normal[k] = static_cast<float>(o.N);
+    scratch.Resisting[k] = static_cast<float>(o.S);
+    sumS += o.S;
+    sumD += o.D;
   }
 }
 
@@ -128,18 +70,13 @@ bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
   return false;
 }
 
-// The ordinary FOS as the start value of the other methods; with `driving`
-// also the driving sum.
+// The ordinary FOS as the start value of the other methods.
 double OrdinaryStart(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
-                     bool backwards = false, double* driving = nullptr) {
+                     bool backwards = false) {
   double S = 0, D = 0;
   OrdinarySums(scratch, terms, R, kh, kv, S, D, backwards);
-  if (driving != nullptr) *driving = D;
-  if (std::fabs(D) <= 1e-10) return 1.5;
-  return S / D;
+  return OrdinaryRatio(S, D);
 }
-
-double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) { return c.FRadius * p.MapScale / 1000.0; }
 
 // A result line; a value beyond MaxCredibleFos becomes the failure value.
 TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
@@ -154,26 +91,43 @@ TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
   return r;
 }
 
-// The products a step of Simplified Bishop reads, each as that step would
-// form it, so that the steps give the same bits.
-void BishopTerms(const std::vector<TSliceTerms>& terms, double kv, std::vector<TBishopSliceTerms>& out) {
-  out.resize(terms.size());
-  for (std::size_t i = 0; i < terms.size(); ++i) {
-    const TSliceTerms& t = terms[i];
-    out[i] = {(1 - kv) * t.W, t.c * t.l * t.sa, t.U * t.ca, t.Q * t.cw, t.ta * t.tphi, t.c * t.l, t.ca, t.tphi, t.P};
+// The products a step of Simplified Bishop reads, worked out once per circle
+// as that step would form them, so that the steps give the same bits:
+// (1 - kv) W, c l sin a, U cos a, Q cos w, tan a tan phi, c l, cos a, tan phi,
+// P, and sin a for the m_alpha check. One run of the slices per product, and
+// one for each slice's term of a step: the step's per-slice arithmetic (its
+// divisions) then goes two slices at a time, and only its sum slice by slice.
+struct TBishopColumns {
+  double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa, *term;
+
+  TBishopColumns(std::vector<double>& store, std::size_t n) {
+    SplitColumns(store, n, {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa, &term});
   }
-}
+};
 
 // One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
 // driving sum does not depend on F).
-double BishopResisting(const std::vector<TBishopSliceTerms>& terms, double F) {
-  double sum = 0.0;
-  for (const TBishopSliceTerms& t : terms) {
-    const double ma = t.ca * (1 + t.tat / F);
+double BishopResisting(const TBishopColumns& b, std::size_t n, double F) {
+  const double* __restrict Wv = b.Wv;
+  const double* __restrict cls = b.cls;
+  const double* __restrict Uca = b.Uca;
+  const double* __restrict Qcw = b.Qcw;
+  const double* __restrict tat = b.tat;
+  const double* __restrict cl = b.cl;
+  const double* __restrict ca = b.ca;
+  const double* __restrict tphi = b.tphi;
+  const double* __restrict P = b.P;
+  double* __restrict term = b.term;
+  ORV_TWO_SLICES_AT_A_TIME
+  for (std::size_t i = 0; i < n; ++i) {
+    const double ma = ca[i] * (1 + tat[i] / F);
     // The ponded water's vertical part is the weight of its column, P.
-    const double N = (t.Wv - t.cls / F - t.Uca + t.P + t.Qcw) / ma;
-    sum += t.cl + N * t.tphi;
+    const double N = (Wv[i] - cls[i] / F - Uca[i] + P[i] + Qcw[i]) / ma;
+    term[i] = cl[i] + N * tphi[i];
   }
+  ORV_TWO_SLICES_AT_A_TIME_END
+  double sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) sum += term[i];
   return sum;
 }
 
@@ -205,11 +159,11 @@ TMethodScratch::TMethodScratch() {
   constexpr std::size_t Usual = 64;
   Input.Slices.reserve(Usual);
   Terms.reserve(Usual);
-  Bishop.reserve(Usual);
-  for (std::vector<double>* v : {&A, &B, &C, &Psi}) v->reserve(Usual);
+  Bishop.reserve(11 * Usual);
+  for (std::vector<double>* v : {&A, &B, &C, &MpA, &MpB}) v->reserve(Usual);
   Mp.reserve(Usual);
-  MpCoef.reserve(Usual);
-  for (std::vector<float>* v : {&MpA, &MpB, &Normal, &Resisting, &SideForce, &SideForcePrev, &PsiF, &PhiCoef,
+  MpCoef.reserve(10 * Usual);
+  for (std::vector<float>* v : {&Normal, &Resisting, &SideForce, &SideForcePrev, &PsiF, &PhiCoef,
                                 &PhiCoefPrev})
     v->reserve(Usual);
 }
@@ -294,26 +248,55 @@ TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, const 
   return Line(fos, false);
 }
 
-TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
-                          TMethodScratch& scratch) {
-  std::vector<TSliceTerms>& terms = scratch.Terms;
+namespace {
+
+// Simplified Bishop on the compact slices or on slice records that it only reads.
+template <class TList>
+TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices, TMethodScratch& scratch) {
   const double kh = p.Kh, kv = p.Kv;
-  Terms(c, slices, p.MapScale, p.Direction, terms);
   const double R = RadiusMetres(p, c);
-  // The driving sum does not depend on F: the ordinary evaluation's.
-  double D = 0.0;
-  const double start = 1.2 * OrdinaryStart(scratch, terms, R, kh, kv, false, &D);
-  std::vector<TBishopSliceTerms>& bishop = scratch.Bishop;
-  BishopTerms(terms, kv, bishop);
+  const std::size_t n = slices.size();
+  const TBishopColumns b(scratch.Bishop, n);
+  scratch.Normal.resize(n);
+  scratch.Resisting.resize(n);
+  // One walk over the slices: the ordinary evaluation gives the start value
+  // and the driving sum (which does not depend on F), and the step's products.
+  TSliceTermReader read(c, p.MapScale, p.Direction);
+  double S = 0.0, D = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TSliceTerms t = read(AsMethodSlice(slices[i]));
+    const TOrdinaryTerm o = OrdinaryTerm(t, R, kh, kv);
+    scratch.Normal[i] = static_cast<float>(o.N);
+    scratch.Resisting[i] = static_cast<float>(o.S);
+    S += o.S;
+    D += o.D;
+    b.Wv[i] = (1 - kv) * t.W;
+    b.cls[i] = t.c * t.l * t.sa;
+    b.Uca[i] = t.U * t.ca;
+    b.Qcw[i] = t.Q * t.cw;
+    b.tat[i] = t.ta * t.tphi;
+    b.cl[i] = t.c * t.l;
+    b.ca[i] = t.ca;
+    b.tphi[i] = t.tphi;
+    b.P[i] = t.P;
+    b.sa[i] = t.sa;
+  }
+  const double start = 1.2 * OrdinaryRatio(S, D);
   const auto step = [&](double F, double& g) {
     if (D < 1e-16) return false;
-    g = BishopResisting(bishop, F) / D;
+    g = BishopResisting(b, n, F) / D;
     return true;
   };
   double fos = 0.0, lastF = 0.0;
   if (!IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF)) return {};
   bool sentinel = false;
-  if (p.CheckMalpha && MalphaFails(terms, lastF)) {
+  // The m_alpha test: some slice below 0.2.
+  const auto malphaFails = [&](double F) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (b.sa[i] * b.tphi[i] / F + b.ca[i] < 0.2) return true;
+    return false;
+  };
+  if (p.CheckMalpha && malphaFails(lastF)) {
     fos = FosSentinel500;
     sentinel = true;
   }
@@ -323,6 +306,13 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TM
     sentinel = true;
   }
   return Line(fos, sentinel);
+}
+
+}  // namespace
+
+TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
+                          TMethodScratch& scratch) {
+  return BishopOn(p, c, slices, scratch);
 }
 
 TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
@@ -441,6 +431,17 @@ TCircleResult SolveRecords(const TMethodParams& p, const TSlipCircle& c, TSliceL
 
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
   return SolveRecords<SolveCircle>(p, c, slices, scratch);
+}
+
+TCircleResult SolveSearchCircle(const TMethodParams& p, const TSlipCircle& c, const TSliceList& slices,
+                                TMethodScratch& scratch) {
+  // The methods that walk their slices once read the records themselves;
+  // the others work on the compact copy.
+  switch (p.Method) {
+    case mtBishop: return BishopOn(p, c, slices, scratch);
+    case mtMorgensternPrice: return SolveMorgensternPriceReadingRecords(p, c, slices, scratch);
+    default: scratch.Input.Assign(slices); return SolveCircle(p, c, scratch.Input, scratch);
+  }
 }
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
                             TMethodScratch& scratch) {

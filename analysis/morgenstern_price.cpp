@@ -11,6 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/circle_methods.h"
+#include "analysis/circle_slice_terms.h"
 
 namespace orv {
 
@@ -57,47 +58,71 @@ inline bool Divide(double num, double den, double& out) {
   return true;
 }
 
-// The coefficients of every slice for lambda lc, Phi = a + b F at the far
+// The coefficients of every slice for one lambda, Phi = a + b F at the far
 // side and at the near side (where the force from the slice before passes
-// in), the parts that do not depend on F worked out once per lambda.
-void CoefficientTerms(const std::vector<TMpSliceTerms>& terms, double lc, std::vector<TMpCoefficientTerms>& out) {
-  out.resize(terms.size());
-  for (std::size_t j = 0; j < terms.size(); ++j) {
-    const TMpSliceTerms& t = terms[j];
-    out[j] = {(t.sa - lc * t.f * t.ca) * t.tphi, t.ca + lc * t.f * t.sa, (t.sa - lc * t.fPrev * t.ca) * t.tphi,
-              t.ca + lc * t.fPrev * t.sa};
+// in), the parts that do not depend on F worked out once per lambda; one run
+// of the slices per part. With them the run a residual fills for its F: each
+// slice's transfer coefficient Psi (from the second slice).
+// The slices' terms they are made from are kept in runs too, so that a new
+// lambda's coefficients are made two slices at a time.
+struct TMpCoefficients {
+  double *a, *b, *aPrev, *bPrev, *psi;
+  double *sa, *ca, *tphi, *f, *fPrev;
+
+  TMpCoefficients(std::vector<double>& store, std::size_t n) {
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev});
   }
-}
 
-// The range (lo, hi) of F over which every slice's coefficient Phi is
-// positive, at its far side and at the near side: Phi / F is the slice's
-// m_alpha with the interslice inclination, and where it is not positive the
-// base would have to pull. F itself stays positive and below
-// MaxCredibleFos. False when no F qualifies.
-bool CoefficientRange(const std::vector<TMpCoefficientTerms>& terms, double& lo, double& hi) {
-  lo = 0.0;
-  hi = MaxCredibleFos;
-  const auto limit = [&](double a, double b) {
-    // Phi = a + b F
-    if (b > 0)
-      lo = std::max(lo, -a / b);
-    else if (b < 0)
-      hi = std::min(hi, -a / b);
-    else if (!(a > 0))
-      return false;
-    return true;
-  };
-  for (std::size_t j = 0; j < terms.size(); ++j) {
-    if (!limit(terms[j].a, terms[j].b)) return false;
-    if (j > 0 && !limit(terms[j].aPrev, terms[j].bPrev)) return false;
+  void Keep(std::size_t j, const TMpSliceTerms& t) const {
+    sa[j] = t.sa;
+    ca[j] = t.ca;
+    tphi[j] = t.tphi;
+    f[j] = t.f;
+    fPrev[j] = t.fPrev;
   }
-  return lo < hi;
-}
 
-}  // namespace
+  // For lambda lc.
+  void Set(std::size_t n, double lc) const {
+    ORV_TWO_SLICES_AT_A_TIME
+    for (std::size_t j = 0; j < n; ++j) {
+      a[j] = (sa[j] - lc * f[j] * ca[j]) * tphi[j];
+      b[j] = ca[j] + lc * f[j] * sa[j];
+      aPrev[j] = (sa[j] - lc * fPrev[j] * ca[j]) * tphi[j];
+      bPrev[j] = ca[j] + lc * fPrev[j] * sa[j];
+    }
+    ORV_TWO_SLICES_AT_A_TIME_END
+  }
 
-TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
-                                    TMethodScratch& scratch) {
+  // The range (lo, hi) of F over which every slice's coefficient Phi is
+  // positive, at its far side and at the near side: Phi / F is the slice's
+  // m_alpha with the interslice inclination, and where it is not positive the
+  // base would have to pull. F itself stays positive and below
+  // MaxCredibleFos. False when no F qualifies.
+  bool Range(std::size_t n, double& lo, double& hi) const {
+    lo = 0.0;
+    hi = MaxCredibleFos;
+    const auto limit = [&](double ac, double bc) {
+      // Phi = ac + bc F
+      if (bc > 0)
+        lo = std::max(lo, -ac / bc);
+      else if (bc < 0)
+        hi = std::min(hi, -ac / bc);
+      else if (!(ac > 0))
+        return false;
+      return true;
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+      if (!limit(a[j], b[j])) return false;
+      if (j > 0 && !limit(aPrev[j], bPrev[j])) return false;
+    }
+    return lo < hi;
+  }
+};
+
+// The method on the compact slices or on slice records that it only reads.
+template <class TList>
+TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices,
+                                 TMethodScratch& scratch) {
   TCircleResult result;
   if (slices.size() < 3) {
     result.TooFewSlices = true;
@@ -107,18 +132,18 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const double mu = p.Mu, nu = p.Nu;
   const double toMetres = p.MapScale / 1000.0;
   std::vector<TMpTerms>& terms = scratch.Mp;
-  std::vector<float>& A = scratch.MpA;
-  std::vector<float>& B = scratch.MpB;
-  std::vector<double>& psi = scratch.Psi;  // Psi of each slice, unrounded
+  // Rounded to float as a slice record would keep them, and widened once.
+  std::vector<double>& A = scratch.MpA;
+  std::vector<double>& B = scratch.MpB;
 
   // The walk starts where the movement starts: the j-th slice walked.
   const std::size_t n = slices.size();
   const bool backwards = MorgensternPriceWalksBackwards(p, slices);
   // A stride over the list, so that a loop over the walk steps a pointer.
-  const TMethodSlice* const first = backwards ? &slices[n - 1] : &slices[0];
+  const auto* const first = backwards ? &slices[n - 1] : &slices[0];
   const std::ptrdiff_t stride = backwards ? -1 : 1;
-  const auto walked = [&](std::size_t j) -> const TMethodSlice& {
-    return first[static_cast<std::ptrdiff_t>(j) * stride];
+  const auto walked = [&](std::size_t j) -> TMethodSliceOf<TList> {
+    return AsMethodSlice(first[static_cast<std::ptrdiff_t>(j) * stride]);
   };
   // The working values of the slices, in the walk's order, rounded to float
   // as a slice record keeps them (the side forces are worked out from the
@@ -135,26 +160,36 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   const double xR = c.FExit.x * toMetres;
 
   terms.clear();
+  // The coefficients Phi = a + b F of every slice for the lambda of a pass,
+  // the terms they are made from, and the residual's run.
+  const TMpCoefficients coef(scratch.MpCoef, n);
   A.clear();
   B.clear();
   double x = xR;  // the running abscissa: x_R minus the distance walked
   const double mirror = c.SidewaysSign(p.Direction);
   // Each slice's near side is its neighbour's far side: the side function is
-  // worked out once per side. Neighbouring slices mostly share their soil, so
-  // the tangent of the friction angle is worked out again only when it changes.
+  // worked out once per side.
   double fNear = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
-  float lastPhi = std::numeric_limits<float>::quiet_NaN();
-  double lastTanPhi = 0.0;
+  // The same walk makes the ordinary evaluation that gives the start value,
+  // its sums in the walk's order, the working values in the list's.
+  TSliceTermReader read(c, p.MapScale, p.Direction);
+  const double R = RadiusMetres(p, c);
+  scratch.Normal.resize(n);
+  scratch.Resisting.resize(n);
+  double ordinaryS = 0.0, ordinaryD = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const TMethodSlice& s = walked(j);
+    const TMethodSliceOf<TList> s = walked(j);
+    const TCircleSliceTerms ordinary = read(s);
+    const TOrdinaryTerm o = OrdinaryTerm(ordinary, R, kh, kv);
+    const std::size_t listed = backwards ? n - 1 - j : j;
+    scratch.Normal[listed] = static_cast<float>(o.N);
+    scratch.Resisting[listed] = static_cast<float>(o.S);
+    ordinaryS += o.S;
+    ordinaryD += o.D;
     TMpTerms t;
     t.sa = s.SinAlpha;
     t.ca = s.CosAlpha;
-    if (!(s.Phi == lastPhi)) {
-      lastPhi = s.Phi;
-      lastTanPhi = std::tan(static_cast<double>(s.Phi) * DegToRad);
-    }
-    t.tphi = lastTanPhi;
+    t.tphi = ordinary.tphi;
     t.b = s.Width;
     t.W = s.Weight;
     t.h = s.Height;
@@ -199,47 +234,25 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     t.mSeismic = kh * t.W * t.h;
     t.mLoad = 2 * t.Q * t.sw * t.h;
     t.mPonded = 2 * t.Pn * t.st * t.h;
+    coef.Keep(j, t);
     terms.push_back(t);
   }
 
-  double F = 1.2 * OrdinaryStartFos(p, c, slices, scratch, backwards);
+  double F = 1.2 * OrdinaryRatio(ordinaryS, ordinaryD);
   double lambda = 0.0;
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
 
-  // Coefficients Phi, Psi of every slice for F with the lambda whose terms
-  // `coef` holds: Psi kept in `psi`, unrounded.
-  std::vector<TMpCoefficientTerms>& coef = scratch.MpCoef;
-  psi.assign(n, 0.0);
-  const auto coefficients = [&](double Fv) {
+  // The coefficients of the F found (the last one `residual` ran for, with
+  // every Psi a number), rounded to float as the side forces read them and
+  // the slices keep them.
+  const auto roundCoefficients = [&](double Fv) {
     double phiFar = 0.0;  // the coefficient of the slice before, unrounded
     for (std::size_t j = 0; j < n; ++j) {
-      const TMpCoefficientTerms& t = coef[j];
-      const double phi = t.a + t.b * Fv;
-      if (j == 0) {
-        phiFar = phi;
-        continue;
-      }
-      // The previous slice's coefficient at the shared side: its own, since
-      // the side function there is the one it was worked out with.
-      const double phiPrev = phiFar;
-      phiFar = phi;
-      // The slice the force passes into takes its own friction angle.
-      const double num = t.aPrev + t.bPrev * Fv;
-      if (!Divide(num, phiPrev, psi[j])) return false;
-    }
-    return true;
-  };
-  // The coefficients of the F found (the last one `coefficients` ran for),
-  // rounded to float as the side forces read them and the slices keep them.
-  const auto roundCoefficients = [&](double Fv) {
-    double phiFar = 0.0;
-    for (std::size_t j = 0; j < n; ++j) {
-      const TMpCoefficientTerms& t = coef[j];
-      const double phi = t.a + t.b * Fv;
+      const double phi = coef.a[j] + coef.b[j] * Fv;
       phiCoef[j] = static_cast<float>(phi);
       phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
-      psiF[j] = j == 0 ? 0.0f : static_cast<float>(psi[j]);
+      psiF[j] = j == 0 ? 0.0f : static_cast<float>(coef.psi[j]);
       phiFar = phi;
     }
     sideForcePrev[0] = 0.0f;
@@ -248,21 +261,44 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
   // after k. F makes it vanish. Also answers the sum of B_k weighted alike,
   // whose ratio to the same sum of A_k is the recurrence's own F update.
+  // False when a coefficient or a Psi is no number (a zero coefficient
+  // divides), or either sum is none.
   const auto residual = [&](double Fv, double& rOut, double& driveOut) {
-    if (!coefficients(Fv)) return false;
-    // Summed in locals: a sum kept through the references would go through
-    // memory at every slice.
+    // Slice by slice from the last: each slice's Psi, the coefficient at its
+    // near side (the slice the force passes into takes its own friction
+    // angle) over the coefficient of the slice before, its own, since the
+    // side function at the shared side is the one it was worked out with;
+    // then the product and the sums. The divisions do not wait for the
+    // sums, so they are under way while the product waits for its
+    // multiplication. Summed in locals: a sum kept through the references
+    // would go through memory at every slice. Whether all were numbers is
+    // told once, with no branch per slice: a coefficient that is none (a Psi
+    // over it would be a zero), and a Psi that is none (as over a zero
+    // coefficient), which makes the product and so the residual none from
+    // there on, so that the residual's own test tells it.
+    const double* __restrict a = coef.a;
+    const double* __restrict b = coef.b;
+    const double* __restrict aPrev = coef.aPrev;
+    const double* __restrict bPrev = coef.bPrev;
+    const double* __restrict aSum = A.data();
+    const double* __restrict bSum = B.data();
+    double* __restrict psi = coef.psi;
+    bool numbers = true;
     double prod = 1.0;
-    double r = A[n - 1] - Fv * B[n - 1];
-    double drive = B[n - 1];
+    double r = aSum[n - 1] - Fv * bSum[n - 1];
+    double drive = bSum[n - 1];
     for (std::size_t k = n - 1; k-- > 0;) {
-      prod *= psi[k + 1];
-      r += (A[k] - Fv * B[k]) * prod;
-      drive += B[k] * prod;
+      const double before = a[k] + b[k] * Fv;
+      const double q = (aPrev[k + 1] + bPrev[k + 1] * Fv) / before;
+      psi[k + 1] = q;
+      numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
+      prod *= q;
+      r += (aSum[k] - Fv * bSum[k]) * prod;
+      drive += bSum[k] * prod;
     }
     rOut = r;
     driveOut = drive;
-    return std::isfinite(r) && std::isfinite(drive);
+    return numbers && std::isfinite(r) && std::isfinite(drive);
   };
   // F for lambda lc, from the F of the pass before; the coefficients are
   // left those of the F found. The residual has poles where a slice's
@@ -279,8 +315,8 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
   // follow, and once the residual has changed sign the root stays bracketed.
   const auto solveF = [&](double& Fv, double lc) {
     double lo = 0.0, hi = 0.0;
-    CoefficientTerms(terms, lc, coef);
-    if (!CoefficientRange(coef, lo, hi)) return TFSolve::NoRoot;
+    coef.Set(n, lc);
+    if (!coef.Range(n, lo, hi)) return TFSolve::NoRoot;
     // From x towards `to`, but at most half the way to an edge of the range.
     const auto within = [&](double x, double to) {
       if (to <= lo) return 0.5 * (x + lo);
@@ -344,53 +380,56 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     }
     return TFSolve::NoRoot;
   };
+  // The end of a pass whose F solve found a root: the side forces of that F,
+  // whether every base holds with them, and the new lambda.
+  //
   // Each side force from the one before as rounded to float; that one is
-  // carried in a local rather than read back from the array.
-  const auto sideForces = [&](double Fv) {
-    double e = 0.0;
-    if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
-    float prev = static_cast<float>(e);
-    sideForce[0] = prev;
-    for (std::size_t j = 1; j + 1 < n; ++j) {
-      if (!Divide(static_cast<double>(psiF[j]) * static_cast<double>(prev) * phiCoefPrev[j] + Fv * B[j] - A[j],
-                  phiCoef[j], e))
-        return false;
-      const float here = static_cast<float>(e);
-      sideForce[j] = here;
-      sideForcePrev[j] = prev;
-      prev = here;
-    }
-    sideForce[n - 1] = 0.0f;
-    sideForcePrev[n - 1] = sideForce[n - 2];
-    return true;
-  };
-  const auto updateLambda = [&](double& lv) {
+  // carried in a local rather than read back from the array. Each force
+  // waits for the one before, so the product of the three floats Psi, E and
+  // Phi takes E last: the product of two floats is exact in double, so
+  // (Psi E) Phi and E (Psi Phi) are the same exact product rounded once,
+  // and Psi Phi is formed before E is known. Each slice's part of the base
+  // test and of the lambda update is taken as soon as its two side forces
+  // are known, in the time the next force waits for its division; the sums
+  // run in the slices' order.
+  //
+  // The base of every slice keeps a strength c l + N' tan(phi) that is not
+  // negative, N' being its effective normal force with the side forces of
+  // lambda lc: a base may pull where its cohesion holds it (as at the crest
+  // of a cohesive slope), but a root that needs more than that is none.
+  const auto endPass = [&](double Fv, double lc, double& lv) {
+    bool hold = true;
     double num = 0.0, den = 0.0;
-    for (std::size_t j = 0; j < n; ++j) {
+    const auto take = [&](std::size_t j, double E, double Ep) {
       const TMpTerms& t = terms[j];
-      const double E = sideForce[j], Ep = sideForcePrev[j];
+      const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+      const double strength = A[j] + (normal - t.N0) * t.tphi;
+      hold &= !(strength < -1e-6 * std::max(1.0, std::fabs(A[j])));
       // Moments about the base midpoint. The sideways parts of the load and
       // of ponded water act at the top and push back against the movement,
       // so they turn the slice the other way from the seismic force.
       num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
       den += t.b * (t.f * E + t.fPrev * Ep);
+    };
+    double e = 0.0;
+    if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return TFSolve::Broken;
+    float prev = static_cast<float>(e);
+    sideForce[0] = prev;
+    take(0, prev, sideForcePrev[0]);
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+      const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
+      if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return TFSolve::Broken;
+      const float here = static_cast<float>(e);
+      sideForce[j] = here;
+      sideForcePrev[j] = prev;
+      take(j, here, prev);
+      prev = here;
     }
-    return Divide(num, den, lv);
-  };
-
-  // The base of every slice keeps a strength c l + N' tan(phi) that is not
-  // negative, N' being its effective normal force with the side forces of
-  // lambda lc: a base may pull where its cohesion holds it (as at the crest
-  // of a cohesive slope), but a root that needs more than that is none.
-  const auto basesHold = [&](double lc) {
-    for (std::size_t j = 0; j < n; ++j) {
-      const TMpTerms& t = terms[j];
-      const double E = sideForce[j], Ep = sideForcePrev[j];
-      const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
-      const double strength = A[j] + (normal - t.N0) * t.tphi;
-      if (strength < -1e-6 * std::max(1.0, std::fabs(static_cast<double>(A[j])))) return false;
-    }
-    return true;
+    sideForce[n - 1] = 0.0f;
+    sideForcePrev[n - 1] = sideForce[n - 2];
+    take(n - 1, sideForce[n - 1], sideForcePrev[n - 1]);
+    if (!hold) return TFSolve::NoRoot;
+    return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
   };
 
   for (int pass = 0; pass < 10; ++pass) {
@@ -398,12 +437,7 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     outcome = solveF(F, lc);
     if (outcome == TFSolve::Root) {
       roundCoefficients(F);
-      if (!sideForces(F))
-        outcome = TFSolve::Broken;
-      else if (!basesHold(lc))
-        outcome = TFSolve::NoRoot;
-      else if (!updateLambda(lambda))
-        outcome = TFSolve::Broken;
+      outcome = endPass(F, lc, lambda);
     }
     if (outcome != TFSolve::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
@@ -428,6 +462,18 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
     result.Sentinel = true;
   }
   return result;
+}
+
+}  // namespace
+
+TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
+                                    TMethodScratch& scratch) {
+  return MorgensternPriceOn(p, c, slices, scratch);
+}
+
+TCircleResult SolveMorgensternPriceReadingRecords(const TMethodParams& p, const TSlipCircle& c,
+                                                  const TSliceList& slices, TMethodScratch& scratch) {
+  return MorgensternPriceOn(p, c, slices, scratch);
 }
 
 bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TSliceList& slices) {

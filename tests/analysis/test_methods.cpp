@@ -4,7 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "analysis/circle_methods.h"
@@ -413,12 +416,14 @@ TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
   EXPECT_EQ(SolveMorgensternPrice(p, *circle, asCut, scratch.Method).Fos, fromCut.Fos);
 }
 
-// A search solves its circles on a compact copy of the slices and keeps the
-// working values to itself; the critical surface is solved on its slice
-// records, which get them. Both must give the same bits, for every method,
-// on dry and wet slopes, with loads at an angle and ponded water, with and
-// without seismic forces, in both directions of movement; and the records
-// must hold what the compact solve worked out, whatever they held before.
+// A search solves its circles on a compact copy of the slices, or (the
+// methods that walk their slices once) on the slice records read as that copy
+// would be, and keeps the working values to itself; the critical surface is
+// solved on its slice records, which get them. All must give the same bits,
+// for every method, on dry and wet slopes, with loads at an angle and ponded
+// water, with and without seismic forces, in both directions of movement; and
+// the records must hold what the compact solve worked out, whatever they held
+// before.
 TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
   const auto wet = [] {
     TSectionData s = test::LayeredSection();
@@ -461,6 +466,7 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
           const TMethodParams& p = solver.Method();
           const double k = 1000.0 / a.Section.MapScale;
           TCircleScratch search, records;
+          TMethodScratch compact;
           for (double cx = 26; cx <= 38; cx += 4)
             for (double cy = 26; cy <= 36; cy += 5)
               for (double r = 7; r <= 28; r += 3.5) {
@@ -471,6 +477,21 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
                 if (o.Cut != TCircleOutcome::TCut::Sliced) continue;
                 const std::string at = "centre " + std::to_string(cx) + "," + std::to_string(cy) + " r " +
                                        std::to_string(r);
+                // The compact copy of the slices the search solved.
+                compact.Input.Assign(search.Slices);
+                const TCircleResult fromCompact = SolveCircle(p, *c, compact.Input, compact);
+                EXPECT_EQ(fromCompact.HasLine, o.Result.HasLine) << at;
+                EXPECT_EQ(bits(fromCompact.Fos), bits(o.Result.Fos)) << at;
+                EXPECT_EQ(fromCompact.FailedPasses, o.Result.FailedPasses) << at;
+                if (!o.Result.Sentinel) {
+                  EXPECT_EQ(compact.Normal, search.Method.Normal) << at;
+                  EXPECT_EQ(compact.Resisting, search.Method.Resisting) << at;
+                  if (method == mtMorgensternPrice && o.Result.HasLine) {
+                    EXPECT_EQ(compact.SideForce, search.Method.SideForce) << at;
+                    EXPECT_EQ(compact.PsiF, search.Method.PsiF) << at;
+                    EXPECT_EQ(compact.PhiCoefPrev, search.Method.PhiCoefPrev) << at;
+                  }
+                }
                 // Records that hold the values of another circle, and the
                 // same records already in Morgenstern-Price's walk order.
                 TSliceList asCut = search.Slices;
@@ -503,6 +524,41 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
               }
         }
   EXPECT_GT(compared, 1000);
+}
+
+// Morgenstern-Price forms each side force with the product of three floats
+// in double in the order that lets it start before the force before is known:
+// a product of two floats is exact in double, so any order rounds the same
+// exact product once. Over every kind of float (zeros of both signs,
+// subnormals, the largest, infinities) the orders agree bit for bit, or are
+// both no number.
+TEST(Methods, ProductOfThreeFloatsInDoubleIsTheSameInEitherOrder) {
+  std::mt19937 random(42);
+  const float special[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           -1.5f,
+                           std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::infinity(),
+                           1.0f + std::numeric_limits<float>::epsilon()};
+  const auto any = [&](std::uint32_t i) {
+    if (i % 4 == 0) return special[random() % std::size(special)];
+    float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    return std::isnan(f) ? 3.0f : f;
+  };
+  for (std::uint32_t i = 0; i < 300000; ++i) {
+    const double psi = any(i), e = any(i + 1), phi = any(i + 2);
+    const double inOrder = psi * e * phi, eLast = e * (psi * phi);
+    if (std::isnan(inOrder) || std::isnan(eLast)) {
+      EXPECT_TRUE(std::isnan(inOrder) && std::isnan(eLast)) << psi << " " << e << " " << phi;
+      continue;
+    }
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(inOrder), std::bit_cast<std::uint64_t>(eLast))
+        << psi << " " << e << " " << phi;
+  }
 }
 
 TEST(Methods, JanbuCorrectionFactor) {

@@ -1,0 +1,160 @@
+// The per-slice arithmetic the circle methods share: a slice's terms widened
+// to double, and its ordinary normal, resisting and driving terms. A method
+// that walks its slices once calls these in its own loop, so that every
+// method forms each value by the same operations in the same order and gets
+// the same bits.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "analysis/circle_methods.h"
+#include "analysis/slice.h"
+#include "analysis/slip_circle.h"
+
+// Before a loop whose iterations do not depend on one another: asks the
+// compiler to take them two at a time (two divisions cost about what one
+// costs), which its cost model for plain x86-64 would not choose. Where the
+// optimizer does not vectorize (a debug build), the request is dropped
+// silently.
+#if defined(__clang__)
+#define ORV_TWO_SLICES_AT_A_TIME                                 \
+  _Pragma("clang diagnostic push")                               \
+  _Pragma("clang diagnostic ignored \"-Wpass-failed\"")           \
+  _Pragma("clang loop vectorize(enable) vectorize_width(2) interleave_count(1)")
+#define ORV_TWO_SLICES_AT_A_TIME_END _Pragma("clang diagnostic pop")
+#else
+#define ORV_TWO_SLICES_AT_A_TIME
+#define ORV_TWO_SLICES_AT_A_TIME_END
+#endif
+
+namespace orv {
+
+// A slice as the methods read it: the compact copy as it stands, a slice
+// record through the same fields (the copy the compiler makes of them keeps
+// only those read).
+inline const TMethodSlice& AsMethodSlice(const TMethodSlice& s) { return s; }
+inline TMethodSlice AsMethodSlice(const TSlice& s) { return TMethodSlice::Of(s); }
+template <class TList>
+using TMethodSliceOf = decltype(AsMethodSlice(std::declval<const TList&>()[0]));
+
+// Morgenstern-Price on slice records that it only reads, the working values
+// left in the scratch, as on the compact slices (whose bits it gives).
+TCircleResult SolveMorgensternPriceReadingRecords(const TMethodParams& p, const TSlipCircle& c,
+                                                  const TSliceList& slices, TMethodScratch& scratch);
+
+// Cuts `store` into runs of n values, one per pointer in `columns`, in that
+// order: the per-slice values of one product side by side.
+inline void SplitColumns(std::vector<double>& store, std::size_t n, std::initializer_list<double**> columns) {
+  store.resize(columns.size() * n);
+  double* next = store.data();
+  for (double** c : columns) {
+    *c = next;
+    next += n;
+  }
+}
+
+// The circle's radius in metres.
+inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) { return c.FRadius * p.MapScale / 1000.0; }
+
+// Reads the terms of the slices in the order they are walked. The horizontal
+// parts of a load at angle w (or of ponded water at the top angle t) are read
+// against the direction of movement: Q sin w is the part that pushes back
+// (see TSlipCircle::SidewaysSign). Ponded water presses on the top like a
+// load normal to it, with the force Pn = P / cos t.
+class TSliceTermReader {
+public:
+  TSliceTermReader(const TSlipCircle& circle, double mapScale, std::int32_t direction)
+      : FMirror(circle.SidewaysSign(direction)), FMapScale(mapScale) {}
+
+  TCircleSliceTerms operator()(const TMethodSlice& s) {
+    TCircleSliceTerms t;
+    const double w = static_cast<double>(s.LoadAngle) * DegToRad;
+    t.W = s.Weight;
+    t.Q = s.Load;
+    // A vertical load (angle 0, as on every slice without a load) needs no
+    // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
+    t.sw = FMirror * (w == 0.0 ? w : std::sin(w));
+    t.cw = w == 0.0 ? 1.0 : std::cos(w);
+    t.sa = s.SinAlpha;
+    t.ca = s.CosAlpha;
+    t.ta = t.sa / t.ca;
+    t.U = s.PoreForce;
+    t.P = s.PondedForce;
+    // The top angle acts only through the ponded water's force: without
+    // ponded water every term that reads it is a zero.
+    if (t.P == 0.0) {
+      t.st = 0.0;
+      t.ct = 1.0;
+    } else {
+      const double top = static_cast<double>(s.TopAngle) * DegToRad;
+      t.st = FMirror * std::sin(top);
+      t.ct = std::cos(top);
+    }
+    t.Pn = PondedNormalForce(t.P, t.ct);
+    t.c = s.Cohesion;
+    t.tphi = TanPhi(s.Phi);
+    t.l = s.BaseLength;
+    t.h = s.Height;
+    t.yc = static_cast<double>(s.CentroidHeight) * FMapScale / 1000.0;
+    return t;
+  }
+
+  // Neighbouring slices mostly share their soil: the tangent of the friction
+  // angle is worked out again only when the angle changes.
+  double TanPhi(float phi) {
+    if (!(phi == FLastPhi)) {
+      FLastPhi = phi;
+      FLastTanPhi = std::tan(static_cast<double>(phi) * DegToRad);
+    }
+    return FLastTanPhi;
+  }
+
+private:
+  double FMirror;
+  double FMapScale;
+  float FLastPhi = std::numeric_limits<float>::quiet_NaN();
+  double FLastTanPhi = 0.0;
+};
+
+// The driving term of one slice (the moment about the centre over R). Vertical
+// forces act on the slice's vertical through the base midpoint, the sideways
+// parts of the load and of ponded water at the top, the seismic force at the
+// centroid.
+// A part whose force is zero (no sideways load or ponded water, no seismic
+// coefficient) is a zero times a finite lever, and adding or taking a zero
+// changes no sum but for the sign of a zero, which no test of the driving
+// sum reads: such a part is left out with its division.
+inline double DrivingTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
+  double d = ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa;
+  const double sideways = t.Q * t.sw + t.Pn * t.st;
+  if (sideways != 0.0) d -= sideways * (t.ca - t.h / R);
+  if (kh != 0.0) d += kh * t.W * (t.ca - t.yc / R);
+  return d;
+}
+
+// A slice's part of the ordinary evaluation: its base normal force N, its
+// resisting term c l + N tan(phi) and its driving term.
+struct TOrdinaryTerm {
+  double N, S, D;
+};
+
+inline TOrdinaryTerm OrdinaryTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
+  // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
+  const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
+                   t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
+  return {N, t.c * t.l + N * t.tphi, DrivingTerm(t, R, kh, kv)};
+}
+
+// The ordinary factor of safety from the sums of the resisting and the
+// driving terms; 1.5 when nothing drives.
+inline double OrdinaryRatio(double resisting, double driving) {
+  if (std::fabs(driving) <= 1e-10) return 1.5;
+  return resisting / driving;
+}
+
+}  // namespace orv
