@@ -32,38 +32,62 @@ namespace orv {
 class TCancelPoll;
 class TCircleSolver;
 
+// Frees a circle the list holds on its own. A circle made in one of the list's
+// blocks (a search's circles, made many at a time) goes with its block instead.
+struct TCircleRelease {
+  bool Owned = true;
+  TCircleRelease() = default;
+  explicit TCircleRelease(bool owned) : Owned(owned) {}
+  // A circle of its own, as std::make_unique gives it.
+  TCircleRelease(const std::default_delete<TSlipCircle>&) {}
+  void operator()(TSlipCircle* circle) const {
+    if (Owned) delete circle;
+  }
+};
+using TCirclePtr = std::unique_ptr<TSlipCircle, TCircleRelease>;
+
 // The circles of a command, with the snapshots they were cut with. A circle
 // points at its snapshot without counting the reference (the threads that
 // slice a search's circles would otherwise all write one counter); the list
 // keeps every snapshot its circles may point at until the circles go with it,
-// so a circle can cut its slices again while it is in the list.
+// so a circle can cut its slices again while it is in the list. A search's
+// circles live in blocks the list keeps until it is cleared, so the search
+// makes and frees no heap object per circle.
 class TCircleList {
 public:
-  using TItems = std::vector<std::unique_ptr<TSlipCircle>>;
+  using TItems = std::vector<TCirclePtr>;
+  using TBlock = std::unique_ptr<TSlipCircle[]>;
 
   std::size_t size() const { return FItems.size(); }
   bool empty() const { return FItems.empty(); }
   std::size_t capacity() const { return FItems.capacity(); }
-  std::unique_ptr<TSlipCircle>& operator[](std::size_t i) { return FItems[i]; }
-  const std::unique_ptr<TSlipCircle>& operator[](std::size_t i) const { return FItems[i]; }
-  std::unique_ptr<TSlipCircle>& at(std::size_t i) { return FItems.at(i); }
-  const std::unique_ptr<TSlipCircle>& at(std::size_t i) const { return FItems.at(i); }
-  std::unique_ptr<TSlipCircle>& front() { return FItems.front(); }
-  std::unique_ptr<TSlipCircle>& back() { return FItems.back(); }
+  TCirclePtr& operator[](std::size_t i) { return FItems[i]; }
+  const TCirclePtr& operator[](std::size_t i) const { return FItems[i]; }
+  TCirclePtr& at(std::size_t i) { return FItems.at(i); }
+  const TCirclePtr& at(std::size_t i) const { return FItems.at(i); }
+  TCirclePtr& front() { return FItems.front(); }
+  TCirclePtr& back() { return FItems.back(); }
   TItems::iterator begin() { return FItems.begin(); }
   TItems::iterator end() { return FItems.end(); }
   TItems::const_iterator begin() const { return FItems.begin(); }
   TItems::const_iterator end() const { return FItems.end(); }
-  void push_back(std::unique_ptr<TSlipCircle> circle) { FItems.push_back(std::move(circle)); }
+  void push_back(TCirclePtr circle) { FItems.push_back(std::move(circle)); }
   void reserve(std::size_t n) { FItems.reserve(n); }
   void resize(std::size_t n) { FItems.resize(n); }
   TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
   void shrink_to_fit() { FItems.shrink_to_fit(); }
-  // Frees every circle with its slices, and the snapshots with them.
+  // Frees every circle with its slices, and the blocks and snapshots with them.
   void clear() {
     FItems.clear();
+    FBlocks.clear();
     FSnapshots.clear();
   }
+
+  // Keeps a block of circles until the list is cleared; its circles join the
+  // list through Borrow.
+  void KeepBlock(TBlock block) { FBlocks.push_back(std::move(block)); }
+  // A place in the list for `circle`, which lives in a block the list keeps.
+  static TCirclePtr Borrow(TSlipCircle* circle) { return TCirclePtr(circle, TCircleRelease(false)); }
 
   // Keeps `solver` for the circles that will point at it and answers it; it
   // becomes the list's current snapshot.
@@ -75,6 +99,8 @@ public:
   const TCircleSolver* Solver() const { return FSnapshots.empty() ? nullptr : FSnapshots.back().get(); }
 
 private:
+  // Declared first, so the blocks go last, after the places that point into them.
+  std::vector<TBlock> FBlocks;
   TItems FItems;
   std::vector<std::shared_ptr<const TCircleSolver>> FSnapshots;
 };
@@ -395,6 +421,8 @@ bool ValidCircleOnCrossings(const TDoublePointArr& surface, std::int32_t directi
 // The circle of a valid centre and radius, with its crossings, as a command's
 // list holds it; worker threads make their circles with it.
 std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& circle);
+// Sets the geometry of `out` to the valid circle's; its other fields stay.
+void SetCircleGeometry(TSlipCircle& out, const TValidCircle& circle);
 
 // Janbu's correction factor f0 of a circle.
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);

@@ -145,14 +145,18 @@ bool ValidateCircleGeometry(const TDoublePointArr& s, const TGroundIndex& ground
   return ValidCircleOnCrossings(s, direction, centre, radius, work, out);
 }
 
+void SetCircleGeometry(TSlipCircle& circle, const TValidCircle& v) {
+  circle.FEntry = {v.Entry.X, v.Entry.Y, 0.0};
+  circle.FExit = {v.Exit.X, v.Exit.Y, 0.0};
+  circle.FCenter = v.Centre;
+  circle.FRadius = v.Radius;
+  circle.FFirstIndex = v.Entry.Segment;
+  circle.FLastIndex = v.Exit.Segment;
+}
+
 std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& v) {
   auto circle = std::make_unique<TSlipCircle>();
-  circle->FEntry = {v.Entry.X, v.Entry.Y, 0.0};
-  circle->FExit = {v.Exit.X, v.Exit.Y, 0.0};
-  circle->FCenter = v.Centre;
-  circle->FRadius = v.Radius;
-  circle->FFirstIndex = v.Entry.Segment;
-  circle->FLastIndex = v.Exit.Segment;
+  SetCircleGeometry(*circle, v);
   return circle;
 }
 
