@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include <malloc.h>
+
 #ifndef ORV_SLOPECALC_PROJECTS
 #include <filesystem>
 #include <system_error>
@@ -52,6 +54,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
   using namespace orv::slopecalc;
+  // One run, then the process ends: memory once freed is kept for the next
+  // allocation rather than given back to the system, and large blocks come
+  // from the heap rather than from mappings of their own. A page taken from the
+  // system costs a fault when it is first written, and a mapping given back
+  // costs the other threads' address caches; a search frees and makes its
+  // large lists (circles, results, output text) once each, so the peak stays
+  // what the lists need.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   TRunOptions options;
   std::string project;
   std::string path;
