@@ -2,6 +2,7 @@
 // scan, circle validation, slicing, method run, critical choice and drawing.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -162,7 +163,7 @@ std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& v) {
 
 TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
   FCircles.push_back(MakeCircle(v));
-  return FCircles.back().get();
+  return FCircles.back();
 }
 
 TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {
@@ -272,6 +273,9 @@ std::uint8_t OutcomeFlags(const TCircleOutcome& o) {
   return f;
 }
 
+// Circles per block when the slicing stage's results become result lines.
+constexpr std::size_t ResultBlock = 8192;
+
 }  // namespace
 
 bool TAnalysis::SliceCircles(TCancelPoll* poll) {
@@ -342,17 +346,38 @@ void TAnalysis::RunMethod() {
   if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && solver &&
       solver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
     ClearResults(FResults);
-    FResults.reserve(FPendingResults.size());
-    const bool mp = FMethod == mtMorgensternPrice;
-    if (mp) {
+    const std::size_t n = FPendingResults.size();
+    if (FMethod == mtMorgensternPrice) {
       FHost->ProgressSetPosition(0);
       FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
+      for (std::size_t i = 0; i < n; ++i) AddMorgensternPriceLines(FPendingResults[i], static_cast<std::int32_t>(i));
     }
-    for (std::size_t i = 0; i < FPendingResults.size(); ++i) {
-      const TCircleResult& r = FPendingResults[i];
-      if (mp) AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
-      if (r.HasLine) AddResult(FResults, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
-    }
+    // The lines in circle order, a block of circles at a time: how many lines
+    // each block gives, then each block's lines written at its own places (on
+    // the worker threads when there are several blocks).
+    const std::size_t blocks = (n + ResultBlock - 1) / ResultBlock;
+    std::vector<std::size_t> at(blocks + 1, 0);
+    const auto eachBlock = [&](const std::function<void(std::size_t, std::int32_t)>& body) {
+      if (blocks > 1)
+        Workers().ForEach(blocks, 1, body, [](std::size_t) { return true; });
+      else if (blocks == 1)
+        body(0, 0);
+    };
+    eachBlock([&](std::size_t b, std::int32_t) {
+      std::size_t lines = 0;
+      for (std::size_t i = b * ResultBlock; i < std::min(n, (b + 1) * ResultBlock); ++i)
+        lines += FPendingResults[i].HasLine ? 1 : 0;
+      at[b + 1] = lines;
+    });
+    for (std::size_t b = 0; b < blocks; ++b) at[b + 1] += at[b];
+    FResults.resize(at[blocks]);
+    eachBlock([&](std::size_t b, std::int32_t) {
+      std::size_t line = at[b];
+      for (std::size_t i = b * ResultBlock; i < std::min(n, (b + 1) * ResultBlock); ++i) {
+        const TCircleResult& r = FPendingResults[i];
+        if (r.HasLine) FResults[line++] = TResultLine{r.Fos, static_cast<std::int32_t>(i), r.Sentinel};
+      }
+    });
     // Freed, not only emptied: a large search's results would stay to its end.
     decltype(FPendingResults)().swap(FPendingResults);
     return;

@@ -120,6 +120,8 @@ struct alignas(64) TCircleBlocks {
       const std::size_t size = std::max(BlockSize, 2 * (node.Count + 1));
       TCircleList::TBlock block(new TSlipCircle[size]);
       std::copy(node.Circles, node.Circles + node.Count, block.get());
+      // A block that held only this node's circles is of no further use.
+      if (node.Count > 0 && !Blocks.empty() && node.Circles == Blocks.back().get()) Blocks.pop_back();
       node.Circles = block.get();
       Next = block.get() + node.Count;
       Left = size - node.Count;
@@ -375,7 +377,10 @@ void Gridsearch1Click(TAnalysis& an) {
       // the bound still allows.
       const std::size_t allowed = MaxGridSearchRadii - std::min(tried, MaxGridSearchRadii);
       if (!node.Complete) tryNode(k, 0, allowed + 1, false);
-      while (take[k] < node.Count && static_cast<std::size_t>(node.Circles[take[k]].FId) < allowed) ++take[k];
+      if (node.Tried <= allowed)
+        take[k] = node.Count;
+      else
+        while (take[k] < node.Count && static_cast<std::size_t>(node.Circles[take[k]].FId) < allowed) ++take[k];
       if (node.Tried > allowed) {
         stop = TStop::TooManyRadii;
         joining = k + 1;
@@ -384,8 +389,8 @@ void Gridsearch1Click(TAnalysis& an) {
       tried += node.Tried;
     }
     // The circles join the list numbered in node order, in the blocks they
-    // were made in, which the list keeps; the worker threads fill the places,
-    // each node's its own.
+    // were made in, which the list keeps; the worker threads write the places,
+    // each node's its own (the list's pages first written there too).
     for (TCircleBlocks& b : blocks)
       for (TCircleList::TBlock& block : b.Blocks) an.FCircles.KeepBlock(std::move(block));
     const std::size_t base = an.FCircles.size();
@@ -398,7 +403,7 @@ void Gridsearch1Click(TAnalysis& an) {
           TGridNodeRadii& node = found[k];
           for (std::size_t i = 0; i < take[k]; ++i) {
             node.Circles[i].FId = static_cast<std::int32_t>(place[k] - base + i + 1);
-            an.FCircles[place[k] + i] = TCircleList::Borrow(&node.Circles[i]);
+            an.FCircles[place[k] + i] = &node.Circles[i];
           }
         },
         [](std::size_t) { return true; });

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -251,7 +254,7 @@ void AppendJsonString(std::string& out, const std::string& text) {
 }
 
 // Lines of a list made at a time by one thread when the output is written.
-constexpr std::size_t OutputBlock = 4096;
+constexpr std::size_t OutputBlock = 2048;
 
 // A list of texts of the output document, written as it is made.
 struct TTextList {
@@ -269,8 +272,9 @@ struct TTextList {
 // Only a field of the document itself starts a line with two spaces and a
 // quote (fields further in are indented further, and a line end within a text
 // is written escaped), so each stand-in is found at its own place. With `pool`
-// a long list's texts are made on its threads, a round of blocks at a time,
-// and written in order.
+// a long list's texts are made on its threads, a block at a time, and each
+// block is written by the thread that made it once the block before it is
+// written: one block is written while the next ones are made.
 void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists, TWorkerPool* pool = nullptr) {
   for (const TTextList& l : lists) {
     out[l.Key] = json::array();
@@ -288,8 +292,6 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
     places.emplace_back(at + std::strlen(l.Key) + 8, &l);  // at its "]"
   }
   std::sort(places.begin(), places.end());
-  const std::size_t round = pool != nullptr ? 2 * static_cast<std::size_t>(pool->Size()) : 1;
-  std::vector<std::string> texts(round);
   const auto write = [&](const std::string& t) { os.write(t.data(), static_cast<std::streamsize>(t.size())); };
   std::size_t from = 0;
   for (const auto& place : places) {
@@ -301,23 +303,54 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
     if (count == 0) continue;
     os << "\n";
     const std::size_t blocks = (count + OutputBlock - 1) / OutputBlock;
-    for (std::size_t first = 0; first < blocks; first += round) {
-      const std::size_t n = std::min(round, blocks - first);
-      const auto make = [&](std::size_t j, std::int32_t) {
-        std::string& t = texts[j];
-        t.clear();
-        const std::size_t begin = (first + j) * OutputBlock, end = std::min(count, begin + OutputBlock);
-        for (std::size_t i = begin; i < end; ++i) {
-          t += "    ";
-          AppendJsonString(t, list->Text(i));
-          t += i + 1 < count ? ",\n" : "\n";
-        }
-      };
-      if (pool != nullptr && n > 1)
-        pool->ForEach(n, 1, make, [](std::size_t) { return true; });
-      else
-        for (std::size_t j = 0; j < n; ++j) make(j, 0);
-      for (std::size_t j = 0; j < n; ++j) write(texts[j]);
+    const auto make = [&](std::size_t j, std::string& t) {
+      t.clear();
+      const std::size_t begin = j * OutputBlock, end = std::min(count, begin + OutputBlock);
+      for (std::size_t i = begin; i < end; ++i) {
+        t += "    ";
+        AppendJsonString(t, list->Text(i));
+        t += i + 1 < count ? ",\n" : "\n";
+      }
+    };
+    if (pool != nullptr && blocks > 1) {
+      std::vector<std::string> texts(static_cast<std::size_t>(pool->Size()));
+      std::mutex order;
+      std::condition_variable turned;
+      std::size_t turn = 0;              // the block written next
+      std::exception_ptr failed;         // the first failure; nothing is written after it
+      // No body throws, so the run takes every block and each turn comes.
+      pool->ForEach(
+          blocks, 1,
+          [&](std::size_t j, std::int32_t worker) {
+            std::string& t = texts[static_cast<std::size_t>(worker)];
+            std::exception_ptr error;
+            try {
+              make(j, t);
+            } catch (...) {
+              error = std::current_exception();
+            }
+            std::unique_lock<std::mutex> lock(order);
+            turned.wait(lock, [&] { return turn == j; });
+            if (!failed && error) failed = error;
+            if (!failed) {
+              try {
+                write(t);
+              } catch (...) {
+                failed = std::current_exception();
+              }
+            }
+            ++turn;
+            lock.unlock();
+            turned.notify_all();
+          },
+          [](std::size_t) { return true; });
+      if (failed) std::rethrow_exception(failed);
+    } else {
+      std::string t;
+      for (std::size_t j = 0; j < blocks; ++j) {
+        make(j, t);
+        write(t);
+      }
     }
     os << "  ";
   }
