@@ -2,7 +2,6 @@
 // scan, circle validation, slicing, method run, critical choice and drawing.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -352,32 +351,27 @@ void TAnalysis::RunMethod() {
       FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
       for (std::size_t i = 0; i < n; ++i) AddMorgensternPriceLines(FPendingResults[i], static_cast<std::int32_t>(i));
     }
-    // The lines in circle order, a block of circles at a time: how many lines
-    // each block gives, then each block's lines written at its own places (on
-    // the worker threads when there are several blocks).
+    // The lines in circle order, a block of circles at a time: where each
+    // block's lines begin, then each block's lines written at their places
+    // (on the worker threads when there are several blocks, so that the
+    // list's pages are first written there).
     const std::size_t blocks = (n + ResultBlock - 1) / ResultBlock;
     std::vector<std::size_t> at(blocks + 1, 0);
-    const auto eachBlock = [&](const std::function<void(std::size_t, std::int32_t)>& body) {
-      if (blocks > 1)
-        Workers().ForEach(blocks, 1, body, [](std::size_t) { return true; });
-      else if (blocks == 1)
-        body(0, 0);
-    };
-    eachBlock([&](std::size_t b, std::int32_t) {
-      std::size_t lines = 0;
-      for (std::size_t i = b * ResultBlock; i < std::min(n, (b + 1) * ResultBlock); ++i)
-        lines += FPendingResults[i].HasLine ? 1 : 0;
-      at[b + 1] = lines;
-    });
+    for (std::size_t i = 0; i < n; ++i)
+      if (FPendingResults[i].HasLine) ++at[i / ResultBlock + 1];
     for (std::size_t b = 0; b < blocks; ++b) at[b + 1] += at[b];
     FResults.resize(at[blocks]);
-    eachBlock([&](std::size_t b, std::int32_t) {
+    const auto writeBlock = [&](std::size_t b, std::int32_t) {
       std::size_t line = at[b];
       for (std::size_t i = b * ResultBlock; i < std::min(n, (b + 1) * ResultBlock); ++i) {
         const TCircleResult& r = FPendingResults[i];
         if (r.HasLine) FResults[line++] = TResultLine{r.Fos, static_cast<std::int32_t>(i), r.Sentinel};
       }
-    });
+    };
+    if (blocks > 1)
+      Workers().ForEach(blocks, 1, writeBlock, [](std::size_t) { return true; });
+    else if (blocks == 1)
+      writeBlock(0, 0);
     // Freed, not only emptied: a large search's results would stay to its end.
     decltype(FPendingResults)().swap(FPendingResults);
     return;

@@ -106,8 +106,8 @@ struct TGridNodeRadii {
 // that no circle is a heap object of its own; on a cache line of its own, as
 // the threads write their places side by side.
 struct alignas(64) TCircleBlocks {
-  // Places per block: a block is larger than what the allocator serves from
-  // its own heaps, so it comes straight from the system, in one piece.
+  // Places per block (about 150 KB): a few hundred blocks for the largest
+  // searches, each allocated and freed in one piece.
   static constexpr std::size_t BlockSize = 1024;
   std::vector<TCircleList::TBlock> Blocks;
   TSlipCircle* Next = nullptr;  // the first free place of the last block

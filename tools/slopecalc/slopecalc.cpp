@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -272,9 +271,8 @@ struct TTextList {
 // Only a field of the document itself starts a line with two spaces and a
 // quote (fields further in are indented further, and a line end within a text
 // is written escaped), so each stand-in is found at its own place. With `pool`
-// a long list's texts are made on its threads, a block at a time, and each
-// block is written by the thread that made it once the block before it is
-// written: one block is written while the next ones are made.
+// a long list's texts are made on its threads, a block at a time, and written
+// in order as they are ready, while the next ones are made.
 void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists, TWorkerPool* pool = nullptr) {
   for (const TTextList& l : lists) {
     out[l.Key] = json::array();
@@ -313,35 +311,57 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
       }
     };
     if (pool != nullptr && blocks > 1) {
-      std::vector<std::string> texts(static_cast<std::size_t>(pool->Size()));
-      std::mutex order;
-      std::condition_variable turned;
-      std::size_t turn = 0;              // the block written next
-      std::exception_ptr failed;         // the first failure; nothing is written after it
-      // No body throws, so the run takes every block and each turn comes.
+      std::vector<std::string> texts(blocks);
+      std::vector<char> ready(blocks, 0);
+      // Texts written and emptied, for the next blocks: their memory is
+      // already the program's, while fresh memory costs a fault per page.
+      std::vector<std::string> spare;
+      std::mutex order;             // guards the texts' places, ready, spare, turn, writing and failed
+      std::size_t turn = 0;         // the block written next
+      bool writing = false;         // a thread is writing the blocks ready in turn
+      std::exception_ptr failed;    // the first failure; nothing is written after it
+      // A thread that makes the block whose turn it is writes it and every
+      // block made meanwhile, in turn, unless another thread is at it: no
+      // thread waits for another. No body throws, so every block is made.
       pool->ForEach(
           blocks, 1,
-          [&](std::size_t j, std::int32_t worker) {
-            std::string& t = texts[static_cast<std::size_t>(worker)];
+          [&](std::size_t j, std::int32_t) {
+            std::unique_lock<std::mutex> lock(order);
+            std::string t;
+            if (!spare.empty()) {
+              t = std::move(spare.back());
+              spare.pop_back();
+            }
+            lock.unlock();
             std::exception_ptr error;
             try {
               make(j, t);
             } catch (...) {
               error = std::current_exception();
             }
-            std::unique_lock<std::mutex> lock(order);
-            turned.wait(lock, [&] { return turn == j; });
-            if (!failed && error) failed = error;
-            if (!failed) {
-              try {
-                write(t);
-              } catch (...) {
-                failed = std::current_exception();
+            lock.lock();
+            texts[j] = std::move(t);
+            ready[j] = 1;
+            if (error && !failed) failed = error;
+            if (writing) return;
+            writing = true;
+            while (turn < blocks && ready[turn]) {
+              t = std::move(texts[turn]);
+              const bool skip = failed != nullptr;
+              lock.unlock();
+              if (!skip) {
+                try {
+                  write(t);
+                } catch (...) {
+                  error = std::current_exception();
+                }
               }
+              lock.lock();
+              if (error && !failed) failed = error;
+              spare.push_back(std::move(t));
+              ++turn;
             }
-            ++turn;
-            lock.unlock();
-            turned.notify_all();
+            writing = false;
           },
           [](std::size_t) { return true; });
       if (failed) std::rethrow_exception(failed);
