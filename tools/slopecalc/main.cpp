@@ -15,7 +15,9 @@
 #include <string>
 #include <string_view>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #ifndef ORV_SLOPECALC_PROJECTS
 #include <filesystem>
@@ -61,8 +63,10 @@ int main(int argc, char** argv) {
   // costs the other threads' address caches; a search frees and makes its
   // large lists (circles, results, output text) once each, so the peak stays
   // what the lists need.
+#ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   TRunOptions options;
   std::string project;
   std::string path;
