@@ -23,6 +23,7 @@
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
 #include "analysis/soil_table.h"
+#include "analysis/unfilled_allocator.h"
 #include "analysis/worker_pool.h"
 #include "analysis/xy_point_list.h"
 #include "cad/base/geom/types.h"
@@ -36,34 +37,51 @@ class TCircleSolver;
 // points at its snapshot without counting the reference (the threads that
 // slice a search's circles would otherwise all write one counter); the list
 // keeps every snapshot its circles may point at until the circles go with it,
-// so a circle can cut its slices again while it is in the list.
+// so a circle can cut its slices again while it is in the list. The list's
+// places point at circles it keeps until it is cleared: a search's live in
+// blocks, many side by side, so the search makes and frees no heap object per
+// circle; others are handed over one by one. A circle that leaves the list
+// stays until the list is cleared.
 class TCircleList {
 public:
-  using TItems = std::vector<std::unique_ptr<TSlipCircle>>;
+  // A resize leaves the new places unwritten, so a large list's pages are first
+  // written by the threads that fill its places: each is written before it is read.
+  using TItems = std::vector<TSlipCircle*, TUnfilledAllocator<TSlipCircle*>>;
+  using TBlock = std::unique_ptr<TSlipCircle[]>;
 
   std::size_t size() const { return FItems.size(); }
   bool empty() const { return FItems.empty(); }
   std::size_t capacity() const { return FItems.capacity(); }
-  std::unique_ptr<TSlipCircle>& operator[](std::size_t i) { return FItems[i]; }
-  const std::unique_ptr<TSlipCircle>& operator[](std::size_t i) const { return FItems[i]; }
-  std::unique_ptr<TSlipCircle>& at(std::size_t i) { return FItems.at(i); }
-  const std::unique_ptr<TSlipCircle>& at(std::size_t i) const { return FItems.at(i); }
-  std::unique_ptr<TSlipCircle>& front() { return FItems.front(); }
-  std::unique_ptr<TSlipCircle>& back() { return FItems.back(); }
+  TSlipCircle*& operator[](std::size_t i) { return FItems[i]; }
+  TSlipCircle* const& operator[](std::size_t i) const { return FItems[i]; }
+  TSlipCircle*& at(std::size_t i) { return FItems.at(i); }
+  TSlipCircle* const& at(std::size_t i) const { return FItems.at(i); }
+  TSlipCircle*& front() { return FItems.front(); }
+  TSlipCircle*& back() { return FItems.back(); }
   TItems::iterator begin() { return FItems.begin(); }
   TItems::iterator end() { return FItems.end(); }
   TItems::const_iterator begin() const { return FItems.begin(); }
   TItems::const_iterator end() const { return FItems.end(); }
-  void push_back(std::unique_ptr<TSlipCircle> circle) { FItems.push_back(std::move(circle)); }
+  // Appends a circle made on its own; the list keeps it.
+  void push_back(std::unique_ptr<TSlipCircle> circle) {
+    FOwn.push_back(std::move(circle));
+    FItems.push_back(FOwn.back().get());
+  }
   void reserve(std::size_t n) { FItems.reserve(n); }
   void resize(std::size_t n) { FItems.resize(n); }
   TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
   void shrink_to_fit() { FItems.shrink_to_fit(); }
-  // Frees every circle with its slices, and the snapshots with them.
+  // Frees every circle with its slices, and the blocks and snapshots with them.
   void clear() {
     FItems.clear();
+    FOwn.clear();
+    FBlocks.clear();
     FSnapshots.clear();
   }
+
+  // Keeps a block of circles until the list is cleared; its circles join the
+  // list as places written with their addresses.
+  void KeepBlock(TBlock block) { FBlocks.push_back(std::move(block)); }
 
   // Keeps `solver` for the circles that will point at it and answers it; it
   // becomes the list's current snapshot.
@@ -75,33 +93,12 @@ public:
   const TCircleSolver* Solver() const { return FSnapshots.empty() ? nullptr : FSnapshots.back().get(); }
 
 private:
+  std::vector<TBlock> FBlocks;
+  std::vector<std::unique_ptr<TSlipCircle>> FOwn;
   TItems FItems;
   std::vector<std::shared_ptr<const TCircleSolver>> FSnapshots;
 };
 using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
-
-// An allocator whose resize leaves the new elements as the memory holds them,
-// for a list of plain records that is written in full before it is read: a
-// large list's pages are then first touched by the threads that fill it, not
-// all by the one that sizes it.
-template <class T>
-struct TUnfilledAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = TUnfilledAllocator<U>;
-  };
-  TUnfilledAllocator() = default;
-  template <class U>
-  TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U*) noexcept {
-    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
-  }
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
-};
 
 // Values written in place of a factor of safety when a method fails a test.
 inline constexpr double FosSentinel500 = 500.0;
@@ -395,6 +392,8 @@ bool ValidCircleOnCrossings(const TDoublePointArr& surface, std::int32_t directi
 // The circle of a valid centre and radius, with its crossings, as a command's
 // list holds it; worker threads make their circles with it.
 std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& circle);
+// Sets the geometry of `out` to the valid circle's; its other fields stay.
+void SetCircleGeometry(TSlipCircle& out, const TValidCircle& circle);
 
 // Janbu's correction factor f0 of a circle.
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale);

@@ -34,12 +34,13 @@ struct TMethodParams {
   static TMethodParams From(const TAnalysis& analysis);
 };
 
-// What one circle gave.
+// What one circle gave. The widest fields first, so that it takes 16 bytes: a
+// search keeps one per circle.
 struct TCircleResult {
-  bool HasLine = false;            // it gets a result line
   double Fos = 0.0;                // its value: the factor of safety or a failure value
-  bool Sentinel = false;           // the value is a failure value
   std::int32_t FailedPasses = 0;   // Morgenstern-Price passes given up, one message each
+  bool HasLine = false;            // it gets a result line
+  bool Sentinel = false;           // the value is a failure value
   bool TooFewSlices = false;       // Morgenstern-Price refused it for fewer than three slices
 };
 

@@ -145,20 +145,24 @@ bool ValidateCircleGeometry(const TDoublePointArr& s, const TGroundIndex& ground
   return ValidCircleOnCrossings(s, direction, centre, radius, work, out);
 }
 
+void SetCircleGeometry(TSlipCircle& circle, const TValidCircle& v) {
+  circle.FEntry = {v.Entry.X, v.Entry.Y, 0.0};
+  circle.FExit = {v.Exit.X, v.Exit.Y, 0.0};
+  circle.FCenter = v.Centre;
+  circle.FRadius = v.Radius;
+  circle.FFirstIndex = v.Entry.Segment;
+  circle.FLastIndex = v.Exit.Segment;
+}
+
 std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& v) {
   auto circle = std::make_unique<TSlipCircle>();
-  circle->FEntry = {v.Entry.X, v.Entry.Y, 0.0};
-  circle->FExit = {v.Exit.X, v.Exit.Y, 0.0};
-  circle->FCenter = v.Centre;
-  circle->FRadius = v.Radius;
-  circle->FFirstIndex = v.Entry.Segment;
-  circle->FLastIndex = v.Exit.Segment;
+  SetCircleGeometry(*circle, v);
   return circle;
 }
 
 TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
   FCircles.push_back(MakeCircle(v));
-  return FCircles.back().get();
+  return FCircles.back();
 }
 
 TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {
@@ -268,6 +272,9 @@ std::uint8_t OutcomeFlags(const TCircleOutcome& o) {
   return f;
 }
 
+// Circles per block when the slicing stage's results become result lines.
+constexpr std::size_t ResultBlock = 8192;
+
 }  // namespace
 
 bool TAnalysis::SliceCircles(TCancelPoll* poll) {
@@ -338,17 +345,33 @@ void TAnalysis::RunMethod() {
   if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && solver &&
       solver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
     ClearResults(FResults);
-    FResults.reserve(FPendingResults.size());
-    const bool mp = FMethod == mtMorgensternPrice;
-    if (mp) {
+    const std::size_t n = FPendingResults.size();
+    if (FMethod == mtMorgensternPrice) {
       FHost->ProgressSetPosition(0);
       FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
+      for (std::size_t i = 0; i < n; ++i) AddMorgensternPriceLines(FPendingResults[i], static_cast<std::int32_t>(i));
     }
-    for (std::size_t i = 0; i < FPendingResults.size(); ++i) {
-      const TCircleResult& r = FPendingResults[i];
-      if (mp) AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
-      if (r.HasLine) AddResult(FResults, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
-    }
+    // The lines in circle order, a block of circles at a time: where each
+    // block's lines begin, then each block's lines written at their places
+    // (on the worker threads when there are several blocks, so that the
+    // list's pages are first written there).
+    const std::size_t blocks = (n + ResultBlock - 1) / ResultBlock;
+    std::vector<std::size_t> at(blocks + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+      if (FPendingResults[i].HasLine) ++at[i / ResultBlock + 1];
+    for (std::size_t b = 0; b < blocks; ++b) at[b + 1] += at[b];
+    FResults.resize(at[blocks]);
+    const auto writeBlock = [&](std::size_t b, std::int32_t) {
+      std::size_t line = at[b];
+      for (std::size_t i = b * ResultBlock; i < std::min(n, (b + 1) * ResultBlock); ++i) {
+        const TCircleResult& r = FPendingResults[i];
+        if (r.HasLine) FResults[line++] = TResultLine{r.Fos, static_cast<std::int32_t>(i), r.Sentinel};
+      }
+    };
+    if (blocks > 1)
+      Workers().ForEach(blocks, 1, writeBlock, [](std::size_t) { return true; });
+    else if (blocks == 1)
+      writeBlock(0, 0);
     // Freed, not only emptied: a large search's results would stay to its end.
     decltype(FPendingResults)().swap(FPendingResults);
     return;

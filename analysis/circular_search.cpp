@@ -95,10 +95,41 @@ struct TGridNodeRadii {
   bool TooLarge = false;  // the step exceeds the node's largest radius
   bool Complete = false;  // the radii ended by themselves, not at a bound
   std::size_t Tried = 0;  // radii tried
-  // Its valid circles, made by the worker that found them, and which radius
-  // of the node each is (from 0).
-  std::vector<std::unique_ptr<TSlipCircle>> Circles;
-  std::vector<std::uint32_t> Ordinals;
+  // Its valid circles, side by side in a block of the thread that found them.
+  // Until a circle joins the list, its FId holds which radius of the node it
+  // is (from 0).
+  TSlipCircle* Circles = nullptr;
+  std::size_t Count = 0;
+};
+
+// Circles made by one thread of the grid auto search, a block at a time, so
+// that no circle is a heap object of its own; on a cache line of its own, as
+// the threads write their places side by side.
+struct alignas(64) TCircleBlocks {
+  // Places per block (about 150 KB): a few hundred blocks for the largest
+  // searches, each allocated and freed in one piece.
+  static constexpr std::size_t BlockSize = 1024;
+  std::vector<TCircleList::TBlock> Blocks;
+  TSlipCircle* Next = nullptr;  // the first free place of the last block
+  std::size_t Left = 0;         // free places from there on
+
+  // The next place of `node`, whose circles so far end at Next: when the
+  // block is full, they move to a new one.
+  TSlipCircle& Place(TGridNodeRadii& node) {
+    if (Left == 0) {
+      const std::size_t size = std::max(BlockSize, 2 * (node.Count + 1));
+      TCircleList::TBlock block(new TSlipCircle[size]);
+      std::copy(node.Circles, node.Circles + node.Count, block.get());
+      // A block that held only this node's circles is of no further use.
+      if (node.Count > 0 && !Blocks.empty() && node.Circles == Blocks.back().get()) Blocks.pop_back();
+      node.Circles = block.get();
+      Next = block.get() + node.Count;
+      Left = size - node.Count;
+      Blocks.push_back(std::move(block));
+    }
+    --Left;
+    return *Next++;
+  }
 };
 
 // "Compute by one point" and "Compute by tangent to line".
@@ -252,10 +283,14 @@ void Gridsearch1Click(TAnalysis& an) {
     std::atomic<std::size_t> triedAll{0};
     TWorkerPool& pool = an.Workers();
     std::vector<TValidationScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    std::vector<TCircleBlocks> blocks(static_cast<std::size_t>(pool.Size()));
     const std::int32_t start = host.ProgressPosition();
-    const auto tryNode = [&](std::size_t k, TValidationScratch& w, std::size_t limit, bool shared) {
+    const auto tryNode = [&](std::size_t k, std::int32_t worker, std::size_t limit, bool shared) {
+      TValidationScratch& w = scratch[static_cast<std::size_t>(worker)];
+      TCircleBlocks& made = blocks[static_cast<std::size_t>(worker)];
       TGridNodeRadii& node = found[k];
       node = TGridNodeRadii{};
+      node.Circles = made.Next;
       const TDoublePoint& c = nodes[k];
       const double r0 = std::min(ageom::Distance2D(c, first), ageom::Distance2D(c, last));
       if (delta > r0) {
@@ -286,18 +321,32 @@ void Gridsearch1Click(TAnalysis& an) {
           // entry in both directions and refuses ends above the centre.
           TValidCircle v;
           if (inside && ValidCircleOnCrossings(surface, direction, c, r, w.Work, v)) {
-            node.Circles.push_back(MakeCircle(v));
-            node.Ordinals.push_back(static_cast<std::uint32_t>(node.Tried - 1));
+            TSlipCircle& circle = made.Place(node);
+            SetCircleGeometry(circle, v);
+            circle.FId = static_cast<std::int32_t>(node.Tried - 1);
+            ++node.Count;
           }
         }
         return true;
       });
       node.Complete = !cut;
     };
+    // The nodes go out largest first (a node tries about r0 / delta radii),
+    // one at a time, so the threads end their share at about the same time.
+    std::vector<std::size_t> order(nodes.size());
+    {
+      std::vector<double> reach(nodes.size());
+      for (std::size_t k = 0; k < nodes.size(); ++k) {
+        order[k] = k;
+        reach[k] = std::min(ageom::Distance2D(nodes[k], first), ageom::Distance2D(nodes[k], last));
+      }
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return reach[a] > reach[b]; });
+    }
     const bool complete = pool.ForEach(
-        nodes.size(), 4,
-        [&](std::size_t k, std::int32_t worker) {
-          tryNode(k, scratch[static_cast<std::size_t>(worker)], MaxGridSearchRadii, true);
+        nodes.size(), 1,
+        [&](std::size_t j, std::int32_t worker) {
+          const std::size_t k = order[j];
+          tryNode(k, worker, MaxGridSearchRadii, true);
           found[k].Visited = true;
         },
         [&](std::size_t done) {
@@ -327,8 +376,11 @@ void Gridsearch1Click(TAnalysis& an) {
       // A node the workers left unfinished: its radii tried here, as many as
       // the bound still allows.
       const std::size_t allowed = MaxGridSearchRadii - std::min(tried, MaxGridSearchRadii);
-      if (!node.Complete) tryNode(k, scratch.front(), allowed + 1, false);
-      while (take[k] < node.Circles.size() && node.Ordinals[take[k]] < allowed) ++take[k];
+      if (!node.Complete) tryNode(k, 0, allowed + 1, false);
+      if (node.Tried <= allowed)
+        take[k] = node.Count;
+      else
+        while (take[k] < node.Count && static_cast<std::size_t>(node.Circles[take[k]].FId) < allowed) ++take[k];
       if (node.Tried > allowed) {
         stop = TStop::TooManyRadii;
         joining = k + 1;
@@ -336,8 +388,11 @@ void Gridsearch1Click(TAnalysis& an) {
       }
       tried += node.Tried;
     }
-    // The circles join the list numbered in node order; the worker threads
-    // move them, each node's into its own places, and free the node lists.
+    // The circles join the list numbered in node order, in the blocks they
+    // were made in, which the list keeps; the worker threads write the places,
+    // each node's its own (the list's pages first written there too).
+    for (TCircleBlocks& b : blocks)
+      for (TCircleList::TBlock& block : b.Blocks) an.FCircles.KeepBlock(std::move(block));
     const std::size_t base = an.FCircles.size();
     std::vector<std::size_t> place(joining + 1, base);
     for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
@@ -347,12 +402,9 @@ void Gridsearch1Click(TAnalysis& an) {
         [&](std::size_t k, std::int32_t) {
           TGridNodeRadii& node = found[k];
           for (std::size_t i = 0; i < take[k]; ++i) {
-            node.Circles[i]->FId = static_cast<std::int32_t>(place[k] - base + i + 1);
-            an.FCircles[place[k] + i] = std::move(node.Circles[i]);
+            node.Circles[i].FId = static_cast<std::int32_t>(place[k] - base + i + 1);
+            an.FCircles[place[k] + i] = &node.Circles[i];
           }
-          // Freed, not only emptied (an assignment of {} would keep the memory).
-          std::vector<std::unique_ptr<TSlipCircle>>().swap(node.Circles);
-          std::vector<std::uint32_t>().swap(node.Ordinals);
         },
         [](std::size_t) { return true; });
     switch (stop) {

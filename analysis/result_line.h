@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/unfilled_allocator.h"
+
 namespace orv {
 
 struct TResultLine {
@@ -22,7 +24,9 @@ struct TResultLine {
   bool operator==(const TResultLine&) const = default;
 };
 
-using TResultList = std::vector<TResultLine>;
+// A resize leaves the new lines unwritten: a search's lines are written by its
+// worker threads.
+using TResultList = std::vector<TResultLine, TUnfilledAllocator<TResultLine>>;
 
 // The texts of the lines, in order.
 std::vector<std::string> ResultTexts(const TResultList& lines);

@@ -499,7 +499,9 @@ TEST(GridAutoSearch, SameCirclesAndNumbersOnAnyNumberOfThreads) {
   const struct {
     const char* Name;
     double Step;
-  } cases[] = {{"whole search", 1.0}, {"stopped by the bound", 0.002}};
+  } cases[] = {{"whole search", 1.0}, {"fine step", 0.02}, {"stopped by the bound", 0.002}};
+  // The fine step gives about 19,000 circles: many per thread and per node,
+  // and result lines made a block at a time on the threads.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     std::vector<TCircleRecord> want;

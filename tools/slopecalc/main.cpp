@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifndef ORV_SLOPECALC_PROJECTS
 #include <filesystem>
 #include <system_error>
@@ -52,6 +56,17 @@ int Usage() {
 
 int main(int argc, char** argv) {
   using namespace orv::slopecalc;
+  // One run, then the process ends: memory once freed is kept for the next
+  // allocation rather than given back to the system, and large blocks come
+  // from the heap rather than from mappings of their own. A page taken from the
+  // system costs a fault when it is first written, and a mapping given back
+  // costs the other threads' address caches; a search frees and makes its
+  // large lists (circles, results, output text) once each, so the peak stays
+  // what the lists need.
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
   TRunOptions options;
   std::string project;
   std::string path;

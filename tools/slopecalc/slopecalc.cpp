@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -251,7 +253,7 @@ void AppendJsonString(std::string& out, const std::string& text) {
 }
 
 // Lines of a list made at a time by one thread when the output is written.
-constexpr std::size_t OutputBlock = 4096;
+constexpr std::size_t OutputBlock = 2048;
 
 // A list of texts of the output document, written as it is made.
 struct TTextList {
@@ -269,8 +271,8 @@ struct TTextList {
 // Only a field of the document itself starts a line with two spaces and a
 // quote (fields further in are indented further, and a line end within a text
 // is written escaped), so each stand-in is found at its own place. With `pool`
-// a long list's texts are made on its threads, a round of blocks at a time,
-// and written in order.
+// a long list's texts are made on its threads, a block at a time, and written
+// in order as they are ready, while the next ones are made.
 void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& lists, TWorkerPool* pool = nullptr) {
   for (const TTextList& l : lists) {
     out[l.Key] = json::array();
@@ -288,8 +290,6 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
     places.emplace_back(at + std::strlen(l.Key) + 8, &l);  // at its "]"
   }
   std::sort(places.begin(), places.end());
-  const std::size_t round = pool != nullptr ? 2 * static_cast<std::size_t>(pool->Size()) : 1;
-  std::vector<std::string> texts(round);
   const auto write = [&](const std::string& t) { os.write(t.data(), static_cast<std::streamsize>(t.size())); };
   std::size_t from = 0;
   for (const auto& place : places) {
@@ -301,23 +301,76 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
     if (count == 0) continue;
     os << "\n";
     const std::size_t blocks = (count + OutputBlock - 1) / OutputBlock;
-    for (std::size_t first = 0; first < blocks; first += round) {
-      const std::size_t n = std::min(round, blocks - first);
-      const auto make = [&](std::size_t j, std::int32_t) {
-        std::string& t = texts[j];
-        t.clear();
-        const std::size_t begin = (first + j) * OutputBlock, end = std::min(count, begin + OutputBlock);
-        for (std::size_t i = begin; i < end; ++i) {
-          t += "    ";
-          AppendJsonString(t, list->Text(i));
-          t += i + 1 < count ? ",\n" : "\n";
-        }
-      };
-      if (pool != nullptr && n > 1)
-        pool->ForEach(n, 1, make, [](std::size_t) { return true; });
-      else
-        for (std::size_t j = 0; j < n; ++j) make(j, 0);
-      for (std::size_t j = 0; j < n; ++j) write(texts[j]);
+    const auto make = [&](std::size_t j, std::string& t) {
+      t.clear();
+      const std::size_t begin = j * OutputBlock, end = std::min(count, begin + OutputBlock);
+      for (std::size_t i = begin; i < end; ++i) {
+        t += "    ";
+        AppendJsonString(t, list->Text(i));
+        t += i + 1 < count ? ",\n" : "\n";
+      }
+    };
+    if (pool != nullptr && blocks > 1) {
+      std::vector<std::string> texts(blocks);
+      std::vector<char> ready(blocks, 0);
+      // Texts written and emptied, for the next blocks: their memory is
+      // already the program's, while fresh memory costs a fault per page.
+      std::vector<std::string> spare;
+      std::mutex order;             // guards the texts' places, ready, spare, turn, writing and failed
+      std::size_t turn = 0;         // the block written next
+      bool writing = false;         // a thread is writing the blocks ready in turn
+      std::exception_ptr failed;    // the first failure; nothing is written after it
+      // A thread that makes the block whose turn it is writes it and every
+      // block made meanwhile, in turn, unless another thread is at it: no
+      // thread waits for another. No body throws, so every block is made.
+      pool->ForEach(
+          blocks, 1,
+          [&](std::size_t j, std::int32_t) {
+            std::unique_lock<std::mutex> lock(order);
+            std::string t;
+            if (!spare.empty()) {
+              t = std::move(spare.back());
+              spare.pop_back();
+            }
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+              make(j, t);
+            } catch (...) {
+              error = std::current_exception();
+            }
+            lock.lock();
+            texts[j] = std::move(t);
+            ready[j] = 1;
+            if (error && !failed) failed = error;
+            if (writing) return;
+            writing = true;
+            while (turn < blocks && ready[turn]) {
+              t = std::move(texts[turn]);
+              const bool skip = failed != nullptr;
+              lock.unlock();
+              if (!skip) {
+                try {
+                  write(t);
+                } catch (...) {
+                  error = std::current_exception();
+                }
+              }
+              lock.lock();
+              if (error && !failed) failed = error;
+              spare.push_back(std::move(t));
+              ++turn;
+            }
+            writing = false;
+          },
+          [](std::size_t) { return true; });
+      if (failed) std::rethrow_exception(failed);
+    } else {
+      std::string t;
+      for (std::size_t j = 0; j < blocks; ++j) {
+        make(j, t);
+        write(t);
+      }
     }
     os << "  ";
   }
