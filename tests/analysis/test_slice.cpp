@@ -715,7 +715,10 @@ TEST(Slice, WeightsAndAreasOfRandomSectionsAreThoseRecorded) {
       const double dirs[5][2] = {{1, 0}, {0.309, -0.951}, {-0.809, -0.588}, {-0.809, 0.588}, {0.309, 0.951}};
       for (const auto& d : dirs) {
         const double len = draw.Uniform(0.5, 12.0);
-        outline.Add(at(cx + len * d[0] + draw.Uniform(-2, 2), cy + len * d[1] + draw.Uniform(-2, 2)));
+        // Drawn one after the other: the order of a call's arguments is the compiler's.
+        const double jx = draw.Uniform(-2, 2);
+        const double jy = draw.Uniform(-2, 2);
+        outline.Add(at(cx + len * d[0] + jx, cy + len * d[1] + jy));
       }
       TSlice s;
       s.CopyPolygon(outline);
