@@ -2,6 +2,7 @@
 // from the section, and the working values the methods of slices write back.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -39,11 +40,24 @@ class TSliceOutline {
 public:
   static constexpr std::int32_t Capacity = 8;
 
+  // The vertices beyond Count() are never read, so they are left unset and a
+  // copy takes only the vertices in use.
+  TSliceOutline() {}
+  TSliceOutline(const TSliceOutline& source) : FCount(source.FCount) {
+    std::copy(source.begin(), source.end(), FVertices);
+  }
+  TSliceOutline& operator=(const TSliceOutline& source) {
+    if (this == &source) return *this;
+    FCount = source.FCount;
+    std::copy(source.begin(), source.end(), FVertices);
+    return *this;
+  }
+
   std::int32_t Count() const { return FCount; }
   bool Empty() const { return FCount == 0; }
-  const TClipVertex* begin() const { return FVertices.data(); }
-  const TClipVertex* end() const { return FVertices.data() + FCount; }
-  const TClipVertex& operator[](std::int32_t i) const { return FVertices[static_cast<std::size_t>(i)]; }
+  const TClipVertex* begin() const { return FVertices; }
+  const TClipVertex* end() const { return FVertices + FCount; }
+  const TClipVertex& operator[](std::int32_t i) const { return FVertices[i]; }
   void Clear() { FCount = 0; }
   // Appends a vertex; one beyond Capacity raises std::length_error.
   void Add(const TClipVertex& v);
@@ -60,7 +74,9 @@ public:
   TClipContour Contour() const;
 
 private:
-  std::array<TClipVertex, Capacity> FVertices{};
+  union {
+    TClipVertex FVertices[Capacity];
+  };
   std::int32_t FCount = 0;
 };
 
@@ -178,6 +194,10 @@ struct TSliceScratch {
 
 class TSlice {
 public:
+  // Provided, so that a slice made in place (emplace_back) gets the field
+  // values below without a zero-fill of the whole record first.
+  TSlice() {}
+
   std::int32_t FNumber = 0;       // position in its surface's list when made, from 0
   float FHeight = 0;              // m, top midpoint to base midpoint
   float FWidth = 0;               // m
