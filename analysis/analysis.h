@@ -70,6 +70,10 @@ public:
   void reserve(std::size_t n) { FItems.reserve(n); }
   void resize(std::size_t n) { FItems.resize(n); }
   TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
+  // Takes out the places [from, to).
+  void erase(std::size_t from, std::size_t to) {
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(from), FItems.begin() + static_cast<std::ptrdiff_t>(to));
+  }
   void shrink_to_fit() { FItems.shrink_to_fit(); }
   // Frees every circle with its slices, and the blocks and snapshots with them.
   void clear() {
