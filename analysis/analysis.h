@@ -5,6 +5,7 @@
 // leaves what it found in its result (LastResult), which the window draws.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,6 +68,23 @@ public:
     FOwn.push_back(std::move(circle));
     FItems.push_back(FOwn.back().get());
   }
+  // Appends a circle made in the list's own blocks (no heap object of its
+  // own); its fields are the default ones.
+  TSlipCircle* emplace_back() {
+    if (FSpare == 0) {
+      // Blocks grow from 16 to 1,024 circles: a one-circle command makes a
+      // small one, a search a few large ones.
+      const std::size_t size = FLastBlock == 0 ? 16 : std::min<std::size_t>(2 * FLastBlock, 1024);
+      FBlocks.emplace_back(new TSlipCircle[size]);
+      FNext = FBlocks.back().get();
+      FSpare = size;
+      FLastBlock = size;
+    }
+    TSlipCircle* c = FNext++;
+    --FSpare;
+    FItems.push_back(c);
+    return c;
+  }
   void reserve(std::size_t n) { FItems.reserve(n); }
   void resize(std::size_t n) { FItems.resize(n); }
   TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
@@ -81,6 +99,9 @@ public:
     FOwn.clear();
     FBlocks.clear();
     FSnapshots.clear();
+    FNext = nullptr;
+    FSpare = 0;
+    FLastBlock = 0;
   }
 
   // Keeps a block of circles until the list is cleared; its circles join the
@@ -98,6 +119,10 @@ public:
 
 private:
   std::vector<TBlock> FBlocks;
+  // The unused rest of the block emplace_back made last.
+  TSlipCircle* FNext = nullptr;
+  std::size_t FSpare = 0;
+  std::size_t FLastBlock = 0;
   std::vector<std::unique_ptr<TSlipCircle>> FOwn;
   TItems FItems;
   std::vector<std::shared_ptr<const TCircleSolver>> FSnapshots;
@@ -393,9 +418,6 @@ bool ValidateCircleGeometry(const TDoublePointArr& surface, const TGroundIndex& 
 // The same on the crossings CircleSurfaceCrossings left in `work`.
 bool ValidCircleOnCrossings(const TDoublePointArr& surface, std::int32_t direction, const TDoublePoint& centre,
                             double radius, const TXYPointList& work, TValidCircle& out);
-// The circle of a valid centre and radius, with its crossings, as a command's
-// list holds it; worker threads make their circles with it.
-std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& circle);
 // Sets the geometry of `out` to the valid circle's; its other fields stay.
 void SetCircleGeometry(TSlipCircle& out, const TValidCircle& circle);
 

@@ -154,15 +154,10 @@ void SetCircleGeometry(TSlipCircle& circle, const TValidCircle& v) {
   circle.FLastIndex = v.Exit.Segment;
 }
 
-std::unique_ptr<TSlipCircle> MakeCircle(const TValidCircle& v) {
-  auto circle = std::make_unique<TSlipCircle>();
+TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
+  TSlipCircle* circle = FCircles.emplace_back();
   SetCircleGeometry(*circle, v);
   return circle;
-}
-
-TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
-  FCircles.push_back(MakeCircle(v));
-  return FCircles.back();
 }
 
 TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {

@@ -305,6 +305,34 @@ TEST(ComputeByCircle, CircleNeedingTooManySlicesIsSkippedWithOneLine) {
   EXPECT_EQ(host.Info.back(), NoFs);
 }
 
+// Circles made in the list's blocks keep their places and addresses as the
+// list grows over several blocks, beside blocks and circles kept from
+// elsewhere, and the list starts afresh after clear().
+TEST(CircleList, CirclesMadeInItsBlocksStayPut) {
+  TCircleList list;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<TSlipCircle*> made;
+    for (int i = 0; i < 3000; ++i) {
+      if (i == 100) {
+        TCircleList::TBlock block(new TSlipCircle[2]);
+        list.push_back(std::make_unique<TSlipCircle>());
+        made.push_back(list.back());
+        list.KeepBlock(std::move(block));
+      }
+      TSlipCircle* c = list.emplace_back();
+      EXPECT_EQ(c->FRadius, 0.0);
+      c->FId = i;
+      made.push_back(c);
+    }
+    ASSERT_EQ(list.size(), made.size());
+    EXPECT_TRUE(std::equal(list.begin(), list.end(), made.begin()));
+    for (std::size_t k = 0, id = 0; k < made.size(); ++k)
+      if (k != 100) EXPECT_EQ(made[k]->FId, static_cast<std::int32_t>(id++));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+  }
+}
+
 // The list slicer drops the circles it cannot cut and keeps the others in
 // their order, each with its slices.
 TEST(ComputeByCircle, ListSlicerDropsRefusedCirclesInOrder) {
