@@ -369,7 +369,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     TWorkerPool& pool = an.Workers();
     std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
     TCancelPoll poll(host);
-    std::vector<std::unique_ptr<TSlipCircle>> batch;
+    std::vector<TSlipCircle> batch;  // reused: its circles are copied into the list as they are kept
     std::vector<TCircleOutcome> outcomes;
     random.Randomize();
     // The candidates are drawn here, a batch at a time, in the order the
@@ -392,24 +392,23 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
           drawFailed = true;
           break;
         }
-        auto circle = std::make_unique<TSlipCircle>();
-        circle->FCenter = cand->Centre;
-        circle->FRadius = cand->Radius;
-        circle->FEntry = cand->Entry;
-        circle->FExit = cand->Exit;
-        circle->FFirstIndex = cand->FirstIndex;
-        circle->FLastIndex = cand->LastIndex;
+        TSlipCircle& circle = batch.emplace_back();
+        circle.FCenter = cand->Centre;
+        circle.FRadius = cand->Radius;
+        circle.FEntry = cand->Entry;
+        circle.FExit = cand->Exit;
+        circle.FFirstIndex = cand->FirstIndex;
+        circle.FLastIndex = cand->LastIndex;
         // Its top angles read against the movement already: the methods must
         // not mirror them again.
-        circle->FTopAnglesAgainstMovement = true;
-        circle->FRandomSlices = slices;
-        batch.push_back(std::move(circle));
+        circle.FTopAnglesAgainstMovement = true;
+        circle.FRandomSlices = slices;
       }
       outcomes.assign(batch.size(), {});
       const bool evaluated = pool.ForEach(
           batch.size(), 4,
           [&](std::size_t k, std::int32_t worker) {
-            outcomes[k] = solver.Evaluate(*batch[k], slices, scratch[static_cast<std::size_t>(worker)]);
+            outcomes[k] = solver.Evaluate(batch[k], slices, scratch[static_cast<std::size_t>(worker)]);
           },
           [&](std::size_t) { return !poll.Cancelled(); });
       if (!evaluated) {
@@ -435,9 +434,10 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
           continue;
         }
         dropped = 0;
-        batch[k]->FId = counter;
-        batch[k]->FSolver = &solver;
-        an.FCircles.push_back(std::move(batch[k]));
+        TSlipCircle& kept = *an.FCircles.emplace_back();
+        kept = std::move(batch[k]);
+        kept.FId = counter;
+        kept.FSolver = &solver;
         an.FPendingResults.push_back(outcome.Result);
         ++counter;
       }
