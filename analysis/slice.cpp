@@ -497,6 +497,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   for (const TSoilPolygon& p : polygons) {
     TPolygon& record = Records.emplace_back();
     record.ContourBegin = Contours.size();
+    record.Index = Records.size() - 1;
     record.Material = p.FMaterial;
     for (const TClipContour& c : p.Polygon.Contours) {
       TContour& contour = Contours.emplace_back();
@@ -597,12 +598,9 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
   const double wx0 = strip.X0, wx1 = strip.X1;
   const double wy0 = std::min(strip.B0, strip.B1), wy1 = std::max(strip.T0, strip.T1);
   const TStripSlopes slopes(strip);
-  const TPreparedSoils::TPolygon* records = prepared.Records.data();
   const TPreparedSoils::TContour* contours = prepared.Contours.data();
   const TPreparedSoils::TEdge* edges = prepared.Edges.data();
-  const std::size_t count = prepared.Records.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    const TPreparedSoils::TPolygon& record = records[k];
+  for (const TPreparedSoils::TPolygon& record : prepared.Records) {
     const TPreparedSoils::TBox& b = record.Box;
     if ((b.X1 < wx0) | (b.X0 > wx1) | (b.Y1 < wy0) | (b.Y0 > wy1)) continue;
     const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
@@ -615,7 +613,7 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
       area += StripArea(strip, slopes, edges + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
                         &prepared.EdgeTrees[c0]);
     if (area > MinOverlap && !soils.Valid(record.Material)) return TStripParts::NoRecord;
-    if (!(area <= MinOverlap)) parts.push_back({k, record.Material, area});
+    if (!(area <= MinOverlap)) parts.push_back({record.Index, record.Material, area});
   }
   return TStripParts::Done;
 }
@@ -625,9 +623,11 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
 // are those StripParts found (the outline a strip, and every soil polygon
 // that it meets simple), as the loop below would find them. Answers false
 // where a soil polygon the outline overlaps names no record.
-bool WeighOutline(const TSliceOutline& window, const TPreparedSoils& prepared, const TSoilTable& soils,
-                  const TDoublePointArr* waterLine, double scale, const TClipPolygon& waterPolygon,
-                  TSliceScratch& scratch, bool partsKnown, float& result) {
+// Out of line, so that the usual slice's path keeps its values in registers.
+[[gnu::noinline]] bool WeighOutline(const TSliceOutline& window, const TPreparedSoils& prepared,
+                                    const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
+                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch, bool partsKnown,
+                                    float& result) {
   const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
   const TClipVertex* wv = window.begin();
   const std::size_t wn = static_cast<std::size_t>(window.Count());

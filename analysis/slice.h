@@ -101,10 +101,12 @@ struct TPreparedSoils {
     std::size_t EdgeBegin = 0, EdgeEnd = 0;
   };
   // A polygon: the box around all its contours, which are Contours[ContourBegin]
-  // to Contours[ContourEnd], its material and whether it is simple.
+  // to Contours[ContourEnd], its place in the polygons, its material and
+  // whether it is simple.
   struct TPolygon {
     TBox Box;
     std::size_t ContourBegin = 0, ContourEnd = 0;
+    std::size_t Index = 0;
     std::int32_t Material = 0;
     bool Simple = false;
   };
