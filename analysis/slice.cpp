@@ -385,7 +385,7 @@ struct TStripSlopes {
   double sum = 0.0;
   // A tree over fewer edges than fill a leaf would visit them all; the edges
   // it would pass over, each edge's own test passes over too.
-  if (tree != nullptr && !tree->Empty() && n > TRangeTree::LeafItems) {
+  if (n > TRangeTree::LeafItems && tree != nullptr && !tree->Empty()) {
     tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); },
                   [&](std::size_t i) { AddEdgeIntegral(strip, slopes, e[i], sum); });
   } else {
@@ -570,10 +570,11 @@ double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
 namespace {
 
 // The weight of the soil parts above the water line, summed from the last.
+// A part of an area above MinOverlap was kept only with a valid material.
 double DryWeight(const std::vector<TSliceScratch::TSoilPart>& parts, const TSoilTable& soils, double s2) {
   double w = 0.0;
   for (std::size_t i = parts.size(); i-- > 0;)
-    if (parts[i].Area > MinOverlap) w += parts[i].Area * s2 * soils.UnitWeight(parts[i].Material);
+    if (parts[i].Area > MinOverlap) w += parts[i].Area * s2 * soils.UnitWeightOfValid(parts[i].Material);
   return w;
 }
 
