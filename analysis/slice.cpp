@@ -309,6 +309,65 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
   return in;
 }
 
+// The slopes of a strip's base and top, worked out once per slice.
+struct TStripSlopes {
+  double Base, Top;
+  explicit TStripSlopes(const TSliceStrip& strip)
+      : Base((strip.B1 - strip.B0) / (strip.X1 - strip.X0)), Top((strip.T1 - strip.T0) / (strip.X1 - strip.X0)) {}
+};
+
+// Adds one edge's signed integral within the strip to `sum`; an edge beside
+// the strip, or on or below its base, adds nothing. Inline: every slice of a
+// search sums a few edges.
+[[gnu::always_inline]] inline void AddEdgeIntegral(const TSliceStrip& strip, const TStripSlopes& slopes,
+                                                   const TPreparedSoils::TEdge& edge, double& sum) {
+  const double x0 = strip.X0, x1 = strip.X1;
+  const double baseSlope = slopes.Base;
+  const double topSlope = slopes.Top;
+  if (!(edge.X1 > x0 && edge.X0 < x1)) return;
+  const double lo = std::max(x0, edge.X0);
+  const double hi = std::min(x1, edge.X1);
+  if (!(lo < hi)) return;
+  // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
+  // the slice's height h(x) = h0 + dh (x - lo) >= 0.
+  const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
+  const double df = edge.Slope - baseSlope;
+  const double w = hi - lo;
+  // An edge on or below the base over the whole overlap adds a zero: f0
+  // + df t, rounded, is monotone in t, so at every t in [0, w] it is at
+  // most the larger of its values at the ends, and each piece below is
+  // clamped to a zero. Skipping it changes at most the sign of a zero
+  // sum, which the absolute value drops. (w bounded: the midpoints of the
+  // pieces then lie within [0, w].)
+  if (f0 <= 0.0 && f0 + df * w <= 0.0 && w < 1e300) return;
+  const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
+  const double dh = topSlope - baseSlope;
+  // Where the edge crosses the base (f = 0) and the top (f = h). A
+  // quotient is positive only where its two terms have the same sign, so
+  // the division is left out where they have not.
+  double cuts[2];
+  std::size_t m = 0;
+  if ((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) {
+    const double t = -f0 / df;
+    if (t > 0.0 && t < w) cuts[m++] = t;
+  }
+  const double up = h0 - f0, rate = df - dh;
+  if ((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) {
+    const double t = up / rate;
+    if (t > 0.0 && t < w) cuts[m++] = t;
+  }
+  if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+  double integral = 0.0;
+  double from = 0.0;
+  for (std::size_t k = 0; k <= m; ++k) {
+    const double to = k < m ? cuts[k] : w;
+    const double mid = 0.5 * (from + to);
+    integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
+    from = to;
+  }
+  sum += edge.Rightwards ? integral : -integral;
+}
+
 // The area of a soil contour within a slice between two verticals, by one
 // pass over the contour's edges. Along any vertical the contour's edges cross
 // it alternately upwards and downwards, so the signed sum over the edges of
@@ -319,70 +378,18 @@ TVertexRun ClipConvex(const TClipVertex* w, std::size_t wn, double orientation, 
 // so each piece is integrated exactly by its midpoint value.
 // With `tree`, the edges wholly beside the strip are skipped; the others are
 // summed in the same order, so the sum is the same.
-// The slopes of a strip's base and top, worked out once per slice.
-struct TStripSlopes {
-  double Base, Top;
-  explicit TStripSlopes(const TSliceStrip& strip)
-      : Base((strip.B1 - strip.B0) / (strip.X1 - strip.X0)), Top((strip.T1 - strip.T0) / (strip.X1 - strip.X0)) {}
-};
-
-double StripArea(const TSliceStrip& strip, const TStripSlopes& slopes, const TPreparedSoils::TEdge* e,
-                 std::size_t n, const TRangeTree* tree = nullptr) {
+[[gnu::always_inline]] inline double StripArea(const TSliceStrip& strip, const TStripSlopes& slopes,
+                                               const TPreparedSoils::TEdge* e, std::size_t n,
+                                               const TRangeTree* tree = nullptr) {
   const double x0 = strip.X0, x1 = strip.X1;
-  const double baseSlope = slopes.Base;
-  const double topSlope = slopes.Top;
   double sum = 0.0;
-  const auto edgeIntegral = [&](std::size_t i) {
-    const TPreparedSoils::TEdge& edge = e[i];
-    if (!(edge.X1 > x0 && edge.X0 < x1)) return;
-    const double lo = std::max(x0, edge.X0);
-    const double hi = std::min(x1, edge.X1);
-    if (!(lo < hi)) return;
-    // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
-    // the slice's height h(x) = h0 + dh (x - lo) >= 0.
-    const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
-    const double df = edge.Slope - baseSlope;
-    const double w = hi - lo;
-    // An edge on or below the base over the whole overlap adds a zero: f0
-    // + df t, rounded, is monotone in t, so at every t in [0, w] it is at
-    // most the larger of its values at the ends, and each piece below is
-    // clamped to a zero. Skipping it changes at most the sign of a zero
-    // sum, which the absolute value drops. (w bounded: the midpoints of the
-    // pieces then lie within [0, w].)
-    if (f0 <= 0.0 && f0 + df * w <= 0.0 && w < 1e300) return;
-    const double h0 = strip.T0 - strip.B0 + (lo - x0) * (topSlope - baseSlope);
-    const double dh = topSlope - baseSlope;
-    // Where the edge crosses the base (f = 0) and the top (f = h). A
-    // quotient is positive only where its two terms have the same sign, so
-    // the division is left out where they have not.
-    double cuts[2];
-    std::size_t m = 0;
-    if ((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) {
-      const double t = -f0 / df;
-      if (t > 0.0 && t < w) cuts[m++] = t;
-    }
-    const double up = h0 - f0, rate = df - dh;
-    if ((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) {
-      const double t = up / rate;
-      if (t > 0.0 && t < w) cuts[m++] = t;
-    }
-    if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
-    double integral = 0.0;
-    double from = 0.0;
-    for (std::size_t k = 0; k <= m; ++k) {
-      const double to = k < m ? cuts[k] : w;
-      const double mid = 0.5 * (from + to);
-      integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
-      from = to;
-    }
-    sum += edge.Rightwards ? integral : -integral;
-  };
   // A tree over fewer edges than fill a leaf would visit them all; the edges
   // it would pass over, each edge's own test passes over too.
-  if (tree != nullptr && !tree->Empty() && n > TRangeTree::LeafItems) {
-    tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, edgeIntegral);
+  if (n > TRangeTree::LeafItems && tree != nullptr && !tree->Empty()) {
+    tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); },
+                  [&](std::size_t i) { AddEdgeIntegral(strip, slopes, e[i], sum); });
   } else {
-    for (std::size_t i = 0; i < n; ++i) edgeIntegral(i);
+    for (std::size_t i = 0; i < n; ++i) AddEdgeIntegral(strip, slopes, e[i], sum);
   }
   return std::fabs(sum);
 }
@@ -414,10 +421,11 @@ double ClipperArea(const TClipPolygon& result) {
   return area;
 }
 
-TClipPolygon WindowPolygon(const TSliceOutline& window) {
-  TClipPolygon p;
-  p.Contours.push_back(window.Contour());
-  return p;
+// The outline as the general clipper takes it, one contour.
+void SetWindowPolygon(const TSliceOutline& window, TClipPolygon& p) {
+  p.Contours.resize(1);
+  p.Contours[0].Vertices.assign(window.begin(), window.end());
+  p.Contours[0].Hole = false;
 }
 
 // Below this (drawing units squared) an overlap is only a shared edge.
@@ -481,29 +489,35 @@ bool TSoilPolygon::IsSimple() const {
 
 void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
-  Boxes.assign(polygons.size(), {});
-  Box.assign(polygons.size(), {});
-  Edges.assign(polygons.size(), {});
-  EdgeTrees.assign(polygons.size(), {});
-  Simple.assign(polygons.size(), 0);
-  for (std::size_t k = 0; k < polygons.size(); ++k) {
-    for (const TClipContour& c : polygons[k].Polygon.Contours) {
-      const std::vector<TEdge>& edges = Edges[k].emplace_back();
-      AppendEdges(c.Vertices, Edges[k].back());
-      EdgeTrees[k].emplace_back().Build(edges.size(), [&](std::size_t i) {
+  Records.clear();
+  Contours.clear();
+  Edges.clear();
+  EdgeTrees.clear();
+  Records.reserve(polygons.size());
+  for (const TSoilPolygon& p : polygons) {
+    TPolygon& record = Records.emplace_back();
+    record.ContourBegin = Contours.size();
+    record.Index = Records.size() - 1;
+    record.Material = p.FMaterial;
+    for (const TClipContour& c : p.Polygon.Contours) {
+      TContour& contour = Contours.emplace_back();
+      contour.EdgeBegin = Edges.size();
+      AppendEdges(c.Vertices, Edges);
+      contour.EdgeEnd = Edges.size();
+      const TEdge* edges = Edges.data() + contour.EdgeBegin;
+      EdgeTrees.emplace_back().Build(contour.EdgeEnd - contour.EdgeBegin, [&](std::size_t i) {
         return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0};
       });
-      TBox b;
+      TBox& b = contour.Box;
       for (const TClipVertex& v : c.Vertices) {
         b.X0 = std::min(b.X0, v.x);
         b.X1 = std::max(b.X1, v.x);
         b.Y0 = std::min(b.Y0, v.y);
         b.Y1 = std::max(b.Y1, v.y);
       }
-      Boxes[k].push_back(b);
       // A side that is not a number spreads, so the polygon's box never
       // rules out what a contour's box would not.
-      TBox& all = Box[k];
+      TBox& all = record.Box;
       const auto lower = [](double a, double c) { return a < c || a != a ? a : c; };
       const auto upper = [](double a, double c) { return a > c || a != a ? a : c; };
       all.X0 = lower(all.X0, b.X0);
@@ -511,7 +525,8 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       all.Y0 = lower(all.Y0, b.Y0);
       all.Y1 = upper(all.Y1, b.Y1);
     }
-    Simple[k] = polygons[k].IsSimple() ? 1 : 0;
+    record.ContourEnd = Contours.size();
+    record.Simple = p.IsSimple();
   }
 }
 
@@ -552,19 +567,69 @@ double ConvexClipArea(const TClipContour& window, const TClipContour& subject) {
   return ConvexClippedArea(window.Vertices.data(), window.Vertices.size(), orientation, subject.Vertices, scratch);
 }
 
-bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const TSoilTable& soils,
-                           const TDoublePointArr* waterLine, double scale, const TClipPolygon& waterPolygon) {
-  const TPreparedSoils prepared(soilPolygons);
-  TSliceScratch scratch;
-  return ComputeWeight(prepared, soils, waterLine, scale, waterPolygon, scratch);
+namespace {
+
+// The weight of the soil parts above the water line, summed from the last.
+// A part of an area above MinOverlap was kept only with a valid material.
+double DryWeight(const std::vector<TSliceScratch::TSoilPart>& parts, const TSoilTable& soils, double s2) {
+  double w = 0.0;
+  for (std::size_t i = parts.size(); i-- > 0;)
+    if (parts[i].Area > MinOverlap) w += parts[i].Area * s2 * soils.UnitWeightOfValid(parts[i].Material);
+  return w;
 }
 
-bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soils, const TDoublePointArr* waterLine,
-                           double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
-  FWeight = 0.0f;
-  if (FPolygon.Count() < 3 || prepared.Polygons == nullptr) return true;
+// Where every soil of the slice weighs the same saturated as above the water
+// line, the part under it cannot change the weight.
+bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, const TSoilTable& soils) {
+  for (const TSliceScratch::TSoilPart& part : parts)
+    if (part.Area > MinOverlap && !soils.WaterWeighsNothing(part.Material)) return false;
+  return true;
+}
+
+enum class TStripParts { Done, NoRecord, NotSimple };
+
+// The soil parts of a strip outline, as the general path below finds them
+// where every soil polygon it meets is simple: the same polygons in the same
+// order, each area by the same strip sums. A polygon that is not simple ends
+// it (NotSimple, the parts incomplete) before its area is sought, so the
+// general path, started again, meets every polygon before it as here.
+TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, const TSliceStrip& strip,
+                       std::vector<TSliceScratch::TSoilPart>& parts) {
+  parts.clear();
+  const double wx0 = strip.X0, wx1 = strip.X1;
+  const double wy0 = std::min(strip.B0, strip.B1), wy1 = std::max(strip.T0, strip.T1);
+  const TStripSlopes slopes(strip);
+  const TPreparedSoils::TContour* contours = prepared.Contours.data();
+  const TPreparedSoils::TEdge* edges = prepared.Edges.data();
+  for (const TPreparedSoils::TPolygon& record : prepared.Records) {
+    const TPreparedSoils::TBox& b = record.Box;
+    if ((b.X1 < wx0) | (b.X0 > wx1) | (b.Y1 < wy0) | (b.Y0 > wy1)) continue;
+    const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
+    if (c0 == c1) continue;
+    // A simple polygon has one contour, whose box is the polygon's.
+    if (!record.Simple) return TStripParts::NotSimple;
+    const TPreparedSoils::TContour& contour = contours[c0];
+    double area = 0.0;
+    if (contour.EdgeEnd != contour.EdgeBegin)
+      area += StripArea(strip, slopes, edges + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
+                        &prepared.EdgeTrees[c0]);
+    if (area > MinOverlap && !soils.Valid(record.Material)) return TStripParts::NoRecord;
+    if (!(area <= MinOverlap)) parts.push_back({record.Index, record.Material, area});
+  }
+  return TStripParts::Done;
+}
+
+// The weight of an outline of at least 3 vertices by every path: strip sums,
+// convex clips or the general clipper. With `partsKnown`, the scratch's parts
+// are those StripParts found (the outline a strip, and every soil polygon
+// that it meets simple), as the loop below would find them. Answers false
+// where a soil polygon the outline overlaps names no record.
+// Out of line, so that the usual slice's path keeps its values in registers.
+[[gnu::noinline]] bool WeighOutline(const TSliceOutline& window, const TPreparedSoils& prepared,
+                                    const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
+                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch, bool partsKnown,
+                                    float& result) {
   const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
-  const TSliceOutline& window = FPolygon;
   const TClipVertex* wv = window.begin();
   const std::size_t wn = static_cast<std::size_t>(window.Count());
   const double s2 = scale * scale;
@@ -588,9 +653,14 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   // An overlapped soil polygon must name a soil record: a slice that
   // overlaps one without is rejected as soon as it is met.
   std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
-  parts.clear();
-  TClipPolygon windowPoly;
-  TClipPolygon tmp;
+  // The general clipper's window, made on first use.
+  bool windowMade = false;
+  const auto windowPolygon = [&]() -> const TClipPolygon& {
+    if (!windowMade) SetWindowPolygon(window, scratch.Window);
+    windowMade = true;
+    return scratch.Window;
+  };
+  TClipPolygon& tmp = scratch.Clipped;
   double wx0 = wv[0].x, wx1 = wx0, wy0 = wv[0].y, wy1 = wy0;
   if (isStrip) {  // the same bounds, from the corners' order
     wx0 = strip.X0;
@@ -606,52 +676,54 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
     }
   }
   const TStripSlopes slopes = isStrip ? TStripSlopes(strip) : TStripSlopes(TSliceStrip{0, 1, 0, 0, 0, 0});
+  // All four sides compared, without a branch for each (the same answer).
   const auto apart = [&](const TPreparedSoils::TBox& b) {
-    return b.X1 < wx0 || b.X0 > wx1 || b.Y1 < wy0 || b.Y0 > wy1;
+    return (b.X1 < wx0) | (b.X0 > wx1) | (b.Y1 < wy0) | (b.Y0 > wy1);
   };
-  for (std::size_t k = 0; k < soilPolygons.size(); ++k) {
-    // Most soil polygons lie apart from a given slice: skip them by their box.
-    if (apart(prepared.Box[k])) continue;
-    const TClipPolygon& sp = soilPolygons[k].Polygon;
-    if (sp.Contours.empty()) continue;
-    const std::vector<TPreparedSoils::TBox>& boxes = prepared.Boxes[k];
-    if (std::all_of(boxes.begin(), boxes.end(), apart)) continue;
-    double area = 0.0;
-    if (isStrip && prepared.Simple[k]) {
-      for (std::size_t c = 0; c < prepared.Edges[k].size(); ++c) {
-        const std::vector<TPreparedSoils::TEdge>& edges = prepared.Edges[k][c];
-        if (!edges.empty()) area += StripArea(strip, slopes, edges.data(), edges.size(), &prepared.EdgeTrees[k][c]);
+  const TPreparedSoils::TPolygon* records = prepared.Records.data();
+  const TPreparedSoils::TContour* contours = prepared.Contours.data();
+  const TPreparedSoils::TEdge* edges = prepared.Edges.data();
+  const std::size_t count = prepared.Records.size();
+  if (!partsKnown) {
+    parts.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+      const TPreparedSoils::TPolygon& record = records[k];
+      // Most soil polygons lie apart from a given slice: skip them by their box.
+      if (apart(record.Box)) continue;
+      const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
+      if (c0 == c1) continue;
+      // The box of a polygon of one contour is that contour's (the box of the
+      // contour never takes a side that is not a number, and the polygon's
+      // starts from the same sides), so only a polygon of several contours has
+      // more boxes to try.
+      if (c1 - c0 > 1 &&
+          std::all_of(contours + c0, contours + c1, [&](const TPreparedSoils::TContour& c) { return apart(c.Box); }))
+        continue;
+      double area = 0.0;
+      if (isStrip && record.Simple) {
+        for (std::size_t c = c0; c < c1; ++c) {
+          const TPreparedSoils::TContour& contour = contours[c];
+          if (contour.EdgeEnd != contour.EdgeBegin)
+            area += StripArea(strip, slopes, edges + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
+                              &prepared.EdgeTrees[c]);
+        }
+      } else if (record.Simple && convex()) {
+        const TClipPolygon& sp = soilPolygons[k].Polygon;
+        for (const TClipContour& c : sp.Contours) {
+          if (c.Vertices.size() < 3) continue;
+          area += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
+        }
+      } else {
+        ClipPolygon(GPC_INT, windowPolygon(), soilPolygons[k].Polygon, tmp);
+        area = ClipperArea(tmp);
       }
-    } else if (prepared.Simple[k] && convex()) {
-      for (const TClipContour& c : sp.Contours) {
-        if (c.Vertices.size() < 3) continue;
-        area += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
-      }
-    } else {
-      if (windowPoly.Contours.empty()) windowPoly = WindowPolygon(window);
-      ClipPolygon(GPC_INT, windowPoly, sp, tmp);
-      area = ClipperArea(tmp);
+      if (area > MinOverlap && !soils.Valid(record.Material)) return false;
+      if (!(area <= MinOverlap)) parts.push_back({k, record.Material, area});
     }
-    if (area > MinOverlap && !soils.Valid(soilPolygons[k].FMaterial)) return false;
-    if (!(area <= MinOverlap)) parts.push_back({k, area});
   }
 
-  const auto dryWeight = [&]() {
-    double w = 0.0;
-    for (std::size_t i = parts.size(); i-- > 0;)
-      if (parts[i].Area > MinOverlap)
-        w += parts[i].Area * s2 * soils.UnitWeight(soilPolygons[parts[i].Polygon].FMaterial);
-    return w;
-  };
-
-  // Where every soil of the slice weighs the same saturated as above the
-  // water line, the part under it cannot change the weight.
-  const auto waterWeighsNothing = [&] {
-    for (const TSliceScratch::TSoilPart& part : parts)
-      if (part.Area > MinOverlap && !soils.WaterWeighsNothing(soilPolygons[part.Polygon].FMaterial)) return false;
-    return true;
-  };
-  if (waterLine == nullptr || waterPolygon.Contours.empty() || waterWeighsNothing()) {
+  const auto dryWeight = [&] { return DryWeight(parts, soils, s2); };
+  if (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(parts, soils)) {
     weight = dryWeight();
   } else {
     // The part of the outline under the water line.
@@ -681,7 +753,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
         for (std::size_t i = parts.size(); i-- > 0;) {
           const std::size_t k = parts[i].Polygon;
           double a = 0.0;
-          if (prepared.Simple[k]) {
+          if (records[k].Simple) {
             for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
               if (c.Vertices.size() < 3) continue;
               a += ConvexClippedArea(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation,
@@ -694,16 +766,15 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
             a = ClipperArea(tmp);
           }
           a = std::min(a, parts[i].Area);
-          const std::int32_t m = soilPolygons[k].FMaterial;
+          const std::int32_t m = parts[i].Material;
           if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(m);
           const double dry = parts[i].Area - a;
           if (dry > MinOverlap) weight += dry * s2 * soils.UnitWeight(m);
         }
       }
     } else {
-      if (windowPoly.Contours.empty()) windowPoly = WindowPolygon(window);
       TClipPolygon wetPoly;
-      ClipPolygon(GPC_INT, waterPolygon, windowPoly, wetPoly);
+      ClipPolygon(GPC_INT, waterPolygon, windowPolygon(), wetPoly);
       if (wetPoly.Contours.empty()) {
         weight = dryWeight();
       } else {
@@ -711,23 +782,53 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
           const std::size_t k = parts[i].Polygon;
           ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
           const double a = ClipperArea(tmp);
-          if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(soilPolygons[k].FMaterial);
+          if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(parts[i].Material);
         }
         TClipPolygon dryPoly;
-        ClipPolygon(GPC_DIFF, windowPoly, waterPolygon, dryPoly);
+        ClipPolygon(GPC_DIFF, windowPolygon(), waterPolygon, dryPoly);
         if (!dryPoly.Contours.empty()) {
           for (std::size_t i = parts.size(); i-- > 0;) {
             const std::size_t k = parts[i].Polygon;
             ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
             const double a = ClipperArea(tmp);
-            if (a > 0.0) weight += a * s2 * soils.UnitWeight(soilPolygons[k].FMaterial);
+            if (a > 0.0) weight += a * s2 * soils.UnitWeight(parts[i].Material);
           }
         }
       }
     }
   }
-  FWeight = static_cast<float>(weight);
+  result = static_cast<float>(weight);
   return true;
+}
+
+}  // namespace
+
+bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const TSoilTable& soils,
+                           const TDoublePointArr* waterLine, double scale, const TClipPolygon& waterPolygon) {
+  const TPreparedSoils prepared(soilPolygons);
+  TSliceScratch scratch;
+  return ComputeWeight(prepared, soils, waterLine, scale, waterPolygon, scratch);
+}
+
+bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soils, const TDoublePointArr* waterLine,
+                           double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
+  FWeight = 0.0f;
+  if (FPolygon.Count() < 3 || prepared.Polygons == nullptr) return true;
+  // The usual slice, a strip among simple soil polygons, by the strip sums
+  // alone; dry, it needs nothing more.
+  bool partsKnown = false;
+  TSliceStrip strip;
+  if (SliceStrip(FPolygon, strip)) {
+    const TStripParts found = StripParts(prepared, soils, strip, scratch.Parts);
+    if (found == TStripParts::NoRecord) return false;
+    partsKnown = found == TStripParts::Done;
+    if (partsKnown &&
+        (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils))) {
+      FWeight = static_cast<float>(DryWeight(scratch.Parts, soils, scale * scale));
+      return true;
+    }
+  }
+  return WeighOutline(FPolygon, prepared, soils, waterLine, scale, waterPolygon, scratch, partsKnown, FWeight);
 }
 
 void TSlice::ApplyDistributedLoads(const std::vector<TLoadData>& loads) {

@@ -81,25 +81,42 @@ private:
 };
 
 // The soil polygons with what every slice's weight reads of them worked out
-// once per command: the bounding box of each contour, and whether each polygon
-// is simple. Holds a pointer to the polygons, which must outlive it unchanged.
+// once per command, in flat arrays a slice reads in order: per polygon its
+// bounding box, material and whether it is simple, with its contours; per
+// contour its bounding box and its edges. Holds a pointer to the polygons,
+// which must outlive it unchanged.
 struct TPreparedSoils {
   struct TBox {
     double X0 = 1e300, X1 = -1e300, Y0 = 1e300, Y1 = -1e300;
   };
-  const std::vector<TSoilPolygon>* Polygons = nullptr;
   // A contour edge that is not vertical: its x-range X0 < X1, its first
   // vertex, its slope and whether it runs rightwards.
   struct TEdge {
     double X0, X1, Ax, Ay, Slope;
     bool Rightwards;
   };
-  std::vector<std::vector<TBox>> Boxes;  // per polygon, per contour
-  std::vector<TBox> Box;                 // per polygon, around all its contours
-  std::vector<std::vector<std::vector<TEdge>>> Edges;  // per polygon, per contour
-  // The edges by their x-ranges, so that a slice looks only at those beside it.
-  std::vector<std::vector<TRangeTree>> EdgeTrees;  // per polygon, per contour
-  std::vector<std::uint8_t> Simple;      // per polygon
+  // A contour: its box, and its edges Edges[EdgeBegin] to Edges[EdgeEnd].
+  struct TContour {
+    TBox Box;
+    std::size_t EdgeBegin = 0, EdgeEnd = 0;
+  };
+  // A polygon: the box around all its contours, which are Contours[ContourBegin]
+  // to Contours[ContourEnd], its place in the polygons, its material and
+  // whether it is simple.
+  struct TPolygon {
+    TBox Box;
+    std::size_t ContourBegin = 0, ContourEnd = 0;
+    std::size_t Index = 0;
+    std::int32_t Material = 0;
+    bool Simple = false;
+  };
+  const std::vector<TSoilPolygon>* Polygons = nullptr;
+  std::vector<TPolygon> Records;    // per polygon
+  std::vector<TContour> Contours;   // all polygons' contours, one polygon after the other
+  std::vector<TEdge> Edges;         // all contours' edges, one contour after the other
+  // The edges of each contour by their x-ranges, so that a slice looks only at
+  // those beside it.
+  std::vector<TRangeTree> EdgeTrees;  // per contour
 
   TPreparedSoils() = default;
   explicit TPreparedSoils(const std::vector<TSoilPolygon>& polygons) { Prepare(polygons); }
@@ -179,13 +196,17 @@ private:
 };
 
 // Working memory of the slice operations, reused from slice to slice by one
-// thread: the buffers of the convex clip and the soil areas of one slice.
+// thread: the buffers of the convex clip, the general clipper's window and
+// result, and the soil areas of one slice.
 struct TSliceScratch {
   std::vector<TClipVertex> A, B;
   TClipContour WetContour;
-  // The soil polygons a slice overlaps, in order, with the area of each.
+  TClipPolygon Window, Clipped;
+  // The soil polygons a slice overlaps, in order, with the material and the
+  // area of each.
   struct TSoilPart {
     std::size_t Polygon;
+    std::int32_t Material;
     double Area;
   };
   std::vector<TSoilPart> Parts;

@@ -41,6 +41,12 @@ public:
     return Valid(material) && FWaterWeighsNothing[static_cast<std::size_t>(material - 1)] != 0;
   }
   double UnitWeight(std::int32_t material) const { return Value(material, TSoilProperty::UnitWeight); }
+  // UnitWeight of a material already found Valid, without testing it again.
+  double UnitWeightOfValid(std::int32_t material) const {
+    const std::optional<double>& v =
+        FValues[static_cast<std::size_t>(material - 1)][Index(TSoilProperty::UnitWeight)];
+    return v ? *v : ValueOrError(material, TSoilProperty::UnitWeight);
+  }
   double SaturatedWeight(std::int32_t material) const { return Value(material, TSoilProperty::SaturatedWeight); }
   double Phi(std::int32_t material) const { return Value(material, TSoilProperty::FrictionAngle); }
   double Cohesion(std::int32_t material) const { return Value(material, TSoilProperty::Cohesion); }

@@ -425,6 +425,78 @@ TEST(Slice, SoilWithoutRecordRejectsOnlyWhereItOverlaps) {
   EXPECT_THROW(s.ComputeWeight(far, broken, nullptr, 1.0, TClipPolygon{}), EConvertError);
 }
 
+// One prepared set of soils and one scratch serve slice after slice (the
+// soils prepared again after an earlier, different set): every weight, dry and
+// wet, is the one of soils prepared afresh with a fresh scratch, to the bit,
+// whichever path weighs it (strips among simple soils, a bow tie and a soil of
+// two contours clipped, outlines that are triangles or not convex), and so is
+// every refusal.
+TEST(Slice, ReusedPreparedSoilsAndScratchWeighAsFreshOnes) {
+  const TSoilTable soils({test::Soil("18", "20", "30", "10"), test::Soil("16", "19", "25", "5"),
+                          test::Soil("21", "21", "35", "0")});
+  std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {30, 0}, {30, 3}, {12, 5}, {0, 4}}),
+                                     SoilPoly(2, {{0, 4}, {12, 5}, {30, 3}, {30, 9}, {0, 8}}),
+                                     SoilPoly(3, {{14, 2}, {20, 8}, {20, 2}, {14, 8}}),  // a bow tie
+                                     SoilPoly(9, {{24, 6}, {26, 6}, {26, 7}, {24, 7}})};  // no record
+  TSoilPolygon two = SoilPoly(3, {{2, 1}, {4, 1}, {4, 3}, {2, 3}});
+  two.Polygon.Contours.push_back({{{6, 1}, {8, 1}, {8, 3}, {6, 3}}, false});
+  polys.push_back(two);
+  const std::vector<TSoilPolygon> earlier = {SoilPoly(2, {{-5, -5}, {40, -5}, {40, 20}, {-5, 20}}),
+                                             SoilPoly(1, {{1, 1}, {2, 1}, {2, 2}})};
+  TPreparedSoils prepared(earlier);
+  prepared.Prepare(polys);
+  TSliceScratch scratch;
+
+  const TDoublePointArr water{P(0, 5.5), P(30, 2.5)};
+  TClipPolygon area;
+  area.Contours.push_back({{{0, -100}, {0, 5.5}, {30, 2.5}, {30, -100}}, false});
+  std::vector<TSlice> slices;
+  for (double x = 0.5; x < 29.0; x += 1.7) slices.push_back(Box(x, x + 1.3, 0.5 + 0.1 * x, 8.5 - 0.05 * x));
+  TSlice triangle;
+  triangle.FPolygon.Assign({{13, 7}, {19, 6}, {16, 1}});
+  slices.push_back(triangle);
+  TSlice notched;
+  notched.FPolygon.Assign({{1, 1}, {9, 1}, {5, 2}, {9, 6}, {1, 6}});
+  slices.push_back(notched);
+  slices.push_back(Box(23, 27, 5, 8));  // over the soil without record
+  std::int32_t refused = 0, clipped = 0;
+  for (std::size_t i = 0; i < slices.size(); ++i) {
+    for (const bool wet : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "slice " << i << (wet ? " wet" : " dry"));
+      TSlice reused = slices[i], fresh = slices[i];
+      const TDoublePointArr* line = wet ? &water : nullptr;
+      const TClipPolygon& under = wet ? area : TClipPolygon{};
+      const bool kept = reused.ComputeWeight(prepared, soils, line, 1.0, under, scratch);
+      EXPECT_EQ(fresh.ComputeWeight(polys, soils, line, 1.0, under), kept);
+      EXPECT_EQ(std::memcmp(&reused.FWeight, &fresh.FWeight, sizeof(float)), 0) << reused.FWeight;
+      refused += kept ? 0 : 1;
+      TSliceStrip strip;
+      clipped += kept && !SliceStrip(slices[i].FPolygon, strip) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(refused, 4);  // the two slices over the soil without record, dry and wet
+  EXPECT_EQ(clipped, 4);  // the triangle and the notched outline, dry and wet
+}
+
+// Where a slice overlaps a soil without record and a soil that is not simple,
+// it is refused whichever comes first; with both soils sound it is weighed.
+TEST(Slice, SoilWithoutRecordBesideACrossingSoil) {
+  const TSoilTable soils({test::Soil("10", "20", "0", "0")});
+  const TSoilPolygon bow = SoilPoly(1, {{0, 0}, {10, 4}, {10, 0}, {0, 4}});
+  const TSoilPolygon above = SoilPoly(7, {{0, 4}, {10, 4}, {10, 8}, {0, 8}});
+  TSoilPolygon sound = above;
+  sound.FMaterial = 1;
+  const TSlice box = Box(4, 6, 1, 6);
+  for (const bool bowFirst : {false, true}) {
+    TSlice s = box;
+    const std::vector<TSoilPolygon> refused = bowFirst ? std::vector{bow, above} : std::vector{above, bow};
+    EXPECT_FALSE(s.ComputeWeight(refused, soils, nullptr, 1.0, TClipPolygon{})) << bowFirst;
+    const std::vector<TSoilPolygon> kept = bowFirst ? std::vector{bow, sound} : std::vector{sound, bow};
+    ASSERT_TRUE(s.ComputeWeight(kept, soils, nullptr, 1.0, TClipPolygon{})) << bowFirst;
+    EXPECT_NEAR(s.FWeight, 10 * (2 * 2 + 0.8), 2e-3) << bowFirst;  // the square and the waist
+  }
+}
+
 TEST(Slice, DistributedLoads) {
   TSlice s = Box(4, 6, 0, 5);
   s.FWidth = 2.0f;
