@@ -75,7 +75,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   list.Add(exit.x, exit.y);
   // A crossing lies within 0.1 of its edge (segment mode) and in the span, so
   // only the edges that reach within a unit of the span are tried; the list
-  // is sorted below, so the order they come in does not matter.
+  // is sorted below, so the order they come in does not matter. The ground
+  // above each crossing is found by a walk along the ground, which finds the
+  // same segments as a search from scratch for any order of the x's.
+  TGroundIndex::TWalk crossingWalk;
   for (std::size_t i = 0; i < FSection.Profiles.size(); ++i) {
     const TSoilProfileData& p = FSection.Profiles[i];
     const std::size_t n = p.Points.size();
@@ -88,7 +91,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
         // Crossings of the upper arc of a deep circle lie outside the slip surface.
         if (!inSpan(r[j].x)) continue;
         double x = r[j].x, y = r[j].y;
-        ground.VerticalIntersection(x, y);
+        ground.VerticalIntersection(crossingWalk, x, y);
         list.Add(x, y);
       }
     });
@@ -101,7 +104,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
        v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
     const std::size_t k = static_cast<std::size_t>(v - 1);
     const TDoublePoint& g = surface[k];
-    if (inSpan(g.x) && GroundBendsAt(surface, k)) list.Add(g.x, g.y);
+    if (inSpan(g.x) && ground.BendsAt(k)) list.Add(g.x, g.y);
   }
   for (const TLoadData& load : FSection.Loads)
     for (const TDoublePoint& p : load.Points)
@@ -231,8 +234,14 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       bool ok = s.FMaterial > 0 && FSoils.Valid(s.FMaterial) &&
                 !(static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth));
       if (ok) {
-        s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
-        s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
+        const TFactoredSoil& soil = FFactored[static_cast<std::size_t>(s.FMaterial)];
+        if (soil.Numbers) {
+          s.FPhi = soil.Phi;
+          s.FCohesion = soil.Cohesion;
+        } else {
+          s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
+          s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
+        }
         s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
         s.BuildPolygon(prevTop, top, base, prevBase);
         ok = s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice);

@@ -31,21 +31,8 @@ void TSlice::Assign(const TSlice& s) {
   FPolygon = keep;
 }
 
-void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
-                          const TDoublePoint& baseLeft) {
-  // The usual slice: four corners, no two neighbours coinciding (the outline
-  // and sums of the general case below, corner for corner).
-  if (!ageom::SamePoint(topLeft, topRight) && !ageom::SamePoint(topRight, baseRight) &&
-      !ageom::SamePoint(baseRight, baseLeft) && !ageom::SamePoint(baseLeft, topLeft)) {
-    FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
-    // The vertex sums from the corners as given (the outline's copies of them
-    // are the same numbers), added in the outline's order from zero.
-    const double sx = 0.0 + topLeft.x + topRight.x + baseRight.x + baseLeft.x;
-    const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
-    FCentroid = {sx / 4, sy / 4, 0.0};
-    FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
-    return;
-  }
+void TSlice::BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                                  const TDoublePoint& baseRight, const TDoublePoint& baseLeft) {
   // The corners in order; the earlier of two coinciding neighbours goes, so the
   // slices at the ends of a circle become triangles.
   TDoublePoint corners[4] = {topLeft, topRight, baseRight, baseLeft};
@@ -122,6 +109,7 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       prepared.MaxAbsX = std::max(prepared.MaxAbsX, std::fabs(v.x));
       prepared.MaxAbsY = std::max(prepared.MaxAbsY, std::fabs(v.y));
     }
+    prepared.RestFactor = 2.0 * (std::fabs(maxY) + prepared.MaxAbsY);
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
@@ -169,6 +157,10 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   return odd;
 }
 
+bool TPreparedProfiles::SmallPoint(double x, double y) {
+  return std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit;
+}
+
 // Inside's answer from the gap between vertex heights that holds the point.
 // Every vertex lies firmly above or below the point, by Inside's own measure
 // (the term BigValue * (vertex y - y) outweighs the rest of the turn; the
@@ -177,25 +169,30 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
 // that do not are the ones Inside finds apart. The edges that do are tested
 // as there, and a parity does not depend on their order. A point at a vertex
 // height, or too close to one to tell, is left to Inside. Inline into the
-// lookups below, its only callers: every slice asks it of several profiles.
-[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
-  if (pr.Heights.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
-    return Inside(pr, x, y);
+// lookups below, its only callers: every slice asks it of several profiles,
+// so what depends on the point alone is worked out there, once.
+[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y,
+                                                                  double ax) const {
+  if (pr.Heights.empty()) return Inside(pr, x, y);
   const std::vector<double>& h = pr.Heights;
-  // The first height above y: for a few heights, the count of those at or
-  // below it (they increase, and y is a number here), without the search's
+  const std::size_t n = h.size();
+  // 2 (|MaxY| + MaxAbsY) (|x| + MaxAbsX), the factors multiplied in that order.
+  const double rest = pr.RestFactor * (ax + pr.MaxAbsX);
+  // Below every vertex, or at or above the top one (y is a number here): no
+  // edge crosses the probe, unless the point is too close to tell.
+  if (y < h[0]) return ageom::BigValue * (h[0] - y) > rest ? false : Inside(pr, x, y);
+  if (y >= h[n - 1]) return h[n - 1] < y && ageom::BigValue * (y - h[n - 1]) > rest ? false : Inside(pr, x, y);
+  // The first height above y, between 1 and n - 1: for a few heights, the
+  // count of those at or below it (they increase), without the search's
   // unforeseeable branches.
   std::size_t above = 0;
-  if (h.size() <= 16) {
+  if (n <= 16) {
     for (const double v : h) above += v <= y ? 1 : 0;
   } else {
     above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
   }
-  const double rest = 2.0 * (std::fabs(pr.MaxY) + pr.MaxAbsY) * (std::fabs(x) + pr.MaxAbsX);
-  if (above > 0 && !(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
-  if (above < h.size() && !(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
-  // Wholly above or below the profile: no edge crosses the probe.
-  if (above == 0 || above == h.size()) return false;
+  if (!(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
+  if (!(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
   const TDoublePoint t{x, y, 0.0};
   bool odd = false;
   for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
@@ -206,14 +203,26 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
 }
 
 bool TPreparedProfiles::Contains(double x, double y) const {
+  if (!SmallPoint(x, y)) {
+    for (const TProfile& p : FProfiles)
+      if (Inside(p, x, y)) return true;
+    return false;
+  }
+  const double ax = std::fabs(x);
   for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y)) return true;
+    if (InsideByGap(p, x, y, ax)) return true;
   return false;
 }
 
 std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
+  if (!SmallPoint(x, y)) {
+    for (const TProfile& p : FProfiles)
+      if (Inside(p, x, y)) return p.Data->FMaterial;
+    return -1;
+  }
+  const double ax = std::fabs(x);
   for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y)) return p.Data->FMaterial;
+    if (InsideByGap(p, x, y, ax)) return p.Data->FMaterial;
   return -1;
 }
 
@@ -812,22 +821,12 @@ double TSlice::SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& ba
   return SetBaseChordSineCosine(prevBase, base, direction);
 }
 
-double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
-                                      std::int32_t direction) {
-  const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) {
-    // A chord that does not run rightwards (no slicer makes one): the angle's own.
-    const double alpha = BaseInclination(prevBase, base, direction);
-    FSinAlpha = std::sin(alpha * DegToRad);
-    FCosAlpha = std::cos(alpha * DegToRad);
-    return BaseChordLength(prevBase, base);
-  }
-  // Positive where the base descends in the direction of movement: against
-  // the chord's own rise for a movement to the right, with it to the left.
-  FSinAlpha = (direction == 0 ? -dy : dy) / length;
-  FCosAlpha = dx / length;
-  return ageom::SamePoint(prevBase, base) ? 0.0 : length;
+double TSlice::SetBaseChordByAngle(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
+  // A chord that does not run rightwards (no slicer makes one): the angle's own.
+  const double alpha = BaseInclination(prevBase, base, direction);
+  FSinAlpha = std::sin(alpha * DegToRad);
+  FCosAlpha = std::cos(alpha * DegToRad);
+  return BaseChordLength(prevBase, base);
 }
 
 void TSlice::SetAlpha(double degrees) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
+#include "analysis/geometry.h"
 #include "analysis/range_tree.h"
 #include "analysis/section.h"
 #include "analysis/soil_table.h"
@@ -154,11 +156,17 @@ private:
     std::vector<std::uint32_t> GapStart;
     std::vector<TGapEdge> GapEdges;
     double MaxAbsX = 0.0, MaxAbsY = 0.0;
+    // 2 (|MaxY| + MaxAbsY): the factor of the bound on a turn's other terms
+    // that depends on the profile alone.
+    double RestFactor = 0.0;
   };
   bool Inside(const TProfile& p, double x, double y) const;
   // Inside by the edges that cross the point's gap between vertex heights
-  // alone, where that gives the same answer; Inside otherwise.
-  bool InsideByGap(const TProfile& p, double x, double y) const;
+  // alone, where that gives the same answer; Inside otherwise. For a point
+  // whose coordinates are within RunCoordinateLimit, with ax = |x|.
+  bool InsideByGap(const TProfile& p, double x, double y, double ax) const;
+  // Whether the point's coordinates are small enough for InsideByGap.
+  static bool SmallPoint(double x, double y);
   std::vector<TProfile> FProfiles;
 };
 
@@ -245,6 +253,7 @@ public:
   void CopyPolygon(const TSliceOutline& source) { FPolygon = source; }
   // Outline from the four corners (coinciding neighbours dropped), the vertex
   // mean as centroid and the centroid height.
+  // Inline: the slicers make every slice's outline with it.
   void BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
                     const TDoublePoint& baseLeft);
   // FMaterial := material of the first profile containing the base midpoint, else -1.
@@ -269,7 +278,44 @@ public:
 
   // The outline as points (z = 0).
   TDoublePointArr Outline() const;
+
+private:
+  // BuildPolygon where two neighbouring corners coincide.
+  void BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                            const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
+  // SetBaseChordSineCosine for a chord that does not run rightwards.
+  double SetBaseChordByAngle(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
 };
+
+[[gnu::always_inline]] inline void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                                 const TDoublePoint& baseRight, const TDoublePoint& baseLeft) {
+  // The usual slice: four corners, no two neighbours coinciding (the outline
+  // and sums of the general case, corner for corner).
+  if (ageom::SamePoint(topLeft, topRight) || ageom::SamePoint(topRight, baseRight) ||
+      ageom::SamePoint(baseRight, baseLeft) || ageom::SamePoint(baseLeft, topLeft)) {
+    BuildPolygonDropping(topLeft, topRight, baseRight, baseLeft);
+    return;
+  }
+  FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
+  // The vertex sums from the corners as given (the outline's copies of them
+  // are the same numbers), added in the outline's order from zero.
+  const double sx = 0.0 + topLeft.x + topRight.x + baseRight.x + baseLeft.x;
+  const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
+  FCentroid = {sx / 4, sy / 4, 0.0};
+  FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
+}
+
+inline double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
+                                             std::int32_t direction) {
+  const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) return SetBaseChordByAngle(prevBase, base, direction);
+  // Positive where the base descends in the direction of movement: against
+  // the chord's own rise for a movement to the right, with it to the left.
+  FSinAlpha = (direction == 0 ? -dy : dy) / length;
+  FCosAlpha = dx / length;
+  return ageom::SamePoint(prevBase, base) ? 0.0 : length;
+}
 
 // The slices of one trial surface, in order.
 using TSliceList = std::vector<TSlice>;
