@@ -72,9 +72,6 @@ void TSlice::FindMaterial(const std::vector<TSoilProfileData>& profiles) {
 
 namespace {
 
-// Coordinates up to this size leave the bounds of a point's test (below) far
-// from overflow and rounding.
-constexpr double RunCoordinateLimit = 1e100;
 // A profile of at most this many vertices keeps, for each gap between its
 // vertex heights, the edges that span it (at most vertices squared in all).
 constexpr std::size_t GapProfileVertices = 64;
@@ -157,51 +154,6 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   return odd;
 }
 
-bool TPreparedProfiles::SmallPoint(double x, double y) {
-  return std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit;
-}
-
-// Inside's answer from the gap between vertex heights that holds the point.
-// Every vertex lies firmly above or below the point, by Inside's own measure
-// (the term BigValue * (vertex y - y) outweighs the rest of the turn; the
-// rest is bounded here by the largest coordinates of the profile), so an edge
-// crosses the probe's height exactly when it spans the gap, and the edges
-// that do not are the ones Inside finds apart. The edges that do are tested
-// as there, and a parity does not depend on their order. A point at a vertex
-// height, or too close to one to tell, is left to Inside. Inline into the
-// lookups below, its only callers: every slice asks it of several profiles,
-// so what depends on the point alone is worked out there, once.
-[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y,
-                                                                  double ax) const {
-  if (pr.Heights.empty()) return Inside(pr, x, y);
-  const std::vector<double>& h = pr.Heights;
-  const std::size_t n = h.size();
-  // 2 (|MaxY| + MaxAbsY) (|x| + MaxAbsX), the factors multiplied in that order.
-  const double rest = pr.RestFactor * (ax + pr.MaxAbsX);
-  // Below every vertex, or at or above the top one (y is a number here): no
-  // edge crosses the probe, unless the point is too close to tell.
-  if (y < h[0]) return ageom::BigValue * (h[0] - y) > rest ? false : Inside(pr, x, y);
-  if (y >= h[n - 1]) return h[n - 1] < y && ageom::BigValue * (y - h[n - 1]) > rest ? false : Inside(pr, x, y);
-  // The first height above y, between 1 and n - 1: for a few heights, the
-  // count of those at or below it (they increase), without the search's
-  // unforeseeable branches.
-  std::size_t above = 0;
-  if (n <= 16) {
-    for (const double v : h) above += v <= y ? 1 : 0;
-  } else {
-    above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
-  }
-  if (!(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
-  if (!(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
-  const TDoublePoint t{x, y, 0.0};
-  bool odd = false;
-  for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
-    const TProfile::TGapEdge& edge = pr.GapEdges[e];
-    if (edge.FarSide != ageom::TurnDirection(edge.A, edge.B, t)) odd = !odd;
-  }
-  return odd;
-}
-
 bool TPreparedProfiles::Contains(double x, double y) const {
   if (!SmallPoint(x, y)) {
     for (const TProfile& p : FProfiles)
@@ -212,18 +164,6 @@ bool TPreparedProfiles::Contains(double x, double y) const {
   for (const TProfile& p : FProfiles)
     if (InsideByGap(p, x, y, ax)) return true;
   return false;
-}
-
-std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
-  if (!SmallPoint(x, y)) {
-    for (const TProfile& p : FProfiles)
-      if (Inside(p, x, y)) return p.Data->FMaterial;
-    return -1;
-  }
-  const double ax = std::fabs(x);
-  for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y, ax)) return p.Data->FMaterial;
-  return -1;
 }
 
 namespace {

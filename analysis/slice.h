@@ -116,6 +116,7 @@ public:
   explicit TPreparedProfiles(const std::vector<TSoilProfileData>& profiles) { Prepare(profiles); }
   void Prepare(const std::vector<TSoilProfileData>& profiles);
   // The material of the first profile that contains the point, else -1.
+  // Inline: every slice asks it.
   std::int32_t MaterialAt(double x, double y) const;
   // Whether some profile contains the point.
   bool Contains(double x, double y) const;
@@ -135,6 +136,9 @@ public:
   }
 
 private:
+  // Coordinates up to this size leave the bounds of a point's test far from
+  // overflow and rounding.
+  static constexpr double RunCoordinateLimit = 1e100;
   struct TProfile {
     const TSoilProfileData* Data = nullptr;
     double MaxY = 0.0;
@@ -169,6 +173,63 @@ private:
   static bool SmallPoint(double x, double y);
   std::vector<TProfile> FProfiles;
 };
+
+inline bool TPreparedProfiles::SmallPoint(double x, double y) {
+  return std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit;
+}
+
+// Inside's answer from the gap between vertex heights that holds the point.
+// Every vertex lies firmly above or below the point, by Inside's own measure
+// (the term BigValue * (vertex y - y) outweighs the rest of the turn; the
+// rest is bounded here by the largest coordinates of the profile), so an edge
+// crosses the probe's height exactly when it spans the gap, and the edges
+// that do not are the ones Inside finds apart. The edges that do are tested
+// as there, and a parity does not depend on their order. A point at a vertex
+// height, or too close to one to tell, is left to Inside. Inline into the
+// lookups, its only callers: every slice asks it of several profiles, so
+// what depends on the point alone is worked out there, once.
+[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y,
+                                                                  double ax) const {
+  if (pr.Heights.empty()) return Inside(pr, x, y);
+  const std::vector<double>& h = pr.Heights;
+  const std::size_t n = h.size();
+  // 2 (|MaxY| + MaxAbsY) (|x| + MaxAbsX), the factors multiplied in that order.
+  const double rest = pr.RestFactor * (ax + pr.MaxAbsX);
+  // Below every vertex, or at or above the top one (y is a number here): no
+  // edge crosses the probe, unless the point is too close to tell.
+  if (y < h[0]) return ageom::BigValue * (h[0] - y) > rest ? false : Inside(pr, x, y);
+  if (y >= h[n - 1]) return h[n - 1] < y && ageom::BigValue * (y - h[n - 1]) > rest ? false : Inside(pr, x, y);
+  // The first height above y, between 1 and n - 1: for a few heights, the
+  // count of those at or below it (they increase), without the search's
+  // unforeseeable branches.
+  std::size_t above = 0;
+  if (n <= 16) {
+    for (const double v : h) above += v <= y ? 1 : 0;
+  } else {
+    above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  }
+  if (!(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
+  if (!(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
+  const TDoublePoint t{x, y, 0.0};
+  bool odd = false;
+  for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
+    const TProfile::TGapEdge& edge = pr.GapEdges[e];
+    if (edge.FarSide != ageom::TurnDirection(edge.A, edge.B, t)) odd = !odd;
+  }
+  return odd;
+}
+
+[[gnu::always_inline]] inline std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
+  if (!SmallPoint(x, y)) {
+    for (const TProfile& p : FProfiles)
+      if (Inside(p, x, y)) return p.Data->FMaterial;
+    return -1;
+  }
+  const double ax = std::fabs(x);
+  for (const TProfile& p : FProfiles)
+    if (InsideByGap(p, x, y, ax)) return p.Data->FMaterial;
+  return -1;
+}
 
 // The cosine of the direction of each segment of a water line, as the pore
 // forces read it, remembered per segment with the segment's ends: a segment
@@ -258,7 +319,9 @@ public:
                     const TDoublePoint& baseLeft);
   // FMaterial := material of the first profile containing the base midpoint, else -1.
   void FindMaterial(const std::vector<TSoilProfileData>& profiles);
-  void FindMaterial(const TPreparedProfiles& profiles) { FMaterial = profiles.MaterialAt(FBaseMid.x, FBaseMid.y); }
+  [[gnu::always_inline]] void FindMaterial(const TPreparedProfiles& profiles) {
+    FMaterial = profiles.MaterialAt(FBaseMid.x, FBaseMid.y);
+  }
   // FWeight from the soil polygons the outline overlaps: saturated unit weight
   // below the water line (when `waterLine` is given), unit weight above.
   // `scale` is MapScale x 0.001. Answers false, with the weight left
