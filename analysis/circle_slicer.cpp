@@ -177,6 +177,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // pass; the second stops there, after every slice before it, as one pass
   // over the slices would.
   TDoublePoint prevBase = entry;
+  std::int32_t number = 0;
   TGroundIndex::TWalk walk;
   bool noGround = false;
   const auto edge = [&](double x) -> bool {
@@ -186,13 +187,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const double dx = x - centre.x;
     const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
-    TSlice& s = slices.emplace_back();
-    s.FNumber = static_cast<std::int32_t>(slices.size()) - 1;
+    TSlice& s = slices.emplace_back(number++, base, TDoublePoint{x, py, 0.0});
     const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
                                      : s.SetBaseChordSineCosine(prevBase, base, FDirection);
     s.FBaseLength = static_cast<float>(chord * scale);
-    s.FTopMid = {x, py, 0.0};
-    s.FBaseMid = base;
     prevBase = base;
     return true;
   };
@@ -220,9 +218,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   TDoublePoint prevTop = entry;
   prevBase = entry;
   std::size_t i = 0;
+  // The list does not change in this pass, but the calls below could write
+  // anywhere for all the compiler knows: its start and length are read once.
+  TSlice* const records = slices.data();
+  const std::size_t count = slices.size();
   try {
-    for (; i < slices.size(); ++i) {
-      TSlice& s = slices[i];
+    for (; i < count; ++i) {
+      TSlice& s = records[i];
       const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
       const double x = top.x;
       if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
