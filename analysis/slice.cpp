@@ -34,27 +34,25 @@ void TSlice::Assign(const TSlice& s) {
 void TSlice::BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoint& topRight,
                                   const TDoublePoint& baseRight, const TDoublePoint& baseLeft) {
   // The corners in order; the earlier of two coinciding neighbours goes, so the
-  // slices at the ends of a circle become triangles.
-  TDoublePoint corners[4] = {topLeft, topRight, baseRight, baseLeft};
-  std::int32_t n = 4;
-  std::int32_t i = 0;
-  while (i + 1 < n) {
-    if (ageom::SamePoint(corners[i], corners[i + 1])) {
-      for (std::int32_t k = i; k + 1 < n; ++k) corners[k] = corners[k + 1];
-      --n;
-    } else {
-      ++i;
-    }
-  }
+  // slices at the ends of a circle become triangles. Dropping a corner and
+  // comparing again at its place compares the next two corners as given, so
+  // a corner stays exactly when it does not coincide with the one after it,
+  // and the last one stays.
+  const TDoublePoint* const corners[4] = {&topLeft, &topRight, &baseRight, &baseLeft};
+  const TDoublePoint* kept[4];
+  std::int32_t n = 0;
+  for (std::int32_t k = 0; k < 3; ++k)
+    if (!ageom::SamePoint(*corners[k], *corners[k + 1])) kept[n++] = corners[k];
+  kept[n++] = &baseLeft;
   // The outline is closed: at the entry of a circle the first and the last
   // corner coincide, and the slice is a triangle there too.
-  if (n > 3 && ageom::SamePoint(corners[n - 1], corners[0])) --n;
+  if (n > 3 && ageom::SamePoint(*kept[n - 1], *kept[0])) --n;
   FPolygon.Clear();
   double sx = 0.0, sy = 0.0;
   for (std::int32_t k = 0; k < n; ++k) {
-    FPolygon.Add({corners[k].x, corners[k].y});
-    sx += corners[k].x;
-    sy += corners[k].y;
+    FPolygon.Add({kept[k]->x, kept[k]->y});
+    sx += kept[k]->x;
+    sy += kept[k]->y;
   }
   FCentroid = {sx / n, sy / n, 0.0};
   FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
