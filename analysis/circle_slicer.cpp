@@ -84,7 +84,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     const std::size_t n = p.Points.size();
     FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) {
       const TDoublePoint& a = p.Points[k];
-      const TDoublePoint& b = p.Points[(k + 1) % n];
+      const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       TDoublePoint r[2];
       const std::int32_t cnt = ageom::LineCircleIntersection(a, b, centre, radius, false, r[0], r[1]);
       for (std::int32_t j = 0; j < cnt; ++j) {
