@@ -82,9 +82,15 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   for (std::size_t i = 0; i < FSection.Profiles.size(); ++i) {
     const TSoilProfileData& p = FSection.Profiles[i];
     const std::size_t n = p.Points.size();
-    FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) {
+    FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) __attribute__((always_inline)) {
       const TDoublePoint& a = p.Points[k];
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
+      // For an edge of some length the crossings answered lie in its box
+      // widened by 0.1, as LineCircleIntersection draws and tests it (the
+      // same operations here): a box that ends short of the span, or starts
+      // beyond it, holds no crossing that is kept.
+      const bool sized = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) != 0;
+      if (sized && (std::max(a.x, b.x) + 0.1 < entry.x || std::min(a.x, b.x) - 0.1 > exit.x)) return;
       TDoublePoint r[2];
       const std::int32_t cnt = ageom::LineCircleIntersection(a, b, centre, radius, false, r[0], r[1]);
       for (std::int32_t j = 0; j < cnt; ++j) {
@@ -180,7 +186,9 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   std::int32_t number = 0;
   TGroundIndex::TWalk walk;
   bool noGround = false;
-  const auto edge = [&](double x) -> bool {
+  // Inline, as the profile edges' visit above: called out of line, each
+  // call and its register saves cost more than half of what it does.
+  const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
     double px = std::clamp(x, surfaceMinX, surfaceMaxX);
     double py = probeStart;
     ground.VerticalIntersection(walk, px, py, probeLength);

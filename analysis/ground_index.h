@@ -106,7 +106,9 @@ private:
   std::vector<std::uint8_t> FBends;  // per vertex, as BendsAt
 };
 
-// Inline: every slice of every circle asks for the ground above its edge.
+// Inline, the probe and the walk forced so: every slice of every circle asks
+// for the ground above its edge, and the slicers' code is large enough for
+// the compiler to call them otherwise.
 inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) const {
   // The probes compute their crossings in floating point: a segment that ends
   // a hair short of x may still be the one that answers.
@@ -116,7 +118,8 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
   return {lo, hi};
 }
 
-inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const {
+[[gnu::always_inline]] inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y,
+                                                       double length) const {
   const double top = y + length;
   TDoublePoint pts[2];
   for (std::size_t i = first; i < last; ++i) {
@@ -129,7 +132,8 @@ inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, 
   return false;
 }
 
-inline bool TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y, double length) const {
+[[gnu::always_inline]] inline bool TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y,
+                                                                           double length) const {
   if (FGround == nullptr) return false;
   if (FSign == 0 || FCount < 2 || !std::isfinite(x)) return VerticalIntersection(x, y, length);
   const std::size_t segments = FCount - 1;
