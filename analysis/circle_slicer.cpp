@@ -75,20 +75,29 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   list.Add(exit.x, exit.y);
   // A crossing lies within 0.1 of its edge (segment mode) and in the span, so
   // only the edges that reach within a unit of the span are tried; the list
-  // is sorted below, so the order they come in does not matter.
+  // is sorted below, so the order they come in does not matter. The ground
+  // above each crossing is found by a walk along the ground, which finds the
+  // same segments as a search from scratch for any order of the x's.
+  TGroundIndex::TWalk crossingWalk;
   for (std::size_t i = 0; i < FSection.Profiles.size(); ++i) {
     const TSoilProfileData& p = FSection.Profiles[i];
     const std::size_t n = p.Points.size();
-    FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) {
+    FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) __attribute__((always_inline)) {
       const TDoublePoint& a = p.Points[k];
-      const TDoublePoint& b = p.Points[(k + 1) % n];
+      const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
+      // For an edge of some length the crossings answered lie in its box
+      // widened by 0.1, as LineCircleIntersection draws and tests it (the
+      // same operations here): a box that ends short of the span, or starts
+      // beyond it, holds no crossing that is kept.
+      const bool sized = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) != 0;
+      if (sized && (std::max(a.x, b.x) + 0.1 < entry.x || std::min(a.x, b.x) - 0.1 > exit.x)) return;
       TDoublePoint r[2];
       const std::int32_t cnt = ageom::LineCircleIntersection(a, b, centre, radius, false, r[0], r[1]);
       for (std::int32_t j = 0; j < cnt; ++j) {
         // Crossings of the upper arc of a deep circle lie outside the slip surface.
         if (!inSpan(r[j].x)) continue;
         double x = r[j].x, y = r[j].y;
-        ground.VerticalIntersection(x, y);
+        ground.VerticalIntersection(crossingWalk, x, y);
         list.Add(x, y);
       }
     });
@@ -101,7 +110,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
        v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
     const std::size_t k = static_cast<std::size_t>(v - 1);
     const TDoublePoint& g = surface[k];
-    if (inSpan(g.x) && GroundBendsAt(surface, k)) list.Add(g.x, g.y);
+    if (inSpan(g.x) && ground.BendsAt(k)) list.Add(g.x, g.y);
   }
   for (const TLoadData& load : FSection.Loads)
     for (const TDoublePoint& p : load.Points)
@@ -174,22 +183,22 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // pass; the second stops there, after every slice before it, as one pass
   // over the slices would.
   TDoublePoint prevBase = entry;
+  std::int32_t number = 0;
   TGroundIndex::TWalk walk;
   bool noGround = false;
-  const auto edge = [&](double x) -> bool {
+  // Inline, as the profile edges' visit above: called out of line, each
+  // call and its register saves cost more than half of what it does.
+  const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
     double px = std::clamp(x, surfaceMinX, surfaceMaxX);
     double py = probeStart;
     ground.VerticalIntersection(walk, px, py, probeLength);
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const double dx = x - centre.x;
     const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
-    TSlice& s = slices.emplace_back();
-    s.FNumber = static_cast<std::int32_t>(slices.size()) - 1;
+    TSlice& s = slices.emplace_back(number++, base, TDoublePoint{x, py, 0.0});
     const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
                                      : s.SetBaseChordSineCosine(prevBase, base, FDirection);
     s.FBaseLength = static_cast<float>(chord * scale);
-    s.FTopMid = {x, py, 0.0};
-    s.FBaseMid = base;
     prevBase = base;
     return true;
   };
@@ -217,9 +226,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   TDoublePoint prevTop = entry;
   prevBase = entry;
   std::size_t i = 0;
+  // The list does not change in this pass, but the calls below could write
+  // anywhere for all the compiler knows: its start and length are read once.
+  TSlice* const records = slices.data();
+  const std::size_t count = slices.size();
   try {
-    for (; i < slices.size(); ++i) {
-      TSlice& s = slices[i];
+    for (; i < count; ++i) {
+      TSlice& s = records[i];
       const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
       const double x = top.x;
       if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
@@ -231,8 +244,14 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       bool ok = s.FMaterial > 0 && FSoils.Valid(s.FMaterial) &&
                 !(static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth));
       if (ok) {
-        s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
-        s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
+        const TFactoredSoil& soil = FFactored[static_cast<std::size_t>(s.FMaterial)];
+        if (soil.Numbers) {
+          s.FPhi = soil.Phi;
+          s.FCohesion = soil.Cohesion;
+        } else {
+          s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
+          s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
+        }
         s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
         s.BuildPolygon(prevTop, top, base, prevBase);
         ok = s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice);

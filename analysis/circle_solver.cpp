@@ -30,6 +30,17 @@ TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
     FSurfaceMinY = FSection.SurfacePoints.front().y;
     for (const TDoublePoint& p : FSection.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
   }
+  FFactored.resize(static_cast<std::size_t>(FSoils.Count()) + 1);
+  for (std::int32_t m = 1; m <= FSoils.Count(); ++m) {
+    TFactoredSoil& f = FFactored[static_cast<std::size_t>(m)];
+    try {
+      f.Phi = static_cast<float>(FSoils.Phi(m) * static_cast<double>(FPhiFactor));
+      f.Cohesion = static_cast<float>(FSoils.Cohesion(m) * static_cast<double>(FCFactor));
+      f.Numbers = true;
+    } catch (const EConvertError&) {
+      f = {};
+    }
+  }
 }
 
 TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t randomSlices,

@@ -96,6 +96,15 @@ private:
   float FCFactor = 1.0f;
   float FPhiFactor = 1.0f;
   TMethodParams FMethod;
+  // Per material number (index 0 unused): the friction angle and cohesion
+  // with the command's factors, as a slice stores them, worked out once for
+  // a material whose two values are numbers; a slice of any other material
+  // reads the table, which raises the error where the slice meets it.
+  struct TFactoredSoil {
+    float Phi = 0.0f, Cohesion = 0.0f;
+    bool Numbers = false;
+  };
+  std::vector<TFactoredSoil> FFactored;
 };
 
 }  // namespace orv

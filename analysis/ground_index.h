@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "analysis/geometry.h"
 #include "analysis/range_tree.h"
@@ -49,9 +51,13 @@ public:
   // as the slices of one surface ask: on a line whose x runs one way the
   // segments are found by stepping on from where the last x left the walk,
   // the same segments the bisection finds, so the answer is the same.
-  bool VerticalIntersection(TWalk& walk, double& x, double& y, double length) const;
+  bool VerticalIntersection(TWalk& walk, double& x, double& y, double length = 100000.0) const;
 
   bool Monotone() const { return FSign != 0; }
+
+  // GroundBendsAt(ground, v) of the line the index was built over, worked
+  // out once for every vertex when it was built (0 <= v < its vertex count).
+  bool BendsAt(std::size_t v) const { return FBends[v] != 0; }
 
   // Calls visit(k) for the segments k of [first, last), in order, that may
   // hold a crossing with the circle within `tolerance` of the segment (in x
@@ -97,9 +103,12 @@ private:
   std::size_t FCount = 0;
   int FSign = 0;  // +1 x never falls, -1 x never rises, 0 neither
   TRangeTree FTree;  // the segments by their boxes; empty for coordinates beyond 1e100
+  std::vector<std::uint8_t> FBends;  // per vertex, as BendsAt
 };
 
-// Inline: every slice of every circle asks for the ground above its edge.
+// Inline, the probe and the walk forced so: every slice of every circle asks
+// for the ground above its edge, and the slicers' code is large enough for
+// the compiler to call them otherwise.
 inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) const {
   // The probes compute their crossings in floating point: a segment that ends
   // a hair short of x may still be the one that answers.
@@ -109,7 +118,8 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
   return {lo, hi};
 }
 
-inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const {
+[[gnu::always_inline]] inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y,
+                                                       double length) const {
   const double top = y + length;
   TDoublePoint pts[2];
   for (std::size_t i = first; i < last; ++i) {
@@ -122,7 +132,8 @@ inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, 
   return false;
 }
 
-inline bool TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y, double length) const {
+[[gnu::always_inline]] inline bool TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y,
+                                                                           double length) const {
   if (FGround == nullptr) return false;
   if (FSign == 0 || FCount < 2 || !std::isfinite(x)) return VerticalIntersection(x, y, length);
   const std::size_t segments = FCount - 1;

@@ -31,43 +31,28 @@ void TSlice::Assign(const TSlice& s) {
   FPolygon = keep;
 }
 
-void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
-                          const TDoublePoint& baseLeft) {
-  // The usual slice: four corners, no two neighbours coinciding (the outline
-  // and sums of the general case below, corner for corner).
-  if (!ageom::SamePoint(topLeft, topRight) && !ageom::SamePoint(topRight, baseRight) &&
-      !ageom::SamePoint(baseRight, baseLeft) && !ageom::SamePoint(baseLeft, topLeft)) {
-    FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
-    // The vertex sums from the corners as given (the outline's copies of them
-    // are the same numbers), added in the outline's order from zero.
-    const double sx = 0.0 + topLeft.x + topRight.x + baseRight.x + baseLeft.x;
-    const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
-    FCentroid = {sx / 4, sy / 4, 0.0};
-    FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
-    return;
-  }
+void TSlice::BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                                  const TDoublePoint& baseRight, const TDoublePoint& baseLeft) {
   // The corners in order; the earlier of two coinciding neighbours goes, so the
-  // slices at the ends of a circle become triangles.
-  TDoublePoint corners[4] = {topLeft, topRight, baseRight, baseLeft};
-  std::int32_t n = 4;
-  std::int32_t i = 0;
-  while (i + 1 < n) {
-    if (ageom::SamePoint(corners[i], corners[i + 1])) {
-      for (std::int32_t k = i; k + 1 < n; ++k) corners[k] = corners[k + 1];
-      --n;
-    } else {
-      ++i;
-    }
-  }
+  // slices at the ends of a circle become triangles. Dropping a corner and
+  // comparing again at its place compares the next two corners as given, so
+  // a corner stays exactly when it does not coincide with the one after it,
+  // and the last one stays.
+  const TDoublePoint* const corners[4] = {&topLeft, &topRight, &baseRight, &baseLeft};
+  const TDoublePoint* kept[4];
+  std::int32_t n = 0;
+  for (std::int32_t k = 0; k < 3; ++k)
+    if (!ageom::SamePoint(*corners[k], *corners[k + 1])) kept[n++] = corners[k];
+  kept[n++] = &baseLeft;
   // The outline is closed: at the entry of a circle the first and the last
   // corner coincide, and the slice is a triangle there too.
-  if (n > 3 && ageom::SamePoint(corners[n - 1], corners[0])) --n;
+  if (n > 3 && ageom::SamePoint(*kept[n - 1], *kept[0])) --n;
   FPolygon.Clear();
   double sx = 0.0, sy = 0.0;
   for (std::int32_t k = 0; k < n; ++k) {
-    FPolygon.Add({corners[k].x, corners[k].y});
-    sx += corners[k].x;
-    sy += corners[k].y;
+    FPolygon.Add({kept[k]->x, kept[k]->y});
+    sx += kept[k]->x;
+    sy += kept[k]->y;
   }
   FCentroid = {sx / n, sy / n, 0.0};
   FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
@@ -85,9 +70,6 @@ void TSlice::FindMaterial(const std::vector<TSoilProfileData>& profiles) {
 
 namespace {
 
-// Coordinates up to this size leave the bounds of a point's test (below) far
-// from overflow and rounding.
-constexpr double RunCoordinateLimit = 1e100;
 // A profile of at most this many vertices keeps, for each gap between its
 // vertex heights, the edges that span it (at most vertices squared in all).
 constexpr std::size_t GapProfileVertices = 64;
@@ -122,6 +104,7 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       prepared.MaxAbsX = std::max(prepared.MaxAbsX, std::fabs(v.x));
       prepared.MaxAbsY = std::max(prepared.MaxAbsY, std::fabs(v.y));
     }
+    prepared.RestFactor = 2.0 * (std::fabs(maxY) + prepared.MaxAbsY);
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
@@ -169,52 +152,16 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   return odd;
 }
 
-// Inside's answer from the gap between vertex heights that holds the point.
-// Every vertex lies firmly above or below the point, by Inside's own measure
-// (the term BigValue * (vertex y - y) outweighs the rest of the turn; the
-// rest is bounded here by the largest coordinates of the profile), so an edge
-// crosses the probe's height exactly when it spans the gap, and the edges
-// that do not are the ones Inside finds apart. The edges that do are tested
-// as there, and a parity does not depend on their order. A point at a vertex
-// height, or too close to one to tell, is left to Inside. Inline into the
-// lookups below, its only callers: every slice asks it of several profiles.
-[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y) const {
-  if (pr.Heights.empty() || !(std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit))
-    return Inside(pr, x, y);
-  const std::vector<double>& h = pr.Heights;
-  // The first height above y: for a few heights, the count of those at or
-  // below it (they increase, and y is a number here), without the search's
-  // unforeseeable branches.
-  std::size_t above = 0;
-  if (h.size() <= 16) {
-    for (const double v : h) above += v <= y ? 1 : 0;
-  } else {
-    above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
-  }
-  const double rest = 2.0 * (std::fabs(pr.MaxY) + pr.MaxAbsY) * (std::fabs(x) + pr.MaxAbsX);
-  if (above > 0 && !(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
-  if (above < h.size() && !(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
-  // Wholly above or below the profile: no edge crosses the probe.
-  if (above == 0 || above == h.size()) return false;
-  const TDoublePoint t{x, y, 0.0};
-  bool odd = false;
-  for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
-    const TProfile::TGapEdge& edge = pr.GapEdges[e];
-    if (edge.FarSide != ageom::TurnDirection(edge.A, edge.B, t)) odd = !odd;
-  }
-  return odd;
-}
-
 bool TPreparedProfiles::Contains(double x, double y) const {
+  if (!SmallPoint(x, y)) {
+    for (const TProfile& p : FProfiles)
+      if (Inside(p, x, y)) return true;
+    return false;
+  }
+  const double ax = std::fabs(x);
   for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y)) return true;
+    if (InsideByGap(p, x, y, ax)) return true;
   return false;
-}
-
-std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
-  for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y)) return p.Data->FMaterial;
-  return -1;
 }
 
 namespace {
@@ -913,22 +860,12 @@ double TSlice::SetBaseChord(const TDoublePoint& prevBase, const TDoublePoint& ba
   return SetBaseChordSineCosine(prevBase, base, direction);
 }
 
-double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
-                                      std::int32_t direction) {
-  const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) {
-    // A chord that does not run rightwards (no slicer makes one): the angle's own.
-    const double alpha = BaseInclination(prevBase, base, direction);
-    FSinAlpha = std::sin(alpha * DegToRad);
-    FCosAlpha = std::cos(alpha * DegToRad);
-    return BaseChordLength(prevBase, base);
-  }
-  // Positive where the base descends in the direction of movement: against
-  // the chord's own rise for a movement to the right, with it to the left.
-  FSinAlpha = (direction == 0 ? -dy : dy) / length;
-  FCosAlpha = dx / length;
-  return ageom::SamePoint(prevBase, base) ? 0.0 : length;
+double TSlice::SetBaseChordByAngle(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {
+  // A chord that does not run rightwards (no slicer makes one): the angle's own.
+  const double alpha = BaseInclination(prevBase, base, direction);
+  FSinAlpha = std::sin(alpha * DegToRad);
+  FCosAlpha = std::cos(alpha * DegToRad);
+  return BaseChordLength(prevBase, base);
 }
 
 void TSlice::SetAlpha(double degrees) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
+#include "analysis/geometry.h"
 #include "analysis/range_tree.h"
 #include "analysis/section.h"
 #include "analysis/soil_table.h"
@@ -131,6 +133,7 @@ public:
   explicit TPreparedProfiles(const std::vector<TSoilProfileData>& profiles) { Prepare(profiles); }
   void Prepare(const std::vector<TSoilProfileData>& profiles);
   // The material of the first profile that contains the point, else -1.
+  // Inline: every slice asks it.
   std::int32_t MaterialAt(double x, double y) const;
   // Whether some profile contains the point.
   bool Contains(double x, double y) const;
@@ -150,6 +153,9 @@ public:
   }
 
 private:
+  // Coordinates up to this size leave the bounds of a point's test far from
+  // overflow and rounding.
+  static constexpr double RunCoordinateLimit = 1e100;
   struct TProfile {
     const TSoilProfileData* Data = nullptr;
     double MaxY = 0.0;
@@ -171,13 +177,76 @@ private:
     std::vector<std::uint32_t> GapStart;
     std::vector<TGapEdge> GapEdges;
     double MaxAbsX = 0.0, MaxAbsY = 0.0;
+    // 2 (|MaxY| + MaxAbsY): the factor of the bound on a turn's other terms
+    // that depends on the profile alone.
+    double RestFactor = 0.0;
   };
   bool Inside(const TProfile& p, double x, double y) const;
   // Inside by the edges that cross the point's gap between vertex heights
-  // alone, where that gives the same answer; Inside otherwise.
-  bool InsideByGap(const TProfile& p, double x, double y) const;
+  // alone, where that gives the same answer; Inside otherwise. For a point
+  // whose coordinates are within RunCoordinateLimit, with ax = |x|.
+  bool InsideByGap(const TProfile& p, double x, double y, double ax) const;
+  // Whether the point's coordinates are small enough for InsideByGap.
+  static bool SmallPoint(double x, double y);
   std::vector<TProfile> FProfiles;
 };
+
+inline bool TPreparedProfiles::SmallPoint(double x, double y) {
+  return std::fabs(x) <= RunCoordinateLimit && std::fabs(y) <= RunCoordinateLimit;
+}
+
+// Inside's answer from the gap between vertex heights that holds the point.
+// Every vertex lies firmly above or below the point, by Inside's own measure
+// (the term BigValue * (vertex y - y) outweighs the rest of the turn; the
+// rest is bounded here by the largest coordinates of the profile), so an edge
+// crosses the probe's height exactly when it spans the gap, and the edges
+// that do not are the ones Inside finds apart. The edges that do are tested
+// as there, and a parity does not depend on their order. A point at a vertex
+// height, or too close to one to tell, is left to Inside. Inline into the
+// lookups, its only callers: every slice asks it of several profiles, so
+// what depends on the point alone is worked out there, once.
+[[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y,
+                                                                  double ax) const {
+  if (pr.Heights.empty()) return Inside(pr, x, y);
+  const std::vector<double>& h = pr.Heights;
+  const std::size_t n = h.size();
+  // 2 (|MaxY| + MaxAbsY) (|x| + MaxAbsX), the factors multiplied in that order.
+  const double rest = pr.RestFactor * (ax + pr.MaxAbsX);
+  // Below every vertex, or at or above the top one (y is a number here): no
+  // edge crosses the probe, unless the point is too close to tell.
+  if (y < h[0]) return ageom::BigValue * (h[0] - y) > rest ? false : Inside(pr, x, y);
+  if (y >= h[n - 1]) return h[n - 1] < y && ageom::BigValue * (y - h[n - 1]) > rest ? false : Inside(pr, x, y);
+  // The first height above y, between 1 and n - 1: for a few heights, the
+  // count of those at or below it (they increase), without the search's
+  // unforeseeable branches.
+  std::size_t above = 0;
+  if (n <= 16) {
+    for (const double v : h) above += v <= y ? 1 : 0;
+  } else {
+    above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  }
+  if (!(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
+  if (!(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
+  const TDoublePoint t{x, y, 0.0};
+  bool odd = false;
+  for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
+    const TProfile::TGapEdge& edge = pr.GapEdges[e];
+    if (edge.FarSide != ageom::TurnDirection(edge.A, edge.B, t)) odd = !odd;
+  }
+  return odd;
+}
+
+[[gnu::always_inline]] inline std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
+  if (!SmallPoint(x, y)) {
+    for (const TProfile& p : FProfiles)
+      if (Inside(p, x, y)) return p.Data->FMaterial;
+    return -1;
+  }
+  const double ax = std::fabs(x);
+  for (const TProfile& p : FProfiles)
+    if (InsideByGap(p, x, y, ax)) return p.Data->FMaterial;
+  return -1;
+}
 
 // The cosine of the direction of each segment of a water line, as the pore
 // forces read it, remembered per segment with the segment's ends: a segment
@@ -218,6 +287,10 @@ public:
   // Provided, so that a slice made in place (emplace_back) gets the field
   // values below without a zero-fill of the whole record first.
   TSlice() {}
+  // A slice numbered `number` with its base and top points given, the rest
+  // as above: the circle slicer makes its slices with their edge's corners.
+  TSlice(std::int32_t number, const TDoublePoint& baseMid, const TDoublePoint& topMid)
+      : FNumber(number), FBaseMid(baseMid), FTopMid(topMid) {}
 
   std::int32_t FNumber = 0;       // position in its surface's list when made, from 0
   float FHeight = 0;              // m, top midpoint to base midpoint
@@ -266,11 +339,14 @@ public:
   void CopyPolygon(const TSliceOutline& source) { FPolygon = source; }
   // Outline from the four corners (coinciding neighbours dropped), the vertex
   // mean as centroid and the centroid height.
+  // Inline: the slicers make every slice's outline with it.
   void BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
                     const TDoublePoint& baseLeft);
   // FMaterial := material of the first profile containing the base midpoint, else -1.
   void FindMaterial(const std::vector<TSoilProfileData>& profiles);
-  void FindMaterial(const TPreparedProfiles& profiles) { FMaterial = profiles.MaterialAt(FBaseMid.x, FBaseMid.y); }
+  [[gnu::always_inline]] void FindMaterial(const TPreparedProfiles& profiles) {
+    FMaterial = profiles.MaterialAt(FBaseMid.x, FBaseMid.y);
+  }
   // FWeight from the soil polygons the outline overlaps: saturated unit weight
   // below the water line (when `waterLine` is given), unit weight above.
   // `scale` is MapScale x 0.001. Answers false, with the weight left
@@ -290,7 +366,44 @@ public:
 
   // The outline as points (z = 0).
   TDoublePointArr Outline() const;
+
+private:
+  // BuildPolygon where two neighbouring corners coincide.
+  void BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                            const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
+  // SetBaseChordSineCosine for a chord that does not run rightwards.
+  double SetBaseChordByAngle(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction);
 };
+
+[[gnu::always_inline]] inline void TSlice::BuildPolygon(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                                 const TDoublePoint& baseRight, const TDoublePoint& baseLeft) {
+  // The usual slice: four corners, no two neighbours coinciding (the outline
+  // and sums of the general case, corner for corner).
+  if (ageom::SamePoint(topLeft, topRight) || ageom::SamePoint(topRight, baseRight) ||
+      ageom::SamePoint(baseRight, baseLeft) || ageom::SamePoint(baseLeft, topLeft)) {
+    BuildPolygonDropping(topLeft, topRight, baseRight, baseLeft);
+    return;
+  }
+  FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
+  // The vertex sums from the corners as given (the outline's copies of them
+  // are the same numbers), added in the outline's order from zero.
+  const double sx = 0.0 + topLeft.x + topRight.x + baseRight.x + baseLeft.x;
+  const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
+  FCentroid = {sx / 4, sy / 4, 0.0};
+  FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
+}
+
+inline double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
+                                             std::int32_t direction) {
+  const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) return SetBaseChordByAngle(prevBase, base, direction);
+  // Positive where the base descends in the direction of movement: against
+  // the chord's own rise for a movement to the right, with it to the left.
+  FSinAlpha = (direction == 0 ? -dy : dy) / length;
+  FCosAlpha = dx / length;
+  return ageom::SamePoint(prevBase, base) ? 0.0 : length;
+}
 
 // The slices of one trial surface, in order.
 using TSliceList = std::vector<TSlice>;

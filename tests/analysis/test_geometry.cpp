@@ -259,6 +259,22 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
       }
     }
   }
+  // In any order, from any height (the circle crossings come profile by
+  // profile), the walk finds what the search finds.
+  std::mt19937 random(17);
+  for (const TDoublePointArr* ground : {&rising, &falling}) {
+    const TGroundIndex index(*ground);
+    TGroundIndex::TWalk walk;
+    for (int k = 0; k < 2000; ++k) {
+      const double x0 = xs[std::uniform_int_distribution<std::size_t>(0, xs.size() - 1)(random)];
+      const double y0 = std::uniform_real_distribution<double>(0.0, 25.0)(random);
+      double bx = x0, by = y0, wx = x0, wy = y0;
+      const bool bisected = index.VerticalIntersection(bx, by);
+      EXPECT_EQ(index.VerticalIntersection(walk, wx, wy), bisected) << x0 << ", " << y0;
+      EXPECT_EQ(wx, bx) << x0 << ", " << y0;
+      EXPECT_EQ(wy, by) << x0 << ", " << y0;
+    }
+  }
   // A line that turns back is scanned whole, as the plain probe does.
   const TDoublePointArr folded{P(0, 20), P(10, 20), P(5, 15), P(20, 10)};
   const TGroundIndex index(folded);
@@ -269,6 +285,24 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
     EXPECT_TRUE(index.VerticalIntersection(walk, wx, wy, 100000.0));
     EXPECT_EQ(wy, by) << x0;
   }
+}
+
+// The index answers for each vertex whether the ground bends there, as the
+// test on the line itself does.
+TEST(AnalysisGeometry, GroundIndexKnowsTheBendsOfItsLine) {
+  const std::vector<TDoublePointArr> lines{
+      {P(0, 20), P(10, 20), P(20, 20), P(30, 15), P(40, 10), P(40, 5), P(50, 5)},  // straight runs, a step
+      {P(0, 20), P(10, 20), P(5, 15), P(20, 10), P(20, 10)},                        // folded, a repeated vertex
+      {P(0, 0), P(1, 1e-12), P(2, 0), P(3, 3)},                                     // a bend too small to show
+      {P(0, 0)},
+      {}};
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const TGroundIndex index(lines[l]);
+    for (std::size_t v = 0; v < lines[l].size(); ++v)
+      EXPECT_EQ(index.BendsAt(v), GroundBendsAt(lines[l], v)) << l << ", " << v;
+  }
+  EXPECT_FALSE(TGroundIndex(lines[0]).BendsAt(1));
+  EXPECT_TRUE(TGroundIndex(lines[0]).BendsAt(2));
 }
 
 TEST(XYPointList, SortAndDuplicates) {

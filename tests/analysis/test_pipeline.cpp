@@ -436,6 +436,37 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
   }
 }
 
+// Each slice carries its soil's friction angle and cohesion times the
+// command's factors, rounded once to float, for the search's cut as for the
+// full one; a record that no slice reads may be broken.
+TEST(ComputeByCircle, SlicesCarryTheFactoredSoilValues) {
+  TCircleRun run(test::LayeredSection(), mtBishop);
+  TAnalysis& a = run.analysis;
+  a.SectionScan();
+  a.FPhiFactor = 0.7f;
+  a.FCFactor = 0.9f;
+  const double k = 1000.0 / a.Section.MapScale;
+  TSlipCircle* circle =
+      a.ValidateCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
+  ASSERT_NE(circle, nullptr);
+  TSoilMaterials soils = a.Section.FSoils;
+  soils.push_back(test::Soil("18", "20", "x", "x", "Unused"));
+  const TSoilTable table(soils);
+  const TCircleSolver solver(a, &table);
+  for (const bool shownAngles : {true, false}) {
+    TCircleScratch scratch;
+    bool tooMany = false;
+    TSliceList slices;
+    ASSERT_TRUE(solver.Cut(*circle, scratch, slices, tooMany, shownAngles));
+    ASSERT_FALSE(slices.empty());
+    for (const TSlice& s : slices) {
+      EXPECT_EQ(s.FPhi, static_cast<float>(table.Phi(s.FMaterial) * static_cast<double>(0.7f))) << s.FNumber;
+      EXPECT_EQ(s.FCohesion, static_cast<float>(table.Cohesion(s.FMaterial) * static_cast<double>(0.9f)))
+          << s.FNumber;
+    }
+  }
+}
+
 // A soil value that is no number stops the slicing at the first slice that
 // reads it (the input check refuses such a soil before a command runs; the
 // slicer alone may still meet one): the slices before it are those of the

@@ -55,6 +55,60 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
   EXPECT_EQ(s.FCentroidHeight, 1.25f);
 }
 
+// Corners that coincide in any pattern (within the 0.02 of a same point, or
+// exactly) give the outline and centroid of dropping them one at a time:
+// the earlier of two coinciding neighbours goes and the comparison is made
+// again at its place, then the last corner goes if it meets the first.
+TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
+  const auto dropped = [](const TDoublePoint (&given)[4], TSlice& s) {
+    TDoublePoint corners[4] = {given[0], given[1], given[2], given[3]};
+    std::int32_t n = 4, i = 0;
+    while (i + 1 < n) {
+      if (ageom::SamePoint(corners[i], corners[i + 1])) {
+        for (std::int32_t k = i; k + 1 < n; ++k) corners[k] = corners[k + 1];
+        --n;
+      } else {
+        ++i;
+      }
+    }
+    if (n > 3 && ageom::SamePoint(corners[n - 1], corners[0])) --n;
+    s.FPolygon.Clear();
+    double sx = 0.0, sy = 0.0;
+    for (std::int32_t k = 0; k < n; ++k) {
+      s.FPolygon.Add({corners[k].x, corners[k].y});
+      sx += corners[k].x;
+      sy += corners[k].y;
+    }
+    s.FCentroid = {sx / n, sy / n, 0.0};
+    s.FCentroidHeight = static_cast<float>(s.FCentroid.y - s.FBaseMid.y);
+  };
+  std::mt19937 rng(11);
+  const double steps[] = {0.0, -0.0, 0.005, 0.015, 0.019999, 0.02, 0.025, 1.0, -0.015};
+  std::uniform_int_distribution<int> pick(0, 8);
+  std::size_t triangles = 0, fewer = 0;
+  for (int i = 0; i < 50000; ++i) {
+    TDoublePoint corners[4];
+    for (TDoublePoint& c : corners) {
+      const double x = steps[pick(rng)];
+      c = P(i % 3 == 0 ? x + 10.0 : x, steps[pick(rng)]);
+    }
+    TSlice built, expected;
+    built.FBaseMid = expected.FBaseMid = P(0.5, -0.25);
+    built.BuildPolygon(corners[0], corners[1], corners[2], corners[3]);
+    dropped(corners, expected);
+    ASSERT_EQ(built.FPolygon.Count(), expected.FPolygon.Count()) << i;
+    for (std::int32_t k = 0; k < built.FPolygon.Count(); ++k) {
+      EXPECT_EQ(std::memcmp(&built.FPolygon[k], &expected.FPolygon[k], sizeof(TClipVertex)), 0) << i << ", " << k;
+    }
+    EXPECT_EQ(std::memcmp(&built.FCentroid, &expected.FCentroid, sizeof(TDoublePoint)), 0) << i;
+    EXPECT_EQ(std::memcmp(&built.FCentroidHeight, &expected.FCentroidHeight, sizeof(float)), 0) << i;
+    triangles += built.FPolygon.Count() == 3 ? 1 : 0;
+    fewer += built.FPolygon.Count() < 3 ? 1 : 0;
+  }
+  EXPECT_GT(triangles, 1000u);  // the patterns were met
+  EXPECT_GT(fewer, 100u);
+}
+
 // A slice of four distinct corners keeps them as they are, and its centroid is
 // their vertex mean as the outline's own vertices give it, to the bit, for
 // corners of any size and sign (zeros of either sign too).
