@@ -97,6 +97,10 @@ private:
   // The first crossing of the vertical from (x, y) up by `length` with the
   // segments [first, last), in order.
   bool Probe(std::size_t first, std::size_t last, double& x, double& y, double length) const;
+  // The walk moved on to the segments that may reach into [lo, hi] (in keys),
+  // with key(vertex) the vertex's key; for a line whose x runs one way.
+  template <class Key>
+  TWalk Step(TWalk walk, double lo, double hi, Key key) const;
 
   const TDoublePointArr* FGround = nullptr;
   const TDoublePoint* FData = nullptr;
@@ -136,10 +140,22 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
                                                                            double length) const {
   if (FGround == nullptr) return false;
   if (FSign == 0 || FCount < 2 || !std::isfinite(x)) return VerticalIntersection(x, y, length);
-  const std::size_t segments = FCount - 1;
   const auto [lo, hi] = KeyBounds(x, x);
+  // The key of a vertex is its x times the sign, and times 1 or -1 is exact:
+  // the key written out for each sign is the same number, without the
+  // multiply at every step of the walk.
+  if (FSign > 0)
+    walk = Step(walk, lo, hi, [](const TDoublePoint& p) { return p.x; });
+  else
+    walk = Step(walk, lo, hi, [](const TDoublePoint& p) { return -p.x; });
+  return Probe(walk.First, std::max(walk.First, walk.Last), x, y, length);
+}
+
+template <class Key>
+[[gnu::always_inline]] inline TGroundIndex::TWalk TGroundIndex::Step(TWalk walk, double lo, double hi,
+                                                                     Key key) const {
+  const std::size_t segments = FCount - 1;
   const TDoublePoint* v = FData;
-  const auto key = [this](const TDoublePoint& p) { return FSign * p.x; };
   // The keys never fall, so "key < lo" holds for a leading run of vertices
   // and "key <= hi" too: stepping to the end of each run finds the same
   // place as the bisection, from wherever the walk stood.
@@ -149,8 +165,7 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
   std::size_t last = std::min(walk.Last, segments);  // vertices 0.. with key <= hi
   while (last > 0 && !(key(v[last - 1]) <= hi)) --last;
   while (last < segments && key(v[last]) <= hi) ++last;
-  walk = {first, last};
-  return Probe(first, std::max(first, last), x, y, length);
+  return {first, last};
 }
 
 // Whether the ground line changes direction at its vertex `v` (0-based): false
