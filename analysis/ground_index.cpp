@@ -19,6 +19,7 @@ void TGroundIndex::Assign(const TDoublePointArr& ground) {
     if (!(a >= b)) falls = false;
   }
   FSign = rises ? 1 : (falls ? -1 : 0);
+  FRises = FSign > 0 && FCount >= 2;
   FBends.resize(ground.size());
   for (std::size_t v = 0; v < ground.size(); ++v) FBends[v] = GroundBendsAt(ground, v) ? 1 : 0;
   FTree.Build(0, [](std::size_t) { return TRangeBox{}; });

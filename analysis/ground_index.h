@@ -106,6 +106,7 @@ private:
   const TDoublePoint* FData = nullptr;
   std::size_t FCount = 0;
   int FSign = 0;  // +1 x never falls, -1 x never rises, 0 neither
+  bool FRises = false;  // FSign is +1 and there is a segment
   TRangeTree FTree;  // the segments by their boxes; empty for coordinates beyond 1e100
   std::vector<std::uint8_t> FBends;  // per vertex, as BendsAt
 };
@@ -138,16 +139,21 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
 
 [[gnu::always_inline]] inline bool TGroundIndex::VerticalIntersection(TWalk& walk, double& x, double& y,
                                                                            double length) const {
-  if (FGround == nullptr) return false;
-  if (FSign == 0 || FCount < 2 || !std::isfinite(x)) return VerticalIntersection(x, y, length);
-  const auto [lo, hi] = KeyBounds(x, x);
+  // The usual case first, with one test of the line: its x runs rightwards.
   // The key of a vertex is its x times the sign, and times 1 or -1 is exact:
   // the key written out for each sign is the same number, without the
   // multiply at every step of the walk.
-  if (FSign > 0)
-    walk = Step(walk, lo, hi, [](const TDoublePoint& p) { return p.x; });
-  else
+  if (FRises && std::isfinite(x)) {
+    // KeyBounds(x, x) of a rising line, written out (the max and min of x
+    // and x are x).
+    const double margin = 1e-9 * (1.0 + std::fabs(x));
+    walk = Step(walk, x - margin, x + margin, [](const TDoublePoint& p) { return p.x; });
+  } else {
+    if (FGround == nullptr) return false;
+    if (FSign == 0 || FCount < 2 || !std::isfinite(x)) return VerticalIntersection(x, y, length);
+    const auto [lo, hi] = KeyBounds(x, x);
     walk = Step(walk, lo, hi, [](const TDoublePoint& p) { return -p.x; });
+  }
   return Probe(walk.First, std::max(walk.First, walk.Last), x, y, length);
 }
 
