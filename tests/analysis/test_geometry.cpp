@@ -285,6 +285,23 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
     EXPECT_TRUE(index.VerticalIntersection(walk, wx, wy, 100000.0));
     EXPECT_EQ(wy, by) << x0;
   }
+  // Lines of no segment, and x's no walk can order (non-finite, or so large
+  // that the probe's margin is all of the key's precision), on lines drawn
+  // either way: the walk answers as the bisection.
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<TDoublePointArr> odd{{}, {P(5, 5)}, {P(0, 0), P(1e300, 3)}, {P(1e300, 3), P(0, 0)}, rising};
+  for (std::size_t l = 0; l < odd.size(); ++l) {
+    const TGroundIndex oddIndex(odd[l]);
+    TGroundIndex::TWalk oddWalk;
+    for (const double x0 : {5.0, std::nan(""), inf, -inf, 1e300, 5e299, -1e300, 30.0}) {
+      double bx = x0, by = -1000.0, wx = x0, wy = -1000.0;
+      const bool bisected = oddIndex.VerticalIntersection(bx, by, 100000.0);
+      EXPECT_EQ(oddIndex.VerticalIntersection(oddWalk, wx, wy, 100000.0), bisected) << l << ", " << x0;
+      EXPECT_EQ(std::isnan(wx), std::isnan(bx)) << l << ", " << x0;
+      if (!std::isnan(bx)) EXPECT_EQ(wx, bx) << l << ", " << x0;
+      EXPECT_EQ(wy, by) << l << ", " << x0;
+    }
+  }
 }
 
 // The index answers for each vertex whether the ground bends there, as the
