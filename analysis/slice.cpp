@@ -272,9 +272,11 @@ struct TStripSlopes {
   const double baseSlope = slopes.Base;
   const double topSlope = slopes.Top;
   if (!(edge.X1 > x0 && edge.X0 < x1)) return;
+  // Then lo < hi: each of x0 and edge.X0 lies below each of x1 and edge.X1
+  // (x0 < x1 and X0 < X1 hold for a strip and an edge, the other two by the
+  // test above, which no value that is not a number passes).
   const double lo = std::max(x0, edge.X0);
   const double hi = std::min(x1, edge.X1);
-  if (!(lo < hi)) return;
   // Over [lo, hi], relative to the base: the edge f(x) = f0 + df (x - lo),
   // the slice's height h(x) = h0 + dh (x - lo) >= 0.
   const double f0 = edge.Ay + (lo - edge.Ax) * edge.Slope - (strip.B0 + (lo - x0) * baseSlope);
@@ -501,6 +503,8 @@ bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
 }
 
 double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject) {
+  // A strip without width holds nothing (the edge sums need X0 < X1).
+  if (!(strip.X0 < strip.X1)) return 0.0;
   std::vector<TPreparedSoils::TEdge> edges;
   AppendEdges(subject.Vertices, edges);
   return StripArea(strip, TStripSlopes(strip), edges.data(), edges.size());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -347,6 +348,19 @@ TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
     EXPECT_EQ(s.FWeight, static_cast<float>(SliceStripArea(strip, contour) * 10.0));
     EXPECT_GT(s.FWeight, 10.0f * 0.8f * 7.7f);
   }
+}
+
+// A strip without width, or turned round, or with an end that is no number,
+// holds no soil: the edge sums assume a strip's left end below its right.
+TEST(Slice, StripWithoutWidthHoldsNoArea) {
+  TClipContour square;
+  square.Vertices = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [x0, x1] : {std::pair{5.0, 5.0}, std::pair{6.0, 4.0}, std::pair{nan, 4.0}, std::pair{4.0, nan}}) {
+    SCOPED_TRACE(testing::Message() << x0 << " " << x1);
+    EXPECT_EQ(SliceStripArea(TSliceStrip{x0, x1, 8.0, 8.0, 2.0, 2.0}, square), 0.0);
+  }
+  EXPECT_EQ(SliceStripArea(TSliceStrip{4.0, 6.0, 8.0, 8.0, 2.0, 2.0}, square), 12.0);
 }
 
 // The self-crossing check on a long contour finds a crossing between edges
