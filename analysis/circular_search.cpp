@@ -280,7 +280,11 @@ void Gridsearch1Click(TAnalysis& an) {
     // its own place; the circles then join the list node by node, numbered in
     // that order, with the bound on the radii tried counted in that order too.
     std::vector<TGridNodeRadii> found(nodes.size());
+    // Radii tried by all workers so far, added a few at a time: the workers
+    // stop a little past the bound, and the pass in node order below settles
+    // which circles join, whatever the workers did past it.
     std::atomic<std::size_t> triedAll{0};
+    constexpr std::size_t RadiiShared = 64;
     TWorkerPool& pool = an.Workers();
     std::vector<TValidationScratch> scratch(static_cast<std::size_t>(pool.Size()));
     std::vector<TCircleBlocks> blocks(static_cast<std::size_t>(pool.Size()));
@@ -288,14 +292,21 @@ void Gridsearch1Click(TAnalysis& an) {
     const auto tryNode = [&](std::size_t k, std::int32_t worker, std::size_t limit, bool shared) {
       TValidationScratch& w = scratch[static_cast<std::size_t>(worker)];
       TCircleBlocks& made = blocks[static_cast<std::size_t>(worker)];
-      TGridNodeRadii& node = found[k];
-      node = TGridNodeRadii{};
+      // The node is counted in a copy of the worker's own and written back
+      // once: neighbouring nodes run side by side on other threads.
+      TGridNodeRadii node;
       node.Circles = made.Next;
+      std::size_t unshared = 0;  // radii tried and not yet added to triedAll
+      const auto share = [&] {
+        if (shared && unshared > 0) triedAll.fetch_add(unshared, std::memory_order_relaxed);
+        unshared = 0;
+      };
       const TDoublePoint& c = nodes[k];
       const double r0 = std::min(ageom::Distance2D(c, first), ageom::Distance2D(c, last));
       if (delta > r0) {
         node.TooLarge = true;
         node.Complete = true;
+        found[k] = node;
         return;
       }
       bool cut = false;
@@ -308,7 +319,7 @@ void Gridsearch1Click(TAnalysis& an) {
           return false;
         }
         ++node.Tried;
-        if (shared) triedAll.fetch_add(1, std::memory_order_relaxed);
+        if (++unshared == RadiiShared) share();
         CircleSurfaceCrossings(surface, c, r, w.Work, &ground, &w.Hits);
         if (w.Work.Count() == 0) return false;
         if (w.Work.Count() == 2) {
@@ -329,7 +340,9 @@ void Gridsearch1Click(TAnalysis& an) {
         }
         return true;
       });
+      share();
       node.Complete = !cut;
+      found[k] = node;
     };
     // The nodes go out largest first (a node tries about r0 / delta radii),
     // one at a time, so the threads end their share at about the same time.

@@ -60,9 +60,11 @@ private:
   std::size_t FCount = 0;
   std::size_t FChunk = 1;
   const std::function<void(std::size_t, std::int32_t)>* FBody = nullptr;
-  std::atomic<std::size_t> FNext{0};
-  std::atomic<std::size_t> FDone{0};
-  std::atomic<bool> FStop{false};
+  // Each on a cache line of its own: every worker adds to the counters as it
+  // takes and ends its items, and reads the stop flag before each item.
+  alignas(64) std::atomic<std::size_t> FNext{0};
+  alignas(64) std::atomic<std::size_t> FDone{0};
+  alignas(64) std::atomic<bool> FStop{false};
   std::exception_ptr FError;
 };
 
