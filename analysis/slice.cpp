@@ -537,6 +537,15 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
   return true;
 }
 
+// The area of prepared contour `c` within the strip, by the strip sums.
+[[gnu::always_inline]] inline double ContourStripArea(const TPreparedSoils& prepared, std::size_t c,
+                                                      const TSliceStrip& strip, const TStripSlopes& slopes) {
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  if (contour.EdgeEnd == contour.EdgeBegin) return 0.0;
+  return StripArea(strip, slopes, prepared.Edges.data() + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
+                   &prepared.EdgeTrees[c]);
+}
+
 enum class TStripParts { Done, NoRecord, NotSimple };
 
 // The soil parts of a strip outline, as the general path below finds them
@@ -550,8 +559,6 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
   const double wx0 = strip.X0, wx1 = strip.X1;
   const double wy0 = std::min(strip.B0, strip.B1), wy1 = std::max(strip.T0, strip.T1);
   const TStripSlopes slopes(strip);
-  const TPreparedSoils::TContour* contours = prepared.Contours.data();
-  const TPreparedSoils::TEdge* edges = prepared.Edges.data();
   for (const TPreparedSoils::TPolygon& record : prepared.Records) {
     const TPreparedSoils::TBox& b = record.Box;
     if ((b.X1 < wx0) | (b.X0 > wx1) | (b.Y1 < wy0) | (b.Y0 > wy1)) continue;
@@ -559,11 +566,7 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
     if (c0 == c1) continue;
     // A simple polygon has one contour, whose box is the polygon's.
     if (!record.Simple) return TStripParts::NotSimple;
-    const TPreparedSoils::TContour& contour = contours[c0];
-    double area = 0.0;
-    if (contour.EdgeEnd != contour.EdgeBegin)
-      area += StripArea(strip, slopes, edges + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
-                        &prepared.EdgeTrees[c0]);
+    const double area = ContourStripArea(prepared, c0, strip, slopes);
     if (area > MinOverlap && !soils.Valid(record.Material)) return TStripParts::NoRecord;
     if (!(area <= MinOverlap)) parts.push_back({record.Index, record.Material, area});
   }
@@ -633,7 +636,6 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
   };
   const TPreparedSoils::TPolygon* records = prepared.Records.data();
   const TPreparedSoils::TContour* contours = prepared.Contours.data();
-  const TPreparedSoils::TEdge* edges = prepared.Edges.data();
   const std::size_t count = prepared.Records.size();
   if (!partsKnown) {
     parts.clear();
@@ -652,12 +654,7 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
         continue;
       double area = 0.0;
       if (isStrip && record.Simple) {
-        for (std::size_t c = c0; c < c1; ++c) {
-          const TPreparedSoils::TContour& contour = contours[c];
-          if (contour.EdgeEnd != contour.EdgeBegin)
-            area += StripArea(strip, slopes, edges + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
-                              &prepared.EdgeTrees[c]);
-        }
+        for (std::size_t c = c0; c < c1; ++c) area += ContourStripArea(prepared, c, strip, slopes);
       } else if (record.Simple && convex()) {
         const TClipPolygon& sp = soilPolygons[k].Polygon;
         for (const TClipContour& c : sp.Contours) {
