@@ -152,17 +152,7 @@ bool TPreparedProfiles::Inside(const TProfile& pr, double x, double y) const {
   return odd;
 }
 
-bool TPreparedProfiles::Contains(double x, double y) const {
-  if (!SmallPoint(x, y)) {
-    for (const TProfile& p : FProfiles)
-      if (Inside(p, x, y)) return true;
-    return false;
-  }
-  const double ax = std::fabs(x);
-  for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y, ax)) return true;
-  return false;
-}
+bool TPreparedProfiles::Contains(double x, double y) const { return FirstContaining(x, y) != nullptr; }
 
 namespace {
 

@@ -188,6 +188,9 @@ private:
   bool InsideByGap(const TProfile& p, double x, double y, double ax) const;
   // Whether the point's coordinates are small enough for InsideByGap.
   static bool SmallPoint(double x, double y);
+  // The first profile that contains the point, else nullptr: what both
+  // lookups above ask.
+  const TProfile* FirstContaining(double x, double y) const;
   std::vector<TProfile> FProfiles;
 };
 
@@ -236,16 +239,22 @@ inline bool TPreparedProfiles::SmallPoint(double x, double y) {
   return odd;
 }
 
-[[gnu::always_inline]] inline std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
+[[gnu::always_inline]] inline const TPreparedProfiles::TProfile* TPreparedProfiles::FirstContaining(double x,
+                                                                                                 double y) const {
   if (!SmallPoint(x, y)) {
     for (const TProfile& p : FProfiles)
-      if (Inside(p, x, y)) return p.Data->FMaterial;
-    return -1;
+      if (Inside(p, x, y)) return &p;
+    return nullptr;
   }
   const double ax = std::fabs(x);
   for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y, ax)) return p.Data->FMaterial;
-  return -1;
+    if (InsideByGap(p, x, y, ax)) return &p;
+  return nullptr;
+}
+
+[[gnu::always_inline]] inline std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
+  const TProfile* p = FirstContaining(x, y);
+  return p != nullptr ? p->Data->FMaterial : -1;
 }
 
 // The cosine of the direction of each segment of a water line, as the pore
