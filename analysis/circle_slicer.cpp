@@ -1,6 +1,7 @@
 // Cutting trial circles into vertical slices with their loads.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,32 @@ namespace orv {
 std::string TooManySlicesLine(std::int32_t number) {
   return fmt::format("Circle {} needs more than {} slices; it was skipped.", number, MaxSlicesPerCircle);
 }
+
+namespace {
+
+// The column of the run of slices first to end - 1, not yet finished: each
+// still holds its right edge's top and base, the left edge of the first is
+// (topLeft, baseLeft). A run of one slice gets none: it would save nothing.
+// Out of line, so that the slice loop keeps its values in registers.
+[[gnu::noinline]] void RunColumn(const TPreparedSoils& prepared, const TSlice* records, std::size_t first,
+                                 std::size_t end, const TDoublePoint& topLeft, const TDoublePoint& baseLeft,
+                                 TSoilColumn& column) {
+  column.Inside = false;
+  if (end - first < 2) return;
+  double low = baseLeft.y, high = topLeft.y;
+  for (std::size_t k = first; k < end; ++k) {
+    low = std::min(low, records[k].FBaseMid.y);
+    high = std::max(high, records[k].FTopMid.y);
+  }
+  // The top line through two tops inside the run where it has them: the
+  // run's ends may lie a hair beyond a bend of the ground.
+  const bool inner = end - first >= 3;
+  const TDoublePoint& last = records[end - 1].FTopMid;
+  column.Build(prepared, topLeft.x, last.x, inner ? records[first].FTopMid : topLeft,
+               inner ? records[end - 2].FTopMid : last, low, high);
+}
+
+}  // namespace
 
 void TAnalysis::CutCircleIntoSlices(TCircleList& circles) {
   const TCircleSolver solver(*this);
@@ -202,6 +229,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     prevBase = base;
     return true;
   };
+  // On a dry section of one soil polygon, the slices between two break points
+  // that lie inside it weigh what their corners say (ComputeWeightInColumn);
+  // whether they do is found once for all of them. Among several polygons a
+  // run seldom meets one alone: the search for it would cost more than it saves.
+  const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
+  std::vector<std::uint32_t>& runEnds = scratch.RunEnds;  // where each break interval's slices end
+  runEnds.clear();
   double left = entry.x;
   for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
@@ -217,6 +251,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       }
       left = right;
     }
+    if (columns) runEnds.push_back(static_cast<std::uint32_t>(number));
   }
 
   // Second pass: each slice between its left and right edge, in order. A
@@ -230,9 +265,24 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // anywhere for all the compiler knows: its start and length are read once.
   TSlice* const records = slices.data();
   const std::size_t count = slices.size();
-  try {
+  TSoilColumn& column = scratch.Column;
+  // Made twice over, with the column weights and without, so that a section
+  // that has none pays nothing for them in the loop. False where a slice
+  // rejects the circle.
+  const auto sliceAll = [&](auto withColumns) __attribute__((always_inline)) -> bool {
+    constexpr bool Columns = decltype(withColumns)::value;
+    std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
+    bool inColumn = false;
     for (; i < count; ++i) {
       TSlice& s = records[i];
+      if constexpr (Columns) {
+        if (i == runEnd) {
+          while (run < runEnds.size() && runEnds[run] <= i) ++run;
+          runEnd = run < runEnds.size() ? std::min<std::size_t>(runEnds[run], count) : count;
+          RunColumn(FPrepared, records, i, runEnd, prevTop, prevBase, column);
+          inColumn = column.Inside;
+        }
+      }
       const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
       const double x = top.x;
       if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
@@ -254,12 +304,14 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
         }
         s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
         s.BuildPolygon(prevTop, top, base, prevBase);
-        ok = s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice);
+        TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
+        if constexpr (Columns)
+          if (inColumn) quick = s.ComputeWeightInColumn(column, FPrepared, FSoils, scale);
+        ok = quick == TSlice::TColumnWeight::Unsure
+                 ? s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)
+                 : quick == TSlice::TColumnWeight::Done;
       }
-      if (!ok) {
-        slices.clear();
-        return false;
-      }
+      if (!ok) return false;
       // Without loads or a water line these leave the slice's zeros as they are.
       if (loads) s.ApplyDistributedLoads(FSection.Loads);
       if (water != nullptr) {
@@ -268,6 +320,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       }
       prevTop = top;
       prevBase = base;
+    }
+    return true;
+  };
+  try {
+    if (!(columns ? sliceAll(std::true_type{}) : sliceAll(std::false_type{}))) {
+      slices.clear();
+      return false;
     }
   } catch (...) {
     slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i) + 1, slices.end());

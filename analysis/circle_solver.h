@@ -31,6 +31,10 @@ struct alignas(64) TCircleScratch {
   TSliceScratch Slice;
   TMethodScratch Method;
   std::vector<TXYPoint> Crossings;
+  // Where each break interval's slices end, and the soil column of the
+  // interval being weighed.
+  std::vector<std::uint32_t> RunEnds;
+  TSoilColumn Column;
 };
 
 // How one circle of a search came out.

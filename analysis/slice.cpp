@@ -432,6 +432,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Contours.clear();
   Edges.clear();
   EdgeTrees.clear();
+  Magnitude = 0.0;
   Records.reserve(polygons.size());
   for (const TSoilPolygon& p : polygons) {
     TPolygon& record = Records.emplace_back();
@@ -449,6 +450,9 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       });
       TBox& b = contour.Box;
       for (const TClipVertex& v : c.Vertices) {
+        // A coordinate that is not a number spreads into the magnitude.
+        for (const double a : {2.0 * std::fabs(v.x), 2.0 * std::fabs(v.y)})
+          if (!(a <= Magnitude)) Magnitude = a;
         b.X0 = std::min(b.X0, v.x);
         b.X1 = std::max(b.X1, v.x);
         b.Y0 = std::min(b.Y0, v.y);
@@ -562,6 +566,137 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
   }
   return TStripParts::Done;
 }
+
+}  // namespace
+
+void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, const TDoublePoint& a,
+                        const TDoublePoint& b, double yLow, double yHigh) {
+  Inside = false;
+  X0 = x0;
+  X1 = x1;
+  LineX = a.x;
+  LineY = a.y;
+  TopSlope = (b.y - a.y) / (b.x - a.x);
+  const double top0 = TopAt(x0), top1 = TopAt(x1);
+  if (!(prepared.Polygons != nullptr && x0 < x1 && a.x < b.x && std::isfinite(prepared.Magnitude) &&
+        std::isfinite(x0) && std::isfinite(x1) && std::isfinite(top0) && std::isfinite(top1) &&
+        std::isfinite(yLow) && std::isfinite(yHigh) && yLow <= yHigh))
+    return;
+  // The one polygon whose box meets the column's.
+  const TPreparedSoils::TPolygon* inside = nullptr;
+  for (const TPreparedSoils::TPolygon& record : prepared.Records) {
+    const TPreparedSoils::TBox& box = record.Box;
+    if ((box.X1 < x0) | (box.X0 > x1) | (box.Y1 < yLow) | (box.Y0 > yHigh)) continue;
+    if (record.ContourBegin == record.ContourEnd) continue;
+    if (inside != nullptr) return;
+    inside = &record;
+  }
+  if (inside == nullptr || !inside->Simple) return;
+  const double m = std::max({prepared.Magnitude, 2.0 * std::fabs(x0), 2.0 * std::fabs(x1), 2.0 * std::fabs(top0),
+                             2.0 * std::fabs(top1), 2.0 * std::fabs(yLow), 2.0 * std::fabs(yHigh)});
+  // A top edge may dip under the top line by `near`: its dip widens the
+  // margin of every slice's weight, so an edge lower than that is not a top
+  // edge. An edge under every base by `under` passes the strip sums' own
+  // test for an edge under the base, however they round.
+  const double near = 1e-10 * (1.0 + m);
+  const double under = 1024.0 * 0x1p-52 * m;
+  const std::size_t c = inside->ContourBegin;  // a simple polygon has one contour
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  // The top edges' parts over the column, with their directions: one ground
+  // edge, or a few where the run ends a hair beyond a bend of the ground;
+  // more than MaxTops are left to the strip sums.
+  struct TTop {
+    double Lo, Hi;
+    int Direction;
+  };
+  constexpr std::size_t MaxTops = 8;
+  TTop tops[MaxTops];
+  std::size_t count = 0;
+  bool ok = true;
+  double gap = 0.0;
+  const auto visit = [&](std::size_t i) __attribute__((always_inline)) {
+    const TPreparedSoils::TEdge& e = prepared.Edges[contour.EdgeBegin + i];
+    if (!(e.X1 > x0 && e.X0 < x1)) return;
+    const double lo = std::max(x0, e.X0), hi = std::min(x1, e.X1);
+    const double ylo = e.Ay + (lo - e.Ax) * e.Slope, yhi = e.Ay + (hi - e.Ax) * e.Slope;
+    const double dip = std::max(TopAt(lo) - ylo, TopAt(hi) - yhi);
+    if (dip <= near && count < MaxTops) {
+      tops[count++] = {lo, hi, e.Rightwards ? 1 : -1};
+      gap += std::max(0.0, dip);
+    } else if (!(std::max(ylo, yhi) < yLow - under)) {
+      ok = false;
+    }
+  };
+  const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
+  const TRangeTree& tree = prepared.EdgeTrees[c];
+  if (n > TRangeTree::LeafItems && !tree.Empty())
+    tree.ForEach([&](const TRangeBox& r) { return !(r.X1 <= x0 || r.X0 >= x1); }, visit);
+  else
+    for (std::size_t i = 0; i < n; ++i) visit(i);
+  if (!ok || count == 0) return;
+  // The top edges follow on from one another across the column, all the same
+  // way: one edge across it, or a chain of them meeting at vertices of the
+  // ground. Then over every x of the column they run once more one way than
+  // the other.
+  std::sort(tops, tops + count, [](const TTop& p, const TTop& q) { return p.Lo < q.Lo; });
+  if (!(tops[0].Lo == x0 && tops[count - 1].Hi == x1)) return;
+  for (std::size_t k = 1; k < count; ++k)
+    if (!(tops[k].Lo == tops[k - 1].Hi && tops[k].Direction == tops[0].Direction)) return;
+  Record = inside->Index;
+  Tops = static_cast<std::uint32_t>(count);
+  TopGap = gap;
+  Magnitude = m;
+  Inside = true;
+}
+
+// A slice's area within a polygon is the absolute sum of the polygon's edge
+// integrals (StripArea). Over a run inside one polygon the edges under the
+// base add nothing, and each top edge adds the integral of the slice's height
+// over the x's it shares with the slice; over every x they run once more in
+// one direction than the other, so the sum is the slice's own area, but for
+// each top edge's dip under the top and rounding. The strip sums round, per unit of width and edge, within a few
+// hundred units in the last place of the largest coordinate they read (the
+// values they form are at most a few times that); 4096 leaves ample room. No
+// other polygon's box meets the slice's, so the strip sums find this one part
+// or none. The float the weight is kept in is taken from here only where it
+// is the same anywhere within the margin, and so the float the strip sums give.
+TSlice::TColumnWeight TSlice::ComputeWeightInColumn(const TSoilColumn& column, const TPreparedSoils& prepared,
+                                                    const TSoilTable& soils, double scale) {
+  TSliceStrip strip;
+  if (!column.Inside || FPolygon.Count() < 3 || !SliceStrip(FPolygon, strip)) return TColumnWeight::Unsure;
+  // The corners are the run's: within the column's box, and finite.
+  const double x0 = strip.X0, x1 = strip.X1;
+  if (!(x0 >= column.X0 && x1 <= column.X1)) return TColumnWeight::Unsure;
+  constexpr double eps = 0x1p-52;
+  const double w = x1 - x0;
+  const double lineGap = std::max(std::fabs(strip.T0 - column.TopAt(x0)), std::fabs(strip.T1 - column.TopAt(x1)));
+  const double area = 0.5 * ((strip.T0 - strip.B0) + (strip.T1 - strip.B1)) * w;
+  const double tops = column.Tops;
+  const double margin = w * (column.TopGap + tops * (lineGap + 4096.0 * eps * column.Magnitude)) * (1.0 + 1e-9) +
+                        2.0 * (tops + 1.0) * tops * eps * area;
+  // The polygon is a part of the slice, or certainly not.
+  if (!(area - margin > MinOverlap)) {
+    if (!(area + margin <= MinOverlap)) return TColumnWeight::Unsure;
+    FWeight = 0.0f;
+    return TColumnWeight::Done;
+  }
+  const std::int32_t material = prepared.Records[column.Record].Material;
+  if (!soils.Valid(material)) {
+    FWeight = 0.0f;
+    return TColumnWeight::Rejected;
+  }
+  // As DryWeight has it, with the margin and both products' rounding.
+  const double s2 = scale * scale;
+  const double unit = soils.UnitWeightOfValid(material);
+  const double weight = area * s2 * unit;
+  const double within = margin * s2 * std::fabs(unit) * (1.0 + 1e-9) + 12.0 * eps * std::fabs(weight);
+  const float low = static_cast<float>(weight - within), high = static_cast<float>(weight + within);
+  if (!(low == high)) return TColumnWeight::Unsure;
+  FWeight = low;
+  return TColumnWeight::Done;
+}
+
+namespace {
 
 // The weight of an outline of at least 3 vertices by every path: strip sums,
 // convex clips or the general clipper. With `partsKnown`, the scratch's parts

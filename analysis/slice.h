@@ -119,10 +119,36 @@ struct TPreparedSoils {
   // The edges of each contour by their x-ranges, so that a slice looks only at
   // those beside it.
   std::vector<TRangeTree> EdgeTrees;  // per contour
+  // Twice the largest coordinate of any vertex: a bound on every coordinate
+  // and on every edge's rise. Not a number where a vertex is not finite.
+  double Magnitude = 0.0;
 
   TPreparedSoils() = default;
   explicit TPreparedSoils(const std::vector<TSoilPolygon>& polygons) { Prepare(polygons); }
   void Prepare(const std::vector<TSoilPolygon>& polygons);
+};
+
+// A run of neighbouring slices that lie inside one soil polygon alone, the
+// only one whose box meets the run's: a column between two x's under a
+// straight top line, where each of the polygon's edges over it lies either on
+// or above the top line or under every slice's base, and those on or above it
+// follow on from one another across the whole column, all the same way. The
+// strip sums then make a slice's area the integral of its height, to within a
+// margin, so its weight needs no edge (TSlice::ComputeWeightInColumn).
+struct TSoilColumn {
+  double X0 = 0, X1 = 0;
+  double LineX = 0, LineY = 0, TopSlope = 0;  // the top line: through (LineX, LineY), rising by TopSlope
+  bool Inside = false;      // whether the run lies in one polygon alone, as above
+  std::size_t Record = 0;   // the polygon, in TPreparedSoils::Records
+  std::uint32_t Tops = 0;   // its edges on or above the top line (its top edges)
+  double TopGap = 0;        // how far those dip under the top line, added up
+  double Magnitude = 0;     // a bound on every coordinate the strip sums of a slice read
+
+  // The column between x0 < x1 under the line through `a` and `b` (a.x <
+  // b.x), for slices whose corners lie between yLow and yHigh.
+  void Build(const TPreparedSoils& prepared, double x0, double x1, const TDoublePoint& a, const TDoublePoint& b,
+             double yLow, double yHigh);
+  double TopAt(double x) const { return LineY + (x - LineX) * TopSlope; }
 };
 
 // The soil profiles with the top of each worked out once, for the material at
@@ -366,6 +392,14 @@ public:
   // The same with the polygons prepared once and the scratch of the calling thread.
   bool ComputeWeight(const TPreparedSoils& soilPolygons, const TSoilTable& soils, const TDoublePointArr* waterLine,
                      double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch);
+  // The weight of a slice of a dry section (no water line or water polygon)
+  // in a run that lies inside one polygon, from its corners alone, where that
+  // decides FWeight to the last bit as ComputeWeight does: Done (FWeight
+  // set), Rejected (where ComputeWeight answers false) or Unsure, where
+  // ComputeWeight is to decide.
+  enum class TColumnWeight : std::uint8_t { Done, Rejected, Unsure };
+  TColumnWeight ComputeWeightInColumn(const TSoilColumn& column, const TPreparedSoils& soilPolygons,
+                                      const TSoilTable& soils, double scale);
   void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
   // FPoreForce and FPressureHead from the water line (nullptr: none); with
   // `cosines`, the water segments' directions are read from there.

@@ -1,8 +1,9 @@
 // Cost of analysing trial circles: validation, slicing with the slice loads,
-// and each method of slices, on a three-soil slope with 20 and 50 slices, in a
-// thread's working memory as a search does it; the cost per circle when 10,000
-// circles are analysed in one run on one thread; one circle on ground lines
-// of very many vertices.
+// and each method of slices, on a three-soil slope with 20 and 50 slices (the
+// slicing alone also on the same slope of one soil), in a thread's working
+// memory as a search does it; the cost per circle when 10,000 circles are
+// analysed in one run on one thread; one circle on ground lines of very many
+// vertices.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,8 +52,16 @@ TSectionData ThreeLayers(bool wet) {
   return s;
 }
 
-void Prepare(TAnalysis& a, bool wet, std::int32_t slices, std::int32_t method) {
-  a.Section = ThreeLayers(wet);
+// The same slope of one soil, the top one.
+TSectionData OneSoil() {
+  TSectionData s = ThreeLayers(false);
+  s.Profiles = {{1, Units({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 0}, {0, 0}})}};
+  s.FSoils.resize(1);
+  return s;
+}
+
+void Prepare(TAnalysis& a, bool wet, std::int32_t slices, std::int32_t method, bool oneSoil = false) {
+  a.Section = oneSoil ? OneSoil() : ThreeLayers(wet);
   a.FNumSlices = slices;
   a.FMethod = method;
   a.FThreads = 1;
@@ -91,11 +100,13 @@ BENCHMARK(BM_OneCircle)
 // Slicing alone, to see what the methods add: with the angles a slice table
 // shows, or (`shownAngles` false) as a search slices, its slices solved and
 // never shown, the base and top angles left out (no load or water line reads
-// the top's on the dry slope).
-void SliceOneCircle(benchmark::State& state, bool shownAngles) {
+// the top's on the dry slope). As a search slices, also on the slope of one
+// soil.
+void SliceOneCircle(benchmark::State& state, bool shownAngles, bool oneSoil = false) {
   TNullHost host;
   TAnalysis a(host);
-  Prepare(a, state.range(1) != 0, static_cast<std::int32_t>(state.range(0)), mtBishop);
+  const bool wet = !oneSoil && state.range(1) != 0;
+  Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), mtBishop, oneSoil);
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
   a.FCircles.clear();
@@ -109,6 +120,8 @@ void BM_SliceOnly(benchmark::State& state) { SliceOneCircle(state, true); }
 void BM_SliceForSearch(benchmark::State& state) { SliceOneCircle(state, false); }
 BENCHMARK(BM_SliceOnly)->ArgNames({"slices", "wet"})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SliceForSearch)->ArgNames({"slices", "wet"})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
+void BM_SliceOneSoilForSearch(benchmark::State& state) { SliceOneCircle(state, false, true); }
+BENCHMARK(BM_SliceOneSoilForSearch)->ArgNames({"slices"})->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // 10,000 circles in one run (a grid of 100 centres by 100 radii), through the
 // same stages as a search: validation, slicing with the method, the method

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -433,6 +434,70 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
     EXPECT_EQ(CountCalls(run.host, "InfoClear"), 0u) << c.message;
     EXPECT_TRUE(run.analysis.FCircles.empty()) << c.message;
     EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.message;
+  }
+}
+
+// On a dry section of one soil the slicer weighs a slice inside the soil
+// from its corners where that gives the weight to the last bit: every slice
+// of every circle of a sweep weighs, to the bit, what the weight of its
+// outline alone comes to. The soil's top on the ground, a hair under it or
+// well above it; a vertex on a straight run of the ground (no break point);
+// far from the origin and in other units.
+TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
+  struct TCase {
+    const char* name;
+    double lift;      // of the soil's top above the ground, m
+    bool straightVertex;
+    double offset;    // of every point, m
+    std::int32_t mapScale;
+  };
+  const TCase cases[] = {{"top on the ground", 0.0, false, 0.0, 50},
+                         {"top a hair under the ground", -1e-9, false, 0.0, 50},
+                         {"top well above the ground", 3.0, false, 0.0, 50},
+                         {"a vertex on a straight run", 0.0, true, 0.0, 50},
+                         {"far from the origin", 0.0, true, 2e4, 200},
+                         {"small units", 0.0, false, 0.0, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double o = c.offset;
+    std::vector<TM> ground = {{o, 20 + o}, {20 + o, 20 + o}, {40 + o, 10 + o}, {70 + o, 10 + o}};
+    if (c.straightVertex) ground.insert(ground.begin() + 2, TM{30 + o, 15 + o});
+    std::vector<TM> soil = ground;
+    for (std::size_t k = 1; k + 1 < soil.size(); ++k) soil[k].y += c.lift;
+    soil.push_back({70 + o, o});
+    soil.push_back({o, o});
+    TSectionData section;
+    section.MapScale = c.mapScale;
+    section.SurfacePoints = test::ToUnits(ground, c.mapScale);
+    section.Profiles.push_back({1, test::ToUnits(soil, c.mapScale)});
+    section.FSoils = {test::Soil("18.5", "20", "30", "10")};
+    TCircleRun run(section, mtBishop);
+    TAnalysis& a = run.analysis;
+    ASSERT_TRUE(a.SectionScan());
+    const TCircleSolver solver(a);
+    const double k = 1000.0 / c.mapScale, scale = c.mapScale * 0.001;
+    TCircleScratch scratch;
+    std::size_t sliced = 0, differ = 0;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        for (int r = 0; r < 12; ++r) {
+          a.FCircles.clear();
+          TSlipCircle* circle = a.ValidateCircle({(26 + 2 * i + o) * k, (26 + 2 * j + o) * k, 0.0}, (14 + 1.5 * r) * k);
+          if (circle == nullptr) continue;
+          bool tooMany = false;
+          if (!solver.Cut(*circle, scratch, scratch.Slices, tooMany)) continue;
+          ++sliced;
+          for (const TSlice& s : scratch.Slices) {
+            TSlice outline = s;
+            EXPECT_TRUE(outline.ComputeWeight(a.SoilPolygons, a.Soils(), nullptr, scale, TClipPolygon{}));
+            if (std::bit_cast<std::uint32_t>(s.FWeight) != std::bit_cast<std::uint32_t>(outline.FWeight) &&
+                differ++ == 0)
+              ADD_FAILURE() << "circle " << i << " " << j << " " << r << ", slice " << s.FNumber << ": "
+                            << s.FWeight << " " << outline.FWeight;
+          }
+        }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(sliced, 100u);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -881,6 +882,92 @@ TEST(Slice, WeightsAndAreasOfRandomSectionsAreThoseRecorded) {
   if (record) {
     std::ofstream(path) << written.str();
     GTEST_SKIP() << "recorded " << path;
+  }
+}
+
+// A run of slices inside one soil polygon weighs each slice from its corners
+// where that gives the float the strip sums give, and leaves the rest to
+// them: each weight it gives is theirs to the bit, and it rejects a slice
+// only where they do. A column that the polygon's edges do not leave clear,
+// or that another polygon's box meets, is no such run. The strips are wide,
+// narrow, all but without width, and triangles; near the origin and far
+// from it, in small units and large.
+TEST(Slice, ColumnWeightIsTheStripSumsOwnFloat) {
+  struct TCase {
+    const char* name;
+    double lift;      // of the soil's top above the ground line (negative: under it)
+    double lineLift;  // of the column's top line above the slices' tops
+    bool second;      // a second polygon whose box meets the column's
+    std::int32_t material;
+    bool inside;  // whether the column is a run inside one polygon
+  };
+  const TCase cases[] = {
+      {"top on the ground", 0.0, 0.0, false, 1, true},
+      {"top a rounding under", -1e-13, 0.0, false, 1, true},
+      {"top a hair under", -1e-8, 0.0, false, 1, true},
+      {"top line a hair above the tops", 0.0, 1e-8, false, 1, true},
+      {"top and top line a hair under the tops", -1e-8, -1e-8, false, 1, true},
+      {"top well above", 2.0, 0.0, false, 1, true},
+      {"top a millimetre under", -1e-3, 0.0, false, 1, false},
+      {"a second polygon", 0.0, 0.0, true, 1, false},
+      {"soil without a record", 0.0, 0.0, false, 9, true},
+  };
+  const TSoilTable soils({test::Soil("18.5", "20", "30", "10")});
+  for (const TCase& c : cases) {
+    for (const std::pair<double, double>& place : {std::pair{1.0, 0.0}, std::pair{37.0, 1e4}, std::pair{0.02, -300.0}}) {
+      const double unit = place.first, offset = place.second;
+      SCOPED_TRACE(std::string(c.name) + ", unit " + std::to_string(unit));
+      const auto X = [&](double x) { return x * unit + offset; };
+      const auto ground = [&](double x) { return (40.0 + 0.3 * (x - 10.0)) * unit + offset; };  // x in metres
+      std::vector<TSoilPolygon> polys = {SoilPoly(c.material, {{X(0), ground(0) + c.lift * unit},
+                                                               {X(100), ground(100) + c.lift * unit},
+                                                               {X(100), X(-10)},
+                                                               {X(0), X(-10)}})};
+      if (c.second) polys.push_back(SoilPoly(1, {{X(55), X(0)}, {X(80), X(0)}, {X(80), X(10)}, {X(55), X(10)}}));
+      const TPreparedSoils prepared(polys);
+      TSoilColumn column;
+      const double line = c.lineLift * unit;
+      column.Build(prepared, X(10), X(60), P(X(20), ground(20) + line), P(X(50), ground(50) + line), X(5),
+                   ground(60) + line);
+      EXPECT_EQ(column.Inside, c.inside);
+      if (!column.Inside) continue;
+      TDraw draw(static_cast<std::uint64_t>(unit * 1000) + 7);
+      TSliceScratch scratch;
+      std::size_t decided = 0, corners = 0;
+      const std::size_t strips = 300;
+      for (std::size_t k = 0; k < strips; ++k) {
+        const double x0 = draw.Uniform(10, 59);
+        const double width = k % 3 == 0 ? draw.Uniform(1e-9, 1e-6) : (k % 3 == 1 ? draw.Uniform(0.01, 1) : 40.0);
+        const double x1 = std::min(60.0, x0 + width);
+        const double t0 = ground(x0), t1 = ground(x1);
+        const double b0 = k % 7 == 0 ? t0 : draw.Uniform(5, 40) * unit + offset;
+        const double b1 = draw.Uniform(5, 40) * unit + offset;
+        TSlice quick;
+        quick.BuildPolygon(P(X(x0), t0), P(X(x1), t1), P(X(x1), b1), P(X(x0), b0));
+        // A strip narrower than the outline's corner tolerance loses a corner.
+        if (quick.FPolygon.Count() == 4) ++corners;
+        TSlice sums = quick;
+        const double scale = 0.05;
+        const bool ok = sums.ComputeWeight(prepared, soils, nullptr, scale, TClipPolygon{}, scratch);
+        switch (quick.ComputeWeightInColumn(column, prepared, soils, scale)) {
+          case TSlice::TColumnWeight::Done:
+            EXPECT_TRUE(ok) << k;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(quick.FWeight), std::bit_cast<std::uint32_t>(sums.FWeight))
+                << k << ": " << quick.FWeight << " " << sums.FWeight;
+            decided += quick.FPolygon.Count() == 4 ? 1 : 0;
+            break;
+          case TSlice::TColumnWeight::Rejected:
+            EXPECT_FALSE(ok) << k;
+            decided += quick.FPolygon.Count() == 4 ? 1 : 0;
+            break;
+          case TSlice::TColumnWeight::Unsure:
+            break;
+        }
+      }
+      // Nearly every slice of four corners needs no edge.
+      EXPECT_GE(decided * 10, corners * 9);
+      EXPECT_GT(corners, strips / 4);
+    }
   }
 }
 
