@@ -307,6 +307,24 @@ struct TStripSlopes {
   sum += edge.Rightwards ? integral : -integral;
 }
 
+// Calls visit(i) for those of a contour's n edges that may reach into the
+// x-range (x0, x1), in order: by `tree` where it has one, else every edge
+// (a tree over fewer edges than fill a leaf would visit them all).
+template <class Visit>
+[[gnu::always_inline]] inline void ForEachEdgeOver(const TRangeTree* tree, std::size_t n, double x0, double x1,
+                                                   Visit&& visit) {
+  if (n > TRangeTree::LeafItems && tree != nullptr && !tree->Empty())
+    tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, visit);
+  else
+    for (std::size_t i = 0; i < n; ++i) visit(i);
+}
+
+// Whether the box lies wholly beside the one from (x0, y0) to (x1, y1): all
+// four sides compared, without a branch for each.
+[[gnu::always_inline]] inline bool Apart(const TPreparedSoils::TBox& b, double x0, double x1, double y0, double y1) {
+  return (b.X1 < x0) | (b.X0 > x1) | (b.Y1 < y0) | (b.Y0 > y1);
+}
+
 // The area of a soil contour within a slice between two verticals, by one
 // pass over the contour's edges. Along any vertical the contour's edges cross
 // it alternately upwards and downwards, so the signed sum over the edges of
@@ -315,21 +333,15 @@ struct TStripSlopes {
 // integrals over the slice's x-range is the area. Clamped height and base are
 // linear but for at most two kinks where the edge crosses the base or the top,
 // so each piece is integrated exactly by its midpoint value.
-// With `tree`, the edges wholly beside the strip are skipped; the others are
-// summed in the same order, so the sum is the same.
+// With `tree`, the edges wholly beside the strip are skipped (each edge's own
+// test passes over them too); the others are summed in the same order, so the
+// sum is the same.
 [[gnu::always_inline]] inline double StripArea(const TSliceStrip& strip, const TStripSlopes& slopes,
                                                const TPreparedSoils::TEdge* e, std::size_t n,
                                                const TRangeTree* tree = nullptr) {
-  const double x0 = strip.X0, x1 = strip.X1;
   double sum = 0.0;
-  // A tree over fewer edges than fill a leaf would visit them all; the edges
-  // it would pass over, each edge's own test passes over too.
-  if (n > TRangeTree::LeafItems && tree != nullptr && !tree->Empty()) {
-    tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); },
-                  [&](std::size_t i) { AddEdgeIntegral(strip, slopes, e[i], sum); });
-  } else {
-    for (std::size_t i = 0; i < n; ++i) AddEdgeIntegral(strip, slopes, e[i], sum);
-  }
+  ForEachEdgeOver(tree, n, strip.X0, strip.X1,
+                  [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); });
   return std::fabs(sum);
 }
 
@@ -554,8 +566,7 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
   const double wy0 = std::min(strip.B0, strip.B1), wy1 = std::max(strip.T0, strip.T1);
   const TStripSlopes slopes(strip);
   for (const TPreparedSoils::TPolygon& record : prepared.Records) {
-    const TPreparedSoils::TBox& b = record.Box;
-    if ((b.X1 < wx0) | (b.X0 > wx1) | (b.Y1 < wy0) | (b.Y0 > wy1)) continue;
+    if (Apart(record.Box, wx0, wx1, wy0, wy1)) continue;
     const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
     if (c0 == c1) continue;
     // A simple polygon has one contour, whose box is the polygon's.
@@ -585,8 +596,7 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
   // The one polygon whose box meets the column's.
   const TPreparedSoils::TPolygon* inside = nullptr;
   for (const TPreparedSoils::TPolygon& record : prepared.Records) {
-    const TPreparedSoils::TBox& box = record.Box;
-    if ((box.X1 < x0) | (box.X0 > x1) | (box.Y1 < yLow) | (box.Y0 > yHigh)) continue;
+    if (Apart(record.Box, x0, x1, yLow, yHigh)) continue;
     if (record.ContourBegin == record.ContourEnd) continue;
     if (inside != nullptr) return;
     inside = &record;
@@ -627,12 +637,7 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
       ok = false;
     }
   };
-  const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
-  const TRangeTree& tree = prepared.EdgeTrees[c];
-  if (n > TRangeTree::LeafItems && !tree.Empty())
-    tree.ForEach([&](const TRangeBox& r) { return !(r.X1 <= x0 || r.X0 >= x1); }, visit);
-  else
-    for (std::size_t i = 0; i < n; ++i) visit(i);
+  ForEachEdgeOver(&prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1, visit);
   if (!ok || count == 0) return;
   // The top edges follow on from one another across the column, all the same
   // way: one edge across it, or a chain of them meeting at vertices of the
@@ -755,10 +760,7 @@ namespace {
     }
   }
   const TStripSlopes slopes = isStrip ? TStripSlopes(strip) : TStripSlopes(TSliceStrip{0, 1, 0, 0, 0, 0});
-  // All four sides compared, without a branch for each (the same answer).
-  const auto apart = [&](const TPreparedSoils::TBox& b) {
-    return (b.X1 < wx0) | (b.X0 > wx1) | (b.Y1 < wy0) | (b.Y0 > wy1);
-  };
+  const auto apart = [&](const TPreparedSoils::TBox& b) { return Apart(b, wx0, wx1, wy0, wy1); };
   const TPreparedSoils::TPolygon* records = prepared.Records.data();
   const TPreparedSoils::TContour* contours = prepared.Contours.data();
   const std::size_t count = prepared.Records.size();
