@@ -266,11 +266,29 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   TSlice* const records = slices.data();
   const std::size_t count = slices.size();
   TSoilColumn& column = scratch.Column;
-  // Made twice over, with the column weights and without, so that a section
-  // that has none pays nothing for them in the loop. False where a slice
-  // rejects the circle.
-  const auto sliceAll = [&](auto withColumns) __attribute__((always_inline)) -> bool {
+  // On a section of one profile of a few vertices, the materials at the
+  // base midpoints the slices below will have are found before them, a group
+  // of neighbours at a time; elsewhere each slice looks its own up.
+  const bool along = FProfiles.AnswersAlong();
+  if (along) {
+    std::vector<TDoublePoint>& mids = scratch.BaseMids;
+    mids.resize(count);
+    TDoublePoint baseLeft = entry;
+    for (std::size_t k = 0; k < count; ++k) {
+      const TDoublePoint& base = records[k].FBaseMid;
+      mids[k] = {(baseLeft.x + base.x) / 2, (baseLeft.y + base.y) / 2, 0.0};
+      baseLeft = base;
+    }
+    scratch.Materials.resize(count);
+    FProfiles.MaterialsAlong(mids, scratch.Materials);
+  }
+  const std::int32_t* const materials = scratch.Materials.data();
+  // Made four times over, with the column weights and without, with the
+  // materials found above and without, so that a section pays nothing in the
+  // loop for what it does not use. False where a slice rejects the circle.
+  const auto sliceAll = [&](auto withColumns, auto materialsFound) __attribute__((always_inline)) -> bool {
     constexpr bool Columns = decltype(withColumns)::value;
+    constexpr bool Found = decltype(materialsFound)::value;
     std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
     bool inColumn = false;
     for (; i < count; ++i) {
@@ -289,7 +307,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
       s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
       s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
-      s.FindMaterial(FProfiles);
+      if constexpr (Found)
+        s.FMaterial = materials[i];
+      else
+        s.FindMaterial(FProfiles);
       // Base outside every soil, or in one without a soil record, or too shallow.
       bool ok = s.FMaterial > 0 && FSoils.Valid(s.FMaterial) &&
                 !(static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth));
@@ -324,7 +345,11 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     return true;
   };
   try {
-    if (!(columns ? sliceAll(std::true_type{}) : sliceAll(std::false_type{}))) {
+    const bool sliced = columns ? (along ? sliceAll(std::true_type{}, std::true_type{})
+                                         : sliceAll(std::true_type{}, std::false_type{}))
+                                : (along ? sliceAll(std::false_type{}, std::true_type{})
+                                         : sliceAll(std::false_type{}, std::false_type{}));
+    if (!sliced) {
       slices.clear();
       return false;
     }

@@ -35,6 +35,9 @@ struct alignas(64) TCircleScratch {
   // interval being weighed.
   std::vector<std::uint32_t> RunEnds;
   TSoilColumn Column;
+  // The slices' base midpoints and the materials there, found together.
+  std::vector<TDoublePoint> BaseMids;
+  std::vector<std::int32_t> Materials;
 };
 
 // How one circle of a search came out.

@@ -156,6 +156,122 @@ bool TPreparedProfiles::Contains(double x, double y) const { return FirstContain
 
 namespace {
 
+// The sign TurnDirection(a, b, t) gives for every point t of the box
+// [x0, x1] x [y0, y1], where the box shows it to be one sign; 0 otherwise.
+// The exact turn is affine in t, so over the box it lies between its values
+// at the four corners. TurnDirection's value differs from the exact one by
+// hardly more than 2 eps (|a.x - t.x| |b.y - t.y| + |a.y - t.y| |b.x - t.x|)
+// (four roundings of eps / 2 on products of differences), which is less than
+// half of E below for every point of the box, corners included; the least
+// normal number covers what underflow adds. A corner's computed turn beyond
+// 2 E puts its exact turn beyond 1.5 E; with all four there, every exact turn
+// in the box is beyond 1.5 E and every computed one beyond E.
+std::int32_t TurnSignOverBox(const TDoublePoint& a, const TDoublePoint& b, double x0, double x1, double y0,
+                             double y1) {
+  const double ax = std::max(std::fabs(a.x - x0), std::fabs(a.x - x1));
+  const double ay = std::max(std::fabs(a.y - y0), std::fabs(a.y - y1));
+  const double bx = std::max(std::fabs(b.x - x0), std::fabs(b.x - x1));
+  const double by = std::max(std::fabs(b.y - y0), std::fabs(b.y - y1));
+  const double e = 5.0 * std::numeric_limits<double>::epsilon() * (ax * by + ay * bx) +
+                   std::numeric_limits<double>::min();
+  const auto turn = [&](double x, double y) { return (a.x - x) * (b.y - y) - (a.y - y) * (b.x - x); };
+  const double t00 = turn(x0, y0), t01 = turn(x0, y1), t10 = turn(x1, y0), t11 = turn(x1, y1);
+  if (t00 > 2.0 * e && t01 > 2.0 * e && t10 > 2.0 * e && t11 > 2.0 * e) return 1;
+  if (t00 < -2.0 * e && t01 < -2.0 * e && t10 < -2.0 * e && t11 < -2.0 * e) return -1;
+  return 0;
+}
+
+}  // namespace
+
+// InsideByGap's steps for each point of the box, each shown to come out one
+// way for all of them: the tests of the gap's bounds hold at the box's edge
+// nearest the bound and with the largest |x|, the worst case of each (the
+// roundings keep the order of the values they round), and every edge across
+// the gap turns one way about the whole box.
+std::int32_t TPreparedProfiles::MaterialOverBox(std::size_t above, double x0, double x1, double y0,
+                                                double y1) const {
+  const TProfile& pr = FProfiles.front();
+  const std::vector<double>& h = pr.Heights;
+  const std::size_t n = h.size();
+  const double rest = pr.RestFactor * (std::max(std::fabs(x0), std::fabs(x1)) + pr.MaxAbsX);
+  if (above == 0) return ageom::BigValue * (h[0] - y1) > rest ? -1 : NoAnswer;
+  if (above == n) return h[n - 1] < y0 && ageom::BigValue * (y0 - h[n - 1]) > rest ? -1 : NoAnswer;
+  if (!(h[above - 1] < y0 && ageom::BigValue * (y0 - h[above - 1]) > rest)) return NoAnswer;
+  if (!(ageom::BigValue * (h[above] - y1) > rest)) return NoAnswer;
+  bool odd = false;
+  for (std::uint32_t e = pr.GapStart[above - 1]; e < pr.GapStart[above]; ++e) {
+    const TProfile::TGapEdge& edge = pr.GapEdges[e];
+    const std::int32_t sign = TurnSignOverBox(edge.A, edge.B, x0, x1, y0, y1);
+    if (sign == 0) return NoAnswer;
+    if (edge.FarSide != sign) odd = !odd;
+  }
+  return odd ? pr.Data->FMaterial : -1;
+}
+
+void TPreparedProfiles::MaterialsAlong(std::span<const TDoublePoint> points, std::span<std::int32_t> materials) const {
+  const std::size_t count = points.size();
+  if (!AnswersAlong()) {
+    for (std::size_t k = 0; k < count; ++k) materials[k] = MaterialAt(points[k].x, points[k].y);
+    return;
+  }
+  const std::vector<double>& h = FProfiles.front().Heights;
+  std::size_t k = 0;
+  while (k < count) {
+    const double x = points[k].x, y = points[k].y;
+    if (!SmallPoint(x, y)) {
+      materials[k] = MaterialAt(x, y);
+      ++k;
+      continue;
+    }
+    // The point's gap, [low, high): the count of heights at or below it, as
+    // InsideByGap counts them; and the points after it in the same gap.
+    const std::size_t above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+    const double low = above == 0 ? -std::numeric_limits<double>::infinity() : h[above - 1];
+    const double high = above == h.size() ? std::numeric_limits<double>::infinity() : h[above];
+    double x0 = x, x1 = x, y0 = y, y1 = y;
+    std::size_t end = k + 1;
+    for (; end < count; ++end) {
+      const double u = points[end].x, v = points[end].y;
+      if (!(SmallPoint(u, v) && v >= low && v < high)) break;
+      x0 = std::min(x0, u);
+      x1 = std::max(x1, u);
+      y0 = std::min(y0, v);
+      y1 = std::max(y1, v);
+    }
+    MaterialsInGap(points, materials, above, k, end, x0, x1, y0, y1);
+    k = end;
+  }
+}
+
+void TPreparedProfiles::MaterialsInGap(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
+                                       std::size_t above, std::size_t first, std::size_t end, double x0, double x1,
+                                       double y0, double y1) const {
+  const std::int32_t shared = end - first >= 2 ? MaterialOverBox(above, x0, x1, y0, y1) : NoAnswer;
+  if (shared != NoAnswer) {
+    std::fill(materials.begin() + first, materials.begin() + end, shared);
+    return;
+  }
+  if (end - first < 4) {
+    for (std::size_t k = first; k < end; ++k) materials[k] = MaterialAt(points[k].x, points[k].y);
+    return;
+  }
+  const auto half = [&](std::size_t a, std::size_t b) {
+    double u0 = points[a].x, u1 = u0, v0 = points[a].y, v1 = v0;
+    for (std::size_t k = a + 1; k < b; ++k) {
+      u0 = std::min(u0, points[k].x);
+      u1 = std::max(u1, points[k].x);
+      v0 = std::min(v0, points[k].y);
+      v1 = std::max(v1, points[k].y);
+    }
+    MaterialsInGap(points, materials, above, a, b, u0, u1, v0, v1);
+  };
+  const std::size_t mid = first + (end - first) / 2;
+  half(first, mid);
+  half(mid, end);
+}
+
+namespace {
+
 // As VerticesSignedArea, on an outline held in place.
 double SignedArea(const TClipVertex* v, std::size_t n) {
   if (n < 3) return 0.0;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "analysis/geometry.h"
@@ -163,6 +165,14 @@ public:
   std::int32_t MaterialAt(double x, double y) const;
   // Whether some profile contains the point.
   bool Contains(double x, double y) const;
+  // Whether MaterialsAlong answers for groups of points at once rather than
+  // point by point: one profile, of a few vertices.
+  bool AnswersAlong() const { return FProfiles.size() == 1 && !FProfiles[0].Heights.empty(); }
+  // materials[k] := MaterialAt(points[k]) for every k, for points such as a
+  // slip surface's base midpoints, in order along it. Neighbours that lie in
+  // one gap between the vertex heights share one answer where it is shown to
+  // be each one's; the others are looked up one by one.
+  void MaterialsAlong(std::span<const TDoublePoint> points, std::span<std::int32_t> materials) const;
 
   // Calls visit(k) for the edges k (from vertex k to the next, the last one
   // closing the polygon) of profile `profile` whose x-range may reach into
@@ -217,6 +227,16 @@ private:
   // The first profile that contains the point, else nullptr: what both
   // lookups above ask.
   const TProfile* FirstContaining(double x, double y) const;
+  // MaterialAt's answer for every point of the box [x0, x1] x [y0, y1], all
+  // of whose heights lie in the gap between vertex heights `above` (the count
+  // of heights at or below them) of the only profile; NoAnswer where that is
+  // not shown.
+  std::int32_t MaterialOverBox(std::size_t above, double x0, double x1, double y0, double y1) const;
+  // MaterialsAlong for the points first to end - 1, in gap `above`, in the
+  // box [x0, x1] x [y0, y1]: a box too coarse to show one answer is halved.
+  void MaterialsInGap(std::span<const TDoublePoint> points, std::span<std::int32_t> materials, std::size_t above,
+                      std::size_t first, std::size_t end, double x0, double x1, double y0, double y1) const;
+  static constexpr std::int32_t NoAnswer = std::numeric_limits<std::int32_t>::min();
   std::vector<TProfile> FProfiles;
 };
 

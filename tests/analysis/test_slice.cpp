@@ -328,6 +328,96 @@ TEST(Slice, PreparedMaterialIsThatOfTheWholeTestOnRandomSections) {
   EXPECT_LT(found, asked);
 }
 
+// Materials looked up along a surface, neighbours together, are each point's
+// own: on sections of one profile of a few vertices (a slope, a slope far
+// from the origin, a slope with a step and an overhang, a bow tie), and, point
+// by point, on a profile of many vertices and on two profiles. The points:
+// base midpoints of circles' slices, as a slicer asks them, many of them near
+// the ground; runs a hair off each edge; and runs at the vertex heights.
+TEST(Slice, MaterialsAlongASurfaceAreEachPointsOwn) {
+  const auto shifted = [](TDoublePointArr pts, double dx, double dy) {
+    for (TDoublePoint& v : pts) v = P(v.x + dx, v.y + dy);
+    return pts;
+  };
+  const TDoublePointArr slope{P(0, 35), P(30, 35), P(50, 25), P(80, 25), P(80, 0), P(0, 0)};
+  const TDoublePointArr stepped{P(0, 35), P(20, 35), P(20, 33), P(30, 33), P(45, 40), P(44, 25),
+                                P(80, 25), P(80, 0), P(0, 0)};
+  const std::vector<std::vector<TSoilProfileData>> sections = {
+      {{1, slope}},
+      {{2, shifted(slope, 1e6, -3e5)}},
+      {{3, stepped}},
+      {{4, {P(10, 5), P(70, 35), P(70, 5), P(10, 35)}}},
+      {{5, ZigzagProfile(300)}},
+      {{6, slope}, {7, shifted(slope, 0, -20)}},
+  };
+  std::mt19937 random(90210);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  std::size_t inside = 0, asked = 0;
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<TSoilProfileData>& profiles = sections[k];
+    const TPreparedProfiles prepared(profiles);
+    EXPECT_EQ(prepared.AnswersAlong(), k < 4);
+    const TDoublePointArr& outline = profiles.front().Points;
+    double x0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const TDoublePoint& v : outline) {
+      x0 = std::min(x0, v.x);
+      x1 = std::max(x1, v.x);
+      y1 = std::max(y1, v.y);
+    }
+    const auto check = [&](const TDoublePointArr& points) {
+      std::vector<std::int32_t> materials(points.size(), 99);
+      prepared.MaterialsAlong(points, materials);
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(materials[i], prepared.MaterialAt(points[i].x, points[i].y))
+            << i << " of " << points.size() << ": " << points[i].x << ", " << points[i].y;
+        inside += materials[i] > 0 ? 1 : 0;
+      }
+      asked += points.size();
+    };
+    // Circles through the section, cut as a slicer cuts them.
+    for (int circle = 0; circle < 250; ++circle) {
+      const TDoublePoint c = P(uniform(x0, x1), uniform(y1 - 10.0, y1 + 40.0));
+      const double r = uniform(c.y - y1 + 1.0, c.y - y1 + 45.0);
+      const double a = std::max(x0 - 5.0, c.x - r), b = std::min(x1 + 5.0, c.x + r);
+      const int slices = 3 + circle % 50;
+      TDoublePointArr mids;
+      TDoublePoint left = P(a, c.y - std::sqrt(std::max(0.0, r * r - (a - c.x) * (a - c.x))));
+      for (int i = 1; i <= slices; ++i) {
+        const double x = a + (b - a) * i / slices;
+        const TDoublePoint base = P(x, c.y - std::sqrt(std::max(0.0, r * r - (x - c.x) * (x - c.x))));
+        mids.push_back(P((left.x + base.x) / 2, (left.y + base.y) / 2));
+        left = base;
+      }
+      check(mids);
+    }
+    // Runs along each edge, on it and a few units in the last place off it,
+    // and along the vertex heights.
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const TDoublePoint& a = outline[i];
+      const TDoublePoint& b = outline[(i + 1) % outline.size()];
+      for (const int ulps : {-3, -1, 0, 1, 3}) {
+        TDoublePointArr run;
+        for (int j = 0; j <= 16; ++j) {
+          const double t = j / 16.0;
+          double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+          for (int u = 0; u < std::abs(ulps); ++u) {
+            x = std::nextafter(x, ulps > 0 ? 1e300 : -1e300);
+            y = std::nextafter(y, ulps > 0 ? -1e300 : 1e300);
+          }
+          run.push_back(P(x, y));
+        }
+        check(run);
+      }
+      TDoublePointArr level;
+      for (int j = 0; j <= 24; ++j) level.push_back(P(x0 - 2.0 + (x1 - x0 + 4.0) * j / 24.0, a.y));
+      check(level);
+    }
+  }
+  EXPECT_GT(inside, asked / 4);  // both answers were asked
+  EXPECT_LT(inside, asked);
+}
+
 // Strip areas on such a polygon read only the edges beside the strip; the
 // weight is that of the area over every edge.
 TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
