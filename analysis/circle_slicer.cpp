@@ -266,12 +266,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   TSlice* const records = slices.data();
   const std::size_t count = slices.size();
   TSoilColumn& column = scratch.Column;
-  // On a section of one profile of a few vertices, the materials at the
-  // base midpoints the slices below will have are found before them, a group
-  // of neighbours at a time; elsewhere each slice looks its own up.
+  // On a section of one profile of a few vertices, the slices' base
+  // midpoints and the materials there are found before the slices, the
+  // materials a group of neighbours at a time; elsewhere each slice finds its
+  // own.
   const bool along = FProfiles.AnswersAlong();
+  std::vector<TDoublePoint>& mids = scratch.BaseMids;
   if (along) {
-    std::vector<TDoublePoint>& mids = scratch.BaseMids;
     mids.resize(count);
     TDoublePoint baseLeft = entry;
     for (std::size_t k = 0; k < count; ++k) {
@@ -305,12 +306,14 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       const double x = top.x;
       if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
       s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
-      s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-      s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
-      if constexpr (Found)
+      if constexpr (Found) {
+        s.FBaseMid = mids[i];
         s.FMaterial = materials[i];
-      else
+      } else {
+        s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
         s.FindMaterial(FProfiles);
+      }
+      s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
       // Base outside every soil, or in one without a soil record, or too shallow.
       bool ok = s.FMaterial > 0 && FSoils.Valid(s.FMaterial) &&
                 !(static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth));

@@ -228,46 +228,37 @@ void TPreparedProfiles::MaterialsAlong(std::span<const TDoublePoint> points, std
     const std::size_t above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
     const double low = above == 0 ? -std::numeric_limits<double>::infinity() : h[above - 1];
     const double high = above == h.size() ? std::numeric_limits<double>::infinity() : h[above];
-    double x0 = x, x1 = x, y0 = y, y1 = y;
     std::size_t end = k + 1;
-    for (; end < count; ++end) {
-      const double u = points[end].x, v = points[end].y;
-      if (!(SmallPoint(u, v) && v >= low && v < high)) break;
-      x0 = std::min(x0, u);
-      x1 = std::max(x1, u);
-      y0 = std::min(y0, v);
-      y1 = std::max(y1, v);
-    }
-    MaterialsInGap(points, materials, above, k, end, x0, x1, y0, y1);
+    while (end < count && SmallPoint(points[end].x, points[end].y) && points[end].y >= low && points[end].y < high)
+      ++end;
+    MaterialsInGap(points, materials, above, k, end);
     k = end;
   }
 }
 
 void TPreparedProfiles::MaterialsInGap(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
-                                       std::size_t above, std::size_t first, std::size_t end, double x0, double x1,
-                                       double y0, double y1) const {
-  const std::int32_t shared = end - first >= 2 ? MaterialOverBox(above, x0, x1, y0, y1) : NoAnswer;
-  if (shared != NoAnswer) {
-    std::fill(materials.begin() + first, materials.begin() + end, shared);
-    return;
+                                       std::size_t above, std::size_t first, std::size_t end) const {
+  if (end - first >= 2) {
+    double x0 = points[first].x, x1 = x0, y0 = points[first].y, y1 = y0;
+    for (std::size_t k = first + 1; k < end; ++k) {
+      x0 = std::min(x0, points[k].x);
+      x1 = std::max(x1, points[k].x);
+      y0 = std::min(y0, points[k].y);
+      y1 = std::max(y1, points[k].y);
+    }
+    const std::int32_t shared = MaterialOverBox(above, x0, x1, y0, y1);
+    if (shared != NoAnswer) {
+      std::fill(materials.begin() + first, materials.begin() + end, shared);
+      return;
+    }
   }
   if (end - first < 4) {
     for (std::size_t k = first; k < end; ++k) materials[k] = MaterialAt(points[k].x, points[k].y);
     return;
   }
-  const auto half = [&](std::size_t a, std::size_t b) {
-    double u0 = points[a].x, u1 = u0, v0 = points[a].y, v1 = v0;
-    for (std::size_t k = a + 1; k < b; ++k) {
-      u0 = std::min(u0, points[k].x);
-      u1 = std::max(u1, points[k].x);
-      v0 = std::min(v0, points[k].y);
-      v1 = std::max(v1, points[k].y);
-    }
-    MaterialsInGap(points, materials, above, a, b, u0, u1, v0, v1);
-  };
   const std::size_t mid = first + (end - first) / 2;
-  half(first, mid);
-  half(mid, end);
+  MaterialsInGap(points, materials, above, first, mid);
+  MaterialsInGap(points, materials, above, mid, end);
 }
 
 namespace {
@@ -775,12 +766,13 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
 // base add nothing, and each top edge adds the integral of the slice's height
 // over the x's it shares with the slice; over every x they run once more in
 // one direction than the other, so the sum is the slice's own area, but for
-// each top edge's dip under the top and rounding. The strip sums round, per unit of width and edge, within a few
-// hundred units in the last place of the largest coordinate they read (the
-// values they form are at most a few times that); 4096 leaves ample room. No
-// other polygon's box meets the slice's, so the strip sums find this one part
-// or none. The float the weight is kept in is taken from here only where it
-// is the same anywhere within the margin, and so the float the strip sums give.
+// each top edge's dip under the top and rounding. The strip sums round, per
+// unit of width and edge, within a few hundred units in the last place of the
+// largest coordinate they read (the values they form are at most a few times
+// that); 4096 leaves ample room. No other polygon's box meets the slice's, so
+// the strip sums find this one part or none. The float the weight is kept in
+// is taken from here only where it is the same anywhere within the margin,
+// and so the float the strip sums give.
 TSlice::TColumnWeight TSlice::ComputeWeightInColumn(const TSoilColumn& column, const TPreparedSoils& prepared,
                                                     const TSoilTable& soils, double scale) {
   TSliceStrip strip;

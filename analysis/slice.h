@@ -232,10 +232,10 @@ private:
   // of heights at or below them) of the only profile; NoAnswer where that is
   // not shown.
   std::int32_t MaterialOverBox(std::size_t above, double x0, double x1, double y0, double y1) const;
-  // MaterialsAlong for the points first to end - 1, in gap `above`, in the
-  // box [x0, x1] x [y0, y1]: a box too coarse to show one answer is halved.
+  // MaterialsAlong for the points first to end - 1, all in gap `above`: a
+  // group whose box is too coarse to show one answer is halved.
   void MaterialsInGap(std::span<const TDoublePoint> points, std::span<std::int32_t> materials, std::size_t above,
-                      std::size_t first, std::size_t end, double x0, double x1, double y0, double y1) const;
+                      std::size_t first, std::size_t end) const;
   static constexpr std::int32_t NoAnswer = std::numeric_limits<std::int32_t>::min();
   std::vector<TProfile> FProfiles;
 };
