@@ -750,7 +750,11 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
   // way: one edge across it, or a chain of them meeting at vertices of the
   // ground. Then over every x of the column they run once more one way than
   // the other.
-  std::sort(tops, tops + count, [](const TTop& p, const TTop& q) { return p.Lo < q.Lo; });
+  // In order of where they start, by a plain insertion sort: there are at
+  // most MaxTops, and on so short an array gcc warns of a read past its end
+  // inside std::sort.
+  for (std::size_t k = 1; k < count; ++k)
+    for (std::size_t j = k; j > 0 && tops[j].Lo < tops[j - 1].Lo; --j) std::swap(tops[j], tops[j - 1]);
   if (!(tops[0].Lo == x0 && tops[count - 1].Hi == x1)) return;
   for (std::size_t k = 1; k < count; ++k)
     if (!(tops[k].Lo == tops[k - 1].Hi && tops[k].Direction == tops[0].Direction)) return;
