@@ -196,9 +196,12 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     tooMany = true;
     return false;
   }
-  // One allocation: a list grown slice by slice would copy the slices made
-  // so far at every growth, and touch fresh memory each time.
-  slices.reserve(static_cast<std::size_t>(planned));
+  // One allocation, and every slice made at once: a list grown slice by
+  // slice would copy the slices made so far at every growth, and check its
+  // room at every slice. The first pass fills them in, and the list is cut
+  // back to the slices it made.
+  slices.resize(static_cast<std::size_t>(planned));
+  TSlice* const made = slices.data();
 
   // First pass, over the slices' right edges alone: the corners there, the
   // ground above (x kept within the ground's extent, since an end crossing
@@ -222,7 +225,11 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const double dx = x - centre.x;
     const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
-    TSlice& s = slices.emplace_back(number++, base, TDoublePoint{x, py, 0.0});
+    if (number == planned) return false;  // never: the pass makes the edges counted above
+    TSlice& s = made[number];
+    s.FNumber = number++;
+    s.FBaseMid = base;
+    s.FTopMid = {x, py, 0.0};
     const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
                                      : s.SetBaseChordSineCosine(prevBase, base, FDirection);
     s.FBaseLength = static_cast<float>(chord * scale);
@@ -253,6 +260,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     }
     if (columns) runEnds.push_back(static_cast<std::uint32_t>(number));
   }
+
+  slices.resize(static_cast<std::size_t>(number));
 
   // Second pass: each slice between its left and right edge, in order. A
   // soil value that is not a number raises an error from here; the slices
