@@ -339,13 +339,9 @@ struct TSliceScratch {
 
 class TSlice {
 public:
-  // Provided, so that a slice made in place (emplace_back) gets the field
-  // values below without a zero-fill of the whole record first.
+  // Provided, so that a slice made in place (emplace_back, resize) gets the
+  // field values below without a zero-fill of the whole record first.
   TSlice() {}
-  // A slice numbered `number` with its base and top points given, the rest
-  // as above: the circle slicer makes its slices with their edge's corners.
-  TSlice(std::int32_t number, const TDoublePoint& baseMid, const TDoublePoint& topMid)
-      : FNumber(number), FBaseMid(baseMid), FTopMid(topMid) {}
 
   std::int32_t FNumber = 0;       // position in its surface's list when made, from 0
   float FHeight = 0;              // m, top midpoint to base midpoint
