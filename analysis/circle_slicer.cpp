@@ -202,6 +202,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // back to the slices it made.
   slices.resize(static_cast<std::size_t>(planned));
   TSlice* const made = slices.data();
+  // On a section of one profile of a few vertices, the slices' base
+  // midpoints are found with their edges, and the materials there before the
+  // slices, a group of neighbours at a time; elsewhere each slice finds its
+  // own.
+  const bool along = FProfiles.AnswersAlong();
+  std::vector<TDoublePoint>& mids = scratch.BaseMids;
+  if (along) mids.resize(static_cast<std::size_t>(planned));
 
   // First pass, over the slices' right edges alone: the corners there, the
   // ground above (x kept within the ground's extent, since an end crossing
@@ -233,6 +240,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
                                      : s.SetBaseChordSineCosine(prevBase, base, FDirection);
     s.FBaseLength = static_cast<float>(chord * scale);
+    if (along)
+      mids[static_cast<std::size_t>(s.FNumber)] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     prevBase = base;
     return true;
   };
@@ -275,22 +284,9 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   TSlice* const records = slices.data();
   const std::size_t count = slices.size();
   TSoilColumn& column = scratch.Column;
-  // On a section of one profile of a few vertices, the slices' base
-  // midpoints and the materials there are found before the slices, the
-  // materials a group of neighbours at a time; elsewhere each slice finds its
-  // own.
-  const bool along = FProfiles.AnswersAlong();
-  std::vector<TDoublePoint>& mids = scratch.BaseMids;
   if (along) {
-    mids.resize(count);
-    TDoublePoint baseLeft = entry;
-    for (std::size_t k = 0; k < count; ++k) {
-      const TDoublePoint& base = records[k].FBaseMid;
-      mids[k] = {(baseLeft.x + base.x) / 2, (baseLeft.y + base.y) / 2, 0.0};
-      baseLeft = base;
-    }
     scratch.Materials.resize(count);
-    FProfiles.MaterialsAlong(mids, scratch.Materials);
+    FProfiles.MaterialsAlong(std::span(mids.data(), count), scratch.Materials);
   }
   const std::int32_t* const materials = scratch.Materials.data();
   // Made four times over, with the column weights and without, with the
