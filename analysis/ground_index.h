@@ -126,11 +126,15 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
 [[gnu::always_inline]] inline bool TGroundIndex::Probe(std::size_t first, std::size_t last, double& x, double& y,
                                                        double length) const {
   const double top = y + length;
-  TDoublePoint pts[2];
+  // Left unset: a probe that answers one crossing writes it.
+  union TCrossings {
+    TCrossings() {}
+    TDoublePoint P[2];
+  } hits;
   for (std::size_t i = first; i < last; ++i) {
-    if (ageom::VerticalSegmentIntersection(x, y, top, FData[i], FData[i + 1], pts) == 1) {
-      x = pts[0].x;
-      y = pts[0].y;
+    if (ageom::VerticalSegmentIntersection(x, y, top, FData[i], FData[i + 1], hits.P) == 1) {
+      x = hits.P[0].x;
+      y = hits.P[0].y;
       return true;
     }
   }
