@@ -35,7 +35,8 @@ struct alignas(64) TCircleScratch {
   // interval being weighed.
   std::vector<std::uint32_t> RunEnds;
   TSoilColumn Column;
-  // The slices' base midpoints and the materials there, found together.
+  // The slices' base midpoints, found with their edges, and the materials
+  // there, found for all of them before the slices are weighed.
   std::vector<TDoublePoint> BaseMids;
   std::vector<std::int32_t> Materials;
 };
