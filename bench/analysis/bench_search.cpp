@@ -18,6 +18,8 @@
 
 #include <thread>
 
+#include "analysis/centre_grid.h"
+#include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
 #include "analysis/irregular_search.h"
 #include "analysis/recording_host.h"
@@ -53,6 +55,17 @@ std::int32_t AllThreads() {
   return n == 0 ? 1 : static_cast<std::int32_t>(n);
 }
 
+// The centre grid of the searches below: 20 x 20 intervals, or 30 x 30 for
+// the large search.
+TCentersData CentreGrid(bool large) {
+  TCentersData grid;
+  grid.P1 = Units({{55, 65}}).front();
+  grid.P2 = Units({{30, 65}}).front();
+  grid.P4 = Units({{55, 40}}).front();
+  grid.FXIntervals = grid.FYIntervals = large ? 30 : 20;
+  return grid;
+}
+
 // Arguments: circles (26000 or 95000, which picks the grid), method, slices,
 // threads (0 for all).
 void BM_GridSearch(benchmark::State& state) {
@@ -60,11 +73,7 @@ void BM_GridSearch(benchmark::State& state) {
   const auto method = static_cast<std::int32_t>(state.range(1));
   const auto slices = static_cast<std::int32_t>(state.range(2));
   const auto threads = static_cast<std::int32_t>(state.range(3));
-  TCentersData grid;
-  grid.P1 = Units({{55, 65}}).front();
-  grid.P2 = Units({{30, 65}}).front();
-  grid.P4 = Units({{55, 40}}).front();
-  grid.FXIntervals = grid.FYIntervals = large ? 30 : 20;
+  const TCentersData grid = CentreGrid(large);
   const double step = large ? 0.2 : 0.33;
   std::int64_t circles = 0;
   for (auto _ : state) {
@@ -93,6 +102,43 @@ BENCHMARK(BM_GridSearch)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// The slicing alone of the smaller search's circles (each node's radii from
+// the nearer surface end down by 0.33 m, the valid ones kept), as the search
+// cuts them, on one thread: "per_circle" is the time of one Cut.
+void BM_GridSearchCut(benchmark::State& state) {
+  TRecordingHost host;
+  TAnalysis a(host);
+  a.Section = HomogeneousSlope();
+  a.FDirection = 0;
+  a.FNumSlices = static_cast<std::int32_t>(state.range(0));
+  if (!a.SectionScan()) {
+    state.SkipWithError("section refused");
+    return;
+  }
+  const double step = 0.33 * 1000.0 / Scale;
+  const TDoublePoint first = a.Section.SurfaceFirstPoint(), last = a.Section.SurfaceLastPoint();
+  for (const TDoublePoint& c : CenterGridNodes(BuildCenterGrid(CentreGrid(false)))) {
+    const double r0 = std::min(std::hypot(c.x - first.x, c.y - first.y), std::hypot(c.x - last.x, c.y - last.y));
+    ForEachSearchRadius(r0, step, [&](double r) {
+      a.ValidateCircle(c, r);
+      return true;
+    });
+  }
+  const TCircleSolver solver(a);
+  TCircleScratch scratch;
+  bool tooMany = false;
+  std::int64_t cut = 0;
+  for (auto _ : state) {
+    for (const auto& circle : a.FCircles)
+      benchmark::DoNotOptimize(solver.Cut(*circle, scratch, scratch.Slices, tooMany, false));
+    cut += static_cast<std::int64_t>(a.FCircles.size());
+  }
+  state.counters["circles"] = static_cast<double>(a.FCircles.size());
+  state.counters["per_circle"] =
+      benchmark::Counter(static_cast<double>(cut), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GridSearchCut)->ArgName("slices")->Arg(30)->Unit(benchmark::kMillisecond);
 
 // Arguments: threads (0 for all), wet (1: a water line through the slope,
 // the soil as heavy saturated as above it).
