@@ -220,6 +220,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // pass; the second stops there, after every slice before it, as one pass
   // over the slices would.
   TDoublePoint prevBase = entry;
+  const std::int32_t direction = FDirection;  // read once, as the values the second pass reads
   std::int32_t number = 0;
   TGroundIndex::TWalk walk;
   bool noGround = false;
@@ -237,8 +238,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     s.FNumber = number++;
     s.FBaseMid = base;
     s.FTopMid = {x, py, 0.0};
-    const double chord = shownAngles ? s.SetBaseChord(prevBase, base, FDirection)
-                                     : s.SetBaseChordSineCosine(prevBase, base, FDirection);
+    const double chord = shownAngles ? s.SetBaseChord(prevBase, base, direction)
+                                     : s.SetBaseChordSineCosine(prevBase, base, direction);
     s.FBaseLength = static_cast<float>(chord * scale);
     if (along)
       mids[static_cast<std::size_t>(s.FNumber)] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
@@ -289,6 +290,11 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     FProfiles.MaterialsAlong(std::span(mids.data(), count), scratch.Materials);
   }
   const std::int32_t* const materials = scratch.Materials.data();
+  const TDoublePoint* const baseMids = mids.data();
+  // Read once: the slices' stores could change them for all the compiler knows.
+  const std::int32_t soilCount = FSoils.Count();
+  const double minDepth = static_cast<double>(FMinDepth);
+  const TFactoredSoil* const factored = FFactored.data();
   // Made four times over, with the column weights and without, with the
   // materials found above and without, so that a section pays nothing in the
   // loop for what it does not use. False where a slice rejects the circle.
@@ -312,7 +318,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
       s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
       if constexpr (Found) {
-        s.FBaseMid = mids[i];
+        s.FBaseMid = baseMids[i];
         s.FMaterial = materials[i];
       } else {
         s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
@@ -320,10 +326,9 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       }
       s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
       // Base outside every soil, or in one without a soil record, or too shallow.
-      bool ok = s.FMaterial > 0 && FSoils.Valid(s.FMaterial) &&
-                !(static_cast<double>(s.FHeight) <= static_cast<double>(FMinDepth));
+      bool ok = s.FMaterial > 0 && s.FMaterial <= soilCount && !(static_cast<double>(s.FHeight) <= minDepth);
       if (ok) {
-        const TFactoredSoil& soil = FFactored[static_cast<std::size_t>(s.FMaterial)];
+        const TFactoredSoil& soil = factored[static_cast<std::size_t>(s.FMaterial)];
         if (soil.Numbers) {
           s.FPhi = soil.Phi;
           s.FCohesion = soil.Cohesion;
