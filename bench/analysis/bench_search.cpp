@@ -8,6 +8,8 @@
 //   Bishop and Morgenstern-Price, 30 and 50 slices. "per_circle" is the time of
 //   the whole command divided by the circles analysed; "peak_rss_mb" the
 //   process's peak resident memory so far (run one case alone for its own).
+// - The slicing alone of the smaller search's circles: "per_circle" is the
+//   time of one Cut.
 // - Random irregular search on the same slope: "per_surface" is the time per
 //   trial surface cut and solved.
 //
@@ -119,7 +121,7 @@ void BM_GridSearchCut(benchmark::State& state) {
   const double step = 0.33 * 1000.0 / Scale;
   const TDoublePoint first = a.Section.SurfaceFirstPoint(), last = a.Section.SurfaceLastPoint();
   for (const TDoublePoint& c : CenterGridNodes(BuildCenterGrid(CentreGrid(false)))) {
-    const double r0 = std::min(std::hypot(c.x - first.x, c.y - first.y), std::hypot(c.x - last.x, c.y - last.y));
+    const double r0 = std::min(ageom::Distance2D(c, first), ageom::Distance2D(c, last));
     ForEachSearchRadius(r0, step, [&](double r) {
       a.ValidateCircle(c, r);
       return true;
