@@ -20,10 +20,12 @@ namespace {
 // The column of the run of slices first to end - 1, not yet finished: each
 // still holds its right edge's top and base, the left edge of the first is
 // (topLeft, baseLeft). A run of one slice gets none: it would save nothing.
-// Out of line, so that the slice loop keeps its values in registers.
+// Out of line, so that the slice loop keeps its values in registers. With the
+// column, what the weighing of its slices reads of it.
 [[gnu::noinline]] void RunColumn(const TPreparedSoils& prepared, const TSlice* records, std::size_t first,
                                  std::size_t end, const TDoublePoint& topLeft, const TDoublePoint& baseLeft,
-                                 TSoilColumn& column) {
+                                 const TSoilTable& soils, double scale, TSoilColumn& column,
+                                 TColumnWeighing& weighing) {
   column.Inside = false;
   if (end - first < 2) return;
   double low = baseLeft.y, high = topLeft.y;
@@ -37,6 +39,7 @@ namespace {
   const TDoublePoint& last = records[end - 1].FTopMid;
   column.Build(prepared, topLeft.x, last.x, inner ? records[first].FTopMid : topLeft,
                inner ? records[end - 2].FTopMid : last, low, high);
+  if (column.Inside) weighing.Prepare(column, prepared, soils, scale);
 }
 
 }  // namespace
@@ -285,6 +288,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   TSlice* const records = slices.data();
   const std::size_t count = slices.size();
   TSoilColumn& column = scratch.Column;
+  TColumnWeighing weighing;
   if (along) {
     scratch.Materials.resize(count);
     FProfiles.MaterialsAlong(std::span(mids.data(), count), scratch.Materials);
@@ -309,7 +313,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
         if (i == runEnd) {
           while (run < runEnds.size() && runEnds[run] <= i) ++run;
           runEnd = run < runEnds.size() ? std::min<std::size_t>(runEnds[run], count) : count;
-          RunColumn(FPrepared, records, i, runEnd, prevTop, prevBase, column);
+          RunColumn(FPrepared, records, i, runEnd, prevTop, prevBase, FSoils, scale, column, weighing);
           inColumn = column.Inside;
         }
       }
@@ -339,8 +343,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
         s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
         s.BuildPolygon(prevTop, top, base, prevBase);
         TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
-        if constexpr (Columns)
-          if (inColumn) quick = s.ComputeWeightInColumn(column, FPrepared, FSoils, scale);
+        if constexpr (Columns) {
+          TSliceStrip strip;
+          if (inColumn && SliceStrip(s.FPolygon, strip)) quick = s.WeighInColumn(weighing, strip);
+        }
         ok = quick == TSlice::TColumnWeight::Unsure
                  ? s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)
                  : quick == TSlice::TColumnWeight::Done;

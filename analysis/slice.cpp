@@ -486,9 +486,6 @@ void SetWindowPolygon(const TSliceOutline& window, TClipPolygon& p) {
   p.Contours[0].Hole = false;
 }
 
-// Below this (drawing units squared) an overlap is only a shared edge.
-constexpr double MinOverlap = 1e-9;
-
 // Whether segments ab and cd cross at a point inside both (touching does not count).
 bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& c, const TClipVertex& d) {
   const auto orient = [](const TClipVertex& p, const TClipVertex& q, const TClipVertex& r) {
@@ -590,29 +587,6 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
     record.ContourEnd = Contours.size();
     record.Simple = p.IsSimple();
   }
-}
-
-bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
-  // Clockwise from the top left corner; BuildPolygon drops a coinciding
-  // corner, which leaves a triangle at either end of a surface.
-  if (w.Count() == 4) {
-    const TClipVertex &tl = w[0], &tr = w[1], &br = w[2], &bl = w[3];
-    if (!(tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y > bl.y && tr.y > br.y)) return false;
-    strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
-    return true;
-  }
-  if (w.Count() == 3) {
-    const TClipVertex &a = w[0], &b = w[1], &c = w[2];
-    if (a.x < b.x && b.x == c.x && b.y > c.y) {  // the left side is a point
-      strip = {a.x, b.x, a.y, b.y, a.y, c.y};
-      return true;
-    }
-    if (a.x == c.x && a.x < b.x && a.y > c.y) {  // the right side is a point
-      strip = {a.x, b.x, a.y, b.y, c.y, b.y};
-      return true;
-    }
-  }
-  return false;
 }
 
 double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject) {
@@ -765,52 +739,26 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
   Inside = true;
 }
 
-// A slice's area within a polygon is the absolute sum of the polygon's edge
-// integrals (StripArea). Over a run inside one polygon the edges under the
-// base add nothing, and each top edge adds the integral of the slice's height
-// over the x's it shares with the slice; over every x they run once more in
-// one direction than the other, so the sum is the slice's own area, but for
-// each top edge's dip under the top and rounding. The strip sums round, per
-// unit of width and edge, within a few hundred units in the last place of the
-// largest coordinate they read (the values they form are at most a few times
-// that); 4096 leaves ample room. No other polygon's box meets the slice's, so
-// the strip sums find this one part or none. The float the weight is kept in
-// is taken from here only where it is the same anywhere within the margin,
-// and so the float the strip sums give.
+void TColumnWeighing::Prepare(const TSoilColumn& column, const TPreparedSoils& prepared, const TSoilTable& soils,
+                              double scale) {
+  constexpr double eps = 0x1p-52;
+  Column = &column;
+  Soils = &soils;
+  Tops = column.Tops;
+  LineTerm = 4096.0 * eps * column.Magnitude;
+  AreaTerm = 2.0 * (Tops + 1.0) * Tops * eps;
+  S2 = scale * scale;
+  Material = column.Inside ? prepared.Records[column.Record].Material : 0;
+  Valid = column.Inside && soils.Valid(Material);
+  Numeric = Valid && soils.UnitWeightIfNumber(Material, Unit);
+  AbsUnit = std::fabs(Unit);
+}
+
 TSlice::TColumnWeight TSlice::ComputeWeightInColumn(const TSoilColumn& column, const TPreparedSoils& prepared,
                                                     const TSoilTable& soils, double scale) {
   TSliceStrip strip;
   if (!column.Inside || FPolygon.Count() < 3 || !SliceStrip(FPolygon, strip)) return TColumnWeight::Unsure;
-  // The corners are the run's: within the column's box, and finite.
-  const double x0 = strip.X0, x1 = strip.X1;
-  if (!(x0 >= column.X0 && x1 <= column.X1)) return TColumnWeight::Unsure;
-  constexpr double eps = 0x1p-52;
-  const double w = x1 - x0;
-  const double lineGap = std::max(std::fabs(strip.T0 - column.TopAt(x0)), std::fabs(strip.T1 - column.TopAt(x1)));
-  const double area = 0.5 * ((strip.T0 - strip.B0) + (strip.T1 - strip.B1)) * w;
-  const double tops = column.Tops;
-  const double margin = w * (column.TopGap + tops * (lineGap + 4096.0 * eps * column.Magnitude)) * (1.0 + 1e-9) +
-                        2.0 * (tops + 1.0) * tops * eps * area;
-  // The polygon is a part of the slice, or certainly not.
-  if (!(area - margin > MinOverlap)) {
-    if (!(area + margin <= MinOverlap)) return TColumnWeight::Unsure;
-    FWeight = 0.0f;
-    return TColumnWeight::Done;
-  }
-  const std::int32_t material = prepared.Records[column.Record].Material;
-  if (!soils.Valid(material)) {
-    FWeight = 0.0f;
-    return TColumnWeight::Rejected;
-  }
-  // As DryWeight has it, with the margin and both products' rounding.
-  const double s2 = scale * scale;
-  const double unit = soils.UnitWeightOfValid(material);
-  const double weight = area * s2 * unit;
-  const double within = margin * s2 * std::fabs(unit) * (1.0 + 1e-9) + 12.0 * eps * std::fabs(weight);
-  const float low = static_cast<float>(weight - within), high = static_cast<float>(weight + within);
-  if (!(low == high)) return TColumnWeight::Unsure;
-  FWeight = low;
-  return TColumnWeight::Done;
+  return WeighInColumn(TColumnWeighing(column, prepared, soils, scale), strip);
 }
 
 namespace {

@@ -130,6 +130,15 @@ struct TPreparedSoils {
   void Prepare(const std::vector<TSoilPolygon>& polygons);
 };
 
+// A slice outline as the region between two verticals X0 < X1 under its top
+// (T0 to T1) and above its base (B0 to B1), the top above the base.
+struct TSliceStrip {
+  double X0 = 0, X1 = 0, T0 = 0, T1 = 0, B0 = 0, B1 = 0;
+};
+
+// Below this (drawing units squared) an overlap is only a shared edge.
+inline constexpr double MinOverlap = 1e-9;
+
 // A run of neighbouring slices that lie inside one soil polygon alone, the
 // only one whose box meets the run's: a column between two x's under a
 // straight top line, where each of the polygon's edges over it lies either on
@@ -151,6 +160,25 @@ struct TSoilColumn {
   void Build(const TPreparedSoils& prepared, double x0, double x1, const TDoublePoint& a, const TDoublePoint& b,
              double yLow, double yHigh);
   double TopAt(double x) const { return LineY + (x - LineX) * TopSlope; }
+};
+
+// What TSlice::ComputeWeightInColumn reads of a column, of its polygon's
+// material and of the scale, worked out once for all the slices of a run.
+struct TColumnWeighing {
+  const TSoilColumn* Column = nullptr;
+  const TSoilTable* Soils = nullptr;
+  std::int32_t Material = 0;
+  bool Valid = false;    // the material names a record
+  bool Numeric = false;  // and its unit weight is a number
+  // The margin's terms that stay the same along the run.
+  double Tops = 0, LineTerm = 0, AreaTerm = 0;
+  double S2 = 0, Unit = 0, AbsUnit = 0;
+
+  TColumnWeighing() = default;
+  TColumnWeighing(const TSoilColumn& column, const TPreparedSoils& prepared, const TSoilTable& soils, double scale) {
+    Prepare(column, prepared, soils, scale);
+  }
+  void Prepare(const TSoilColumn& column, const TPreparedSoils& prepared, const TSoilTable& soils, double scale);
 };
 
 // The soil profiles with the top of each worked out once, for the material at
@@ -416,6 +444,10 @@ public:
   enum class TColumnWeight : std::uint8_t { Done, Rejected, Unsure };
   TColumnWeight ComputeWeightInColumn(const TSoilColumn& column, const TPreparedSoils& soilPolygons,
                                       const TSoilTable& soils, double scale);
+  // The same for a slice of the run `weighing` was prepared for, whose
+  // outline is the strip `strip`. Inline: the circle slicer weighs most
+  // slices of a dry one-soil section so.
+  TColumnWeight WeighInColumn(const TColumnWeighing& weighing, const TSliceStrip& strip);
   void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
   // FPoreForce and FPressureHead from the water line (nullptr: none); with
   // `cosines`, the water segments' directions are read from there.
@@ -488,14 +520,74 @@ inline double PondedNormalForce(double ponded, double cosTop) {
   return cosTop > 0.0 ? ponded / cosTop : 0.0;
 }
 
-// A slice outline as the region between two verticals X0 < X1 under its top
-// (T0 to T1) and above its base (B0 to B1), the top above the base.
-struct TSliceStrip {
-  double X0 = 0, X1 = 0, T0 = 0, T1 = 0, B0 = 0, B1 = 0;
-};
 // Whether the outline is such a region: four corners clockwise from the top
 // left, or the triangle left where a top and a base corner coincide.
-bool SliceStrip(const TSliceOutline& outline, TSliceStrip& strip);
+// Inline: the circle slicer reads most slices' strips so.
+[[gnu::always_inline]] inline bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
+  if (w.Count() == 4) {
+    const TClipVertex &tl = w[0], &tr = w[1], &br = w[2], &bl = w[3];
+    if (!(tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y > bl.y && tr.y > br.y)) return false;
+    strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
+    return true;
+  }
+  if (w.Count() == 3) {
+    const TClipVertex &a = w[0], &b = w[1], &c = w[2];
+    if (a.x < b.x && b.x == c.x && b.y > c.y) {  // the left side is a point
+      strip = {a.x, b.x, a.y, b.y, a.y, c.y};
+      return true;
+    }
+    if (a.x == c.x && a.x < b.x && a.y > c.y) {  // the right side is a point
+      strip = {a.x, b.x, a.y, b.y, c.y, b.y};
+      return true;
+    }
+  }
+  return false;
+}
+// A slice's area within a polygon is the absolute sum of the polygon's edge
+// integrals (StripArea). Over a run inside one polygon the edges under the
+// base add nothing, and each top edge adds the integral of the slice's height
+// over the x's it shares with the slice; over every x they run once more in
+// one direction than the other, so the sum is the slice's own area, but for
+// each top edge's dip under the top and rounding. The strip sums round, per
+// unit of width and edge, within a few hundred units in the last place of the
+// largest coordinate they read (the values they form are at most a few times
+// that); 4096 leaves ample room. No other polygon's box meets the slice's, so
+// the strip sums find this one part or none. The float the weight is kept in
+// is taken from here only where it is the same anywhere within the margin,
+// and so the float the strip sums give.
+[[gnu::always_inline]] inline TSlice::TColumnWeight TSlice::WeighInColumn(const TColumnWeighing& weighing,
+                                                                          const TSliceStrip& strip) {
+  const TSoilColumn& column = *weighing.Column;
+  // The corners are the run's: within the column's box, and finite.
+  const double x0 = strip.X0, x1 = strip.X1;
+  if (!(x0 >= column.X0 && x1 <= column.X1)) return TColumnWeight::Unsure;
+  constexpr double eps = 0x1p-52;
+  const double w = x1 - x0;
+  const double lineGap = std::max(std::fabs(strip.T0 - column.TopAt(x0)), std::fabs(strip.T1 - column.TopAt(x1)));
+  const double area = 0.5 * ((strip.T0 - strip.B0) + (strip.T1 - strip.B1)) * w;
+  const double margin =
+      w * (column.TopGap + weighing.Tops * (lineGap + weighing.LineTerm)) * (1.0 + 1e-9) + weighing.AreaTerm * area;
+  // The polygon is a part of the slice, or certainly not.
+  if (!(area - margin > MinOverlap)) {
+    if (!(area + margin <= MinOverlap)) return TColumnWeight::Unsure;
+    FWeight = 0.0f;
+    return TColumnWeight::Done;
+  }
+  if (!weighing.Valid) {
+    FWeight = 0.0f;
+    return TColumnWeight::Rejected;
+  }
+  // Raises the error of a unit weight that is not a number.
+  if (!weighing.Numeric) weighing.Soils->UnitWeightOfValid(weighing.Material);
+  // As DryWeight has it, with the margin and both products' rounding.
+  const double weight = area * weighing.S2 * weighing.Unit;
+  const double within = margin * weighing.S2 * weighing.AbsUnit * (1.0 + 1e-9) + 12.0 * eps * std::fabs(weight);
+  const float low = static_cast<float>(weight - within), high = static_cast<float>(weight + within);
+  if (!(low == high)) return TColumnWeight::Unsure;
+  FWeight = low;
+  return TColumnWeight::Done;
+}
+
 // Area of a simple contour within the strip. Exposed for tests.
 double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject);
 

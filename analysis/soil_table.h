@@ -47,6 +47,13 @@ public:
         FValues[static_cast<std::size_t>(material - 1)][Index(TSoilProperty::UnitWeight)];
     return v ? *v : ValueOrError(material, TSoilProperty::UnitWeight);
   }
+  // Whether the unit weight of a Valid material is a number: then `weight` := it.
+  bool UnitWeightIfNumber(std::int32_t material, double& weight) const {
+    const std::optional<double>& v =
+        FValues[static_cast<std::size_t>(material - 1)][Index(TSoilProperty::UnitWeight)];
+    if (v) weight = *v;
+    return v.has_value();
+  }
   double SaturatedWeight(std::int32_t material) const { return Value(material, TSoilProperty::SaturatedWeight); }
   double Phi(std::int32_t material) const { return Value(material, TSoilProperty::FrictionAngle); }
   double Cohesion(std::int32_t material) const { return Value(material, TSoilProperty::Cohesion); }

@@ -1061,5 +1061,22 @@ TEST(Slice, ColumnWeightIsTheStripSumsOwnFloat) {
   }
 }
 
+// A run whose soil's unit weight is no number: a slice that holds soil raises
+// the error the strip sums raise for it.
+TEST(Slice, ColumnWeightOfASoilWithoutAUnitWeightRaisesTheStripSumsError) {
+  const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 40}, {100, 70}, {100, -10}, {0, -10}})};
+  const TPreparedSoils prepared(polys);
+  const TSoilTable broken({test::Soil("x", "20", "30", "10")});
+  TSoilColumn column;
+  column.Build(prepared, 10, 60, P(20, 46), P(50, 55), 5, 60);
+  ASSERT_TRUE(column.Inside);
+  TSlice inside;
+  inside.BuildPolygon(P(20, 46), P(30, 49), P(30, 20), P(20, 22));
+  TSlice sums = inside;
+  TSliceScratch scratch;
+  EXPECT_THROW(sums.ComputeWeight(prepared, broken, nullptr, 0.05, TClipPolygon{}, scratch), EConvertError);
+  EXPECT_THROW(inside.ComputeWeightInColumn(column, prepared, broken, 0.05), EConvertError);
+}
+
 }  // namespace
 }  // namespace orv
