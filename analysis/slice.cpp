@@ -253,7 +253,12 @@ void TPreparedProfiles::MaterialsInGap(std::span<const TDoublePoint> points, std
     }
   }
   if (end - first < 4) {
-    for (std::size_t k = first; k < end; ++k) materials[k] = MaterialAt(points[k].x, points[k].y);
+    // MaterialAt, the gap known.
+    const TProfile& pr = FProfiles.front();
+    for (std::size_t k = first; k < end; ++k) {
+      const double x = points[k].x, y = points[k].y;
+      materials[k] = InsideInGap(pr, above, x, y, std::fabs(x)) ? pr.Data->FMaterial : -1;
+    }
     return;
   }
   const std::size_t mid = first + (end - first) / 2;

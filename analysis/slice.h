@@ -250,6 +250,9 @@ private:
   // alone, where that gives the same answer; Inside otherwise. For a point
   // whose coordinates are within RunCoordinateLimit, with ax = |x|.
   bool InsideByGap(const TProfile& p, double x, double y, double ax) const;
+  // InsideByGap for a point whose gap is known: `above` heights lie at or
+  // below it.
+  bool InsideInGap(const TProfile& p, std::size_t above, double x, double y, double ax) const;
   // Whether the point's coordinates are small enough for InsideByGap.
   static bool SmallPoint(double x, double y);
   // The first profile that contains the point, else nullptr: what both
@@ -287,21 +290,32 @@ inline bool TPreparedProfiles::SmallPoint(double x, double y) {
   if (pr.Heights.empty()) return Inside(pr, x, y);
   const std::vector<double>& h = pr.Heights;
   const std::size_t n = h.size();
-  // 2 (|MaxY| + MaxAbsY) (|x| + MaxAbsX), the factors multiplied in that order.
-  const double rest = pr.RestFactor * (ax + pr.MaxAbsX);
-  // Below every vertex, or at or above the top one (y is a number here): no
-  // edge crosses the probe, unless the point is too close to tell.
-  if (y < h[0]) return ageom::BigValue * (h[0] - y) > rest ? false : Inside(pr, x, y);
-  if (y >= h[n - 1]) return h[n - 1] < y && ageom::BigValue * (y - h[n - 1]) > rest ? false : Inside(pr, x, y);
-  // The first height above y, between 1 and n - 1: for a few heights, the
-  // count of those at or below it (they increase), without the search's
-  // unforeseeable branches.
+  // The count of heights at or below y (y is a number here): for a few
+  // heights, counted, without the search's unforeseeable branches; 0 below
+  // every vertex and n at or above the top one, with no count at all.
   std::size_t above = 0;
-  if (n <= 16) {
+  if (y < h[0]) {
+    above = 0;
+  } else if (y >= h[n - 1]) {
+    above = n;
+  } else if (n <= 16) {
     for (const double v : h) above += v <= y ? 1 : 0;
   } else {
     above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
   }
+  return InsideInGap(pr, above, x, y, ax);
+}
+
+[[gnu::always_inline]] inline bool TPreparedProfiles::InsideInGap(const TProfile& pr, std::size_t above, double x,
+                                                                  double y, double ax) const {
+  const std::vector<double>& h = pr.Heights;
+  const std::size_t n = h.size();
+  // 2 (|MaxY| + MaxAbsY) (|x| + MaxAbsX), the factors multiplied in that order.
+  const double rest = pr.RestFactor * (ax + pr.MaxAbsX);
+  // Below every vertex, or at or above the top one: no edge crosses the
+  // probe, unless the point is too close to tell.
+  if (above == 0) return ageom::BigValue * (h[0] - y) > rest ? false : Inside(pr, x, y);
+  if (above == n) return h[n - 1] < y && ageom::BigValue * (y - h[n - 1]) > rest ? false : Inside(pr, x, y);
   if (!(h[above - 1] < y && ageom::BigValue * (y - h[above - 1]) > rest)) return Inside(pr, x, y);
   if (!(ageom::BigValue * (h[above] - y) > rest)) return Inside(pr, x, y);
   const TDoublePoint t{x, y, 0.0};
