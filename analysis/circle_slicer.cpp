@@ -212,6 +212,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   const bool along = FProfiles.AnswersAlong();
   std::vector<TDoublePoint>& mids = scratch.BaseMids;
   if (along) mids.resize(static_cast<std::size_t>(planned));
+  TDoublePoint* const midsMade = mids.data();  // read once, as `made`
 
   // First pass, over the slices' right edges alone: the corners there, the
   // ground above (x kept within the ground's extent, since an end crossing
@@ -225,19 +226,20 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   TDoublePoint prevBase = entry;
   const std::int32_t direction = FDirection;  // read once, as the values the second pass reads
   std::int32_t number = 0;
-  TGroundIndex::TWalk walk;
+  TGroundIndex::TProbeWalk walk(probeStart, probeLength);
   bool noGround = false;
   // Inline, as the profile edges' visit above: called out of line, each
   // call and its register saves cost more than half of what it does.
   const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
     double px = std::clamp(x, surfaceMinX, surfaceMaxX);
     double py = probeStart;
-    ground.VerticalIntersection(walk, px, py, probeLength);
+    ground.VerticalIntersection(walk, px, py);
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const double dx = x - centre.x;
     const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
     if (number == planned) return false;  // never: the pass makes the edges counted above
-    TSlice& s = made[number];
+    const std::size_t k = static_cast<std::size_t>(number);
+    TSlice& s = made[k];
     s.FNumber = number++;
     s.FBaseMid = base;
     s.FTopMid = {x, py, 0.0};
@@ -245,7 +247,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
                                      : s.SetBaseChordSineCosine(prevBase, base, direction);
     s.FBaseLength = static_cast<float>(chord * scale);
     if (along)
-      mids[static_cast<std::size_t>(s.FNumber)] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
+      midsMade[k] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     prevBase = base;
     return true;
   };

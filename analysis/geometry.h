@@ -88,25 +88,47 @@ inline std::int32_t SegmentIntersection(const TDoublePoint& p1, const TDoublePoi
 // of the probe below, kept apart so that its common path stays small.
 std::int32_t VerticalSegmentIntersectionGeneral(double x, double y0, double y1, const TDoublePoint& q1,
                                                 const TDoublePoint& q2, TDoublePoint out[2]);
-inline std::int32_t VerticalSegmentIntersection(double x, double y0, double y1, const TDoublePoint& q1,
-                                                const TDoublePoint& q2, TDoublePoint out[2]) {
+// VerticalSegmentIntersection's terms that do not depend on x: the probes
+// of one segment from one height up by one length share them.
+struct TVerticalProbeTerms {
+  enum TKind : std::uint8_t { Crossing, None, General } Kind;  // for a finite x
+  double fy, ey, k, gyfx;
+};
+inline TVerticalProbeTerms VerticalProbeTerms(double y0, double y1, const TDoublePoint& q1, const TDoublePoint& q2) {
   const double fx = q2.x - q1.x, fy = q2.y - q1.y;
-  const double gx = q1.x - x, gy = q1.y - y0;
-  if (std::isfinite(x) && std::isfinite(fy) && std::isfinite(gy)) {
+  const double gy = q1.y - y0;
+  TVerticalProbeTerms t{TVerticalProbeTerms::General, fy, 0.0, 0.0, 0.0};
+  if (std::isfinite(fy) && std::isfinite(gy)) {
     const double ey = y1 - y0;
     const double e2 = ey * ey;  // 0 * 0 + ey * ey
     const double f2 = fx * fx + fy * fy;
-    if (e2 == 0.0 || f2 == 0.0) return 0;
-    const double k = -(ey * fx);  // 0 * fy - ey * fx
-    if (k * k > 1e-4 * e2 * f2) {
-      const double s = (gx * fy - gy * fx) / k;
-      const double t = (gx * ey) / k;  // (gx * ey - gy * 0) / k, up to a zero's sign
-      if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) return 0;
-      out[0] = {x + s * 0.0, y0 + s * ey, 0.0};
-      return 1;
+    if (e2 == 0.0 || f2 == 0.0) {
+      t.Kind = TVerticalProbeTerms::None;
+    } else {
+      t.ey = ey;
+      t.k = -(ey * fx);  // 0 * fy - ey * fx
+      t.gyfx = gy * fx;
+      if (t.k * t.k > 1e-4 * e2 * f2) t.Kind = TVerticalProbeTerms::Crossing;
     }
   }
-  return VerticalSegmentIntersectionGeneral(x, y0, y1, q1, q2, out);
+  return t;
+}
+// VerticalSegmentIntersection for a finite x, from the segment's terms.
+inline std::int32_t VerticalProbeAt(const TVerticalProbeTerms& terms, double x, double y0, double y1,
+                                    const TDoublePoint& q1, const TDoublePoint& q2, TDoublePoint out[2]) {
+  if (terms.Kind == TVerticalProbeTerms::None) return 0;
+  if (terms.Kind == TVerticalProbeTerms::General) return VerticalSegmentIntersectionGeneral(x, y0, y1, q1, q2, out);
+  const double gx = q1.x - x;
+  const double s = (gx * terms.fy - terms.gyfx) / terms.k;
+  const double t = (gx * terms.ey) / terms.k;  // (gx * ey - gy * 0) / k, up to a zero's sign
+  if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) return 0;
+  out[0] = {x + s * 0.0, y0 + s * terms.ey, 0.0};
+  return 1;
+}
+inline std::int32_t VerticalSegmentIntersection(double x, double y0, double y1, const TDoublePoint& q1,
+                                                const TDoublePoint& q2, TDoublePoint out[2]) {
+  if (!std::isfinite(x)) return VerticalSegmentIntersectionGeneral(x, y0, y1, q1, q2, out);
+  return VerticalProbeAt(VerticalProbeTerms(y0, y1, q1, q2), x, y0, y1, q1, q2, out);
 }
 
 // First single crossing of the segment with the polyline's segments.

@@ -53,6 +53,19 @@ public:
   // the same segments the bisection finds, so the answer is the same.
   bool VerticalIntersection(TWalk& walk, double& x, double& y, double length = 100000.0) const;
 
+  // A walk whose probes all start at one height and reach up by one length,
+  // as the slices' probes from under the whole ground do: it keeps the terms
+  // of the segment it last probed that do not depend on x, for the next x
+  // over the same segment.
+  struct TProbeWalk : TWalk {
+    TProbeWalk(double y0, double length) : Y0(y0), Length(length), Top(y0 + length) {}
+    double Y0, Length, Top;
+    std::size_t Segment = SIZE_MAX;  // whose terms these are
+    ageom::TVerticalProbeTerms Terms{};
+  };
+  // VerticalIntersection(walk, x, y, walk.Length) for y = walk.Y0.
+  bool VerticalIntersection(TProbeWalk& walk, double& x, double& y) const;
+
   bool Monotone() const { return FSign != 0; }
 
   // GroundBendsAt(ground, v) of the line the index was built over, worked
@@ -159,6 +172,30 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
     walk = Step(walk, lo, hi, [](const TDoublePoint& p) { return -p.x; });
   }
   return Probe(walk.First, std::max(walk.First, walk.Last), x, y, length);
+}
+
+[[gnu::always_inline]] inline bool TGroundIndex::VerticalIntersection(TProbeWalk& walk, double& x,
+                                                                           double& y) const {
+  // A rising line whose one segment at x is the one probed last, the usual
+  // case; anything else as any walk.
+  if (FRises && std::isfinite(x)) {
+    const double margin = 1e-9 * (1.0 + std::fabs(x));
+    static_cast<TWalk&>(walk) = Step(walk, x - margin, x + margin, [](const TDoublePoint& p) { return p.x; });
+    if (walk.Last == walk.First + 1) {
+      const std::size_t i = walk.First;
+      if (walk.Segment != i) {
+        walk.Segment = i;
+        walk.Terms = ageom::VerticalProbeTerms(walk.Y0, walk.Top, FData[i], FData[i + 1]);
+      }
+      TDoublePoint hit[2];
+      if (ageom::VerticalProbeAt(walk.Terms, x, walk.Y0, walk.Top, FData[i], FData[i + 1], hit) != 1) return false;
+      x = hit[0].x;
+      y = hit[0].y;
+      return true;
+    }
+    return Probe(walk.First, std::max(walk.First, walk.Last), x, y, walk.Length);
+  }
+  return VerticalIntersection(static_cast<TWalk&>(walk), x, y, walk.Length);
 }
 
 template <class Key>
