@@ -221,13 +221,18 @@ TEST(AnalysisGeometry, CircleCrossingsOfAManyVertexGround) {
 
 // The walk along the ground answers what the bisection answers for every x,
 // whichever way the walk goes: on lines drawn either way, with vertical steps
-// (vertices sharing an x), at vertices, between them and beyond the ends.
+// (vertices sharing an x), at vertices, between them and beyond the ends. So
+// does the walk that keeps the last segment's terms for probes from one height.
 TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
-  TDoublePointArr rising{P(0, 20), P(10, 20), P(10, 18), P(15, 17), P(15, 17), P(30, 9), P(30, 12), P(55, 10)};
+  // With a segment all but vertical, which the probe leaves to the general
+  // crossing.
+  TDoublePointArr rising{P(0, 20), P(10, 20), P(10, 18), P(15, 17), P(15, 17),
+                         P(30, 9), P(30, 12), P(40, 11), P(40 + 1e-4, 14), P(55, 10)};
   for (int i = 0; i < 40; ++i) rising.push_back(P(55 + 0.25 * (i + 1), 10 + 0.01 * (i % 3)));
   TDoublePointArr falling(rising.rbegin(), rising.rend());
   std::vector<double> xs;
   for (int i = -8; i <= 270; ++i) xs.push_back(0.25 * i);
+  xs.push_back(40 + 0.5e-4);
   for (const TDoublePoint& v : rising) xs.push_back(v.x);
   for (const TDoublePointArr* ground : {&rising, &falling}) {
     const TGroundIndex index(*ground);
@@ -235,11 +240,16 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
     for (const bool backwards : {false, true}) {
       TGroundIndex::TWalk walk;
       TGroundIndex::TWalk longWalk;
+      TGroundIndex::TProbeWalk probeWalk(-1000.0, 100000.0);
       for (std::size_t k = 0; k < xs.size(); ++k) {
         const double x0 = backwards ? xs[xs.size() - 1 - k] : xs[k];
         double bx = x0, by = -1000.0, wx = x0, wy = -1000.0, px = x0, py = -1000.0;
         const bool bisected = index.VerticalIntersection(bx, by, 100000.0);
         const bool walked = index.VerticalIntersection(walk, wx, wy, 100000.0);
+        double qx = x0, qy = -1000.0;
+        EXPECT_EQ(index.VerticalIntersection(probeWalk, qx, qy), bisected) << x0;
+        EXPECT_EQ(qx, bx) << x0;
+        EXPECT_EQ(qy, by) << x0;
         VerticalIntersection(*ground, px, py, 100000.0);
         EXPECT_EQ(wx, bx) << x0;
         EXPECT_EQ(wy, by) << x0;
@@ -293,13 +303,18 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
   for (std::size_t l = 0; l < odd.size(); ++l) {
     const TGroundIndex oddIndex(odd[l]);
     TGroundIndex::TWalk oddWalk;
+    TGroundIndex::TProbeWalk oddProbeWalk(-1000.0, 100000.0);
     for (const double x0 : {5.0, std::nan(""), inf, -inf, 1e300, 5e299, -1e300, 30.0}) {
-      double bx = x0, by = -1000.0, wx = x0, wy = -1000.0;
+      double bx = x0, by = -1000.0, wx = x0, wy = -1000.0, qx = x0, qy = -1000.0;
       const bool bisected = oddIndex.VerticalIntersection(bx, by, 100000.0);
       EXPECT_EQ(oddIndex.VerticalIntersection(oddWalk, wx, wy, 100000.0), bisected) << l << ", " << x0;
+      EXPECT_EQ(oddIndex.VerticalIntersection(oddProbeWalk, qx, qy), bisected) << l << ", " << x0;
       EXPECT_EQ(std::isnan(wx), std::isnan(bx)) << l << ", " << x0;
+      EXPECT_EQ(std::isnan(qx), std::isnan(bx)) << l << ", " << x0;
       if (!std::isnan(bx)) EXPECT_EQ(wx, bx) << l << ", " << x0;
+      if (!std::isnan(bx)) EXPECT_EQ(qx, bx) << l << ", " << x0;
       EXPECT_EQ(wy, by) << l << ", " << x0;
+      EXPECT_EQ(qy, by) << l << ", " << x0;
     }
   }
 }
