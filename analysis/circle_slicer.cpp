@@ -343,7 +343,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
           s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
         }
         s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
-        s.BuildPolygon(prevTop, top, base, prevBase);
+        s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
         TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
         if constexpr (Columns) {
           TSliceStrip strip;

@@ -154,8 +154,14 @@ inline bool SamePoint(const TDoublePoint& a, const TDoublePoint& b) {
 inline bool ValuesClose(double a, double b) { return std::abs(a - b) < kValuesCloseTol; }
 // Plan distance, 0 for coinciding points.
 inline double PointDistance(const TDoublePoint& a, const TDoublePoint& b) {
+  // A vertical (a slice's height), the usual case first: hypot(0, d) is |d|,
+  // without its cost, and the points coincide where |d| is below the
+  // tolerance. (Equal infinite x's differ by no zero, and go on below.)
+  if (a.x - b.x == 0.0) {
+    const double d = std::abs(b.y - a.y);
+    return d < kSamePointTol ? 0.0 : d;
+  }
   if (ageom::SamePoint(a, b)) return 0.0;
-  // A vertical (a slice's height): hypot(0, d) is |d|, without its cost.
   if (a.x == b.x) return std::abs(b.y - a.y);
   return std::hypot(b.x - a.x, b.y - a.y);
 }

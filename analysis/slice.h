@@ -472,7 +472,15 @@ public:
   // The outline as points (z = 0).
   TDoublePointArr Outline() const;
 
+  // BuildPolygon for a slice between two verticals, whose left corners share
+  // one x and whose right corners share another.
+  void BuildPolygonBetweenVerticals(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                                    const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
+
 private:
+  // BuildPolygon's outline of four corners, no two neighbours coinciding.
+  void SetFourCorners(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
+                      const TDoublePoint& baseLeft);
   // BuildPolygon where two neighbouring corners coincide.
   void BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoint& topRight,
                             const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
@@ -489,6 +497,26 @@ private:
     BuildPolygonDropping(topLeft, topRight, baseRight, baseLeft);
     return;
   }
+  SetFourCorners(topLeft, topRight, baseRight, baseLeft);
+}
+
+[[gnu::always_inline]] inline void TSlice::BuildPolygonBetweenVerticals(const TDoublePoint& topLeft,
+                                                                        const TDoublePoint& topRight,
+                                                                        const TDoublePoint& baseRight,
+                                                                        const TDoublePoint& baseLeft) {
+  // The top corners, and the base corners, lie as far apart in x as the two
+  // sides: at least the tolerance apart, neither pair coincides.
+  if (!(std::abs(topRight.x - topLeft.x) >= kSamePointTol) || ageom::SamePoint(topRight, baseRight) ||
+      ageom::SamePoint(baseLeft, topLeft)) {
+    BuildPolygon(topLeft, topRight, baseRight, baseLeft);
+    return;
+  }
+  SetFourCorners(topLeft, topRight, baseRight, baseLeft);
+}
+
+[[gnu::always_inline]] inline void TSlice::SetFourCorners(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                                                          const TDoublePoint& baseRight,
+                                                          const TDoublePoint& baseLeft) {
   FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
   // The vertex sums from the corners as given (the outline's copies of them
   // are the same numbers), added in the outline's order from zero.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -97,6 +99,35 @@ TEST(AnalysisGeometry, ProbesAndAngles) {
   EXPECT_NEAR(AngleAtVertex(P(1, 0), P(0, 0), P(0, 1)), 90.0, 1e-12);
   EXPECT_TRUE(InsideCircle(P(0, 0), 5, P(3, 4)));  // on the circle counts
   EXPECT_FALSE(InsideCircle(P(0, 0), 5, P(3, 4.01)));
+}
+
+// The plan distance, which takes a vertical pair (a slice's height) first,
+// answers as the rule it shortcuts, to the bit: 0 for points that coincide
+// within the tolerance, else |dy| for a shared x and the hypotenuse
+// otherwise. Within and beyond the tolerance, zeros of either sign, infinite
+// and missing coordinates, and slanted pairs.
+TEST(AnalysisGeometry, PlanDistanceOfAVerticalIsTheRulesToTheBit) {
+  const auto rule = [](const TDoublePoint& a, const TDoublePoint& b) {
+    if (ageom::SamePoint(a, b)) return 0.0;
+    if (a.x == b.x) return std::abs(b.y - a.y);
+    return std::hypot(b.x - a.x, b.y - a.y);
+  };
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const std::vector<std::pair<TDoublePoint, TDoublePoint>> pairs{
+      {P(3, 10), P(3, 10)},        {P(3, 10), P(3, 10.0199)},   {P(3, 10), P(3, 10.02)},
+      {P(3, 10), P(3, -5)},        {P(0.0, 1), P(-0.0, 1.01)},   {P(-0.0, 1), P(0.0, 4)},
+      {P(inf, 1), P(inf, 1.01)},   {P(inf, 1), P(inf, 9)},      {P(-inf, 1), P(inf, 1)},
+      {P(nan, 1), P(nan, 1.01)},   {P(3, nan), P(3, 1)},        {P(3, inf), P(3, 1)},
+      {P(3, 10), P(3.01, 10.01)},  {P(3, 10), P(7, 13)},        {P(1e300, 0), P(-1e300, 1e300)}};
+  for (const auto& [a, b] : pairs) {
+    const double shortcut = ageom::PointDistance(a, b), ruled = rule(a, b);
+    if (std::isnan(ruled)) {
+      EXPECT_TRUE(std::isnan(shortcut)) << a.x << ", " << a.y << " to " << b.x << ", " << b.y;
+    } else {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(shortcut), std::bit_cast<std::uint64_t>(ruled))
+          << a.x << ", " << a.y << " to " << b.x << ", " << b.y << ": " << shortcut << " " << ruled;
+    }
+  }
 }
 
 // The vertical probe answers what the general intersection answers for the

@@ -60,7 +60,9 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
 // Corners that coincide in any pattern (within the 0.02 of a same point, or
 // exactly) give the outline and centroid of dropping them one at a time:
 // the earlier of two coinciding neighbours goes and the comparison is made
-// again at its place, then the last corner goes if it meets the first.
+// again at its place, then the last corner goes if it meets the first. The
+// builder for a slice between two verticals gives the same for the same
+// corners put on verticals.
 TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
   const auto dropped = [](const TDoublePoint (&given)[4], TSlice& s) {
     TDoublePoint corners[4] = {given[0], given[1], given[2], given[3]};
@@ -87,7 +89,7 @@ TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
   std::mt19937 rng(11);
   const double steps[] = {0.0, -0.0, 0.005, 0.015, 0.019999, 0.02, 0.025, 1.0, -0.015};
   std::uniform_int_distribution<int> pick(0, 8);
-  std::size_t triangles = 0, fewer = 0;
+  std::size_t triangles = 0, fewer = 0, sidesMet = 0;
   for (int i = 0; i < 50000; ++i) {
     TDoublePoint corners[4];
     for (TDoublePoint& c : corners) {
@@ -106,9 +108,22 @@ TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
     EXPECT_EQ(std::memcmp(&built.FCentroidHeight, &expected.FCentroidHeight, sizeof(float)), 0) << i;
     triangles += built.FPolygon.Count() == 3 ? 1 : 0;
     fewer += built.FPolygon.Count() < 3 ? 1 : 0;
+
+    const TDoublePoint tl = corners[0], tr = corners[1], br = P(tr.x, corners[2].y), bl = P(tl.x, corners[3].y);
+    TSlice onVerticals, general;
+    onVerticals.FBaseMid = general.FBaseMid = P(0.5, -0.25);
+    onVerticals.BuildPolygonBetweenVerticals(tl, tr, br, bl);
+    general.BuildPolygon(tl, tr, br, bl);
+    ASSERT_EQ(onVerticals.FPolygon.Count(), general.FPolygon.Count()) << i;
+    for (std::int32_t k = 0; k < general.FPolygon.Count(); ++k) {
+      EXPECT_EQ(std::memcmp(&onVerticals.FPolygon[k], &general.FPolygon[k], sizeof(TClipVertex)), 0) << i << ", " << k;
+    }
+    EXPECT_EQ(std::memcmp(&onVerticals.FCentroid, &general.FCentroid, sizeof(TDoublePoint)), 0) << i;
+    sidesMet += general.FPolygon.Count() < 4 && std::fabs(tr.x - tl.x) >= 0.02 ? 1 : 0;
   }
   EXPECT_GT(triangles, 1000u);  // the patterns were met
   EXPECT_GT(fewer, 100u);
+  EXPECT_GT(sidesMet, 1000u);  // slices between verticals apart whose sides lose a corner
 }
 
 // A slice of four distinct corners keeps them as they are, and its centroid is
