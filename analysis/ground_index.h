@@ -180,7 +180,13 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
   // case; anything else as any walk.
   if (FRises && std::isfinite(x)) {
     const double margin = 1e-9 * (1.0 + std::fabs(x));
-    static_cast<TWalk&>(walk) = Step(walk, x - margin, x + margin, [](const TDoublePoint& p) { return p.x; });
+    const double lo = x - margin, hi = x + margin;
+    // Within the one segment the walk stands on, by more than the margin,
+    // the step would leave the walk where it is: its segment's first vertex
+    // (from vertex 1) lies before lo, its last one beyond hi.
+    const std::size_t f = walk.First;
+    const bool stays = walk.Last == f + 1 && FData[f + 1].x > hi && (FData[f].x < lo || (f == 0 && FData[0].x <= hi));
+    if (!stays) static_cast<TWalk&>(walk) = Step(walk, lo, hi, [](const TDoublePoint& p) { return p.x; });
     if (walk.Last == walk.First + 1) {
       const std::size_t i = walk.First;
       if (walk.Segment != i) {

@@ -301,11 +301,13 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
     }
   }
   // In any order, from any height (the circle crossings come profile by
-  // profile), the walk finds what the search finds.
+  // profile), the walk finds what the search finds; the probe walk too, from
+  // its one height.
   std::mt19937 random(17);
   for (const TDoublePointArr* ground : {&rising, &falling}) {
     const TGroundIndex index(*ground);
     TGroundIndex::TWalk walk;
+    TGroundIndex::TProbeWalk probeWalk(-1000.0, 100000.0);
     for (int k = 0; k < 2000; ++k) {
       const double x0 = xs[std::uniform_int_distribution<std::size_t>(0, xs.size() - 1)(random)];
       const double y0 = std::uniform_real_distribution<double>(0.0, 25.0)(random);
@@ -314,6 +316,10 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
       EXPECT_EQ(index.VerticalIntersection(walk, wx, wy), bisected) << x0 << ", " << y0;
       EXPECT_EQ(wx, bx) << x0 << ", " << y0;
       EXPECT_EQ(wy, by) << x0 << ", " << y0;
+      double fx = x0, fy = -1000.0, qx = x0, qy = -1000.0;
+      EXPECT_EQ(index.VerticalIntersection(probeWalk, qx, qy), index.VerticalIntersection(fx, fy)) << x0;
+      EXPECT_EQ(qx, fx) << x0;
+      EXPECT_EQ(qy, fy) << x0;
     }
   }
   // A line that turns back is scanned whole, as the plain probe does.
