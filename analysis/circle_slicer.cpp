@@ -343,11 +343,14 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
           s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
         }
         s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
-        s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
+        const bool fourCorners = s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
         TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
         if constexpr (Columns) {
+          // The strip of an outline of four corners read off the corners themselves.
           TSliceStrip strip;
-          if (inColumn && SliceStrip(s.FPolygon, strip)) quick = s.WeighInColumn(weighing, strip);
+          if (inColumn &&
+              (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip)))
+            quick = s.WeighInColumn(weighing, strip);
         }
         ok = quick == TSlice::TColumnWeight::Unsure
                  ? s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)

@@ -473,8 +473,9 @@ public:
   TDoublePointArr Outline() const;
 
   // BuildPolygon for a slice between two verticals, whose left corners share
-  // one x and whose right corners share another.
-  void BuildPolygonBetweenVerticals(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+  // one x and whose right corners share another. Answers whether the outline
+  // is the four corners as given.
+  bool BuildPolygonBetweenVerticals(const TDoublePoint& topLeft, const TDoublePoint& topRight,
                                     const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
 
 private:
@@ -500,7 +501,7 @@ private:
   SetFourCorners(topLeft, topRight, baseRight, baseLeft);
 }
 
-[[gnu::always_inline]] inline void TSlice::BuildPolygonBetweenVerticals(const TDoublePoint& topLeft,
+[[gnu::always_inline]] inline bool TSlice::BuildPolygonBetweenVerticals(const TDoublePoint& topLeft,
                                                                         const TDoublePoint& topRight,
                                                                         const TDoublePoint& baseRight,
                                                                         const TDoublePoint& baseLeft) {
@@ -509,9 +510,10 @@ private:
   if (!(std::abs(topRight.x - topLeft.x) >= kSamePointTol) || ageom::SamePoint(topRight, baseRight) ||
       ageom::SamePoint(baseLeft, topLeft)) {
     BuildPolygon(topLeft, topRight, baseRight, baseLeft);
-    return;
+    return FPolygon.Count() == 4;
   }
   SetFourCorners(topLeft, topRight, baseRight, baseLeft);
+  return true;
 }
 
 [[gnu::always_inline]] inline void TSlice::SetFourCorners(const TDoublePoint& topLeft, const TDoublePoint& topRight,
@@ -562,16 +564,19 @@ inline double PondedNormalForce(double ponded, double cosTop) {
   return cosTop > 0.0 ? ponded / cosTop : 0.0;
 }
 
+// SliceStrip of the outline of four corners, clockwise from the top left.
+template <class TCorner>
+[[gnu::always_inline]] inline bool CornerStrip(const TCorner& tl, const TCorner& tr, const TCorner& br,
+                                               const TCorner& bl, TSliceStrip& strip) {
+  if (!(tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y > bl.y && tr.y > br.y)) return false;
+  strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
+  return true;
+}
 // Whether the outline is such a region: four corners clockwise from the top
 // left, or the triangle left where a top and a base corner coincide.
 // Inline: the circle slicer reads most slices' strips so.
 [[gnu::always_inline]] inline bool SliceStrip(const TSliceOutline& w, TSliceStrip& strip) {
-  if (w.Count() == 4) {
-    const TClipVertex &tl = w[0], &tr = w[1], &br = w[2], &bl = w[3];
-    if (!(tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y > bl.y && tr.y > br.y)) return false;
-    strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
-    return true;
-  }
+  if (w.Count() == 4) return CornerStrip(w[0], w[1], w[2], w[3], strip);
   if (w.Count() == 3) {
     const TClipVertex &a = w[0], &b = w[1], &c = w[2];
     if (a.x < b.x && b.x == c.x && b.y > c.y) {  // the left side is a point
