@@ -506,9 +506,12 @@ private:
                                                                         const TDoublePoint& baseRight,
                                                                         const TDoublePoint& baseLeft) {
   // The top corners, and the base corners, lie as far apart in x as the two
-  // sides: at least the tolerance apart, neither pair coincides.
-  if (!(std::abs(topRight.x - topLeft.x) >= kSamePointTol) || ageom::SamePoint(topRight, baseRight) ||
-      ageom::SamePoint(baseLeft, topLeft)) {
+  // sides: at least the tolerance apart, neither pair coincides. Sides a
+  // finite distance apart have finite x's, so each side's corners coincide
+  // where their y's do.
+  const double width = std::abs(topRight.x - topLeft.x);
+  if (!(width >= kSamePointTol && width <= std::numeric_limits<double>::max()) ||
+      std::abs(topRight.y - baseRight.y) < kSamePointTol || std::abs(baseLeft.y - topLeft.y) < kSamePointTol) {
     BuildPolygon(topLeft, topRight, baseRight, baseLeft);
     return FPolygon.Count() == 4;
   }
@@ -537,7 +540,8 @@ inline double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const
   // the chord's own rise for a movement to the right, with it to the left.
   FSinAlpha = (direction == 0 ? -dy : dy) / length;
   FCosAlpha = dx / length;
-  return ageom::SamePoint(prevBase, base) ? 0.0 : length;
+  // SamePoint(prevBase, base), dx being positive.
+  return dx < kSamePointTol && std::abs(dy) < kSamePointTol ? 0.0 : length;
 }
 
 // The slices of one trial surface, in order.

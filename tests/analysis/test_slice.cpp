@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "analysis/geometry.h"
 #include "analysis/slice.h"
@@ -124,6 +125,22 @@ TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
   EXPECT_GT(triangles, 1000u);  // the patterns were met
   EXPECT_GT(fewer, 100u);
   EXPECT_GT(sidesMet, 1000u);  // slices between verticals apart whose sides lose a corner
+  // Sides whose distance is no finite number: infinite and missing x's, and
+  // finite ones too far apart to subtract.
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const std::pair<double, double> sides[] = {{-inf, 5}, {5, inf}, {-inf, inf}, {inf, inf}, {nan, 5},
+                                             {5, nan}, {-1e308, 1e308}, {0, 1e-300}};
+  for (const auto& [x0, x1] : sides) {
+    for (const double drop : {0.0, 0.01, 3.0}) {
+      TSlice onVerticals, general;
+      const TDoublePoint tl = P(x0, 4), tr = P(x1, 6), br = P(x1, 6 - drop), bl = P(x0, 4 - drop);
+      onVerticals.BuildPolygonBetweenVerticals(tl, tr, br, bl);
+      general.BuildPolygon(tl, tr, br, bl);
+      ASSERT_EQ(onVerticals.FPolygon.Count(), general.FPolygon.Count()) << x0 << ", " << x1 << ", " << drop;
+      for (std::int32_t k = 0; k < general.FPolygon.Count(); ++k)
+        EXPECT_EQ(std::memcmp(&onVerticals.FPolygon[k], &general.FPolygon[k], sizeof(TClipVertex)), 0) << k;
+    }
+  }
 }
 
 // A slice of four distinct corners keeps them as they are, and its centroid is
