@@ -182,10 +182,12 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
     const double margin = 1e-9 * (1.0 + std::fabs(x));
     const double lo = x - margin, hi = x + margin;
     // Within the one segment the walk stands on, by more than the margin,
-    // the step would leave the walk where it is: its segment's first vertex
-    // (from vertex 1) lies before lo, its last one beyond hi.
+    // the step would leave the walk where it is: the segment's last vertex
+    // lies beyond hi and its first before lo (the line's first vertex, at or
+    // before hi).
     const std::size_t f = walk.First;
-    const bool stays = walk.Last == f + 1 && FData[f + 1].x > hi && (FData[f].x < lo || (f == 0 && FData[0].x <= hi));
+    const bool stays =
+        walk.Last == f + 1 && FData[f + 1].x > hi && (FData[f].x < lo || (f == 0 && FData[0].x <= hi));
     if (!stays) static_cast<TWalk&>(walk) = Step(walk, lo, hi, [](const TDoublePoint& p) { return p.x; });
     if (walk.Last == walk.First + 1) {
       const std::size_t i = walk.First;

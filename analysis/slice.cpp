@@ -753,6 +753,7 @@ void TColumnWeighing::Prepare(const TSoilColumn& column, const TPreparedSoils& p
   LineTerm = 4096.0 * eps * column.Magnitude;
   AreaTerm = 2.0 * (Tops + 1.0) * Tops * eps;
   S2 = scale * scale;
+  Unit = 0.0;
   Material = column.Inside ? prepared.Records[column.Record].Material : 0;
   Valid = column.Inside && soils.Valid(Material);
   Numeric = Valid && soils.UnitWeightIfNumber(Material, Unit);

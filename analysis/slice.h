@@ -576,6 +576,7 @@ template <class TCorner>
   strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
   return true;
 }
+
 // Whether the outline is such a region: four corners clockwise from the top
 // left, or the triangle left where a top and a base corner coincide.
 // Inline: the circle slicer reads most slices' strips so.
@@ -594,6 +595,7 @@ template <class TCorner>
   }
   return false;
 }
+
 // A slice's area within a polygon is the absolute sum of the polygon's edge
 // integrals (StripArea). Over a run inside one polygon the edges under the
 // base add nothing, and each top edge adds the integral of the slice's height

@@ -43,14 +43,12 @@ public:
   double UnitWeight(std::int32_t material) const { return Value(material, TSoilProperty::UnitWeight); }
   // UnitWeight of a material already found Valid, without testing it again.
   double UnitWeightOfValid(std::int32_t material) const {
-    const std::optional<double>& v =
-        FValues[static_cast<std::size_t>(material - 1)][Index(TSoilProperty::UnitWeight)];
+    const std::optional<double>& v = UnitWeightEntry(material);
     return v ? *v : ValueOrError(material, TSoilProperty::UnitWeight);
   }
   // Whether the unit weight of a Valid material is a number: then `weight` := it.
   bool UnitWeightIfNumber(std::int32_t material, double& weight) const {
-    const std::optional<double>& v =
-        FValues[static_cast<std::size_t>(material - 1)][Index(TSoilProperty::UnitWeight)];
+    const std::optional<double>& v = UnitWeightEntry(material);
     if (v) weight = *v;
     return v.has_value();
   }
@@ -60,6 +58,9 @@ public:
 
 private:
   static std::size_t Index(TSoilProperty property) { return static_cast<std::size_t>(property); }
+  const std::optional<double>& UnitWeightEntry(std::int32_t material) const {
+    return FValues[static_cast<std::size_t>(material - 1)][Index(TSoilProperty::UnitWeight)];
+  }
   // Value() for a value that is missing: raises EConvertError.
   [[noreturn]] double ValueOrError(std::int32_t material, TSoilProperty property) const;
 
