@@ -348,8 +348,10 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
       EXPECT_EQ(oddIndex.VerticalIntersection(oddProbeWalk, qx, qy), bisected) << l << ", " << x0;
       EXPECT_EQ(std::isnan(wx), std::isnan(bx)) << l << ", " << x0;
       EXPECT_EQ(std::isnan(qx), std::isnan(bx)) << l << ", " << x0;
-      if (!std::isnan(bx)) EXPECT_EQ(wx, bx) << l << ", " << x0;
-      if (!std::isnan(bx)) EXPECT_EQ(qx, bx) << l << ", " << x0;
+      if (!std::isnan(bx)) {
+        EXPECT_EQ(wx, bx) << l << ", " << x0;
+        EXPECT_EQ(qx, bx) << l << ", " << x0;
+      }
       EXPECT_EQ(wy, by) << l << ", " << x0;
       EXPECT_EQ(qy, by) << l << ", " << x0;
     }
