@@ -115,7 +115,14 @@ std::string TCenters::CornerLabel(std::int32_t I) const {
     const double m = V * scale / 1000.0;
     return FormatFixed(std::isfinite(m) ? m : 0.0, 15, 2);
   };
-  return "(" + metres(p.x) + " " + metres(p.y) + ")";
+  // Built up in place: "(" + a temporary makes gcc -O3 warn of an overlap
+  // inside the string's insert that cannot happen.
+  std::string label = "(";
+  label += metres(p.x);
+  label += ' ';
+  label += metres(p.y);
+  label += ')';
+  return label;
 }
 
 void TCenters::DrawLabels(TDLDrawEngine& Engine, std::uint8_t Greyed) {
