@@ -18,21 +18,18 @@ std::string TooManySlicesLine(std::int32_t number) {
 namespace {
 
 // The column of the run of slices first to end - 1, not yet finished: each
-// still holds its right edge's top and base, the left edge of the first is
-// (topLeft, baseLeft). A run of one slice gets none: it would save nothing.
-// Out of line, so that the slice loop keeps its values in registers. With the
-// column, what the weighing of its slices reads of it.
+// still holds its right edge's top and base, the first's top left corner is
+// topLeft; `run` holds the bounds of their corners. A run of one slice gets
+// none: it would save nothing. Out of line, so that the slice loop keeps its
+// values in registers. With the column, what the weighing of its slices
+// reads of it.
 [[gnu::noinline]] void RunColumn(const TPreparedSoils& prepared, const TSlice* records, std::size_t first,
-                                 std::size_t end, const TDoublePoint& topLeft, const TDoublePoint& baseLeft,
+                                 std::size_t end, const TDoublePoint& topLeft, const TCircleScratch::TRun& run,
                                  const TSoilTable& soils, double scale, TSoilColumn& column,
                                  TColumnWeighing& weighing) {
   column.Inside = false;
   if (end - first < 2) return;
-  double low = baseLeft.y, high = topLeft.y;
-  for (std::size_t k = first; k < end; ++k) {
-    low = std::min(low, records[k].FBaseMid.y);
-    high = std::max(high, records[k].FTopMid.y);
-  }
+  const double low = run.Low, high = run.High;
   // The top line through two tops inside the run where it has them: the
   // run's ends may lie a hair beyond a bend of the ground.
   const bool inner = end - first >= 3;
@@ -228,6 +225,9 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   std::int32_t number = 0;
   TGroundIndex::TProbeWalk walk(probeStart, probeLength);
   bool noGround = false;
+  // The lowest base and the highest top of the corners of the break
+  // interval's slices, from its left edge on, taken in their order.
+  double runLow = entry.y, runHigh = entry.y;
   // Inline, as the profile edges' visit above: called out of line, each
   // call and its register saves cost more than half of what it does.
   const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
@@ -237,6 +237,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const double dx = x - centre.x;
     const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
+    runLow = std::min(runLow, base.y);
+    runHigh = std::max(runHigh, py);
     if (number == planned) return false;  // never: the pass makes the edges counted above
     const std::size_t k = static_cast<std::size_t>(number);
     TSlice& s = made[k];
@@ -256,8 +258,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // whether they do is found once for all of them. Among several polygons a
   // run seldom meets one alone: the search for it would cost more than it saves.
   const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
-  std::vector<std::uint32_t>& runEnds = scratch.RunEnds;  // where each break interval's slices end
-  runEnds.clear();
+  std::vector<TCircleScratch::TRun>& runs = scratch.Runs;  // each break interval's slices
+  runs.clear();
   double left = entry.x;
   for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
@@ -273,7 +275,12 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       }
       left = right;
     }
-    if (columns) runEnds.push_back(static_cast<std::uint32_t>(number));
+    if (columns) {
+      runs.push_back({static_cast<std::uint32_t>(number), runLow, runHigh});
+      // The next interval starts at this one's last edge.
+      runLow = prevBase.y;
+      runHigh = number > 0 ? made[number - 1].FTopMid.y : entry.y;
+    }
   }
 
   slices.resize(static_cast<std::size_t>(number));
@@ -313,9 +320,11 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       TSlice& s = records[i];
       if constexpr (Columns) {
         if (i == runEnd) {
-          while (run < runEnds.size() && runEnds[run] <= i) ++run;
-          runEnd = run < runEnds.size() ? std::min<std::size_t>(runEnds[run], count) : count;
-          RunColumn(FPrepared, records, i, runEnd, prevTop, prevBase, FSoils, scale, column, weighing);
+          while (run < runs.size() && runs[run].End <= i) ++run;
+          runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, count) : count;
+          column.Inside = false;
+          if (run < runs.size())
+            RunColumn(FPrepared, records, i, runEnd, prevTop, runs[run], FSoils, scale, column, weighing);
           inColumn = column.Inside;
         }
       }

@@ -31,9 +31,14 @@ struct alignas(64) TCircleScratch {
   TSliceScratch Slice;
   TMethodScratch Method;
   std::vector<TXYPoint> Crossings;
-  // Where each break interval's slices end, and the soil column of the
-  // interval being weighed.
-  std::vector<std::uint32_t> RunEnds;
+  // Each break interval's slices: where they end, and the lowest base and
+  // the highest top of their corners from the interval's left edge on; and
+  // the soil column of the interval being weighed.
+  struct TRun {
+    std::uint32_t End;
+    double Low, High;
+  };
+  std::vector<TRun> Runs;
   TSoilColumn Column;
   // The slices' base midpoints, found with their edges, and the materials
   // there, found for all of them before the slices are weighed.
