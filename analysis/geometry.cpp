@@ -172,13 +172,14 @@ std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& 
   std::int32_t count = delta == 0.0 ? 1 : 2;
   if (!lineMode) {
     // PointNearSegment asks a segment of some length for the point within
-    // its box widened by 0.1, after its distance test: that box, drawn by the
-    // same routine, rules out most points first and spares the rest.
+    // its box widened by 0.1 and its distance from the line: that box, drawn
+    // by the same routine, rules out most points first and spares the rest.
     TDoubleRect box;
     orv::SegmentBox(box, p1.x, p1.y, p2.x, p2.y, 0.1);
-    const bool sized = (p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y) != 0;
+    const double l2 = (p2.x - p1.x) * (p2.x - p1.x) + (p2.y - p1.y) * (p2.y - p1.y);
     const auto near = [&](const TDoublePoint& p) {
-      return (!sized || orv::PointInRect(p, box)) && ageom::PointNearSegment(p1, p2, p, 0.1, 1);
+      return l2 != 0 ? orv::PointInRect(p, box) && orv::PointNearLine(p1, p2, l2, p, 0.1, 1)
+                     : ageom::PointNearSegment(p1, p2, p, 0.1, 1);
     };
     const bool okA = near(a);
     const bool okB = count == 2 && near(b);

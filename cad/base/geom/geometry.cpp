@@ -71,30 +71,15 @@ bool ValueBetween(double Value, double B1, double B2) {
   return std::min(B1, B2) <= Value && Value <= std::max(B1, B2);
 }
 
-bool PointInRect(const TDoublePoint& P, const TDoubleRect& R) {
-  return R.x1 <= P.x && P.x <= R.x2 && R.y1 <= P.y && P.y <= R.y2;
-}
-
-void SegmentBox(TDoubleRect& R, double X1, double Y1, double X2, double Y2, double Tol) {
-  R.x1 = std::min(X1, X2) - Tol;
-  R.y1 = std::min(Y1, Y2) - Tol;
-  R.x2 = std::max(X1, X2) + Tol;
-  R.y2 = std::max(Y1, Y2) + Tol;
-}
-
 bool PointNearSegment(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& P, double Tol,
                       int Margin) {
   const double l2 = (B.x - A.x) * (B.x - A.x) + (B.y - A.y) * (B.y - A.y);
-  const double d = Margin + Tol;
   if (l2 != 0) {
-    const double a2 = (P.x - A.x) * (P.x - A.x) + (P.y - A.y) * (P.y - A.y);
-    const double b2 = (P.x - B.x) * (P.x - B.x) + (P.y - B.y) * (P.y - B.y);
-    const double s = l2 - a2 - b2;
-    const double h2 = std::abs(4 * a2 * b2 - s * s) / (4 * l2);
     TDoubleRect box;
     SegmentBox(box, A.x, A.y, B.x, B.y, Tol);
-    return d * d >= h2 && PointInRect(P, box);
+    return PointNearLine(A, B, l2, P, Tol, Margin) && PointInRect(P, box);
   }
+  const double d = Margin + Tol;
   return std::abs(P.x - A.x) <= d && std::abs(P.y - A.y) <= d;
 }
 

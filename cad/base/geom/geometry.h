@@ -3,7 +3,9 @@
 // Plain C++ so the analysis can link it without any GUI library.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "cad/base/geom/types.h"
 
@@ -27,12 +29,32 @@ bool ValuesClose(double a, double b);                           // |a - b| < 0.0
 int ValueSign(double v);
 int NonZeroSign(double v);  // like ValueSign, but 1 for 0
 bool ValueBetween(double Value, double B1, double B2);
-bool PointInRect(const TDoublePoint& P, const TDoubleRect& R);  // R must be ordered
+// R must be ordered.
+inline bool PointInRect(const TDoublePoint& P, const TDoubleRect& R) {
+  return R.x1 <= P.x && P.x <= R.x2 && R.y1 <= P.y && P.y <= R.y2;
+}
 // Ordered box of the two points, each side moved out by Tol.
-void SegmentBox(TDoubleRect& R, double X1, double Y1, double X2, double Y2, double Tol);
-// Callers pass (0.1, 1) for "on the segment".
+inline void SegmentBox(TDoubleRect& R, double X1, double Y1, double X2, double Y2, double Tol) {
+  R.x1 = std::min(X1, X2) - Tol;
+  R.y1 = std::min(Y1, Y2) - Tol;
+  R.x2 = std::max(X1, X2) + Tol;
+  R.y2 = std::max(Y1, Y2) + Tol;
+}
+// Callers pass (0.1, 1) for "on the segment": within Margin + Tol of its
+// line, and within its box widened by Tol.
 bool PointNearSegment(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& P, double Tol,
                       int Margin);
+// PointNearSegment's test of the distance from the line, for A and B apart
+// (l2, the square of their distance as it computes it, not zero).
+inline bool PointNearLine(const TDoublePoint& A, const TDoublePoint& B, double l2, const TDoublePoint& P, double Tol,
+                          int Margin) {
+  const double d = Margin + Tol;
+  const double a2 = (P.x - A.x) * (P.x - A.x) + (P.y - A.y) * (P.y - A.y);
+  const double b2 = (P.x - B.x) * (P.x - B.x) + (P.y - B.y) * (P.y - B.y);
+  const double s = l2 - a2 - b2;
+  const double h2 = std::abs(4 * a2 * b2 - s * s) / (4 * l2);
+  return d * d >= h2;
+}
 // One segment vertical, the other horizontal, and they meet (ends included).
 bool AxisSegmentsCross(const TDoublePoint& A1, const TDoublePoint& A2, const TDoublePoint& B1,
                        const TDoublePoint& B2);
