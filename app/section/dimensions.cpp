@@ -48,7 +48,12 @@ void WriteLabel(TDimLine& Dimension) {
 
 std::string DimensionLabel(double Distance, std::int32_t MapScale) {
   const double metres = Distance * MapScale / 1000.0;
-  return " " + FormatFixed(std::isfinite(metres) ? metres : 0.0, 15, 2) + " m ";
+  // Built up in place: " " + a temporary makes gcc -O3 warn of an overlap
+  // inside the string's insert that cannot happen.
+  std::string label = " ";
+  label += FormatFixed(std::isfinite(metres) ? metres : 0.0, 15, 2);
+  label += " m ";
+  return label;
 }
 
 TDimensionSettings DimensionSettingsOf(const IDrawingServices* Drawing) {

@@ -606,7 +606,7 @@ std::unique_ptr<TCDimLine> TCDimLine::Create(const TDoublePoint& P1, const TDoub
 void TCDimLine::InitDefaults() {
   TDimLine::InitDefaults();
   FPointCount = 2;
-  FPrefix = "\xD8";  // the diameter sign
+  FPrefix.assign(1, '\xD8');  // the diameter sign (one char: assigning the literal makes gcc -O3 warn wrongly)
   FOuterGuide = 1;
   FInnerGuide = 0;
   FAlwaysHorizontal = 1;
