@@ -322,9 +322,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
         if (i == runEnd) {
           while (run < runs.size() && runs[run].End <= i) ++run;
           runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, count) : count;
-          column.Inside = false;
           if (run < runs.size())
             RunColumn(FPrepared, records, i, runEnd, prevTop, runs[run], FSoils, scale, column, weighing);
+          else
+            column.Inside = false;
           inColumn = column.Inside;
         }
       }

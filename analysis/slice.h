@@ -294,14 +294,14 @@ inline bool TPreparedProfiles::SmallPoint(double x, double y) {
   // heights, counted, without the search's unforeseeable branches; 0 below
   // every vertex and n at or above the top one, with no count at all.
   std::size_t above = 0;
-  if (y < h[0]) {
-    above = 0;
-  } else if (y >= h[n - 1]) {
+  if (y >= h[n - 1]) {
     above = n;
-  } else if (n <= 16) {
-    for (const double v : h) above += v <= y ? 1 : 0;
-  } else {
-    above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+  } else if (y >= h[0]) {
+    if (n <= 16) {
+      for (const double v : h) above += v <= y ? 1 : 0;
+    } else {
+      above = static_cast<std::size_t>(std::upper_bound(h.begin(), h.end(), y) - h.begin());
+    }
   }
   return InsideInGap(pr, above, x, y, ax);
 }
