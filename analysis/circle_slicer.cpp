@@ -1,4 +1,77 @@
 // Cutting trial circles into vertical slices with their loads.
+//
+// TCircleSolver::Cut takes five steps, each a function below:
+//   1. FindBreakPoints: where the circle meets the soil profiles, the ground's
+//      bends, the load ends and the water line, in x order, near ones merged.
+//   2. PlanSlices: FNumSlices shared among the break intervals by length; a
+//      circle that would need far more slices than asked, or more than
+//      MaxSlicesPerCircle, is refused before any slice is made.
+//   3. MakeEdges: every slice's right edge (the ground above it, the circle
+//      below, the base chord from the edge before).
+//   4. MakeSlices: each slice between its two edges: outline, soil, weight,
+//      loads and water.
+//   5. The answer: a slice that rejects the circle, or an edge without ground
+//      above, leaves no slices.
+//
+// Fast paths. Each gives the slices, to the bit, that the plain way gives; what
+// each assumes, and the test (tests/analysis) that holds it to that:
+// - Profile edges near the span. Only the profile edges whose x-range reaches
+//   within a unit of the slip span are tried for crossings (a range tree over
+//   each profile's edges), and an edge of some length whose box, widened by
+//   0.1, ends short of the span or starts beyond it is passed over before its
+//   crossings are worked out. Assumes that a crossing in segment mode lies
+//   within 0.1 of its segment's box, tested by the same operations as
+//   LineCircleIntersection's: SegmentCrossingsAreTheLinesNearTheSegment,
+//   BreakPointsFollowSoilsLoadsAndWater.
+// - Ground walks. The ground above a crossing and above each slice edge is
+//   found by stepping along the ground from where the last x left the walk,
+//   not by a search from scratch; on a ground whose x runs one way the steps
+//   find the segments the bisection finds, for any order of the x's. The
+//   slice edges' walk also keeps the terms of the segment it last probed that
+//   do not depend on x, and stays on its segment without stepping where x is
+//   within it by more than the probe's margin: GroundWalkMatchesTheSearchForEveryX,
+//   VerticalProbeIsTheGeneralIntersectionBitForBit.
+// - Ground bends known per vertex. Whether the ground bends at a vertex (a
+//   vertex on a straight run is no break point) is worked out once per
+//   command: GroundIndexKnowsTheBendsOfItsLine,
+//   CollinearGroundVerticesSliceLikeAStraightLine.
+// - Water crossings: only the ground segments over a water segment's x-range
+//   are tried against it (a bisection of a ground whose x runs one way):
+//   GroundWalkMatchesTheSearchForEveryX, WaterLineOverTheSlope.
+// - Slices made at once. The slice count is worked out before any slice is
+//   made, the list sized once and cut back to the slices made; the two passes
+//   (edges first, then slices) stop where one pass over the slices would:
+//   GroundTurningBackGivesNoFloodOfSlices,
+//   CircleNeedingTooManySlicesIsSkippedWithOneLine,
+//   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue.
+// - A search's slices are never shown: their base angle is left out (the
+//   methods read the chord's sine and cosine), and so is the top angle where
+//   no load or water line reads it: BaseChordSineAndCosineFollowTheAngle, and
+//   the golden outputs, whose critical circles are cut again with both.
+// - Materials along the base. On a section of one profile of a few vertices,
+//   the materials at the base midpoints are found for all slices at once,
+//   neighbours in one gap between vertex heights sharing one answer where
+//   their box shows it is each one's: MaterialsAlongASurfaceAreEachPointsOwn,
+//   PreparedMaterialIsThatOfTheWholeTestOnRandomSections.
+// - Factored soil values. A material's friction angle and cohesion with the
+//   command's factors are worked out once where both are numbers; any other
+//   material is read from the table, which raises its error at the slice that
+//   meets it: SlicesCarryTheFactoredSoilValues,
+//   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue.
+// - Outlines between verticals. A slice's left corners share one x and its
+//   right corners another, so its outline is its four corners unless the sides
+//   are too close or a side has no height; the outline's strip is then read off
+//   the corners: FourCornerOutlineIsItsCornersWithTheirVertexMean,
+//   OutlineDropsCoincidingCornersOneAtATime.
+// - Column weights. On a dry section of one soil polygon the slices of a break
+//   interval that lies inside the polygon (its edges over the interval on the
+//   ground or under every base) weigh their trapezoid, where the float that
+//   gives is the strip sums' own within a bound on how far the two can differ;
+//   elsewhere the strip sums decide: ColumnWeightIsTheStripSumsOwnFloat,
+//   ColumnWeightOfASoilWithoutAUnitWeightRaisesTheStripSumsError,
+//   OneSoilSlicesWeighWhatTheirOutlinesDo.
+// - No loads, no water: their calls would leave a slice's zeros as they are,
+//   and are not made (the golden outputs).
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -80,36 +153,121 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   return solver.Cut(circle, scratch, circle.FSlices, FTooManySlices);
 }
 
-bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
-                        bool shownAngles) const {
-  slices.clear();
-  tooMany = false;
-  const TDoublePointArr& surface = FSection.SurfacePoints;
-  const TGroundIndex& ground = FGround;
-  const std::int32_t mapScale = FSection.MapScale;
-  const double scale = mapScale * 0.001;
-  const TDoublePoint entry = circle.FEntry;
-  const TDoublePoint exit = circle.FExit;
-  const TDoublePoint centre = circle.FCenter;
-  const double radius = circle.FRadius;
-  const TDoublePointArr* water = WaterLine();
-  const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
+// One circle as Cut cuts it: what its steps read of the solver and of the
+// circle. Steps 1, 3 and 4 are functions of their own, each called once per
+// circle: each reads what its loop needs once, and the compiler has room to
+// inline into it what the loop calls (with all steps forced into one
+// function it left the range tree's walk, the outline's corners and the
+// column's top line out of line). What a step calls per slice or per edge is
+// inline by force.
+class TCircleSolver::TCutter {
+public:
+  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles)
+      : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
+        MapScale(solver.FSection.MapScale), Scale(MapScale * 0.001), Entry(circle.FEntry), Exit(circle.FExit),
+        Centre(circle.FCenter), Radius(circle.FRadius), Water(solver.WaterLine()), ShownAngles(shownAngles) {}
 
-  // --- Break points -----------------------------------------------------------
-  TXYPointList& list = scratch.Breaks;
+  // Step 1: the break points, sorted by x (then y), without neighbours that
+  // coincide or lie less than 0.001 apart in x.
+  [[gnu::noinline]] void FindBreakPoints(const TSlipCircle& circle, TXYPointList& list) const;
+  // Step 2: the slices the break intervals get together, each at least one.
+  [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts,
+                                                 std::int32_t slicesWanted) const;
+
+  // What the first pass made: its slice count, and whether it stopped at an
+  // edge without ground above.
+  struct TEdges {
+    std::int32_t Count = 0;
+    bool NoGround = false;
+  };
+  // Step 3: the first pass, over the slices' right edges alone: the corners
+  // there, the ground above and the circle below, and the base chord from the
+  // edge before, into made[0] on; with `along`, each slice's base midpoint
+  // into mids; with `columns`, each break interval's run into `runs`.
+  [[gnu::noinline]] TEdges MakeEdges(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                     std::int64_t planned, TSlice* made, TDoublePoint* mids, bool along,
+                                     bool columns, std::vector<TCircleScratch::TRun>& runs) const;
+  // Step 4: the second pass, each slice between its left and right edge, in
+  // order. False where a slice rejects the circle.
+  [[gnu::noinline]] bool MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool columns) const;
+
+private:
+  bool InSpan(double x) const { return x >= Entry.x && x <= Exit.x; }
+  [[gnu::always_inline]] void AddProfileCrossings(TXYPointList& list) const;
+  [[gnu::always_inline]] void AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const;
+  [[gnu::always_inline]] void AddLoadEnds(TXYPointList& list) const;
+  [[gnu::always_inline]] void AddWaterCrossings(const TDoublePointArr& w, TXYPointList& list) const;
+
+  // What the second pass reads, read once: the slices' stores, and the calls
+  // it makes, could change it for all the compiler knows.
+  struct TSlicePass {
+    TSlice* Records;
+    std::size_t Count;
+    const std::int32_t* Materials;  // found for all slices before the pass, where it was
+    const TDoublePoint* BaseMids;   // the same
+    std::int32_t SoilCount;
+    double MinDepth;
+    const TFactoredSoil* Factored;
+    double Scale;
+    std::int32_t MapScale;
+    const TDoublePointArr* Water;
+    bool TopAngle, Loads;
+  };
+  // The second pass from slice i on; i is left at the slice that ended it.
+  template <bool Columns, bool Found>
+  [[gnu::always_inline]] bool SliceAll(const TSlicePass& pass, TCircleScratch& scratch, std::size_t& i) const;
+  // A slice's top and base midpoints, top angle, material and height, from
+  // its edges' corners; false where its base lies in no soil with a record
+  // or it is too shallow.
+  template <bool Found>
+  [[gnu::always_inline]] bool PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
+                                         const TDoublePoint& prevTop, const TDoublePoint& top,
+                                         const TDoublePoint& base, const TDoublePoint& prevBase) const;
+  // The slice's soil values, outline and weight (from its run's column where
+  // `inColumn`); false where its weight rejects the circle.
+  template <bool Columns>
+  [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
+                                         const TDoublePoint& top, const TDoublePoint& base,
+                                         const TDoublePoint& prevBase, bool inColumn,
+                                         const TColumnWeighing& weighing, TCircleScratch& scratch) const;
+
+  const TCircleSolver& S;
+  const TDoublePointArr& Surface;
+  const TGroundIndex& Ground;
+  const std::int32_t MapScale;
+  const double Scale;
+  const TDoublePoint Entry, Exit, Centre;
+  const double Radius;
+  const TDoublePointArr* const Water;
+  const bool ShownAngles;
+};
+
+// --- Step 1: break points -----------------------------------------------------
+
+void TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list) const {
   list.Reset();
-  list.Add(entry.x, entry.y);
-  list.Add(exit.x, exit.y);
-  // A crossing lies within 0.1 of its edge (segment mode) and in the span, so
-  // only the edges that reach within a unit of the span are tried; the list
-  // is sorted below, so the order they come in does not matter. The ground
-  // above each crossing is found by a walk along the ground, which finds the
-  // same segments as a search from scratch for any order of the x's.
+  list.Add(Entry.x, Entry.y);
+  list.Add(Exit.x, Exit.y);
+  AddProfileCrossings(list);
+  AddGroundBends(circle, list);
+  AddLoadEnds(list);
+  if (Water != nullptr) AddWaterCrossings(*Water, list);
+  list.SortXY();
+  list.RemoveSamePointsOrX();
+}
+
+// A crossing lies within 0.1 of its edge (segment mode) and in the span, so
+// only the edges that reach within a unit of the span are tried; the list is
+// sorted afterwards, so the order they come in does not matter. The ground
+// above each crossing is found by a walk along the ground, which finds the
+// same segments as a search from scratch for any order of the x's.
+inline void TCircleSolver::TCutter::AddProfileCrossings(TXYPointList& list) const {
+  const std::vector<TSoilProfileData>& profiles = S.FSection.Profiles;
   TGroundIndex::TWalk crossingWalk;
-  for (std::size_t i = 0; i < FSection.Profiles.size(); ++i) {
-    const TSoilProfileData& p = FSection.Profiles[i];
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const TSoilProfileData& p = profiles[i];
     const std::size_t n = p.Points.size();
-    FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) __attribute__((always_inline)) {
+    S.FProfiles.ForEachEdgeNearX(i, Entry.x - 1.0, Exit.x + 1.0, [&](std::size_t k) __attribute__((always_inline)) {
       const TDoublePoint& a = p.Points[k];
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       // For an edge of some length the crossings answered lie in its box
@@ -117,126 +275,113 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       // same operations here): a box that ends short of the span, or starts
       // beyond it, holds no crossing that is kept.
       const bool sized = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) != 0;
-      if (sized && (std::max(a.x, b.x) + 0.1 < entry.x || std::min(a.x, b.x) - 0.1 > exit.x)) return;
+      if (sized && (std::max(a.x, b.x) + 0.1 < Entry.x || std::min(a.x, b.x) - 0.1 > Exit.x)) return;
       TDoublePoint r[2];
-      const std::int32_t cnt = ageom::LineCircleIntersection(a, b, centre, radius, false, r[0], r[1]);
+      const std::int32_t cnt = ageom::LineCircleIntersection(a, b, Centre, Radius, false, r[0], r[1]);
       for (std::int32_t j = 0; j < cnt; ++j) {
         // Crossings of the upper arc of a deep circle lie outside the slip surface.
-        if (!inSpan(r[j].x)) continue;
+        if (!InSpan(r[j].x)) continue;
         double x = r[j].x, y = r[j].y;
-        ground.VerticalIntersection(crossingWalk, x, y);
+        Ground.VerticalIntersection(crossingWalk, x, y);
         list.Add(x, y);
       }
     });
   }
-  // Ground vertices between the entry and exit segments. A ground line that
-  // turns back on itself can put such a vertex outside the slip span; it is
-  // no slice boundary then (and would make the slice counts explode). Nor is
-  // a vertex on a straight run of the ground: the ground does not change there.
+}
+
+// Ground vertices between the entry and exit segments. A ground line that
+// turns back on itself can put such a vertex outside the slip span; it is no
+// slice boundary then (and would make the slice counts explode). Nor is a
+// vertex on a straight run of the ground: the ground does not change there.
+inline void TCircleSolver::TCutter::AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const {
   for (std::int32_t v = std::max(circle.FFirstIndex + 1, 1);
-       v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
+       v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(Surface.size())); ++v) {
     const std::size_t k = static_cast<std::size_t>(v - 1);
-    const TDoublePoint& g = surface[k];
-    if (inSpan(g.x) && ground.BendsAt(k)) list.Add(g.x, g.y);
+    const TDoublePoint& g = Surface[k];
+    if (InSpan(g.x) && Ground.BendsAt(k)) list.Add(g.x, g.y);
   }
-  for (const TLoadData& load : FSection.Loads)
+}
+
+inline void TCircleSolver::TCutter::AddLoadEnds(TXYPointList& list) const {
+  for (const TLoadData& load : S.FSection.Loads)
     for (const TDoublePoint& p : load.Points)
-      if (inSpan(p.x)) list.Add(p.x, p.y);
-  if (water != nullptr) {
-    const TDoublePointArr& w = *water;
-    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-      // Only the ground segments over the water segment's x range can cross it
-      // or the vertical above its first vertex.
-      const auto [first, last] = ground.Segments(w[i].x, w[i + 1].x);
-      for (std::size_t j = first; j < last; ++j) {
-        TDoublePoint r;
-        if (ageom::SegmentCrossPoint(w[i], w[i + 1], surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
-          list.Add(r.x, r.y);
-        const TDoublePoint up{w[i].x, w[i].y + 10000.0, 0.0};
-        if (ageom::SegmentCrossPoint(w[i], up, surface[j], surface[j + 1], r, false, false) &&
-            ageom::InsideCircle(centre, radius, r))
-          list.Add(r.x, r.y);
-      }
-      TDoublePoint r1, r2;
-      std::int32_t cnt = 0;
-      if (ageom::SegmentCircleIntersection(w[i], w[i + 1], centre, radius, r1, r2, cnt, false)) {
-        if (cnt >= 1 && inSpan(r1.x)) list.Add(r1.x, r1.y);
-        if (cnt >= 2 && inSpan(r2.x)) list.Add(r2.x, r2.y);
-      }
+      if (InSpan(p.x)) list.Add(p.x, p.y);
+}
+
+// Where the water line crosses the ground in the span, where the vertical
+// above a water vertex meets the ground inside the circle, and where the
+// water line crosses the circle in the span.
+inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, TXYPointList& list) const {
+  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+    // Only the ground segments over the water segment's x range can cross it
+    // or the vertical above its first vertex.
+    const auto [first, last] = Ground.Segments(w[i].x, w[i + 1].x);
+    for (std::size_t j = first; j < last; ++j) {
+      TDoublePoint r;
+      if (ageom::SegmentCrossPoint(w[i], w[i + 1], Surface[j], Surface[j + 1], r, false, false) && InSpan(r.x))
+        list.Add(r.x, r.y);
+      const TDoublePoint up{w[i].x, w[i].y + 10000.0, 0.0};
+      if (ageom::SegmentCrossPoint(w[i], up, Surface[j], Surface[j + 1], r, false, false) &&
+          ageom::InsideCircle(Centre, Radius, r))
+        list.Add(r.x, r.y);
+    }
+    TDoublePoint r1, r2;
+    std::int32_t cnt = 0;
+    if (ageom::SegmentCircleIntersection(w[i], w[i + 1], Centre, Radius, r1, r2, cnt, false)) {
+      if (cnt >= 1 && InSpan(r1.x)) list.Add(r1.x, r1.y);
+      if (cnt >= 2 && InSpan(r2.x)) list.Add(r2.x, r2.y);
     }
   }
-  list.SortXY();
-  list.RemoveSamePointsOrX();
+}
 
-  // --- Slices -----------------------------------------------------------------
-  const double span = exit.x - entry.x;
-  if (!(span > 0.0)) return false;
-  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
-  // The vertical probe for the ground starts below the whole surface.
-  const double probeStart = std::min(-1000.0, FSurfaceMinY - 1000.0);
-  const double probeLength = std::max(100000.0, (radius + std::fabs(centre.y - probeStart)) * 4.0);
-  const double surfaceMinX = std::min(surface.front().x, surface.back().x);
-  const double surfaceMaxX = std::max(surface.front().x, surface.back().x);
-  const double r2 = radius * radius;
+// --- Step 2: the slice count ----------------------------------------------------
 
-  // The top angle enters through a load normal to the top and through ponded water.
-  const bool topAngle = shownAngles || !FSection.Loads.empty() || water != nullptr;
-  const bool loads = !FSection.Loads.empty();
-
-  const auto& pts = list.Items();
-  // Every break point lies in the span, so the shares add up to about the
-  // slices wanted plus one per break point; anything beyond that is refused
-  // rather than cut. So is a circle that needs more slices than any method
-  // should solve (a ground line of very many bends), which the command reports.
+inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoint>& pts,
+                                                       std::int32_t slicesWanted) const {
+  const double span = Exit.x - Entry.x;
   std::int64_t planned = 0;
   for (std::size_t i = 0; i + 1 < pts.size(); ++i)
     planned += std::max<std::int64_t>(1, SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / span));
-  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
-  if (planned > MaxSlicesPerCircle) {
-    tooMany = true;
-    return false;
-  }
-  // One allocation, and every slice made at once: a list grown slice by
-  // slice would copy the slices made so far at every growth, and check its
-  // room at every slice. The first pass fills them in, and the list is cut
-  // back to the slices it made.
-  slices.resize(static_cast<std::size_t>(planned));
-  TSlice* const made = slices.data();
-  // On a section of one profile of a few vertices, the slices' base
-  // midpoints are found with their edges, and the materials there before the
-  // slices, a group of neighbours at a time; elsewhere each slice finds its
-  // own.
-  const bool along = FProfiles.AnswersAlong();
-  std::vector<TDoublePoint>& mids = scratch.BaseMids;
-  if (along) mids.resize(static_cast<std::size_t>(planned));
-  TDoublePoint* const midsMade = mids.data();  // read once, as `made`
+  return planned;
+}
 
-  // First pass, over the slices' right edges alone: the corners there, the
-  // ground above (x kept within the ground's extent, since an end crossing
-  // may lie up to 0.1 units beyond the last vertex) and the circle below, and
-  // the base chord from the edge before. These depend on the edges only, so
-  // the probes and roots of neighbouring slices overlap rather than wait on
-  // each other. The corners are kept in the slice's midpoints until the
-  // second pass turns them into those. A slice with no ground above ends the
-  // pass; the second stops there, after every slice before it, as one pass
-  // over the slices would.
-  TDoublePoint prevBase = entry;
-  const std::int32_t direction = FDirection;  // read once, as the values the second pass reads
+// --- Step 3: the slices' edges --------------------------------------------------
+
+// The first pass over the edges: each edge's ground, circle and chord depend
+// on the edges only, so the probes and roots of neighbouring slices overlap
+// rather than wait on each other. The corners are kept in the slice's
+// midpoints until the second pass turns them into those. A slice with no
+// ground above ends the pass; the second stops there, after every slice
+// before it, as one pass over the slices would.
+TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdges(
+    const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned, TSlice* made,
+    TDoublePoint* mids, bool along, bool columns, std::vector<TCircleScratch::TRun>& runs) const {
+  const double span = Exit.x - Entry.x;
+  // The vertical probe for the ground starts below the whole surface.
+  const double probeStart = std::min(-1000.0, S.FSurfaceMinY - 1000.0);
+  const double probeLength = std::max(100000.0, (Radius + std::fabs(Centre.y - probeStart)) * 4.0);
+  // x kept within the ground's extent: an end crossing may lie up to 0.1
+  // units beyond the last vertex.
+  const double surfaceMinX = std::min(Surface.front().x, Surface.back().x);
+  const double surfaceMaxX = std::max(Surface.front().x, Surface.back().x);
+  const double r2 = Radius * Radius;
+  TDoublePoint prevBase = Entry;
+  const std::int32_t direction = S.FDirection;  // read once, as the values the second pass reads
   std::int32_t number = 0;
-  TGroundIndex::TProbeWalk walk(probeStart, probeLength);
   bool noGround = false;
+  TGroundIndex::TProbeWalk walk(probeStart, probeLength);
   // The lowest base and the highest top of the corners of the break
   // interval's slices, from its left edge on, taken in their order.
-  double runLow = entry.y, runHigh = entry.y;
-  // Inline, as the profile edges' visit above: called out of line, each
-  // call and its register saves cost more than half of what it does.
+  double runLow = Entry.y, runHigh = Entry.y;
+  // Inline, as the profile edges' visit: called out of line, each call and
+  // its register saves cost more than half of what it does.
   const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
     double px = std::clamp(x, surfaceMinX, surfaceMaxX);
     double py = probeStart;
-    ground.VerticalIntersection(walk, px, py);
+    Ground.VerticalIntersection(walk, px, py);
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
-    const double dx = x - centre.x;
-    const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
+    const double dx = x - Centre.x;
+    const TDoublePoint base{x, Centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
     runLow = std::min(runLow, base.y);
     runHigh = std::max(runHigh, py);
     if (number == planned) return false;  // never: the pass makes the edges counted above
@@ -245,22 +390,15 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     s.FNumber = number++;
     s.FBaseMid = base;
     s.FTopMid = {x, py, 0.0};
-    const double chord = shownAngles ? s.SetBaseChord(prevBase, base, direction)
+    const double chord = ShownAngles ? s.SetBaseChord(prevBase, base, direction)
                                      : s.SetBaseChordSineCosine(prevBase, base, direction);
-    s.FBaseLength = static_cast<float>(chord * scale);
-    if (along)
-      midsMade[k] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
+    s.FBaseLength = static_cast<float>(chord * Scale);
+    if (along) mids[k] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
     prevBase = base;
     return true;
   };
-  // On a dry section of one soil polygon, the slices between two break points
-  // that lie inside it weigh what their corners say (ComputeWeightInColumn);
-  // whether they do is found once for all of them. Among several polygons a
-  // run seldom meets one alone: the search for it would cost more than it saves.
-  const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
-  std::vector<TCircleScratch::TRun>& runs = scratch.Runs;  // each break interval's slices
   runs.clear();
-  double left = entry.x;
+  double left = Entry.x;
   for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
     const std::int32_t n = SafeRound(slicesWanted * dx / span);
@@ -279,119 +417,178 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       runs.push_back({static_cast<std::uint32_t>(number), runLow, runHigh});
       // The next interval starts at this one's last edge.
       runLow = prevBase.y;
-      runHigh = number > 0 ? made[number - 1].FTopMid.y : entry.y;
+      runHigh = number > 0 ? made[number - 1].FTopMid.y : Entry.y;
     }
   }
+  return {number, noGround};
+}
 
-  slices.resize(static_cast<std::size_t>(number));
+// --- Step 4: the slices ---------------------------------------------------------
 
-  // Second pass: each slice between its left and right edge, in order. A
-  // soil value that is not a number raises an error from here; the slices
-  // after the one that raised it go, so the list is left as one pass over
-  // the slices would leave it.
-  TDoublePoint prevTop = entry;
-  prevBase = entry;
+// A soil value that is not a number raises an error from here; the slices
+// after the one that raised it go, so the list is left as one pass over the
+// slices would leave it.
+bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along,
+                                        bool columns) const {
   std::size_t i = 0;
-  // The list does not change in this pass, but the calls below could write
-  // anywhere for all the compiler knows: its start and length are read once.
-  TSlice* const records = slices.data();
-  const std::size_t count = slices.size();
-  TSoilColumn& column = scratch.Column;
-  TColumnWeighing weighing;
+  TSlicePass pass;
+  pass.Records = slices.data();
+  pass.Count = slices.size();
   if (along) {
-    scratch.Materials.resize(count);
-    FProfiles.MaterialsAlong(std::span(mids.data(), count), scratch.Materials);
+    scratch.Materials.resize(pass.Count);
+    S.FProfiles.MaterialsAlong(std::span(scratch.BaseMids.data(), pass.Count), scratch.Materials);
   }
-  const std::int32_t* const materials = scratch.Materials.data();
-  const TDoublePoint* const baseMids = mids.data();
-  // Read once: the slices' stores could change them for all the compiler knows.
-  const std::int32_t soilCount = FSoils.Count();
-  const double minDepth = static_cast<double>(FMinDepth);
-  const TFactoredSoil* const factored = FFactored.data();
-  // Made four times over, with the column weights and without, with the
-  // materials found above and without, so that a section pays nothing in the
-  // loop for what it does not use. False where a slice rejects the circle.
-  const auto sliceAll = [&](auto withColumns, auto materialsFound) __attribute__((always_inline)) -> bool {
-    constexpr bool Columns = decltype(withColumns)::value;
-    constexpr bool Found = decltype(materialsFound)::value;
-    std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
-    bool inColumn = false;
-    for (; i < count; ++i) {
-      TSlice& s = records[i];
-      if constexpr (Columns) {
-        if (i == runEnd) {
-          while (run < runs.size() && runs[run].End <= i) ++run;
-          runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, count) : count;
-          if (run < runs.size())
-            RunColumn(FPrepared, records, i, runEnd, prevTop, runs[run], FSoils, scale, column, weighing);
-          else
-            column.Inside = false;
-          inColumn = column.Inside;
-        }
-      }
-      const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
-      const double x = top.x;
-      if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
-      s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
-      if constexpr (Found) {
-        s.FBaseMid = baseMids[i];
-        s.FMaterial = materials[i];
-      } else {
-        s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-        s.FindMaterial(FProfiles);
-      }
-      s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
-      // Base outside every soil, or in one without a soil record, or too shallow.
-      bool ok = s.FMaterial > 0 && s.FMaterial <= soilCount && !(static_cast<double>(s.FHeight) <= minDepth);
-      if (ok) {
-        const TFactoredSoil& soil = factored[static_cast<std::size_t>(s.FMaterial)];
-        if (soil.Numbers) {
-          s.FPhi = soil.Phi;
-          s.FCohesion = soil.Cohesion;
-        } else {
-          s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
-          s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
-        }
-        s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
-        const bool fourCorners = s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
-        TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
-        if constexpr (Columns) {
-          // The strip of an outline of four corners read off the corners themselves.
-          TSliceStrip strip;
-          if (inColumn &&
-              (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip)))
-            quick = s.WeighInColumn(weighing, strip);
-        }
-        ok = quick == TSlice::TColumnWeight::Unsure
-                 ? s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)
-                 : quick == TSlice::TColumnWeight::Done;
-      }
-      if (!ok) return false;
-      // Without loads or a water line these leave the slice's zeros as they are.
-      if (loads) s.ApplyDistributedLoads(FSection.Loads);
-      if (water != nullptr) {
-        s.ComputePoreForce(water, mapScale, &scratch.Slice.WaterCosines);
-        s.ComputeTopWaterForce(water, mapScale);
-      }
-      prevTop = top;
-      prevBase = base;
-    }
-    return true;
-  };
+  pass.Materials = scratch.Materials.data();
+  pass.BaseMids = scratch.BaseMids.data();
+  pass.SoilCount = S.FSoils.Count();
+  pass.MinDepth = static_cast<double>(S.FMinDepth);
+  pass.Factored = S.FFactored.data();
+  pass.Scale = Scale;
+  pass.MapScale = MapScale;
+  pass.Water = Water;
+  // The top angle enters through a load normal to the top and through ponded water.
+  pass.TopAngle = ShownAngles || !S.FSection.Loads.empty() || Water != nullptr;
+  pass.Loads = !S.FSection.Loads.empty();
   try {
-    const bool sliced = columns ? (along ? sliceAll(std::true_type{}, std::true_type{})
-                                         : sliceAll(std::true_type{}, std::false_type{}))
-                                : (along ? sliceAll(std::false_type{}, std::true_type{})
-                                         : sliceAll(std::false_type{}, std::false_type{}));
-    if (!sliced) {
-      slices.clear();
-      return false;
-    }
+    // Made four times over, with the column weights and without, with the
+    // materials found above and without, so that a section pays nothing in
+    // the loop for what it does not use.
+    return columns ? (along ? SliceAll<true, true>(pass, scratch, i) : SliceAll<true, false>(pass, scratch, i))
+                   : (along ? SliceAll<false, true>(pass, scratch, i) : SliceAll<false, false>(pass, scratch, i));
   } catch (...) {
     slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i) + 1, slices.end());
     throw;
   }
-  if (noGround) {
+}
+
+template <bool Columns, bool Found>
+inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScratch& scratch,
+                                             std::size_t& i) const {
+  const std::vector<TCircleScratch::TRun>& runs = scratch.Runs;
+  TSoilColumn& column = scratch.Column;
+  TColumnWeighing weighing;
+  TDoublePoint prevTop = Entry;
+  TDoublePoint prevBase = Entry;
+  std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
+  bool inColumn = false;
+  for (; i < pass.Count; ++i) {
+    TSlice& s = pass.Records[i];
+    if constexpr (Columns) {
+      if (i == runEnd) {
+        while (run < runs.size() && runs[run].End <= i) ++run;
+        runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, pass.Count) : pass.Count;
+        if (run < runs.size())
+          RunColumn(S.FPrepared, pass.Records, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
+        else
+          column.Inside = false;
+        inColumn = column.Inside;
+      }
+    }
+    // The first pass left the right edge's corners in the midpoints.
+    const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
+    if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
+        !WeighSlice<Columns>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, scratch))
+      return false;
+    // Without loads or a water line these leave the slice's zeros as they are.
+    if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
+    if (pass.Water != nullptr) {
+      s.ComputePoreForce(pass.Water, pass.MapScale, &scratch.Slice.WaterCosines);
+      s.ComputeTopWaterForce(pass.Water, pass.MapScale);
+    }
+    prevTop = top;
+    prevBase = base;
+  }
+  return true;
+}
+
+template <bool Found>
+inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
+                                               const TDoublePoint& prevTop, const TDoublePoint& top,
+                                               const TDoublePoint& base, const TDoublePoint& prevBase) const {
+  if (pass.TopAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
+  s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
+  if constexpr (Found) {
+    s.FBaseMid = pass.BaseMids[i];
+    s.FMaterial = pass.Materials[i];
+  } else {
+    s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
+    s.FindMaterial(S.FProfiles);
+  }
+  s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * pass.Scale);
+  // Base outside every soil, or in one without a soil record, or too shallow.
+  return s.FMaterial > 0 && s.FMaterial <= pass.SoilCount && !(static_cast<double>(s.FHeight) <= pass.MinDepth);
+}
+
+template <bool Columns>
+inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
+                                               const TDoublePoint& top, const TDoublePoint& base,
+                                               const TDoublePoint& prevBase, bool inColumn,
+                                               const TColumnWeighing& weighing, TCircleScratch& scratch) const {
+  const TFactoredSoil& soil = pass.Factored[static_cast<std::size_t>(s.FMaterial)];
+  if (soil.Numbers) {
+    s.FPhi = soil.Phi;
+    s.FCohesion = soil.Cohesion;
+  } else {
+    s.FPhi = static_cast<float>(S.FSoils.Phi(s.FMaterial) * static_cast<double>(S.FPhiFactor));
+    s.FCohesion = static_cast<float>(S.FSoils.Cohesion(s.FMaterial) * static_cast<double>(S.FCFactor));
+  }
+  s.FWidth = static_cast<float>(std::fabs(prevTop.x - top.x) * pass.Scale);
+  const bool fourCorners = s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
+  TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
+  if constexpr (Columns) {
+    // The strip of an outline of four corners read off the corners themselves.
+    TSliceStrip strip;
+    if (inColumn &&
+        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip)))
+      quick = s.WeighInColumn(weighing, strip);
+  }
+  return quick == TSlice::TColumnWeight::Unsure
+             ? s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice)
+             : quick == TSlice::TColumnWeight::Done;
+}
+
+bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
+                        bool shownAngles) const {
+  slices.clear();
+  tooMany = false;
+  const TCutter cut(*this, circle, shownAngles);
+  cut.FindBreakPoints(circle, scratch.Breaks);
+  const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
+  if (!(circle.FExit.x - circle.FEntry.x > 0.0)) return false;
+
+  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
+  // Every break point lies in the span, so the shares add up to about the
+  // slices wanted plus one per break point; anything beyond that is refused
+  // rather than cut. So is a circle that needs more slices than any method
+  // should solve (a ground line of very many bends), which the command reports.
+  const std::int64_t planned = cut.PlanSlices(pts, slicesWanted);
+  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
+  if (planned > MaxSlicesPerCircle) {
+    tooMany = true;
+    return false;
+  }
+  // One allocation, and every slice made at once: a list grown slice by
+  // slice would copy the slices made so far at every growth, and check its
+  // room at every slice. The first pass fills them in, and the list is cut
+  // back to the slices it made.
+  slices.resize(static_cast<std::size_t>(planned));
+  // On a section of one profile of a few vertices, the slices' base
+  // midpoints are found with their edges, and the materials there before the
+  // slices, a group of neighbours at a time; elsewhere each slice finds its
+  // own.
+  const bool along = FProfiles.AnswersAlong();
+  if (along) scratch.BaseMids.resize(static_cast<std::size_t>(planned));
+  // On a dry section of one soil polygon, the slices between two break points
+  // that lie inside it weigh what their corners say (ComputeWeightInColumn);
+  // whether they do is found once for all of them. Among several polygons a
+  // run seldom meets one alone: the search for it would cost more than it saves.
+  const TDoublePointArr* water = WaterLine();
+  const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
+  const TCutter::TEdges edges =
+      cut.MakeEdges(pts, slicesWanted, planned, slices.data(), scratch.BaseMids.data(), along, columns, scratch.Runs);
+  slices.resize(static_cast<std::size_t>(edges.Count));
+
+  if (!cut.MakeSlices(scratch, slices, along, columns) || edges.NoGround) {
     slices.clear();
     return false;
   }

@@ -95,6 +95,9 @@ public:
   const TDoublePointArr* WaterLine() const { return FHasWater ? &FSection.WaterLine : nullptr; }
 
 private:
+  // One circle being cut, and Cut's steps (circle_slicer.cpp).
+  class TCutter;
+
   TSectionData FSection;
   bool FHasWater = false;
   TSoilTable FSoils;
