@@ -769,175 +769,201 @@ TSlice::TColumnWeight TSlice::ComputeWeightInColumn(const TSoilColumn& column, c
 
 namespace {
 
+// An outline of at least 3 vertices as the weighing reads it: its vertices,
+// its strip where it is one, its bounds, and, each worked out only where a
+// path needs it (a dry strip needs neither), whether it is convex (with its
+// orientation) and its polygon for the general clipper (in the scratch).
+class TWeighedOutline {
+public:
+  TWeighedOutline(const TSliceOutline& window, TSliceScratch& scratch)
+      : V(window.begin()), N(static_cast<std::size_t>(window.Count())), IsStrip(SliceStrip(window, Strip)),
+        FWindow(window), FScratch(scratch) {
+    X0 = X1 = V[0].x;
+    Y0 = Y1 = V[0].y;
+    if (IsStrip) {  // the same bounds, from the corners' order
+      X0 = Strip.X0;
+      X1 = Strip.X1;
+      Y0 = std::min(Strip.B0, Strip.B1);
+      Y1 = std::max(Strip.T0, Strip.T1);
+    } else {
+      for (const TClipVertex& v : window) {
+        X0 = std::min(X0, v.x);
+        X1 = std::max(X1, v.x);
+        Y0 = std::min(Y0, v.y);
+        Y1 = std::max(Y1, v.y);
+      }
+    }
+  }
+  bool Convex() {
+    if (FConvex < 0) FConvex = IsConvex(V, N, Orientation) ? 1 : 0;
+    return FConvex == 1;
+  }
+  const TClipPolygon& Polygon() {
+    if (!FPolygonMade) SetWindowPolygon(FWindow, FScratch.Window);
+    FPolygonMade = true;
+    return FScratch.Window;
+  }
+  bool Apart(const TPreparedSoils::TBox& b) const { return orv::Apart(b, X0, X1, Y0, Y1); }
+
+  const TClipVertex* const V;
+  const std::size_t N;
+  TSliceStrip Strip;
+  const bool IsStrip;
+  double X0, X1, Y0, Y1;
+  double Orientation = 1.0;  // once Convex() has been asked
+
+private:
+  const TSliceOutline& FWindow;
+  TSliceScratch& FScratch;
+  std::int8_t FConvex = -1;
+  bool FPolygonMade = false;
+};
+
+// The soil polygons within the outline, with their areas, into the scratch's
+// parts; the polygons that only touch it (an area up to MinOverlap) weigh
+// nothing and are left out, so every sum over the parts runs over the same
+// polygons in the same order as one over all of them that skips those. (An
+// area that is not a number is kept, and each sum skips it or not by its own
+// test.) An overlapped soil polygon must name a soil record: false, as soon
+// as one without is met.
+bool OutlineParts(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoilTable& soils,
+                  TSliceScratch& scratch) {
+  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
+  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  const TStripSlopes slopes = w.IsStrip ? TStripSlopes(w.Strip) : TStripSlopes(TSliceStrip{0, 1, 0, 0, 0, 0});
+  const TPreparedSoils::TPolygon* records = prepared.Records.data();
+  const TPreparedSoils::TContour* contours = prepared.Contours.data();
+  const std::size_t count = prepared.Records.size();
+  parts.clear();
+  for (std::size_t k = 0; k < count; ++k) {
+    const TPreparedSoils::TPolygon& record = records[k];
+    // Most soil polygons lie apart from a given slice: skip them by their box.
+    if (w.Apart(record.Box)) continue;
+    const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
+    if (c0 == c1) continue;
+    // The box of a polygon of one contour is that contour's (the box of the
+    // contour never takes a side that is not a number, and the polygon's
+    // starts from the same sides), so only a polygon of several contours has
+    // more boxes to try.
+    if (c1 - c0 > 1 &&
+        std::all_of(contours + c0, contours + c1, [&](const TPreparedSoils::TContour& c) { return w.Apart(c.Box); }))
+      continue;
+    double area = 0.0;
+    if (w.IsStrip && record.Simple) {
+      for (std::size_t c = c0; c < c1; ++c) area += ContourStripArea(prepared, c, w.Strip, slopes);
+    } else if (record.Simple && w.Convex()) {
+      const TClipPolygon& sp = soilPolygons[k].Polygon;
+      for (const TClipContour& c : sp.Contours) {
+        if (c.Vertices.size() < 3) continue;
+        area += ConvexClippedArea(w.V, w.N, w.Orientation, c.Vertices, scratch);
+      }
+    } else {
+      ClipPolygon(GPC_INT, w.Polygon(), soilPolygons[k].Polygon, scratch.Clipped);
+      area = ClipperArea(scratch.Clipped);
+    }
+    if (area > MinOverlap && !soils.Valid(record.Material)) return false;
+    if (!(area <= MinOverlap)) parts.push_back({k, record.Material, area});
+  }
+  return true;
+}
+
+// The weight of the parts of a convex outline with one water contour, by
+// convex clips: the part of the outline under the water line, and each
+// soil part's share of it. False, with `weight` untouched, where the outline
+// is not convex, the water area has several contours or the wet part is not
+// convex: the general clipper weighs it then.
+bool ConvexWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoilTable& soils,
+                     const TClipPolygon& waterPolygon, TSliceScratch& scratch, double s2, double& weight) {
+  if (!w.Convex()) return false;
+  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
+  const std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  TClipContour& wetContour = scratch.WetContour;
+  std::vector<TClipVertex>& wet = wetContour.Vertices;
+  wet.clear();
+  for (const TClipContour& c : waterPolygon.Contours) {
+    if (c.Vertices.size() < 3) continue;
+    if (!wet.empty()) return false;  // several water contours
+    const TVertexRun r = ClipConvex(w.V, w.N, w.Orientation, {c.Vertices.data(), c.Vertices.size()}, scratch);
+    wet.assign(r.V, r.V + r.N);
+  }
+  const double wetArea = std::fabs(SignedArea(wet));
+  double wetOrientation = 1.0;
+  if (wetArea > MinOverlap && !IsConvex(wet.data(), wet.size(), wetOrientation)) return false;
+  if (wetArea <= MinOverlap) {
+    weight = DryWeight(parts, soils, s2);
+    return true;
+  }
+  for (std::size_t i = parts.size(); i-- > 0;) {
+    const std::size_t k = parts[i].Polygon;
+    double a = 0.0;
+    if (prepared.Records[k].Simple) {
+      for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
+        if (c.Vertices.size() < 3) continue;
+        a += ConvexClippedArea(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation, c.Vertices,
+                               scratch);
+      }
+    } else {
+      TClipPolygon wetPoly;
+      wetPoly.Contours.push_back(wetContour);
+      ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, scratch.Clipped);
+      a = ClipperArea(scratch.Clipped);
+    }
+    a = std::min(a, parts[i].Area);
+    const std::int32_t m = parts[i].Material;
+    if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(m);
+    const double dry = parts[i].Area - a;
+    if (dry > MinOverlap) weight += dry * s2 * soils.UnitWeight(m);
+  }
+  return true;
+}
+
+// The weight of the parts, wet and dry, by the general clipper.
+double ClippedWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoilTable& soils,
+                        const TClipPolygon& waterPolygon, TSliceScratch& scratch, double s2) {
+  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
+  const std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  TClipPolygon& tmp = scratch.Clipped;
+  TClipPolygon wetPoly;
+  ClipPolygon(GPC_INT, waterPolygon, w.Polygon(), wetPoly);
+  if (wetPoly.Contours.empty()) return DryWeight(parts, soils, s2);
+  double weight = 0.0;
+  for (std::size_t i = parts.size(); i-- > 0;) {
+    const std::size_t k = parts[i].Polygon;
+    ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
+    const double a = ClipperArea(tmp);
+    if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(parts[i].Material);
+  }
+  TClipPolygon dryPoly;
+  ClipPolygon(GPC_DIFF, w.Polygon(), waterPolygon, dryPoly);
+  if (!dryPoly.Contours.empty()) {
+    for (std::size_t i = parts.size(); i-- > 0;) {
+      const std::size_t k = parts[i].Polygon;
+      ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
+      const double a = ClipperArea(tmp);
+      if (a > 0.0) weight += a * s2 * soils.UnitWeight(parts[i].Material);
+    }
+  }
+  return weight;
+}
+
 // The weight of an outline of at least 3 vertices by every path: strip sums,
 // convex clips or the general clipper. With `partsKnown`, the scratch's parts
 // are those StripParts found (the outline a strip, and every soil polygon
-// that it meets simple), as the loop below would find them. Answers false
+// that it meets simple), as OutlineParts would find them. Answers false
 // where a soil polygon the outline overlaps names no record.
 // Out of line, so that the usual slice's path keeps its values in registers.
 [[gnu::noinline]] bool WeighOutline(const TSliceOutline& window, const TPreparedSoils& prepared,
                                     const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
                                     const TClipPolygon& waterPolygon, TSliceScratch& scratch, bool partsKnown,
                                     float& result) {
-  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
-  const TClipVertex* wv = window.begin();
-  const std::size_t wn = static_cast<std::size_t>(window.Count());
+  TWeighedOutline w(window, scratch);
+  if (!partsKnown && !OutlineParts(w, prepared, soils, scratch)) return false;
   const double s2 = scale * scale;
   double weight = 0.0;
-  TSliceStrip strip;
-  const bool isStrip = SliceStrip(window, strip);
-  // Whether the outline is convex, and its orientation, worked out only for
-  // the clippers that need them: a dry strip needs neither.
-  double orientation = 1.0;
-  std::int8_t convexKnown = -1;
-  const auto convex = [&] {
-    if (convexKnown < 0) convexKnown = IsConvex(wv, wn, orientation) ? 1 : 0;
-    return convexKnown == 1;
-  };
-
-  // The soil polygons within the outline, with their areas; the polygons
-  // that only touch it (an area up to MinOverlap) weigh nothing and are left
-  // out, so every sum below runs over the same polygons in the same order as
-  // one over all of them that skips those. (An area that is not a number is
-  // kept, and each sum skips it or not by its own test.)
-  // An overlapped soil polygon must name a soil record: a slice that
-  // overlaps one without is rejected as soon as it is met.
-  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
-  // The general clipper's window, made on first use.
-  bool windowMade = false;
-  const auto windowPolygon = [&]() -> const TClipPolygon& {
-    if (!windowMade) SetWindowPolygon(window, scratch.Window);
-    windowMade = true;
-    return scratch.Window;
-  };
-  TClipPolygon& tmp = scratch.Clipped;
-  double wx0 = wv[0].x, wx1 = wx0, wy0 = wv[0].y, wy1 = wy0;
-  if (isStrip) {  // the same bounds, from the corners' order
-    wx0 = strip.X0;
-    wx1 = strip.X1;
-    wy0 = std::min(strip.B0, strip.B1);
-    wy1 = std::max(strip.T0, strip.T1);
-  } else {
-    for (const TClipVertex& v : window) {
-      wx0 = std::min(wx0, v.x);
-      wx1 = std::max(wx1, v.x);
-      wy0 = std::min(wy0, v.y);
-      wy1 = std::max(wy1, v.y);
-    }
-  }
-  const TStripSlopes slopes = isStrip ? TStripSlopes(strip) : TStripSlopes(TSliceStrip{0, 1, 0, 0, 0, 0});
-  const auto apart = [&](const TPreparedSoils::TBox& b) { return Apart(b, wx0, wx1, wy0, wy1); };
-  const TPreparedSoils::TPolygon* records = prepared.Records.data();
-  const TPreparedSoils::TContour* contours = prepared.Contours.data();
-  const std::size_t count = prepared.Records.size();
-  if (!partsKnown) {
-    parts.clear();
-    for (std::size_t k = 0; k < count; ++k) {
-      const TPreparedSoils::TPolygon& record = records[k];
-      // Most soil polygons lie apart from a given slice: skip them by their box.
-      if (apart(record.Box)) continue;
-      const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
-      if (c0 == c1) continue;
-      // The box of a polygon of one contour is that contour's (the box of the
-      // contour never takes a side that is not a number, and the polygon's
-      // starts from the same sides), so only a polygon of several contours has
-      // more boxes to try.
-      if (c1 - c0 > 1 &&
-          std::all_of(contours + c0, contours + c1, [&](const TPreparedSoils::TContour& c) { return apart(c.Box); }))
-        continue;
-      double area = 0.0;
-      if (isStrip && record.Simple) {
-        for (std::size_t c = c0; c < c1; ++c) area += ContourStripArea(prepared, c, strip, slopes);
-      } else if (record.Simple && convex()) {
-        const TClipPolygon& sp = soilPolygons[k].Polygon;
-        for (const TClipContour& c : sp.Contours) {
-          if (c.Vertices.size() < 3) continue;
-          area += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
-        }
-      } else {
-        ClipPolygon(GPC_INT, windowPolygon(), soilPolygons[k].Polygon, tmp);
-        area = ClipperArea(tmp);
-      }
-      if (area > MinOverlap && !soils.Valid(record.Material)) return false;
-      if (!(area <= MinOverlap)) parts.push_back({k, record.Material, area});
-    }
-  }
-
-  const auto dryWeight = [&] { return DryWeight(parts, soils, s2); };
-  if (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(parts, soils)) {
-    weight = dryWeight();
-  } else {
-    // The part of the outline under the water line.
-    bool fast = convex();
-    TClipContour& wetContour = scratch.WetContour;
-    std::vector<TClipVertex>& wet = wetContour.Vertices;
-    wet.clear();
-    double wetArea = 0.0;
-    double wetOrientation = 1.0;
-    if (fast) {
-      for (const TClipContour& c : waterPolygon.Contours) {
-        if (c.Vertices.size() < 3) continue;
-        if (!wet.empty()) {
-          fast = false;  // several water contours: leave it to the clipper
-          break;
-        }
-        const TVertexRun r = ClipConvex(wv, wn, orientation, {c.Vertices.data(), c.Vertices.size()}, scratch);
-        wet.assign(r.V, r.V + r.N);
-      }
-      wetArea = std::fabs(SignedArea(wet));
-      if (fast && wetArea > MinOverlap) fast = IsConvex(wet.data(), wet.size(), wetOrientation);
-    }
-    if (fast) {
-      if (wetArea <= MinOverlap) {
-        weight = dryWeight();
-      } else {
-        for (std::size_t i = parts.size(); i-- > 0;) {
-          const std::size_t k = parts[i].Polygon;
-          double a = 0.0;
-          if (records[k].Simple) {
-            for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
-              if (c.Vertices.size() < 3) continue;
-              a += ConvexClippedArea(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation,
-                                     c.Vertices, scratch);
-            }
-          } else {
-            TClipPolygon wetPoly;
-            wetPoly.Contours.push_back(wetContour);
-            ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
-            a = ClipperArea(tmp);
-          }
-          a = std::min(a, parts[i].Area);
-          const std::int32_t m = parts[i].Material;
-          if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(m);
-          const double dry = parts[i].Area - a;
-          if (dry > MinOverlap) weight += dry * s2 * soils.UnitWeight(m);
-        }
-      }
-    } else {
-      TClipPolygon wetPoly;
-      ClipPolygon(GPC_INT, waterPolygon, windowPolygon(), wetPoly);
-      if (wetPoly.Contours.empty()) {
-        weight = dryWeight();
-      } else {
-        for (std::size_t i = parts.size(); i-- > 0;) {
-          const std::size_t k = parts[i].Polygon;
-          ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
-          const double a = ClipperArea(tmp);
-          if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(parts[i].Material);
-        }
-        TClipPolygon dryPoly;
-        ClipPolygon(GPC_DIFF, windowPolygon(), waterPolygon, dryPoly);
-        if (!dryPoly.Contours.empty()) {
-          for (std::size_t i = parts.size(); i-- > 0;) {
-            const std::size_t k = parts[i].Polygon;
-            ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
-            const double a = ClipperArea(tmp);
-            if (a > 0.0) weight += a * s2 * soils.UnitWeight(parts[i].Material);
-          }
-        }
-      }
-    }
-  }
+  if (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils))
+    weight = DryWeight(scratch.Parts, soils, s2);
+  else if (!ConvexWetWeight(w, prepared, soils, waterPolygon, scratch, s2, weight))
+    weight = ClippedWetWeight(w, prepared, soils, waterPolygon, scratch, s2);
   result = static_cast<float>(weight);
   return true;
 }
