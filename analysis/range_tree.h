@@ -1,15 +1,20 @@
-// A binary tree over a sequence of items (the edges of a contour), each node
-// holding the bounding box of the items under it. A query walks the tree and
-// visits, in the sequence's order, the items under the nodes whose box it
-// keeps: on a ground line of thousands of vertices a slice looks at the few
-// edges near it and the long edges that close the polygon, not at all of
-// them, and a sum over the visited items adds in the same order as a sum
-// over all of them.
+// Two indexes over a sequence of items (the edges of a contour), so that a
+// slice looks at the few edges near it, not at all of them:
+// - TRangeTree, a binary tree whose nodes hold the bounding box of the items
+//   under them. A query walks the tree and visits, in the sequence's order,
+//   the items under the nodes whose box it keeps, so a sum over the visited
+//   items adds in the same order as a sum over all of them. Its cost grows
+//   with the depth of the tree and with the long edges that close a polygon.
+// - TSlabIndex, the line cut into slabs, each listing the items whose
+//   interval (along x, or along y) meets it: a query finds its slab by a
+//   bisection and reads its list.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -92,5 +97,151 @@ private:
   std::vector<TNode> FNodes;
   std::size_t FCount = 0;
 };
+
+// Items with closed intervals [lo, hi] on a line (finite, lo <= hi), and the
+// line cut at some of the intervals' ends into slabs: slab k runs from
+// Bounds()[k] to Bounds()[k + 1] and lists, in increasing order, the items
+// whose interval meets its inside. An item that does not meet a slab's inside
+// lies wholly at or beyond one of its bounds. The first bound is the lowest
+// end of any item, the last the highest. The cuts follow the items: where few
+// intervals overlap, at nearly every end, so that a slab lists only the items
+// about it; where many overlap (a ground line wavering about one height),
+// seldom, so that the lists stay short in all: no slab lists more than twice
+// the items that overlap every point of it, or MinList.
+class TSlabIndex {
+public:
+  static constexpr std::size_t MinList = 4;
+
+  // Over `count` items, interval(i) giving item i's (lo, hi). Left empty where
+  // there are no two distinct ends, or the lists would hold more than
+  // `maxEntries` items in all.
+  template <class Interval>
+  void Build(std::size_t count, Interval&& interval, std::size_t maxEntries);
+  bool Empty() const { return FBounds.size() < 2; }
+  const std::vector<double>& Bounds() const { return FBounds; }
+  std::size_t Slabs() const { return FBounds.size() - 1; }
+  // The items listed by slab k, in increasing order.
+  std::span<const std::uint32_t> Items(std::size_t k) const {
+    return {FItems.data() + FStart[k], FItems.data() + FStart[k + 1]};
+  }
+  // The number of bounds at or below v (0 for a v that is not a number): the
+  // slab whose inside or low bound holds v is BoundsAtOrBelow(v) - 1 (none
+  // below the first bound; at or above the last, BoundsAtOrBelow(v) is
+  // Slabs() + 1). A bisection without branches on the comparisons, which
+  // come out one way or the other at random.
+  std::size_t BoundsAtOrBelow(double v) const {
+    const double* first = FBounds.data();
+    std::size_t n = FBounds.size();
+    while (n > 1) {
+      const std::size_t half = n / 2;
+      first = first[half] <= v ? first + half : first;
+      n -= half;
+    }
+    return static_cast<std::size_t>(first - FBounds.data()) + (n == 1 && *first <= v ? 1 : 0);
+  }
+  // The same, found by a few steps from `hint` (the answer for a value near
+  // v, such as the last one asked along a slip surface), else by the
+  // bisection; the answer is left in `hint`.
+  std::size_t BoundsAtOrBelow(double v, std::size_t& hint) const {
+    const std::size_t n = FBounds.size();
+    std::size_t j = std::min(hint, n);
+    if (v == v) {
+      for (int step = 0; step < 8; ++step) {
+        if (j < n && FBounds[j] <= v) {
+          ++j;
+        } else if (j > 0 && FBounds[j - 1] > v) {
+          --j;
+        } else {
+          return hint = j;
+        }
+      }
+    }
+    return hint = BoundsAtOrBelow(v);
+  }
+
+private:
+  std::vector<double> FBounds;
+  std::vector<std::uint32_t> FStart;  // slab k's items: FItems[FStart[k]] to FItems[FStart[k + 1]]
+  std::vector<std::uint32_t> FItems;
+};
+
+template <class Interval>
+void TSlabIndex::Build(std::size_t count, Interval&& interval, std::size_t maxEntries) {
+  FBounds.clear();
+  FStart.clear();
+  FItems.clear();
+  // Every end, once, in order.
+  std::vector<double> ends;
+  ends.reserve(2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [lo, hi] = interval(i);
+    ends.push_back(lo);
+    ends.push_back(hi);
+  }
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  if (ends.size() < 2 || count > UINT32_MAX) return;
+  const auto at = [&](double v) {
+    return static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), v) - ends.begin());
+  };
+  // Per gap g between ends g and g + 1, the items spanning it; per end, the
+  // items starting there.
+  const std::size_t gaps = ends.size() - 1;
+  std::vector<std::int64_t> depth(gaps + 1, 0);
+  std::vector<std::size_t> starts(ends.size(), 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [lo, hi] = interval(i);
+    const std::size_t g0 = at(lo), g1 = at(hi);
+    ++starts[g0];
+    ++depth[g0];
+    --depth[g1];
+  }
+  for (std::size_t g = 1; g < gaps; ++g) depth[g] += depth[g - 1];
+  // A slab from end s to end e lists the items spanning gap s and those
+  // starting inside it; it takes in the next gap while that keeps its list
+  // within twice the least number of items spanning any of its gaps.
+  FBounds.push_back(ends[0]);
+  std::size_t list = static_cast<std::size_t>(depth[0]), least = list, entries = 0;
+  for (std::size_t g = 1; g < gaps; ++g) {
+    const std::size_t longer = list + starts[g];
+    const std::size_t fewest = std::min(least, static_cast<std::size_t>(depth[g]));
+    if (longer <= std::max(MinList, 2 * fewest)) {
+      list = longer;
+      least = fewest;
+      continue;
+    }
+    FBounds.push_back(ends[g]);
+    entries += list;
+    list = least = static_cast<std::size_t>(depth[g]);
+  }
+  FBounds.push_back(ends[gaps]);
+  entries += list;
+  if (entries > maxEntries) {
+    FBounds.clear();
+    return;
+  }
+  // The slabs an item meets: from the one whose high bound lies above its low
+  // end to the one whose low bound lies below its high end.
+  const std::size_t slabs = FBounds.size() - 1;
+  FStart.assign(slabs + 1, 0);
+  const auto span = [&](std::size_t i) {
+    const auto [lo, hi] = interval(i);
+    const std::size_t first = BoundsAtOrBelow(lo) - 1;
+    const std::size_t last =
+        static_cast<std::size_t>(std::lower_bound(FBounds.begin(), FBounds.end(), hi) - FBounds.begin());
+    return std::pair{first, last};  // slabs first .. last - 1
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [first, last] = span(i);
+    for (std::size_t k = first; k < last && k < slabs; ++k) ++FStart[k + 1];
+  }
+  for (std::size_t k = 0; k < slabs; ++k) FStart[k + 1] += FStart[k];
+  FItems.resize(FStart[slabs]);
+  std::vector<std::uint32_t> next(FStart.begin(), FStart.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [first, last] = span(i);
+    for (std::size_t k = first; k < last && k < slabs; ++k) FItems[next[k]++] = static_cast<std::uint32_t>(i);
+  }
+}
 
 }  // namespace orv

@@ -73,8 +73,32 @@ namespace {
 // A profile of at most this many vertices keeps, for each gap between its
 // vertex heights, the edges that span it (at most vertices squared in all).
 constexpr std::size_t GapProfileVertices = 64;
+// A profile of more vertices keeps its edges in slabs by height unless the
+// slabs would list more than this many edges per vertex in all.
+constexpr std::size_t SlabEntriesPerVertex = 16;
+// A soil contour of more edges keeps them in slabs by x too.
+constexpr std::size_t SlabContourEdges = 64;
 
 }  // namespace
+
+void TPreparedProfiles::PrepareSlabs(TProfile& prepared, const TDoublePoint& outside) {
+  const TDoublePointArr& v = prepared.Data->Points;
+  const std::size_t n = v.size();
+  prepared.SlabEdges.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const TDoublePoint& a = v[k];
+    const TDoublePoint& b = v[k + 1 < n ? k + 1 : 0];
+    prepared.SlabEdges[k] = {a, b, ageom::TurnDirection(a, b, outside)};
+  }
+  prepared.Slabs.Build(
+      n,
+      [&](std::size_t k) {
+        const double a = v[k].y, b = v[k + 1 < n ? k + 1 : 0].y;
+        return std::pair{std::min(a, b), std::max(a, b)};
+      },
+      SlabEntriesPerVertex * n + 1024);
+  if (prepared.Slabs.Empty()) prepared.SlabEdges.clear();
+}
 
 void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
   FProfiles.clear();
@@ -96,18 +120,21 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
     });
-    if (n > GapProfileVertices) continue;
-    // The gaps between vertex heights, each with the edges that span it.
-    std::vector<double>& heights = prepared.Heights;
     for (const TDoublePoint& v : p.Points) {
-      heights.push_back(v.y);
       prepared.MaxAbsX = std::max(prepared.MaxAbsX, std::fabs(v.x));
       prepared.MaxAbsY = std::max(prepared.MaxAbsY, std::fabs(v.y));
     }
     prepared.RestFactor = 2.0 * (std::fabs(maxY) + prepared.MaxAbsY);
+    const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
+    if (n > GapProfileVertices) {
+      PrepareSlabs(prepared, outside);
+      continue;
+    }
+    // The gaps between vertex heights, each with the edges that span it.
+    std::vector<double>& heights = prepared.Heights;
+    for (const TDoublePoint& v : p.Points) heights.push_back(v.y);
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
-    const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
     for (std::size_t g = 0; g + 1 < heights.size(); ++g) {
       prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
       for (std::size_t k = 0; k < n; ++k) {
@@ -419,12 +446,60 @@ struct TStripSlopes {
   sum += edge.Rightwards ? integral : -integral;
 }
 
+// The most slabs whose lists a strip's edges are merged from; a strip over
+// more is left to the tree.
+constexpr std::size_t MaxMergedSlabs = 4;
+
+// The slabs of `slabs` that the x-range (x0, x1) reaches into (first to
+// last - 1), or false where the range is no ordered pair of numbers or
+// reaches into more than MaxMergedSlabs of them. With `hint`, the search
+// starts from there (TSlabIndex::BoundsAtOrBelow).
+[[gnu::always_inline]] inline bool SlabsOver(const TSlabIndex& slabs, double x0, double x1, std::size_t& first,
+                                             std::size_t& last, std::size_t* hint) {
+  if (!(x0 < x1)) return false;
+  const std::vector<double>& b = slabs.Bounds();
+  // The slab whose inside or low bound holds x0, and the one whose inside or
+  // high bound holds x1: the bounds below x1 are those at or below x0 and
+  // the few after them below x1.
+  const std::size_t below = hint != nullptr ? slabs.BoundsAtOrBelow(x0, *hint) : slabs.BoundsAtOrBelow(x0);
+  first = std::max<std::size_t>(below, 1) - 1;
+  std::size_t bounds = below;
+  while (bounds < b.size() && b[bounds] < x1 && bounds - below <= MaxMergedSlabs) ++bounds;
+  last = std::min(bounds, slabs.Slabs());
+  return last <= first || last - first <= MaxMergedSlabs;
+}
+
 // Calls visit(i) for those of a contour's n edges that may reach into the
-// x-range (x0, x1), in order: by `tree` where it has one, else every edge
-// (a tree over fewer edges than fill a leaf would visit them all).
+// x-range (x0, x1), in order: by `slabs` or `tree` where it has them, else
+// every edge (a tree over fewer edges than fill a leaf would visit them all).
+// An edge that reaches into the range meets the inside of a slab that the
+// range reaches into, which lists it.
 template <class Visit>
-[[gnu::always_inline]] inline void ForEachEdgeOver(const TRangeTree* tree, std::size_t n, double x0, double x1,
-                                                   Visit&& visit) {
+[[gnu::always_inline]] inline void ForEachEdgeOver(const TRangeTree* tree, const TSlabIndex* slabs, std::size_t n,
+                                                   double x0, double x1, Visit&& visit,
+                                                   std::size_t* hint = nullptr) {
+  std::size_t first = 0, last = 0;
+  if (n > TRangeTree::LeafItems && slabs != nullptr && !slabs->Empty() &&
+      SlabsOver(*slabs, x0, x1, first, last, hint)) {
+    if (last <= first) return;  // beside every edge
+    if (last - first == 1) {
+      for (const std::uint32_t i : slabs->Items(first)) visit(i);
+      return;
+    }
+    // The slabs' lists merged in order, each edge once.
+    std::span<const std::uint32_t> lists[MaxMergedSlabs];
+    const std::size_t count = last - first;
+    for (std::size_t k = 0; k < count; ++k) lists[k] = slabs->Items(first + k);
+    for (;;) {
+      std::uint32_t next = UINT32_MAX;
+      for (std::size_t k = 0; k < count; ++k)
+        if (!lists[k].empty()) next = std::min(next, lists[k].front());
+      if (next == UINT32_MAX) return;
+      visit(next);
+      for (std::size_t k = 0; k < count; ++k)
+        if (!lists[k].empty() && lists[k].front() == next) lists[k] = lists[k].subspan(1);
+    }
+  }
   if (n > TRangeTree::LeafItems && tree != nullptr && !tree->Empty())
     tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, visit);
   else
@@ -450,10 +525,12 @@ template <class Visit>
 // sum is the same.
 [[gnu::always_inline]] inline double StripArea(const TSliceStrip& strip, const TStripSlopes& slopes,
                                                const TPreparedSoils::TEdge* e, std::size_t n,
-                                               const TRangeTree* tree = nullptr) {
+                                               const TRangeTree* tree = nullptr,
+                                               const TSlabIndex* slabs = nullptr, std::size_t* hint = nullptr) {
   double sum = 0.0;
-  ForEachEdgeOver(tree, n, strip.X0, strip.X1,
-                  [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); });
+  ForEachEdgeOver(
+      tree, slabs, n, strip.X0, strip.X1,
+      [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); }, hint);
   return std::fabs(sum);
 }
 
@@ -553,6 +630,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Contours.clear();
   Edges.clear();
   EdgeTrees.clear();
+  EdgeSlabs.clear();
   Magnitude = 0.0;
   Records.reserve(polygons.size());
   for (const TSoilPolygon& p : polygons) {
@@ -566,9 +644,13 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       AppendEdges(c.Vertices, Edges);
       contour.EdgeEnd = Edges.size();
       const TEdge* edges = Edges.data() + contour.EdgeBegin;
-      EdgeTrees.emplace_back().Build(contour.EdgeEnd - contour.EdgeBegin, [&](std::size_t i) {
-        return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0};
-      });
+      const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
+      EdgeTrees.emplace_back().Build(n, [&](std::size_t i) { return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0}; });
+      TSlabIndex& slabs = EdgeSlabs.emplace_back();
+      if (n > SlabContourEdges &&
+          std::all_of(edges, edges + n, [](const TEdge& e) { return std::isfinite(e.X0) && std::isfinite(e.X1); }))
+        slabs.Build(
+            n, [&](std::size_t i) { return std::pair{edges[i].X0, edges[i].X1}; }, SlabEntriesPerVertex * n + 1024);
       TBox& b = contour.Box;
       for (const TClipVertex& v : c.Vertices) {
         // A coordinate that is not a number spreads into the magnitude.
@@ -629,13 +711,20 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
   return true;
 }
 
-// The area of prepared contour `c` within the strip, by the strip sums.
+// The area of prepared contour `c` within the strip, by the strip sums; the
+// scratch keeps each contour's last slab, for the next slice's search.
 [[gnu::always_inline]] inline double ContourStripArea(const TPreparedSoils& prepared, std::size_t c,
-                                                      const TSliceStrip& strip, const TStripSlopes& slopes) {
+                                                      const TSliceStrip& strip, const TStripSlopes& slopes,
+                                                      TSliceScratch& scratch) {
   const TPreparedSoils::TContour& contour = prepared.Contours[c];
   if (contour.EdgeEnd == contour.EdgeBegin) return 0.0;
+  std::size_t* hint = nullptr;
+  if (!prepared.EdgeSlabs[c].Empty()) {
+    if (scratch.SlabHints.size() <= c) scratch.SlabHints.resize(prepared.Contours.size(), 0);
+    hint = &scratch.SlabHints[c];
+  }
   return StripArea(strip, slopes, prepared.Edges.data() + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
-                   &prepared.EdgeTrees[c]);
+                   &prepared.EdgeTrees[c], &prepared.EdgeSlabs[c], hint);
 }
 
 enum class TStripParts { Done, NoRecord, NotSimple };
@@ -646,7 +735,8 @@ enum class TStripParts { Done, NoRecord, NotSimple };
 // it (NotSimple, the parts incomplete) before its area is sought, so the
 // general path, started again, meets every polygon before it as here.
 TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, const TSliceStrip& strip,
-                       std::vector<TSliceScratch::TSoilPart>& parts) {
+                       TSliceScratch& scratch) {
+  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
   parts.clear();
   const double wx0 = strip.X0, wx1 = strip.X1;
   const double wy0 = std::min(strip.B0, strip.B1), wy1 = std::max(strip.T0, strip.T1);
@@ -657,7 +747,7 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
     if (c0 == c1) continue;
     // A simple polygon has one contour, whose box is the polygon's.
     if (!record.Simple) return TStripParts::NotSimple;
-    const double area = ContourStripArea(prepared, c0, strip, slopes);
+    const double area = ContourStripArea(prepared, c0, strip, slopes, scratch);
     if (area > MinOverlap && !soils.Valid(record.Material)) return TStripParts::NoRecord;
     if (!(area <= MinOverlap)) parts.push_back({record.Index, record.Material, area});
   }
@@ -723,7 +813,8 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
       ok = false;
     }
   };
-  ForEachEdgeOver(&prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1, visit);
+  ForEachEdgeOver(&prepared.EdgeTrees[c], &prepared.EdgeSlabs[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1,
+                  visit);
   if (!ok || count == 0) return;
   // The top edges follow on from one another across the column, all the same
   // way: one edge across it, or a chain of them meeting at vertices of the
@@ -850,7 +941,7 @@ bool OutlineParts(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoi
       continue;
     double area = 0.0;
     if (w.IsStrip && record.Simple) {
-      for (std::size_t c = c0; c < c1; ++c) area += ContourStripArea(prepared, c, w.Strip, slopes);
+      for (std::size_t c = c0; c < c1; ++c) area += ContourStripArea(prepared, c, w.Strip, slopes, scratch);
     } else if (record.Simple && w.Convex()) {
       const TClipPolygon& sp = soilPolygons[k].Polygon;
       for (const TClipContour& c : sp.Contours) {
@@ -986,7 +1077,7 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   bool partsKnown = false;
   TSliceStrip strip;
   if (SliceStrip(FPolygon, strip)) {
-    const TStripParts found = StripParts(prepared, soils, strip, scratch.Parts);
+    const TStripParts found = StripParts(prepared, soils, strip, scratch);
     if (found == TStripParts::NoRecord) return false;
     partsKnown = found == TStripParts::Done;
     if (partsKnown &&
