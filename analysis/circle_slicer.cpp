@@ -7,21 +7,27 @@
 //      circle that would need far more slices than asked, or more than
 //      MaxSlicesPerCircle, is refused before any slice is made.
 //   3. MakeEdges: every slice's right edge (the ground above it, the circle
-//      below, the base chord from the edge before).
+//      below, the base chord from the edge before), and where allowed the
+//      early tests of each slice.
 //   4. MakeSlices: each slice between its two edges: outline, soil, weight,
 //      loads and water.
 //   5. The answer: a slice that rejects the circle, or an edge without ground
 //      above, leaves no slices.
 //
 // Fast paths. Each gives the slices, to the bit, that the plain way gives; what
-// each assumes, and the test (tests/analysis) that holds it to that:
-// - Profile edges near the span. Only the profile edges whose x-range reaches
-//   within a unit of the slip span are tried for crossings (a range tree over
-//   each profile's edges), and an edge of some length whose box, widened by
-//   0.1, ends short of the span or starts beyond it is passed over before its
-//   crossings are worked out. Assumes that a crossing in segment mode lies
-//   within 0.1 of its segment's box, tested by the same operations as
-//   LineCircleIntersection's: SegmentCrossingsAreTheLinesNearTheSegment,
+// each assumes, and the test (tests/analysis) that holds it to that. A
+// circle's cost follows its slices, not the vertices of the ground and the
+// soils it never meets.
+// - Profile edges near the circle. Only the profile edges that reach within a
+//   unit of the slip span, and are neither wholly inside the circle nor wholly
+//   away from it by more than 0.1 (a range tree over each profile's edges, and
+//   ageom::TCircleBand), are tried for crossings; and an edge of some length
+//   whose box, widened by 0.1, ends short of the span or starts beyond it is
+//   passed over before its crossings are worked out. Assumes that a crossing
+//   in segment mode lies within 0.1 of its segment, and of its box, tested by
+//   the same operations as LineCircleIntersection's:
+//   SegmentCrossingsAreTheLinesNearTheSegment,
+//   ProfileEdgesNearACircleHoldEveryCrossing, CircleCrossingsOfAManyVertexGround,
 //   BreakPointsFollowSoilsLoadsAndWater.
 // - Ground walks. The ground above a crossing and above each slice edge is
 //   found by stepping along the ground from where the last x left the walk,
@@ -35,15 +41,31 @@
 //   vertex on a straight run is no break point) is worked out once per
 //   command: GroundIndexKnowsTheBendsOfItsLine,
 //   CollinearGroundVerticesSliceLikeAStraightLine.
-// - Water crossings: only the ground segments over a water segment's x-range
-//   are tried against it (a bisection of a ground whose x runs one way):
-//   GroundWalkMatchesTheSearchForEveryX, WaterLineOverTheSlope.
+// - Bends merged, not sorted. Where a circle's span holds many ground
+//   vertices, its bends, in order along a ground whose x runs rightwards, are
+//   merged with the other break points (a few, sorted) rather than sorted
+//   with them. Assumes every break point's coordinates are numbers other than
+//   zero, so that points the sort holds equal are the same (+0 and -0 are
+//   not), and its sorted list is the one ordered list of them; else, or where
+//   the bends are out of order, they are sorted as ever:
+//   CollinearGroundVerticesSliceLikeAStraightLine,
+//   CircleNeedingTooManySlicesIsSkippedWithOneLine, and the golden outputs.
+// - Water crossings. Where the water line crosses the ground, and where the
+//   vertical above a water vertex meets it, are found once per command (only
+//   the ground segments over a water segment's x-range can cross it); each
+//   circle keeps those in its span or its disc: WaterLineOverTheSlope,
+//   BreakPointsFollowSoilsLoadsAndWater, and the golden outputs.
 // - Slices made at once. The slice count is worked out before any slice is
 //   made, the list sized once and cut back to the slices made; the two passes
 //   (edges first, then slices) stop where one pass over the slices would:
 //   GroundTurningBackGivesNoFloodOfSlices,
 //   CircleNeedingTooManySlicesIsSkippedWithOneLine,
 //   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue.
+// - Early tests of many slices. Where no soil value can raise an error, a
+//   circle of more than EarlyTestSlices slices has each slice's depth and
+//   material tested as its edge is made, and is given up at the first that
+//   fails, before any slice is weighed: which slice rejects a circle then
+//   changes nothing but the work. EarlyTestsOfManySlicesChangeNoSlice.
 // - A search's slices are never shown: their base angle is left out (the
 //   methods read the chord's sine and cosine), and so is the top angle where
 //   no load or water line reads it: BaseChordSineAndCosineFollowTheAngle, and
@@ -53,6 +75,19 @@
 //   neighbours in one gap between vertex heights sharing one answer where
 //   their box shows it is each one's: MaterialsAlongASurfaceAreEachPointsOwn,
 //   PreparedMaterialIsThatOfTheWholeTestOnRandomSections.
+// - Materials from slabs. A profile of many vertices keeps its edges in
+//   slabs by height (TSlabIndex); a point firmly inside a slab is tested
+//   against that slab's edges alone, every other edge lying wholly above or
+//   below it by more than the rest of a vertex's turn, and the slab of each
+//   base midpoint along a circle is searched from the one before:
+//   SlabIndex.ListsTheItemsMeetingEachSlabAndFindsItsSlab,
+//   ManyVertexProfileGivesTheMaterialOfTheWholeTest,
+//   ManyVertexProfileLookedUpAlongACircleGivesTheWholeTest.
+// - Strip areas from slabs. A soil contour of many edges keeps them in slabs
+//   by x too; a strip sums the edges listed by the few slabs it reaches into,
+//   merged in the contour's order (the same sum, the edges it leaves out
+//   adding nothing), or those the range tree keeps where it reaches into
+//   more: ManyVertexSoilGivesTheAreaOfEveryEdge.
 // - Factored soil values. A material's friction angle and cohesion with the
 //   command's factors are worked out once where both are numbers; any other
 //   material is read from the table, which raises its error at the slice that
@@ -112,6 +147,17 @@ namespace {
   if (column.Inside) weighing.Prepare(column, prepared, soils, scale);
 }
 
+// A circle of more slices than this has their depths and materials tested
+// before any is weighed, where that is allowed (TCircleSolver::Cut): a
+// circle rejected at its thousandth slice would otherwise have weighed the
+// slices before it, and for a few slices the extra pass costs more than it
+// saves.
+constexpr std::int64_t EarlyTestSlices = 200;
+
+// A circle whose span holds more vertices of the ground than this has its
+// bends merged into the break points rather than sorted with them.
+constexpr std::int32_t MergedBends = 32;
+
 }  // namespace
 
 void TAnalysis::CutCircleIntoSlices(TCircleList& circles) {
@@ -168,35 +214,68 @@ public:
         Centre(circle.FCenter), Radius(circle.FRadius), Water(solver.WaterLine()), ShownAngles(shownAngles) {}
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
-  // coincide or lie less than 0.001 apart in x.
-  [[gnu::noinline]] void FindBreakPoints(const TSlipCircle& circle, TXYPointList& list) const;
+  // coincide or lie less than 0.001 apart in x; `others` is working memory.
+  [[gnu::noinline]] void FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
+                                         std::vector<TXYPoint>& others) const;
   // Step 2: the slices the break intervals get together, each at least one.
   [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts,
                                                  std::int32_t slicesWanted) const;
 
   // What the first pass made: its slice count, and whether it stopped at an
-  // edge without ground above.
+  // edge without ground above, or at a slice that rejects the circle.
   struct TEdges {
     std::int32_t Count = 0;
     bool NoGround = false;
+    bool Rejected = false;
+  };
+  // Where the first pass writes: the slices, Made[0] on; where Found, each
+  // slice's base midpoint into Mids; with Columns, each break interval's run
+  // into Runs (for the column weights); where Early, whether each slice
+  // passes the depth test, and with Materials too the material test, the
+  // materials into them (the lookups starting from ProfileHints).
+  struct TEdgeOutput {
+    TSlice* Made;
+    TDoublePoint* Mids;
+    bool Found, Columns;
+    std::vector<TCircleScratch::TRun>* Runs;
+    bool Early;
+    std::int32_t* Materials;
+    std::size_t* ProfileHints;
   };
   // Step 3: the first pass, over the slices' right edges alone: the corners
   // there, the ground above and the circle below, and the base chord from the
-  // edge before, into made[0] on; with `along`, each slice's base midpoint
-  // into mids; with `columns`, each break interval's run into `runs`.
-  [[gnu::noinline]] TEdges MakeEdges(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
-                                     std::int64_t planned, TSlice* made, TDoublePoint* mids, bool along,
-                                     bool columns, std::vector<TCircleScratch::TRun>& runs) const;
+  // edge before.
+  TEdges MakeEdges(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
+                   const TEdgeOutput& out) const {
+    return out.Early ? MakeEdgesOf<true>(pts, slicesWanted, planned, out.Made, out.Mids, out.Found, out.Columns,
+                                         *out.Runs, out.Materials, out.ProfileHints)
+                     : MakeEdgesOf<false>(pts, slicesWanted, planned, out.Made, out.Mids, out.Found, out.Columns,
+                                          *out.Runs, nullptr, nullptr);
+  }
   // Step 4: the second pass, each slice between its left and right edge, in
-  // order. False where a slice rejects the circle.
-  [[gnu::noinline]] bool MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool columns) const;
+  // order. False where a slice rejects the circle. With `along`, the
+  // materials at the base midpoints are found by MaterialsAlong before the
+  // pass, and with `early` tested before any slice is weighed; with `early`
+  // alone the first pass found and tested them. (The first pass found the
+  // base midpoints for either.)
+  [[gnu::noinline]] bool MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool early,
+                                    bool columns) const;
 
 private:
   bool InSpan(double x) const { return x >= Entry.x && x <= Exit.x; }
-  [[gnu::always_inline]] void AddProfileCrossings(TXYPointList& list) const;
-  [[gnu::always_inline]] void AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const;
-  [[gnu::always_inline]] void AddLoadEnds(TXYPointList& list) const;
-  [[gnu::always_inline]] void AddWaterCrossings(const TDoublePointArr& w, TXYPointList& list) const;
+  // The break points of each kind, added to a TXYPointList or a vector of points.
+  template <class TList>
+  [[gnu::always_inline]] void AddProfileCrossings(TList& list) const;
+  template <class TList>
+  [[gnu::always_inline]] void AddLoadEnds(TList& list) const;
+  template <class TList>
+  [[gnu::always_inline]] void AddWaterCrossings(const TDoublePointArr& w, TList& list) const;
+  // Calls visit(vertex) for the ground's vertices that are break points, in
+  // the ground's order.
+  template <class Visit>
+  [[gnu::always_inline]] void ForEachBend(const TSlipCircle& circle, Visit&& visit) const;
+  void AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const;
+  bool FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list, std::vector<TXYPoint>& others) const;
 
   // What the second pass reads, read once: the slices' stores, and the calls
   // it makes, could change it for all the compiler knows.
@@ -213,6 +292,11 @@ private:
     const TDoublePointArr* Water;
     bool TopAngle, Loads;
   };
+  template <bool Early>
+  [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                       std::int64_t planned, TSlice* made, TDoublePoint* mids, bool found,
+                                       bool columns, std::vector<TCircleScratch::TRun>& runs,
+                                       std::int32_t* materials, std::size_t* profileHints) const;
   // The second pass from slice i on; i is left at the slice that ended it.
   template <bool Columns, bool Found>
   [[gnu::always_inline]] bool SliceAll(const TSlicePass& pass, TCircleScratch& scratch, std::size_t& i) const;
@@ -244,30 +328,95 @@ private:
 
 // --- Step 1: break points -----------------------------------------------------
 
-void TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list) const {
+void TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
+                                             std::vector<TXYPoint>& others) const {
   list.Reset();
-  list.Add(Entry.x, Entry.y);
-  list.Add(Exit.x, Exit.y);
-  AddProfileCrossings(list);
-  AddGroundBends(circle, list);
-  AddLoadEnds(list);
-  if (Water != nullptr) AddWaterCrossings(*Water, list);
-  list.SortXY();
+  if (circle.FLastIndex - circle.FFirstIndex <= MergedBends || !FindBreakPointsMerged(circle, list, others)) {
+    // Gathered in the order of the rules, and sorted.
+    list.Add(Entry.x, Entry.y);
+    list.Add(Exit.x, Exit.y);
+    AddProfileCrossings(list);
+    AddGroundBends(circle, list);
+    AddLoadEnds(list);
+    if (Water != nullptr) AddWaterCrossings(*Water, list);
+    list.SortXY();
+  }
   list.RemoveSamePointsOrX();
 }
 
+namespace {
+
+// The order of TXYPointList::SortXY.
+[[gnu::always_inline]] inline bool BeforeXY(const TXYPoint& a, const TXYPoint& b) {
+  if (a.X != b.X) return a.X < b.X;
+  return a.Y < b.Y;
+}
+
+// A point whose coordinates are numbers other than zero: two such points
+// that the order holds equal are the same number for number (of zeros, +0
+// and -0 compare equal), so any sort of them gives the same list.
+[[gnu::always_inline]] inline bool Distinguishable(const TXYPoint& p) {
+  return p.X != 0.0 && p.Y != 0.0 && std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+void Add(TXYPointList& list, double x, double y) { list.Add(x, y); }
+void Add(std::vector<TXYPoint>& list, double x, double y) { list.emplace_back(x, y); }
+
+}  // namespace
+
+// The sorted break points of a circle whose span holds many vertices of the
+// ground, without a sort of its bends: they come in order along a ground
+// whose x runs rightwards, and are merged with the other break points, a
+// few, sorted first. False, with the list left empty, where that might not
+// give the list the sort gives: the ground does not run rightwards, its bends
+// are not in order, or some break point is not Distinguishable (the sort's
+// list is the one ordered list of them where all are).
+bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list,
+                                                   std::vector<TXYPoint>& others) const {
+  if (!Ground.Rises()) return false;
+  others.clear();
+  others.emplace_back(Entry.x, Entry.y);
+  others.emplace_back(Exit.x, Exit.y);
+  AddProfileCrossings(others);
+  AddLoadEnds(others);
+  if (Water != nullptr) AddWaterCrossings(*Water, others);
+  if (!std::all_of(others.begin(), others.end(), [](const TXYPoint& p) { return Distinguishable(p); }))
+    return false;
+  std::sort(others.begin(), others.end(), [](const TXYPoint& a, const TXYPoint& b) { return BeforeXY(a, b); });
+  auto next = others.begin();
+  bool ordered = true, first = true;
+  TXYPoint last;
+  ForEachBend(circle, [&](const TDoublePoint& g) {
+    const TXYPoint p(g.x, g.y);
+    ordered = ordered && Distinguishable(p) && (first || !BeforeXY(p, last));
+    first = false;
+    last = p;
+    while (next != others.end() && BeforeXY(*next, p)) list.Add(*next++);
+    list.Add(p);
+  });
+  if (!ordered) {
+    list.Reset();
+    return false;
+  }
+  while (next != others.end()) list.Add(*next++);
+  return true;
+}
+
 // A crossing lies within 0.1 of its edge (segment mode) and in the span, so
-// only the edges that reach within a unit of the span are tried; the list is
-// sorted afterwards, so the order they come in does not matter. The ground
-// above each crossing is found by a walk along the ground, which finds the
-// same segments as a search from scratch for any order of the x's.
-inline void TCircleSolver::TCutter::AddProfileCrossings(TXYPointList& list) const {
+// only the edges that reach within a unit of the span, and that the circle
+// may meet within 0.1, are tried; the list is sorted afterwards, so the order
+// they come in does not matter. The ground above each crossing is found by a
+// walk along the ground, which finds the same segments as a search from
+// scratch for any order of the x's.
+template <class TList>
+inline void TCircleSolver::TCutter::AddProfileCrossings(TList& list) const {
   const std::vector<TSoilProfileData>& profiles = S.FSection.Profiles;
   TGroundIndex::TWalk crossingWalk;
   for (std::size_t i = 0; i < profiles.size(); ++i) {
     const TSoilProfileData& p = profiles[i];
     const std::size_t n = p.Points.size();
-    S.FProfiles.ForEachEdgeNearX(i, Entry.x - 1.0, Exit.x + 1.0, [&](std::size_t k) __attribute__((always_inline)) {
+    S.FProfiles.ForEachEdgeNearCircle(i, Entry.x - 1.0, Exit.x + 1.0, Centre, Radius, 0.1,
+                                      [&](std::size_t k) __attribute__((always_inline)) {
       const TDoublePoint& a = p.Points[k];
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       // For an edge of some length the crossings answered lie in its box
@@ -283,7 +432,7 @@ inline void TCircleSolver::TCutter::AddProfileCrossings(TXYPointList& list) cons
         if (!InSpan(r[j].x)) continue;
         double x = r[j].x, y = r[j].y;
         Ground.VerticalIntersection(crossingWalk, x, y);
-        list.Add(x, y);
+        Add(list, x, y);
       }
     });
   }
@@ -293,43 +442,42 @@ inline void TCircleSolver::TCutter::AddProfileCrossings(TXYPointList& list) cons
 // turns back on itself can put such a vertex outside the slip span; it is no
 // slice boundary then (and would make the slice counts explode). Nor is a
 // vertex on a straight run of the ground: the ground does not change there.
-inline void TCircleSolver::TCutter::AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const {
+template <class Visit>
+inline void TCircleSolver::TCutter::ForEachBend(const TSlipCircle& circle, Visit&& visit) const {
   for (std::int32_t v = std::max(circle.FFirstIndex + 1, 1);
        v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(Surface.size())); ++v) {
     const std::size_t k = static_cast<std::size_t>(v - 1);
     const TDoublePoint& g = Surface[k];
-    if (InSpan(g.x) && Ground.BendsAt(k)) list.Add(g.x, g.y);
+    if (InSpan(g.x) && Ground.BendsAt(k)) visit(g);
   }
 }
 
-inline void TCircleSolver::TCutter::AddLoadEnds(TXYPointList& list) const {
+inline void TCircleSolver::TCutter::AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const {
+  ForEachBend(circle, [&](const TDoublePoint& g) { list.Add(g.x, g.y); });
+}
+
+template <class TList>
+inline void TCircleSolver::TCutter::AddLoadEnds(TList& list) const {
   for (const TLoadData& load : S.FSection.Loads)
     for (const TDoublePoint& p : load.Points)
-      if (InSpan(p.x)) list.Add(p.x, p.y);
+      if (InSpan(p.x)) Add(list, p.x, p.y);
 }
 
 // Where the water line crosses the ground in the span, where the vertical
-// above a water vertex meets the ground inside the circle, and where the
-// water line crosses the circle in the span.
-inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, TXYPointList& list) const {
+// above a water vertex meets the ground inside the circle (both of them
+// found once per command: TCircleSolver::WaterGround), and where the water
+// line crosses the circle in the span.
+template <class TList>
+inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, TList& list) const {
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-    // Only the ground segments over the water segment's x range can cross it
-    // or the vertical above its first vertex.
-    const auto [first, last] = Ground.Segments(w[i].x, w[i + 1].x);
-    for (std::size_t j = first; j < last; ++j) {
-      TDoublePoint r;
-      if (ageom::SegmentCrossPoint(w[i], w[i + 1], Surface[j], Surface[j + 1], r, false, false) && InSpan(r.x))
-        list.Add(r.x, r.y);
-      const TDoublePoint up{w[i].x, w[i].y + 10000.0, 0.0};
-      if (ageom::SegmentCrossPoint(w[i], up, Surface[j], Surface[j + 1], r, false, false) &&
-          ageom::InsideCircle(Centre, Radius, r))
-        list.Add(r.x, r.y);
+    for (const TWaterGroundPoint& c : S.FWaterGround[i]) {
+      if (c.Up ? ageom::InsideCircle(Centre, Radius, c.P) : InSpan(c.P.x)) Add(list, c.P.x, c.P.y);
     }
     TDoublePoint r1, r2;
     std::int32_t cnt = 0;
     if (ageom::SegmentCircleIntersection(w[i], w[i + 1], Centre, Radius, r1, r2, cnt, false)) {
-      if (cnt >= 1 && InSpan(r1.x)) list.Add(r1.x, r1.y);
-      if (cnt >= 2 && InSpan(r2.x)) list.Add(r2.x, r2.y);
+      if (cnt >= 1 && InSpan(r1.x)) Add(list, r1.x, r1.y);
+      if (cnt >= 2 && InSpan(r2.x)) Add(list, r2.x, r2.y);
     }
   }
 }
@@ -352,10 +500,14 @@ inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoin
 // rather than wait on each other. The corners are kept in the slice's
 // midpoints until the second pass turns them into those. A slice with no
 // ground above ends the pass; the second stops there, after every slice
-// before it, as one pass over the slices would.
-TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdges(
+// before it, as one pass over the slices would. Early, each slice's depth and
+// material are tested as its edge is made (the tests of PlaceSlice, on the
+// same numbers), and the first slice that fails one ends the pass.
+template <bool Early>
+TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned, TSlice* made,
-    TDoublePoint* mids, bool along, bool columns, std::vector<TCircleScratch::TRun>& runs) const {
+    TDoublePoint* mids, bool found, bool columns, std::vector<TCircleScratch::TRun>& runs,
+    std::int32_t* materials, std::size_t* profileHints) const {
   const double span = Exit.x - Entry.x;
   // The vertical probe for the ground starts below the whole surface.
   const double probeStart = std::min(-1000.0, S.FSurfaceMinY - 1000.0);
@@ -370,6 +522,11 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdges(
   std::int32_t number = 0;
   bool noGround = false;
   TGroundIndex::TProbeWalk walk(probeStart, probeLength);
+  // Early: the tests' terms, and whether a slice failed one.
+  TDoublePoint prevTop = Entry;
+  const double minDepth = static_cast<double>(S.FMinDepth);
+  const std::int32_t soilCount = S.FSoils.Count();
+  bool rejected = false;
   // The lowest base and the highest top of the corners of the break
   // interval's slices, from its left edge on, taken in their order.
   double runLow = Entry.y, runHigh = Entry.y;
@@ -381,20 +538,39 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdges(
     Ground.VerticalIntersection(walk, px, py);
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
     const double dx = x - Centre.x;
-    const TDoublePoint base{x, Centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
-    runLow = std::min(runLow, base.y);
+    const double by = Centre.y - std::sqrt(std::max(0.0, r2 - dx * dx));
+    runLow = std::min(runLow, by);
     runHigh = std::max(runHigh, py);
     if (number == planned) return false;  // never: the pass makes the edges counted above
     const std::size_t k = static_cast<std::size_t>(number);
     TSlice& s = made[k];
     s.FNumber = number++;
-    s.FBaseMid = base;
+    // The base corner written in the slice, and read back from there (a copy
+    // kept beside it made the processor wait for it).
+    s.FBaseMid = {x, by, 0.0};
     s.FTopMid = {x, py, 0.0};
-    const double chord = ShownAngles ? s.SetBaseChord(prevBase, base, direction)
-                                     : s.SetBaseChordSineCosine(prevBase, base, direction);
+    const double chord = ShownAngles ? s.SetBaseChord(prevBase, s.FBaseMid, direction)
+                                     : s.SetBaseChordSineCosine(prevBase, s.FBaseMid, direction);
     s.FBaseLength = static_cast<float>(chord * Scale);
-    if (along) mids[k] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-    prevBase = base;
+    if (found) mids[k] = {(prevBase.x + x) / 2, (prevBase.y + by) / 2, 0.0};
+    prevBase = {x, by, 0.0};
+    if constexpr (Early) {
+      // PlaceSlice's midpoint and height, on the same numbers.
+      const TDoublePoint topMid{(prevTop.x + x) / 2, (prevTop.y + py) / 2, 0.0};
+      if (static_cast<double>(static_cast<float>(ageom::PointDistance(topMid, mids[k]) * Scale)) <= minDepth) {
+        rejected = true;
+        return false;
+      }
+      prevTop = {x, py, 0.0};
+      if (materials != nullptr) {
+        const std::int32_t m = S.FProfiles.MaterialAt(mids[k].x, mids[k].y, profileHints);
+        materials[k] = m;
+        if (!(m > 0 && m <= soilCount)) {
+          rejected = true;
+          return false;
+        }
+      }
+    }
     return true;
   };
   runs.clear();
@@ -413,6 +589,9 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdges(
       }
       left = right;
     }
+    if constexpr (Early) {
+      if (rejected) return {number, false, true};
+    }
     if (columns) {
       runs.push_back({static_cast<std::uint32_t>(number), runLow, runHigh});
       // The next interval starts at this one's last edge.
@@ -420,7 +599,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdges(
       runHigh = number > 0 ? made[number - 1].FTopMid.y : Entry.y;
     }
   }
-  return {number, noGround};
+  return {number, noGround, false};
 }
 
 // --- Step 4: the slices ---------------------------------------------------------
@@ -428,7 +607,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdges(
 // A soil value that is not a number raises an error from here; the slices
 // after the one that raised it go, so the list is left as one pass over the
 // slices would leave it.
-bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along,
+bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool early,
                                         bool columns) const {
   std::size_t i = 0;
   TSlicePass pass;
@@ -438,6 +617,10 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
     scratch.Materials.resize(pass.Count);
     S.FProfiles.MaterialsAlong(std::span(scratch.BaseMids.data(), pass.Count), scratch.Materials);
   }
+  if (early && along)
+    for (std::size_t k = 0; k < pass.Count; ++k)
+      if (!(scratch.Materials[k] > 0 && scratch.Materials[k] <= S.FSoils.Count())) return false;
+  const bool found = along || early;
   pass.Materials = scratch.Materials.data();
   pass.BaseMids = scratch.BaseMids.data();
   pass.SoilCount = S.FSoils.Count();
@@ -453,8 +636,8 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
     // Made four times over, with the column weights and without, with the
     // materials found above and without, so that a section pays nothing in
     // the loop for what it does not use.
-    return columns ? (along ? SliceAll<true, true>(pass, scratch, i) : SliceAll<true, false>(pass, scratch, i))
-                   : (along ? SliceAll<false, true>(pass, scratch, i) : SliceAll<false, false>(pass, scratch, i));
+    return columns ? (found ? SliceAll<true, true>(pass, scratch, i) : SliceAll<true, false>(pass, scratch, i))
+                   : (found ? SliceAll<false, true>(pass, scratch, i) : SliceAll<false, false>(pass, scratch, i));
   } catch (...) {
     slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i) + 1, slices.end());
     throw;
@@ -552,7 +735,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   slices.clear();
   tooMany = false;
   const TCutter cut(*this, circle, shownAngles);
-  cut.FindBreakPoints(circle, scratch.Breaks);
+  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks);
   const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
   if (!(circle.FExit.x - circle.FEntry.x > 0.0)) return false;
 
@@ -577,7 +760,15 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // slices, a group of neighbours at a time; elsewhere each slice finds its
   // own.
   const bool along = FProfiles.AnswersAlong();
-  if (along) scratch.BaseMids.resize(static_cast<std::size_t>(planned));
+  // Where no soil value can raise an error, the slices' depths and materials
+  // are tested before any slice is weighed, and a circle that is rejected
+  // anyway, for an edge without ground above, is given up at once.
+  const bool early = FValuesAreNumbers && planned > EarlyTestSlices;
+  if (along || early) scratch.BaseMids.resize(static_cast<std::size_t>(planned));
+  if (early && !along) {
+    scratch.Materials.resize(static_cast<std::size_t>(planned));
+    scratch.ProfileHints.resize(FProfiles.Count());
+  }
   // On a dry section of one soil polygon, the slices between two break points
   // that lie inside it weigh what their corners say (ComputeWeightInColumn);
   // whether they do is found once for all of them. Among several polygons a
@@ -585,10 +776,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   const TDoublePointArr* water = WaterLine();
   const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
   const TCutter::TEdges edges =
-      cut.MakeEdges(pts, slicesWanted, planned, slices.data(), scratch.BaseMids.data(), along, columns, scratch.Runs);
+      cut.MakeEdges(pts, slicesWanted, planned,
+                    {slices.data(), scratch.BaseMids.data(), along || early, columns, &scratch.Runs, early,
+                     early && !along ? scratch.Materials.data() : nullptr, scratch.ProfileHints.data()});
   slices.resize(static_cast<std::size_t>(edges.Count));
 
-  if (!cut.MakeSlices(scratch, slices, along, columns) || edges.NoGround) {
+  if (edges.Rejected || (early && edges.NoGround) || !cut.MakeSlices(scratch, slices, along, early, columns) ||
+      edges.NoGround) {
     slices.clear();
     return false;
   }
