@@ -40,7 +40,7 @@ public:
   // Calls visit(i) for every item under a node for which keep(box) is true
   // (and under all its ancestors), in increasing order of i.
   template <class Keep, class Visit>
-  void ForEach(Keep&& keep, Visit&& visit) const {
+  [[gnu::always_inline]] void ForEach(Keep&& keep, Visit&& visit) const {
     if (FNodes.empty()) return;
     std::uint32_t stack[64];
     std::size_t top = 0;
@@ -112,11 +112,10 @@ class TSlabIndex {
 public:
   static constexpr std::size_t MinList = 4;
 
-  // Over `count` items, interval(i) giving item i's (lo, hi). Left empty where
-  // there are no two distinct ends, or the lists would hold more than
-  // `maxEntries` items in all.
-  template <class Interval>
-  void Build(std::size_t count, Interval&& interval, std::size_t maxEntries);
+  // Over the items whose intervals (lo, hi) these are. Left empty where there
+  // are no two distinct ends, or the lists would hold more than `maxEntries`
+  // items in all.
+  void Build(std::span<const std::pair<double, double>> intervals, std::size_t maxEntries);
   bool Empty() const { return FBounds.size() < 2; }
   const std::vector<double>& Bounds() const { return FBounds; }
   std::size_t Slabs() const { return FBounds.size() - 1; }
@@ -164,84 +163,5 @@ private:
   std::vector<std::uint32_t> FStart;  // slab k's items: FItems[FStart[k]] to FItems[FStart[k + 1]]
   std::vector<std::uint32_t> FItems;
 };
-
-template <class Interval>
-void TSlabIndex::Build(std::size_t count, Interval&& interval, std::size_t maxEntries) {
-  FBounds.clear();
-  FStart.clear();
-  FItems.clear();
-  // Every end, once, in order.
-  std::vector<double> ends;
-  ends.reserve(2 * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto [lo, hi] = interval(i);
-    ends.push_back(lo);
-    ends.push_back(hi);
-  }
-  std::sort(ends.begin(), ends.end());
-  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-  if (ends.size() < 2 || count > UINT32_MAX) return;
-  const auto at = [&](double v) {
-    return static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), v) - ends.begin());
-  };
-  // Per gap g between ends g and g + 1, the items spanning it; per end, the
-  // items starting there.
-  const std::size_t gaps = ends.size() - 1;
-  std::vector<std::int64_t> depth(gaps + 1, 0);
-  std::vector<std::size_t> starts(ends.size(), 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto [lo, hi] = interval(i);
-    const std::size_t g0 = at(lo), g1 = at(hi);
-    ++starts[g0];
-    ++depth[g0];
-    --depth[g1];
-  }
-  for (std::size_t g = 1; g < gaps; ++g) depth[g] += depth[g - 1];
-  // A slab from end s to end e lists the items spanning gap s and those
-  // starting inside it; it takes in the next gap while that keeps its list
-  // within twice the least number of items spanning any of its gaps.
-  FBounds.push_back(ends[0]);
-  std::size_t list = static_cast<std::size_t>(depth[0]), least = list, entries = 0;
-  for (std::size_t g = 1; g < gaps; ++g) {
-    const std::size_t longer = list + starts[g];
-    const std::size_t fewest = std::min(least, static_cast<std::size_t>(depth[g]));
-    if (longer <= std::max(MinList, 2 * fewest)) {
-      list = longer;
-      least = fewest;
-      continue;
-    }
-    FBounds.push_back(ends[g]);
-    entries += list;
-    list = least = static_cast<std::size_t>(depth[g]);
-  }
-  FBounds.push_back(ends[gaps]);
-  entries += list;
-  if (entries > maxEntries) {
-    FBounds.clear();
-    return;
-  }
-  // The slabs an item meets: from the one whose high bound lies above its low
-  // end to the one whose low bound lies below its high end.
-  const std::size_t slabs = FBounds.size() - 1;
-  FStart.assign(slabs + 1, 0);
-  const auto span = [&](std::size_t i) {
-    const auto [lo, hi] = interval(i);
-    const std::size_t first = BoundsAtOrBelow(lo) - 1;
-    const std::size_t last =
-        static_cast<std::size_t>(std::lower_bound(FBounds.begin(), FBounds.end(), hi) - FBounds.begin());
-    return std::pair{first, last};  // slabs first .. last - 1
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto [first, last] = span(i);
-    for (std::size_t k = first; k < last && k < slabs; ++k) ++FStart[k + 1];
-  }
-  for (std::size_t k = 0; k < slabs; ++k) FStart[k + 1] += FStart[k];
-  FItems.resize(FStart[slabs]);
-  std::vector<std::uint32_t> next(FStart.begin(), FStart.end() - 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto [first, last] = span(i);
-    for (std::size_t k = first; k < last && k < slabs; ++k) FItems[next[k]++] = static_cast<std::uint32_t>(i);
-  }
-}
 
 }  // namespace orv

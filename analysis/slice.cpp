@@ -90,13 +90,12 @@ void TPreparedProfiles::PrepareSlabs(TProfile& prepared, const TDoublePoint& out
     const TDoublePoint& b = v[k + 1 < n ? k + 1 : 0];
     prepared.SlabEdges[k] = {a, b, ageom::TurnDirection(a, b, outside)};
   }
-  prepared.Slabs.Build(
-      n,
-      [&](std::size_t k) {
-        const double a = v[k].y, b = v[k + 1 < n ? k + 1 : 0].y;
-        return std::pair{std::min(a, b), std::max(a, b)};
-      },
-      SlabEntriesPerVertex * n + 1024);
+  std::vector<std::pair<double, double>> heights(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double a = v[k].y, b = v[k + 1 < n ? k + 1 : 0].y;
+    heights[k] = {std::min(a, b), std::max(a, b)};
+  }
+  prepared.Slabs.Build(heights, SlabEntriesPerVertex * n + 1024);
   if (prepared.Slabs.Empty()) prepared.SlabEdges.clear();
 }
 
@@ -470,40 +469,48 @@ constexpr std::size_t MaxMergedSlabs = 4;
 }
 
 // Calls visit(i) for those of a contour's n edges that may reach into the
-// x-range (x0, x1), in order: by `slabs` or `tree` where it has them, else
-// every edge (a tree over fewer edges than fill a leaf would visit them all).
-// An edge that reaches into the range meets the inside of a slab that the
-// range reaches into, which lists it.
+// x-range (x0, x1), in order: by `tree` where it has one, else every edge
+// (a tree over fewer edges than fill a leaf would visit them all).
 template <class Visit>
-[[gnu::always_inline]] inline void ForEachEdgeOver(const TRangeTree* tree, const TSlabIndex* slabs, std::size_t n,
-                                                   double x0, double x1, Visit&& visit,
-                                                   std::size_t* hint = nullptr) {
-  std::size_t first = 0, last = 0;
-  if (n > TRangeTree::LeafItems && slabs != nullptr && !slabs->Empty() &&
-      SlabsOver(*slabs, x0, x1, first, last, hint)) {
-    if (last <= first) return;  // beside every edge
-    if (last - first == 1) {
-      for (const std::uint32_t i : slabs->Items(first)) visit(i);
-      return;
-    }
-    // The slabs' lists merged in order, each edge once.
-    std::span<const std::uint32_t> lists[MaxMergedSlabs];
-    const std::size_t count = last - first;
-    for (std::size_t k = 0; k < count; ++k) lists[k] = slabs->Items(first + k);
-    for (;;) {
-      std::uint32_t next = UINT32_MAX;
-      for (std::size_t k = 0; k < count; ++k)
-        if (!lists[k].empty()) next = std::min(next, lists[k].front());
-      if (next == UINT32_MAX) return;
-      visit(next);
-      for (std::size_t k = 0; k < count; ++k)
-        if (!lists[k].empty() && lists[k].front() == next) lists[k] = lists[k].subspan(1);
-    }
-  }
+[[gnu::always_inline]] inline void ForEachEdgeOver(const TRangeTree* tree, std::size_t n, double x0, double x1,
+                                                   Visit&& visit) {
   if (n > TRangeTree::LeafItems && tree != nullptr && !tree->Empty())
     tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, visit);
   else
     for (std::size_t i = 0; i < n; ++i) visit(i);
+}
+
+// The same by the contour's slabs by x: the edges the slabs that the range
+// reaches into list, merged in order (an edge that reaches into the range
+// meets the inside of such a slab, which lists it), the search for the first
+// starting from `hint` and leaving its answer there; by the tree where the
+// range reaches into more than MaxMergedSlabs slabs or is no ordered pair of
+// numbers.
+template <class Visit>
+void ForEachEdgeOverSlabs(const TSlabIndex& slabs, const TRangeTree* tree, std::size_t n, double x0, double x1,
+                          std::size_t& hint, Visit&& visit) {
+  std::size_t first = 0, last = 0;
+  if (!SlabsOver(slabs, x0, x1, first, last, &hint)) {
+    ForEachEdgeOver(tree, n, x0, x1, visit);
+    return;
+  }
+  if (last <= first) return;  // beside every edge
+  if (last - first == 1) {
+    for (const std::uint32_t i : slabs.Items(first)) visit(i);
+    return;
+  }
+  std::span<const std::uint32_t> lists[MaxMergedSlabs];
+  const std::size_t count = last - first;
+  for (std::size_t k = 0; k < count; ++k) lists[k] = slabs.Items(first + k);
+  for (;;) {
+    std::uint32_t next = UINT32_MAX;
+    for (std::size_t k = 0; k < count; ++k)
+      if (!lists[k].empty()) next = std::min(next, lists[k].front());
+    if (next == UINT32_MAX) return;
+    visit(next);
+    for (std::size_t k = 0; k < count; ++k)
+      if (!lists[k].empty() && lists[k].front() == next) lists[k] = lists[k].subspan(1);
+  }
 }
 
 // Whether the box lies wholly beside the one from (x0, y0) to (x1, y1): all
@@ -525,12 +532,10 @@ template <class Visit>
 // sum is the same.
 [[gnu::always_inline]] inline double StripArea(const TSliceStrip& strip, const TStripSlopes& slopes,
                                                const TPreparedSoils::TEdge* e, std::size_t n,
-                                               const TRangeTree* tree = nullptr,
-                                               const TSlabIndex* slabs = nullptr, std::size_t* hint = nullptr) {
+                                               const TRangeTree* tree = nullptr) {
   double sum = 0.0;
-  ForEachEdgeOver(
-      tree, slabs, n, strip.X0, strip.X1,
-      [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); }, hint);
+  ForEachEdgeOver(tree, n, strip.X0, strip.X1,
+                  [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); });
   return std::fabs(sum);
 }
 
@@ -624,6 +629,17 @@ bool TSoilPolygon::IsSimple() const {
   return FSimple == 1;
 }
 
+namespace {
+
+// The x-ranges of a contour's edges.
+std::vector<std::pair<double, double>> EdgeRanges(const TPreparedSoils::TEdge* edges, std::size_t n) {
+  std::vector<std::pair<double, double>> ranges(n);
+  for (std::size_t i = 0; i < n; ++i) ranges[i] = {edges[i].X0, edges[i].X1};
+  return ranges;
+}
+
+}  // namespace
+
 void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Records.clear();
@@ -631,6 +647,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Edges.clear();
   EdgeTrees.clear();
   EdgeSlabs.clear();
+  Slabbed = false;
   Magnitude = 0.0;
   Records.reserve(polygons.size());
   for (const TSoilPolygon& p : polygons) {
@@ -649,8 +666,8 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       TSlabIndex& slabs = EdgeSlabs.emplace_back();
       if (n > SlabContourEdges &&
           std::all_of(edges, edges + n, [](const TEdge& e) { return std::isfinite(e.X0) && std::isfinite(e.X1); }))
-        slabs.Build(
-            n, [&](std::size_t i) { return std::pair{edges[i].X0, edges[i].X1}; }, SlabEntriesPerVertex * n + 1024);
+        slabs.Build(EdgeRanges(edges, n), SlabEntriesPerVertex * n + 1024);
+      Slabbed = Slabbed || !slabs.Empty();
       TBox& b = contour.Box;
       for (const TClipVertex& v : c.Vertices) {
         // A coordinate that is not a number spreads into the magnitude.
@@ -696,7 +713,8 @@ namespace {
 
 // The weight of the soil parts above the water line, summed from the last.
 // A part of an area above MinOverlap was kept only with a valid material.
-double DryWeight(const std::vector<TSliceScratch::TSoilPart>& parts, const TSoilTable& soils, double s2) {
+[[gnu::always_inline]] inline double DryWeight(const std::vector<TSliceScratch::TSoilPart>& parts, const TSoilTable& soils,
+                                               double s2) {
   double w = 0.0;
   for (std::size_t i = parts.size(); i-- > 0;)
     if (parts[i].Area > MinOverlap) w += parts[i].Area * s2 * soils.UnitWeightOfValid(parts[i].Material);
@@ -711,20 +729,40 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
   return true;
 }
 
-// The area of prepared contour `c` within the strip, by the strip sums; the
-// scratch keeps each contour's last slab, for the next slice's search.
+// ContourStripArea for a contour with slabs by x: the scratch keeps each
+// such contour's last slab, for the next slice's search. Out of line, so
+// that the usual contour of a few edges pays nothing for it.
+[[gnu::noinline]] double SlabStripArea(const TPreparedSoils& prepared, std::size_t c, const TSliceStrip& strip,
+                                       const TStripSlopes& slopes, TSliceScratch& scratch) {
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  if (scratch.SlabHints.size() <= c) scratch.SlabHints.resize(prepared.Contours.size(), 0);
+  const TPreparedSoils::TEdge* e = prepared.Edges.data() + contour.EdgeBegin;
+  double sum = 0.0;
+  ForEachEdgeOverSlabs(prepared.EdgeSlabs[c], &prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, strip.X0,
+                       strip.X1, scratch.SlabHints[c],
+                       [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); });
+  return std::fabs(sum);
+}
+
+// The area of prepared contour `c` within the strip, by the strip sums.
 [[gnu::always_inline]] inline double ContourStripArea(const TPreparedSoils& prepared, std::size_t c,
-                                                      const TSliceStrip& strip, const TStripSlopes& slopes,
-                                                      TSliceScratch& scratch) {
+                                                      const TSliceStrip& strip, const TStripSlopes& slopes) {
   const TPreparedSoils::TContour& contour = prepared.Contours[c];
   if (contour.EdgeEnd == contour.EdgeBegin) return 0.0;
-  std::size_t* hint = nullptr;
-  if (!prepared.EdgeSlabs[c].Empty()) {
-    if (scratch.SlabHints.size() <= c) scratch.SlabHints.resize(prepared.Contours.size(), 0);
-    hint = &scratch.SlabHints[c];
-  }
   return StripArea(strip, slopes, prepared.Edges.data() + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
-                   &prepared.EdgeTrees[c], &prepared.EdgeSlabs[c], hint);
+                   &prepared.EdgeTrees[c]);
+}
+
+// The same, by the contour's slabs where it has them (soils with
+// TPreparedSoils::Slabbed).
+[[gnu::always_inline]] inline double ContourStripAreaBySlabs(const TPreparedSoils& prepared, std::size_t c,
+                                                             const TSliceStrip& strip, const TStripSlopes& slopes,
+                                                             TSliceScratch& scratch) {
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  if (contour.EdgeEnd == contour.EdgeBegin) return 0.0;
+  if (!prepared.EdgeSlabs[c].Empty()) return SlabStripArea(prepared, c, strip, slopes, scratch);
+  return StripArea(strip, slopes, prepared.Edges.data() + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
+                   &prepared.EdgeTrees[c]);
 }
 
 enum class TStripParts { Done, NoRecord, NotSimple };
@@ -734,9 +772,10 @@ enum class TStripParts { Done, NoRecord, NotSimple };
 // order, each area by the same strip sums. A polygon that is not simple ends
 // it (NotSimple, the parts incomplete) before its area is sought, so the
 // general path, started again, meets every polygon before it as here.
+// With Slabs, the areas by ContourStripAreaBySlabs (from the scratch's hints).
+template <bool Slabs>
 TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, const TSliceStrip& strip,
-                       TSliceScratch& scratch) {
-  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+                       std::vector<TSliceScratch::TSoilPart>& parts, TSliceScratch* scratch = nullptr) {
   parts.clear();
   const double wx0 = strip.X0, wx1 = strip.X1;
   const double wy0 = std::min(strip.B0, strip.B1), wy1 = std::max(strip.T0, strip.T1);
@@ -747,7 +786,11 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
     if (c0 == c1) continue;
     // A simple polygon has one contour, whose box is the polygon's.
     if (!record.Simple) return TStripParts::NotSimple;
-    const double area = ContourStripArea(prepared, c0, strip, slopes, scratch);
+    double area;
+    if constexpr (Slabs)
+      area = ContourStripAreaBySlabs(prepared, c0, strip, slopes, *scratch);
+    else
+      area = ContourStripArea(prepared, c0, strip, slopes);
     if (area > MinOverlap && !soils.Valid(record.Material)) return TStripParts::NoRecord;
     if (!(area <= MinOverlap)) parts.push_back({record.Index, record.Material, area});
   }
@@ -813,8 +856,7 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
       ok = false;
     }
   };
-  ForEachEdgeOver(&prepared.EdgeTrees[c], &prepared.EdgeSlabs[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1,
-                  visit);
+  ForEachEdgeOver(&prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1, visit);
   if (!ok || count == 0) return;
   // The top edges follow on from one another across the column, all the same
   // way: one edge across it, or a chain of them meeting at vertices of the
@@ -941,7 +983,7 @@ bool OutlineParts(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoi
       continue;
     double area = 0.0;
     if (w.IsStrip && record.Simple) {
-      for (std::size_t c = c0; c < c1; ++c) area += ContourStripArea(prepared, c, w.Strip, slopes, scratch);
+      for (std::size_t c = c0; c < c1; ++c) area += ContourStripAreaBySlabs(prepared, c, w.Strip, slopes, scratch);
     } else if (record.Simple && w.Convex()) {
       const TClipPolygon& sp = soilPolygons[k].Polygon;
       for (const TClipContour& c : sp.Contours) {
@@ -1068,16 +1110,41 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
   return ComputeWeight(prepared, soils, waterLine, scale, waterPolygon, scratch);
 }
 
+namespace {
+
+// TSlice::ComputeWeight for soils with slabs by x. Out of line, so that the
+// usual soils, of a few edges per contour, pay nothing for the slabs.
+[[gnu::noinline]] bool WeighBySlabs(const TSliceOutline& outline, float& weight, const TPreparedSoils& prepared,
+                                    const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
+                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
+  bool partsKnown = false;
+  TSliceStrip strip;
+  if (SliceStrip(outline, strip)) {
+    const TStripParts found = StripParts<true>(prepared, soils, strip, scratch.Parts, &scratch);
+    if (found == TStripParts::NoRecord) return false;
+    partsKnown = found == TStripParts::Done;
+    if (partsKnown &&
+        (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils))) {
+      weight = static_cast<float>(DryWeight(scratch.Parts, soils, scale * scale));
+      return true;
+    }
+  }
+  return WeighOutline(outline, prepared, soils, waterLine, scale, waterPolygon, scratch, partsKnown, weight);
+}
+
+}  // namespace
+
 bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soils, const TDoublePointArr* waterLine,
                            double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
   FWeight = 0.0f;
   if (FPolygon.Count() < 3 || prepared.Polygons == nullptr) return true;
+  if (prepared.Slabbed) return WeighBySlabs(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch);
   // The usual slice, a strip among simple soil polygons, by the strip sums
   // alone; dry, it needs nothing more.
   bool partsKnown = false;
   TSliceStrip strip;
   if (SliceStrip(FPolygon, strip)) {
-    const TStripParts found = StripParts(prepared, soils, strip, scratch);
+    const TStripParts found = StripParts<false>(prepared, soils, strip, scratch.Parts);
     if (found == TStripParts::NoRecord) return false;
     partsKnown = found == TStripParts::Done;
     if (partsKnown &&

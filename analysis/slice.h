@@ -123,6 +123,7 @@ struct TPreparedSoils {
   // where the slabs would list too many).
   std::vector<TRangeTree> EdgeTrees;  // per contour
   std::vector<TSlabIndex> EdgeSlabs;  // per contour
+  bool Slabbed = false;               // some contour has slabs
   // Twice the largest coordinate of any vertex: a bound on every coordinate
   // and on every edge's rise. Not a number where a vertex is not finite.
   double Magnitude = 0.0;
@@ -212,7 +213,7 @@ public:
   // closing the polygon) of profile `profile` whose x-range may reach into
   // [x0, x1], in order; all of them for a profile of fewer than 3 vertices.
   template <class Visit>
-  void ForEachEdgeNearX(std::size_t profile, double x0, double x1, Visit&& visit) const {
+  [[gnu::always_inline]] void ForEachEdgeNearX(std::size_t profile, double x0, double x1, Visit&& visit) const {
     const TProfile& p = FProfiles[profile];
     if (p.Edges.Empty()) {
       const std::size_t n = p.Data->Points.size();
@@ -226,11 +227,13 @@ public:
   // circle or wholly away from it by more than `tolerance` (which hold no
   // crossing with it in segment mode: ageom::TCircleBand).
   template <class Visit>
-  void ForEachEdgeNearCircle(std::size_t profile, double x0, double x1, const TDoublePoint& centre, double radius,
-                             double tolerance, Visit&& visit) const {
+  [[gnu::always_inline]] void ForEachEdgeNearCircle(std::size_t profile, double x0, double x1,
+                                                    const TDoublePoint& centre, double radius, double tolerance,
+                                                    Visit&& visit) const {
     const TProfile& p = FProfiles[profile];
     const ageom::TCircleBand band(centre, radius, tolerance);
-    if (p.Edges.Empty() || !band.Usable()) {
+    // A profile of a leaf's edges is visited whole either way.
+    if (p.Edges.Empty() || !band.Usable() || p.Data->Points.size() <= TRangeTree::LeafItems) {
       ForEachEdgeNearX(profile, x0, x1, visit);
       return;
     }

@@ -402,7 +402,7 @@ TEST(SlabIndex, ListsTheItemsMeetingEachSlabAndFindsItsSlab) {
     SCOPED_TRACE(c);
     const auto& items = cases[c];
     TSlabIndex slabs;
-    slabs.Build(items.size(), [&](std::size_t i) { return items[i]; }, 100 * items.size());
+    slabs.Build(items, 100 * items.size());
     ASSERT_FALSE(slabs.Empty());
     const std::vector<double>& b = slabs.Bounds();
     ASSERT_TRUE(std::is_sorted(b.begin(), b.end()) && std::adjacent_find(b.begin(), b.end()) == b.end());
@@ -438,10 +438,10 @@ TEST(SlabIndex, ListsTheItemsMeetingEachSlabAndFindsItsSlab) {
   }
   // The wavering band is cut seldom: far fewer slabs than ends.
   TSlabIndex band;
-  band.Build(cases[3].size(), [&](std::size_t i) { return cases[3][i]; }, 100 * cases[3].size());
+  band.Build(cases[3], 100 * cases[3].size());
   EXPECT_LT(band.Slabs(), 100u);
   // Lists longer in all than allowed: none.
-  band.Build(cases[3].size(), [&](std::size_t i) { return cases[3][i]; }, 10);
+  band.Build(cases[3], 10);
   EXPECT_TRUE(band.Empty());
 }
 
