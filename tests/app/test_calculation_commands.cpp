@@ -737,11 +737,19 @@ TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {
     d.NumericEditor1->setText(QStringLiteral("100000"));
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
+  // Pressed once the search has kept its first circles, from inside its own
+  // event pumping: a fixed delay could run out while the dialog is still
+  // being answered on a loaded machine, before the search begins.
   std::chrono::steady_clock::time_point pressed;
-  QTimer::singleShot(200, [&] {
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (W().Analysis().FCircles.empty()) return;
+    poll.stop();
     pressed = std::chrono::steady_clock::now();
     QTest::keyClick(&W(), Qt::Key_Escape);
   });
+  poll.start();
   Action("Circularsurfaces1")->trigger();
   const auto end = std::chrono::steady_clock::now();
   EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
@@ -766,10 +774,15 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
     d.NumericEditor1->setText(QStringLiteral("100000"));
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
-  QTimer::singleShot(200, [&] {
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (W().Analysis().FCircles.empty()) return;
+    poll.stop();
     EXPECT_FALSE(W().close());
     EXPECT_TRUE(W().isVisible());
   });
+  poll.start();
   Action("Circularsurfaces1")->trigger();
   EXPECT_TRUE(closeQueried);
   EXPECT_FALSE(W().isVisible());
