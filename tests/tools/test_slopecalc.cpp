@@ -13,6 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/section/project_file.h"
+#include "app/section/section_kinds.h"
+#include "app/section/surface.h"
+#include "cad/document/drawing.h"
 #include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 
@@ -358,6 +362,69 @@ TEST(Slopecalc, ReferenceProjectGivesTheReferenceSection) {
   // Without params the project's own stored parameters apply (Bishop's method).
   const json got = slopecalc::RunProject(project, {{"command", LoadFixture("reference_slope.json")["command"]}});
   EXPECT_NEAR(got["minimumFos"].get<double>(), 2.296, 0.0005);
+}
+
+// The reference project with every parameter the user sets stored on its
+// ground surface, as the program saves them (tags after the first four),
+// written to `dir`/params.orv with its side file.
+std::string ProjectWithParameters(const std::string& dir, const std::vector<std::pair<std::uint8_t, const char*>>& tags) {
+  std::filesystem::create_directories(dir);
+  TProject project;
+  QString message;
+  EXPECT_TRUE(ReadProject(QString::fromStdString(std::string(ORV_FIXTURES) + "/projects/reference_slope.orv"), project,
+                          message))
+      << message.toStdString();
+  TDLDrawing& d = *project.Drawing.Document;
+  TFigure* surface = nullptr;
+  for (std::int32_t i = 0; i < d.FigureCount() && !surface; ++i)
+    if (d.FigureAt(i)->FCaption == kKindSurface) surface = d.FigureAt(i);
+  EXPECT_NE(surface, nullptr);
+  if (!surface) return {};
+  // Tags written later in a record win: these replace the start-up values.
+  TMemoryStream record(surface->RecordBytes());
+  record.SeekToEnd();
+  for (const auto& [tag, text] : tags) WriteTaggedString(tag, record, text);
+  d.ReplaceFigure(surface, ReadFigureRecord(record.View(), surface->FLayer, 1, &d));
+  TMemoryStream bytes;
+  d.SaveToStream(bytes);
+  const std::string file = dir + "/params.orv";
+  EXPECT_TRUE(WriteProject(QString::fromStdString(file), bytes.View(), project.Soils, message)) << message.toStdString();
+  return file;
+}
+
+// Every parameter saved with a project applies to a run on it, as the same
+// values given in JSON do; "params" still replaces any of them.
+TEST(Slopecalc, AProjectsStoredParametersAllApply) {
+  const std::string file = ProjectWithParameters(::testing::TempDir() + "/slopecalc_parameters",
+                                                 {{TSurface::tagMethod, "4"},
+                                                  {TSurface::tagKh, "0.1"},
+                                                  {TSurface::tagKv, "0.05"},
+                                                  {TSurface::tagCFactor, "1.25"},
+                                                  {TSurface::tagPhiFactor, "1.2"},
+                                                  {TSurface::tagMinDepth, "0.5"},
+                                                  {TSurface::tagMinDepthOn, "1"},
+                                                  {TSurface::tagFunctionType, "3"},
+                                                  {TSurface::tagFunctionMu, "1.5"},
+                                                  {TSurface::tagFunctionNu, "0.75"}});
+  ASSERT_FALSE(file.empty());
+  json reference = LoadFixture("reference_slope.json");
+  reference["params"] = {{"method", 4},       {"direction", 0},   {"slices", 20},        {"tolerance", 0.005},
+                         {"kh", 0.1},         {"kv", 0.05},       {"cFactor", 1.25},     {"phiFactor", 1.2},
+                         {"minDepth", 0.5},   {"checkMalpha", true}, {"functionType", 3}, {"mu", 1.5},
+                         {"nu", 0.75}};
+  const json command = {{"command", reference["command"]}};
+  const json want = slopecalc::Run(reference);
+  const json got = slopecalc::RunProject(file, command);
+  ASSERT_TRUE(want["minimumFos"].is_number());
+  EXPECT_EQ(got["minimumFos"], want["minimumFos"]);
+  EXPECT_EQ(got["sliceTable"], want["sliceTable"]);
+  // Without them (the reference project as saved) the same circle gives another value.
+  const json plain = slopecalc::RunProject(std::string(ORV_FIXTURES) + "/projects/reference_slope.orv", command);
+  EXPECT_NE(plain["minimumFos"], want["minimumFos"]);
+  // "params" names a value: it replaces the project's.
+  reference["params"]["kh"] = 0.0;
+  const json replaced = slopecalc::RunProject(file, {{"params", {{"kh", 0.0}}}, {"command", reference["command"]}});
+  EXPECT_EQ(replaced["minimumFos"], slopecalc::Run(reference)["minimumFos"]);
 }
 
 TEST(Slopecalc, DamagedOrMissingProjects) {
