@@ -172,9 +172,6 @@ void ReadInput(const json& doc, TAnalysis& a) {
 }
 
 void ReadParameters(const json& doc, TAnalysis& a) {
-  // The program checks malpha from the moment its window is shown, so that is
-  // the default here too.
-  a.CheckMalpha = true;
   if (doc.contains("params")) {
     const json& p = doc["params"];
     if (!p.is_object()) throw EInputError("params: expected an object");
