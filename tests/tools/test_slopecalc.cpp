@@ -66,6 +66,32 @@ TEST(Slopecalc, ControlPointAndDefaults) {
   EXPECT_NEAR(out["minimumFos"].get<double>(), 2.101, 0.003);
 }
 
+// Parameters left out are the window's start-up ones, the same struct: no
+// minimum-depth check (the dialog's "Min. depth" starts unticked) and the
+// malpha check on. A grid search over the reference section then counts the
+// circles a run with those values given counts.
+TEST(Slopecalc, AbsentParametersAreTheWindowsStartUpValues) {
+  TRecordingHost host;
+  TAnalysis a(host);
+  json doc = LoadFixture("reference_slope.json");
+  doc.erase("params");
+  slopecalc::ReadInput(doc, a);
+  EXPECT_EQ(a.Parameters(), TCalculationParameters{});
+  EXPECT_EQ(a.FMinDepth, -1.0f);
+  EXPECT_TRUE(a.CheckMalpha);
+
+  doc["command"] = {{"kind", "gridSearch"},
+                    {"decrement", 1.0},
+                    {"grid", {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 10}, {"ny", 10}}}};
+  const json absent = slopecalc::Run(doc);
+  doc["params"] = {{"minDepth", -1}, {"checkMalpha", true}};
+  const json given = slopecalc::Run(doc);
+  EXPECT_EQ(absent["circles"], given["circles"]);
+  EXPECT_EQ(absent["results"], given["results"]);
+  doc["params"] = {{"minDepth", 0}};
+  EXPECT_LT(slopecalc::Run(doc)["circles"], absent["circles"]) << "a depth of 0 leaves out circles with a flat slice";
+}
+
 TEST(Slopecalc, NoValidFsIsARunWithoutMinimum) {
   json doc = LoadFixture("reference_slope.json");
   doc["command"]["centre"] = {30, 60};
