@@ -1015,5 +1015,43 @@ TEST_F(CalculationWindow, SliceToolShowsThePickedSliceAndEndsWithItsWindow) {
   EXPECT_FALSE(third->FSelected);
 }
 
+// A computed project saved and opened again in a new window: its slices show
+// their numbers, and the slice information tool lists what it listed before.
+TEST_F(CalculationWindow, AReopenedResultShowsItsSlicesAsBeforeSaving) {
+  ComputeReferenceCircle();
+  const auto picked = [this](std::size_t Index) {
+    Action("ToolButton25")->trigger();
+    TSliceFigure* slice = SliceFigures().at(Index);
+    Click(slice->FCentroid.x, slice->FCentroid.y);
+    TForm6& info = W().SliceInfo();
+    std::vector<std::string> shown = {info.Label1->text().toStdString()};
+    for (QTextBlock b = info.RichEdit1->document()->begin(); b.isValid(); b = b.next())
+      shown.push_back(b.text().toStdString());
+    info.close();
+    return shown;
+  };
+  std::vector<std::int32_t> numbers;
+  for (const TSliceFigure* s : SliceFigures()) numbers.push_back(s->FSliceNumber);
+  const std::vector<std::string> before = picked(2);
+  ASSERT_EQ(before.front(), "Slice No : 3");
+  ASSERT_EQ(before.size(), 7u);
+
+  const QString file = FDir.filePath(QStringLiteral("computed.orv"));
+  FPrompts.AnswerFile(file);
+  ASSERT_TRUE(W().FileCommands().SaveAs());
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  FWindow->resize(1000, 700);
+  FWindow->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(W().FileCommands().LoadProject(file, false));
+  Action("zoompage")->trigger();
+  D().Refresh();
+
+  std::vector<std::int32_t> reopened;
+  for (const TSliceFigure* s : SliceFigures()) reopened.push_back(s->FSliceNumber);
+  EXPECT_EQ(reopened, numbers);
+  EXPECT_EQ(picked(2), before);
+}
+
 }  // namespace
 }  // namespace orv
