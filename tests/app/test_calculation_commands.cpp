@@ -560,6 +560,24 @@ TEST_F(CalculationWindow, SearchWithoutItsFigureSaysWhichIsMissing) {
   }
 }
 
+// A ground surface and a centre grid without a soil profile under the surface:
+// the search says so before any circle is tried, no longer that every circle
+// failed for "slice problems".
+TEST_F(CalculationWindow, ASectionWithoutASoilProfileSaysSo) {
+  json doc = Fixture("reference_slope");
+  doc["profiles"] = json::array();
+  Draw(doc);
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  RunCommand(json::parse(R"({"kind": "gridSearch", "decrement": 1.0,
+                             "grid": {"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 4, "ny": 4}})"));
+  ASSERT_FALSE(FPrompts.Calls().empty());
+  EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
+  EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(),
+            "There is no soil profile under the ground surface: draw one and choose its material.");
+  for (const std::string& line : InfoLines()) EXPECT_EQ(line.find("slice problems"), std::string::npos) << line;
+  EXPECT_TRUE(SliceFigures().empty());
+}
+
 // The reference project with a drawing scale of 0 or below in its file opens
 // as before, and every command refuses it (caption "Error") until a scale is
 // set; set to 1:500 without rescaling the figures, the same circle gives the

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "app/section/project_file.h"
 #include "app/section/section_kinds.h"
@@ -283,7 +286,7 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
   } cases[] = {
       {"grid_direction_1000.json", TEnd::Refused,
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
-      {"grid_low_centres_small_decrement.json", TEnd::Ran,
+      {"grid_low_centres_small_decrement.json", TEnd::Refused,
        "Too many trial circles. Please use a larger radii decrement."},
       {"grid_decrement_zero.json", TEnd::Refused, "Radii decrement must be greater than zero."},
       {"blockline_numsurfaces_2147483647.json", TEnd::Refused,
@@ -355,6 +358,114 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
   }
 }
 
+// The reference project read, changed by Edit (on its drawing and its ground
+// surface) and written to `dir`/`name`.orv with its side file.
+std::string EditedProject(const std::string& dir, const std::string& name,
+                          const std::function<void(TDLDrawing&, TFigure&)>& Edit) {
+  std::filesystem::create_directories(dir);
+  TProject project;
+  QString message;
+  EXPECT_TRUE(ReadProject(QString::fromStdString(std::string(ORV_FIXTURES) + "/projects/reference_slope.orv"), project,
+                          message))
+      << message.toStdString();
+  TDLDrawing& d = *project.Drawing.Document;
+  TFigure* surface = nullptr;
+  for (std::int32_t i = 0; i < d.FigureCount() && !surface; ++i)
+    if (d.FigureAt(i)->FCaption == kKindSurface) surface = d.FigureAt(i);
+  EXPECT_NE(surface, nullptr);
+  if (!surface) return {};
+  Edit(d, *surface);
+  TMemoryStream bytes;
+  d.SaveToStream(bytes);
+  const std::string file = dir + "/" + name + ".orv";
+  EXPECT_TRUE(WriteProject(QString::fromStdString(file), bytes.View(), project.Soils, message)) << message.toStdString();
+  return file;
+}
+
+// The reference project with these tags added to its ground surface's
+// record, as the program saves the parameters after the first four.
+std::string ProjectWithParameters(const std::string& dir, const std::vector<std::pair<std::uint8_t, const char*>>& tags) {
+  return EditedProject(dir, "params", [&](TDLDrawing& d, TFigure& surface) {
+    // Tags written later in a record win: these replace the start-up values.
+    TMemoryStream record(surface.RecordBytes());
+    record.SeekToEnd();
+    for (const auto& [tag, text] : tags) WriteTaggedString(tag, record, text);
+    d.ReplaceFigure(&surface, ReadFigureRecord(record.View(), surface.FLayer, 1, &d));
+  });
+}
+
+// Every refusal exits 2 with the reason on standard error, and nothing on
+// standard output: values of the section or the parameters no run can use,
+// each named with its cause (a soil's with its number), before any work.
+TEST(Slopecalc, RefusalsExitTwoAndNameTheirCause) {
+  const std::string dir = ::testing::TempDir() + "/slopecalc_refusals";
+  std::filesystem::create_directories(dir);
+  const auto soil = [](const char* unit, const char* saturated, const char* cohesion) {
+    return json::array({fmt::format("1;{};{};30;{};Clay;clRed;0;0", unit, saturated, cohesion)});
+  };
+  const json grid = {{"kind", "gridSearch"},
+                     {"decrement", 1.0},
+                     {"grid", {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 2}, {"ny", 2}}}};
+  const struct {
+    const char* name;
+    std::function<void(json&)> change;
+    const char* message;
+  } cases[] = {
+      {"method_5", [](json& d) { d["params"]["method"] = 5; },
+       "Method of analysis 5 must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price)."},
+      {"method_-1", [](json& d) { d["params"]["method"] = -1; },
+       "Method of analysis -1 must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price)."},
+      {"method_99_grid", [&](json& d) { d["params"]["method"] = 99; d["command"] = grid; },
+       "Method of analysis 99 must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price)."},
+      {"direction_-1", [](json& d) { d["params"]["direction"] = -1; },
+       "Direction of movement -1 must be 0 (left to right) or 1 (right to left)."},
+      {"no_profile", [](json& d) { d["profiles"] = json::array(); },
+       "There is no soil profile under the ground surface: draw one and choose its material."},
+      {"no_profile_grid", [&](json& d) { d["profiles"] = json::array(); d["command"] = grid; },
+       "There is no soil profile under the ground surface: draw one and choose its material."},
+      {"profile_beside", [](json& d) { d["profiles"][0]["points"] = {{80, 0}, {90, 0}, {90, 10}}; },
+       "There is no soil profile under the ground surface: draw one and choose its material."},
+      {"unit_weight_1e308", [&](json& d) { d["soils"] = soil("1e308", "20", "10"); },
+       "Soil 1: unit weight 1e308 is too large to compute with (at most 1e+12)."},
+      {"unit_weight_1e200", [&](json& d) { d["soils"] = soil("1e200", "20", "10"); },
+       "Soil 1: unit weight 1e200 is too large to compute with (at most 1e+12)."},
+      {"saturated_1e308", [&](json& d) { d["soils"] = soil("18", "1e308", "10"); },
+       "Soil 1: saturated unit weight 1e308 is too large to compute with (at most 1e+12)."},
+      {"cohesion_1e308", [&](json& d) { d["soils"] = soil("18", "20", "1e308"); },
+       "Soil 1: cohesion 1e308 is too large to compute with (at most 1e+12)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json doc = LoadFixture("reference_slope.json");
+    c.change(doc);
+    const std::string file = dir + "/" + c.name + ".json";
+    std::ofstream(file) << doc.dump();
+    std::string out, err;
+    EXPECT_EQ(RunTool(file, out, &err), 2);
+    EXPECT_EQ(err, std::string(c.message) + "\n");
+    EXPECT_TRUE(out.empty());
+  }
+  // The largest value taken still computes.
+  json doc = LoadFixture("reference_slope.json");
+  doc["soils"] = soil("1e12", "1e12", "10");
+  EXPECT_TRUE(slopecalc::Run(doc)["minimumFos"].is_number());
+
+  // A project whose ground surface was lost, by every command.
+  const std::string project = EditedProject(dir, "no_surface", [](TDLDrawing& d, TFigure& surface) {
+    d.ExtractFigure(&surface);
+  });
+  ASSERT_FALSE(project.empty());
+  for (const json& command : {LoadFixture("reference_slope.json")["command"], grid,
+                              json{{"kind", "randomCircular"}, {"count", 5}, {"slices", 10}}}) {
+    SCOPED_TRACE(command.dump());
+    const std::string file = dir + "/command.json";
+    std::ofstream(file) << json{{"command", command}}.dump();
+    std::string out, err;
+    EXPECT_EQ(RunTool(project + " " + file, out, &err), 2);
+    EXPECT_EQ(err, "The section has no ground surface.\n");
+  }
+}
+
 // The random circular search moving left to right draws its end points from
 // the two halves of the ground, whatever entrance and exit ranges are given:
 // ranges far beyond the section change nothing in that direction.
@@ -388,34 +499,6 @@ TEST(Slopecalc, ReferenceProjectGivesTheReferenceSection) {
   // Without params the project's own stored parameters apply (Bishop's method).
   const json got = slopecalc::RunProject(project, {{"command", LoadFixture("reference_slope.json")["command"]}});
   EXPECT_NEAR(got["minimumFos"].get<double>(), 2.296, 0.0005);
-}
-
-// The reference project with every parameter the user sets stored on its
-// ground surface, as the program saves them (tags after the first four),
-// written to `dir`/params.orv with its side file.
-std::string ProjectWithParameters(const std::string& dir, const std::vector<std::pair<std::uint8_t, const char*>>& tags) {
-  std::filesystem::create_directories(dir);
-  TProject project;
-  QString message;
-  EXPECT_TRUE(ReadProject(QString::fromStdString(std::string(ORV_FIXTURES) + "/projects/reference_slope.orv"), project,
-                          message))
-      << message.toStdString();
-  TDLDrawing& d = *project.Drawing.Document;
-  TFigure* surface = nullptr;
-  for (std::int32_t i = 0; i < d.FigureCount() && !surface; ++i)
-    if (d.FigureAt(i)->FCaption == kKindSurface) surface = d.FigureAt(i);
-  EXPECT_NE(surface, nullptr);
-  if (!surface) return {};
-  // Tags written later in a record win: these replace the start-up values.
-  TMemoryStream record(surface->RecordBytes());
-  record.SeekToEnd();
-  for (const auto& [tag, text] : tags) WriteTaggedString(tag, record, text);
-  d.ReplaceFigure(surface, ReadFigureRecord(record.View(), surface->FLayer, 1, &d));
-  TMemoryStream bytes;
-  d.SaveToStream(bytes);
-  const std::string file = dir + "/params.orv";
-  EXPECT_TRUE(WriteProject(QString::fromStdString(file), bytes.View(), project.Soils, message)) << message.toStdString();
-  return file;
 }
 
 // Every parameter saved with a project applies to a run on it, as the same
