@@ -214,7 +214,8 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(a.FFunctionType, 1);
   EXPECT_EQ(a.FFunctionMu, 2.0f);
   EXPECT_EQ(a.FFunctionNu, 0.5f);
-  EXPECT_EQ(a.FMinDepth, 0.0f);
+  // No depth check, as the parameters dialog's "Min. depth" starts unticked.
+  EXPECT_EQ(a.FMinDepth, -1.0f);
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
   EXPECT_EQ(W().FEditMode, emIdle);
   EXPECT_TRUE(W().Project().Soils().empty());
@@ -260,10 +261,11 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(View().ActiveLayer(), 0);
   EXPECT_EQ(W().WorkingLayer().Code(), TWorkingLayer::kUtilitiesCode);
 
-  // "Check for malpha" comes on when the window is first shown.
-  EXPECT_FALSE(a.CheckMalpha);
-  W().show();
+  // "Check for malpha" is on from the start, and showing the window changes no parameter.
   EXPECT_TRUE(a.CheckMalpha);
+  const TCalculationParameters before = W().Project().Parameters();
+  W().show();
+  EXPECT_EQ(W().Project().Parameters(), before);
 }
 
 TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {

@@ -153,8 +153,7 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   FParts.Cad.FGUIFileName = path;
   if (AddToRecent) FProject.RecentFiles.Add(path);
   DropResults();
-  if (const std::optional<TStoredParameters> stored = StoredProjectParameters(d))
-    FProject.Project.Parameters() = stored->AppliedTo(FProject.Project.Parameters());
+  FProject.Project.Parameters() = OpenedProjectParameters(d, FProject.Project.Parameters());
   // The section is the new drawing's alone: the drawing reported the whole
   // file in, and the section followed.
   // Layer 1 of a project file is "tmpnodes", where drawing by hand goes on.

@@ -259,20 +259,6 @@ Tpoint_props& TForm1::PointProps() {
   return *FPointProps;
 }
 
-void TForm1::FormShow() {
-  // Showing the window sets a default, no change of the user's: a project
-  // with nothing to save still has nothing to save.
-  const bool unchanged = FFileCommands && !FFileCommands->ProjectChanged();
-  FProject->Parameters().CheckMalpha = true;
-  if (unchanged) FFileCommands->MarkUnchanged();
-}
-
-void TForm1::showEvent(QShowEvent* Event) {
-  QMainWindow::showEvent(Event);
-  // A window coming back from the task bar is no new showing.
-  if (!Event->spontaneous()) RunGuarded(FPrompts, [&] { FormShow(); });
-}
-
 void TForm1::closeEvent(QCloseEvent* Event) {
   // A running calculation is asked to stop; the window closes after it.
   if (FCalculationRunning) {

@@ -167,12 +167,10 @@ class TForm1 : public QMainWindow, public ISectionHost {
   THeldFigure SelectedText;           // the text figure the text tool edits
 
  protected:
-  void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
  private:
   void FormCreate();
-  void FormShow();
   void BuildStatusBar();
   void ConnectCommands();
   // What the commands work on, as the window hands it to each of them.
