@@ -1,17 +1,24 @@
 // The editor's numbered GUI commands and state broadcast, its key table and
 // its pop-up menu.
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,7 @@
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
@@ -196,6 +204,129 @@ TEST(GUICommands, CommandTable) {
     e.cad.DoGUICommand(c.id);
     c.check(e);
     EXPECT_EQ(prompts.UnansweredCount(), 0);
+  }
+}
+
+// Every command of the table does something, and the ids the table leaves
+// empty do nothing. Each id runs on the same small drawing (some figures of
+// every kind selected, others not, a tool other than selecting, every
+// argument field set, prompts cancelled); what the editor shows afterwards
+// (figures, tool, states, zoom, page, undo, prompts, clipboard, dialogs) is
+// compared with what it showed before.
+class GUICommandEffects : public ::testing::Test {
+ protected:
+  void Arrange() {
+    editor = std::make_unique<test::TEditorFixture>();
+    test::TEditorFixture& e = *editor;
+    TDLDrawing& d = e.D();
+    d.SetPrompts(&prompts);
+    e.cad.OnTerminate = [] {};
+    QApplication::clipboard()->clear();
+    // Two lines that meet, one of them across the polyline.
+    AddLine(d, 0, 1, 10, 90, 60, 30, 0, clBlack, 0, true);
+    AddLine(d, 0, 1, 60, 30, 95, 20, 0, clBlack, 0, true);
+    AddArc(d, 0, 1, 50, 30, 10, 0, 1, 0, clBlack, 0, clWhite, TArcStyle::asOpen, true);
+    AddPolyline(d, 0, {DoublePoint(10, 50), DoublePoint(50, 60), DoublePoint(90, 50)}, 1, 0, clBlack, 0, 0, clWhite,
+                false, true);
+    AddText(d, 0, "Label", 20, 80, 0, 5, 0, "Arial", 0, clBlack, true);
+    QImage image(8, 8, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    picture = AddFigure(d, 0, TBMPObject::CreateFromPicture(image, 60, 30, d.GetLayer(0), 1, &d), true);
+    rectangle = AddRectangle(d, 0, 1, 55, 25, 75, 45, 0, clBlack, 0, clWhite, false);
+    AddLine(d, 0, 1, 5, 95, 95, 95, 0, clBlack, 0, false);
+    d.RebuildSelectionState();
+    e.cad.SetTool(TDraftel::tkDelete, "");
+    e.cad.FGUIInteger = 0x123456;
+    e.cad.FGUIByte = 1;
+    e.cad.FGUIString = "LINE 0,0,10,10";
+    e.cad.FGUIFlag = true;
+    e.cad.FGUIDouble = 7.5;
+    e.cad.FGUIFileName.clear();
+  }
+
+  // Commands whose effect shows only from some other state.
+  void ArrangeFor(std::uint32_t Id) {
+    test::TEditorFixture& e = *editor;
+    TDLDrawing& d = e.D();
+    switch (Id) {
+      case 22: e.cad.DoGUICommand(21); break;  // something to redo
+      case 25: e.cad.DoGUICommand(24); break;  // something to paste
+      case 39: e.cad.DoGUICommand(38); break;  // a group to ungroup
+      case 45: e.cad.DoGUICommand(46); break;  // an arc that is not open
+      case 54: e.cad.DoGUICommand(55); break;  // curved segments to straighten
+      case 73: e.cad.DoGUICommand(75); break;  // a zoom other than 100
+      case 51:  // a clip needs exactly a picture and a closed figure
+        DeselectAll(d, 0);
+        picture->FSelected = 1;
+        rectangle->FSelected = 1;
+        d.RebuildSelectionState();
+        break;
+      default: break;
+    }
+  }
+
+  // What the editor shows, as text.
+  std::string Shown() {
+    test::TEditorFixture& e = *editor;
+    std::ostringstream s;
+    TDLDrawing& d = e.D();
+    TDLDrawBox& v = *e.cad.View();
+    s << "tool " << e.cad.ToolKind() << ' ' << e.cad.ToolClass() << " zoom " << v.ZoomScale() << " step "
+      << v.GridStep() << " page " << v.WorkWidth() << 'x' << v.WorkHeight() << " scale " << d.MapScale() << " undo "
+      << d.UndoCursor() << " modified " << d.Modified() << " default arc " << int(d.DefaultArcStyle())
+      << " closed " << d.DefaultPLineClosed() << " height " << d.DefaultTextHeight() << '\n';
+    for (TEventEngine* g : e.cad.GUIStatesInOrder())
+      s << "state " << g->EventId() << ' ' << g->NumVal() << ' ' << g->StrVal() << ' ' << g->DblVal() << ' '
+        << g->Enabled() << '\n';
+    for (std::int32_t i = 0; i < d.FigureCount(); ++i) {
+      TFigure* f = d.FigureAt(i);
+      // The figure's record without its id, which is made from the clock.
+      const std::int32_t id = f->FFigureId;
+      f->FFigureId = 0;
+      TMemoryStream record;
+      f->WriteRecord(record);
+      f->FFigureId = id;
+      s << "figure " << f->ClassName() << ' ' << int(f->FSelected) << ' ';
+      for (std::uint8_t b : record.Bytes()) s << int(b) << ',';
+      s << '\n';
+    }
+    for (const TPromptCall& c : prompts.Calls()) s << "prompt " << c.Caption.toStdString() << '\n';
+    if (const QMimeData* m = QApplication::clipboard()->mimeData())
+      for (const QString& f : m->formats()) s << "clipboard " << f.toStdString() << '\n';
+    return s.str();
+  }
+
+  std::unique_ptr<test::TEditorFixture> editor;
+  TScriptedPrompts prompts;
+  TFigure* picture = nullptr;
+  TFigure* rectangle = nullptr;
+};
+
+TEST_F(GUICommandEffects, TheTableActsAndItsGapsDoNot) {
+  std::set<std::uint32_t> idle = {0, 11, 84, 115, 116, 171, 182};
+  const std::pair<std::uint32_t, std::uint32_t> idleRanges[] = {
+      {68, 72}, {88, 90}, {99, 103}, {105, 111}, {119, 121}, {127, 133}, {144, 146}, {150, 168}, {174, 180}, {196, 200}};
+  for (const auto& [first, last] : idleRanges)
+    for (std::uint32_t id = first; id <= last; ++id) idle.insert(id);
+  bool untouched = false;  // the editor is as Arrange left it: the last command did nothing
+  for (std::uint32_t id = 0; id <= 200; ++id) {
+    if (!untouched) Arrange();
+    ArrangeFor(id);
+    prompts.Clear();
+    const std::string before = Shown();
+    // The print preview is a modal window: it shows, and is closed at once.
+    std::string modal;
+    QTimer::singleShot(0, [&modal] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        modal = w->metaObject()->className();
+        w->close();
+      }
+    });
+    editor->cad.DoGUICommand(id);
+    QApplication::processEvents();
+    const std::string after = Shown() + modal;
+    untouched = after == before;
+    EXPECT_EQ(untouched, idle.count(id) == 1) << "command " << id;
   }
 }
 
