@@ -157,7 +157,7 @@ TOutputCommands::TOutputCommands(const TWindowParts& Parts, TSectionEvents& Even
   Events.PopupAlignmentMenu = [this](const QPoint& At) { FAlign->popup(At); };
 
   if (QAction* exp = a.Action("Export1"))
-    connect(exp, &QAction::triggered, this, [this] { FParts.Cad.DoGUICommand(9); });
+    connect(exp, &QAction::triggered, this, [this] { FParts.Cad.DoGUICommand(TGUICommand::ExportPicture); });
 }
 
 void TOutputCommands::MoveObjectsCommand() {
