@@ -296,7 +296,7 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
 TEST_F(WindowTest, ACalculationsResultSetsTheWindowsEditingMode) {
   const struct {
     TToolEffect Effect;
-    std::int32_t Mode;
+    TEditMode Mode;
     bool Selects;
   } cases[] = {{TToolEffect::None, emTextInsert, false},
                {TToolEffect::Idle, emIdle, false},

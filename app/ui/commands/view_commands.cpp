@@ -13,7 +13,7 @@
 namespace orv {
 
 TViewCommands::TViewCommands(TDraftel& Cad, TWindowActions& Actions, IUserPrompts& Prompts,
-                             std::function<void(std::int32_t)> SetEditMode)
+                             std::function<void(TEditMode)> SetEditMode)
     : FCad(Cad), FActions(Actions), FSetEditMode(std::move(SetEditMode)) {
   const struct {
     const char* Action;

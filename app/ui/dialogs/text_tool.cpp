@@ -58,7 +58,7 @@ bool Turned(double Angle) {
 }  // namespace
 
 Ttext1::Ttext1(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts, TFont& TextFont,
-               THeldFigure& SelectedText, std::int32_t& EditMode, QWidget* Parent)
+               THeldFigure& SelectedText, TEditMode& EditMode, QWidget* Parent)
     : TToolWindow(Cad, Layers, Prompts, Parent),
       FTextFont(TextFont),
       FSelectedText(SelectedText),

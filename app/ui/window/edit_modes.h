@@ -1,18 +1,22 @@
 // The window's editing modes: how mouse events and new figures are treated.
+// The numbers are the modes' own; the section figures ask the mode as a
+// number through ISectionHost::EditMode (0, "just inserted", hides their grips).
 #pragma once
 
 #include <cstdint>
 
 namespace orv {
 
-inline constexpr std::int32_t emInserted = 0;  // a figure was just inserted
-inline constexpr std::int32_t emIdle = 1000;
-inline constexpr std::int32_t emDrawPolygon = 1;  // drawing the surface or a soil layer
-inline constexpr std::int32_t emDrawLoad = 11;
-inline constexpr std::int32_t emDrawWater = 12;
-inline constexpr std::int32_t emSliceInfo = 2000;
-inline constexpr std::int32_t emZoomArea = 3000;
-inline constexpr std::int32_t emTextInsert = -10;
-inline constexpr std::int32_t emTextEdit = -20;
+enum TEditMode : std::int32_t {
+  emInserted = 0,     // a figure was just inserted
+  emDrawPolygon = 1,  // drawing the surface or a soil layer
+  emDrawLoad = 11,
+  emDrawWater = 12,
+  emIdle = 1000,
+  emSliceInfo = 2000,   // a slice picked fills the slice information window
+  emZoomArea = 3000,    // a right click ends the zoom tool
+  emTextInsert = -10,   // a click inserts the text tool's text
+  emTextEdit = -20,     // a text picked goes to the text tool
+};
 
 }  // namespace orv

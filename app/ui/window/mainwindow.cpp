@@ -330,7 +330,7 @@ TWindowParts TForm1::Parts() {
 
 void TForm1::ConnectCommands() {
   FViewCommands = std::make_unique<TViewCommands>(*FCad, *FActions, FPrompts,
-                                                  [this](std::int32_t Mode) { SetEditMode(Mode); });
+                                                  [this](TEditMode Mode) { SetEditMode(Mode); });
   FWorkingLayer =
       std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
 
