@@ -3,10 +3,10 @@
 #include <QAction>
 
 #include "app/section/section_kinds.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_actions.h"
-#include "app/ui/window/working_layer.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_actions.h"
+#include "app/ui/parts/working_layer.h"
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
 

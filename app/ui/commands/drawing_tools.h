@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_layers.h"
-#include "app/ui/window/window_parts.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_layers.h"
+#include "app/ui/parts/window_parts.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/window/edit_modes.h"
+#include "app/ui/parts/edit_modes.h"
 
 namespace orv {
 

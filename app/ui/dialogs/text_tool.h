@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/ui/dialogs/tool_window.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/held_figure.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/held_figure.h"
 #include "cad/base/render/canvas.h"
 
 class QButtonGroup;

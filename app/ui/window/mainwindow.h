@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/section/section_host.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/held_figure.h"
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/held_figure.h"
+#include "app/ui/parts/window_layers.h"
 #include "cad/base/render/canvas.h"
 #include "platform/system/prompts.h"
 
