@@ -45,12 +45,12 @@
 #include "app/ui/dialogs/statistics.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/cad_settings.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_actions.h"
-#include "app/ui/window/window_analysis_host.h"
-#include "app/ui/window/window_parts.h"
-#include "app/ui/window/working_layer.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_actions.h"
+#include "app/ui/commands/window_analysis_host.h"
+#include "app/ui/parts/window_parts.h"
+#include "app/ui/parts/working_layer.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
@@ -316,7 +316,7 @@ TWindowParts TForm1::Parts() {
 
 void TForm1::ConnectCommands() {
   FViewCommands = std::make_unique<TViewCommands>(*FCad, *FActions, FPrompts,
-                                                  [this](std::int32_t Mode) { SetEditMode(Mode); });
+                                                  [this](TEditMode Mode) { SetEditMode(Mode); });
   FWorkingLayer =
       std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
 

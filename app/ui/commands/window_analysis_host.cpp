@@ -1,4 +1,4 @@
-#include "app/ui/window/window_analysis_host.h"
+#include "app/ui/commands/window_analysis_host.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

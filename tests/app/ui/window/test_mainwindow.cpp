@@ -33,11 +33,11 @@
 #include "app/ui/dialogs/point_props.h"
 #include "app/ui/dialogs/soil_layer_properties.h"
 #include "app/ui/dialogs/statistics.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
 #include "app/ui/window/startup.h"
-#include "app/ui/window/working_layer.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/figure_class.h"
 #include "tests/support/app_env.h"
@@ -298,7 +298,7 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
 TEST_F(WindowTest, ACalculationsResultSetsTheWindowsEditingMode) {
   const struct {
     TToolEffect Effect;
-    std::int32_t Mode;
+    TEditMode Mode;
     bool Selects;
   } cases[] = {{TToolEffect::None, emTextInsert, false},
                {TToolEffect::Idle, emIdle, false},
