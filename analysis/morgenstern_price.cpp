@@ -12,6 +12,7 @@
 #include "analysis/analysis.h"
 #include "analysis/circle_methods.h"
 #include "analysis/circle_slice_terms.h"
+#include "analysis/fos_iteration.h"
 
 namespace orv {
 
@@ -256,10 +257,23 @@ public:
   void Run(double start, double tolerance, TCircleResult& result) const;
 
 private:
+  // One lambda of the bracketing over lambda: F, and the moment residual
+  // num - lambda den of the lambda update there.
+  struct TAtLambda {
+    double Lambda = 0.0, F = 0.0, M = 0.0;
+  };
+  // How a lambda of that scan went.
+  enum class TAt { Balanced, NoRange, NoForceBalance, Broken };
+
   void RoundCoefficients(double Fv) const;
   bool Residual(double Fv, double& rOut, double& driveOut) const;
   TFSolve SolveF(double& Fv, double lc) const;
+  bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
+  TAt AtLambda(TAtLambda& at) const;
+  double PullBeyondCohesion(double lc) const;
+  bool CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const;
+  TNoRoot BracketLambda(double start, double tolerance, double& root) const;
 
   std::size_t n;
   // The coefficients Phi = a + b F of every slice for the lambda of a pass,
@@ -432,9 +446,10 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc) const {
 // negative, N' being its effective normal force with the side forces of
 // lambda lc: a base may pull where its cohesion holds it (as at the crest
 // of a cohesive slope), but a root that needs more than that is none.
-TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
-  bool hold = true;
-  double num = 0.0, den = 0.0;
+bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool& hold) const {
+  hold = true;
+  num = 0.0;
+  den = 0.0;
   const auto take = [&](std::size_t j, double E, double Ep) {
     const TMpTerms& t = terms[j];
     const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
@@ -447,13 +462,13 @@ TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
     den += t.b * (t.f * E + t.fPrev * Ep);
   };
   double e = 0.0;
-  if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return TFSolve::Broken;
+  if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
   float prev = static_cast<float>(e);
   sideForce[0] = prev;
   take(0, prev, sideForcePrev[0]);
   for (std::size_t j = 1; j + 1 < n; ++j) {
     const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
-    if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return TFSolve::Broken;
+    if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return false;
     const float here = static_cast<float>(e);
     sideForce[j] = here;
     sideForcePrev[j] = prev;
@@ -463,8 +478,157 @@ TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
   sideForce[n - 1] = 0.0f;
   sideForcePrev[n - 1] = sideForce[n - 2];
   take(n - 1, sideForce[n - 1], sideForcePrev[n - 1]);
+  return true;
+}
+
+TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
+  double num = 0.0, den = 0.0;
+  bool hold = true;
+  if (!SideForces(Fv, lc, num, den, hold)) return TFSolve::Broken;
   if (!hold) return TFSolve::NoRoot;
   return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
+}
+
+// --- When the passes find no root: lambda bracketed --------------------------
+//
+// The passes alternate an F for the forces with a lambda for the moments, and
+// that alternation can wander off or stop on a pass given up where a root
+// exists. Bracketed instead: along lambda, F balances the forces (F(lambda),
+// inside the range where every coefficient is positive), and the moment
+// residual m(lambda) = num - lambda den of the lambda update at that F
+// vanishes where both balance. A change of sign of m between neighbouring
+// lambdas is closed in on; the root is taken when F is continuous across it
+// and the bases hold there (see MaxPull).
+
+// Lambdas are scanned outwards from 0 by this step, up to this size on either
+// side (an interslice inclination of 63 degrees for the constant function;
+// well before it the range of F closes on any circle whose bases lean both
+// ways).
+constexpr double LambdaStep = 0.025;
+constexpr int LambdaSteps = 80;
+
+// The passes refuse a root at which any base pulls beyond what its cohesion
+// holds. Bracketed, a root is taken where the bases pull by at most this
+// part of the slices' whole resisting force: at the crest of a steep
+// cohesive face, where a tension crack would open, the side forces of a
+// balanced mass pull on the first slices (a few thousandths of the whole).
+// Beside a pole of a coefficient the side forces grow without bound, and a
+// root there pulls by more than the whole (a small circle of a weak band
+// found 0.74 so, where no other method has a value); so does a base without
+// cohesion under a pore force beyond its load.
+constexpr double MaxPull = 0.05;
+
+// F at at.Lambda (by the F solve, from at.F) and the moment residual there;
+// the working values are left those of that F.
+TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
+  double F = at.F;
+  const TFSolve solved = SolveF(F, at.Lambda);
+  if (solved != TFSolve::Root) {
+    double lo = 0.0, hi = 0.0;
+    if (!coef.Range(n, lo, hi)) return TAt::NoRange;
+    return solved == TFSolve::Broken ? TAt::Broken : TAt::NoForceBalance;
+  }
+  RoundCoefficients(F);
+  double num = 0.0, den = 0.0;
+  bool hold = true;  // the passes' test; see PullBeyondCohesion
+  if (!SideForces(F, at.Lambda, num, den, hold)) return TAt::Broken;
+  const double m = num - at.Lambda * den;
+  if (!std::isfinite(m)) return TAt::Broken;
+  at.F = F;
+  at.M = m;
+  return TAt::Balanced;
+}
+
+// How far the bases of the side forces last worked out (at lambda lc) pull
+// beyond what their cohesion holds, summed over the slices, as a part of the
+// slices' whole resisting force without side forces.
+double TMpPasses::PullBeyondCohesion(double lc) const {
+  double pull = 0.0, resisting = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const TMpTerms& t = terms[j];
+    const double E = sideForce[j], Ep = sideForcePrev[j];
+    const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+    pull += std::max(0.0, -(A[j] + (normal - t.N0) * t.tphi));
+    resisting += std::fabs(A[j]);
+  }
+  return pull / resisting;
+}
+
+// The root of m between a and b, whose moment residuals have opposite signs.
+// False when the bracket closes on a jump of F (from one root of the force
+// balance to another), or on a pole of m (where a coefficient vanishes at
+// the F of the forces, and the side forces with it), rather than a root; and,
+// with `pulls`, on a root whose bases pull by more than MaxPull. The working
+// values are left those of the root.
+bool TMpPasses::CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const {
+  TAtLambda at = a;
+  const auto residual = [&](double lambda, double& m) {
+    at.Lambda = lambda;
+    if (AtLambda(at) != TAt::Balanced) return false;
+    m = at.M;
+    return true;
+  };
+  TRootBracket bracket{a.Lambda, a.M, b.Lambda, b.M};
+  if (!CloseBracket(bracket, residual, {1e-9, 100})) return false;
+  TAtLambda ends[2] = {at, at};
+  ends[0].Lambda = bracket.A;
+  ends[1].Lambda = bracket.B;
+  for (TAtLambda& end : ends)
+    if (AtLambda(end) != TAt::Balanced) return false;
+  if (!(std::fabs(ends[0].F - ends[1].F) <= std::max(tolerance, 1e-4 * ends[0].F))) return false;
+  TAtLambda best = ends[bracket.Best() == bracket.A ? 0 : 1];
+  if (!(std::fabs(best.M) <= 1e-3 * std::max(std::fabs(a.M), std::fabs(b.M)))) return false;
+  if (AtLambda(best) != TAt::Balanced) return false;
+  if (!(PullBeyondCohesion(best.Lambda) <= MaxPull)) {
+    pulls = true;
+    return false;
+  }
+  root = best.F;
+  return true;
+}
+
+// Lambda bracketed from 0 outwards, nearer lambdas first, F of each from
+// the F of its neighbour nearer 0. Answers TNoRoot::None with the root, or
+// why there is none.
+TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) const {
+  bool balanced = false, broken = false, forces = false, pulls = false;
+  // The last lambda scanned on each side of 0, where it balanced.
+  TAtLambda last[2];
+  bool have[2] = {false, false};
+  const auto scan = [&](double lambda, double from, TAtLambda& at) {
+    at = {lambda, from, 0.0};
+    const TAt outcome = AtLambda(at);
+    balanced |= outcome == TAt::Balanced;
+    broken |= outcome == TAt::Broken;
+    forces |= outcome == TAt::NoForceBalance;
+    return outcome == TAt::Balanced;
+  };
+  TAtLambda zero;
+  if (scan(0.0, start, zero)) {
+    if (zero.M == 0.0 && CloseOnLambda(zero, zero, tolerance, root, pulls)) return TNoRoot::None;
+    last[0] = last[1] = zero;
+    have[0] = have[1] = true;
+  }
+  for (int k = 1; k <= LambdaSteps; ++k) {
+    for (int side = 0; side < 2; ++side) {
+      const double lambda = (side == 0 ? 1 : -1) * k * LambdaStep;
+      TAtLambda at;
+      if (!scan(lambda, have[side] ? last[side].F : start, at)) {
+        have[side] = false;
+        continue;
+      }
+      if (have[side] && (at.M == 0.0 || (at.M > 0) != (last[side].M > 0)) &&
+          CloseOnLambda(last[side], at, tolerance, root, pulls))
+        return TNoRoot::None;
+      last[side] = at;
+      have[side] = true;
+    }
+  }
+  if (pulls) return TNoRoot::BasePulls;
+  if (balanced) return TNoRoot::NoMomentBalance;
+  if (broken) return TNoRoot::DivisionByZero;
+  if (forces) return TNoRoot::NoForceBalance;
+  return TNoRoot::NoRange;
 }
 
 void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const {
@@ -495,6 +659,13 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   if (converged && std::isfinite(F)) {
     result.HasLine = true;
     result.Fos = F;
+    return;
+  }
+  double root = 0.0;
+  result.NoRoot = BracketLambda(start, tolerance, root);
+  if (result.NoRoot == TNoRoot::None) {
+    result.HasLine = true;
+    result.Fos = root;
   } else if (outcome == TFSolve::NoRoot) {
     // No factor of safety with the slices in equilibrium: the failure value.
     result.HasLine = true;
@@ -565,7 +736,26 @@ void TAnalysis::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t in
     return;
   }
   FHost->ProgressSetPosition(index);
+  if (r.NoRoot != TNoRoot::None) {
+    FHost->InfoAdd(NoRootLine(r.NoRoot, circleNo));
+    return;
+  }
   for (std::int32_t k = 0; k < r.FailedPasses; ++k) FHost->InfoAdd(fmt::format("No convergence in cirlce No {}", circleNo));
+}
+
+std::string NoRootLine(TNoRoot why, std::int32_t circleNo) {
+  const char* reason = "";
+  switch (why) {
+    case TNoRoot::None: break;
+    case TNoRoot::NoRange: reason = "no F keeps every base denominator positive"; break;
+    case TNoRoot::NoForceBalance: reason = "no F balances the forces where every base denominator is positive"; break;
+    case TNoRoot::NoMomentBalance:
+      reason = "force and moment balance do not meet where every base denominator is positive";
+      break;
+    case TNoRoot::BasePulls: reason = "force and moment balance meet only where the bases would have to pull"; break;
+    case TNoRoot::DivisionByZero: reason = "its forces divide by zero"; break;
+  }
+  return fmt::format("No valid FS for circle No {}: {}.", circleNo, reason);
 }
 
 }  // namespace orv
