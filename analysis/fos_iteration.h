@@ -146,6 +146,9 @@ bool NearestAcceptedRoot(double lo, double hi, double near, Residual residual, A
     double Step;
   };
   std::vector<TFound> found;
+  // The last point with a residual other than zero since the last one with
+  // none: a change of sign is taken between two such points, so that a sum
+  // that is zero throughout (a slice list that weighs nothing) has no root.
   bool havePrevious = false;
   double xPrev = 0.0, hPrev = 0.0;
   double step = 0.0;
@@ -153,12 +156,14 @@ bool NearestAcceptedRoot(double lo, double hi, double near, Residual residual, A
     const bool last = !(lo + d < hi);
     const double x = last ? hi : lo + d;
     double h = 0.0;
-    const bool ok = residual(x, h);
-    if (ok && (h == 0.0 || (havePrevious && (h > 0) != (hPrev > 0))))
-      found.push_back({{havePrevious ? xPrev : x, havePrevious ? hPrev : h, x, h}, step});
-    havePrevious = ok;
-    xPrev = x;
-    hPrev = h;
+    if (!residual(x, h)) {
+      havePrevious = false;
+    } else if (h != 0.0) {
+      if (havePrevious && (h > 0) != (hPrev > 0)) found.push_back({{xPrev, hPrev, x, h}, step});
+      havePrevious = true;
+      xPrev = x;
+      hPrev = h;
+    }
     if (last) break;
   }
   // Where `near` falls in the scan, as a number of points.

@@ -603,9 +603,10 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
     forces |= outcome == TAt::NoForceBalance;
     return outcome == TAt::Balanced;
   };
+  // A change of sign is taken between two lambdas whose moment residuals are
+  // other than zero, as for F (see NearestAcceptedRoot).
   TAtLambda zero;
-  if (scan(0.0, start, zero)) {
-    if (zero.M == 0.0 && CloseOnLambda(zero, zero, tolerance, root, pulls)) return TNoRoot::None;
+  if (scan(0.0, start, zero) && zero.M != 0.0) {
     last[0] = last[1] = zero;
     have[0] = have[1] = true;
   }
@@ -617,8 +618,8 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
         have[side] = false;
         continue;
       }
-      if (have[side] && (at.M == 0.0 || (at.M > 0) != (last[side].M > 0)) &&
-          CloseOnLambda(last[side], at, tolerance, root, pulls))
+      if (at.M == 0.0) continue;
+      if (have[side] && (at.M > 0) != (last[side].M > 0) && CloseOnLambda(last[side], at, tolerance, root, pulls))
         return TNoRoot::None;
       last[side] = at;
       have[side] = true;

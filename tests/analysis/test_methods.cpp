@@ -643,6 +643,9 @@ TEST(FosIteration, NearestAcceptedRoot) {
       {"no change of sign", 0.0, 1.0, [](double F) { return 1 + F; }, any, false, 0.0},
       {"no change of sign taken across no number", 0.0, 1.0,
        [nan](double F) { return F > 2 && F < 3 ? nan : 2.5 - F; }, any, false, 0.0},
+      {"a sum that is zero throughout", 0.0, 1.0, [](double) { return 0.0; }, any, false, 0.0},
+      {"a change of sign at a step", 0.0, 1.0, [](double F) { return F < 1 ? 1.0 : F > 1 ? -1.0 : 0.0; }, any,
+       true, 1.0},
   };
   for (const Case& c : cases) {
     double root = 0.0;
