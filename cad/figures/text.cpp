@@ -231,7 +231,7 @@ void TText::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
     if (OutHeight != 0 && OutWidth != 0) FBoundsStale = 0;
   }
   FreeRegion();
-  FRegion.Offer(Engine.PolygonRegion(TDoublePointArr{ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)}));
+  Engine.OfferPolygonRegion(TDoublePointArr{ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)}, FRegion);
 }
 
 bool TText::RubberBandClick(std::int32_t, double, double) { return true; }

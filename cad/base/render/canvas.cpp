@@ -4,9 +4,11 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +100,14 @@ QPainterPath ClipToWindow(const QPainterPath& Path) {
   return Path.intersected(Window);
 }
 }  // namespace
+
+const QRegion& THitRegion::Region() const {
+  if (!FPolygon.empty()) {
+    FRegion = PolygonRgn(FPolygon, pfAlternate);
+    FPolygon.clear();
+  }
+  return FRegion;
+}
 
 QRegion PolygonRgn(std::span<const TPoint> Points, TPolyFillMode Mode) {
   if (Points.size() < 3) return QRegion();
@@ -495,61 +505,191 @@ double TCanvas::SolvePixelSize(const QFont& Base, int Height) const {
   return Best;
 }
 
-QFont TCanvas::QtFont() const {
+// ---------------------------------------------------------------------------
+// Faces and shaped text
+
+namespace {
+
+// Faces kept at most; more (a drawing zoomed through many sizes) start the list again.
+constexpr std::size_t kMaxFaces = 64;
+// Strings kept over all faces at most.
+constexpr std::size_t kMaxShapedTexts = 32768;
+
+// What makes a face: the font as the canvas holds it, and the device's dots per inch.
+struct TFaceKey {
+  std::string Name;
+  TFontStyles Style = 0;
+  int Height = 0;
+  int Width = 0;
+  int Dpi = 0;
+};
+
+// Characters whose drawing through a laid-out line is not proven to match
+// QPainter::drawText's: controls and breaks (a line break, a tab, an object
+// mark) and anything that turns the direction of the text.
+bool PlainLeftToRight(const QString& Text) {
+  for (const QChar C : Text) {
+    const char16_t U = C.unicode();
+    if (U < 0x20 || (U >= 0x7F && U < 0xA0) || U == 0x2028 || U == 0x2029 || U == 0xFFFC) return false;
+    switch (C.direction()) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirLRE:
+      case QChar::DirLRO:
+      case QChar::DirPDF:
+      case QChar::DirRLI:
+      case QChar::DirLRI:
+      case QChar::DirFSI:
+      case QChar::DirPDI: return false;
+      default: break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+struct TCanvas::TFace {
+  TFaceKey Key;
+  QFont Font;  // without letter spacing
+  QFontMetricsF Metrics;
+  double Scale = 1.0;  // horizontal stretch from the LOGFONT width
+  double Ascent = 0.0;
+  double Descent = 0.0;
+  int AveCharWidth = 0;     // in pixels, with the stretch
+  int InternalLeading = 0;  // cell height minus the em size, in pixels
+  QHash<QString, TShapedText> Texts;
+  TFace(TFaceKey K, const QFont& F, const QPaintDevice* Device) : Key(std::move(K)), Font(F), Metrics(F, Device) {}
+};
+
+struct TCanvas::TShapedText {
+  double Advance = 0.0;  // natural advance without spacing, unscaled
+  // The glyphs as laid out with the letter spacing RunsSpacing, made when the
+  // text is first drawn; Baseline is the line's baseline in the layout.
+  bool HasRuns = false;
+  double RunsSpacing = 0.0;
+  QList<QGlyphRun> Runs;
+  double Baseline = 0.0;
+};
+
+const TCanvas::TFace& TCanvas::CurrentFace() const {
+  const int D = Dpi();
+  auto Matches = [&](const TFace& F) {
+    const TFaceKey& K = F.Key;
+    return K.Height == Font.Height && K.Width == Font.Width && K.Style == Font.Style && K.Dpi == D &&
+           K.Name == Font.Name;
+  };
+  if (FLastFace < FFaces.size() && Matches(*FFaces[FLastFace])) return *FFaces[FLastFace];
+  for (std::size_t i = 0; i < FFaces.size(); ++i)
+    if (Matches(*FFaces[i])) {
+      FLastFace = i;
+      return *FFaces[i];
+    }
+  if (FFaces.size() >= kMaxFaces) {
+    FFaces.clear();
+    FShapedCount = 0;
+    FLastShaped = nullptr;
+  }
   QFont F(QString::fromLatin1(Font.Name.empty() ? std::string("Tahoma") : Font.Name));
   F.setBold((Font.Style & fsBold) != 0);
   F.setItalic((Font.Style & fsItalic) != 0);
   F.setUnderline((Font.Style & fsUnderline) != 0);
   F.setStrikeOut((Font.Style & fsStrikeOut) != 0);
   F.setKerning(false);
-  F.setPointSizeF(SolvePixelSize(F, Font.Height) * 72.0 / Dpi());
-  return F;
+  F.setPointSizeF(SolvePixelSize(F, Font.Height) * 72.0 / D);
+  auto Face = std::make_unique<TFace>(TFaceKey{Font.Name, Font.Style, Font.Height, Font.Width, D}, F, MeasureDevice());
+  Face->Ascent = Face->Metrics.ascent();
+  Face->Descent = Face->Metrics.descent();
+  const double Avg = Face->Metrics.averageCharWidth();
+  if (Font.Width > 0 && Avg > 0.0) Face->Scale = std::clamp(Font.Width / Avg, 0.01, 100.0);
+  Face->AveCharWidth = SafeRound(Avg * Face->Scale);
+  const double Em = F.pointSizeF() * D / 72.0;
+  Face->InternalLeading = std::max(0, SafeRound(Face->Ascent + Face->Descent - Em));
+  FFaces.push_back(std::move(Face));
+  FLastFace = FFaces.size() - 1;
+  return *FFaces.back();
 }
 
-struct TCanvas::TTextLayout {
-  QFont Font;           // with letter spacing for drawing
-  double Scale = 1.0;   // horizontal stretch from the LOGFONT width
-  double Ascent = 0.0;
-  double Cell = 0.0;
-  double Natural = 0.0;  // advance without spacing, unscaled
-};
-
-double TCanvas::HorizontalScale(const QFont& F) const {
-  if (Font.Width <= 0) return 1.0;
-  const QFontMetricsF M(F, MeasureDevice());
-  const double Avg = M.averageCharWidth();
-  if (!(Avg > 0.0)) return 1.0;
-  return std::clamp(Font.Width / Avg, 0.01, 100.0);
+TCanvas::TShapedText& TCanvas::Shape(const TFace& Face, const QString& Text) const {
+  // The faces are the canvas's own: only their kept strings change here.
+  // A text is drawn and measured in turn: the last one asked is kept at hand.
+  if (FLastShaped && FLastShapedFace == &Face && FLastShapedText == Text) return *FLastShaped;
+  TFace& F = const_cast<TFace&>(Face);
+  auto It = F.Texts.find(Text);
+  if (It == F.Texts.end()) {
+    if (FShapedCount >= kMaxShapedTexts) {
+      for (auto& Each : FFaces) Each->Texts.clear();
+      FShapedCount = 0;
+    }
+    ++FShapedCount;
+    It = F.Texts.insert(Text, TShapedText{});
+    It->Advance = F.Metrics.horizontalAdvance(Text);
+  }
+  // Entries stay where they are until the next insertion, which resets this.
+  FLastShaped = &It.value();
+  FLastShapedFace = &Face;
+  FLastShapedText = Text;
+  return It.value();
 }
+
+QFont TCanvas::QtFont() const { return CurrentFace().Font; }
 
 TSize TCanvas::TextExtent(const QString& Text) const {
-  const QFont F = QtFont();
-  const QFontMetricsF M(F, MeasureDevice());
-  const double W = M.horizontalAdvance(Text) * HorizontalScale(F) + double(CharacterExtra) * Text.size();
-  return TSize{SafeRound(W), SafeRound(M.ascent() + M.descent())};
+  const TFace& F = CurrentFace();
+  const double W = Shape(F, Text).Advance * F.Scale + double(CharacterExtra) * Text.size();
+  return TSize{SafeRound(W), SafeRound(F.Ascent + F.Descent)};
 }
 
 TTextMetric TCanvas::GetTextMetrics() const {
-  const QFont F = QtFont();
-  const QFontMetricsF M(F, MeasureDevice());
+  const TFace& F = CurrentFace();
   TTextMetric T;
-  T.Ascent = SafeRound(M.ascent());
-  T.Descent = SafeRound(M.descent());
+  T.Ascent = SafeRound(F.Ascent);
+  T.Descent = SafeRound(F.Descent);
   T.Height = T.Ascent + T.Descent;
-  const double Em = F.pointSizeF() * Dpi() / 72.0;
-  T.InternalLeading = std::max(0, SafeRound(M.ascent() + M.descent() - Em));
-  T.AveCharWidth = SafeRound(M.averageCharWidth() * HorizontalScale(F));
+  T.InternalLeading = F.InternalLeading;
+  T.AveCharWidth = F.AveCharWidth;
   return T;
+}
+
+bool TCanvas::DrawShapedText(QPainter& P, const TFace& Face, const QString& Text, const QFont& Spaced,
+                             double Ascent) {
+  // The painter's own direction is "from the text" unless set: text without
+  // right-to-left or control characters reads left to right either way.
+  if (Face.Font.underline() || Face.Font.strikeOut() || P.layoutDirection() == Qt::RightToLeft ||
+      !PlainLeftToRight(Text))
+    return false;
+  TShapedText& T = Shape(Face, Text);
+  const double Spacing = Spaced.letterSpacing();
+  if (!T.HasRuns || T.RunsSpacing != Spacing) {
+    QTextLayout Layout(Text, Spaced, MeasureDevice());
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    Option.setTextDirection(Qt::LeftToRight);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (Line.isValid()) Line.setLineWidth(kMaxPixelSize * 64.0);
+    Layout.endLayout();
+    T.Runs = Layout.glyphRuns();
+    T.Baseline = Line.isValid() ? Line.y() + Line.ascent() : 0.0;
+    T.RunsSpacing = Spacing;
+    T.HasRuns = true;
+  }
+  for (const QGlyphRun& Run : T.Runs) P.drawGlyphRun(QPointF(0.0, Ascent - T.Baseline), Run);
+  return true;
 }
 
 // One line of text with the top-left corner of its cell at (X, Y), turned by the escapement.
 void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
   if (Text.isEmpty()) return;
-  QFont F = QtFont();
-  const double Sx = HorizontalScale(F);
-  const QFontMetricsF M(F, MeasureDevice());
-  const double Ascent = M.ascent(), Cell = M.ascent() + M.descent();
-  const double Width = M.horizontalAdvance(Text) * Sx + double(CharacterExtra) * Text.size();
+  const TFace& Face = CurrentFace();
+  QFont F = Face.Font;
+  const double Sx = Face.Scale;
+  const double Ascent = Face.Ascent, Cell = Face.Ascent + Face.Descent;
+  const double Width = Shape(Face, Text).Advance * Sx + double(CharacterExtra) * Text.size();
   // Spacing beyond any device only pushes the letters off it; keep the layout in range.
   const double Extra = std::clamp<double>(CharacterExtra, -kMaxPixelSize, kMaxPixelSize);
   if (CharacterExtra != 0) F.setLetterSpacing(QFont::AbsoluteSpacing, Extra / Sx);
@@ -572,11 +712,13 @@ void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
     P.setWorldTransform(Local * FTransform);
     P.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (BkMode == bkOpaque && !Xor) P.fillRect(Cellbox, ColorToQColor(BkColor));
-    P.setFont(F);
     P.setPen(ColorToQColor(Font.Color));
     P.setBrush(Qt::NoBrush);
     P.setBackgroundMode(Qt::TransparentMode);
-    P.drawText(QPointF(0.0, Ascent), Text);
+    if (Xor || !DrawShapedText(P, Face, Text, F, Ascent)) {
+      P.setFont(F);
+      P.drawText(QPointF(0.0, Ascent), Text);
+    }
     P.restore();
   };
   if (Pen.Mode == pmXor && FImage) {

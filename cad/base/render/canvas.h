@@ -165,6 +165,17 @@ class THitRegion {
   bool Offer(const QRegion& Region) {
     if (FState != TState::NotBuilt) return false;
     FRegion = Region;
+    FPolygon.clear();
+    FState = TState::Built;
+    return true;
+  }
+  // Stores the region of a polygon (device pixels, alternate fill) when the
+  // slot is empty. The region itself is made when it is first read: a page
+  // of figures repainted at every zoom step is seldom hit-tested between.
+  bool OfferPolygon(std::vector<TPoint> Points) {
+    if (FState != TState::NotBuilt) return false;
+    FRegion = QRegion();
+    FPolygon = std::move(Points);
     FState = TState::Built;
     return true;
   }
@@ -176,18 +187,21 @@ class THitRegion {
   }
   void Suppress() {
     FRegion = QRegion();
+    FPolygon.clear();
     FState = TState::Suppressed;
   }
   void Free() {
     FRegion = QRegion();
+    FPolygon.clear();
     FState = TState::NotBuilt;
   }
-  const QRegion& Region() const { return FRegion; }
-  bool Contains(int X, int Y) const { return FState == TState::Built && FRegion.contains(QPoint(X, Y)); }
+  const QRegion& Region() const;
+  bool Contains(int X, int Y) const { return FState == TState::Built && Region().contains(QPoint(X, Y)); }
 
  private:
   TState FState = TState::NotBuilt;
-  QRegion FRegion;
+  mutable QRegion FRegion;
+  mutable std::vector<TPoint> FPolygon;  // the polygon of a region not made yet
 };
 
 // Region helpers (device pixels).
@@ -303,7 +317,12 @@ class TCanvas {
   QPainter* Painter();
 
  private:
-  struct TTextLayout;
+  // Text is measured and laid out once for each font as the device draws it
+  // (a face) and each string in that face, and kept while the canvas lives:
+  // a page of labels shares a handful of faces and strings, and a repaint
+  // reads them instead of making them again.
+  struct TFace;
+  struct TShapedText;
   enum class TDraw : std::uint8_t { Stroke, Fill, StrokeAndFill };
 
   void Emit(const QPainterPath& Path, TDraw What);
@@ -314,11 +333,19 @@ class TCanvas {
   QPainter* XorLayer();
   void FlushXor(const QRect& Bounds);
   void DrawTextLine(double X, double Y, const QString& Text);
+  // The glyphs of Text in the current font and letter spacing, drawn as
+  // QPainter::drawText draws them; false where that is not proven (a
+  // decorated font, control or right-to-left characters): the caller draws
+  // the text itself then.
+  bool DrawShapedText(QPainter& P, const TFace& Face, const QString& Text, const QFont& Spaced, double Ascent);
   double SolvePixelSize(const QFont& Base, int Height) const;
   double CellHeightAt(QFont F, double PixelSize) const;
   const QPaintDevice* MeasureDevice() const;
   int Dpi() const;
-  double HorizontalScale(const QFont& F) const;
+  // The face of the current font on the measuring device.
+  const TFace& CurrentFace() const;
+  // Text laid out in Face (its advance; its glyphs once drawn).
+  TShapedText& Shape(const TFace& Face, const QString& Text) const;
 
   QPaintDevice* FDevice = nullptr;
   QImage* FImage = nullptr;
@@ -335,6 +362,12 @@ class TCanvas {
   QTransform FTransform;
   TTextDecoder FDecoder;
   mutable QHash<QString, double> FSizeCache;  // solved pixel sizes and cell ratios per face
+  mutable std::vector<std::unique_ptr<TFace>> FFaces;
+  mutable std::size_t FLastFace = 0;
+  mutable std::size_t FShapedCount = 0;
+  mutable TShapedText* FLastShaped = nullptr;
+  mutable const TFace* FLastShapedFace = nullptr;
+  mutable QString FLastShapedText;
 };
 
 }  // namespace orv

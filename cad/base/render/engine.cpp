@@ -179,6 +179,13 @@ QRegion TDLDrawEngine::PolygonRegion(const TDoublePointArr& Points) const {
   return PolygonRgn(Pts, pfAlternate);
 }
 
+void TDLDrawEngine::OfferPolygonRegion(const TDoublePointArr& Points, THitRegion& Region) const {
+  if (!Region.IsEmptySlot()) return;
+  std::vector<TPoint> Pts;
+  ConvertArray(Points, Pts);
+  Region.OfferPolygon(std::move(Pts));
+}
+
 void TDLDrawEngine::DrawPatternPolygon(const TDoublePointArr& Points, TColor PenColor, int PenWidth, int PenStyle,
                                        TColor BrushColor, int BrushStyle, THitRegion& Region,
                                        const QImage* PatternBitmap) {
