@@ -93,6 +93,15 @@ void BM_WheelNotchOverLabels(benchmark::State& State) {
 }
 BENCHMARK(BM_WheelNotchOverLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
+// A repaint of the labelled page as it stands, with no change of zoom.
+void BM_RepaintLabelledPage(benchmark::State& State) {
+  TResultsWindow& w = ResultsWindow();
+  SetLabels(w, true);
+  w.Action("zoompage").trigger();
+  for (auto _ : State) w.Drawing().RepaintNow();
+}
+BENCHMARK(BM_RepaintLabelledPage)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
 void BM_ClearResults(benchmark::State& State) {
   TResultsWindow& w = ResultsWindow();
   for (auto _ : State) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <string>
 
 #include "cad/base/geom/geometry.h"
@@ -232,6 +233,27 @@ void TText::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   }
   FreeRegion();
   Engine.OfferPolygonRegion(TDoublePointArr{ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)}, FRegion);
+}
+
+bool TText::GetPaintExtent(TPaintExtent& Extent) const {
+  if (typeid(*this) != typeid(TText) || !FPermanent || !FAttached.empty()) return false;
+  // The box the text last measured lags behind changes of its text, font or
+  // zoom, so the extent does not rest on it: no character of any font
+  // advances or reaches further than three times its height or width, a
+  // line starts at most one height from its anchor (turned text moves up by
+  // part of its leading), and every character adds its spacing.
+  const TDoublePoint A = ReadPoint(1);
+  if (!std::isfinite(FHeight) || !std::isfinite(FFontWidth) || !std::isfinite(FSpacing)) return false;
+  const double Size = std::max(std::fabs(FHeight), std::fabs(FFontWidth));
+  const double Reach = (static_cast<double>(FText.size()) + 2.0) * (3.0 * Size + std::fabs(FSpacing));
+  Extent.MinX = A.x - Reach;
+  Extent.MinY = A.y - Reach;
+  Extent.MaxX = A.x + Reach;
+  Extent.MaxY = A.y + Reach;
+  // The outline's pen, and the rounding of the anchor to a device pixel.
+  Extent.Margin = std::max(FPenWidth, 1) + 4.0;
+  return std::isfinite(Extent.MinX) && std::isfinite(Extent.MinY) && std::isfinite(Extent.MaxX) &&
+         std::isfinite(Extent.MaxY);
 }
 
 bool TText::RubberBandClick(std::int32_t, double, double) { return true; }
