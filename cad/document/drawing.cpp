@@ -723,7 +723,8 @@ void TDLDrawing::DrawFigures(bool OnlyVisible) {
   const std::optional<TPaintArea> area = EnginePaintArea(*engine);
   if (area) FPaintIndex.Select(FFigures, *area, FPainted);
   for (std::size_t i = 0; i < FFigures.size(); ++i) {
-    if (area && !FPainted[i]) continue;
+    // (A figure that changes the list while it draws leaves the rest to be drawn.)
+    if (area && i < FPainted.size() && !FPainted[i]) continue;
     TFigure* f = FFigures[i].get();
     if (LayerHidden(*f)) continue;
     const std::uint8_t greyed = LayerGreyed(*f) ? 1 : 0;

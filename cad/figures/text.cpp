@@ -128,6 +128,9 @@ std::unique_ptr<TText> TText::Create(const std::string& Text, double X, double Y
   T->FFontWidth = FontWidth;
   T->FBoundsStale = 1;
   const TDoublePoint A = DoublePoint(X, Y);
+  // The four corners at once: a search's labels are made by the ten thousand.
+  T->FPoints.reserve(4);
+  T->FRefPoints.reserve(4);
   for (std::int32_t i = 1; i <= 4; ++i) T->SetBothPoints(i, A);
   if (Drawing) {
     double W = 0.0, H = 0.0;
@@ -232,7 +235,8 @@ void TText::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
     if (OutHeight != 0 && OutWidth != 0) FBoundsStale = 0;
   }
   FreeRegion();
-  Engine.OfferPolygonRegion(TDoublePointArr{ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)}, FRegion);
+  const TDoublePoint Box[4] = {ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)};
+  Engine.OfferPolygonRegion(Box, FRegion);
 }
 
 bool TText::GetPaintExtent(TPaintExtent& Extent) const {

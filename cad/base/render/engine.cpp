@@ -179,10 +179,10 @@ QRegion TDLDrawEngine::PolygonRegion(const TDoublePointArr& Points) const {
   return PolygonRgn(Pts, pfAlternate);
 }
 
-void TDLDrawEngine::OfferPolygonRegion(const TDoublePointArr& Points, THitRegion& Region) const {
+void TDLDrawEngine::OfferPolygonRegion(std::span<const TDoublePoint> Points, THitRegion& Region) const {
   if (!Region.IsEmptySlot()) return;
-  std::vector<TPoint> Pts;
-  ConvertArray(Points, Pts);
+  std::vector<TPoint> Pts(Points.size());
+  for (std::size_t i = 0; i < Points.size(); ++i) Pts[i] = ToDevice(Points[i]);
   Region.OfferPolygon(std::move(Pts));
 }
 

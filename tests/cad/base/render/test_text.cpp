@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 #include <limits>
 #include <cmath>
 #include <numbers>
@@ -373,6 +375,73 @@ TEST(CanvasText, KeptTextDrawsThePaintersPixels) {
       EXPECT_EQ(DifferingPixels(Img, Reference), 0) << "pass " << Pass;
     }
   }
+}
+
+// Texts drawn in a row share one painter state, which is put back before
+// anything else draws: a run of texts among lines, fills, a clip, a turned
+// box of wrapped text and a turned canvas draws what the same steps draw
+// with the painter started afresh for each.
+TEST(CanvasText, TextsInARowLeaveNothingBehindForWhatFollows) {
+  const std::vector<std::function<void(TCanvas&)>> Steps = {
+      [](TCanvas& C) {
+        C.Font.Color = clRed;
+        C.TextOut(10, 10, QStringLiteral("first"));
+      },
+      [](TCanvas& C) { C.TextOut(10, 30, QStringLiteral("second")); },
+      [](TCanvas& C) {
+        C.SetPen(clBlue, 3, psDash);
+        C.MoveTo(5, 60);
+        C.LineTo(290, 70);
+      },
+      [](TCanvas& C) {
+        C.Font.Color = clGreen;
+        C.BkMode = bkOpaque;
+        C.BkColor = clYellow;
+        C.TextOut(40, 80, QStringLiteral("opaque"));
+        C.BkMode = bkTransparent;
+      },
+      [](TCanvas& C) {
+        C.SetBrush(clAqua, bsCross);
+        C.Rectangle(150, 20, 280, 110);
+      },
+      [](TCanvas& C) {
+        const QRegion Clip(0, 0, 200, 150);
+        C.SelectClipRegion(&Clip);
+        C.Font.Color = clBlack;
+        C.TextOut(170, 95, QStringLiteral("clipped"));
+        C.SelectClipRegion(nullptr);
+      },
+      [](TCanvas& C) {
+        C.SetRotationTransform(0.3);
+        TRect R{60, 100, 160, 180};
+        C.DrawText(QStringLiteral("words that wrap in a box"), R, DT_WORDBREAK | DT_CENTER);
+        C.TextOut(70, 110, QStringLiteral("turned"));
+        C.ResetTransform();
+      },
+      [](TCanvas& C) {
+        C.Font.Escapement = 900;
+        C.TextOut(250, 190, QStringLiteral("up"));
+        C.Font.Escapement = 0;
+        C.SetPen(clMaroon, 1, psSolid);
+        C.SetBrush(clWhite, bsClear);
+        C.Ellipse(200, 120, 290, 190);
+      },
+  };
+  QImage Shared = WhiteImage(300, 200), Fresh = WhiteImage(300, 200);
+  TCanvas A(&Shared), B(&Fresh);
+  for (TCanvas* C : {&A, &B}) {
+    C->BkMode = bkTransparent;
+    C->Font.Name = "Tahoma";
+    C->Font.Height = 16;
+  }
+  for (const auto& Step : Steps) {
+    Step(A);
+    Step(B);
+    B.Release();
+  }
+  A.Release();
+  EXPECT_GT(InkCount(Shared), 500);
+  EXPECT_EQ(DifferingPixels(Shared, Fresh), 0);
 }
 
 // What the canvas keeps is found again only for the same font on the same
