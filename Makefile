@@ -40,7 +40,10 @@ tsan: deps
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF -DORVALE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in build-bench/bench/*/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 "$$b" || { echo "$$b failed"; exit 1; }; \
+	done
 
 clean:
 	rm -rf build build-test build-tsan build-bench

@@ -23,8 +23,8 @@ struct TCalculationParameters {
   std::int32_t FMethod = mtCarter;  // 0 Ordinary, 1 Janbu, 2 Bishop, 3 Carter, 4 Morgenstern-Price
   std::int32_t FNumSlices = 20;
   float FTolerance = 0.005f;
-  float FMinDepth = 0.0f;           // m; -1 when the check is off
-  bool CheckMalpha = false;         // "Check for malpha < 0.20"; the main window turns it on when first shown
+  float FMinDepth = -1.0f;          // m; -1 when the check is off
+  bool CheckMalpha = true;          // "Check for malpha < 0.20"
   float FSuFactor = 1.0f;           // partial factors: undrained strength (read by no calculation),
   float FCFactor = 1.0f;            // cohesion
   float FPhiFactor = 1.0f;          // friction angle

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/calculation_parameters.h"
@@ -34,15 +35,32 @@ struct TMethodParams {
   static TMethodParams From(const TAnalysis& analysis);
 };
 
+// Why Morgenstern-Price found no factor of safety for a circle: with every
+// base denominator (each slice's coefficient Phi) positive, ...
+enum class TNoRoot : std::uint8_t {
+  None,
+  NoRange,          // ... there is no F at any lambda
+  NoForceBalance,   // ... no F balances the forces
+  NoMomentBalance,  // ... the forces balance, but never with the moments
+  BasePulls,        // ... both balance only where the bases would have to pull
+  DivisionByZero,   // the forces divide by zero (no driving or resisting terms)
+};
+
 // What one circle gave. The widest fields first, so that it takes 16 bytes: a
 // search keeps one per circle.
 struct TCircleResult {
   double Fos = 0.0;                // its value: the factor of safety or a failure value
-  std::int32_t FailedPasses = 0;   // Morgenstern-Price passes given up, one message each
+  std::int32_t FailedPasses = 0;   // Morgenstern-Price passes given up, one message each if it gets a value
   bool HasLine = false;            // it gets a result line
   bool Sentinel = false;           // the value is a failure value
   bool TooFewSlices = false;       // Morgenstern-Price refused it for fewer than three slices
+  TNoRoot NoRoot = TNoRoot::None;  // Morgenstern-Price found no factor of safety, for this reason
 };
+static_assert(sizeof(TCircleResult) == 16);
+
+// The information line of a circle numbered circleNo (from 1) that has no
+// factor of safety for that reason.
+std::string NoRootLine(TNoRoot why, std::int32_t circleNo);
 
 // The values of one slice that the methods read, as the slice record holds
 // them: the floats stay floats, so that the methods give the same bits from

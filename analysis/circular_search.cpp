@@ -255,7 +255,7 @@ void Gridsearch1Click(TAnalysis& an) {
       return;
     }
     if (!std::isfinite(delta)) {
-      host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
+      host.InputError(MsgDecrementTooLarge);
       return;
     }
     an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
@@ -424,12 +424,12 @@ void Gridsearch1Click(TAnalysis& an) {
       case TStop::None: break;
       case TStop::Cancelled: an.FCenterGrid.clear(); return;
       case TStop::StepTooLarge:
-        host.ErrorMessage(MsgDecrementTooLarge, MsgErrorCaption);
+        host.InputError(MsgDecrementTooLarge);
         an.FCenterGrid.clear();
         return;
       case TStop::TooManyRadii:
         an.FCenterGrid.clear();
-        host.ErrorMessage(MsgTooManyCircles, MsgErrorCaption);
+        host.InputError(MsgTooManyCircles);
         return;
     }
     host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);

@@ -1,8 +1,9 @@
 // The analysis talks to the outside world only through this interface: the
 // information dialog (lines, progress, cancel flag), message boxes and the
 // dialogs a command asks. What a command finds comes back as its result
-// (analysis_result.h); the application draws it. The main window implements
-// the host; tests and tools use TRecordingHost.
+// (analysis_result.h); the application draws it. In the program the window's
+// analysis host implements it (TWindowAnalysisHost,
+// app/ui/commands/window_analysis_host.h); tests and tools use TRecordingHost.
 #pragma once
 
 #include <cstdint>

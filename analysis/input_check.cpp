@@ -1,5 +1,6 @@
 #include "analysis/input_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -36,6 +37,28 @@ std::optional<std::string> CoordinateProblem(const TSectionData& s) {
   return std::nullopt;
 }
 
+// Whether a soil profile reaches into the ground surface's horizontal
+// extent: without one every slice base lies in no soil, and each circle
+// failed for "slice problems" that named no cause.
+bool AnyProfileUnderSurface(const TSectionData& s) {
+  if (!s.HasSurface()) return true;  // the missing surface is said first
+  double left = s.SurfacePoints.front().x, right = left;
+  for (const TDoublePoint& p : s.SurfacePoints) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+  }
+  for (const TSoilProfileData& profile : s.Profiles) {
+    if (profile.Points.empty()) continue;
+    double low = profile.Points.front().x, high = low;
+    for (const TDoublePoint& p : profile.Points) {
+      low = std::min(low, p.x);
+      high = std::max(high, p.x);
+    }
+    if (high > left && low < right) return true;
+  }
+  return false;
+}
+
 // Every profile names a soil of the list; the soils the profiles use, in the
 // order of their numbers, hold usable values. A profile without its soil
 // would reject every slice whose base lies in it, and the command would end
@@ -64,6 +87,9 @@ std::optional<std::string> SoilProblem(const TSectionData& s) {
                              FormatGeneral(*v));
       } else if (*v < 0.0) {
         return fmt::format("Soil {}: {} {} must not be negative.", m, name, FormatGeneral(*v));
+      } else if (*v > MaxSoilValue) {
+        return fmt::format("Soil {}: {} {} is too large to compute with (at most {:g}).", m, name, value.Text(),
+                           MaxSoilValue);
       }
     }
   }
@@ -71,6 +97,11 @@ std::optional<std::string> SoilProblem(const TSectionData& s) {
 }
 
 std::optional<std::string> ParameterProblem(const TAnalysis& a) {
+  // A method number outside the five runs none of them: every circle would
+  // end without a factor of safety.
+  if (a.FMethod < mtOrdinary || a.FMethod > mtMorgensternPrice)
+    return fmt::format("Method of analysis {} must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price).",
+                       a.FMethod);
   if (a.FDirection != 0 && a.FDirection != 1)
     return fmt::format("Direction of movement {} must be 0 (left to right) or 1 (right to left).", a.FDirection);
   if (auto p = SliceCountProblem(a.FNumSlices)) return p;
@@ -117,6 +148,8 @@ std::optional<std::string> SectionInputProblem(const TAnalysis& a) {
     return fmt::format("Drawing scale 1:{} must lie between 1:{} and 1:{}.", a.Section.MapScale, MinMapScale,
                        MaxMapScale);
   if (auto p = CoordinateProblem(a.Section)) return p;
+  if (!AnyProfileUnderSurface(a.Section))
+    return std::string("There is no soil profile under the ground surface: draw one and choose its material.");
   if (auto p = SoilProblem(a.Section)) return p;
   return ParameterProblem(a);
 }

@@ -29,18 +29,29 @@ inline constexpr std::int32_t MaxBlockLineAngle = 360;
 inline constexpr std::int32_t MinMapScale = 1;
 inline constexpr std::int32_t MaxMapScale = 1000000;
 
+// The largest unit weight, saturated unit weight or cohesion the analysis
+// takes. A slice keeps its weight and strength as 32-bit floats (at most
+// about 3.4e38): a unit weight of 1e38 overflowed a slice of a few square
+// metres, and 1e308 made every value infinite, and the run ended without a
+// factor of safety and without a reason. No soil comes near this bound, in
+// kN and kPa or in N and Pa, and no section the drawing holds (a slice of
+// at most 1e18 m2) takes its weight past the floats' range.
+inline constexpr double MaxSoilValue = 1e12;
+
 inline constexpr const char* MsgDecrementNotPositive = "Radii decrement must be greater than zero.";
 
 // The first unusable value of the section (a drawing scale outside
 // [MinMapScale, MaxMapScale], or one the drawing file stored and the drawing
 // could not take; a coordinate or load that is not a finite
-// number; a profile without a material or with one the soils list lacks; a
+// number; no soil profile reaching into the ground surface's horizontal
+// extent; a profile without a material or with one the soils list lacks; a
 // soil used by a profile whose unit weight, saturated unit weight, friction
-// angle or cohesion is not a number, is negative, or for the friction angle
-// lies outside [0, 90)) or of the calculation parameters (direction other
-// than 0 or 1, slices outside [1, MaxSlicesPerCircle], partial factors or a
-// tolerance not above 0, seismic coefficients outside (-1, 1), a number that
-// is not finite); empty when there is none.
+// angle or cohesion is not a number, is negative, lies above MaxSoilValue, or
+// for the friction angle lies outside [0, 90)) or of the calculation
+// parameters (a method other than 0 to 4, direction other than 0 or 1,
+// slices outside [1, MaxSlicesPerCircle], partial factors or a tolerance not
+// above 0, seismic coefficients outside (-1, 1), a number that is not
+// finite); empty when there is none.
 std::optional<std::string> SectionInputProblem(const TAnalysis& analysis);
 
 // A number of slices per circle outside [1, MaxSlicesPerCircle] (the

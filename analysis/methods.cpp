@@ -148,6 +148,48 @@ void JanbuSums(std::vector<float>& normal, const std::vector<TSliceTerms>& terms
   }
 }
 
+// The lowest F above 0 at which every slice's m_alpha = cos a (1 + tan a
+// tan(phi) / F) is positive: above -tan a tan(phi) of each slice.
+template <class TTanAlphaTanPhi>
+double MalphaFloor(std::size_t n, TTanAlphaTanPhi tat) {
+  double lo = 0.0;
+  for (std::size_t i = 0; i < n; ++i) lo = std::max(lo, -tat(i));
+  return lo;
+}
+
+// Simplified Janbu's equation F = num(F) / den(F), bracketed where every
+// m_alpha is positive; a root needs a driving denominator, as a step does.
+// Leaves N of the root in `normal`.
+bool JanbuRoot(std::vector<float>& normal, const std::vector<TSliceTerms>& terms, double kh, double kv,
+               double start, double& root) {
+  const double lo = MalphaFloor(terms.size(), [&](std::size_t i) { return terms[i].ta * terms[i].tphi; });
+  double num = 0.0, den = 0.0;
+  const auto residual = [&](double F, double& h) {
+    JanbuSums(normal, terms, F, kh, kv, num, den);
+    h = num - F * den;
+    return std::isfinite(h);
+  };
+  const auto drives = [&](double F) {
+    JanbuSums(normal, terms, F, kh, kv, num, den);
+    return !(den < 1e-16);
+  };
+  return NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, drives, root);
+}
+
+// Carter's equation S1(F) = sum (A - F B) / (F + C) = 0, bracketed where
+// every F + C, and so every m_alpha, is positive.
+bool CarterRoot(const std::vector<double>& A, const std::vector<double>& B, const std::vector<double>& C,
+                double start, double& root) {
+  const double lo = MalphaFloor(C.size(), [&](std::size_t k) { return C[k]; });
+  const auto residual = [&](double F, double& h) {
+    double S1 = 0.0;
+    for (std::size_t k = 0; k < A.size(); ++k) S1 += (A[k] - F * B[k]) / (F + C[k]);
+    h = S1;
+    return std::isfinite(h);
+  };
+  return NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root);
+}
+
 }  // namespace
 
 TMethodScratch::TMethodScratch() {
@@ -287,25 +329,32 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
     g = BishopResisting(b, n, F) / D;
     return true;
   };
-  double fos = 0.0, lastF = 0.0;
-  if (!IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF)) return {};
-  bool sentinel = false;
   // The m_alpha test: some slice below 0.2.
   const auto malphaFails = [&](double F) {
     for (std::size_t i = 0; i < n; ++i)
       if (b.sa[i] * b.tphi[i] / F + b.ca[i] < 0.2) return true;
     return false;
   };
-  if (p.CheckMalpha && malphaFails(lastF)) {
-    fos = FosSentinel500;
-    sentinel = true;
+  double fos = 0.0, lastF = 0.0;
+  const bool converged = IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF);
+  if (converged) {
+    if (p.CheckMalpha && malphaFails(lastF)) return Line(FosSentinel500, true);
+    if (std::isfinite(fos) && !(fos < 0)) return Line(fos, false);
   }
-  if (!std::isfinite(fos)) return {};
-  if (fos < 0) {
-    fos = FosSentinel500;
-    sentinel = true;
+  // No root, or a negative one: the same equation bracketed where every
+  // slice's m_alpha is positive. The driving sum does not depend on F.
+  double root = 0.0;
+  if (!(D < 1e-16)) {
+    const double lo = MalphaFloor(n, [&](std::size_t i) { return b.tat[i]; });
+    const auto residual = [&](double F, double& h) {
+      h = BishopResisting(b, n, F) - F * D;
+      return std::isfinite(h);
+    };
+    if (NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root))
+      return p.CheckMalpha && malphaFails(root) ? Line(FosSentinel500, true) : Line(root, false);
   }
-  return Line(fos, sentinel);
+  if (converged && std::isfinite(fos)) return Line(FosSentinel500, true);
+  return {};
 }
 
 }  // namespace
@@ -329,10 +378,12 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
     return true;
   };
   double fos = 0.0, lastF = 0.0;
-  if (!IterateFos(start, p.Tolerance, FosSentinel100, step, fos, lastF)) return {};
-  if (!std::isfinite(fos)) return {};
-  if (fos < 0) return Line(FosSentinel500, true);
-  return Line(fos, false);
+  const bool converged = IterateFos(start, p.Tolerance, FosSentinel100, step, fos, lastF) && std::isfinite(fos);
+  if (converged && !(fos < 0)) return Line(fos, false);
+  double root = 0.0;
+  if (JanbuRoot(scratch.Normal, terms, kh, kv, start, root)) return Line(root, false);
+  if (converged) return Line(FosSentinel500, true);
+  return {};
 }
 
 TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
@@ -377,30 +428,28 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TM
     }
     F = next;
   }
-  if (!converged) {
-    // A driving sum lost in the rounding of the resisting one starts the
-    // steps so far out that where they wander is up to the last bits: that
-    // circle is a failure, as in the other methods, not one that merely did
-    // not converge.
-    if (start > MaxCredibleFos) return Line(FosSentinel500, true);
-    return {};
+  if (converged) {
+    if (p.CheckMalpha && MalphaFails(terms, next)) return Line(FosSentinel500, true);
+    // Only a positive factor at which every slice's m_alpha is positive (F +
+    // C above 0, so each base normal force has the sign of what loads the
+    // base) balances the slices: below the largest -C the steps meet zeros
+    // of the sum that are no factor of safety (a small circle of a weak band
+    // found 0.022 where the other methods gave 34 to 75).
+    if (!sentinel && next > 0 && std::all_of(C.begin(), C.end(), [&](double c) { return next + c > 0; }))
+      return Line(next, false);
   }
-  double fos = next;
-  if (p.CheckMalpha && MalphaFails(terms, fos)) {
-    fos = FosSentinel500;
-    sentinel = true;
-  }
-  // Only a positive factor at which every slice's m_alpha is positive (F + C
-  // above 0, so each base normal force has the sign of what loads the base)
-  // balances the slices: below the largest -C the steps meet zeros of the
-  // sum that are no factor of safety (a small circle of a weak band found
-  // 0.022 where the other methods gave 34 to 75).
-  if (!sentinel && !(fos > 0 && std::all_of(C.begin(), C.end(), [&](double c) { return fos + c > 0; }))) {
-    fos = FosSentinel500;
-    sentinel = true;
-  }
-  if (!std::isfinite(fos)) return {};
-  return Line(fos, sentinel);
+  // The steps found no root, one refused, or stopped on a vanishing
+  // derivative: the same equation bracketed where every m_alpha is positive.
+  double root = 0.0;
+  if (CarterRoot(A, B, C, start, root))
+    return p.CheckMalpha && MalphaFails(terms, root) ? Line(FosSentinel500, true) : Line(root, false);
+  // A driving sum lost in the rounding of the resisting one starts the
+  // steps so far out that where they wander is up to the last bits: that
+  // circle is a failure, as in the other methods, not one that merely did
+  // not converge.
+  if (!converged) return start > MaxCredibleFos ? Line(FosSentinel500, true) : TCircleResult{};
+  // A root refused: the failure value.
+  return Line(FosSentinel500, true);
 }
 
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,

@@ -12,6 +12,7 @@
 #include "analysis/analysis.h"
 #include "analysis/circle_methods.h"
 #include "analysis/circle_slice_terms.h"
+#include "analysis/fos_iteration.h"
 
 namespace orv {
 
@@ -119,59 +120,92 @@ struct TMpCoefficients {
   }
 };
 
-// The method on the compact slices or on slice records that it only reads.
-template <class TList>
-TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices,
-                                 TMethodScratch& scratch) {
-  TCircleResult result;
-  if (slices.size() < 3) {
-    result.TooFewSlices = true;
-    return result;
+// The per-slice terms of one slice walked, with its parts of A and B: the
+// slice's resisting term (with the cohesion force c*l on the base) and its
+// driving term. `mirror` reads the load and top angles against the movement.
+struct TMpSliceRead {
+  TMpTerms t;
+  double A, B;
+};
+
+inline TMpSliceRead ReadMpSlice(const TMethodSlice& s, double tphi, double mirror, double kh, double kv) {
+  TMpSliceRead out;
+  TMpTerms& t = out.t;
+  t.sa = s.SinAlpha;
+  t.ca = s.CosAlpha;
+  t.tphi = tphi;
+  t.b = s.Width;
+  t.W = s.Weight;
+  t.h = s.Height;
+  t.Q = s.Load;
+  // Load and top angles read against the movement, as in the other methods;
+  // a vertical load (every slice without one) and a top without ponded
+  // water need no trigonometry.
+  double cw = 1.0;
+  t.sw = 0.0;
+  if (s.LoadAngle != 0.0f) {
+    const double w = mirror * static_cast<double>(s.LoadAngle) * DegToRad;
+    t.sw = std::sin(w);
+    cw = std::cos(w);
   }
+  double ct = 1.0;
+  t.st = 0.0;
+  t.Pn = 0.0;
+  if (s.PondedForce != 0.0f) {
+    const double top = mirror * static_cast<double>(s.TopAngle) * DegToRad;
+    t.st = std::sin(top);
+    ct = std::cos(top);
+    // Ponded water presses on the top like a load normal to it.
+    t.Pn = PondedNormalForce(s.PondedForce, ct);
+  }
+  const double U = s.PoreForce;
+  // The angle differences by their sum formulas: cos(w - a) and sin(w - a),
+  // the same for the top angle.
+  const double cwa = cw * t.ca + t.sw * t.sa, swa = t.sw * t.ca - cw * t.sa;
+  const double cta = ct * t.ca + t.st * t.sa, sta = t.st * t.ca - ct * t.sa;
+  // Resisting term with the cohesion force c*l on the base; the weight
+  // less its vertical acceleration, in both terms.
+  const double Wv = (1 - kv) * t.W;
+  t.N0 = t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa;
+  out.A = static_cast<float>(t.N0 * t.tphi + static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength));
+  out.B = static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta);
+  t.ta = t.sa / t.ca;
+  t.mSeismic = kh * t.W * t.h;
+  t.mLoad = 2 * t.Q * t.sw * t.h;
+  t.mPonded = 2 * t.Pn * t.st * t.h;
+  return out;
+}
+
+// The walk over the slices, from where the movement starts: each slice's
+// terms, its A and B (rounded to float as a slice record would keep them,
+// and widened once) and what its coefficients are made from; the same walk
+// makes the ordinary evaluation, its sums in the walk's order, the working
+// values in the list's. Answers the start value, 1.2 times the ordinary
+// factor of safety.
+template <class TList>
+double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& slices, bool backwards,
+                    const TMpCoefficients& coef, TMethodScratch& scratch) {
   const double kh = p.Kh, kv = p.Kv;
   const double mu = p.Mu, nu = p.Nu;
   const double toMetres = p.MapScale / 1000.0;
-  std::vector<TMpTerms>& terms = scratch.Mp;
-  // Rounded to float as a slice record would keep them, and widened once.
-  std::vector<double>& A = scratch.MpA;
-  std::vector<double>& B = scratch.MpB;
-
-  // The walk starts where the movement starts: the j-th slice walked.
   const std::size_t n = slices.size();
-  const bool backwards = MorgensternPriceWalksBackwards(p, slices);
   // A stride over the list, so that a loop over the walk steps a pointer.
   const auto* const first = backwards ? &slices[n - 1] : &slices[0];
   const std::ptrdiff_t stride = backwards ? -1 : 1;
   const auto walked = [&](std::size_t j) -> TMethodSliceOf<TList> {
     return AsMethodSlice(first[static_cast<std::ptrdiff_t>(j) * stride]);
   };
-  // The working values of the slices, in the walk's order, rounded to float
-  // as a slice record keeps them (the side forces are worked out from the
-  // rounded values).
-  for (std::vector<float>* v :
-       {&scratch.SideForce, &scratch.SideForcePrev, &scratch.PsiF, &scratch.PhiCoef, &scratch.PhiCoefPrev})
-    v->resize(n);
-  float* const sideForce = scratch.SideForce.data();
-  float* const sideForcePrev = scratch.SideForcePrev.data();
-  float* const psiF = scratch.PsiF.data();
-  float* const phiCoef = scratch.PhiCoef.data();
-  float* const phiCoefPrev = scratch.PhiCoefPrev.data();
   const double xL = c.FEntry.x * toMetres;
   const double xR = c.FExit.x * toMetres;
-
+  std::vector<TMpTerms>& terms = scratch.Mp;
   terms.clear();
-  // The coefficients Phi = a + b F of every slice for the lambda of a pass,
-  // the terms they are made from, and the residual's run.
-  const TMpCoefficients coef(scratch.MpCoef, n);
-  A.clear();
-  B.clear();
+  scratch.MpA.clear();
+  scratch.MpB.clear();
   double x = xR;  // the running abscissa: x_R minus the distance walked
   const double mirror = c.SidewaysSign(p.Direction);
   // Each slice's near side is its neighbour's far side: the side function is
   // worked out once per side.
   double fNear = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
-  // The same walk makes the ordinary evaluation that gives the start value,
-  // its sums in the walk's order, the working values in the list's.
   TSliceTermReader read(c, p.MapScale, p.Direction);
   const double R = RadiusMetres(p, c);
   scratch.Normal.resize(n);
@@ -186,258 +220,429 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
     scratch.Resisting[listed] = static_cast<float>(o.S);
     ordinaryS += o.S;
     ordinaryD += o.D;
-    TMpTerms t;
-    t.sa = s.SinAlpha;
-    t.ca = s.CosAlpha;
-    t.tphi = ordinary.tphi;
-    t.b = s.Width;
-    t.W = s.Weight;
-    t.h = s.Height;
-    t.Q = s.Load;
-    // Load and top angles read against the movement, as in the other methods;
-    // a vertical load (every slice without one) and a top without ponded
-    // water need no trigonometry.
-    double cw = 1.0;
-    t.sw = 0.0;
-    if (s.LoadAngle != 0.0f) {
-      const double w = mirror * static_cast<double>(s.LoadAngle) * DegToRad;
-      t.sw = std::sin(w);
-      cw = std::cos(w);
-    }
-    double ct = 1.0;
-    t.st = 0.0;
-    t.Pn = 0.0;
-    if (s.PondedForce != 0.0f) {
-      const double top = mirror * static_cast<double>(s.TopAngle) * DegToRad;
-      t.st = std::sin(top);
-      ct = std::cos(top);
-      // Ponded water presses on the top like a load normal to it.
-      t.Pn = PondedNormalForce(s.PondedForce, ct);
-    }
+    TMpSliceRead r = ReadMpSlice(s, ordinary.tphi, mirror, kh, kv);
+    TMpTerms& t = r.t;
     t.fPrev = fNear;
     x -= t.b;
     t.f = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
     fNear = t.f;
-    const double U = s.PoreForce;
-    // The angle differences by their sum formulas: cos(w - a) and sin(w - a),
-    // the same for the top angle.
-    const double cwa = cw * t.ca + t.sw * t.sa, swa = t.sw * t.ca - cw * t.sa;
-    const double cta = ct * t.ca + t.st * t.sa, sta = t.st * t.ca - ct * t.sa;
-    // Resisting term with the cohesion force c*l on the base; the weight
-    // less its vertical acceleration, in both terms.
-    const double Wv = (1 - kv) * t.W;
-    t.N0 = t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa;
-    A.push_back(static_cast<float>(t.N0 * t.tphi +
-                                   static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength)));
-    B.push_back(static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta));
-    t.ta = t.sa / t.ca;
-    t.mSeismic = kh * t.W * t.h;
-    t.mLoad = 2 * t.Q * t.sw * t.h;
-    t.mPonded = 2 * t.Pn * t.st * t.h;
+    scratch.MpA.push_back(r.A);
+    scratch.MpB.push_back(r.B);
     coef.Keep(j, t);
     terms.push_back(t);
   }
+  return 1.2 * OrdinaryRatio(ordinaryS, ordinaryD);
+}
 
-  double F = 1.2 * OrdinaryRatio(ordinaryS, ordinaryD);
+// The passes of one circle over the terms its walk made: for each lambda the
+// F that balances the forces, then the side forces of that F and the lambda
+// that balances the moments. The working values (in the walk's order,
+// rounded to float as a slice record keeps them; the side forces are worked
+// out from the rounded values) go to the scratch.
+class TMpPasses {
+public:
+  TMpPasses(const TMpCoefficients& coef, TMethodScratch& scratch)
+      : n(scratch.Mp.size()), coef(coef), terms(scratch.Mp.data()), A(scratch.MpA.data()), B(scratch.MpB.data()) {
+    for (std::vector<float>* v :
+         {&scratch.SideForce, &scratch.SideForcePrev, &scratch.PsiF, &scratch.PhiCoef, &scratch.PhiCoefPrev})
+      v->resize(n);
+    sideForce = scratch.SideForce.data();
+    sideForcePrev = scratch.SideForcePrev.data();
+    psiF = scratch.PsiF.data();
+    phiCoef = scratch.PhiCoef.data();
+    phiCoefPrev = scratch.PhiCoefPrev.data();
+  }
+
+  // The passes from the start value; fills the result's value and its passes given up.
+  void Run(double start, double tolerance, TCircleResult& result) const;
+
+private:
+  // One lambda of the bracketing over lambda: F, and the moment residual
+  // num - lambda den of the lambda update there.
+  struct TAtLambda {
+    double Lambda = 0.0, F = 0.0, M = 0.0;
+  };
+  // How a lambda of that scan went.
+  enum class TAt { Balanced, NoRange, NoForceBalance, Broken };
+
+  void RoundCoefficients(double Fv) const;
+  bool Residual(double Fv, double& rOut, double& driveOut) const;
+  TFSolve SolveF(double& Fv, double lc) const;
+  bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
+  TFSolve EndPass(double Fv, double lc, double& lv) const;
+  TAt AtLambda(TAtLambda& at) const;
+  double PullBeyondCohesion(double lc) const;
+  bool CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const;
+  TNoRoot BracketLambda(double start, double tolerance, double& root) const;
+
+  std::size_t n;
+  // The coefficients Phi = a + b F of every slice for the lambda of a pass,
+  // the terms they are made from, and the residual's run.
+  const TMpCoefficients& coef;
+  const TMpTerms* terms;
+  const double* A;
+  const double* B;
+  float* sideForce;
+  float* sideForcePrev;
+  float* psiF;
+  float* phiCoef;
+  float* phiCoefPrev;
+};
+
+// The coefficients of the F found (the last one Residual ran for, with
+// every Psi a number), rounded to float as the side forces read them and
+// the slices keep them.
+void TMpPasses::RoundCoefficients(double Fv) const {
+  double phiFar = 0.0;  // the coefficient of the slice before, unrounded
+  for (std::size_t j = 0; j < n; ++j) {
+    const double phi = coef.a[j] + coef.b[j] * Fv;
+    phiCoef[j] = static_cast<float>(phi);
+    phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
+    psiF[j] = j == 0 ? 0.0f : static_cast<float>(coef.psi[j]);
+    phiFar = phi;
+  }
+  sideForcePrev[0] = 0.0f;
+}
+
+// The side force left over beyond the last slice, times its coefficient:
+// the sum of (A_k - F B_k) weighted by the products of Psi over the slices
+// after k. F makes it vanish. Also answers the sum of B_k weighted alike,
+// whose ratio to the same sum of A_k is the recurrence's own F update.
+// False when a coefficient or a Psi is no number (a zero coefficient
+// divides), or either sum is none.
+bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
+  // Slice by slice from the last: each slice's Psi, the coefficient at its
+  // near side (the slice the force passes into takes its own friction
+  // angle) over the coefficient of the slice before, its own, since the
+  // side function at the shared side is the one it was worked out with;
+  // then the product and the sums. The divisions do not wait for the
+  // sums, so they are under way while the product waits for its
+  // multiplication. Summed in locals: a sum kept through the references
+  // would go through memory at every slice. Whether all were numbers is
+  // told once, with no branch per slice: a coefficient that is none (a Psi
+  // over it would be a zero), and a Psi that is none (as over a zero
+  // coefficient), which makes the product and so the residual none from
+  // there on, so that the residual's own test tells it.
+  const double* __restrict a = coef.a;
+  const double* __restrict b = coef.b;
+  const double* __restrict aPrev = coef.aPrev;
+  const double* __restrict bPrev = coef.bPrev;
+  const double* __restrict aSum = A;
+  const double* __restrict bSum = B;
+  double* __restrict psi = coef.psi;
+  bool numbers = true;
+  double prod = 1.0;
+  double r = aSum[n - 1] - Fv * bSum[n - 1];
+  double drive = bSum[n - 1];
+  for (std::size_t k = n - 1; k-- > 0;) {
+    const double before = a[k] + b[k] * Fv;
+    const double q = (aPrev[k + 1] + bPrev[k + 1] * Fv) / before;
+    psi[k + 1] = q;
+    numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
+    prod *= q;
+    r += (aSum[k] - Fv * bSum[k]) * prod;
+    drive += bSum[k] * prod;
+  }
+  rOut = r;
+  driveOut = drive;
+  return numbers && std::isfinite(r) && std::isfinite(drive);
+}
+
+// F for lambda lc, from the F of the pass before; the coefficients are
+// left those of the F found. The residual has poles where a slice's
+// coefficient vanishes, and beyond them zeros that balance the forces with
+// bases that pull (at F near 0 some always lie there): those are no factor
+// of safety. So F stays inside the range where every coefficient is
+// positive, and there the residual is positive below the factor of safety
+// (the slices' strength, divided by too small an F, leaves the last side
+// force pulling) and negative above it: the search heads up from a positive
+// residual and down from a negative one. The first step is the
+// recurrence's own update F := sum A Pi / sum B Pi where it heads that way
+// (where the driving terms nearly cancel, as with ponded water pushing back
+// on the face against the pull of the crest, it does not); secant steps
+// follow, and once the residual has changed sign the root stays bracketed.
+TFSolve TMpPasses::SolveF(double& Fv, double lc) const {
+  double lo = 0.0, hi = 0.0;
+  coef.Set(n, lc);
+  if (!coef.Range(n, lo, hi)) return TFSolve::NoRoot;
+  // From x towards `to`, but at most half the way to an edge of the range.
+  const auto within = [&](double x, double to) {
+    if (to <= lo) return 0.5 * (x + lo);
+    if (to >= hi) return 0.5 * (x + hi);
+    return to;
+  };
+  // A step that heads towards the root: up by doubling, down by halving
+  // the distance to the lower edge.
+  const auto towards = [&](double x, double r) { return within(x, r > 0 ? 2 * x : lo); };
+  double x0 = Fv;
+  if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
+  double r0 = 0.0, drive = 0.0;
+  if (!Residual(x0, r0, drive)) return TFSolve::Broken;
+  if (r0 == 0.0) {
+    Fv = x0;
+    return TFSolve::Root;
+  }
+  double x1 = 0.0;
+  if (!Divide(x0 * drive + r0, drive, x1)) return TFSolve::Broken;
+  x1 = (x1 > x0) != (r0 > 0) ? towards(x0, r0) : within(x0, x1);
+  // Once the residual has changed sign: the ends of a range holding the
+  // root, and the residual's sign at the lower end.
+  double bracketLo = 0.0, bracketHi = 0.0;
+  bool bracketed = false, lowPositive = false;
+  for (int step = 0; step < MaxSecantSteps; ++step) {
+    double r1 = 0.0;
+    if (!Residual(x1, r1, drive)) return TFSolve::Broken;
+    if (r1 == 0.0) {
+      Fv = x1;
+      return TFSolve::Root;
+    }
+    if (bracketed) {
+      ((r1 > 0) == lowPositive ? bracketLo : bracketHi) = x1;
+    } else if ((r1 > 0) != (r0 > 0)) {
+      bracketed = true;
+      bracketLo = std::min(x0, x1);
+      bracketHi = std::max(x0, x1);
+      lowPositive = (x0 < x1 ? r0 : r1) > 0;
+    }
+    double move = 0.0;
+    const bool secant = Divide(r1 * (x1 - x0), r1 - r0, move);
+    double next = x1 - move;
+    if (bracketed) {
+      if (!secant || !(next > bracketLo && next < bracketHi)) next = 0.5 * (bracketLo + bracketHi);
+    } else if (!secant || (next > x1) != (r1 > 0)) {
+      next = towards(x1, r1);
+    } else {
+      next = within(x1, next);
+    }
+    const double tiny = 1e-9 * std::max(1.0, x1);
+    if (std::fabs(next - x1) <= tiny) {
+      // Settled; but a search pinned at an edge of the range has found no
+      // root inside it.
+      if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
+      Fv = next;
+      return Residual(next, r1, drive) ? TFSolve::Root : TFSolve::Broken;
+    }
+    x0 = x1;
+    r0 = r1;
+    x1 = next;
+  }
+  return TFSolve::NoRoot;
+}
+
+// The end of a pass whose F solve found a root: the side forces of that F,
+// whether every base holds with them, and the new lambda.
+//
+// Each side force from the one before as rounded to float; that one is
+// carried in a local rather than read back from the array. Each force
+// waits for the one before, so the product of the three floats Psi, E and
+// Phi takes E last: the product of two floats is exact in double, so
+// (Psi E) Phi and E (Psi Phi) are the same exact product rounded once,
+// and Psi Phi is formed before E is known. Each slice's part of the base
+// test and of the lambda update is taken as soon as its two side forces
+// are known, in the time the next force waits for its division; the sums
+// run in the slices' order.
+//
+// The base of every slice keeps a strength c l + N' tan(phi) that is not
+// negative, N' being its effective normal force with the side forces of
+// lambda lc: a base may pull where its cohesion holds it (as at the crest
+// of a cohesive slope), but a root that needs more than that is none.
+bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool& hold) const {
+  hold = true;
+  num = 0.0;
+  den = 0.0;
+  const auto take = [&](std::size_t j, double E, double Ep) {
+    const TMpTerms& t = terms[j];
+    const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+    const double strength = A[j] + (normal - t.N0) * t.tphi;
+    hold &= !(strength < -1e-6 * std::max(1.0, std::fabs(A[j])));
+    // Moments about the base midpoint. The sideways parts of the load and
+    // of ponded water act at the top and push back against the movement,
+    // so they turn the slice the other way from the seismic force.
+    num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
+    den += t.b * (t.f * E + t.fPrev * Ep);
+  };
+  double e = 0.0;
+  if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
+  float prev = static_cast<float>(e);
+  sideForce[0] = prev;
+  take(0, prev, sideForcePrev[0]);
+  for (std::size_t j = 1; j + 1 < n; ++j) {
+    const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
+    if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return false;
+    const float here = static_cast<float>(e);
+    sideForce[j] = here;
+    sideForcePrev[j] = prev;
+    take(j, here, prev);
+    prev = here;
+  }
+  sideForce[n - 1] = 0.0f;
+  sideForcePrev[n - 1] = sideForce[n - 2];
+  take(n - 1, sideForce[n - 1], sideForcePrev[n - 1]);
+  return true;
+}
+
+TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
+  double num = 0.0, den = 0.0;
+  bool hold = true;
+  if (!SideForces(Fv, lc, num, den, hold)) return TFSolve::Broken;
+  if (!hold) return TFSolve::NoRoot;
+  return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
+}
+
+// --- When the passes find no root: lambda bracketed --------------------------
+//
+// The passes alternate an F for the forces with a lambda for the moments, and
+// that alternation can wander off or stop on a pass given up where a root
+// exists. Bracketed instead: along lambda, F balances the forces (F(lambda),
+// inside the range where every coefficient is positive), and the moment
+// residual m(lambda) = num - lambda den of the lambda update at that F
+// vanishes where both balance. A change of sign of m between neighbouring
+// lambdas is closed in on; the root is taken when F is continuous across it
+// and the bases hold there (see MaxPull).
+
+// Lambdas are scanned outwards from 0 by this step, up to this size on either
+// side (an interslice inclination of 63 degrees for the constant function;
+// well before it the range of F closes on any circle whose bases lean both
+// ways).
+constexpr double LambdaStep = 0.025;
+constexpr int LambdaSteps = 80;
+
+// The passes refuse a root at which any base pulls beyond what its cohesion
+// holds. Bracketed, a root is taken where the bases pull by at most this
+// part of the slices' whole resisting force: at the crest of a steep
+// cohesive face, where a tension crack would open, the side forces of a
+// balanced mass pull on the first slices (a few thousandths of the whole).
+// Beside a pole of a coefficient the side forces grow without bound, and a
+// root there pulls by more than the whole (a small circle of a weak band
+// found 0.74 so, where no other method has a value); so does a base without
+// cohesion under a pore force beyond its load.
+constexpr double MaxPull = 0.05;
+
+// F at at.Lambda (by the F solve, from at.F) and the moment residual there;
+// the working values are left those of that F.
+TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
+  double F = at.F;
+  const TFSolve solved = SolveF(F, at.Lambda);
+  if (solved != TFSolve::Root) {
+    double lo = 0.0, hi = 0.0;
+    if (!coef.Range(n, lo, hi)) return TAt::NoRange;
+    return solved == TFSolve::Broken ? TAt::Broken : TAt::NoForceBalance;
+  }
+  RoundCoefficients(F);
+  double num = 0.0, den = 0.0;
+  bool hold = true;  // the passes' test; see PullBeyondCohesion
+  if (!SideForces(F, at.Lambda, num, den, hold)) return TAt::Broken;
+  const double m = num - at.Lambda * den;
+  if (!std::isfinite(m)) return TAt::Broken;
+  at.F = F;
+  at.M = m;
+  return TAt::Balanced;
+}
+
+// How far the bases of the side forces last worked out (at lambda lc) pull
+// beyond what their cohesion holds, summed over the slices, as a part of the
+// slices' whole resisting force without side forces.
+double TMpPasses::PullBeyondCohesion(double lc) const {
+  double pull = 0.0, resisting = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const TMpTerms& t = terms[j];
+    const double E = sideForce[j], Ep = sideForcePrev[j];
+    const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+    pull += std::max(0.0, -(A[j] + (normal - t.N0) * t.tphi));
+    resisting += std::fabs(A[j]);
+  }
+  return pull / resisting;
+}
+
+// The root of m between a and b, whose moment residuals have opposite signs.
+// False when the bracket closes on a jump of F (from one root of the force
+// balance to another), or on a pole of m (where a coefficient vanishes at
+// the F of the forces, and the side forces with it), rather than a root; and,
+// with `pulls`, on a root whose bases pull by more than MaxPull. The working
+// values are left those of the root.
+bool TMpPasses::CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const {
+  TAtLambda at = a;
+  const auto residual = [&](double lambda, double& m) {
+    at.Lambda = lambda;
+    if (AtLambda(at) != TAt::Balanced) return false;
+    m = at.M;
+    return true;
+  };
+  TRootBracket bracket{a.Lambda, a.M, b.Lambda, b.M};
+  if (!CloseBracket(bracket, residual, {1e-9, 100})) return false;
+  TAtLambda ends[2] = {at, at};
+  ends[0].Lambda = bracket.A;
+  ends[1].Lambda = bracket.B;
+  for (TAtLambda& end : ends)
+    if (AtLambda(end) != TAt::Balanced) return false;
+  if (!(std::fabs(ends[0].F - ends[1].F) <= std::max(tolerance, 1e-4 * ends[0].F))) return false;
+  TAtLambda best = ends[bracket.Best() == bracket.A ? 0 : 1];
+  if (!(std::fabs(best.M) <= 1e-3 * std::max(std::fabs(a.M), std::fabs(b.M)))) return false;
+  if (AtLambda(best) != TAt::Balanced) return false;
+  if (!(PullBeyondCohesion(best.Lambda) <= MaxPull)) {
+    pulls = true;
+    return false;
+  }
+  root = best.F;
+  return true;
+}
+
+// Lambda bracketed from 0 outwards, nearer lambdas first, F of each from
+// the F of its neighbour nearer 0. Answers TNoRoot::None with the root, or
+// why there is none.
+TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) const {
+  bool balanced = false, broken = false, forces = false, pulls = false;
+  // The last lambda scanned on each side of 0, where it balanced.
+  TAtLambda last[2];
+  bool have[2] = {false, false};
+  const auto scan = [&](double lambda, double from, TAtLambda& at) {
+    at = {lambda, from, 0.0};
+    const TAt outcome = AtLambda(at);
+    balanced |= outcome == TAt::Balanced;
+    broken |= outcome == TAt::Broken;
+    forces |= outcome == TAt::NoForceBalance;
+    return outcome == TAt::Balanced;
+  };
+  // A change of sign is taken between two lambdas whose moment residuals are
+  // other than zero, as for F (see NearestAcceptedRoot).
+  TAtLambda zero;
+  if (scan(0.0, start, zero) && zero.M != 0.0) {
+    last[0] = last[1] = zero;
+    have[0] = have[1] = true;
+  }
+  for (int k = 1; k <= LambdaSteps; ++k) {
+    for (int side = 0; side < 2; ++side) {
+      const double lambda = (side == 0 ? 1 : -1) * k * LambdaStep;
+      TAtLambda at;
+      if (!scan(lambda, have[side] ? last[side].F : start, at)) {
+        have[side] = false;
+        continue;
+      }
+      if (at.M == 0.0) continue;
+      if (have[side] && (at.M > 0) != (last[side].M > 0) && CloseOnLambda(last[side], at, tolerance, root, pulls))
+        return TNoRoot::None;
+      last[side] = at;
+      have[side] = true;
+    }
+  }
+  if (pulls) return TNoRoot::BasePulls;
+  if (balanced) return TNoRoot::NoMomentBalance;
+  if (broken) return TNoRoot::DivisionByZero;
+  if (forces) return TNoRoot::NoForceBalance;
+  return TNoRoot::NoRange;
+}
+
+void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const {
+  double F = start;
   double lambda = 0.0;
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
-
-  // The coefficients of the F found (the last one `residual` ran for, with
-  // every Psi a number), rounded to float as the side forces read them and
-  // the slices keep them.
-  const auto roundCoefficients = [&](double Fv) {
-    double phiFar = 0.0;  // the coefficient of the slice before, unrounded
-    for (std::size_t j = 0; j < n; ++j) {
-      const double phi = coef.a[j] + coef.b[j] * Fv;
-      phiCoef[j] = static_cast<float>(phi);
-      phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
-      psiF[j] = j == 0 ? 0.0f : static_cast<float>(coef.psi[j]);
-      phiFar = phi;
-    }
-    sideForcePrev[0] = 0.0f;
-  };
-  // The side force left over beyond the last slice, times its coefficient:
-  // the sum of (A_k - F B_k) weighted by the products of Psi over the slices
-  // after k. F makes it vanish. Also answers the sum of B_k weighted alike,
-  // whose ratio to the same sum of A_k is the recurrence's own F update.
-  // False when a coefficient or a Psi is no number (a zero coefficient
-  // divides), or either sum is none.
-  const auto residual = [&](double Fv, double& rOut, double& driveOut) {
-    // Slice by slice from the last: each slice's Psi, the coefficient at its
-    // near side (the slice the force passes into takes its own friction
-    // angle) over the coefficient of the slice before, its own, since the
-    // side function at the shared side is the one it was worked out with;
-    // then the product and the sums. The divisions do not wait for the
-    // sums, so they are under way while the product waits for its
-    // multiplication. Summed in locals: a sum kept through the references
-    // would go through memory at every slice. Whether all were numbers is
-    // told once, with no branch per slice: a coefficient that is none (a Psi
-    // over it would be a zero), and a Psi that is none (as over a zero
-    // coefficient), which makes the product and so the residual none from
-    // there on, so that the residual's own test tells it.
-    const double* __restrict a = coef.a;
-    const double* __restrict b = coef.b;
-    const double* __restrict aPrev = coef.aPrev;
-    const double* __restrict bPrev = coef.bPrev;
-    const double* __restrict aSum = A.data();
-    const double* __restrict bSum = B.data();
-    double* __restrict psi = coef.psi;
-    bool numbers = true;
-    double prod = 1.0;
-    double r = aSum[n - 1] - Fv * bSum[n - 1];
-    double drive = bSum[n - 1];
-    for (std::size_t k = n - 1; k-- > 0;) {
-      const double before = a[k] + b[k] * Fv;
-      const double q = (aPrev[k + 1] + bPrev[k + 1] * Fv) / before;
-      psi[k + 1] = q;
-      numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
-      prod *= q;
-      r += (aSum[k] - Fv * bSum[k]) * prod;
-      drive += bSum[k] * prod;
-    }
-    rOut = r;
-    driveOut = drive;
-    return numbers && std::isfinite(r) && std::isfinite(drive);
-  };
-  // F for lambda lc, from the F of the pass before; the coefficients are
-  // left those of the F found. The residual has poles where a slice's
-  // coefficient vanishes, and beyond them zeros that balance the forces with
-  // bases that pull (at F near 0 some always lie there): those are no factor
-  // of safety. So F stays inside the range where every coefficient is
-  // positive, and there the residual is positive below the factor of safety
-  // (the slices' strength, divided by too small an F, leaves the last side
-  // force pulling) and negative above it: the search heads up from a positive
-  // residual and down from a negative one. The first step is the
-  // recurrence's own update F := sum A Pi / sum B Pi where it heads that way
-  // (where the driving terms nearly cancel, as with ponded water pushing back
-  // on the face against the pull of the crest, it does not); secant steps
-  // follow, and once the residual has changed sign the root stays bracketed.
-  const auto solveF = [&](double& Fv, double lc) {
-    double lo = 0.0, hi = 0.0;
-    coef.Set(n, lc);
-    if (!coef.Range(n, lo, hi)) return TFSolve::NoRoot;
-    // From x towards `to`, but at most half the way to an edge of the range.
-    const auto within = [&](double x, double to) {
-      if (to <= lo) return 0.5 * (x + lo);
-      if (to >= hi) return 0.5 * (x + hi);
-      return to;
-    };
-    // A step that heads towards the root: up by doubling, down by halving
-    // the distance to the lower edge.
-    const auto towards = [&](double x, double r) { return within(x, r > 0 ? 2 * x : lo); };
-    double x0 = Fv;
-    if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
-    double r0 = 0.0, drive = 0.0;
-    if (!residual(x0, r0, drive)) return TFSolve::Broken;
-    if (r0 == 0.0) {
-      Fv = x0;
-      return TFSolve::Root;
-    }
-    double x1 = 0.0;
-    if (!Divide(x0 * drive + r0, drive, x1)) return TFSolve::Broken;
-    x1 = (x1 > x0) != (r0 > 0) ? towards(x0, r0) : within(x0, x1);
-    // Once the residual has changed sign: the ends of a range holding the
-    // root, and the residual's sign at the lower end.
-    double bracketLo = 0.0, bracketHi = 0.0;
-    bool bracketed = false, lowPositive = false;
-    for (int step = 0; step < MaxSecantSteps; ++step) {
-      double r1 = 0.0;
-      if (!residual(x1, r1, drive)) return TFSolve::Broken;
-      if (r1 == 0.0) {
-        Fv = x1;
-        return TFSolve::Root;
-      }
-      if (bracketed) {
-        ((r1 > 0) == lowPositive ? bracketLo : bracketHi) = x1;
-      } else if ((r1 > 0) != (r0 > 0)) {
-        bracketed = true;
-        bracketLo = std::min(x0, x1);
-        bracketHi = std::max(x0, x1);
-        lowPositive = (x0 < x1 ? r0 : r1) > 0;
-      }
-      double move = 0.0;
-      const bool secant = Divide(r1 * (x1 - x0), r1 - r0, move);
-      double next = x1 - move;
-      if (bracketed) {
-        if (!secant || !(next > bracketLo && next < bracketHi)) next = 0.5 * (bracketLo + bracketHi);
-      } else if (!secant || (next > x1) != (r1 > 0)) {
-        next = towards(x1, r1);
-      } else {
-        next = within(x1, next);
-      }
-      const double tiny = 1e-9 * std::max(1.0, x1);
-      if (std::fabs(next - x1) <= tiny) {
-        // Settled; but a search pinned at an edge of the range has found no
-        // root inside it.
-        if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
-        Fv = next;
-        return residual(next, r1, drive) ? TFSolve::Root : TFSolve::Broken;
-      }
-      x0 = x1;
-      r0 = r1;
-      x1 = next;
-    }
-    return TFSolve::NoRoot;
-  };
-  // The end of a pass whose F solve found a root: the side forces of that F,
-  // whether every base holds with them, and the new lambda.
-  //
-  // Each side force from the one before as rounded to float; that one is
-  // carried in a local rather than read back from the array. Each force
-  // waits for the one before, so the product of the three floats Psi, E and
-  // Phi takes E last: the product of two floats is exact in double, so
-  // (Psi E) Phi and E (Psi Phi) are the same exact product rounded once,
-  // and Psi Phi is formed before E is known. Each slice's part of the base
-  // test and of the lambda update is taken as soon as its two side forces
-  // are known, in the time the next force waits for its division; the sums
-  // run in the slices' order.
-  //
-  // The base of every slice keeps a strength c l + N' tan(phi) that is not
-  // negative, N' being its effective normal force with the side forces of
-  // lambda lc: a base may pull where its cohesion holds it (as at the crest
-  // of a cohesive slope), but a root that needs more than that is none.
-  const auto endPass = [&](double Fv, double lc, double& lv) {
-    bool hold = true;
-    double num = 0.0, den = 0.0;
-    const auto take = [&](std::size_t j, double E, double Ep) {
-      const TMpTerms& t = terms[j];
-      const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
-      const double strength = A[j] + (normal - t.N0) * t.tphi;
-      hold &= !(strength < -1e-6 * std::max(1.0, std::fabs(A[j])));
-      // Moments about the base midpoint. The sideways parts of the load and
-      // of ponded water act at the top and push back against the movement,
-      // so they turn the slice the other way from the seismic force.
-      num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
-      den += t.b * (t.f * E + t.fPrev * Ep);
-    };
-    double e = 0.0;
-    if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return TFSolve::Broken;
-    float prev = static_cast<float>(e);
-    sideForce[0] = prev;
-    take(0, prev, sideForcePrev[0]);
-    for (std::size_t j = 1; j + 1 < n; ++j) {
-      const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
-      if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return TFSolve::Broken;
-      const float here = static_cast<float>(e);
-      sideForce[j] = here;
-      sideForcePrev[j] = prev;
-      take(j, here, prev);
-      prev = here;
-    }
-    sideForce[n - 1] = 0.0f;
-    sideForcePrev[n - 1] = sideForce[n - 2];
-    take(n - 1, sideForce[n - 1], sideForcePrev[n - 1]);
-    if (!hold) return TFSolve::NoRoot;
-    return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
-  };
-
   for (int pass = 0; pass < 10; ++pass) {
     const double lc = lambda, Fc = F;
-    outcome = solveF(F, lc);
+    outcome = SolveF(F, lc);
     if (outcome == TFSolve::Root) {
-      roundCoefficients(F);
-      outcome = endPass(F, lc, lambda);
+      RoundCoefficients(F);
+      outcome = EndPass(F, lc, lambda);
     }
     if (outcome != TFSolve::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
@@ -447,7 +652,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
       ++result.FailedPasses;
       continue;
     }
-    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < p.Tolerance) {
+    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < tolerance) {
       converged = true;
       break;
     }
@@ -455,12 +660,33 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   if (converged && std::isfinite(F)) {
     result.HasLine = true;
     result.Fos = F;
+    return;
+  }
+  double root = 0.0;
+  result.NoRoot = BracketLambda(start, tolerance, root);
+  if (result.NoRoot == TNoRoot::None) {
+    result.HasLine = true;
+    result.Fos = root;
   } else if (outcome == TFSolve::NoRoot) {
     // No factor of safety with the slices in equilibrium: the failure value.
     result.HasLine = true;
     result.Fos = FosSentinel100;
     result.Sentinel = true;
   }
+}
+
+// The method on the compact slices or on slice records that it only reads.
+template <class TList>
+TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices,
+                                 TMethodScratch& scratch) {
+  TCircleResult result;
+  if (slices.size() < 3) {
+    result.TooFewSlices = true;
+    return result;
+  }
+  const TMpCoefficients coef(scratch.MpCoef, slices.size());
+  const double start = WalkMpSlices(p, c, slices, MorgensternPriceWalksBackwards(p, slices), coef, scratch);
+  TMpPasses(coef, scratch).Run(start, p.Tolerance, result);
   return result;
 }
 
@@ -511,7 +737,26 @@ void TAnalysis::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t in
     return;
   }
   FHost->ProgressSetPosition(index);
+  if (r.NoRoot != TNoRoot::None) {
+    FHost->InfoAdd(NoRootLine(r.NoRoot, circleNo));
+    return;
+  }
   for (std::int32_t k = 0; k < r.FailedPasses; ++k) FHost->InfoAdd(fmt::format("No convergence in cirlce No {}", circleNo));
+}
+
+std::string NoRootLine(TNoRoot why, std::int32_t circleNo) {
+  const char* reason = "";
+  switch (why) {
+    case TNoRoot::None: break;
+    case TNoRoot::NoRange: reason = "no F keeps every base denominator positive"; break;
+    case TNoRoot::NoForceBalance: reason = "no F balances the forces where every base denominator is positive"; break;
+    case TNoRoot::NoMomentBalance:
+      reason = "force and moment balance do not meet where every base denominator is positive";
+      break;
+    case TNoRoot::BasePulls: reason = "force and moment balance meet only where the bases would have to pull"; break;
+    case TNoRoot::DivisionByZero: reason = "its forces divide by zero"; break;
+  }
+  return fmt::format("No valid FS for circle No {}: {}.", circleNo, reason);
 }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "analysis/analysis.h"
+#include "analysis/fos_iteration.h"
 #include "analysis/geometry.h"
 #include "analysis/xy_point_list.h"
 
@@ -452,7 +453,8 @@ double TTrialSurface::IterativeFos() const {
     x.C = T * tanPhi;
     terms.push_back(x);
   }
-  double F = 1.2 * OrdinaryFos(FSlices);
+  const double start = 1.2 * OrdinaryFos(FSlices);
+  double F = start;
   const double tol = FSection.Tolerance;
   bool converged = false;
   double Fn = F;
@@ -463,7 +465,7 @@ double TTrialSurface::IterativeFos() const {
       s2 += (x.A + x.B * x.C) / ((F + x.C) * (F + x.C));
     }
     if (!std::isfinite(s1) || !std::isfinite(s2)) continue;  // an overflowing step does not count
-    if (std::fabs(s2) <= 1e-11) return SurfaceFosSentinel;
+    if (std::fabs(s2) <= 1e-11) break;
     Fn = F + s1 / s2;
     if (!std::isfinite(Fn)) continue;
     if (std::fabs(Fn - F) < tol) {
@@ -472,7 +474,25 @@ double TTrialSurface::IterativeFos() const {
     }
     F = Fn;
   }
-  if (!converged) return SurfaceFosSentinel;
+  // A root where some slice's F + C is not positive (its m_alpha negative)
+  // balances the slices with bases that pull; the steps may also stop on a
+  // vanishing derivative or run out. Then the same sum is bracketed where
+  // every F + C is positive, as for Carter's method on a circle.
+  const auto admissible = [&](double x) {
+    return x > 0 && std::all_of(terms.begin(), terms.end(), [&](const TTerms& t) { return x + t.C > 0; });
+  };
+  if (!converged || !admissible(Fn)) {
+    double lo = 0.0;
+    for (const TTerms& t : terms) lo = std::max(lo, -t.C);
+    const auto residual = [&](double x, double& h) {
+      double s1 = 0.0;
+      for (const TTerms& t : terms) s1 += (t.A - x * t.B) / (x + t.C);
+      h = s1;
+      return std::isfinite(h);
+    };
+    if (!NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, Fn))
+      return SurfaceFosSentinel;
+  }
   TTanPhi tanAgain;
   for (const TSlice& s : FSlices) {
     if (s.FSinAlpha * tanAgain(s.FPhi) / Fn + s.FCosAlpha < 0.2) return SurfaceFosSentinel;

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""Finds include cycles between the units of app/ui.
+"""Checks the includes between the units and the folders of app/ui.
 
 A unit is a header with its source file (mainwindow.h + mainwindow.cpp). Unit A
 uses unit B when either file of A includes B's header. No unit may use itself
 through others: the window includes its controllers, so no controller may
 include the window (directly or through another unit of app/ui).
 
+The folders are floors, from the top down: window/, commands/, dialogs/,
+parts/, widgets/. A file includes from its own folder or from a folder below
+it, never from one above; the program's start (main.cpp, beside the folders)
+may include any of them.
+
     scripts/check-ui-includes.py [SOURCE_ROOT]     (default: the repository)
 
-Prints every cycle found and exits 1; prints a summary and exits 0 when there is none.
+Prints every cycle and every include that points up, and exits 1; prints a
+summary and exits 0 when there is none.
 """
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(app/ui/[^"]+)"', re.MULTILINE)
+# The folders of app/ui from the top down.
+FLOORS = ["window", "commands", "dialogs", "parts", "widgets"]
 
 
 def units(root):
@@ -36,6 +44,28 @@ def units(root):
                 if target != unit:
                     used.add(target)
     return graph
+
+
+def floor(unit):
+    """The floor of a unit's folder (0 is the top); none for a unit beside the folders."""
+    parts = unit.split("/")
+    if len(parts) < 4 or parts[2] not in FLOORS:
+        return None
+    return FLOORS.index(parts[2])
+
+
+def upward(graph):
+    """The includes from a folder to a folder above it, as (unit, included unit)."""
+    found = []
+    for unit in sorted(graph):
+        here = floor(unit)
+        if here is None:
+            continue
+        for target in sorted(graph[unit]):
+            there = floor(target)
+            if there is not None and there < here:
+                found.append((unit, target))
+    return found
 
 
 def cycles(graph):
@@ -85,11 +115,14 @@ def main():
             for b in sorted(graph[a] & members):
                 back = " (and back)" if a in graph[b] else ""
                 print(f"  {a} -> {b}{back}")
+    up = upward(graph)
+    for unit, target in up:
+        print(f"include from a folder above: {unit} -> {target}")
     edges = sum(len(v & graph.keys()) for v in graph.values())
-    if found:
-        print(f"{len(found)} cycle(s) among {len(graph)} units of app/ui")
+    if found or up:
+        print(f"{len(found)} cycle(s) and {len(up)} upward include(s) among {len(graph)} units of app/ui")
         return 1
-    print(f"no include cycles: {len(graph)} units of app/ui, {edges} includes between them")
+    print(f"no include cycles and none upward: {len(graph)} units of app/ui, {edges} includes between them")
     return 0
 
 

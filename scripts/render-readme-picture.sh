@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 build="${1:-build-test}"
 cmake --build "$build" --target test_app_ui -j "${JOBS:-4}"
 ORV_WRITE_DOCS=1 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 \
-  "$build/tests/app/test_app_ui" \
+  "$build/tests/app/ui/test_app_ui" \
   --gtest_filter='CalculationWindow.TheReadmePictureShowsTheCriticalCircleOfTheReferenceProject'
 echo "wrote docs/first_analysis.png"

@@ -89,31 +89,47 @@ struct TAxesPainter {
     return Metres < kLowestStep ? 0.0 : static_cast<double>(Metres) * 1000.0 / MapScale;
   }
 
+  TPoint ToDevice(const TDoublePoint& P) const { return Engine.ToDevice(P); }
+
+  void Marks(const TDoublePoint& E1, const TDoublePoint& E2, bool Vertical, double D, std::int32_t Metres) {
+    const auto toDevice = [this](const TDoublePoint& P) { return ToDevice(P); };
+    for (const TAxisMark& m : AxisMarks(E1, E2, Vertical, D, StepUnits(Metres), toDevice)) {
+      Line(TickColor, PenWidth, m.From.x, m.From.y, m.To.x, m.To.y);
+      if (m.Major) Label(m.LabelAt.x, m.LabelAt.y, m.Value);
+    }
+  }
+
   void Horizontal(TDoublePoint E1, TDoublePoint E2, double D, std::int32_t Metres) {
     const TDoublePoint& l = E1.x <= E2.x ? E1 : E2;
     const TDoublePoint& r = E1.x <= E2.x ? E2 : E1;
     Line(clBlack, 1, l.x, l.y, r.x, r.y);
-    const double s = StepUnits(Metres);
-    for (const double x : AxisMajorTicks(l.x, r.x, s)) {
-      Line(TickColor, PenWidth, x, l.y, x, l.y - D / 2);
-      Label(x, D >= 0 ? l.y + D / 2 : l.y + D / 6, x);
-      const double minor = x + s / 2;
-      if (minor < r.x) Line(TickColor, PenWidth, minor, l.y, minor, l.y - D / 4);
-    }
+    Marks(E1, E2, false, D, Metres);
   }
 
   void Vertical(TDoublePoint E1, TDoublePoint E2, double D, std::int32_t Metres) {
     const TDoublePoint& b = E1.y <= E2.y ? E1 : E2;
     const TDoublePoint& a = E1.y <= E2.y ? E2 : E1;
     Line(TickColor, PenWidth, b.x, b.y, a.x, a.y);
-    const double s = StepUnits(Metres);
-    for (const double y : AxisMajorTicks(b.y, a.y, s)) {
-      Line(TickColor, PenWidth, b.x, y, b.x + D / 2, y);
-      Label(D > 0 ? b.x - D / 2.2 : b.x - D / 4.4, y, y);
-      const double minor = y + s / 2;
-      if (minor < a.y) Line(TickColor, PenWidth, b.x, minor, b.x + D / 4, minor);
-    }
+    Marks(E1, E2, true, D, Metres);
   }
+};
+
+// The last tick of one kind drawn, on the device.
+class TLastOnDevice {
+ public:
+  // Whether a tick from From to To shows anything the last one drawn did not;
+  // if so it becomes the last one drawn.
+  bool Differs(const TPoint& From, const TPoint& To) {
+    if (FAny && From == FFrom && To == FTo) return false;
+    FAny = true;
+    FFrom = From;
+    FTo = To;
+    return true;
+  }
+
+ private:
+  bool FAny = false;
+  TPoint FFrom, FTo;
 };
 
 }  // namespace
@@ -130,6 +146,35 @@ std::vector<double> AxisMajorTicks(double Low, double High, double Step) {
     if (at > Low && at < High) ticks.push_back(at);
   }
   return ticks;
+}
+
+std::vector<TAxisMark> AxisMarks(const TDoublePoint& E1, const TDoublePoint& E2, bool Vertical, double D,
+                                 double Step, const std::function<TPoint(const TDoublePoint&)>& ToDevice) {
+  // The side from its low end (smaller x, or smaller y for a vertical one)
+  // to its high end; the ticks stand on the low end's line.
+  const bool firstLow = Vertical ? E1.y <= E2.y : E1.x <= E2.x;
+  const TDoublePoint& low = firstLow ? E1 : E2;
+  const TDoublePoint& high = firstLow ? E2 : E1;
+  // A point at distance Along on the side's axis, Across from its line.
+  const auto at = [&](double Along, double Across) {
+    return Vertical ? DoublePoint(low.x + Across, Along) : DoublePoint(Along, low.y - Across);
+  };
+  // A label lies on the other side of the line from its tick.
+  const double labelAcross = Vertical ? (D > 0 ? -D / 2.2 : -D / 4.4) : (D >= 0 ? -D / 2 : -D / 6);
+  const double end = Vertical ? high.y : high.x;
+  std::vector<TAxisMark> marks;
+  TLastOnDevice lastMajor, lastMinor;
+  for (const double t : AxisMajorTicks(Vertical ? low.y : low.x, end, Step)) {
+    const TAxisMark major{at(t, 0.0), at(t, D / 2), true, at(t, labelAcross), t};
+    if (lastMajor.Differs(ToDevice(major.From), ToDevice(major.To))) marks.push_back(major);
+    const double minor = t + Step / 2;
+    if (!(minor < end)) continue;
+    TAxisMark m;
+    m.From = at(minor, 0.0);
+    m.To = at(minor, D / 4);
+    if (lastMinor.Differs(ToDevice(m.From), ToDevice(m.To))) marks.push_back(m);
+  }
+  return marks;
 }
 
 std::string AxisLabel(double Value, std::int32_t MapScale) {

@@ -10,10 +10,13 @@
 //
 // A step below 1 (a record without its step, or one written so by hand) draws
 // the side's line without ticks or labels; a side draws at most kMaxTicks
-// major ticks, so no stored value can make a painting walk without end.
+// major ticks, so no stored value can make a painting walk without end, and
+// only the ticks that differ on the device from the last one drawn, so a
+// painting does no more work than the device has pixels for.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,25 @@ class TAxis1 : public TRectangle {
 // from the lowest up, at most TAxis1::kMaxTicks of them. None for a step that
 // is not a positive finite number or ends that are not finite.
 std::vector<double> AxisMajorTicks(double Low, double High, double Step);
+
+// One tick of an axis as it is drawn: from the side to its tip; a major one
+// also carries its label's place and the coordinate it shows.
+struct TAxisMark {
+  TDoublePoint From, To;
+  bool Major = false;
+  TDoublePoint LabelAt;
+  double Value = 0.0;
+};
+
+// The ticks of the axis on the side E1-E2 (Vertical: ticks along y, else
+// along x), its offset D and a step of Step drawing units, in the order they
+// are drawn: each major tick with its label, then its minor tick halfway to
+// the next. A tick whose ends fall on the same device pixels (ToDevice) as
+// those of the last tick of its kind drawn is left out, a major one with its
+// label: ticks every millimetre at 1 : 1000000 seen whole lie thousands to a
+// pixel, and drawing each over the last showed nothing more and took seconds.
+std::vector<TAxisMark> AxisMarks(const TDoublePoint& E1, const TDoublePoint& E2, bool Vertical, double D,
+                                 double Step, const std::function<TPoint(const TDoublePoint&)>& ToDevice);
 
 // The text of a tick at Value drawing units at 1 : MapScale: the metres
 // rounded to 2 decimals in the shortest general form ("5", "2.5").

@@ -120,4 +120,9 @@ std::optional<TStoredParameters> StoredProjectParameters(const IDrawingServices&
   return std::nullopt;
 }
 
+TCalculationParameters OpenedProjectParameters(const IDrawingServices& Drawing, const TCalculationParameters& Current) {
+  const std::optional<TStoredParameters> stored = StoredProjectParameters(Drawing);
+  return stored ? stored->AppliedTo(TCalculationParameters{}) : Current;
+}
+
 }  // namespace orv

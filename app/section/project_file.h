@@ -49,4 +49,10 @@ QString OtherProjectSharingSoils(const QString& FileName);
 // first figure tagged "surface"); none without one.
 std::optional<TStoredParameters> StoredProjectParameters(const IDrawingServices& Drawing);
 
+// The calculation parameters of a project read into Drawing: those stored
+// with its ground surface, and the defaults for any its record does not hold
+// (a file written before they were stored); a drawing without a ground surface
+// stores none and leaves Current as it is.
+TCalculationParameters OpenedProjectParameters(const IDrawingServices& Drawing, const TCalculationParameters& Current);
+
 }  // namespace orv

@@ -77,6 +77,63 @@ void TSliceFigure::DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) {
   FBrushColor = brushColor;
 }
 
+namespace {
+
+// The stored values of a slice figure, in the order they are written.
+struct TSliceField {
+  std::uint8_t Tag;
+  float TSliceFigure::*Value;
+};
+constexpr TSliceField kSliceFields[] = {
+    {TSliceFigure::tagWeight, &TSliceFigure::FWeight},
+    {TSliceFigure::tagAlpha, &TSliceFigure::FAlpha},
+    {TSliceFigure::tagPhi, &TSliceFigure::FPhi},
+    {TSliceFigure::tagCohesion, &TSliceFigure::FCohesion},
+    {TSliceFigure::tagWidth, &TSliceFigure::FWidth},
+    {TSliceFigure::tagHeight, &TSliceFigure::FHeight},
+    {TSliceFigure::tagVerticalLoad, &TSliceFigure::FVerticalLoad},
+    {TSliceFigure::tagHorizontalLoad, &TSliceFigure::FHorizontalLoad},
+    {TSliceFigure::tagPoreForce, &TSliceFigure::FPoreForce},
+    {TSliceFigure::tagPondedForce, &TSliceFigure::FPondedForce},
+    {TSliceFigure::tagPressureHead, &TSliceFigure::FPressureHead},
+};
+
+}  // namespace
+
+void TSliceFigure::WriteRecord(TMemoryStream& Stream) {
+  TSectionPolyline::WriteRecord(Stream);
+  if (!HoldsResults()) return;
+  WriteSectionInt(Stream, tagNumber, FSliceNumber);
+  for (const TSliceField& f : kSliceFields) WriteSectionReal(Stream, f.Tag, this->*f.Value);
+  WriteSectionReal(Stream, tagCentroidX, FCentroid.x);
+  WriteSectionReal(Stream, tagCentroidY, FCentroid.y);
+}
+
+void TSliceFigure::ReadTags(TByteReader& Stream) {
+  FSliceNumber = 0;
+  for (const TSliceField& f : kSliceFields) this->*f.Value = 0.0f;
+  FCentroid = TDoublePoint{};
+  TSectionPolyline::ReadTags(Stream);
+}
+
+void TSliceFigure::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
+  TSectionPolyline::ApplyTag(Tag, Item);
+  // A text that is no number leaves its value as it was.
+  if (Tag == tagNumber) {
+    ReadSectionInt(Item, FSliceNumber);
+    // A result's slice is locked against moving and grip editing, as the
+    // command made it (the figure record does not keep the locks).
+    if (HoldsResults()) FLockMove = FLockEdit = 1;
+  } else if (Tag == tagCentroidX) {
+    ReadSectionReal(Item, FCentroid.x);
+  } else if (Tag == tagCentroidY) {
+    ReadSectionReal(Item, FCentroid.y);
+  } else {
+    for (const TSliceField& f : kSliceFields)
+      if (f.Tag == Tag) ReadSectionReal(Item, this->*f.Value);
+  }
+}
+
 std::unique_ptr<TSliceFigure> MakeResultSliceFigure(const TSlice& Slice, std::int32_t Number,
                                                     const TDoublePointArr& Outline, TLayer* Layer,
                                                     IDrawingServices* Drawing) {

@@ -1,8 +1,9 @@
 // TSliceFigure: one slice of the critical slip surface, drawn by the
 // calculation commands on the layer "slices". It is the slice's outline,
 // hatched, numbered at its centroid, and keeps a copy of the slice's results
-// for the slice information tool. The results are not stored in drawing
-// files: a slice figure read back from a project has number 0 and no values.
+// for the slice information tool. The results travel in its record, so a
+// saved and reopened project shows them again; a slice figure that holds
+// none (drawn by hand, or read from a file saved without them) has number 0.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,21 @@ class TSliceFigure : public TSectionPolyline {
   // A selected slice is drawn once more filled yellow with a pen two pixels
   // wider; no grips. Nothing right after an insertion.
   void DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
+
+  // Stored property tags of a slice that holds results.
+  enum : std::uint8_t {
+    tagNumber = 180, tagWeight = 181, tagAlpha = 182, tagPhi = 183, tagCohesion = 184, tagWidth = 185,
+    tagHeight = 186, tagVerticalLoad = 187, tagHorizontalLoad = 188, tagPoreForce = 189, tagPondedForce = 190,
+    tagPressureHead = 191, tagCentroidX = 192, tagCentroidY = 193
+  };
+  // The polyline's record, then, for a slice that holds results, its number
+  // and values as text (the 32-bit floats read back to the same float).
+  void WriteRecord(TMemoryStream& Stream) override;
+  // A record read (in place too, by an undo) starts from no results.
+  void ReadTags(TByteReader& Stream) override;
+  void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;
+  // Whether the figure holds a slice's results (a number from 1).
+  bool HoldsResults() const { return FSliceNumber != 0; }
 
   float FWeight = 0.0f;
   float FAlpha = 0.0f;           // degrees

@@ -87,8 +87,14 @@ bool SameSoilsFile(const TSoilMaterials& A, const TSoilMaterials& B) {
 
 bool ReadSoilsFile(const QString& Path, TSoilMaterials& Materials, QString& Message) {
   const QString shown = QDir::toNativeSeparators(Path);
-  if (!QFileInfo(Path).isFile()) {
+  const QFileInfo info(Path);
+  if (!info.exists()) {
     Message = QStringLiteral("File not found: %1").arg(shown);
+    return false;
+  }
+  // A folder, a device or a pipe of that name is there, but holds no soils.
+  if (!info.isFile()) {
+    Message = QStringLiteral("Not a regular file: %1").arg(shown);
     return false;
   }
   QByteArray bytes;

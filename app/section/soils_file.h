@@ -52,8 +52,9 @@ ByteBuffer SoilMaterialsBytes(const TSoilMaterials& Materials);
 bool SameSoilsFile(const TSoilMaterials& A, const TSoilMaterials& B);
 
 // Reads the side file at Path. False with a message naming the file: "File
-// not found" for a missing one, the system's reason for one that cannot be
-// read, "it is larger than 1 MiB" for one beyond kMaxSoilsFileSize.
+// not found" for a missing one, "Not a regular file" for a folder, device or
+// pipe of that name, the system's reason for one that cannot be read, "it is
+// larger than 1 MiB" for one beyond kMaxSoilsFileSize.
 bool ReadSoilsFile(const QString& Path, TSoilMaterials& Materials, QString& Message);
 
 }  // namespace orv

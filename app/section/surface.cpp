@@ -53,10 +53,24 @@ void DrawFlag(TDLDrawEngine& Engine, double X, double Y, double Side, double Gap
 ORV_FIGURE_CLASS_OBJECT(TSurface, TSurfaceClass)
 
 TCalculationParameters TStoredParameters::AppliedTo(TCalculationParameters P) const {
-  if (FDirection) P.FDirection = *FDirection;
-  if (FMethod) P.FMethod = *FMethod;
-  if (FNumSlices) P.FNumSlices = *FNumSlices;
-  if (FTolerance) P.FTolerance = *FTolerance;
+  const auto put = [](const auto& Stored, auto& Field) {
+    if (Stored) Field = *Stored;
+  };
+  put(FDirection, P.FDirection);
+  put(FMethod, P.FMethod);
+  put(FNumSlices, P.FNumSlices);
+  put(FTolerance, P.FTolerance);
+  put(FKh, P.FKh);
+  put(FKv, P.FKv);
+  put(FSuFactor, P.FSuFactor);
+  put(FCFactor, P.FCFactor);
+  put(FPhiFactor, P.FPhiFactor);
+  put(FMinDepth, P.FMinDepth);
+  if (MinDepthOn && !*MinDepthOn) P.FMinDepth = -1.0f;
+  put(FFunctionType, P.FFunctionType);
+  put(FFunctionMu, P.FFunctionMu);
+  put(FFunctionNu, P.FFunctionNu);
+  put(CheckMalpha, P.CheckMalpha);
   return P;
 }
 
@@ -125,6 +139,18 @@ void TSurface::WriteRecord(TMemoryStream& Stream) {
   WriteSectionInt(Stream, tagMethod, p.FMethod);
   WriteSectionInt(Stream, tagNumSlices, p.FNumSlices);
   WriteSectionReal(Stream, tagTolerance, p.FTolerance);
+  WriteSectionReal(Stream, tagKh, p.FKh);
+  WriteSectionReal(Stream, tagKv, p.FKv);
+  WriteSectionReal(Stream, tagSuFactor, p.FSuFactor);
+  WriteSectionReal(Stream, tagCFactor, p.FCFactor);
+  WriteSectionReal(Stream, tagPhiFactor, p.FPhiFactor);
+  WriteSectionReal(Stream, tagMinDepth, p.FMinDepth);
+  // A depth below 0 rejects no slice: the check is off.
+  WriteSectionInt(Stream, tagMinDepthOn, p.FMinDepth >= 0.0f ? 1 : 0);
+  WriteSectionInt(Stream, tagFunctionType, p.FFunctionType);
+  WriteSectionReal(Stream, tagFunctionMu, p.FFunctionMu);
+  WriteSectionReal(Stream, tagFunctionNu, p.FFunctionNu);
+  WriteSectionInt(Stream, tagCheckMalpha, p.CheckMalpha ? 1 : 0);
 }
 
 void TSurface::ReadTags(TByteReader& Stream) {
@@ -132,23 +158,46 @@ void TSurface::ReadTags(TByteReader& Stream) {
   TSectionPolyline::ReadTags(Stream);
 }
 
+namespace {
+
+// A stored value that reads as a number of its kind is kept; any other text
+// leaves it absent.
+void ReadStored(const TTaggedItem& Item, std::optional<std::int32_t>& Value) {
+  std::int32_t i = 0;
+  if (ReadSectionInt(Item, i)) Value = i;
+}
+
+void ReadStored(const TTaggedItem& Item, std::optional<float>& Value) {
+  float f = 0.0f;
+  if (ReadSectionReal(Item, f)) Value = f;
+}
+
+// A switch: any whole number, on when it is not 0.
+void ReadStored(const TTaggedItem& Item, std::optional<bool>& Value) {
+  std::int32_t i = 0;
+  if (ReadSectionInt(Item, i)) Value = i != 0;
+}
+
+}  // namespace
+
 void TSurface::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
   TSectionPolyline::ApplyTag(Tag, Item);
-  std::int32_t i = 0;
-  float f = 0.0f;
   switch (Tag) {
-    case tagDirection:
-      if (ReadSectionInt(Item, i)) FStored.FDirection = i;
-      break;
-    case tagMethod:
-      if (ReadSectionInt(Item, i)) FStored.FMethod = i;
-      break;
-    case tagNumSlices:
-      if (ReadSectionInt(Item, i)) FStored.FNumSlices = i;
-      break;
-    case tagTolerance:
-      if (ReadSectionReal(Item, f)) FStored.FTolerance = f;
-      break;
+    case tagDirection: ReadStored(Item, FStored.FDirection); break;
+    case tagMethod: ReadStored(Item, FStored.FMethod); break;
+    case tagNumSlices: ReadStored(Item, FStored.FNumSlices); break;
+    case tagTolerance: ReadStored(Item, FStored.FTolerance); break;
+    case tagKh: ReadStored(Item, FStored.FKh); break;
+    case tagKv: ReadStored(Item, FStored.FKv); break;
+    case tagSuFactor: ReadStored(Item, FStored.FSuFactor); break;
+    case tagCFactor: ReadStored(Item, FStored.FCFactor); break;
+    case tagPhiFactor: ReadStored(Item, FStored.FPhiFactor); break;
+    case tagMinDepth: ReadStored(Item, FStored.FMinDepth); break;
+    case tagMinDepthOn: ReadStored(Item, FStored.MinDepthOn); break;
+    case tagFunctionType: ReadStored(Item, FStored.FFunctionType); break;
+    case tagFunctionMu: ReadStored(Item, FStored.FFunctionMu); break;
+    case tagFunctionNu: ReadStored(Item, FStored.FFunctionNu); break;
+    case tagCheckMalpha: ReadStored(Item, FStored.CheckMalpha); break;
     default: break;
   }
 }

@@ -1,6 +1,6 @@
 // TSurface: the ground surface, a polyline drawn once from left to right. Its
 // creation and its vertex drags rebuild the section state; its creation sets
-// the direction of movement; its record carries four calculation parameters.
+// the direction of movement; its record carries the calculation parameters.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,20 @@ struct TStoredParameters {
   std::optional<std::int32_t> FMethod;
   std::optional<std::int32_t> FNumSlices;
   std::optional<float> FTolerance;
+  std::optional<float> FKh;
+  std::optional<float> FKv;
+  std::optional<float> FSuFactor;
+  std::optional<float> FCFactor;
+  std::optional<float> FPhiFactor;
+  std::optional<float> FMinDepth;
+  std::optional<bool> MinDepthOn;
+  std::optional<std::int32_t> FFunctionType;
+  std::optional<float> FFunctionMu;
+  std::optional<float> FFunctionNu;
+  std::optional<bool> CheckMalpha;
 
-  // Parameters with the values present put in.
+  // Parameters with the values present put in. A minimum depth whose switch
+  // reads off is -1 (no depth check), whatever depth was stored.
   TCalculationParameters AppliedTo(TCalculationParameters Parameters) const;
 };
 
@@ -26,8 +38,16 @@ class TSurface : public TSectionPolyline {
  public:
   ORV_FIGURE_CLASS(TSurface, TSectionPolyline)
 
-  // Stored property tags.
-  enum : std::uint8_t { tagDirection = 180, tagMethod = 181, tagNumSlices = 182, tagTolerance = 183 };
+  // Stored property tags. The first four are those of the earliest files; the
+  // others came later, so a file may hold the four alone (its other
+  // parameters then read as the defaults), and a reader that knows only the
+  // four skips the rest.
+  enum : std::uint8_t {
+    tagDirection = 180, tagMethod = 181, tagNumSlices = 182, tagTolerance = 183,
+    tagKh = 184, tagKv = 185, tagSuFactor = 186, tagCFactor = 187, tagPhiFactor = 188,
+    tagMinDepth = 189, tagMinDepthOn = 190, tagFunctionType = 191, tagFunctionMu = 192, tagFunctionNu = 193,
+    tagCheckMalpha = 194
+  };
 
   // The direction of movement of a surface from P1 to Pn drawn with x never
   // decreasing: 1 when the last vertex lies level with or above the first
@@ -41,11 +61,13 @@ class TSurface : public TSectionPolyline {
   void RubberBandMove(std::int32_t Step, double X, double Y) override;
   bool GripDragDone(IDrawingServices* Drawing, TModPoint* Grip, TFigure* EditCopy, double X, double Y,
                     TShiftState Flags) override;
-  // The polyline's record, then the direction, method, number of slices and
-  // tolerance as they stand in the host (RecordParameters).
+  // The polyline's record, then every calculation parameter as it stands in
+  // the host (RecordParameters): integers and switches ("1" or "0") as
+  // decimal text, the 32-bit floats in the general format, which reads back
+  // to the same float.
   void WriteRecord(TMemoryStream& Stream) override;
   void ReadTags(TByteReader& Stream) override;
-  // Tags 180 to 183 are kept by the figure (StoredParameters); reading a record
+  // Tags 180 to 194 are kept by the figure (StoredParameters); reading a record
   // (a paste, an undo) never changes the host's parameters. Opening a project
   // applies them.
   void ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) override;

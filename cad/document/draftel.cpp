@@ -1025,7 +1025,7 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
   }
   if (!FDrawing->KeyCommands()) return handled;
   if (IsRedoKey(Key, Mask)) {
-    DoGUICommand(22);
+    DoGUICommand(TGUICommand::Redo);
     return true;
   }
   if (!BuiltInKey(Key)) return handled;
@@ -1070,7 +1070,7 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
       break;
     case Qt::Key_B: lower(); break;
     case Qt::Key_F: raise(); break;
-    case Qt::Key_D: DoGUICommand(189); break;
+    case Qt::Key_D: DoGUICommand(TGUICommand::OffsetSelection); break;
     case Qt::Key_G:
       if (Mask & kShiftMask)
         UngroupSelection(d);
@@ -1078,20 +1078,20 @@ bool TDraftel::KeyCommand(int Key, std::int32_t Mask) {
         GroupSelection(d);
       Refresh();
       break;
-    case Qt::Key_I: DoGUICommand(193); break;
+    case Qt::Key_I: DoGUICommand(TGUICommand::CutAtLines); break;
     case Qt::Key_L: RenameSelectedFigure(d); break;
-    case Qt::Key_R: DoGUICommand(190); break;
+    case Qt::Key_R: DoGUICommand(TGUICommand::ExplodeSelection); break;
     case Qt::Key_U: SimplifySelectedPolylines(d); break;
     case Qt::Key_W: JoinIntoPolyline(d); break;
     case Qt::Key_M: MakeBlock(); break;
     case Qt::Key_N: FileNew(); break;
     case Qt::Key_O: FileOpen(); break;
     case Qt::Key_S: FileSave(); break;
-    case Qt::Key_Z: DoGUICommand(21); break;
-    case Qt::Key_P: DoGUICommand(6); break;
-    case Qt::Key_X: DoGUICommand(23); break;
-    case Qt::Key_C: DoGUICommand(24); break;
-    case Qt::Key_V: DoGUICommand(25); break;
+    case Qt::Key_Z: DoGUICommand(TGUICommand::Undo); break;
+    case Qt::Key_P: DoGUICommand(TGUICommand::FilePrint); break;
+    case Qt::Key_X: DoGUICommand(TGUICommand::Cut); break;
+    case Qt::Key_C: DoGUICommand(TGUICommand::Copy); break;
+    case Qt::Key_V: DoGUICommand(TGUICommand::Paste); break;
     case Qt::Key_Q: FView->SetDetailWindow(!FView->DetailWindow()); break;
     default: break;  // the polyline keys are built with their commands
   }

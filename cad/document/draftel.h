@@ -31,6 +31,7 @@ class QMimeData;
 #include "cad/document/editor_types.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
+#include "cad/document/gui_commands.h"
 #include "cad/figures/figure_menu.h"
 
 class QMenu;
@@ -169,8 +170,8 @@ class TDraftel : public QWidget {
   std::string FGUIString;        // a font name or a command line
   bool FGUIFlag = false;         // on or off
   double FGUIDouble = 0.0;       // a text height
-  // Runs command Id (0 to 195); other ids and those without an action do nothing.
-  void DoGUICommand(std::uint32_t Id);
+  // Runs a numbered command (gui_commands.h); a number without an action does nothing.
+  void DoGUICommand(TGUICommand Command);
   using TGUIEvent = std::function<void(void* Sender, std::int32_t EventId, std::int32_t NumVal,
                                        const std::string& StrVal, double DblVal, bool Enabled)>;
   // Stores the handler and, when there is one, replays every GUI state to it
@@ -320,7 +321,7 @@ class TDraftel : public QWidget {
                        bool Enabled);
   void SubscribeGUIStates();
   void UnsubscribeGUIStates();
-  bool PromptGUIValue(std::uint32_t Id);
+  bool PromptGUIValue(TGUICommand Command);
   TGUIEvent FOnGUIEvent;
   bool SaveDrawingAs(bool AskOverwrite);
   bool SaveToNamedFile(const QString& Name);

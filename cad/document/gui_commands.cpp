@@ -110,12 +110,12 @@ bool TDraftel::MakeBlock() {
 // ---------------------------------------------------------------------------
 // Prompt commands
 
-bool TDraftel::PromptGUIValue(std::uint32_t Id) {
+bool TDraftel::PromptGUIValue(TGUICommand Command) {
   IUserPrompts& prompts = FDrawing->Prompts();
   const bool inch = FView->RulerSystem() == TRulerSystem::rsWhitworth;
   const QString lengthPrompt = inch ? QStringLiteral("Enter the value as Inch") : QStringLiteral("Enter the value as mm");
-  switch (Id) {
-    case 172: {
+  switch (Command) {
+    case TGUICommand::GridStep: {
       double v = FView->GridStep();
       if (!InputFloat(prompts, QStringLiteral("Grid Step..."),
                       inch ? QStringLiteral("Enter the value as 1/16 Inch") : QStringLiteral("Enter the value as mm"), v))
@@ -123,16 +123,16 @@ bool TDraftel::PromptGUIValue(std::uint32_t Id) {
       FView->SetGridStep(v);
       return true;
     }
-    case 173: {
+    case TGUICommand::MapScale: {
       std::int32_t v = FDrawing->MapScale();
       if (!InputInteger(prompts, QStringLiteral("Map Scale..."), QStringLiteral("Enter the value as 1/X"), v))
         return false;
       FDrawing->SetMapScale(v);
       return true;
     }
-    case 183:
-    case 184: {
-      const bool width = Id == 183;
+    case TGUICommand::PageWidth:
+    case TGUICommand::PageHeight: {
+      const bool width = Command == TGUICommand::PageWidth;
       const double mm = width ? FView->WorkWidth() : FView->WorkHeight();
       double v = inch ? mm / kMmPerInch : mm;
       if (!InputFloat(prompts, width ? QStringLiteral("Page Width...") : QStringLiteral("Page Height..."), lengthPrompt,
@@ -147,7 +147,7 @@ bool TDraftel::PromptGUIValue(std::uint32_t Id) {
         FView->SetWorkHeight(v);
       return true;
     }
-    case 189: {
+    case TGUICommand::OffsetSelection: {
       double v = 3.0;
       if (!InputFloat(prompts, QStringLiteral("Offset Selection..."), QStringLiteral("Enter the value as mm"), v))
         return false;
@@ -159,204 +159,298 @@ bool TDraftel::PromptGUIValue(std::uint32_t Id) {
 }
 
 // ---------------------------------------------------------------------------
-// The command table
+// The command table: one function per family of commands, each answering
+// whether the command was one of its own.
 
-void TDraftel::DoGUICommand(std::uint32_t Id) {
-  TDLDrawing& d = *FDrawing;
-  TDLDrawBox& v = *FView;
-  // The tool commands with a figure class (kind 4) or a modify class (kind 5).
-  struct ToolEntry {
-    std::uint32_t Id;
-    std::int32_t Kind;
-    const char* Class;
-  };
-  static constexpr ToolEntry kTools[] = {
-      {13, tkCreate, "TLine"},        {14, tkCreate, "TRectangle"},     {15, tkCreate, "TCircle"},
-      {16, tkCreate, "TEllipse"},     {17, tkCreate, "TArc"},           {18, tkCreate, "TPolyline"},
-      {19, tkCreate, "TVertex"},      {20, tkCreate, "TText"},          {57, tkCreate, "TBmpObject"},
-      {85, tkCreate, "TRichText"},    {86, tkCreate, "TOleObject"},     {87, tkCreate, "TMathGraph"},
-      {122, tkCreate, "THDimLine"},   {123, tkCreate, "TVDimLine"},     {124, tkCreate, "TADimLine"},
-      {187, tkCreate, "TCDimLine"},   {188, tkCreate, "TArcDimLine"},   {192, tkCreate, "TElpArc"},
-      {195, tkCreate, "TFreehand"},   {32, tkModify, "TMove"},          {33, tkModify, "TDuplicate"},
-      {34, tkModify, "TRotate"},      {35, tkModify, "TMirror"},        {36, tkModify, "TArrayPol"},
-      {37, tkModify, "TArrayRect"},   {191, tkModify, "TDuplicateAsBezier"},
-  };
-  for (const ToolEntry& t : kTools)
-    if (t.Id == Id) {
-      ChangeTool(t.Kind, t.Class, nullptr);
-      return;
-    }
-  static constexpr std::int32_t kZooms[] = {50, 75, 25, 150, 200, 125, 175};  // 75 to 81
-  static constexpr std::uint8_t kAlign[8][2] = {{1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}, {0, 3}, {4, 0}, {0, 4}};
-  static constexpr std::uint8_t kArrange[4] = {1, 0, 3, 2};  // 40 to 43
+namespace {
 
-  if (Id >= 75 && Id <= 81) {
-    v.SetZoomScale(kZooms[Id - 75]);
-    return;
+using C = TGUICommand;
+
+struct TToolCommand {
+  TGUICommand Command;
+  std::int32_t Kind;
+  const char* Class;
+};
+
+// The tools with a kind alone, with a figure class (kind 4) or a modify class (kind 5).
+constexpr TToolCommand kToolCommands[] = {
+    {C::SelectTool, TDraftel::tkSelect, ""},
+    {C::ZoomAreaTool, TDraftel::tkZoomArea, ""},
+    {C::BlockDialogTool, TDraftel::tkBlockDialog, ""},
+    {C::LineTool, TDraftel::tkCreate, "TLine"},
+    {C::RectangleTool, TDraftel::tkCreate, "TRectangle"},
+    {C::CircleTool, TDraftel::tkCreate, "TCircle"},
+    {C::EllipseTool, TDraftel::tkCreate, "TEllipse"},
+    {C::ArcTool, TDraftel::tkCreate, "TArc"},
+    {C::PolylineTool, TDraftel::tkCreate, "TPolyline"},
+    {C::VertexTool, TDraftel::tkCreate, "TVertex"},
+    {C::TextTool, TDraftel::tkCreate, "TText"},
+    {C::PictureTool, TDraftel::tkCreate, "TBmpObject"},
+    {C::RichTextTool, TDraftel::tkCreate, "TRichText"},
+    {C::OleObjectTool, TDraftel::tkCreate, "TOleObject"},
+    {C::MathGraphTool, TDraftel::tkCreate, "TMathGraph"},
+    {C::HorizontalDimensionTool, TDraftel::tkCreate, "THDimLine"},
+    {C::VerticalDimensionTool, TDraftel::tkCreate, "TVDimLine"},
+    {C::AlignedDimensionTool, TDraftel::tkCreate, "TADimLine"},
+    {C::CircleDimensionTool, TDraftel::tkCreate, "TCDimLine"},
+    {C::ArcDimensionTool, TDraftel::tkCreate, "TArcDimLine"},
+    {C::EllipticArcTool, TDraftel::tkCreate, "TElpArc"},
+    {C::FreehandTool, TDraftel::tkCreate, "TFreehand"},
+    {C::MoveTool, TDraftel::tkModify, "TMove"},
+    {C::DuplicateTool, TDraftel::tkModify, "TDuplicate"},
+    {C::RotateTool, TDraftel::tkModify, "TRotate"},
+    {C::MirrorTool, TDraftel::tkModify, "TMirror"},
+    {C::PolarArrayTool, TDraftel::tkModify, "TArrayPol"},
+    {C::RectangularArrayTool, TDraftel::tkModify, "TArrayRect"},
+    {C::DuplicateAsBezierTool, TDraftel::tkModify, "TDuplicateAsBezier"},
+    {C::KnifeTool, TDraftel::tkModify, "TKnife"},
+};
+
+bool RunToolCommand(TDraftel& Cad, TGUICommand Command) {
+  if (Command == C::BlockFileTool) {
+    Cad.ChangeTool(TDraftel::tkBlockFile, Cad.FGUIFileName.toStdString(), nullptr);
+    return true;
   }
-  if (Id >= 60 && Id <= 67) {
-    AlignSelection(d, kAlign[Id - 60][0], kAlign[Id - 60][1]);
-    Refresh();
-    return;
-  }
-  if (Id >= 40 && Id <= 43) {
-    ArrangeSelection(d, kArrange[Id - 40]);
-    Refresh();
-    return;
-  }
-  switch (Id) {
-    // Files
-    case 1: FileNew(); return;
-    case 2: FileOpen(); return;
-    case 3: FileSave(); return;
-    case 4: FileSaveAs(); return;
-    case 5: FileExit(); return;
-    case 6: FilePrint(); return;
-    case 7: {
-      TfrmPrv preview(this);
-      preview.OnSetup = [this] { DoGUICommand(8); };
-      preview.OnPrint = [this] { DoGUICommand(6); };
-      preview.Preview(d, SharedPrinter());
-      return;
+  for (const TToolCommand& t : kToolCommands)
+    if (t.Command == Command) {
+      Cad.ChangeTool(t.Kind, t.Class, nullptr);
+      return true;
     }
-    case 8: d.Prompts().PrinterSetup(SharedPrinter()); return;
-    case 9: FileExport(); return;
-    case 10: FileImport(); return;
-    // Clipboard
-    case 23: CutToClipboard(d); return;
-    case 24: CopyToClipboard(d); return;
-    case 25: PasteFromClipboard(d, FView->ActiveLayer()); return;
-    // Tools
-    case 12: ChangeTool(tkSelect, "", nullptr); return;
-    case 117: ChangeTool(tkZoomArea, "", nullptr); return;
-    case 58: ChangeTool(tkBlockDialog, "", nullptr); return;
-    case 118: ChangeTool(tkBlockFile, FGUIFileName.toStdString(), nullptr); return;
-    case 194: SetTool(tkModify, "TKnife"); return;
+  return false;
+}
+
+bool RunFileCommand(TDraftel& Cad, TGUICommand Command) {
+  switch (Command) {
+    case C::FileNew: Cad.FileNew(); return true;
+    case C::FileOpen: Cad.FileOpen(); return true;
+    case C::FileSave: Cad.FileSave(); return true;
+    case C::FileSaveAs: Cad.FileSaveAs(); return true;
+    case C::FileExit: Cad.FileExit(); return true;
+    case C::FilePrint: Cad.FilePrint(); return true;
+    case C::PrintPreview: {
+      TfrmPrv preview(&Cad);
+      preview.OnSetup = [&Cad] { Cad.DoGUICommand(C::PrinterSetup); };
+      preview.OnPrint = [&Cad] { Cad.DoGUICommand(C::FilePrint); };
+      preview.Preview(*Cad.Drawing(), SharedPrinter());
+      return true;
+    }
+    case C::PrinterSetup: Cad.Drawing()->Prompts().PrinterSetup(SharedPrinter()); return true;
+    case C::ExportPicture: Cad.FileExport(); return true;
+    case C::ImportFile: Cad.FileImport(); return true;
+    default: return false;
+  }
+}
+
+// The order and alignment modes of ArrangeSelection and AlignSelection.
+struct TArrangeCommand {
+  TGUICommand Command;
+  std::uint8_t Mode;
+};
+constexpr TArrangeCommand kArrangeCommands[] = {
+    {C::BringToFront, 1}, {C::SendToBack, 0}, {C::BringForward, 3}, {C::SendBackward, 2}};
+struct TAlignCommand {
+  TGUICommand Command;
+  std::uint8_t VerticalMode, HorizontalMode;
+};
+constexpr TAlignCommand kAlignCommands[] = {
+    {C::AlignTops, 1, 0},              {C::AlignBottoms, 2, 0},
+    {C::AlignVerticalCentres, 3, 0},   {C::DistributeVertically, 4, 0},
+    {C::AlignLefts, 0, 1},             {C::AlignRights, 0, 2},
+    {C::AlignHorizontalCentres, 0, 3}, {C::DistributeHorizontally, 0, 4},
+};
+
+// Undo, the clipboard, the selection and what is done to the selection as a whole.
+bool RunSelectionCommand(TDraftel& Cad, TGUICommand Command) {
+  TDLDrawing& d = *Cad.Drawing();
+  for (const TArrangeCommand& a : kArrangeCommands)
+    if (a.Command == Command) {
+      ArrangeSelection(d, a.Mode);
+      Cad.Refresh();
+      return true;
+    }
+  for (const TAlignCommand& a : kAlignCommands)
+    if (a.Command == Command) {
+      AlignSelection(d, a.VerticalMode, a.HorizontalMode);
+      Cad.Refresh();
+      return true;
+    }
+  switch (Command) {
     // Undo and redo end the running tool first (the drawing's own first step).
-    case 21: d.Undo(); return;
-    case 22: d.Redo(); return;
-    // Selection
-    case 112: SelectAll(d, 0); Refresh(); return;
-    case 113: DeselectAll(d, 0); Refresh(); return;
-    case 114: InvertSelection(d); Refresh(); return;
-    // Editing the selection
-    case 26: DeleteSelection(d); Refresh(); return;
-    case 27: d.ClearLayer(0, true); Refresh(); return;
-    case 38: GroupSelection(d); Refresh(); return;
-    case 39: UngroupSelection(d); Refresh(); return;
-    case 44: InvertArcs(d); return;
-    case 45: d.SetDefaultArcStyle(TArcStyle::asOpen); return;
-    case 46: d.SetDefaultArcStyle(TArcStyle::asPie); return;
-    case 47: d.SetDefaultArcStyle(TArcStyle::asChord); return;
-    case 48: FlipSelectedPictures(d, true); return;
-    case 49: FlipSelectedPictures(d, false); return;
-    case 50: SetPicturesTransparent(d, FGUIFlag); return;
-    case 51:
-      if (FGUIFlag)
+    case C::Undo: d.Undo(); return true;
+    case C::Redo: d.Redo(); return true;
+    case C::Cut: CutToClipboard(d); return true;
+    case C::Copy: CopyToClipboard(d); return true;
+    case C::Paste: PasteFromClipboard(d, Cad.View()->ActiveLayer()); return true;
+    case C::SelectAll: SelectAll(d, 0); break;
+    case C::DeselectAll: DeselectAll(d, 0); break;
+    case C::InvertSelection: InvertSelection(d); break;
+    case C::DeleteSelection: DeleteSelection(d); break;
+    case C::ClearLayers: d.ClearLayer(0, true); break;
+    case C::GroupSelection: GroupSelection(d); break;
+    case C::UngroupSelection: UngroupSelection(d); break;
+    default: return false;
+  }
+  Cad.Refresh();
+  return true;
+}
+
+// The selected arcs, pictures, lines and polylines; the selection's pieces; blocks.
+bool RunFigureCommand(TDraftel& Cad, TGUICommand Command) {
+  TDLDrawing& d = *Cad.Drawing();
+  const bool flag = Cad.FGUIFlag;
+  switch (Command) {
+    case C::InvertArcs: InvertArcs(d); return true;
+    case C::OpenArcs: d.SetDefaultArcStyle(TArcStyle::asOpen); return true;
+    case C::PieArcs: d.SetDefaultArcStyle(TArcStyle::asPie); return true;
+    case C::ChordArcs: d.SetDefaultArcStyle(TArcStyle::asChord); return true;
+    case C::FlipPicturesHorizontally: FlipSelectedPictures(d, true); return true;
+    case C::FlipPicturesVertically: FlipSelectedPictures(d, false); return true;
+    case C::PictureTransparency: SetPicturesTransparent(d, flag); return true;
+    case C::ClipPicture:
+      if (flag)
         ClipPicture(d);
       else
         UnclipPictures(d);
-      return;
-    case 52:
-      if (FGUIFlag)
+      return true;
+    case C::JoinLineEnds:
+      if (flag)
         JoinSelectedEnds(d);
       else
         ClearSelectedJoins(d);
-      return;
-    case 53: JoinIntoPolyline(d); return;
-    case 54: SetSelectedPolylineSegments(d, false); return;
-    case 55: SetSelectedPolylineSegments(d, true); return;
-    case 189: PromptGUIValue(Id); return;
-    case 190: ExplodeSelection(d); return;
-    case 193: CutSelectionAtLines(d); return;
-    // Text of the selection
-    case 28: ApplyTextValue(d, 12, {}, FGUIFlag, 0, 0.0); return;
-    case 29: ApplyTextValue(d, 13, {}, FGUIFlag, 0, 0.0); return;
-    case 30: ApplyTextValue(d, 14, {}, FGUIFlag, 0, 0.0); return;
-    case 31: ApplyTextValue(d, 15, {}, FGUIFlag, 0, 0.0); return;
-    case 91: ApplyTextValue(d, 10, {}, false, 0, FGUIInteger); return;
-    case 98: ApplyTextValue(d, 7, FGUIString, false, 0, 0.0); return;
-    case 125: {
+      return true;
+    case C::WeldIntoPolyline: JoinIntoPolyline(d); return true;
+    case C::StraightSegments: SetSelectedPolylineSegments(d, false); return true;
+    case C::CurvedSegments: SetSelectedPolylineSegments(d, true); return true;
+    case C::ExplodeSelection: ExplodeSelection(d); return true;
+    case C::CutAtLines: CutSelectionAtLines(d); return true;
+    case C::MakeBlock: Cad.MakeBlock(); return true;
+    default: return false;
+  }
+}
+
+// The text of the selection, or the drawing's font.
+bool RunTextCommand(TDraftel& Cad, TGUICommand Command) {
+  TDLDrawing& d = *Cad.Drawing();
+  switch (Command) {
+    case C::Bold: ApplyTextValue(d, 12, {}, Cad.FGUIFlag, 0, 0.0); return true;
+    case C::Italic: ApplyTextValue(d, 13, {}, Cad.FGUIFlag, 0, 0.0); return true;
+    case C::Underline: ApplyTextValue(d, 14, {}, Cad.FGUIFlag, 0, 0.0); return true;
+    case C::StrikeOut: ApplyTextValue(d, 15, {}, Cad.FGUIFlag, 0, 0.0); return true;
+    case C::FontColor: ApplyTextValue(d, 10, {}, false, 0, Cad.FGUIInteger); return true;
+    case C::FontName: ApplyTextValue(d, 7, Cad.FGUIString, false, 0, 0.0); return true;
+    case C::Charset: {
       // Only the table's 18 entries name a character set.
       std::uint8_t charset = 0;
-      if (CharsetAtIndex(FGUIByte, charset)) ApplyTextValue(d, 9, {}, false, 0, charset);
-      return;
+      if (CharsetAtIndex(Cad.FGUIByte, charset)) ApplyTextValue(d, 9, {}, false, 0, charset);
+      return true;
     }
-    // Pen, brush and style values: the selection's, or the defaults
-    case 56: d.SetDefaultPLineClosed(FGUIFlag); return;
-    case 92: d.SetDefaultPenColor(FGUIInteger); return;
-    case 93: d.SetDefaultBrushColor(FGUIInteger); return;
-    case 94: d.SetDefaultPenStyle(FGUIByte); return;
-    case 95: d.SetDefaultBrushStyle(FGUIByte); return;
-    case 96: {
+    default: return false;
+  }
+}
+
+// Pen, brush and style values: the selection's, or the defaults.
+bool RunStyleCommand(TDraftel& Cad, TGUICommand Command) {
+  TDLDrawing& d = *Cad.Drawing();
+  const std::uint8_t byte = Cad.FGUIByte;
+  switch (Command) {
+    case C::PolylineClosed: d.SetDefaultPLineClosed(Cad.FGUIFlag); return true;
+    case C::PenColor: d.SetDefaultPenColor(Cad.FGUIInteger); return true;
+    case C::BrushColor: d.SetDefaultBrushColor(Cad.FGUIInteger); return true;
+    case C::PenStyle: d.SetDefaultPenStyle(byte); return true;
+    case C::BrushStyle: d.SetDefaultBrushStyle(byte); return true;
+    case C::RowStyle: {
       TRowStyle r;
-      if (EnumOf(FGUIByte, 7, r)) d.SetDefaultRowStyle(r);
-      return;
+      if (EnumOf(byte, 7, r)) d.SetDefaultRowStyle(r);
+      return true;
     }
-    case 97: d.SetDefaultPenWidth(FGUIByte + 1); return;
-    case 104: {
+    case C::PenWidth: d.SetDefaultPenWidth(byte + 1); return true;
+    case C::ArcStyle: {
       TArcStyle a;
-      if (EnumOf(FGUIByte, 3, a)) d.SetDefaultArcStyle(a);
-      return;
+      if (EnumOf(byte, 3, a)) d.SetDefaultArcStyle(a);
+      return true;
     }
-    case 126:
-      d.SetDefaultTextHeight(FGUIDouble);
-      return;
-    // Blocks
-    case 59: MakeBlock(); return;
-    // View
-    case 73: v.ZoomActualSize(); return;
-    case 74: v.ZoomFitToWindow(); return;
-    case 82: v.ZoomIn(); return;
-    case 83: v.ZoomOut(); return;
-    case 134: v.SetGrids(!v.Grids()); return;
-    case 135: v.SetRulerVisible(!v.RulerVisible()); return;
-    case 136: v.SetGuidesVisible(!v.GuidesVisible()); return;
-    case 137: v.SetSnapToGrids(!v.SnapToGrids()); return;
-    case 138: v.SetSnapToGuides(!v.SnapToGuides()); return;
-    case 139: v.SetSnapToNearPoint(!v.SnapToNearPoint()); return;
-    case 181: v.SetCenterGuide(!v.CenterGuide()); return;
-    case 140: v.SetGridColor(FGUIInteger); return;
-    case 141: v.SetGuideColor(FGUIInteger); return;
-    case 149: v.SetBackGround(FGUIInteger); return;
-    case 170: v.SetPageColor(FGUIInteger); return;
-    case 142: {
-      TGuideTraces g;
-      if (EnumOf(FGUIByte, 5, g)) v.SetGuideTrace(g);
-      return;
+    case C::TextHeight: d.SetDefaultTextHeight(Cad.FGUIDouble); return true;
+    default: return false;
+  }
+}
+
+struct TZoomCommand {
+  TGUICommand Command;
+  std::int32_t Scale;
+};
+constexpr TZoomCommand kZoomCommands[] = {{C::Zoom50, 50},   {C::Zoom75, 75},   {C::Zoom25, 25},  {C::Zoom150, 150},
+                                          {C::Zoom200, 200}, {C::Zoom125, 125}, {C::Zoom175, 175}};
+
+// Zoom, the view's switches and its colours.
+bool RunViewCommand(TDraftel& Cad, TGUICommand Command) {
+  TDLDrawBox& v = *Cad.View();
+  for (const TZoomCommand& z : kZoomCommands)
+    if (z.Command == Command) {
+      v.SetZoomScale(z.Scale);
+      return true;
     }
-    case 143: {
-      TRulerSystem r;
-      if (EnumOf(FGUIByte, 2, r)) v.SetRulerSystem(r);
-      return;
-    }
-    case 147: {
-      TPageLayout p;
-      if (EnumOf(FGUIByte, 12, p)) v.SetPageLayout(p);
-      return;
-    }
-    case 148: {
-      TPageOrient o;
-      if (EnumOf(FGUIByte, 2, o)) v.SetPageOrient(o);
-      return;
-    }
-    case 185: {
-      TRulerMode m;
-      if (EnumOf(FGUIByte, 2, m)) d.SetRulerMode(m);
-      return;
-    }
-    case 186: {
-      TGridType g;
-      if (EnumOf(FGUIByte, 3, g)) v.SetGridType(g);
-      return;
-    }
-    case 172:
-    case 173:
-    case 183:
-    case 184: PromptGUIValue(Id); return;
-    // Command line
-    case 169: ExecuteCommandLine(FGUIString); return;
-    default: return;  // no action (and every id above 195)
+  switch (Command) {
+    case C::ZoomActualSize: v.ZoomActualSize(); return true;
+    case C::ZoomFitToWindow: v.ZoomFitToWindow(); return true;
+    case C::ZoomIn: v.ZoomIn(); return true;
+    case C::ZoomOut: v.ZoomOut(); return true;
+    case C::ToggleGrids: v.SetGrids(!v.Grids()); return true;
+    case C::ToggleRuler: v.SetRulerVisible(!v.RulerVisible()); return true;
+    case C::ToggleGuides: v.SetGuidesVisible(!v.GuidesVisible()); return true;
+    case C::ToggleSnapToGrids: v.SetSnapToGrids(!v.SnapToGrids()); return true;
+    case C::ToggleSnapToGuides: v.SetSnapToGuides(!v.SnapToGuides()); return true;
+    case C::ToggleSnapToNearPoint: v.SetSnapToNearPoint(!v.SnapToNearPoint()); return true;
+    case C::ToggleCenterGuide: v.SetCenterGuide(!v.CenterGuide()); return true;
+    case C::GridColor: v.SetGridColor(Cad.FGUIInteger); return true;
+    case C::GuideColor: v.SetGuideColor(Cad.FGUIInteger); return true;
+    case C::BackGround: v.SetBackGround(Cad.FGUIInteger); return true;
+    case C::PageColor: v.SetPageColor(Cad.FGUIInteger); return true;
+    default: return false;
+  }
+}
+
+// The view's settings chosen from a list: FGUIByte names the value, when it names one.
+bool RunViewSettingCommand(TDraftel& Cad, TGUICommand Command) {
+  TDLDrawBox& v = *Cad.View();
+  const std::uint8_t byte = Cad.FGUIByte;
+  switch (Command) {
+    case C::GuideTrace:
+      if (TGuideTraces g; EnumOf(byte, 5, g)) v.SetGuideTrace(g);
+      return true;
+    case C::RulerSystem:
+      if (TRulerSystem r; EnumOf(byte, 2, r)) v.SetRulerSystem(r);
+      return true;
+    case C::PageLayout:
+      if (TPageLayout p; EnumOf(byte, 12, p)) v.SetPageLayout(p);
+      return true;
+    case C::PageOrient:
+      if (TPageOrient o; EnumOf(byte, 2, o)) v.SetPageOrient(o);
+      return true;
+    case C::RulerMode:
+      if (TRulerMode m; EnumOf(byte, 2, m)) Cad.Drawing()->SetRulerMode(m);
+      return true;
+    case C::GridType:
+      if (TGridType g; EnumOf(byte, 3, g)) v.SetGridType(g);
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void TDraftel::DoGUICommand(TGUICommand Command) {
+  if (RunToolCommand(*this, Command) || RunFileCommand(*this, Command) || RunSelectionCommand(*this, Command) ||
+      RunFigureCommand(*this, Command) || RunTextCommand(*this, Command) || RunStyleCommand(*this, Command) ||
+      RunViewCommand(*this, Command) || RunViewSettingCommand(*this, Command))
+    return;
+  switch (Command) {
+    case C::OffsetSelection:
+    case C::GridStep:
+    case C::MapScale:
+    case C::PageWidth:
+    case C::PageHeight: PromptGUIValue(Command); return;
+    case C::CommandLine: ExecuteCommandLine(FGUIString); return;
+    default: return;  // no action (and every number above 195)
   }
 }
 

@@ -215,210 +215,257 @@ void TMetafileImport::ModifyTransform(const TModifyTransform& M) {
 }
 
 bool TMetafileImport::MetafileRecordHandler(const TRecord& R) {
-  const std::uint32_t type = R.Type();
-  switch (type) {
+  switch (R.Type()) {
     case EMR_EOF:
       FlushPath();
       return false;
+    // Lines and curves
     case EMR_POLYBEZIER:
     case EMR_POLYBEZIER16:
-    case EMR_POLYBEZIERTO16: {
-      auto poly = DecodePoly(R);
-      if (!poly) return false;
-      TDoublePointArr points;
-      if (type == EMR_POLYBEZIERTO16) points.push_back(FCurrent);
-      for (const emf::TPoint& p : poly->Points) points.push_back(Convert(p));
-      InsertBezier(points, type != EMR_POLYBEZIER);
-      return true;
-    }
+    case EMR_POLYBEZIERTO16: return PolyBezierRecord(R);
     case EMR_POLYGON:
     case EMR_POLYLINE:
     case EMR_POLYGON16:
-    case EMR_POLYLINE16: {
-      auto poly = DecodePoly(R);
-      if (!poly) return false;
-      TDoublePointArr points;
-      for (const emf::TPoint& p : poly->Points) points.push_back(Convert(p));
-      InsertPolyline(points, type == EMR_POLYGON || type == EMR_POLYGON16,
-                     type == EMR_POLYGON16 || type == EMR_POLYLINE16);
-      return true;
-    }
+    case EMR_POLYLINE16: return PolylineRecord(R);
     case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16: {
-      auto pp = DecodePolyPoly(R);
-      if (!pp) return false;
-      std::size_t next = 0;
-      for (std::uint32_t count : pp->Counts) {
-        TDoublePointArr points;
-        for (std::uint32_t i = 0; i < count; ++i) points.push_back(Convert(pp->Points[next++]));
-        InsertPolyline(points, type == EMR_POLYPOLYGON16, true);
-      }
-      return true;
-    }
-    case EMR_SETWINDOWEXTEX:
-    case EMR_SETVIEWPORTEXTEX: {
-      auto e = DecodePair(R);
-      if (!e) return false;
-      // A zero extent would divide by zero in the isotropic modes.
-      if (e->X == 0 || e->Y == 0) return true;
-      (type == EMR_SETWINDOWEXTEX ? FWx : FVx) = e->X;
-      (type == EMR_SETWINDOWEXTEX ? FWy : FVy) = e->Y;
-      return true;
-    }
-    case EMR_SETMAPMODE: {
-      auto v = DecodeValue(R);
-      if (!v) return false;
-      FMapMode = *v;
-      return true;
-    }
-    case EMR_MOVETOEX: {
-      auto p = DecodePair(R);
-      if (!p) return false;
-      FlushPath();
-      FCurrent = Convert(*p);
-      FPath = {FCurrent};
-      return true;
-    }
-    case EMR_LINETO: {
-      auto p = DecodePair(R);
-      if (!p) return false;
-      FCurrent = Convert(*p);
-      FPath.push_back(FCurrent);
-      return true;
-    }
-    case EMR_SAVEDC:
-      FSaved.push_back({FPen, FBrush});
-      return true;
-    case EMR_RESTOREDC: {
-      auto v = DecodeValue(R);
-      if (!v) return false;
-      // Only a state that was saved can come back: -depth .. -1.
-      const std::int64_t r = static_cast<std::int32_t>(*v);
-      const std::int64_t depth = static_cast<std::int64_t>(FSaved.size());
-      if (r >= 0 || r < -depth) return true;
-      const std::size_t at = static_cast<std::size_t>(depth + r);
-      FPen = FSaved[at].Pen;
-      FBrush = FSaved[at].Brush;
-      FSaved.resize(at);
-      return true;
-    }
-    case EMR_SETWORLDTRANSFORM: {
-      auto x = DecodeSetTransform(R);
-      if (!x) return false;
-      SetTransform(*x);
-      return true;
-    }
-    case EMR_MODIFYWORLDTRANSFORM: {
-      auto m = DecodeModifyTransform(R);
-      if (!m) return false;
-      ModifyTransform(*m);
-      return true;
-    }
-    case EMR_SELECTOBJECT: {
-      auto v = DecodeValue(R);
-      if (!v) return false;
-      // Stock objects are not in the table: they change nothing.
-      const auto it = FObjects.find(*v);
-      if (it != FObjects.end()) {
-        if (it->second.IsPen)
-          FPen = it->second.Pen;
-        else
-          FBrush = it->second.Brush;
-      }
-      return true;
-    }
-    case EMR_CREATEPEN:
-    case EMR_EXTCREATEPEN: {
-      auto pen = DecodePen(R);
-      if (!pen) return false;
-      TObjectEntry e;
-      e.IsPen = true;
-      e.Pen.Colour = Colour(pen->Colour);
-      if (type == EMR_CREATEPEN) {
-        e.Pen.Style = static_cast<std::int32_t>(pen->Style & 0x0F);  // the line style part of the style
-        e.Pen.Width = ToInt(pen->Width);
-        if (e.Pen.Width == 0) e.Pen.Style = 5;  // clear
-      } else {
-        // An extended pen draws solid, as wide as its record says (a
-        // cosmetic pen, width 0 or 1, is one pixel).
-        e.Pen.Style = 0;
-        e.Pen.Width = std::max(1, ToInt(pen->Width));
-      }
-      FObjects[pen->Index] = e;
-      return true;
-    }
-    case EMR_CREATEBRUSHINDIRECT: {
-      auto brush = DecodeBrush(R);
-      if (!brush) return false;
-      TObjectEntry e;
-      e.Brush.Style = ToInt(brush->Style);
-      e.Brush.Colour = Colour(brush->Colour);
-      e.Brush.Hatch = brush->Hatch;
-      FObjects[brush->Index] = e;
-      return true;
-    }
-    case EMR_ELLIPSE: {
-      auto box = DecodeBox(R);
-      if (!box) return false;
-      const double cx = MetafileToWorldX((double(box->Left) + box->Right) / 2);
-      const double cy = MetafileToWorldY((double(box->Top) + box->Bottom) / 2);
-      const double rx = std::abs(MetafileToWorldX(box->Right) - MetafileToWorldX(box->Left)) / 2;
-      const double ry = std::abs(MetafileToWorldY(box->Bottom) - MetafileToWorldY(box->Top)) / 2;
-      if (!Finite({DoublePoint(cx, cy), DoublePoint(rx, ry)})) return true;
-      Keep(TEllipse::Create(FPen.Width, cx, cy, rx, ry, 0.0, FPen.Style, FPen.Colour, FBrush.Style, FBrush.Colour,
-                            FLayerObj, 1, &FDrawing));
-      return true;
-    }
-    case EMR_RECTANGLE: {
-      auto box = DecodeBox(R);
-      if (!box) return false;
-      const TDoublePoint a = Convert({box->Right, box->Top});
-      const TDoublePoint b = Convert({box->Left, box->Bottom});
-      if (!Finite({a, b})) return true;
-      Keep(TRectangle::Create(FPen.Width, a.x, a.y, b.x, b.y, FPen.Style, FPen.Colour, FBrush.Style, FBrush.Colour,
-                              FLayerObj, 1, &FDrawing));
-      return true;
-    }
-    case EMR_ARC:
-    case EMR_CHORD:
-    case EMR_PIE: {
-      auto arc = DecodeArc(R);
-      if (!arc) return false;
-      const emf::TRect& b = arc->Box;
-      const TDoublePoint c = DoublePoint(MetafileToWorldX((double(b.Left) + b.Right) / 2),
-                                         MetafileToWorldY((double(b.Top) + b.Bottom) / 2));
-      const double radius = std::abs(MetafileToWorldX(b.Right) - MetafileToWorldX(b.Left)) / 2;
-      const TDoublePoint s = Convert(arc->Start);
-      const TDoublePoint e = Convert(arc->End);
-      if (!Finite({c, s, e, DoublePoint(radius, 0)})) return true;
-      const TArcStyle style = type == EMR_ARC ? TArcStyle::asOpen
-                              : type == EMR_CHORD ? TArcStyle::asChord
-                                                  : TArcStyle::asPie;
-      Keep(orv::TArc::Create(FPen.Width, c.x, c.y, radius, PointAngle(c, s), PointAngle(c, e), FPen.Style, FPen.Colour,
-                        FBrush.Style, FBrush.Colour, style, FLayerObj, 1, &FDrawing));
-      return true;
-    }
+    case EMR_POLYPOLYGON16: return PolyPolylineRecord(R);
+    case EMR_MOVETOEX: return MoveToRecord(R);
+    case EMR_LINETO: return LineToRecord(R);
     case EMR_CLOSEFIGURE:
       if (FLastCurve) FLastCurve->SetClosed(true);
       return true;
-    case EMR_EXTCREATEFONTINDIRECTW: {
-      auto font = DecodeFont(R);
-      if (!font) return false;
-      const QString face =
-          QString::fromUtf16(font->FaceName.data(), static_cast<qsizetype>(font->FaceName.size()));
-      FFontFace = EncodeCodePage(face, kCodePageWestern);
-      FFontHeight = font->Height;
+    // Mapping
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETVIEWPORTEXTEX: return ExtentRecord(R);
+    case EMR_SETMAPMODE: return MapModeRecord(R);
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM: return TransformRecord(R);
+    // The device context's objects and saved states
+    case EMR_SAVEDC:
+      FSaved.push_back({FPen, FBrush});
       return true;
-    }
-    case EMR_EXTTEXTOUTW: {
-      auto text = DecodeText(R);
-      if (!text) return false;
-      Text(*text);
-      return true;
-    }
-    default:
-      return true;  // headers, origins, clipping, paths, bitmaps and the rest
+    case EMR_RESTOREDC: return RestoreDCRecord(R);
+    case EMR_SELECTOBJECT: return SelectObjectRecord(R);
+    case EMR_CREATEPEN:
+    case EMR_EXTCREATEPEN: return CreatePenRecord(R);
+    case EMR_CREATEBRUSHINDIRECT: return CreateBrushRecord(R);
+    case EMR_EXTCREATEFONTINDIRECTW: return CreateFontRecord(R);
+    // Shapes and texts
+    case EMR_ELLIPSE: return EllipseRecord(R);
+    case EMR_RECTANGLE: return RectangleRecord(R);
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE: return ArcRecord(R);
+    case EMR_EXTTEXTOUTW: return TextRecord(R);
+    default: return true;  // headers, origins, clipping, paths, bitmaps and the rest
   }
+}
+
+// ---- Lines and curves
+
+bool TMetafileImport::PolyBezierRecord(const TRecord& R) {
+  const std::uint32_t type = R.Type();
+  auto poly = DecodePoly(R);
+  if (!poly) return false;
+  TDoublePointArr points;
+  if (type == EMR_POLYBEZIERTO16) points.push_back(FCurrent);
+  for (const emf::TPoint& p : poly->Points) points.push_back(Convert(p));
+  InsertBezier(points, type != EMR_POLYBEZIER);
+  return true;
+}
+
+bool TMetafileImport::PolylineRecord(const TRecord& R) {
+  const std::uint32_t type = R.Type();
+  auto poly = DecodePoly(R);
+  if (!poly) return false;
+  TDoublePointArr points;
+  for (const emf::TPoint& p : poly->Points) points.push_back(Convert(p));
+  InsertPolyline(points, type == EMR_POLYGON || type == EMR_POLYGON16, type == EMR_POLYGON16 || type == EMR_POLYLINE16);
+  return true;
+}
+
+bool TMetafileImport::PolyPolylineRecord(const TRecord& R) {
+  auto pp = DecodePolyPoly(R);
+  if (!pp) return false;
+  std::size_t next = 0;
+  for (std::uint32_t count : pp->Counts) {
+    TDoublePointArr points;
+    for (std::uint32_t i = 0; i < count; ++i) points.push_back(Convert(pp->Points[next++]));
+    InsertPolyline(points, R.Type() == EMR_POLYPOLYGON16, true);
+  }
+  return true;
+}
+
+bool TMetafileImport::MoveToRecord(const TRecord& R) {
+  auto p = DecodePair(R);
+  if (!p) return false;
+  FlushPath();
+  FCurrent = Convert(*p);
+  FPath = {FCurrent};
+  return true;
+}
+
+bool TMetafileImport::LineToRecord(const TRecord& R) {
+  auto p = DecodePair(R);
+  if (!p) return false;
+  FCurrent = Convert(*p);
+  FPath.push_back(FCurrent);
+  return true;
+}
+
+// ---- Mapping
+
+bool TMetafileImport::ExtentRecord(const TRecord& R) {
+  auto e = DecodePair(R);
+  if (!e) return false;
+  // A zero extent would divide by zero in the isotropic modes.
+  if (e->X == 0 || e->Y == 0) return true;
+  const bool window = R.Type() == EMR_SETWINDOWEXTEX;
+  (window ? FWx : FVx) = e->X;
+  (window ? FWy : FVy) = e->Y;
+  return true;
+}
+
+bool TMetafileImport::MapModeRecord(const TRecord& R) {
+  auto v = DecodeValue(R);
+  if (!v) return false;
+  FMapMode = *v;
+  return true;
+}
+
+bool TMetafileImport::TransformRecord(const TRecord& R) {
+  if (R.Type() == EMR_SETWORLDTRANSFORM) {
+    auto x = DecodeSetTransform(R);
+    if (!x) return false;
+    SetTransform(*x);
+    return true;
+  }
+  auto m = DecodeModifyTransform(R);
+  if (!m) return false;
+  ModifyTransform(*m);
+  return true;
+}
+
+// ---- The device context's objects and saved states
+
+bool TMetafileImport::RestoreDCRecord(const TRecord& R) {
+  auto v = DecodeValue(R);
+  if (!v) return false;
+  // Only a state that was saved can come back: -depth .. -1.
+  const std::int64_t r = static_cast<std::int32_t>(*v);
+  const std::int64_t depth = static_cast<std::int64_t>(FSaved.size());
+  if (r >= 0 || r < -depth) return true;
+  const std::size_t at = static_cast<std::size_t>(depth + r);
+  FPen = FSaved[at].Pen;
+  FBrush = FSaved[at].Brush;
+  FSaved.resize(at);
+  return true;
+}
+
+bool TMetafileImport::SelectObjectRecord(const TRecord& R) {
+  auto v = DecodeValue(R);
+  if (!v) return false;
+  // Stock objects are not in the table: they change nothing.
+  const auto it = FObjects.find(*v);
+  if (it != FObjects.end()) {
+    if (it->second.IsPen)
+      FPen = it->second.Pen;
+    else
+      FBrush = it->second.Brush;
+  }
+  return true;
+}
+
+bool TMetafileImport::CreatePenRecord(const TRecord& R) {
+  auto pen = DecodePen(R);
+  if (!pen) return false;
+  TObjectEntry e;
+  e.IsPen = true;
+  e.Pen.Colour = Colour(pen->Colour);
+  if (R.Type() == EMR_CREATEPEN) {
+    e.Pen.Style = static_cast<std::int32_t>(pen->Style & 0x0F);  // the line style part of the style
+    e.Pen.Width = ToInt(pen->Width);
+    if (e.Pen.Width == 0) e.Pen.Style = 5;  // clear
+  } else {
+    // An extended pen draws solid, as wide as its record says (a
+    // cosmetic pen, width 0 or 1, is one pixel).
+    e.Pen.Style = 0;
+    e.Pen.Width = std::max(1, ToInt(pen->Width));
+  }
+  FObjects[pen->Index] = e;
+  return true;
+}
+
+bool TMetafileImport::CreateBrushRecord(const TRecord& R) {
+  auto brush = DecodeBrush(R);
+  if (!brush) return false;
+  TObjectEntry e;
+  e.Brush.Style = ToInt(brush->Style);
+  e.Brush.Colour = Colour(brush->Colour);
+  e.Brush.Hatch = brush->Hatch;
+  FObjects[brush->Index] = e;
+  return true;
+}
+
+bool TMetafileImport::CreateFontRecord(const TRecord& R) {
+  auto font = DecodeFont(R);
+  if (!font) return false;
+  const QString face = QString::fromUtf16(font->FaceName.data(), static_cast<qsizetype>(font->FaceName.size()));
+  FFontFace = EncodeCodePage(face, kCodePageWestern);
+  FFontHeight = font->Height;
+  return true;
+}
+
+// ---- Shapes and texts
+
+bool TMetafileImport::EllipseRecord(const TRecord& R) {
+  auto box = DecodeBox(R);
+  if (!box) return false;
+  const double cx = MetafileToWorldX((double(box->Left) + box->Right) / 2);
+  const double cy = MetafileToWorldY((double(box->Top) + box->Bottom) / 2);
+  const double rx = std::abs(MetafileToWorldX(box->Right) - MetafileToWorldX(box->Left)) / 2;
+  const double ry = std::abs(MetafileToWorldY(box->Bottom) - MetafileToWorldY(box->Top)) / 2;
+  if (!Finite({DoublePoint(cx, cy), DoublePoint(rx, ry)})) return true;
+  Keep(TEllipse::Create(FPen.Width, cx, cy, rx, ry, 0.0, FPen.Style, FPen.Colour, FBrush.Style, FBrush.Colour,
+                        FLayerObj, 1, &FDrawing));
+  return true;
+}
+
+bool TMetafileImport::RectangleRecord(const TRecord& R) {
+  auto box = DecodeBox(R);
+  if (!box) return false;
+  const TDoublePoint a = Convert({box->Right, box->Top});
+  const TDoublePoint b = Convert({box->Left, box->Bottom});
+  if (!Finite({a, b})) return true;
+  Keep(TRectangle::Create(FPen.Width, a.x, a.y, b.x, b.y, FPen.Style, FPen.Colour, FBrush.Style, FBrush.Colour,
+                          FLayerObj, 1, &FDrawing));
+  return true;
+}
+
+bool TMetafileImport::ArcRecord(const TRecord& R) {
+  const std::uint32_t type = R.Type();
+  auto arc = DecodeArc(R);
+  if (!arc) return false;
+  const emf::TRect& b = arc->Box;
+  const TDoublePoint c = DoublePoint(MetafileToWorldX((double(b.Left) + b.Right) / 2),
+                                     MetafileToWorldY((double(b.Top) + b.Bottom) / 2));
+  const double radius = std::abs(MetafileToWorldX(b.Right) - MetafileToWorldX(b.Left)) / 2;
+  const TDoublePoint s = Convert(arc->Start);
+  const TDoublePoint e = Convert(arc->End);
+  if (!Finite({c, s, e, DoublePoint(radius, 0)})) return true;
+  const TArcStyle style = type == EMR_ARC     ? TArcStyle::asOpen
+                          : type == EMR_CHORD ? TArcStyle::asChord
+                                              : TArcStyle::asPie;
+  Keep(orv::TArc::Create(FPen.Width, c.x, c.y, radius, PointAngle(c, s), PointAngle(c, e), FPen.Style, FPen.Colour,
+                         FBrush.Style, FBrush.Colour, style, FLayerObj, 1, &FDrawing));
+  return true;
+}
+
+bool TMetafileImport::TextRecord(const TRecord& R) {
+  auto text = DecodeText(R);
+  if (!text) return false;
+  Text(*text);
+  return true;
 }
 
 // ---- The import

@@ -94,6 +94,26 @@ class TMetafileImport {
     TBrushValues Brush;
   };
 
+  // One handler per kind of record (MetafileRecordHandler chooses): false
+  // when the record's contents do not fit it.
+  bool PolyBezierRecord(const emf::TRecord& R);
+  bool PolylineRecord(const emf::TRecord& R);
+  bool PolyPolylineRecord(const emf::TRecord& R);
+  bool MoveToRecord(const emf::TRecord& R);
+  bool LineToRecord(const emf::TRecord& R);
+  bool ExtentRecord(const emf::TRecord& R);
+  bool MapModeRecord(const emf::TRecord& R);
+  bool TransformRecord(const emf::TRecord& R);
+  bool RestoreDCRecord(const emf::TRecord& R);
+  bool SelectObjectRecord(const emf::TRecord& R);
+  bool CreatePenRecord(const emf::TRecord& R);
+  bool CreateBrushRecord(const emf::TRecord& R);
+  bool CreateFontRecord(const emf::TRecord& R);
+  bool EllipseRecord(const emf::TRecord& R);
+  bool RectangleRecord(const emf::TRecord& R);
+  bool ArcRecord(const emf::TRecord& R);
+  bool TextRecord(const emf::TRecord& R);
+
   template <class F>
   F* Keep(std::unique_ptr<F> Figure);
   TDoublePoint Convert(const emf::TPoint& P) const;

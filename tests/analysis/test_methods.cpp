@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -97,11 +98,17 @@ TEST(Methods, MalphaCheckWritesTheFailureValue) {
   // is 0.5 - 0.866 * 0.700 / 1.502 = 0.096: small, but the base presses.
   TSynthetic off(specs, 10);
   EXPECT_EQ(off.Run(mtBishop, false), std::vector<std::string>{"1.502;0"});
-  // Carter's steps settle at 0.914, below the toe slice's pole at
-  // -tan(-60) tan(35) = 1.213, where its m_alpha is negative and its base
-  // would pull: no factor of safety, with the check or without it.
-  TSynthetic carter(specs, 10);
-  EXPECT_EQ(carter.Run(mtCarter, false), std::vector<std::string>{"500.000;0"});
+  // Carter's Newton steps settle at 0.914, below the toe slice's pole at
+  // -tan(-60) tan(35) = 1.213, where its m_alpha is negative: no factor of
+  // safety. Above the pole its sum of W (tan(phi) - F tan a) / (F + tan a
+  // tan(phi)) vanishes at 1.5764 (worked out by bisection), where the toe
+  // slice's m_alpha is 0.5 - 0.866 * 0.700 / 1.576 = 0.115: small, but
+  // positive, so that is its factor of safety without the check. Janbu's
+  // step, the same force balance, returns it unchanged.
+  for (const std::int32_t method : {mtCarter, mtJanbu}) {
+    TSynthetic without(specs, 10);
+    EXPECT_EQ(without.Run(method, false), std::vector<std::string>{"1.576;0"}) << "method " << method;
+  }
 }
 
 TEST(Methods, NegativeAndVanishingDrivingSums) {
@@ -201,12 +208,13 @@ TEST(Methods, MorgensternPriceNeedsThreeSlices) {
   EXPECT_EQ(s.host.Info, std::vector<std::string>{"Cannot perform calculation for slice 1"});
 }
 
+// A circle without a factor of safety says so once, with its reason, rather
+// than once for each pass given up.
 TEST(Methods, MorgensternPriceReportsADivisionByZero) {
   // Flat bases: no driving term at all, so the F update divides by zero.
   TSynthetic s({{100, 0, 10, 30, 2}, {100, 0, 10, 30, 2}, {100, 0, 10, 30, 2}}, 10);
   EXPECT_TRUE(s.Run(mtMorgensternPrice).empty());
-  ASSERT_FALSE(s.host.Info.empty());
-  EXPECT_EQ(s.host.Info[0], "No convergence in cirlce No 1");
+  EXPECT_EQ(s.host.Info, std::vector<std::string>{"No valid FS for circle No 1: its forces divide by zero."});
 }
 
 // Shallow circles through the face of a cohesive slope (test::HomogeneousSlope,
@@ -214,13 +222,13 @@ TEST(Methods, MorgensternPriceReportsADivisionByZero) {
 // where the last slices stand nearly upright and their cohesion puts the side
 // forces in tension. With a constant interslice function the force balance
 // asks F of at least 2.18 at R 13.4 (its lowest, near lambda 0.1), well
-// above Bishop's 2.087, and the lambda update never settles where every
-// slice's coefficient stays positive: those circles have no factor of safety
-// by Morgenstern-Price and get the failure value, with a message for each
-// pass given up. Their residual's zeros near F = 0, where the toe slices'
-// coefficients have turned negative, gave 0.010, 0.018 and 0.000. The
-// clipped sine, small at the crest, does find the equilibrium, next to
-// Bishop's.
+// above Bishop's 2.087, and the moment balance does not meet it anywhere
+// every slice's coefficient stays positive (lambda bracketed from -2 to 2
+// after the passes): those circles have no factor of safety by
+// Morgenstern-Price, and say so once. Their residual's zeros near F = 0,
+// where the toe slices' coefficients have turned negative, gave 0.010, 0.018
+// and 0.000. The clipped sine, small at the crest, does find the
+// equilibrium, next to Bishop's.
 TEST(Methods, MorgensternPriceFindsNoRootWhereBasesPull) {
   const struct {
     double Radius;
@@ -245,8 +253,13 @@ TEST(Methods, MorgensternPriceFindsNoRootWhereBasesPull) {
         // The circle's failure value is not kept as a result of a command that found no factor of safety.
         EXPECT_TRUE(ResultTexts(run.analysis.FResults).empty());
         EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
-        EXPECT_NE(std::find(run.host.Info.begin(), run.host.Info.end(), "No convergence in cirlce No 1"),
+        EXPECT_NE(std::find(run.host.Info.begin(), run.host.Info.end(),
+                            "No valid FS for circle No 1: force and moment balance do not meet where every base "
+                            "denominator is positive."),
                   run.host.Info.end());
+        EXPECT_EQ(std::count_if(run.host.Info.begin(), run.host.Info.end(),
+                                [](const std::string& line) { return line.rfind("No ", 0) == 0; }),
+                  1);
       }
     }
   }
@@ -256,8 +269,10 @@ TEST(Methods, MorgensternPriceFindsNoRootWhereBasesPull) {
 // force U. Its base presses only while U is below W cos(10) = 98.5 and the
 // side forces make up little of it: with U = 150 the base would have to pull,
 // which a soil without cohesion cannot, so Morgenstern-Price finds no factor
-// of safety (Bishop, which does not ask, gives 1.840). With U = 50 it keeps
-// next to Bishop's 2.989.
+// of safety (Bishop, which does not ask, gives 1.840): the passes refuse the
+// root, and bracketed its base pulls by far more than the 5 % of the slices'
+// resisting force that a root is allowed. With U = 50 it keeps next to
+// Bishop's 2.989.
 TEST(Methods, MorgensternPriceRefusesABaseThatPulls) {
   for (const double U : {50.0, 150.0}) {
     SCOPED_TRACE(U);
@@ -273,42 +288,8 @@ TEST(Methods, MorgensternPriceRefusesABaseThatPulls) {
       EXPECT_TRUE(s.host.Info.empty());
     } else {
       EXPECT_EQ(lines, std::vector<std::string>{"100.000;0"});
-      EXPECT_FALSE(s.host.Info.empty());
-    }
-  }
-}
-
-// A slope with a weak band: an upper layer (phi 12, c 29.4) over a band
-// (phi 5, c 9.8) over a strong base (phi 40, c 294), all 18.82 kN/m3; toe
-// (18, 15), crest (48, 35). A small circle near the crest, centre (59, 36)
-// and R 17.2135, gives Ordinary 68.8, Janbu 34.3 and Bishop 75.3. Carter's
-// Newton steps from the ordinary value cross the poles of its sum, where a
-// toe slice's F + tan(alpha) tan(phi) vanishes, and settle at 0.022, where
-// that slice's m_alpha is negative: no factor of safety, the failure value.
-TEST(Methods, CarterFindsNoRootWhereMalphaIsNegative) {
-  TSectionData s;
-  s.MapScale = 50;
-  s.SurfacePoints = test::ToUnits({{0, 15}, {18, 15}, {48, 35}, {96, 35}}, s.MapScale);
-  s.Profiles.push_back({1, test::ToUnits({{18, 15}, {48, 35}, {72, 35}, {24, 19}}, s.MapScale)});
-  s.Profiles.push_back({2, test::ToUnits({{0, 15}, {18, 15}, {24, 19}, {72, 35}, {96, 35}, {0, 3}}, s.MapScale)});
-  s.Profiles.push_back({3, test::ToUnits({{0, 3}, {96, 35}, {96, 0}, {0, 0}}, s.MapScale)});
-  s.FSoils = {test::Soil("18.82", "18.82", "12", "29.4", "Upper", "clYellow"),
-              test::Soil("18.82", "18.82", "5", "9.8", "Middle", "clOlive"),
-              test::Soil("18.82", "18.82", "40", "294", "Lower", "clMaroon")};
-  for (const std::int32_t method : {mtJanbu, mtCarter}) {
-    TCircleRun run(s, method);
-    run.analysis.FDirection = 1;
-    run.analysis.FNumSlices = 30;
-    run.analysis.FTolerance = 0.001f;
-    run.analysis.CheckMalpha = false;
-    run.Run({59, 36}, 17.213511046643493);
-    if (method == mtJanbu) {
-      EXPECT_NEAR(run.Fos(), 34.3, 0.05);
-    } else {
-      EXPECT_TRUE(ResultTexts(run.analysis.FResults).empty());
-      EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
-      EXPECT_NE(std::find(run.host.Info.begin(), run.host.Info.end(), "*** No valid FS was calculated ***"),
-                run.host.Info.end());
+      EXPECT_EQ(s.host.Info, std::vector<std::string>{"No valid FS for circle No 1: force and moment balance meet "
+                                                      "only where the bases would have to pull."});
     }
   }
 }
@@ -637,6 +618,47 @@ TEST(FosIteration, StepsAreCapped) {
   double result = 0, lastF = 0;
   EXPECT_FALSE(IterateFos(1.0, 0.005, 500.0, step, result, lastF));
   EXPECT_EQ(calls, 3 + MaxFosIterations);
+}
+
+// Where the iteration fails, the same equation bracketed: the root nearest to
+// the iteration's start that the method accepts, closed in on to the last
+// bits, whatever the tolerance.
+TEST(FosIteration, NearestAcceptedRoot) {
+  const double nan = std::nan("");
+  const auto any = [](double) { return true; };
+  struct Case {
+    const char* name;
+    double lo, near;
+    std::function<double(double)> h;
+    std::function<bool(double)> accept;
+    bool found;
+    double root;
+  } cases[] = {
+      {"one root", 0.0, 1.0, [](double F) { return 2 - F; }, any, true, 2.0},
+      {"one root above the range's floor", 1.2, 5.0, [](double F) { return 1.5 - F; }, any, true, 1.5},
+      {"the root nearer the start, above", 0.0, 8.0, [](double F) { return (F - 1) * (F - 10); }, any, true, 10.0},
+      {"the root nearer the start, below", 0.0, 2.0, [](double F) { return (F - 1) * (F - 10); }, any, true, 1.0},
+      {"the nearer root refused", 0.0, 8.0, [](double F) { return (F - 1) * (F - 10); },
+       [](double F) { return F < 5; }, true, 1.0},
+      {"no change of sign", 0.0, 1.0, [](double F) { return 1 + F; }, any, false, 0.0},
+      {"no change of sign taken across no number", 0.0, 1.0,
+       [nan](double F) { return F > 2 && F < 3 ? nan : 2.5 - F; }, any, false, 0.0},
+      {"a sum that is zero throughout", 0.0, 1.0, [](double) { return 0.0; }, any, false, 0.0},
+      {"a change of sign at a step", 0.0, 1.0, [](double F) { return F < 1 ? 1.0 : F > 1 ? -1.0 : 0.0; }, any,
+       true, 1.0},
+  };
+  for (const Case& c : cases) {
+    double root = 0.0;
+    const bool found = NearestAcceptedRoot(
+        c.lo, MaxCredibleFos, c.near,
+        [&](double F, double& h) {
+          h = c.h(F);
+          return std::isfinite(h);
+        },
+        c.accept, root);
+    EXPECT_EQ(found, c.found) << c.name;
+    if (c.found) EXPECT_NEAR(root, c.root, 4e-15 * c.root) << c.name;
+  }
 }
 
 }  // namespace

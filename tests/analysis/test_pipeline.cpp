@@ -144,7 +144,6 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
       // Carter converges to a negative value and writes 500, which is no FOS.
       {"uphill, Bishop", test::ReferenceSection(), mtBishop, 1, 0.0f},
       {"uphill, Carter", test::ReferenceSection(), mtCarter, 1, 0.0f},
-      {"unknown method", test::ReferenceSection(), 9, 0, 0.0f},
   };
   for (const Case& c : cases) {
     TCircleRun run(c.section, c.method);

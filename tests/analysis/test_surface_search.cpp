@@ -156,7 +156,8 @@ TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
 
 TEST(IrregularSearch, SectionWithoutAdmissibleSurfaceEndsEachTrialWithAMessage) {
   TSectionData s = MetreSection();
-  s.Profiles.clear();  // no inner vertex can lie in a soil
+  // The only soil profile lies in the air above the ground: no inner vertex can lie in a soil.
+  s.Profiles = {{1, test::ToUnits({{0, 30}, {70, 30}, {70, 40}, {0, 40}}, s.MapScale)}};
   TSearchRun r(s);
   r.Run(SmallParams(2), 1);
   EXPECT_FALSE(r.summary.MinimumFos.has_value());

@@ -501,6 +501,45 @@ TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {
   for (const std::string& line : host.Info) EXPECT_EQ(line.find("500"), std::string::npos);
 }
 
+// A slope under still water stands as the same slope dry at its buoyant unit
+// weight (20 - 9.81 kN/m3): pore and ponded forces balance the water's part.
+// The Newton steps from the submerged surface's ordinary value (-1.9, which
+// leaves the ponded water out) run off below zero; bracketed above the poles
+// of the sum where every m_alpha is positive, the root is the dry slope's.
+// Likewise a block surface of a slope under a horizontal seismic force, whose
+// steps from 3.49 jump past the poles to 0.281, has its root at 1.764 (the
+// same sum worked out by bisection from its slice table).
+TEST(FullySpecified, SteppedPastThePolesTheSurfaceStillHasItsRoot) {
+  const auto fos = [](const TSectionData& section, std::int32_t slices, double kh) {
+    TSurfaceHost host;
+    TAnalysis a(host);
+    a.Section = section;
+    a.FNumSlices = slices;
+    a.FKh = static_cast<float>(kh);
+    return Fullyspecified1Click(a).MinimumFos;
+  };
+  TSectionData submerged = MetreSection(test::Soil("18", "20", "30", "10"));
+  submerged.SpecificSurface = ToUnits({{5, 20}, {20, 9}, {35, 7}, {44, 10}}, 1000);
+  submerged.WaterLine = ToUnits({{-10, 30}, {80, 30}}, 1000);
+  submerged.WaterPolygon = BuildWaterPolygon(submerged);
+  TSectionData dry = submerged;
+  dry.FSoils = {test::Soil("10.19", "10.19", "30", "10")};
+  dry.WaterLine.clear();
+  dry.WaterPolygon = BuildWaterPolygon(dry);
+  const auto wet = fos(submerged, 20, 0.0), buoyant = fos(dry, 20, 0.0);
+  ASSERT_TRUE(wet && buoyant);
+  EXPECT_NEAR(*buoyant, 2.7338, 1e-4);
+  EXPECT_NEAR(*wet, *buoyant, 1e-5 * *buoyant);
+
+  TSectionData block = MetreSection(test::Soil("18", "18", "30", "10"));
+  block.SpecificSurface = ToUnits({{18.178443813859540, 20.0}, {26.145842173187408, 5.36309473296072},
+                                   {39.391325937095170, 4.606209946451705}, {47.42590414950032, 10.0}},
+                                  1000);
+  const auto seismic = fos(block, 20, 0.15);
+  ASSERT_TRUE(seismic.has_value());
+  EXPECT_NEAR(*seismic, 1.7644, 1e-4);
+}
+
 // A load normal to the slope face and water ponded against it push into the
 // slope whichever way the mass moves: the mirrored section, with the mass moving
 // the other way, has the same factor of safety.

@@ -15,8 +15,8 @@
 
 #include "app/section/project.h"
 #include "app/section/section_state.h"
+#include "app/ui/parts/window_actions.h"
 #include "app/ui/window/mainwindow.h"
-#include "app/ui/window/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"

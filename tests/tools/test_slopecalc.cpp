@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -13,6 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include "app/section/project_file.h"
+#include "app/section/section_kinds.h"
+#include "app/section/surface.h"
+#include "cad/document/drawing.h"
 #include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 
@@ -60,6 +67,32 @@ TEST(Slopecalc, ControlPointAndDefaults) {
   doc["command"] = {{"kind", "circle"}, {"centre", {32, 32}}, {"controlPoint", 4}};
   const json out = slopecalc::Run(doc);
   EXPECT_NEAR(out["minimumFos"].get<double>(), 2.101, 0.003);
+}
+
+// Parameters left out are the window's start-up ones, the same struct: no
+// minimum-depth check (the dialog's "Min. depth" starts unticked) and the
+// malpha check on. A grid search over the reference section then counts the
+// circles a run with those values given counts.
+TEST(Slopecalc, AbsentParametersAreTheWindowsStartUpValues) {
+  TRecordingHost host;
+  TAnalysis a(host);
+  json doc = LoadFixture("reference_slope.json");
+  doc.erase("params");
+  slopecalc::ReadInput(doc, a);
+  EXPECT_EQ(a.Parameters(), TCalculationParameters{});
+  EXPECT_EQ(a.FMinDepth, -1.0f);
+  EXPECT_TRUE(a.CheckMalpha);
+
+  doc["command"] = {{"kind", "gridSearch"},
+                    {"decrement", 1.0},
+                    {"grid", {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 10}, {"ny", 10}}}};
+  const json absent = slopecalc::Run(doc);
+  doc["params"] = {{"minDepth", -1}, {"checkMalpha", true}};
+  const json given = slopecalc::Run(doc);
+  EXPECT_EQ(absent["circles"], given["circles"]);
+  EXPECT_EQ(absent["results"], given["results"]);
+  doc["params"] = {{"minDepth", 0}};
+  EXPECT_LT(slopecalc::Run(doc)["circles"], absent["circles"]) << "a depth of 0 leaves out circles with a flat slice";
 }
 
 TEST(Slopecalc, NoValidFsIsARunWithoutMinimum) {
@@ -253,7 +286,7 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
   } cases[] = {
       {"grid_direction_1000.json", TEnd::Refused,
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
-      {"grid_low_centres_small_decrement.json", TEnd::Ran,
+      {"grid_low_centres_small_decrement.json", TEnd::Refused,
        "Too many trial circles. Please use a larger radii decrement."},
       {"grid_decrement_zero.json", TEnd::Refused, "Radii decrement must be greater than zero."},
       {"blockline_numsurfaces_2147483647.json", TEnd::Refused,
@@ -325,6 +358,114 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
   }
 }
 
+// The reference project read, changed by Edit (on its drawing and its ground
+// surface) and written to `dir`/`name`.orv with its side file.
+std::string EditedProject(const std::string& dir, const std::string& name,
+                          const std::function<void(TDLDrawing&, TFigure&)>& Edit) {
+  std::filesystem::create_directories(dir);
+  TProject project;
+  QString message;
+  EXPECT_TRUE(ReadProject(QString::fromStdString(std::string(ORV_FIXTURES) + "/projects/reference_slope.orv"), project,
+                          message))
+      << message.toStdString();
+  TDLDrawing& d = *project.Drawing.Document;
+  TFigure* surface = nullptr;
+  for (std::int32_t i = 0; i < d.FigureCount() && !surface; ++i)
+    if (d.FigureAt(i)->FCaption == kKindSurface) surface = d.FigureAt(i);
+  EXPECT_NE(surface, nullptr);
+  if (!surface) return {};
+  Edit(d, *surface);
+  TMemoryStream bytes;
+  d.SaveToStream(bytes);
+  const std::string file = dir + "/" + name + ".orv";
+  EXPECT_TRUE(WriteProject(QString::fromStdString(file), bytes.View(), project.Soils, message)) << message.toStdString();
+  return file;
+}
+
+// The reference project with these tags added to its ground surface's
+// record, as the program saves the parameters after the first four.
+std::string ProjectWithParameters(const std::string& dir, const std::vector<std::pair<std::uint8_t, const char*>>& tags) {
+  return EditedProject(dir, "params", [&](TDLDrawing& d, TFigure& surface) {
+    // Tags written later in a record win: these replace the start-up values.
+    TMemoryStream record(surface.RecordBytes());
+    record.SeekToEnd();
+    for (const auto& [tag, text] : tags) WriteTaggedString(tag, record, text);
+    d.ReplaceFigure(&surface, ReadFigureRecord(record.View(), surface.FLayer, 1, &d));
+  });
+}
+
+// Every refusal exits 2 with the reason on standard error, and nothing on
+// standard output: values of the section or the parameters no run can use,
+// each named with its cause (a soil's with its number), before any work.
+TEST(Slopecalc, RefusalsExitTwoAndNameTheirCause) {
+  const std::string dir = ::testing::TempDir() + "/slopecalc_refusals";
+  std::filesystem::create_directories(dir);
+  const auto soil = [](const char* unit, const char* saturated, const char* cohesion) {
+    return json::array({fmt::format("1;{};{};30;{};Clay;clRed;0;0", unit, saturated, cohesion)});
+  };
+  const json grid = {{"kind", "gridSearch"},
+                     {"decrement", 1.0},
+                     {"grid", {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 2}, {"ny", 2}}}};
+  const struct {
+    const char* name;
+    std::function<void(json&)> change;
+    const char* message;
+  } cases[] = {
+      {"method_5", [](json& d) { d["params"]["method"] = 5; },
+       "Method of analysis 5 must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price)."},
+      {"method_-1", [](json& d) { d["params"]["method"] = -1; },
+       "Method of analysis -1 must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price)."},
+      {"method_99_grid", [&](json& d) { d["params"]["method"] = 99; d["command"] = grid; },
+       "Method of analysis 99 must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price)."},
+      {"direction_-1", [](json& d) { d["params"]["direction"] = -1; },
+       "Direction of movement -1 must be 0 (left to right) or 1 (right to left)."},
+      {"no_profile", [](json& d) { d["profiles"] = json::array(); },
+       "There is no soil profile under the ground surface: draw one and choose its material."},
+      {"no_profile_grid", [&](json& d) { d["profiles"] = json::array(); d["command"] = grid; },
+       "There is no soil profile under the ground surface: draw one and choose its material."},
+      {"profile_beside", [](json& d) { d["profiles"][0]["points"] = {{80, 0}, {90, 0}, {90, 10}}; },
+       "There is no soil profile under the ground surface: draw one and choose its material."},
+      {"unit_weight_1e308", [&](json& d) { d["soils"] = soil("1e308", "20", "10"); },
+       "Soil 1: unit weight 1e308 is too large to compute with (at most 1e+12)."},
+      {"unit_weight_1e200", [&](json& d) { d["soils"] = soil("1e200", "20", "10"); },
+       "Soil 1: unit weight 1e200 is too large to compute with (at most 1e+12)."},
+      {"saturated_1e308", [&](json& d) { d["soils"] = soil("18", "1e308", "10"); },
+       "Soil 1: saturated unit weight 1e308 is too large to compute with (at most 1e+12)."},
+      {"cohesion_1e308", [&](json& d) { d["soils"] = soil("18", "20", "1e308"); },
+       "Soil 1: cohesion 1e308 is too large to compute with (at most 1e+12)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json doc = LoadFixture("reference_slope.json");
+    c.change(doc);
+    const std::string file = dir + "/" + c.name + ".json";
+    std::ofstream(file) << doc.dump();
+    std::string out, err;
+    EXPECT_EQ(RunTool(file, out, &err), 2);
+    EXPECT_EQ(err, std::string(c.message) + "\n");
+    EXPECT_TRUE(out.empty());
+  }
+  // The largest value taken still computes.
+  json doc = LoadFixture("reference_slope.json");
+  doc["soils"] = soil("1e12", "1e12", "10");
+  EXPECT_TRUE(slopecalc::Run(doc)["minimumFos"].is_number());
+
+  // A project whose ground surface was lost, by every command.
+  const std::string project = EditedProject(dir, "no_surface", [](TDLDrawing& d, TFigure& surface) {
+    d.ExtractFigure(&surface);
+  });
+  ASSERT_FALSE(project.empty());
+  for (const json& command : {LoadFixture("reference_slope.json")["command"], grid,
+                              json{{"kind", "randomCircular"}, {"count", 5}, {"slices", 10}}}) {
+    SCOPED_TRACE(command.dump());
+    const std::string file = dir + "/command.json";
+    std::ofstream(file) << json{{"command", command}}.dump();
+    std::string out, err;
+    EXPECT_EQ(RunTool(project + " " + file, out, &err), 2);
+    EXPECT_EQ(err, "The section has no ground surface.\n");
+  }
+}
+
 // The random circular search moving left to right draws its end points from
 // the two halves of the ground, whatever entrance and exit ranges are given:
 // ranges far beyond the section change nothing in that direction.
@@ -358,6 +499,41 @@ TEST(Slopecalc, ReferenceProjectGivesTheReferenceSection) {
   // Without params the project's own stored parameters apply (Bishop's method).
   const json got = slopecalc::RunProject(project, {{"command", LoadFixture("reference_slope.json")["command"]}});
   EXPECT_NEAR(got["minimumFos"].get<double>(), 2.296, 0.0005);
+}
+
+// Every parameter saved with a project applies to a run on it, as the same
+// values given in JSON do; "params" still replaces any of them.
+TEST(Slopecalc, AProjectsStoredParametersAllApply) {
+  const std::string file = ProjectWithParameters(::testing::TempDir() + "/slopecalc_parameters",
+                                                 {{TSurface::tagMethod, "4"},
+                                                  {TSurface::tagKh, "0.1"},
+                                                  {TSurface::tagKv, "0.05"},
+                                                  {TSurface::tagCFactor, "1.25"},
+                                                  {TSurface::tagPhiFactor, "1.2"},
+                                                  {TSurface::tagMinDepth, "0.5"},
+                                                  {TSurface::tagMinDepthOn, "1"},
+                                                  {TSurface::tagFunctionType, "3"},
+                                                  {TSurface::tagFunctionMu, "1.5"},
+                                                  {TSurface::tagFunctionNu, "0.75"}});
+  ASSERT_FALSE(file.empty());
+  json reference = LoadFixture("reference_slope.json");
+  reference["params"] = {{"method", 4},       {"direction", 0},   {"slices", 20},        {"tolerance", 0.005},
+                         {"kh", 0.1},         {"kv", 0.05},       {"cFactor", 1.25},     {"phiFactor", 1.2},
+                         {"minDepth", 0.5},   {"checkMalpha", true}, {"functionType", 3}, {"mu", 1.5},
+                         {"nu", 0.75}};
+  const json command = {{"command", reference["command"]}};
+  const json want = slopecalc::Run(reference);
+  const json got = slopecalc::RunProject(file, command);
+  ASSERT_TRUE(want["minimumFos"].is_number());
+  EXPECT_EQ(got["minimumFos"], want["minimumFos"]);
+  EXPECT_EQ(got["sliceTable"], want["sliceTable"]);
+  // Without them (the reference project as saved) the same circle gives another value.
+  const json plain = slopecalc::RunProject(std::string(ORV_FIXTURES) + "/projects/reference_slope.orv", command);
+  EXPECT_NE(plain["minimumFos"], want["minimumFos"]);
+  // "params" names a value: it replaces the project's.
+  reference["params"]["kh"] = 0.0;
+  const json replaced = slopecalc::RunProject(file, {{"params", {{"kh", 0.0}}}, {"command", reference["command"]}});
+  EXPECT_EQ(replaced["minimumFos"], slopecalc::Run(reference)["minimumFos"]);
 }
 
 TEST(Slopecalc, DamagedOrMissingProjects) {

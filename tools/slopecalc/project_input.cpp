@@ -29,8 +29,7 @@ json RunProject(const std::string& projectFile, const json& doc, const TRunOptio
   return Run(doc, options, [&](TAnalysis& analysis) {
     // Read as the main window's calculations read it.
     analysis.Section = ReadAnalysisSection(drawing, project.Soils);
-    if (const std::optional<TStoredParameters> stored = StoredProjectParameters(drawing))
-      analysis.SetParameters(stored->AppliedTo(analysis.Parameters()));
+    analysis.SetParameters(OpenedProjectParameters(drawing, analysis.Parameters()));
     ReadParameters(doc, analysis);
   }, text);
 }

@@ -172,9 +172,6 @@ void ReadInput(const json& doc, TAnalysis& a) {
 }
 
 void ReadParameters(const json& doc, TAnalysis& a) {
-  // The program checks malpha from the moment its window is shown, so that is
-  // the default here too.
-  a.CheckMalpha = true;
   if (doc.contains("params")) {
     const json& p = doc["params"];
     if (!p.is_object()) throw EInputError("params: expected an object");
@@ -500,6 +497,10 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
   TAnalysis analysis(host);
   analysis.FThreads = options.Threads;
   prepare(analysis);
+  // Every command refuses a section without a ground surface (a project whose
+  // surface figure was lost), some before their dialogs and some without a
+  // word; it is bad input either way.
+  if (!analysis.Section.HasSurface()) throw EInputError(MsgNoGroundSurface);
   const json& command = Member(doc, "command");
   const std::string kindPath = "command.kind";
   const json& kindField = Member(command, "kind", "command");

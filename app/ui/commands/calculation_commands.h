@@ -16,7 +16,7 @@
 #include "analysis/analysis_result.h"
 #include "app/ui/dialogs/calc_params.h"
 #include "app/ui/dialogs/function_type.h"
-#include "app/ui/window/window_parts.h"
+#include "app/ui/parts/window_parts.h"
 
 namespace orv {
 

@@ -3,10 +3,10 @@
 #include <QAction>
 
 #include "app/section/section_kinds.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_actions.h"
-#include "app/ui/window/working_layer.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_actions.h"
+#include "app/ui/parts/working_layer.h"
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using L = TWindowLayers;
 using B = TDrawingTools::TBefore;
-constexpr std::int32_t kKeep = TDrawingTools::kKeepMode;
+constexpr std::optional<TEditMode> kKeep = TDrawingTools::kKeepMode;
 constexpr std::int32_t kNoCode = TDrawingTools::kKeepCode;
 
 bool Tagged(const TFigure* F, const char* Kind) { return F && F->FCaption == Kind; }
@@ -56,7 +56,7 @@ TDrawingTools::TDrawingTools(const TWindowParts& Parts, TWorkingLayer& WorkingLa
 void TDrawingTools::Run(const TTool& Tool) {
   // The tools clamp to the ground surface and clip to the soil region of the
   // derived section, which every change of the figures keeps up to date.
-  if (Tool.Mode != kKeepMode) FParts.EditMode = Tool.Mode;
+  if (Tool.Mode) FParts.EditMode = *Tool.Mode;
   FParts.Cad.View()->SetActiveLayer(FParts.Layers.*Tool.Layer);
   if (Tool.Code != kKeepCode) FWorkingLayer.ShowCode(Tool.Code);
   if (!LookFirst(Tool.Before)) {

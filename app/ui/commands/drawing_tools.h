@@ -13,10 +13,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "app/ui/window/window_layers.h"
-#include "app/ui/window/window_parts.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_layers.h"
+#include "app/ui/parts/window_parts.h"
 
 namespace orv {
 
@@ -30,13 +32,13 @@ class TDrawingTools {
 
   struct TTool {
     const char* Action;
-    std::int32_t Mode;  // the window's editing mode; kKeepMode leaves it
+    std::optional<TEditMode> Mode;  // the window's editing mode; kKeepMode leaves it
     std::int32_t TWindowLayers::*Layer;
     std::int32_t Code;  // the working-layer button's code; kKeepCode leaves it
     const char* Class;
     TBefore Before = TBefore::Nothing;
   };
-  static constexpr std::int32_t kKeepMode = -1;
+  static constexpr std::optional<TEditMode> kKeepMode = std::nullopt;
   static constexpr std::int32_t kKeepCode = -1;
 
   // WorkingLayer: the working-layer button that shows a tool's layer code.

@@ -18,9 +18,9 @@
 #include "app/ui/dialogs/printout_window.h"
 #include "app/ui/dialogs/scale_setup.h"
 #include "app/ui/dialogs/statistics.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/window_actions.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
@@ -157,7 +157,7 @@ TOutputCommands::TOutputCommands(const TWindowParts& Parts, TSectionEvents& Even
   Events.PopupAlignmentMenu = [this](const QPoint& At) { FAlign->popup(At); };
 
   if (QAction* exp = a.Action("Export1"))
-    connect(exp, &QAction::triggered, this, [this] { FParts.Cad.DoGUICommand(9); });
+    connect(exp, &QAction::triggered, this, [this] { FParts.Cad.DoGUICommand(TGUICommand::ExportPicture); });
 }
 
 void TOutputCommands::MoveObjectsCommand() {

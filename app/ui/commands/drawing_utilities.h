@@ -14,7 +14,7 @@ class QMenu;
 #include <vector>
 
 #include "analysis/soil_material.h"
-#include "app/ui/window/window_parts.h"
+#include "app/ui/parts/window_parts.h"
 
 namespace orv {
 

@@ -12,10 +12,10 @@
 #include "app/section/soils_file.h"
 #include "app/ui/commands/recent_files.h"
 #include "app/ui/widgets/toast.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_actions.h"
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_actions.h"
+#include "app/ui/parts/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/import_dialogs.h"
 #include "cad/base/codepage/codepage.h"
@@ -153,8 +153,7 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   FParts.Cad.FGUIFileName = path;
   if (AddToRecent) FProject.RecentFiles.Add(path);
   DropResults();
-  if (const std::optional<TStoredParameters> stored = StoredProjectParameters(d))
-    FProject.Project.Parameters() = stored->AppliedTo(FProject.Project.Parameters());
+  FProject.Project.Parameters() = OpenedProjectParameters(d, FProject.Project.Parameters());
   // The section is the new drawing's alone: the drawing reported the whole
   // file in, and the section followed.
   // Layer 1 of a project file is "tmpnodes", where drawing by hand goes on.

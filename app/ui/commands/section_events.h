@@ -26,7 +26,7 @@
 
 #include "analysis/soil_material.h"
 #include "cad/base/geom/types.h"
-#include "app/ui/window/window_parts.h"
+#include "app/ui/parts/window_parts.h"
 #include "cad/document/drawing.h"
 
 namespace orv {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/section/soil_profile.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
 #include "cad/base/codepage/codepage.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/soil_material.h"
-#include "app/ui/window/window_parts.h"
+#include "app/ui/parts/window_parts.h"
 #include "platform/system/prompts.h"
 
 class QMenu;

@@ -6,8 +6,8 @@
 #include "app/ui/dialogs/dimension_tool.h"
 #include "app/ui/dialogs/nodes_tool.h"
 #include "app/ui/dialogs/text_tool.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/window_actions.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
 

@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "app/ui/window/window_parts.h"
+#include "app/ui/parts/window_parts.h"
 
 namespace orv {
 

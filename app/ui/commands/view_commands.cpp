@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_actions.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_actions.h"
 #include "cad/document/draftel.h"
 
 namespace orv {
 
 TViewCommands::TViewCommands(TDraftel& Cad, TWindowActions& Actions, IUserPrompts& Prompts,
-                             std::function<void(std::int32_t)> SetEditMode)
+                             std::function<void(TEditMode)> SetEditMode)
     : FCad(Cad), FActions(Actions), FSetEditMode(std::move(SetEditMode)) {
   const struct {
     const char* Action;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/parts/edit_modes.h"
+
 namespace orv {
 
 class IUserPrompts;
@@ -19,7 +21,7 @@ class TViewCommands {
  public:
   // SetEditMode sets the window's editing mode (the zoom-area tool has its own).
   TViewCommands(TDraftel& Cad, TWindowActions& Actions, IUserPrompts& Prompts,
-                std::function<void(std::int32_t)> SetEditMode);
+                std::function<void(TEditMode)> SetEditMode);
   ~TViewCommands();
   TViewCommands(const TViewCommands&) = delete;
   TViewCommands& operator=(const TViewCommands&) = delete;
@@ -47,7 +49,7 @@ class TViewCommands {
 
   TDraftel& FCad;
   TWindowActions& FActions;
-  std::function<void(std::int32_t)> FSetEditMode;
+  std::function<void(TEditMode)> FSetEditMode;
   std::vector<std::pair<std::int32_t, TEventItem*>> FMirrors;  // the view's states the toggles follow
 };
 

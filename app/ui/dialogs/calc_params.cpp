@@ -19,8 +19,8 @@
 
 #include "analysis/input_check.h"
 #include "app/ui/dialogs/dialog_fields.h"
+#include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/command_guard.h"
 
 namespace orv {
 
@@ -110,8 +110,6 @@ Tcalc_params::Tcalc_params(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   Label13->setObjectName(QStringLiteral("Label13"));
   Label13->setEnabled(false);
 
-  // The Su factor's field is not loaded with the window's values: it starts
-  // from the default and keeps what it last showed.
   const TCalculationParameters defaults;
   NumericEditor1 = NumberField(this, "NumericEditor1", 2, true, defaults.FSuFactor);
   NumericEditor1->setEnabled(false);
@@ -204,9 +202,20 @@ void Tcalc_params::Load(const TCalculationParameters& Values) {
   NumericEditor7->SetValue(Values.FTolerance);
   NumericEditor4->SetValue(Values.FKh);
   NumericEditor5->SetValue(Values.FKv);
+  NumericEditor1->SetValue(Values.FSuFactor);
   NumericEditor2->SetValue(Values.FCFactor);
   NumericEditor3->SetValue(Values.FPhiFactor);
   CheckBox1->setChecked(Values.CheckMalpha);
+  // A depth below 0 is the check switched off; the field then keeps the
+  // depth it last showed, ready for the box to be ticked again.
+  const bool depth = Values.FMinDepth >= 0.0f;
+  CheckBox2->setChecked(depth);
+  if (depth) NumericEditor8->SetValue(Values.FMinDepth);
+  NumericEditor8->setEnabled(depth);
+  Label13->setEnabled(depth);
+  // The function type and the malpha check are reachable as the method shown
+  // has them, whichever method a project brought with it.
+  MethodChanged(ComboBox1->currentIndex());
 }
 
 bool Tcalc_params::Read(TCalculationParameters& Values) {

@@ -1,9 +1,11 @@
 // Tcalc_params ("Calculation parameters"): direction of movement, method of
 // slices, number of slices, tolerance, the malpha check, the minimum slice
 // depth, the materials' partial factors and the seismic coefficients. Made
-// once with the window: each showing loads the window's values except the Su
-// factor and the minimum depth, which keep what the dialog last showed; OK
-// checks every field first and stores nothing unless all are readable.
+// once with the window: each showing loads the project's values, every one
+// of them (a project opened from a file brings its own), with the controls
+// that go with the method enabled; the depth field keeps what it last showed
+// while "Min. depth" is off. OK checks every field first and stores nothing
+// unless all are readable.
 #pragma once
 
 #include <QDialog>
@@ -31,9 +33,8 @@ class Tcalc_params : public QDialog {
  public:
   explicit Tcalc_params(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
-  // Loads Values into the controls (the Su factor and the minimum depth
-  // excepted) and shows the dialog modally; on OK Values takes the controls'
-  // values in full.
+  // Loads Values into the controls and shows the dialog modally; on OK Values
+  // takes the controls' values in full.
   bool Execute(TCalculationParameters& Values);
   void Load(const TCalculationParameters& Values);
   // The controls' values over Values (the interslice function is not the

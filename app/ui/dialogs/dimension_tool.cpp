@@ -19,7 +19,7 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/widgets/icons.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/window_layers.h"
 #include "cad/base/records/undo_action.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"

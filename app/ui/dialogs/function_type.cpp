@@ -201,6 +201,11 @@ void Tfunction_type::Ok() {
 
 bool Tfunction_type::Execute(TCalculationParameters& Parameters, double A, double B) {
   FAccepted = Parameters;
+  // A type outside the three (a damaged file) shows the constant.
+  const std::int32_t type = Parameters.FFunctionType;
+  Items[type >= 1 && type <= 3 ? type - 1 : 0]->setChecked(true);
+  NumericEditor1->SetValue(Parameters.FFunctionMu);
+  NumericEditor2->SetValue(Parameters.FFunctionNu);
   SetRange(A, B);
   if (exec() != QDialog::Accepted) return false;
   Parameters = FAccepted;

@@ -1,9 +1,9 @@
 // Tfunction_type ("Function type selection"): the interslice force function
 // of the Morgenstern-Price method (constant, half-sine, or the general form
 // with exponents mu and nu) with a preview over the ground surface's
-// horizontal extent. Made once with the window: its choice, mu and nu are its
-// own and are not reloaded. OK is its only button; closing it any other way
-// writes nothing.
+// horizontal extent. Made once with the window; each showing loads the
+// project's function type, mu and nu. OK is its only button; closing it any
+// other way writes nothing.
 #pragma once
 
 #include <QDialog>
@@ -32,9 +32,10 @@ class Tfunction_type : public QDialog {
  public:
   explicit Tfunction_type(QWidget* Parent = nullptr);
 
-  // Previews over A to B (metres; 0 to 10 when they coincide) and shows the
-  // dialog modally; on OK Parameters take the function type, and for the
-  // third type mu and nu as well.
+  // Loads Parameters' function type, mu and nu, previews over A to B (metres;
+  // 0 to 10 when they coincide) and shows the dialog modally; on OK
+  // Parameters take the function type, and for the third type mu and nu as
+  // well.
   bool Execute(TCalculationParameters& Parameters, double A, double B);
   // The preview's range; redrawn at once.
   void SetRange(double A, double B);

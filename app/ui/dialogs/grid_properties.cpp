@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "app/ui/dialogs/dialog_fields.h"
+#include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/command_guard.h"
 #include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "app/ui/dialogs/dialog_fields.h"
+#include "app/ui/parts/window_layers.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/vertex.h"

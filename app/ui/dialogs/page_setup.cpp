@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/ui/dialogs/dialog_fields.h"
+#include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/command_guard.h"
 #include "cad/document/drawbox.h"
 #include "platform/system/printer.h"
 #include "platform/system/prompts.h"

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/progress_bar.h"
-#include "app/ui/window/command_guard.h"
 #include "cad/base/render/canvas.h"
 #include "cad/document/drawing.h"
 #include "cad/document/page_output.h"

@@ -9,8 +9,8 @@
 
 #include "analysis/input_check.h"
 #include "app/ui/dialogs/dialog_fields.h"
+#include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/command_guard.h"
 
 namespace orv {
 

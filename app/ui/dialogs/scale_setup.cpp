@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "app/ui/dialogs/dialog_fields.h"
-#include "app/ui/window/command_guard.h"
+#include "app/ui/parts/command_guard.h"
 #include "cad/base/geom/number_text.h"
 #include "platform/system/prompts.h"
 

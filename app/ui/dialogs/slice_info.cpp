@@ -23,6 +23,7 @@ namespace orv {
 namespace {
 
 constexpr const char* kSliceNo = "Slice No : ";
+constexpr const char* kNoResults = "This slice holds no results. Calculate again to see its values.";
 constexpr double kFirstTab = 100.0;
 constexpr double kLoadIndent = 20.0;
 
@@ -62,6 +63,13 @@ TForm6::TForm6(QWidget* Parent) : QWidget(Parent, Qt::Tool) {
 }
 
 void TForm6::ShowSlice(const TSliceFigure& Slice) {
+  // A slice without results (drawn by hand, or from a file saved without
+  // them) has no values to show: zeros would read as a slice of no weight.
+  if (!Slice.HoldsResults()) {
+    Label1->setText(QString::fromLatin1(kSliceNo));
+    RichEdit1->setPlainText(QString::fromLatin1(kNoResults));
+    return;
+  }
   Label1->setText(QString::fromLatin1(kSliceNo) + QString::number(Slice.FSliceNumber));
   std::vector<TInfoLine> lines = {
       {"Slice weight :\t\t" + Value(Slice.FWeight), true, 0},

@@ -24,7 +24,8 @@ class TForm6 : public QWidget {
  public:
   explicit TForm6(QWidget* Parent = nullptr);
 
-  // Shows the slice's number and values, each with 2 decimals.
+  // Shows the slice's number and values, each with 2 decimals; for a slice
+  // that holds no results, that it holds none and to calculate again.
   void ShowSlice(const TSliceFigure& Slice);
 
   // Called each time the window is shown, once it is cleared.

@@ -16,7 +16,7 @@
 
 #include "analysis/text_fields.h"
 #include "app/section/soil_profile.h"
-#include "app/ui/window/command_guard.h"
+#include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/document/drawing.h"

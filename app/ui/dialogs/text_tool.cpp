@@ -17,8 +17,8 @@
 
 #include "analysis/text_fields.h"
 #include "app/ui/dialogs/dialog_fields.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_layers.h"
 #include "cad/base/records/undo_action.h"
 #include "cad/document/draftel.h"
 #include "cad/document/insertion.h"
@@ -58,7 +58,7 @@ bool Turned(double Angle) {
 }  // namespace
 
 Ttext1::Ttext1(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts, TFont& TextFont,
-               THeldFigure& SelectedText, std::int32_t& EditMode, QWidget* Parent)
+               THeldFigure& SelectedText, TEditMode& EditMode, QWidget* Parent)
     : TToolWindow(Cad, Layers, Prompts, Parent),
       FTextFont(TextFont),
       FSelectedText(SelectedText),

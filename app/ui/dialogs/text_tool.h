@@ -14,7 +14,8 @@
 #include <string>
 
 #include "app/ui/dialogs/tool_window.h"
-#include "app/ui/window/held_figure.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/held_figure.h"
 #include "cad/base/render/canvas.h"
 
 class QButtonGroup;
@@ -36,7 +37,7 @@ class Ttext1 : public TToolWindow {
 
   // TextFont, SelectedText and EditMode are the main window's; it outlives the tool.
   Ttext1(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts, TFont& TextFont,
-         THeldFigure& SelectedText, std::int32_t& EditMode, QWidget* Parent = nullptr);
+         THeldFigure& SelectedText, TEditMode& EditMode, QWidget* Parent = nullptr);
 
   // "Modify": down, the window edits picked texts; up, clicks insert texts.
   void SpeedButton1Click();
@@ -80,7 +81,7 @@ class Ttext1 : public TToolWindow {
 
   TFont& FTextFont;
   THeldFigure& FSelectedText;
-  std::int32_t& FEditMode;
+  TEditMode& FEditMode;
 };
 
 }  // namespace orv

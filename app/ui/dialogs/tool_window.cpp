@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QShowEvent>
 
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
 

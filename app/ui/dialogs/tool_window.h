@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/ui/window/command_guard.h"
+#include "app/ui/parts/command_guard.h"
 
 namespace orv {
 

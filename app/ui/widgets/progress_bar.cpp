@@ -97,9 +97,17 @@ void TG32_ProgressBar::SetPosition(std::int32_t Value) {
   repaint();
 }
 
+void TG32_ProgressBar::Complete() {
+  const std::int32_t low = std::max(FMin, 0);
+  if (FMax <= low) SetMax(low + 1);
+  SetPosition(FMax);
+}
+
 QString TG32_ProgressBar::Text() const {
   if (FMax == 0) return QString();
-  const double percent = std::nearbyint(static_cast<double>(FPosition) * 100.0 / static_cast<double>(FMax));
+  // A run whose last step overshoots its count is done, not more than done.
+  const std::int32_t shown = FMax > 0 ? std::min(FPosition, FMax) : FPosition;
+  const double percent = std::nearbyint(static_cast<double>(shown) * 100.0 / static_cast<double>(FMax));
   // A zero is "0%" whatever its sign (0 of a negative maximum).
   return QString::fromStdString(fmt::format("{:.0f}%", percent == 0.0 ? 0.0 : percent));
 }

@@ -38,9 +38,13 @@ class TG32_ProgressBar : public QWidget {
   std::int32_t Position() const { return FPosition; }
   // Stores a new position and repaints at once; the same position again does nothing.
   void SetPosition(std::int32_t Value);
+  // The end of a run: the bar full at 100 %, whatever the run set (a run of
+  // one circle sets a maximum of 0, which shows nothing).
+  void Complete();
 
   // The text the bar shows: the position as a percentage of Max, no
-  // decimals, "%" after it; empty when Max is 0.
+  // decimals, "%" after it; empty when Max is 0. A position past a positive
+  // Max shows as Max: never more than 100 %.
   QString Text() const;
   // The bar's filled rectangle inside a client area of that size (empty:
   // width 0); right and bottom are exclusive.

@@ -45,12 +45,12 @@
 #include "app/ui/dialogs/statistics.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/cad_settings.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_actions.h"
-#include "app/ui/window/window_analysis_host.h"
-#include "app/ui/window/window_parts.h"
-#include "app/ui/window/working_layer.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/window_actions.h"
+#include "app/ui/commands/window_analysis_host.h"
+#include "app/ui/parts/window_parts.h"
+#include "app/ui/parts/working_layer.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
@@ -259,20 +259,6 @@ Tpoint_props& TForm1::PointProps() {
   return *FPointProps;
 }
 
-void TForm1::FormShow() {
-  // Showing the window sets a default, no change of the user's: a project
-  // with nothing to save still has nothing to save.
-  const bool unchanged = FFileCommands && !FFileCommands->ProjectChanged();
-  FProject->Parameters().CheckMalpha = true;
-  if (unchanged) FFileCommands->MarkUnchanged();
-}
-
-void TForm1::showEvent(QShowEvent* Event) {
-  QMainWindow::showEvent(Event);
-  // A window coming back from the task bar is no new showing.
-  if (!Event->spontaneous()) RunGuarded(FPrompts, [&] { FormShow(); });
-}
-
 void TForm1::closeEvent(QCloseEvent* Event) {
   // A running calculation is asked to stop; the window closes after it.
   if (FCalculationRunning) {
@@ -330,7 +316,7 @@ TWindowParts TForm1::Parts() {
 
 void TForm1::ConnectCommands() {
   FViewCommands = std::make_unique<TViewCommands>(*FCad, *FActions, FPrompts,
-                                                  [this](std::int32_t Mode) { SetEditMode(Mode); });
+                                                  [this](TEditMode Mode) { SetEditMode(Mode); });
   FWorkingLayer =
       std::make_unique<TWorkingLayer>(*FCad, FLayers, *FActions, FPrompts, [this] { SetEditMode(emIdle); });
 

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "app/section/section_host.h"
-#include "app/ui/window/held_figure.h"
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/held_figure.h"
+#include "app/ui/parts/window_layers.h"
 #include "cad/base/render/canvas.h"
 #include "platform/system/prompts.h"
 
@@ -161,23 +162,21 @@ class TForm1 : public QMainWindow, public ISectionHost {
   // ---- The window's state ----------------------------------------------------------------------
   // The editing mode (edit_modes.h): how mouse events and new figures are
   // treated. The only one: the calculations set it through their host.
-  std::int32_t FEditMode = 0;
+  TEditMode FEditMode = emInserted;  // emIdle once the window is built
   std::vector<std::unique_ptr<TTrialSurface>> FTrialSurfaces;
   TFont TextFont;                     // the text tool's font
   THeldFigure SelectedText;           // the text figure the text tool edits
 
  protected:
-  void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
  private:
   void FormCreate();
-  void FormShow();
   void BuildStatusBar();
   void ConnectCommands();
   // What the commands work on, as the window hands it to each of them.
   TWindowParts Parts();
-  void SetEditMode(std::int32_t Mode) { FEditMode = Mode; }
+  void SetEditMode(TEditMode Mode) { FEditMode = Mode; }
 
   IUserPrompts& FPrompts;
   QWidget* FPanel1 = nullptr;  // parent of the editor

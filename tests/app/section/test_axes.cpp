@@ -66,6 +66,45 @@ TEST(Axes, LabelsAreMetresRoundedToTwoDecimalsInTheShortestForm) {
   for (const auto& c : cases) EXPECT_EQ(AxisLabel(c.Value, c.MapScale), c.Label) << c.Value;
 }
 
+// The ticks drawn are those that differ on the device from the last one of
+// their kind: at 2 pixels a unit every tick of a side; seen from so far that
+// a side of 10,000 ticks spans 500 pixels, no more ticks than pixels, each
+// major one with its label, in order along the side.
+TEST(Axes, OnlyTicksThatDifferOnTheDeviceAreDrawn) {
+  const auto scaled = [](double PixelsPerUnit) {
+    return [PixelsPerUnit](const TDoublePoint& P) { return RoundXY(P.x * PixelsPerUnit, -P.y * PixelsPerUnit); };
+  };
+  // Step 100 on a bottom side from x 30 to 420, offset 8.
+  const std::vector<TAxisMark> near = AxisMarks({30, 20}, {420, 20}, false, 8, 100, scaled(2));
+  std::vector<double> majors, minors;
+  for (const TAxisMark& m : near) (m.Major ? majors : minors).push_back(m.From.x);
+  EXPECT_EQ(majors, (std::vector<double>{100, 200, 300, 400}));
+  EXPECT_EQ(minors, (std::vector<double>{150, 250, 350}));
+  ASSERT_EQ(near.size(), 7u);
+  EXPECT_TRUE(near[0].Major && !near[1].Major && near[2].Major);  // each major, then its minor
+  EXPECT_EQ(near[0].To.y, 16.0);                                  // the tick D/2 from the side
+  EXPECT_EQ(near[1].To.y, 18.0);                                  // the minor one D/4
+  EXPECT_EQ(near[0].LabelAt.y, 24.0);                             // its label across the side
+  EXPECT_EQ(near[0].Value, 100.0);
+  // A left side from y 0 to 3,000,000 with D -8: 9,999 ticks every 300 units
+  // (the last at the side's end is not drawn).
+  const double side = 3e6;
+  EXPECT_EQ(AxisMarks({0, 0}, {0, side}, true, -8, 300, scaled(2)).size(), 9999u + 9999u);
+  const std::vector<TAxisMark> far = AxisMarks({0, 0}, {0, side}, true, -8, 300, scaled(500 / side));
+  std::size_t farMajors = 0;
+  double last = 0;
+  for (const TAxisMark& m : far) {
+    farMajors += m.Major;
+    if (!m.Major) continue;
+    EXPECT_GT(m.From.y, last);
+    EXPECT_EQ(m.LabelAt.x, -8 / -4.4);
+    last = m.From.y;
+  }
+  EXPECT_GE(farMajors, 499u);
+  EXPECT_LE(farMajors, 501u);
+  EXPECT_LE(far.size(), 1002u);
+}
+
 // A drawing that paints into a 1000 x 300 picture of world x 0..500 and
 // y 0..150 (y up, 2 pixels per unit), at 1 : 50, y growing upwards unless told.
 class TAxesPicture : public IDrawingServices {

@@ -1,13 +1,14 @@
 // The slice figure of a result: the values it takes from its slice, its
 // number at the centroid, the yellow fill while selected, a figure read back
-// from a project (hatched, no number, no values) and one drawn with the
-// polyline tool.
+// from a project (its number and values with it; hatched without a number
+// from a file saved without them) and one drawn with the polyline tool.
 #include <gtest/gtest.h>
 
 #include "analysis/geometry.h"
 #include "analysis/slice.h"
 #include "app/section/slice_figure.h"
 #include "cad/document/selection.h"
+#include "cad/document/undo_history.h"
 #include "cad/figures/figure.h"
 #include "section_fixture.h"
 
@@ -134,16 +135,58 @@ TEST(SliceFigureLook, SelectedItIsFilledYellowUnlessJustInserted) {
   EXPECT_GT(f.Silver(), 20);
 }
 
-TEST(SliceFigureLook, ReadBackFromAProjectItIsHatchedWithoutNumberOrValues) {
+// A saved project's slices come back with their numbers and values, the
+// floats to the bit; a copy keeps them too.
+TEST(SliceFigureLook, ReadBackFromAProjectItKeepsItsNumberAndValues) {
   TSliceFixture f;
+  TSlice loaded = LoadedSlice(20.0f, 30.0f);
+  loaded.FWeight = 123.456789f;
+  f.slice->AssignSlice(loaded);
+  auto written = NewFigure<TSliceFigure>(nullptr, 0, nullptr);
+  written->AssignSlice(loaded);
   const ByteBuffer record = f.slice->RecordBytes();
   auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), f.D().GetLayer(0), 1, &f.D());
   auto* back = dynamic_cast<TSliceFigure*>(read.get());
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->FSliceNumber, 0);
+  EXPECT_TRUE(back->HoldsResults());
+  EXPECT_EQ(back->FSliceNumber, 12);
+  const float TSliceFigure::* values[] = {&TSliceFigure::FWeight,      &TSliceFigure::FAlpha,
+                                          &TSliceFigure::FPhi,         &TSliceFigure::FCohesion,
+                                          &TSliceFigure::FWidth,       &TSliceFigure::FHeight,
+                                          &TSliceFigure::FVerticalLoad, &TSliceFigure::FHorizontalLoad,
+                                          &TSliceFigure::FPoreForce,   &TSliceFigure::FPondedForce,
+                                          &TSliceFigure::FPressureHead};
+  for (const auto v : values) EXPECT_EQ(back->*v, written.get()->*v);
+  EXPECT_EQ(back->FCentroid.x, 38.0);
+  EXPECT_EQ(back->FCentroid.y, 30.0);
+  EXPECT_TRUE(back->FLockMove && back->FLockEdit);
+  auto copy = back->CloneFigure();
+  EXPECT_EQ(static_cast<TSliceFigure&>(*copy).FSliceNumber, 12);
+  EXPECT_EQ(static_cast<TSliceFigure&>(*copy).FWeight, 123.456789f);
+  f.D().DeleteAllFigures();
+  f.D().AppendFigure(std::move(read));
+  f.D().Refresh();
+  EXPECT_GT(f.Silver(), 20);
+  EXPECT_GT(f.NumberInk(), 5);
+}
+
+// A slice of a file saved without its results (the polyline's record alone)
+// is hatched without a number and holds none; an undo that reads such a
+// record over a numbered slice leaves none of the old values.
+TEST(SliceFigureLook, ReadWithoutResultsItHoldsNoneAndShowsNoNumber) {
+  TSliceFixture f;
+  TMemoryStream st;
+  static_cast<TPolyline&>(*f.slice).TPolyline::WriteRecord(st);
+  const ByteBuffer record = st.TakeBytes();
+  auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), f.D().GetLayer(0), 1, &f.D());
+  auto* back = dynamic_cast<TSliceFigure*>(read.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->HoldsResults());
   EXPECT_EQ(back->FWeight, 0.0f);
-  EXPECT_EQ(back->FPoreForce, 0.0f);
   EXPECT_EQ(back->FBrushStyle, bsFDiagonal);
+  RestoreFigureRecord(*f.slice, record);
+  EXPECT_FALSE(f.slice->HoldsResults());
+  EXPECT_EQ(f.slice->FPoreForce, 0.0f);
   f.D().DeleteAllFigures();
   f.D().AppendFigure(std::move(read));
   f.D().Refresh();

@@ -176,7 +176,7 @@ TEST(SoilsFile, AChangedMaterialIsWrittenAfreshTheOthersAsRead) {
   EXPECT_FALSE(SameSoilsFile({soils[0]}, before));
 }
 
-TEST(SoilsFile, AMissingFileIsNotFoundByName) {
+TEST(SoilsFile, AMissingFileOrOneThatIsNoRegularFileSaysWhich) {
   QTemporaryDir dir;
   const TSoilMaterials kept = {test::Soil("1", "2", "3", "4", "kept")};
   TSoilMaterials soils = kept;
@@ -186,9 +186,14 @@ TEST(SoilsFile, AMissingFileIsNotFoundByName) {
   EXPECT_TRUE(message.startsWith("File not found")) << message.toStdString();
   EXPECT_TRUE(message.contains("a_soils.txt"));
   EXPECT_EQ(soils, kept);
-  // A folder of that name is no side file either.
+  // A folder or a device of that name is there but is no side file, and says so.
   ASSERT_TRUE(QDir(dir.path()).mkdir("a_soils.txt"));
-  EXPECT_FALSE(ReadSoilsFile(path, soils, message));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("z_soils.txt")));
+  for (const QString& other : {path, dir.filePath("z_soils.txt")}) {
+    EXPECT_FALSE(ReadSoilsFile(other, soils, message));
+    EXPECT_EQ(message, "Not a regular file: " + other);
+    EXPECT_EQ(soils, kept);
+  }
 
   QFile f(dir.filePath("b_soils.txt"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

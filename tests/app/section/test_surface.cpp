@@ -180,15 +180,93 @@ struct TSurfaceDrawing {
 };
 
 TEST(SurfaceRecord, ARisingSurfaceStoresTheParametersAsText) {
-  TSurfaceDrawing d;  // start-up parameters: method 3, 20 slices, tolerance 0.005
+  TSurfaceDrawing d;  // start-up parameters
   auto s = d.Make({{10, 50}, {40, 50}, {60, 55}});
   ASSERT_NE(s, nullptr);
   const auto tags = OwnTextTags(s->RecordBytes());
-  ASSERT_EQ(tags.size(), 4u);
-  EXPECT_EQ(tags.at(180), "1");
-  EXPECT_EQ(tags.at(181), "3");
-  EXPECT_EQ(tags.at(182), "20");
-  EXPECT_EQ(tags.at(183), "0.00499999988824129");
+  const std::map<std::uint8_t, std::string> expected = {
+      {180, "1"},                    // direction, from the rising surface
+      {181, "3"},                    // method
+      {182, "20"},                   // slices
+      {183, "0.00499999988824129"},  // tolerance, the 32-bit float's own value
+      {184, "0"},  {185, "0"},       // kh, kv
+      {186, "1"},  {187, "1"}, {188, "1"},  // Su, c' and phi' factors
+      {189, "-1"}, {190, "0"},       // minimum depth, and its check off
+      {191, "1"},  {192, "2"}, {193, "0.5"},  // interslice function, mu, nu
+      {194, "1"},                    // "Check for malpha"
+  };
+  EXPECT_EQ(tags, expected);
+}
+
+// Every parameter the user sets travels with the surface and reads back as
+// the same value: the floats to the bit.
+TEST(SurfaceRecord, EveryParameterReadsBackAsItWasWritten) {
+  TCalculationParameters set;
+  set.FDirection = 1;
+  set.FMethod = mtMorgensternPrice;
+  set.FNumSlices = 35;
+  set.FTolerance = 0.0007f;
+  set.FKh = 0.1f;
+  set.FKv = -0.05f;
+  set.FSuFactor = 1.4f;
+  set.FCFactor = 1.25f;
+  set.FPhiFactor = 1.1f;
+  set.FMinDepth = 0.3f;
+  set.FFunctionType = 3;
+  set.FFunctionMu = 1.7f;
+  set.FFunctionNu = 0.3f;
+  set.CheckMalpha = false;
+  TCalculationParameters off = set;
+  off.FMinDepth = -1.0f;
+  off.FFunctionType = 2;
+  off.CheckMalpha = true;
+  for (const TCalculationParameters& p : {set, off}) {
+    TSurfaceDrawing d;
+    auto s = d.Make({{10, 50}, {60, 40}});
+    d.host.Params = p;
+    const ByteBuffer record = s->RecordBytes();
+    d.host.Params = TCalculationParameters{};
+    auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), d.drawing.LayerAt(0), 1, &d.drawing);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(static_cast<TSurface&>(*read).StoredParameters().AppliedTo({}), p) << p.FMinDepth;
+  }
+}
+
+// A record of a file written before the later parameters were stored holds
+// the first four: the others read as the defaults. Tags the surface does not
+// know, of any payload, are read over and ignored; a depth whose switch is
+// off reads as no depth check.
+TEST(SurfaceRecord, AnOlderRecordReadsTheDefaultsAndUnknownTagsAreSkipped) {
+  TSurfaceDrawing d;
+  auto s = d.Make({{10, 50}, {60, 40}});
+  TMemoryStream st;
+  static_cast<TPolyline&>(*s).TPolyline::WriteRecord(st);
+  WriteTaggedString(180, st, "1");
+  WriteTaggedString(181, st, "2");
+  WriteTaggedString(182, st, "30");
+  WriteTaggedString(183, st, "0.01");
+  WriteTaggedString(212, st, "later");
+  WriteTaggedInt32(60, st, 7);
+  WriteTaggedDouble(230, st, 2.5);
+  const ByteBuffer old = st.TakeBytes();
+  auto read = ReadFigureRecord(ByteSpan(old.data(), old.size()), d.drawing.LayerAt(0), 1, &d.drawing);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(SameXY(read->CopyPoints(), {{10, 50}, {60, 40}}));
+  TCalculationParameters expected;
+  expected.FDirection = 1;
+  expected.FMethod = 2;
+  expected.FNumSlices = 30;
+  expected.FTolerance = 0.01f;
+  EXPECT_EQ(static_cast<TSurface&>(*read).StoredParameters().AppliedTo({}), expected);
+
+  TMemoryStream depth;
+  static_cast<TPolyline&>(*s).TPolyline::WriteRecord(depth);
+  WriteTaggedString(TSurface::tagMinDepth, depth, "0.5");
+  WriteTaggedString(TSurface::tagMinDepthOn, depth, "0");
+  const ByteBuffer off = depth.TakeBytes();
+  read = ReadFigureRecord(ByteSpan(off.data(), off.size()), d.drawing.LayerAt(0), 1, &d.drawing);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(static_cast<TSurface&>(*read).StoredParameters().AppliedTo({}).FMinDepth, -1.0f);
 }
 
 TEST(SurfaceRecord, ReadingOneKeepsItsValuesAndLeavesTheParametersAlone) {
@@ -220,7 +298,7 @@ TEST(SurfaceRecord, TextsThatAreNoNumbersReadWithoutErrorAndSetNothing) {
   WriteTaggedString(181, st, "x2");
   WriteTaggedString(182, st, "");
   WriteTaggedString(183, st, "abc");
-  WriteTaggedString(184, st, "7");  // no tag of the surface's
+  WriteTaggedString(184, st, "x7");
   const ByteBuffer record = st.TakeBytes();
   auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), d.drawing.LayerAt(0), 1, &d.drawing);
   ASSERT_NE(read, nullptr);
@@ -230,6 +308,7 @@ TEST(SurfaceRecord, TextsThatAreNoNumbersReadWithoutErrorAndSetNothing) {
   EXPECT_FALSE(stored.FMethod.has_value());
   EXPECT_FALSE(stored.FNumSlices.has_value());
   EXPECT_FALSE(stored.FTolerance.has_value());
+  EXPECT_FALSE(stored.FKh.has_value());
   EXPECT_EQ(stored.AppliedTo({0, 4, 25, 0.5f}), (TCalculationParameters{1, 4, 25, 0.5f}));
 }
 

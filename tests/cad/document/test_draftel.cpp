@@ -157,7 +157,8 @@ TEST(DraftelTools, CurvedFiguresFromTheirClicks) {
 // default pen, in one undo step (the object box too, though nothing can be
 // put in it here); a graph's origin starts in the middle.
 TEST(DraftelTools, EmbeddedBoxesFromTheirCommands) {
-  for (const auto& [Command, Class] : {std::pair{85u, "TRichText"}, {86u, "TOLEObject"}, {87u, "TMathGraph"}}) {
+  for (const auto& [Command, Class] : {std::pair{TGUICommand::RichTextTool, "TRichText"}, {TGUICommand::OleObjectTool, "TOLEObject"},
+                                    {TGUICommand::MathGraphTool, "TMathGraph"}}) {
     SCOPED_TRACE(Class);
     Editor e;
     e.D().SetDefaultPenWidth(3);

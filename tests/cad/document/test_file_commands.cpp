@@ -149,10 +149,10 @@ TEST(FileCommands, ExportAndPrintWriteThePage) {
   f.e.AddLine(10, 10, 50, 50)->SelectFigure();
   // Export: a name without its extension is written as SVG, a .bmp name as a bitmap.
   f.prompts.AnswerFile(f.Path("page"));
-  f.e.cad.DoGUICommand(9);
+  f.e.cad.DoGUICommand(TGUICommand::ExportPicture);
   EXPECT_TRUE(QSvgRenderer(f.Path("page.svg")).isValid());
   f.prompts.AnswerFile(f.Path("page.bmp"));
-  f.e.cad.DoGUICommand(9);
+  f.e.cad.DoGUICommand(TGUICommand::ExportPicture);
   EXPECT_FALSE(QImage(f.Path("page.bmp")).isNull());
   ASSERT_EQ(f.prompts.Calls().size(), 2u);
   EXPECT_EQ(f.prompts.Calls()[0].Filter,

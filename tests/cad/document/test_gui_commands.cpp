@@ -1,17 +1,24 @@
 // The editor's numbered GUI commands and state broadcast, its key table and
 // its pop-up menu.
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,7 @@
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
@@ -66,8 +74,8 @@ TEST(GUICommands, GridToggleTwicePublishesInvertedThenStartValue) {
     if (Id == 134) published.push_back(Num);
   });
   published.clear();
-  e.cad.DoGUICommand(134);
-  e.cad.DoGUICommand(134);
+  e.cad.DoGUICommand(TGUICommand::ToggleGrids);
+  e.cad.DoGUICommand(TGUICommand::ToggleGrids);
   EXPECT_EQ(published, (std::vector<std::int32_t>{start ? 0 : 1, start ? 1 : 0}));
   EXPECT_EQ(e.cad.View()->Grids(), start);
 }
@@ -89,12 +97,12 @@ TEST(GUICommands, CommandTable) {
   struct Case {
     const char* name;
     std::function<void(Editor&)> arrange;  // fields and figures
-    std::uint32_t id;
+    TGUICommand command;
     std::function<void(Editor&)> check;
   };
   const Case cases[] = {
       {"97 pen width from byte 0, nothing selected",
-       [](Editor& e) { e.cad.FGUIByte = 0; }, 97,
+       [](Editor& e) { e.cad.FGUIByte = 0; }, TGUICommand::PenWidth,
        [](Editor& e) {
          EXPECT_EQ(e.D().DefaultPenWidth(), 1);
          EXPECT_EQ(e.D().GUIStates().Find(97)->NumVal(), 0);
@@ -105,56 +113,58 @@ TEST(GUICommands, CommandTable) {
          e.D().RebuildSelectionState();
          e.cad.FGUIByte = 4;
        },
-       97,
+       TGUICommand::PenWidth,
        [](Editor& e) {
          EXPECT_EQ(e.D().FigureAt(0)->FPenWidth, 5);
          EXPECT_EQ(e.D().DefaultPenWidth(), 1);
          EXPECT_EQ(e.UndoSteps(), 1);
        }},
-      {"196 is no command", [](Editor&) {}, 196,
+      {"196 is no command", [](Editor&) {}, static_cast<TGUICommand>(196),
        [](Editor& e) {
          EXPECT_EQ(e.D().FigureCount(), 0);
          EXPECT_FALSE(e.D().Modified());
        }},
-      {"0 has no action", [](Editor&) {}, 0, [](Editor& e) { EXPECT_FALSE(e.D().Modified()); }},
+      {"0 has no action", [](Editor&) {}, static_cast<TGUICommand>(0),
+       [](Editor& e) { EXPECT_FALSE(e.D().Modified()); }},
       {"125 with index 18 is ignored",
-       [](Editor& e) { e.cad.FGUIByte = 18; }, 125,
+       [](Editor& e) { e.cad.FGUIByte = 18; }, TGUICommand::Charset,
        [](Editor& e) {
          EXPECT_EQ(e.D().Font().Charset, TFont().Charset);
          EXPECT_FALSE(e.D().Modified());
        }},
       {"125 with index 17 sets the drawing font's character set",
-       [](Editor& e) { e.cad.FGUIByte = 17; }, 125,
+       [](Editor& e) { e.cad.FGUIByte = 17; }, TGUICommand::Charset,
        [](Editor& e) {
          std::uint8_t cs = 0;
          ASSERT_TRUE(CharsetAtIndex(17, cs));
          EXPECT_EQ(e.D().Font().Charset, cs);
        }},
       {"28 bold without a text makes the drawing font bold",
-       [](Editor& e) { e.cad.FGUIFlag = true; }, 28,
+       [](Editor& e) { e.cad.FGUIFlag = true; }, TGUICommand::Bold,
        [](Editor& e) { EXPECT_TRUE(e.D().Font().Style & fsBold); }},
       {"118 with an empty name selects kind 3",
-       [](Editor& e) { e.cad.FGUIFileName.clear(); }, 118,
+       [](Editor& e) { e.cad.FGUIFileName.clear(); }, TGUICommand::BlockFileTool,
        [](Editor& e) {
          EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkBlockFile);
          EXPECT_EQ(e.cad.ToolClass(), "");
          e.Click(20, 20);
          EXPECT_EQ(e.D().FigureCount(), 0);
        }},
-      {"13 selects the line tool", [](Editor&) {}, 13,
+      {"13 selects the line tool", [](Editor&) {}, TGUICommand::LineTool,
        [](Editor& e) {
          EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
          EXPECT_EQ(e.cad.ToolClass(), "TLine");
        }},
-      {"35 selects the mirror tool", [](Editor&) {}, 35,
+      {"35 selects the mirror tool", [](Editor&) {}, TGUICommand::MirrorTool,
        [](Editor& e) {
          EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkModify);
          EXPECT_EQ(e.cad.ToolClass(), "TMirror");
        }},
-      {"143 with 2 names no ruler system", [](Editor& e) { e.cad.FGUIByte = 2; }, 143,
+      {"143 with 2 names no ruler system", [](Editor& e) { e.cad.FGUIByte = 2; }, TGUICommand::RulerSystem,
        [](Editor& e) { EXPECT_EQ(e.cad.View()->RulerSystem(), TRulerSystem::rsMetric); }},
-      {"78 zooms to 150", [](Editor&) {}, 78, [](Editor& e) { EXPECT_EQ(e.cad.View()->ZoomScale(), 150); }},
-      {"46 with no arc makes pie the default, no undo", [](Editor&) {}, 46,
+      {"78 zooms to 150", [](Editor&) {}, TGUICommand::Zoom150,
+       [](Editor& e) { EXPECT_EQ(e.cad.View()->ZoomScale(), 150); }},
+      {"46 with no arc makes pie the default, no undo", [](Editor&) {}, TGUICommand::PieArcs,
        [](Editor& e) {
          EXPECT_EQ(e.D().DefaultArcStyle(), TArcStyle::asPie);
          EXPECT_EQ(e.UndoSteps(), 0);
@@ -163,7 +173,7 @@ TEST(GUICommands, CommandTable) {
          TArc* a = AddArc(e.D(), 0, 1, 50, 50, 10, 0, 1, 0, clBlack, 1, clWhite, TArcStyle::asOpen, true);
          ASSERT_NE(a, nullptr);
          e.D().RebuildSelectionState();
-       }, 46,
+       }, TGUICommand::PieArcs,
        [](Editor& e) {
          EXPECT_EQ(static_cast<TArc*>(e.D().FigureAt(0))->FArcStyle, TArcStyle::asPie);
          EXPECT_EQ(e.D().DefaultArcStyle(), TArcStyle::asOpen);
@@ -178,7 +188,7 @@ TEST(GUICommands, CommandTable) {
          e.Click(40, 40);  // a second line has begun
          ASSERT_NE(e.cad.ToolFigure(), nullptr);
        },
-       21,
+       TGUICommand::Undo,
        [](Editor& e) {
          EXPECT_EQ(e.cad.ToolFigure(), nullptr);
          EXPECT_EQ(e.cad.ClickCount(), 0);
@@ -193,9 +203,135 @@ TEST(GUICommands, CommandTable) {
     e.D().SetPrompts(&prompts);
     e.D().SetModified(false);
     c.arrange(e);
-    e.cad.DoGUICommand(c.id);
+    e.cad.DoGUICommand(c.command);
     c.check(e);
     EXPECT_EQ(prompts.UnansweredCount(), 0);
+  }
+}
+
+// Every command of the table does something, and the ids the table leaves
+// empty do nothing. Each id runs on the same small drawing (some figures of
+// every kind selected, others not, a tool other than selecting, every
+// argument field set, prompts cancelled); what the editor shows afterwards
+// (figures, tool, states, zoom, page, undo, prompts, clipboard, dialogs) is
+// compared with what it showed before.
+class GUICommandEffects : public ::testing::Test {
+ protected:
+  void Arrange() {
+    editor = std::make_unique<test::TEditorFixture>();
+    test::TEditorFixture& e = *editor;
+    TDLDrawing& d = e.D();
+    d.SetPrompts(&prompts);
+    e.cad.OnTerminate = [] {};
+    QApplication::clipboard()->clear();
+    // Two lines that meet, one of them across the polyline.
+    AddLine(d, 0, 1, 10, 90, 60, 30, 0, clBlack, 0, true);
+    AddLine(d, 0, 1, 60, 30, 95, 20, 0, clBlack, 0, true);
+    AddArc(d, 0, 1, 50, 30, 10, 0, 1, 0, clBlack, 0, clWhite, TArcStyle::asOpen, true);
+    AddPolyline(d, 0, {DoublePoint(10, 50), DoublePoint(50, 60), DoublePoint(90, 50)}, 1, 0, clBlack, 0, 0, clWhite,
+                false, true);
+    AddText(d, 0, "Label", 20, 80, 0, 5, 0, "Arial", 0, clBlack, true);
+    QImage image(8, 8, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    picture = AddFigure(d, 0, TBMPObject::CreateFromPicture(image, 60, 30, d.GetLayer(0), 1, &d), true);
+    rectangle = AddRectangle(d, 0, 1, 55, 25, 75, 45, 0, clBlack, 0, clWhite, false);
+    AddLine(d, 0, 1, 5, 95, 95, 95, 0, clBlack, 0, false);
+    d.RebuildSelectionState();
+    e.cad.SetTool(TDraftel::tkDelete, "");
+    e.cad.FGUIInteger = 0x123456;
+    e.cad.FGUIByte = 1;
+    e.cad.FGUIString = "LINE 0,0,10,10";
+    e.cad.FGUIFlag = true;
+    e.cad.FGUIDouble = 7.5;
+    e.cad.FGUIFileName.clear();
+  }
+
+  // Commands whose effect shows only from some other state.
+  void ArrangeFor(TGUICommand Command) {
+    using C = TGUICommand;
+    test::TEditorFixture& e = *editor;
+    TDLDrawing& d = e.D();
+    switch (Command) {
+      case C::Redo: e.cad.DoGUICommand(C::Undo); break;                        // something to redo
+      case C::Paste: e.cad.DoGUICommand(C::Copy); break;                       // something to paste
+      case C::UngroupSelection: e.cad.DoGUICommand(C::GroupSelection); break;  // a group to ungroup
+      case C::OpenArcs: e.cad.DoGUICommand(C::PieArcs); break;                 // an arc that is not open
+      case C::StraightSegments: e.cad.DoGUICommand(C::CurvedSegments); break;  // curved segments to straighten
+      case C::ZoomActualSize: e.cad.DoGUICommand(C::Zoom50); break;            // a zoom other than 100
+      case C::ClipPicture:  // a clip needs exactly a picture and a closed figure
+        DeselectAll(d, 0);
+        picture->FSelected = 1;
+        rectangle->FSelected = 1;
+        d.RebuildSelectionState();
+        break;
+      default: break;
+    }
+  }
+
+  // What the editor shows, as text.
+  std::string Shown() {
+    test::TEditorFixture& e = *editor;
+    std::ostringstream s;
+    TDLDrawing& d = e.D();
+    TDLDrawBox& v = *e.cad.View();
+    s << "tool " << e.cad.ToolKind() << ' ' << e.cad.ToolClass() << " zoom " << v.ZoomScale() << " step "
+      << v.GridStep() << " page " << v.WorkWidth() << 'x' << v.WorkHeight() << " scale " << d.MapScale() << " undo "
+      << d.UndoCursor() << " modified " << d.Modified() << " default arc " << int(d.DefaultArcStyle())
+      << " closed " << d.DefaultPLineClosed() << " height " << d.DefaultTextHeight() << '\n';
+    for (TEventEngine* g : e.cad.GUIStatesInOrder())
+      s << "state " << g->EventId() << ' ' << g->NumVal() << ' ' << g->StrVal() << ' ' << g->DblVal() << ' '
+        << g->Enabled() << '\n';
+    for (std::int32_t i = 0; i < d.FigureCount(); ++i) {
+      TFigure* f = d.FigureAt(i);
+      // The figure's record without its id, which is made from the clock.
+      const std::int32_t id = f->FFigureId;
+      f->FFigureId = 0;
+      TMemoryStream record;
+      f->WriteRecord(record);
+      f->FFigureId = id;
+      s << "figure " << f->ClassName() << ' ' << int(f->FSelected) << ' ';
+      for (std::uint8_t b : record.Bytes()) s << int(b) << ',';
+      s << '\n';
+    }
+    for (const TPromptCall& c : prompts.Calls()) s << "prompt " << c.Caption.toStdString() << '\n';
+    if (const QMimeData* m = QApplication::clipboard()->mimeData())
+      for (const QString& f : m->formats()) s << "clipboard " << f.toStdString() << '\n';
+    return s.str();
+  }
+
+  std::unique_ptr<test::TEditorFixture> editor;
+  TScriptedPrompts prompts;
+  TFigure* picture = nullptr;
+  TFigure* rectangle = nullptr;
+};
+
+TEST_F(GUICommandEffects, TheTableActsAndItsGapsDoNot) {
+  std::set<std::uint32_t> idle = {0, 11, 84, 115, 116, 171, 182};
+  const std::pair<std::uint32_t, std::uint32_t> idleRanges[] = {
+      {68, 72},   {88, 90},   {99, 103},  {105, 111}, {119, 121},
+      {127, 133}, {144, 146}, {150, 168}, {174, 180}, {196, 200}};
+  for (const auto& [first, last] : idleRanges)
+    for (std::uint32_t id = first; id <= last; ++id) idle.insert(id);
+  bool untouched = false;  // the editor is as Arrange left it: the last command did nothing
+  for (std::uint32_t id = 0; id <= 200; ++id) {
+    const auto command = static_cast<TGUICommand>(id);
+    if (!untouched) Arrange();
+    ArrangeFor(command);
+    prompts.Clear();
+    const std::string before = Shown();
+    // The print preview is a modal window: it shows, and is closed at once.
+    std::string modal;
+    QTimer::singleShot(0, [&modal] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        modal = w->metaObject()->className();
+        w->close();
+      }
+    });
+    editor->cad.DoGUICommand(command);
+    QApplication::processEvents();
+    const std::string after = Shown() + modal;
+    untouched = after == before;
+    EXPECT_EQ(untouched, idle.count(id) == 1) << "command " << id;
   }
 }
 
@@ -206,7 +342,7 @@ TEST(GUICommands, PromptCommandsConvertInchesAndApplyOnlyWhenConfirmed) {
   ASSERT_TRUE(e.cad.View()->SetWorkWidth(254.0));
   e.cad.View()->SetRulerSystem(TRulerSystem::rsWhitworth);
   prompts.AnswerText(QStringLiteral("10.000"));  // the proposal, confirmed as it stands
-  e.cad.DoGUICommand(183);
+  e.cad.DoGUICommand(TGUICommand::PageWidth);
   ASSERT_EQ(prompts.Calls().size(), 1u);
   EXPECT_EQ(prompts.Calls()[0].Caption, QStringLiteral("Page Width..."));
   EXPECT_EQ(prompts.Calls()[0].Text, QStringLiteral("Enter the value as Inch"));
@@ -214,19 +350,19 @@ TEST(GUICommands, PromptCommandsConvertInchesAndApplyOnlyWhenConfirmed) {
   EXPECT_DOUBLE_EQ(e.cad.View()->WorkWidth(), 254.0);
 
   prompts.AnswerText(QStringLiteral("5"));
-  e.cad.DoGUICommand(184);
+  e.cad.DoGUICommand(TGUICommand::PageHeight);
   EXPECT_DOUBLE_EQ(e.cad.View()->WorkHeight(), 127.0);
 
   // A cancelled prompt changes nothing.
   const double step = e.cad.View()->GridStep();
   prompts.AnswerCancel();
-  e.cad.DoGUICommand(172);
+  e.cad.DoGUICommand(TGUICommand::GridStep);
   EXPECT_EQ(prompts.Calls().back().Text, QStringLiteral("Enter the value as 1/16 Inch"));
   EXPECT_EQ(e.cad.View()->GridStep(), step);
 
   e.cad.View()->SetRulerSystem(TRulerSystem::rsMetric);
   prompts.AnswerText(QStringLiteral("100"));
-  e.cad.DoGUICommand(173);
+  e.cad.DoGUICommand(TGUICommand::MapScale);
   EXPECT_EQ(prompts.Calls().back().Caption, QStringLiteral("Map Scale..."));
   EXPECT_EQ(e.D().MapScale(), 100);
 }
@@ -259,7 +395,7 @@ TEST_F(BlockFolderTest, MakeBlockRefusesPathsAndWritesIntoTheBlockFolder) {
     prompts.Clear();
     prompts.AnswerText(QString::fromLatin1(bad));
     prompts.AnswerMessage(TMsgResult::Ok);
-    e.cad.DoGUICommand(59);
+    e.cad.DoGUICommand(TGUICommand::MakeBlock);
     ASSERT_EQ(prompts.Calls().size(), 2u);
     EXPECT_EQ(prompts.Calls()[0].Caption, QStringLiteral("Make Block"));
     EXPECT_EQ(prompts.Calls()[0].Text, QStringLiteral("Block Name"));
@@ -274,7 +410,7 @@ TEST_F(BlockFolderTest, MakeBlockRefusesPathsAndWritesIntoTheBlockFolder) {
   // Cancel asks nothing more.
   prompts.Clear();
   prompts.AnswerCancel();
-  e.cad.DoGUICommand(59);
+  e.cad.DoGUICommand(TGUICommand::MakeBlock);
   EXPECT_EQ(prompts.Calls().size(), 1u);
   EXPECT_EQ(saved.size(), 1u);
 }

@@ -1,4 +1,4 @@
-#include "app/ui/window/window_actions.h"
+#include "app/ui/parts/window_actions.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -25,8 +25,8 @@
 #include "app/ui/dialogs/dimension_tool.h"
 #include "app/ui/dialogs/nodes_tool.h"
 #include "app/ui/dialogs/text_tool.h"
+#include "app/ui/parts/edit_modes.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/edit_modes.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/selection.h"
 #include "cad/figures/text.h"
@@ -74,18 +74,19 @@ class ToolWindowTest : public SectionWindowTest {
 // leaves the editor's selection tool; the text tool owns the editing mode
 // while it is open, the nodes window gives the drawing back to "soil".
 TEST_F(ToolWindowTest, EachToolWindowShowsOnTmpNodesAndClosesOnEsc) {
+  constexpr auto kNoMode = static_cast<TEditMode>(777);  // a number that is no mode: the window keeps it
   const struct {
     const char* Command;
     std::function<QDialog&()> Window;
-    std::int32_t ModeOpen, ModeClosed;  // the editing mode while open and after closing
+    TEditMode ModeOpen, ModeClosed;  // the editing mode while open and after closing
     const char* LayerAfter;
   } rows[] = {
-      {"Drawdimensions1", [this]() -> QDialog& { return Dim(); }, 777, 777, "tmpnodes"},
+      {"Drawdimensions1", [this]() -> QDialog& { return Dim(); }, kNoMode, kNoMode, "tmpnodes"},
       {"Drawtext1", [this]() -> QDialog& { return Text(); }, emTextInsert, emIdle, "tmpnodes"},
-      {"Action6", [this]() -> QDialog& { return Nodes(); }, 777, 777, "soil"},
+      {"Action6", [this]() -> QDialog& { return Nodes(); }, kNoMode, kNoMode, "soil"},
   };
   for (const auto& r : rows) {
-    W().FEditMode = 777;
+    W().FEditMode = kNoMode;
     View().SetActiveLayer(W().Layers().FLayerSurface);
     Run(r.Command);
     QDialog& w = r.Window();

@@ -63,6 +63,20 @@ TEST(SliceInfo, ShowsTheSliceWithItsLoadsAndWaterForcesWhenItHasThem) {
   EXPECT_EQ(Lines(w), loaded);
 }
 
+// A slice that holds no results (read from a file saved without them, or
+// drawn by hand) says so and asks for a new calculation: no number, no zeros.
+TEST(SliceInfo, ASliceWithoutResultsSaysSoInsteadOfShowingZeros) {
+  auto slice = NewFigure<TSliceFigure>(nullptr, 0, nullptr);
+  TForm6 w;
+  slice->FSliceNumber = 2;
+  slice->FWeight = 5.0f;
+  w.ShowSlice(*slice);
+  slice->FSliceNumber = 0;
+  w.ShowSlice(*slice);
+  EXPECT_EQ(w.Label1->text().toStdString(), "Slice No : ");
+  EXPECT_EQ(Lines(w), (std::vector<TLine>{{"This slice holds no results. Calculate again to see its values.", false, 0}}));
+}
+
 TEST(SliceInfo, ClosingTheWindowEndsTheTool) {
   TForm6 w;
   int closed = 0;

@@ -23,9 +23,9 @@
 #include "app/ui/dialogs/distributed_load.h"
 #include "app/ui/dialogs/grid_properties.h"
 #include "app/ui/dialogs/projection_angles.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/working_layer.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/selection.h"
 #include "modal_answer.h"
@@ -37,7 +37,7 @@ namespace {
 using test::SectionWindowTest;
 using test::WindowTest;
 
-constexpr std::int32_t kUnchanged = -12345;  // a mode no command sets
+constexpr auto kUnchanged = static_cast<TEditMode>(-12345);  // a number that is no mode
 
 // Runs the action even when it is disabled, as its command would run.
 void Trigger(QAction* A) {
@@ -50,7 +50,7 @@ void Trigger(QAction* A) {
 TEST_F(WindowTest, EachDrawingToolSetsItsModeLayerCodeAndClass) {
   const struct {
     const char* Action;
-    std::int32_t Mode;  // kUnchanged: the command keeps the mode
+    TEditMode Mode;  // kUnchanged: the command keeps the mode
     const char* Layer;
     std::int32_t Code;  // -1: the command keeps the button's code
     const char* Class;

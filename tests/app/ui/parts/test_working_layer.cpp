@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/working_layer.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/working_layer.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/line.h"
 #include "window_fixture.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/window_layers.h"
 
 namespace orv {
 

@@ -1,5 +1,6 @@
 // The interslice function dialog: the preview's points by type, and what OK
 // writes back.
+#include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -73,6 +74,8 @@ TEST(FunctionTypeDialog, OkWritesTheTypeAndOnlyTheGeneralFormsExponents) {
 
   AnswerModal<Tfunction_type>([](Tfunction_type& D) {
     D.Items[2]->click();
+    D.NumericEditor1->setText("3");
+    D.NumericEditor2->setText("0.25");
     QTest::mouseClick(D.xibutton1, Qt::LeftButton);
   });
   ASSERT_TRUE(d.Execute(f, 0, 0));
@@ -85,6 +88,41 @@ TEST(FunctionTypeDialog, OkWritesTheTypeAndOnlyTheGeneralFormsExponents) {
   });
   EXPECT_FALSE(d.Execute(f, 0, 0));
   EXPECT_EQ(f, function(3, 3.0f, 0.25f));
+}
+
+// Each showing starts from the project's function (a project opened from a
+// file brings its own), not from what the dialog showed last; a type outside
+// the three shows the constant.
+TEST(FunctionTypeDialog, EachShowingLoadsTheProjectsFunction) {
+  const struct {
+    std::int32_t Type;
+    float Mu, Nu;
+    int Item;
+    const char* MuText;
+    const char* NuText;
+  } cases[] = {{3, 1.5f, 0.75f, 2, "1.50", "0.75"}, {2, 2.0f, 0.5f, 1, "2.00", "0.50"}, {9, 4.0f, 1.0f, 0, "4.00", "1.00"}};
+  Tfunction_type d;
+  for (const auto& c : cases) {
+    TCalculationParameters p;
+    p.FFunctionType = c.Type;
+    p.FFunctionMu = c.Mu;
+    p.FFunctionNu = c.Nu;
+    int item = -1;
+    std::string mu, nu;
+    AnswerModal<Tfunction_type>([&](Tfunction_type& D) {
+      item = D.RadioGroup1->checkedId();
+      mu = D.NumericEditor1->text().toStdString();
+      nu = D.NumericEditor2->text().toStdString();
+      // Something else shown, then closed without OK: the next showing loads again.
+      D.Items[(c.Item + 1) % 3]->click();
+      D.NumericEditor1->setText("7");
+      D.reject();
+    });
+    EXPECT_FALSE(d.Execute(p, 0, 10));
+    EXPECT_EQ(item, c.Item) << c.Type;
+    EXPECT_EQ(mu, c.MuText) << c.Type;
+    EXPECT_EQ(nu, c.NuText) << c.Type;
+  }
 }
 
 TEST(FunctionTypeDialog, UpdateRedrawsWithTheTypedExponents) {

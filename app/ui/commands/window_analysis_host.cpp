@@ -1,4 +1,4 @@
-#include "app/ui/window/window_analysis_host.h"
+#include "app/ui/commands/window_analysis_host.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,7 +48,11 @@ void TWindowAnalysisHost::EndRun() {
   FRunning = false;
   FCancellable = false;
   FCancelRequested = false;
-  if (Tinfo_dlg* info = Info()) info->SetCancelEnabled(false);
+  if (Tinfo_dlg* info = Info()) {
+    info->SetCancelEnabled(false);
+    // Every command ends with its bar full, whatever its own last step set.
+    info->G32_ProgressBar1->Complete();
+  }
   if (FBusyCursor) {
     FBusyCursor = false;
     QGuiApplication::restoreOverrideCursor();

@@ -117,7 +117,18 @@ class FileCommandsTest : public WindowTest {
 // Save, then a fresh window opens the project: the same figures, soils and parameters.
 TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
   DrawReferenceSlope(true, {kGreekSoil, test::Soil("19.00", "21.00", "25.00", "0.00", "-", "$00FF8000")});
-  W().SetParameters({1, 4, 30, 0.005f});
+  TCalculationParameters set{1, 4, 30, 0.005f};
+  set.FMinDepth = 0.4f;
+  set.CheckMalpha = false;
+  set.FSuFactor = 1.2f;
+  set.FCFactor = 1.25f;
+  set.FPhiFactor = 1.3f;
+  set.FKh = 0.1f;
+  set.FKv = 0.05f;
+  set.FFunctionType = 3;
+  set.FFunctionMu = 1.5f;
+  set.FFunctionNu = 0.25f;
+  W().SetParameters(set);
   AddLine(D(), W().Layers().FLayerTmpNodes, 1, 1, 1, 5, 5, 0, clBlack, 0, false);
   ASSERT_FALSE(D().UndoList().empty());
   FPrompts.AnswerFile(Path("a.b.orv"));
@@ -155,7 +166,7 @@ TEST_F(FileCommandsTest, ASavedProjectOpensInAFreshWindow) {
   EXPECT_EQ(D().FigureAt(0)->FLayer, D().GetLayer(W().Layers().FLayerSurface));
   EXPECT_EQ(D().MapScale(), 500);
   EXPECT_EQ(W().Project().Soils(), (TSoilMaterials{kGreekSoil, test::Soil("19.00", "21.00", "25.00", "0.00", "-", "$00FF8000")}));
-  EXPECT_EQ(W().Parameters(), (TCalculationParameters{1, 4, 30, 0.005f}));
+  EXPECT_EQ(W().Parameters(), set);  // every one of them, not only the first four
   EXPECT_EQ(Files().FileName(), Path("a.b.orv"));
   EXPECT_EQ(W().RecentFiles().Files(), QStringList{Path("a.b.orv")});
   EXPECT_EQ(W().SectionState().SurfacePoints().size(), 4u);
@@ -499,6 +510,30 @@ TEST_F(FileCommandsTest, TheReferenceProjectIsTheReferenceSlopeAsSaved) {
   EXPECT_LE(bounds.x2, View().WorkWidth());
   EXPECT_GE(bounds.y2, 0.0);
   EXPECT_LE(bounds.y1, View().WorkHeight());
+}
+
+// A project written before the later parameters were stored opens with its
+// four and the defaults for the rest, not with what the window held before;
+// a drawing without a ground surface stores none and changes none.
+TEST_F(FileCommandsTest, AnOlderProjectOpensWithTheDefaultsForWhatItLacks) {
+  TCalculationParameters before;
+  before.FKh = 0.2f;
+  before.FCFactor = 1.5f;
+  before.FMinDepth = 0.1f;
+  before.FFunctionType = 2;
+  before.CheckMalpha = false;
+  W().SetParameters(before);
+  ASSERT_TRUE(Files().LoadProject(QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv"), false));
+  TCalculationParameters expected;
+  expected.FMethod = mtBishop;  // the fixture's four: direction 0, Bishop, 20 slices, 0.005
+  EXPECT_EQ(W().Parameters(), expected);
+
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  AddLine(D(), W().Layers().FLayerTmpNodes, 1, 1, 1, 5, 5, 0, clBlack, 0, false);
+  SaveAs(Path("lines.orv"));
+  W().SetParameters(before);
+  ASSERT_TRUE(Files().LoadProject(Path("lines.orv"), false));
+  EXPECT_EQ(W().Parameters(), before);
 }
 
 // "Import dxf": a file chosen in the DXF filter lands in the active layer,

@@ -1,5 +1,5 @@
-// The progress bar: where its bar ends, the percentage it shows, and that a
-// position set again paints nothing.
+// The progress bar: where its bar ends, the percentage it shows (never more
+// than 100 %), the end of a run, and that a position set again paints nothing.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ TEST(ProgressBar, BarAndPercentageFollowThePosition) {
   };
   const Case cases[] = {
       {200, 50, "25%", 100},   // a quarter
-      {100, 150, "150%", 400}, // past the maximum: full, and the text says so
+      {100, 150, "100%", 400}, // past the maximum: full, and never more than 100 %
+      {50, 51, "100%", 400},   // one step past it, as a search's last step may go
       {100, 0, "0%", 0},       // at the minimum: empty, text still shown
       {0, 10, "", 0},          // no maximum: background only
   };
@@ -79,6 +80,23 @@ TEST(ProgressBar, AMaximumNotAboveTheMinimumLeavesTheBarEmpty) {
   TBar negative(-1, 0);
   EXPECT_EQ(negative.bar.BarRect(negative.image.size()).width(), 0);
   EXPECT_EQ(negative.bar.Text().toStdString(), "0%");
+}
+
+// The end of a run fills the bar at 100 %, also after a run of one circle,
+// which sets a maximum of 0 (no text at all) or -1, and after one that
+// stopped short or left the position at 0.
+TEST(ProgressBar, CompleteShowsAFullBarAtOneHundredPercent) {
+  const struct {
+    std::int32_t Max, Position;
+  } cases[] = {{0, 0}, {-1, 0}, {200, 37}, {200, 0}, {100, 102}};
+  for (const auto& c : cases) {
+    TBar b(c.Max, c.Position);
+    b.bar.Complete();
+    b.bar.PaintBuffer(b.image);
+    EXPECT_EQ(b.bar.Text().toStdString(), "100%") << c.Max << " " << c.Position;
+    EXPECT_EQ(b.bar.BarRect(b.image.size()).width(), 400) << c.Max << " " << c.Position;
+    EXPECT_GE(b.bar.Max(), 1);
+  }
 }
 
 TEST(ProgressBar, APositionRepaintsAtOnceOnlyWhenItChanges) {

@@ -1,4 +1,4 @@
-#include "app/ui/window/window_layers.h"
+#include "app/ui/parts/window_layers.h"
 
 #include <iterator>
 

@@ -1,10 +1,10 @@
-#include "app/ui/window/working_layer.h"
+#include "app/ui/parts/working_layer.h"
 
 #include <QAction>
 
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/window_actions.h"
 #include "app/ui/widgets/icons.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/window_actions.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
 

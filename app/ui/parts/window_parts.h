@@ -6,8 +6,9 @@
 // includes its commands and no command includes the window.
 #pragma once
 
-#include <cstdint>
 #include <functional>
+
+#include "app/ui/parts/edit_modes.h"
 
 class QWidget;
 
@@ -25,7 +26,7 @@ struct TWindowParts {
   IUserPrompts& Prompts;
   const TWindowLayers& Layers;
   // The editing mode (edit_modes.h): how mouse events and new figures are treated.
-  std::int32_t& EditMode;
+  TEditMode& EditMode;
   // Rebuilds the section's derived data from the drawing's figures: the
   // drawing's change reports (TSectionEvents::DocumentChanged) and a
   // calculation, which reads the loads and search figures too, ask for it.

@@ -1,6 +1,6 @@
 // "Calculation parameters": what a showing loads, what OK stores and in
-// which form, the enabling that follows only the user's choice of method,
-// and a number of slices that does not read or is out of range.
+// which form, the enabling that follows the method, and a number of slices
+// that does not read or is out of range.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -99,17 +99,27 @@ TEST(CalcParams, TheMethodChosenDecidesFunctionTypeAndMalpha) {
   }
 }
 
-TEST(CalcParams, ShowingSetsTheMethodWithoutReEvaluatingItsControls) {
+// A project brings its method with it: showing it enables what goes with
+// that method, as choosing it would.
+TEST(CalcParams, ShowingEnablesTheControlsOfTheMethodShown) {
+  const struct {
+    int Method;
+    bool FunctionType, Malpha;
+  } cases[] = {{4, true, false}, {0, false, false}, {2, false, true}};
   TParamsFixture f;
-  TCalculationParameters p;
-  p.FMethod = 4;
-  bool button = true;
-  f.Run(p, [&](Tcalc_params& d) {
-    EXPECT_EQ(d.ComboBox1->currentIndex(), 4);
-    button = d.SpeedButton1->isEnabled();
-    d.reject();
-  });
-  EXPECT_FALSE(button);
+  for (const auto& c : cases) {
+    TCalculationParameters p;
+    p.FMethod = c.Method;
+    bool button = !c.FunctionType, box = !c.Malpha;
+    f.Run(p, [&](Tcalc_params& d) {
+      EXPECT_EQ(d.ComboBox1->currentIndex(), c.Method);
+      button = d.SpeedButton1->isEnabled();
+      box = d.CheckBox1->isEnabled();
+      d.reject();
+    });
+    EXPECT_EQ(button, c.FunctionType) << c.Method;
+    EXPECT_EQ(box, c.Malpha) << c.Method;
+  }
 }
 
 TEST(CalcParams, OkStoresEveryFieldAndTheMinimumDepthByItsBox) {
@@ -145,14 +155,26 @@ TEST(CalcParams, OkStoresEveryFieldAndTheMinimumDepthByItsBox) {
   }));
   EXPECT_EQ(p.FMinDepth, 0.1f);
 
-  // The box and the depth are not loaded: they keep what the dialog showed.
-  p.FMinDepth = -1.0f;
-  bool kept = false;
+  // Every value is loaded, the Su factor and the depth with its box too; with
+  // the check off, the depth field keeps what it last showed, disabled.
+  p.FMinDepth = 0.25f;
+  p.FSuFactor = 1.3f;
+  bool loaded = false;
   f.Run(p, [&](Tcalc_params& d) {
-    kept = d.CheckBox2->isChecked() && d.NumericEditor8->text() == "0.1";
+    loaded = d.CheckBox2->isChecked() && d.NumericEditor8->text() == "0.2500" && d.NumericEditor8->isEnabled() &&
+             d.NumericEditor1->text() == "1.30";
     d.reject();
   });
-  EXPECT_TRUE(kept);
+  EXPECT_TRUE(loaded);
+  p.FMinDepth = -1.0f;
+  ASSERT_TRUE(f.Run(p, [&](Tcalc_params& d) {
+    loaded = !d.CheckBox2->isChecked() && d.NumericEditor8->text() == "0.2500" && !d.NumericEditor8->isEnabled() &&
+             !d.Label13->isEnabled();
+    TParamsFixture::Ok(d);
+  }));
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(p.FMinDepth, -1.0f);
+  EXPECT_EQ(p.FSuFactor, 1.3f);
 }
 
 // A number of slices that does not read, or that no circle can be cut into,

@@ -47,11 +47,13 @@
 #include "app/section/result_drawer.h"
 #include "app/section/soils_file.h"
 #include "app/section/search_lines.h"
+#include "app/section/section_kinds.h"
 #include "app/section/section_reader.h"
 #include "app/section/slice_figure.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
+#include "app/ui/widgets/progress_bar.h"
 #include "app/ui/commands/calculation_commands.h"
 #include "app/ui/commands/drawing_utilities.h"
 #include "app/ui/commands/file_commands.h"
@@ -69,8 +71,8 @@
 #include "app/ui/dialogs/irregular_search_dialog.h"
 #include "app/ui/dialogs/slice_info.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/edit_modes.h"
-#include "app/ui/window/window_analysis_host.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/commands/window_analysis_host.h"
 #include "cad/document/selection.h"
 #include "cad/figures/text.h"
 #include "modal_answer.h"
@@ -190,17 +192,35 @@ class CalculationWindow : public test::SectionWindowTest {
       W().Calculations().SetRandomSource(&FRandom);
       AnswerIrregular(Command, true);
       Action("Irregularsurfaces1")->trigger();
+    } else if (kind == "onePoint") {
+      PutGrid(Command["grid"]);
+      int chosen = -1, item = 0;
+      for (const json& cp : Command["controlPoints"]) {
+        const TDoublePointArr at = Units(json::array({cp["point"]}));
+        auto point = TVertex::Create<TControlPoint>(D().GetLayer(W().Layers().FLayerControlPoints), at[0].x,
+                                                    at[0].y, 1, &D());
+        point->FNumber = cp["number"].get<int>();
+        point->FCaption = kKindControlPoint;
+        D().AppendFigure(std::move(point));
+        if (cp["number"] == Command["chosen"]) chosen = item;
+        ++item;
+      }
+      AnswerModal<TForm5>([chosen](TForm5& d) {
+        d.CheckListBox1->item(chosen)->setCheckState(Qt::Checked);
+        QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+      });
+      Action("Computebyonepoint1")->trigger();
+    } else if (kind == "tangent") {
+      PutGrid(Command["grid"]);
+      const TDoublePointArr ends = Units(Command["line"]);
+      auto line = TLine::Create<TTangentLine>(1, ends[0].x, ends[0].y, ends[1].x, ends[1].y, psSolid, clBlack, 0,
+                                              D().GetLayer(W().Layers().FLayerControlPoints), 1, &D());
+      line->FCaption = kKindTangentLine;
+      D().AppendFigure(std::move(line));
+      Action("Computetangenttopoint1")->trigger();
     } else if (kind == "gridSearch") {
       // The command's grid is the drawing's centre grid.
-      const json& g = Command["grid"];
-      const TDoublePointArr corners = Units(json::array({g["p1"], g["p2"], g["p4"]}));
-      auto grid = TRectangle::Create<TCenters>(1, corners[0].x, corners[0].y, corners[1].x, corners[2].y, psSolid,
-                                               clNavy, bsClear, clWhite, D().GetLayer(W().Layers().FLayerCenterGrid),
-                                               1, &D());
-      grid->FCaption = "centers";
-      grid->FXIntervals = g["nx"].get<int>();
-      grid->FYIntervals = g["ny"].get<int>();
-      D().AppendFigure(std::move(grid));
+      PutGrid(Command["grid"]);
       AnswerModal<TForm8>([Command](TForm8& d) {
         d.NumericEditor1->setText(Number(Command["decrement"]));
         QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
@@ -224,6 +244,18 @@ class CalculationWindow : public test::SectionWindowTest {
     } else {
       FAIL() << kind;
     }
+  }
+
+  // A centre grid of a command's "grid" as the drawing's.
+  void PutGrid(const json& G) {
+    const TDoublePointArr corners = Units(json::array({G["p1"], G["p2"], G["p4"]}));
+    auto grid = TRectangle::Create<TCenters>(1, corners[0].x, corners[0].y, corners[1].x, corners[2].y, psSolid,
+                                             clNavy, bsClear, clWhite, D().GetLayer(W().Layers().FLayerCenterGrid), 1,
+                                             &D());
+    grid->FCaption = "centers";
+    grid->FXIntervals = G["nx"].get<int>();
+    grid->FYIntervals = G["ny"].get<int>();
+    D().AppendFigure(std::move(grid));
   }
 
   std::vector<std::string> InfoLines() {
@@ -560,6 +592,57 @@ TEST_F(CalculationWindow, SearchWithoutItsFigureSaysWhichIsMissing) {
   }
 }
 
+// Every command ends with its progress bar full at 100 %: one circle (which
+// sets no maximum), the grid searches (whose last step went past the end),
+// the block search (which set its bar back to 0) and the others alike.
+TEST_F(CalculationWindow, EveryCommandEndsWithItsProgressBarAtOneHundredPercent) {
+  const json grid = {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 3}, {"ny", 3}};
+  const json commands[] = {
+      {{"kind", "circle"}, {"centre", {32, 32}}, {"radius", 23.4094}},
+      {{"kind", "onePoint"},
+       {"grid", grid},
+       {"controlPoints", {{{"number", 1}, {"point", {40, 10}}}, {{"number", 2}, {"point", {36, 12}}}}},
+       {"chosen", 2}},
+      {{"kind", "tangent"}, {"grid", grid}, {"line", {{0, 3}, {70, 1}}}},
+      {{"kind", "gridSearch"}, {"grid", grid}, {"decrement", 2.0}},
+      {{"kind", "randomCircular"}, {"count", 20}, {"slices", 10}, {"seed", 3}},
+      {{"kind", "irregular"}, {"trials", 2}, {"slices", 10}, {"vertices", 5}, {"concaveOnly", true},
+       {"entrance", {15, 45}}, {"exit", {45, 75}}, {"seed", 4}},
+      {{"kind", "blockLine"}, {"line", {{15, 6}, {50, 4}}}, {"angles", {95, 165, 15, 85}}, {"surfaces", 5}, {"seed", 5}},
+      {{"kind", "specified"}, {"points", {{5, 20}, {20, 9}, {35, 7}, {44, 10}}}},
+  };
+  for (const json& command : commands) {
+    SCOPED_TRACE(command["kind"].get<std::string>());
+    FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+    json doc = Fixture("reference_slope");
+    Draw(doc);
+    RunCommand(command);
+    ASSERT_FALSE(InfoLines().empty());
+    const TG32_ProgressBar& bar = *W().InfoDialog().G32_ProgressBar1;
+    EXPECT_EQ(bar.Text().toStdString(), "100%");
+    EXPECT_EQ(bar.Position(), bar.Max());
+    EXPECT_GT(bar.Max(), 0);
+  }
+}
+
+// A ground surface and a centre grid without a soil profile under the surface:
+// the search says so before any circle is tried, no longer that every circle
+// failed for "slice problems".
+TEST_F(CalculationWindow, ASectionWithoutASoilProfileSaysSo) {
+  json doc = Fixture("reference_slope");
+  doc["profiles"] = json::array();
+  Draw(doc);
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  RunCommand(json::parse(R"({"kind": "gridSearch", "decrement": 1.0,
+                             "grid": {"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 4, "ny": 4}})"));
+  ASSERT_FALSE(FPrompts.Calls().empty());
+  EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
+  EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(),
+            "There is no soil profile under the ground surface: draw one and choose its material.");
+  for (const std::string& line : InfoLines()) EXPECT_EQ(line.find("slice problems"), std::string::npos) << line;
+  EXPECT_TRUE(SliceFigures().empty());
+}
+
 // The reference project with a drawing scale of 0 or below in its file opens
 // as before, and every command refuses it (caption "Error") until a scale is
 // set; set to 1:500 without rescaling the figures, the same circle gives the
@@ -737,11 +820,19 @@ TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {
     d.NumericEditor1->setText(QStringLiteral("100000"));
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
+  // Pressed once the search has kept its first circles, from inside its own
+  // event pumping: a fixed delay could run out while the dialog is still
+  // being answered on a loaded machine, before the search begins.
   std::chrono::steady_clock::time_point pressed;
-  QTimer::singleShot(200, [&] {
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (W().Analysis().FCircles.empty()) return;
+    poll.stop();
     pressed = std::chrono::steady_clock::now();
     QTest::keyClick(&W(), Qt::Key_Escape);
   });
+  poll.start();
   Action("Circularsurfaces1")->trigger();
   const auto end = std::chrono::steady_clock::now();
   EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
@@ -766,10 +857,15 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
     d.NumericEditor1->setText(QStringLiteral("100000"));
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
-  QTimer::singleShot(200, [&] {
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (W().Analysis().FCircles.empty()) return;
+    poll.stop();
     EXPECT_FALSE(W().close());
     EXPECT_TRUE(W().isVisible());
   });
+  poll.start();
   Action("Circularsurfaces1")->trigger();
   EXPECT_TRUE(closeQueried);
   EXPECT_FALSE(W().isVisible());
@@ -1034,6 +1130,44 @@ TEST_F(CalculationWindow, SliceToolShowsThePickedSliceAndEndsWithItsWindow) {
   EXPECT_FALSE(info.isVisible());
   EXPECT_EQ(W().FEditMode, emIdle);
   EXPECT_FALSE(third->FSelected);
+}
+
+// A computed project saved and opened again in a new window: its slices show
+// their numbers, and the slice information tool lists what it listed before.
+TEST_F(CalculationWindow, AReopenedResultShowsItsSlicesAsBeforeSaving) {
+  ComputeReferenceCircle();
+  const auto picked = [this](std::size_t Index) {
+    Action("ToolButton25")->trigger();
+    TSliceFigure* slice = SliceFigures().at(Index);
+    Click(slice->FCentroid.x, slice->FCentroid.y);
+    TForm6& info = W().SliceInfo();
+    std::vector<std::string> shown = {info.Label1->text().toStdString()};
+    for (QTextBlock b = info.RichEdit1->document()->begin(); b.isValid(); b = b.next())
+      shown.push_back(b.text().toStdString());
+    info.close();
+    return shown;
+  };
+  std::vector<std::int32_t> numbers;
+  for (const TSliceFigure* s : SliceFigures()) numbers.push_back(s->FSliceNumber);
+  const std::vector<std::string> before = picked(2);
+  ASSERT_EQ(before.front(), "Slice No : 3");
+  ASSERT_EQ(before.size(), 7u);
+
+  const QString file = FDir.filePath(QStringLiteral("computed.orv"));
+  FPrompts.AnswerFile(file);
+  ASSERT_TRUE(W().FileCommands().SaveAs());
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  FWindow->resize(1000, 700);
+  FWindow->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(W().FileCommands().LoadProject(file, false));
+  Action("zoompage")->trigger();
+  D().Refresh();
+
+  std::vector<std::int32_t> reopened;
+  for (const TSliceFigure* s : SliceFigures()) reopened.push_back(s->FSliceNumber);
+  EXPECT_EQ(reopened, numbers);
+  EXPECT_EQ(picked(2), before);
 }
 
 }  // namespace

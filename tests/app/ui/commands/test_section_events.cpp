@@ -28,7 +28,7 @@
 #include "app/ui/dialogs/move_objects_dialog.h"
 #include "app/ui/dialogs/scale_setup.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/edit_modes.h"
+#include "app/ui/parts/edit_modes.h"
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
@@ -137,7 +137,7 @@ TEST_F(SectionWindowTest, SurfaceAndWaterDrawnWithTheMouseAreOneUndoStepEach) {
 TEST_F(SectionWindowTest, InsertionRestacksOnlyInADrawingMode) {
   const struct {
     const char* Name;
-    std::int32_t Mode, ModeAfter;
+    TEditMode Mode, ModeAfter;
     bool Restacked;
   } rows[] = {
       {"idle", emIdle, emIdle, false},
@@ -197,7 +197,7 @@ TEST_F(SectionWindowTest, TextToolHooksFollowTheMode) {
   events.SliceFigureSelected = [&](TFigure&) { heard.push_back("slice"); };
   TFigure* f = Put(0, "", {{20, 150}, {200, 150}});
   View().SetActiveLayer(0);
-  for (const std::int32_t mode : {emIdle, emTextInsert, emTextEdit, emSliceInfo}) {
+  for (const TEditMode mode : {emIdle, emTextInsert, emTextEdit, emSliceInfo}) {
     DeselectAll(D(), 0);
     W().FEditMode = mode;
     Click(100, 150, Qt::RightButton);

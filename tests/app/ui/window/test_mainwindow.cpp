@@ -33,11 +33,11 @@
 #include "app/ui/dialogs/point_props.h"
 #include "app/ui/dialogs/soil_layer_properties.h"
 #include "app/ui/dialogs/statistics.h"
+#include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/edit_modes.h"
+#include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/window/command_guard.h"
-#include "app/ui/window/edit_modes.h"
 #include "app/ui/window/startup.h"
-#include "app/ui/window/working_layer.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/figure_class.h"
 #include "tests/support/app_env.h"
@@ -214,7 +214,8 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(a.FFunctionType, 1);
   EXPECT_EQ(a.FFunctionMu, 2.0f);
   EXPECT_EQ(a.FFunctionNu, 0.5f);
-  EXPECT_EQ(a.FMinDepth, 0.0f);
+  // No depth check, as the parameters dialog's "Min. depth" starts unticked.
+  EXPECT_EQ(a.FMinDepth, -1.0f);
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
   EXPECT_EQ(W().FEditMode, emIdle);
   EXPECT_TRUE(W().Project().Soils().empty());
@@ -260,10 +261,11 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(View().ActiveLayer(), 0);
   EXPECT_EQ(W().WorkingLayer().Code(), TWorkingLayer::kUtilitiesCode);
 
-  // "Check for malpha" comes on when the window is first shown.
-  EXPECT_FALSE(a.CheckMalpha);
-  W().show();
+  // "Check for malpha" is on from the start, and showing the window changes no parameter.
   EXPECT_TRUE(a.CheckMalpha);
+  const TCalculationParameters before = W().Project().Parameters();
+  W().show();
+  EXPECT_EQ(W().Project().Parameters(), before);
 }
 
 TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
@@ -296,7 +298,7 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
 TEST_F(WindowTest, ACalculationsResultSetsTheWindowsEditingMode) {
   const struct {
     TToolEffect Effect;
-    std::int32_t Mode;
+    TEditMode Mode;
     bool Selects;
   } cases[] = {{TToolEffect::None, emTextInsert, false},
                {TToolEffect::Idle, emIdle, false},
