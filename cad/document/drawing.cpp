@@ -507,16 +507,19 @@ std::vector<TDLDrawing::TTakenFigure> TDLDrawing::TakeFigures(const std::functio
   FFigures.resize(kept);
   if (taken.empty()) return taken;
   std::reverse(taken.begin(), taken.end());
+  // The selection is looked up, not the figures taken: it is small where
+  // they may be tens of thousands.
+  const std::unordered_set<const TFigure*> selected(FSelection.begin(), FSelection.end());
   std::unordered_set<const TFigure*> gone;
   {
     const TGripBatch batch(*this);
     for (TTakenFigure& t : taken) {
       t.Figure->DeselectFigure();
       t.Figure->FRemoved = 1;
-      gone.insert(t.Figure.get());
+      if (selected.count(t.Figure.get()) != 0) gone.insert(t.Figure.get());
     }
   }
-  std::erase_if(FSelection, [&](const TFigure* f) { return gone.count(f) != 0; });
+  if (!gone.empty()) std::erase_if(FSelection, [&](const TFigure* f) { return gone.count(f) != 0; });
   return taken;
 }
 
