@@ -13,9 +13,12 @@
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/section/centers.h"
 #include "app/ui/commands/file_commands.h"
@@ -58,6 +61,7 @@ class TResultsWindow {
  public:
   explicit TResultsWindow(int Width = 1200, int Height = 800) {
     if (!FDir.isValid()) throw std::runtime_error("no temporary folder");
+    RemoveAtExit(FDir.path().toStdString());
     FWindow = std::make_unique<TForm1>(FPrompts, FDir.filePath(QStringLiteral("orvale.ini")));
     FWindow->resize(Width, Height);
     FWindow->show();
@@ -134,6 +138,19 @@ class TResultsWindow {
   }
 
  private:
+  // The benches keep their windows to the end of the process and never destroy
+  // them (static destruction runs in no order against the application), so
+  // the settings folders go at exit instead of with their owner.
+  static void RemoveAtExit(std::string Path) {
+    static auto* Paths = new std::vector<std::string>;
+    if (Paths->empty())
+      std::atexit([] {
+        std::error_code ignored;
+        for (const auto& p : *Paths) std::filesystem::remove_all(p, ignored);
+      });
+    Paths->push_back(std::move(Path));
+  }
+
   QTemporaryDir FDir;
   TScriptedPrompts FPrompts;
   std::unique_ptr<TForm1> FWindow;
