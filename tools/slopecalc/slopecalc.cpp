@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "analysis/soil_material.h"
+#include "app/section/soil_records.h"
 
 namespace orv::slopecalc {
 
