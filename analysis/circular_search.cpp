@@ -15,8 +15,6 @@
 
 namespace orv {
 
-std::string ControlPointItemText(std::int32_t number) { return "Control Point " + std::to_string(number); }
-
 std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len = std::sqrt(dx * dx + dy * dy);
