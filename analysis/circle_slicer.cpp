@@ -1,4 +1,112 @@
 // Cutting trial circles into vertical slices with their loads.
+//
+// TCircleSolver::Cut takes five steps, each a function below:
+//   1. FindBreakPoints: where the circle meets the soil profiles, the ground's
+//      bends, the load ends and the water line, in x order, near ones merged.
+//   2. PlanSlices: FNumSlices shared among the break intervals by length; a
+//      circle that would need far more slices than asked, or more than
+//      MaxSlicesPerCircle, is refused before any slice is made.
+//   3. MakeEdges: every slice's right edge (the ground above it, the circle
+//      below, the base chord from the edge before), and where allowed the
+//      early tests of each slice.
+//   4. MakeSlices: each slice between its two edges: outline, soil, weight,
+//      loads and water.
+//   5. The answer: a slice that rejects the circle, or an edge without ground
+//      above, leaves no slices.
+//
+// Fast paths. Each gives the slices, to the bit, that the plain way gives; what
+// each assumes, and the test (tests/analysis) that holds it to that. A
+// circle's cost follows its slices, not the vertices of the ground and the
+// soils it never meets.
+// - Profile edges near the circle. Only the profile edges that reach within a
+//   unit of the slip span, and are neither wholly inside the circle nor wholly
+//   away from it by more than 0.1 (a range tree over each profile's edges, and
+//   ageom::TCircleBand), are tried for crossings; and an edge of some length
+//   whose box, widened by 0.1, ends short of the span or starts beyond it is
+//   passed over before its crossings are worked out. Assumes that a crossing
+//   in segment mode lies within 0.1 of its segment, and of its box, tested by
+//   the same operations as LineCircleIntersection's:
+//   SegmentCrossingsAreTheLinesNearTheSegment,
+//   ProfileEdgesNearACircleHoldEveryCrossing, CircleCrossingsOfAManyVertexGround,
+//   BreakPointsFollowSoilsLoadsAndWater.
+// - Ground walks. The ground above a crossing and above each slice edge is
+//   found by stepping along the ground from where the last x left the walk,
+//   not by a search from scratch; on a ground whose x runs one way the steps
+//   find the segments the bisection finds, for any order of the x's. The
+//   slice edges' walk also keeps the terms of the segment it last probed that
+//   do not depend on x, and stays on its segment without stepping where x is
+//   within it by more than the probe's margin: GroundWalkMatchesTheSearchForEveryX,
+//   VerticalProbeIsTheGeneralIntersectionBitForBit.
+// - Ground bends known per vertex. Whether the ground bends at a vertex (a
+//   vertex on a straight run is no break point) is worked out once per
+//   command: GroundIndexKnowsTheBendsOfItsLine,
+//   CollinearGroundVerticesSliceLikeAStraightLine.
+// - Bends merged, not sorted. Where a circle's span holds many ground
+//   vertices, its bends, in order along a ground whose x runs rightwards, are
+//   merged with the other break points (a few, sorted) rather than sorted
+//   with them. Assumes every break point's coordinates are numbers other than
+//   zero, so that points the sort holds equal are the same (+0 and -0 are
+//   not), and its sorted list is the one ordered list of them; else, or where
+//   the bends are out of order, they are sorted as ever:
+//   CollinearGroundVerticesSliceLikeAStraightLine,
+//   CircleNeedingTooManySlicesIsSkippedWithOneLine, and the golden outputs.
+// - Water crossings. Where the water line crosses the ground, and where the
+//   vertical above a water vertex meets it, are found once per command (only
+//   the ground segments over a water segment's x-range can cross it); each
+//   circle keeps those in its span or its disc: WaterLineOverTheSlope,
+//   BreakPointsFollowSoilsLoadsAndWater, and the golden outputs.
+// - Slices made at once. The slice count is worked out before any slice is
+//   made, the list sized once and cut back to the slices made; the two passes
+//   (edges first, then slices) stop where one pass over the slices would:
+//   GroundTurningBackGivesNoFloodOfSlices,
+//   CircleNeedingTooManySlicesIsSkippedWithOneLine,
+//   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue.
+// - Early tests of many slices. Where no soil value can raise an error, a
+//   circle of more than EarlyTestSlices slices has each slice's depth and
+//   material tested as its edge is made, and is given up at the first that
+//   fails, before any slice is weighed: which slice rejects a circle then
+//   changes nothing but the work. EarlyTestsOfManySlicesChangeNoSlice.
+// - A search's slices are never shown: their base angle is left out (the
+//   methods read the chord's sine and cosine), and so is the top angle where
+//   no load or water line reads it: BaseChordSineAndCosineFollowTheAngle, and
+//   the golden outputs, whose critical circles are cut again with both.
+// - Materials along the base. On a section of one profile of a few vertices,
+//   the materials at the base midpoints are found for all slices at once,
+//   neighbours in one gap between vertex heights sharing one answer where
+//   their box shows it is each one's: MaterialsAlongASurfaceAreEachPointsOwn,
+//   PreparedMaterialIsThatOfTheWholeTestOnRandomSections.
+// - Materials from slabs. A profile of many vertices keeps its edges in
+//   slabs by height (TSlabIndex); a point firmly inside a slab is tested
+//   against that slab's edges alone, every other edge lying wholly above or
+//   below it by more than the rest of a vertex's turn, and the slab of each
+//   base midpoint along a circle is searched from the one before:
+//   SlabIndex.ListsTheItemsMeetingEachSlabAndFindsItsSlab,
+//   ManyVertexProfileGivesTheMaterialOfTheWholeTest,
+//   ManyVertexProfileLookedUpAlongACircleGivesTheWholeTest.
+// - Strip areas from slabs. A soil contour of many edges keeps them in slabs
+//   by x too; a strip sums the edges listed by the few slabs it reaches into,
+//   merged in the contour's order (the same sum, the edges it leaves out
+//   adding nothing), or those the range tree keeps where it reaches into
+//   more: ManyVertexSoilGivesTheAreaOfEveryEdge.
+// - Factored soil values. A material's friction angle and cohesion with the
+//   command's factors are worked out once where both are numbers; any other
+//   material is read from the table, which raises its error at the slice that
+//   meets it: SlicesCarryTheFactoredSoilValues,
+//   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue.
+// - Outlines between verticals. A slice's left corners share one x and its
+//   right corners another, so its outline is its four corners unless the sides
+//   are too close or a side has no height; the outline's strip is then read off
+//   the corners: FourCornerOutlineIsItsCornersWithTheirVertexMean,
+//   OutlineDropsCoincidingCornersOneAtATime.
+// - Column weights. On a dry section of one soil polygon the slices of a break
+//   interval that lies inside the polygon (its edges over the interval on the
+//   ground or under every base) weigh their trapezoid, where the float that
+//   gives is the strip sums' own within a bound on how far the two can differ;
+//   elsewhere the strip sums decide: ColumnWeightIsTheStripSumsOwnFloat,
+//   ColumnWeightOfASoilWithoutAUnitWeightRaisesTheStripSumsError,
+//   OneSoilSlicesWeighWhatTheirOutlinesDo.
+// - No loads, no water: their calls would leave a slice's zeros as they are,
+//   and are not made (the golden outputs).
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -38,6 +146,17 @@ namespace {
                inner ? records[end - 2].FTopMid : last, low, high);
   if (column.Inside) weighing.Prepare(column, prepared, soils, scale);
 }
+
+// A circle of more slices than this has their depths and materials tested
+// before any is weighed, where that is allowed (TCircleSolver::Cut): a
+// circle rejected at its thousandth slice would otherwise have weighed the
+// slices before it, and for a few slices the extra pass costs more than it
+// saves.
+constexpr std::int64_t EarlyTestSlices = 200;
+
+// A circle whose span holds more vertices of the ground than this has its
+// bends merged into the break points rather than sorted with them.
+constexpr std::int32_t MergedBends = 32;
 
 }  // namespace
 
@@ -80,36 +199,224 @@ bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   return solver.Cut(circle, scratch, circle.FSlices, FTooManySlices);
 }
 
-bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
-                        bool shownAngles) const {
-  slices.clear();
-  tooMany = false;
-  const TDoublePointArr& surface = FSection.SurfacePoints;
-  const TGroundIndex& ground = FGround;
-  const std::int32_t mapScale = FSection.MapScale;
-  const double scale = mapScale * 0.001;
-  const TDoublePoint entry = circle.FEntry;
-  const TDoublePoint exit = circle.FExit;
-  const TDoublePoint centre = circle.FCenter;
-  const double radius = circle.FRadius;
-  const TDoublePointArr* water = WaterLine();
-  const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
+// One circle as Cut cuts it: what its steps read of the solver and of the
+// circle. Steps 1, 3 and 4 are functions of their own, each called once per
+// circle: each reads what its loop needs once, and the compiler has room to
+// inline into it what the loop calls (with all steps forced into one
+// function it left the range tree's walk, the outline's corners and the
+// column's top line out of line). What a step calls per slice or per edge is
+// inline by force.
+class TCircleSolver::TCutter {
+public:
+  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles)
+      : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
+        MapScale(solver.FSection.MapScale), Scale(MapScale * 0.001), Entry(circle.FEntry), Exit(circle.FExit),
+        Centre(circle.FCenter), Radius(circle.FRadius), Water(solver.WaterLine()), ShownAngles(shownAngles) {}
 
-  // --- Break points -----------------------------------------------------------
-  TXYPointList& list = scratch.Breaks;
+  // Step 1: the break points, sorted by x (then y), without neighbours that
+  // coincide or lie less than 0.001 apart in x; `others` is working memory.
+  [[gnu::noinline]] void FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
+                                         std::vector<TXYPoint>& others) const;
+  // Step 2: the slices the break intervals get together, each at least one.
+  [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts,
+                                                 std::int32_t slicesWanted) const;
+
+  // What the first pass made: its slice count, and whether it stopped at an
+  // edge without ground above, or at a slice that rejects the circle.
+  struct TEdges {
+    std::int32_t Count = 0;
+    bool NoGround = false;
+    bool Rejected = false;
+  };
+  // Where the first pass writes: the slices, Made[0] on; where Found, each
+  // slice's base midpoint into Mids; with Columns, each break interval's run
+  // into Runs (for the column weights); where Early, whether each slice
+  // passes the depth test, and with Materials too the material test, the
+  // materials into them (the lookups starting from ProfileHints).
+  struct TEdgeOutput {
+    TSlice* Made;
+    TDoublePoint* Mids;
+    bool Found, Columns;
+    std::vector<TCircleScratch::TRun>* Runs;
+    bool Early;
+    std::int32_t* Materials;
+    std::size_t* ProfileHints;
+  };
+  // Step 3: the first pass, over the slices' right edges alone: the corners
+  // there, the ground above and the circle below, and the base chord from the
+  // edge before.
+  TEdges MakeEdges(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
+                   const TEdgeOutput& out) const {
+    return out.Early ? MakeEdgesOf<true>(pts, slicesWanted, planned, out.Made, out.Mids, out.Found, out.Columns,
+                                         *out.Runs, out.Materials, out.ProfileHints)
+                     : MakeEdgesOf<false>(pts, slicesWanted, planned, out.Made, out.Mids, out.Found, out.Columns,
+                                          *out.Runs, nullptr, nullptr);
+  }
+  // Step 4: the second pass, each slice between its left and right edge, in
+  // order. False where a slice rejects the circle. With `along`, the
+  // materials at the base midpoints are found by MaterialsAlong before the
+  // pass, and with `early` tested before any slice is weighed; with `early`
+  // alone the first pass found and tested them. (The first pass found the
+  // base midpoints for either.)
+  [[gnu::noinline]] bool MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool early,
+                                    bool columns) const;
+
+private:
+  bool InSpan(double x) const { return x >= Entry.x && x <= Exit.x; }
+  // The break points of each kind, added to a TXYPointList or a vector of points.
+  template <class TList>
+  [[gnu::always_inline]] void AddProfileCrossings(TList& list) const;
+  template <class TList>
+  [[gnu::always_inline]] void AddLoadEnds(TList& list) const;
+  template <class TList>
+  [[gnu::always_inline]] void AddWaterCrossings(const TDoublePointArr& w, TList& list) const;
+  // Calls visit(vertex) for the ground's vertices that are break points, in
+  // the ground's order.
+  template <class Visit>
+  [[gnu::always_inline]] void ForEachBend(const TSlipCircle& circle, Visit&& visit) const;
+  void AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const;
+  bool FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list, std::vector<TXYPoint>& others) const;
+
+  // What the second pass reads, read once: the slices' stores, and the calls
+  // it makes, could change it for all the compiler knows.
+  struct TSlicePass {
+    TSlice* Records;
+    std::size_t Count;
+    const std::int32_t* Materials;  // found for all slices before the pass, where it was
+    const TDoublePoint* BaseMids;   // the same
+    std::int32_t SoilCount;
+    double MinDepth;
+    const TFactoredSoil* Factored;
+    double Scale;
+    std::int32_t MapScale;
+    const TDoublePointArr* Water;
+    bool TopAngle, Loads;
+  };
+  template <bool Early>
+  [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                       std::int64_t planned, TSlice* made, TDoublePoint* mids, bool found,
+                                       bool columns, std::vector<TCircleScratch::TRun>& runs,
+                                       std::int32_t* materials, std::size_t* profileHints) const;
+  // The second pass from slice i on; i is left at the slice that ended it.
+  template <bool Columns, bool Found>
+  [[gnu::always_inline]] bool SliceAll(const TSlicePass& pass, TCircleScratch& scratch, std::size_t& i) const;
+  // A slice's top and base midpoints, top angle, material and height, from
+  // its edges' corners; false where its base lies in no soil with a record
+  // or it is too shallow.
+  template <bool Found>
+  [[gnu::always_inline]] bool PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
+                                         const TDoublePoint& prevTop, const TDoublePoint& top,
+                                         const TDoublePoint& base, const TDoublePoint& prevBase) const;
+  // The slice's soil values, outline and weight (from its run's column where
+  // `inColumn`); false where its weight rejects the circle.
+  template <bool Columns>
+  [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
+                                         const TDoublePoint& top, const TDoublePoint& base,
+                                         const TDoublePoint& prevBase, bool inColumn,
+                                         const TColumnWeighing& weighing, TCircleScratch& scratch) const;
+
+  const TCircleSolver& S;
+  const TDoublePointArr& Surface;
+  const TGroundIndex& Ground;
+  const std::int32_t MapScale;
+  const double Scale;
+  const TDoublePoint Entry, Exit, Centre;
+  const double Radius;
+  const TDoublePointArr* const Water;
+  const bool ShownAngles;
+};
+
+// --- Step 1: break points -----------------------------------------------------
+
+void TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
+                                             std::vector<TXYPoint>& others) const {
   list.Reset();
-  list.Add(entry.x, entry.y);
-  list.Add(exit.x, exit.y);
-  // A crossing lies within 0.1 of its edge (segment mode) and in the span, so
-  // only the edges that reach within a unit of the span are tried; the list
-  // is sorted below, so the order they come in does not matter. The ground
-  // above each crossing is found by a walk along the ground, which finds the
-  // same segments as a search from scratch for any order of the x's.
+  if (circle.FLastIndex - circle.FFirstIndex <= MergedBends || !FindBreakPointsMerged(circle, list, others)) {
+    // Gathered in the order of the rules, and sorted.
+    list.Add(Entry.x, Entry.y);
+    list.Add(Exit.x, Exit.y);
+    AddProfileCrossings(list);
+    AddGroundBends(circle, list);
+    AddLoadEnds(list);
+    if (Water != nullptr) AddWaterCrossings(*Water, list);
+    list.SortXY();
+  }
+  list.RemoveSamePointsOrX();
+}
+
+namespace {
+
+// The order of TXYPointList::SortXY.
+[[gnu::always_inline]] inline bool BeforeXY(const TXYPoint& a, const TXYPoint& b) {
+  if (a.X != b.X) return a.X < b.X;
+  return a.Y < b.Y;
+}
+
+// A point whose coordinates are numbers other than zero: two such points
+// that the order holds equal are the same number for number (of zeros, +0
+// and -0 compare equal), so any sort of them gives the same list.
+[[gnu::always_inline]] inline bool Distinguishable(const TXYPoint& p) {
+  return p.X != 0.0 && p.Y != 0.0 && std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+void Add(TXYPointList& list, double x, double y) { list.Add(x, y); }
+void Add(std::vector<TXYPoint>& list, double x, double y) { list.emplace_back(x, y); }
+
+}  // namespace
+
+// The sorted break points of a circle whose span holds many vertices of the
+// ground, without a sort of its bends: they come in order along a ground
+// whose x runs rightwards, and are merged with the other break points, a
+// few, sorted first. False, with the list left empty, where that might not
+// give the list the sort gives: the ground does not run rightwards, its bends
+// are not in order, or some break point is not Distinguishable (the sort's
+// list is the one ordered list of them where all are).
+bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list,
+                                                   std::vector<TXYPoint>& others) const {
+  if (!Ground.Rises()) return false;
+  others.clear();
+  others.emplace_back(Entry.x, Entry.y);
+  others.emplace_back(Exit.x, Exit.y);
+  AddProfileCrossings(others);
+  AddLoadEnds(others);
+  if (Water != nullptr) AddWaterCrossings(*Water, others);
+  if (!std::all_of(others.begin(), others.end(), [](const TXYPoint& p) { return Distinguishable(p); }))
+    return false;
+  std::sort(others.begin(), others.end(), [](const TXYPoint& a, const TXYPoint& b) { return BeforeXY(a, b); });
+  auto next = others.begin();
+  bool ordered = true, first = true;
+  TXYPoint last;
+  ForEachBend(circle, [&](const TDoublePoint& g) {
+    const TXYPoint p(g.x, g.y);
+    ordered = ordered && Distinguishable(p) && (first || !BeforeXY(p, last));
+    first = false;
+    last = p;
+    while (next != others.end() && BeforeXY(*next, p)) list.Add(*next++);
+    list.Add(p);
+  });
+  if (!ordered) {
+    list.Reset();
+    return false;
+  }
+  while (next != others.end()) list.Add(*next++);
+  return true;
+}
+
+// A crossing lies within 0.1 of its edge (segment mode) and in the span, so
+// only the edges that reach within a unit of the span, and that the circle
+// may meet within 0.1, are tried; the list is sorted afterwards, so the order
+// they come in does not matter. The ground above each crossing is found by a
+// walk along the ground, which finds the same segments as a search from
+// scratch for any order of the x's.
+template <class TList>
+inline void TCircleSolver::TCutter::AddProfileCrossings(TList& list) const {
+  const std::vector<TSoilProfileData>& profiles = S.FSection.Profiles;
   TGroundIndex::TWalk crossingWalk;
-  for (std::size_t i = 0; i < FSection.Profiles.size(); ++i) {
-    const TSoilProfileData& p = FSection.Profiles[i];
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const TSoilProfileData& p = profiles[i];
     const std::size_t n = p.Points.size();
-    FProfiles.ForEachEdgeNearX(i, entry.x - 1.0, exit.x + 1.0, [&](std::size_t k) __attribute__((always_inline)) {
+    S.FProfiles.ForEachEdgeNearCircle(i, Entry.x - 1.0, Exit.x + 1.0, Centre, Radius, 0.1,
+                                      [&](std::size_t k) __attribute__((always_inline)) {
       const TDoublePoint& a = p.Points[k];
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       // For an edge of some length the crossings answered lie in its box
@@ -117,150 +424,157 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       // same operations here): a box that ends short of the span, or starts
       // beyond it, holds no crossing that is kept.
       const bool sized = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) != 0;
-      if (sized && (std::max(a.x, b.x) + 0.1 < entry.x || std::min(a.x, b.x) - 0.1 > exit.x)) return;
+      if (sized && (std::max(a.x, b.x) + 0.1 < Entry.x || std::min(a.x, b.x) - 0.1 > Exit.x)) return;
       TDoublePoint r[2];
-      const std::int32_t cnt = ageom::LineCircleIntersection(a, b, centre, radius, false, r[0], r[1]);
+      const std::int32_t cnt = ageom::LineCircleIntersection(a, b, Centre, Radius, false, r[0], r[1]);
       for (std::int32_t j = 0; j < cnt; ++j) {
         // Crossings of the upper arc of a deep circle lie outside the slip surface.
-        if (!inSpan(r[j].x)) continue;
+        if (!InSpan(r[j].x)) continue;
         double x = r[j].x, y = r[j].y;
-        ground.VerticalIntersection(crossingWalk, x, y);
-        list.Add(x, y);
+        Ground.VerticalIntersection(crossingWalk, x, y);
+        Add(list, x, y);
       }
     });
   }
-  // Ground vertices between the entry and exit segments. A ground line that
-  // turns back on itself can put such a vertex outside the slip span; it is
-  // no slice boundary then (and would make the slice counts explode). Nor is
-  // a vertex on a straight run of the ground: the ground does not change there.
+}
+
+// Ground vertices between the entry and exit segments. A ground line that
+// turns back on itself can put such a vertex outside the slip span; it is no
+// slice boundary then (and would make the slice counts explode). Nor is a
+// vertex on a straight run of the ground: the ground does not change there.
+template <class Visit>
+inline void TCircleSolver::TCutter::ForEachBend(const TSlipCircle& circle, Visit&& visit) const {
   for (std::int32_t v = std::max(circle.FFirstIndex + 1, 1);
-       v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
+       v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(Surface.size())); ++v) {
     const std::size_t k = static_cast<std::size_t>(v - 1);
-    const TDoublePoint& g = surface[k];
-    if (inSpan(g.x) && ground.BendsAt(k)) list.Add(g.x, g.y);
+    const TDoublePoint& g = Surface[k];
+    if (InSpan(g.x) && Ground.BendsAt(k)) visit(g);
   }
-  for (const TLoadData& load : FSection.Loads)
+}
+
+inline void TCircleSolver::TCutter::AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const {
+  ForEachBend(circle, [&](const TDoublePoint& g) { list.Add(g.x, g.y); });
+}
+
+template <class TList>
+inline void TCircleSolver::TCutter::AddLoadEnds(TList& list) const {
+  for (const TLoadData& load : S.FSection.Loads)
     for (const TDoublePoint& p : load.Points)
-      if (inSpan(p.x)) list.Add(p.x, p.y);
-  if (water != nullptr) {
-    const TDoublePointArr& w = *water;
-    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-      // Only the ground segments over the water segment's x range can cross it
-      // or the vertical above its first vertex.
-      const auto [first, last] = ground.Segments(w[i].x, w[i + 1].x);
-      for (std::size_t j = first; j < last; ++j) {
-        TDoublePoint r;
-        if (ageom::SegmentCrossPoint(w[i], w[i + 1], surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
-          list.Add(r.x, r.y);
-        const TDoublePoint up{w[i].x, w[i].y + 10000.0, 0.0};
-        if (ageom::SegmentCrossPoint(w[i], up, surface[j], surface[j + 1], r, false, false) &&
-            ageom::InsideCircle(centre, radius, r))
-          list.Add(r.x, r.y);
-      }
-      TDoublePoint r1, r2;
-      std::int32_t cnt = 0;
-      if (ageom::SegmentCircleIntersection(w[i], w[i + 1], centre, radius, r1, r2, cnt, false)) {
-        if (cnt >= 1 && inSpan(r1.x)) list.Add(r1.x, r1.y);
-        if (cnt >= 2 && inSpan(r2.x)) list.Add(r2.x, r2.y);
-      }
+      if (InSpan(p.x)) Add(list, p.x, p.y);
+}
+
+// Where the water line crosses the ground in the span, where the vertical
+// above a water vertex meets the ground inside the circle (both of them
+// found once per command: TCircleSolver::WaterGround), and where the water
+// line crosses the circle in the span.
+template <class TList>
+inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, TList& list) const {
+  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+    for (const TWaterGroundPoint& c : S.FWaterGround[i]) {
+      if (c.Up ? ageom::InsideCircle(Centre, Radius, c.P) : InSpan(c.P.x)) Add(list, c.P.x, c.P.y);
+    }
+    TDoublePoint r1, r2;
+    std::int32_t cnt = 0;
+    if (ageom::SegmentCircleIntersection(w[i], w[i + 1], Centre, Radius, r1, r2, cnt, false)) {
+      if (cnt >= 1 && InSpan(r1.x)) Add(list, r1.x, r1.y);
+      if (cnt >= 2 && InSpan(r2.x)) Add(list, r2.x, r2.y);
     }
   }
-  list.SortXY();
-  list.RemoveSamePointsOrX();
+}
 
-  // --- Slices -----------------------------------------------------------------
-  const double span = exit.x - entry.x;
-  if (!(span > 0.0)) return false;
-  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
-  // The vertical probe for the ground starts below the whole surface.
-  const double probeStart = std::min(-1000.0, FSurfaceMinY - 1000.0);
-  const double probeLength = std::max(100000.0, (radius + std::fabs(centre.y - probeStart)) * 4.0);
-  const double surfaceMinX = std::min(surface.front().x, surface.back().x);
-  const double surfaceMaxX = std::max(surface.front().x, surface.back().x);
-  const double r2 = radius * radius;
+// --- Step 2: the slice count ----------------------------------------------------
 
-  // The top angle enters through a load normal to the top and through ponded water.
-  const bool topAngle = shownAngles || !FSection.Loads.empty() || water != nullptr;
-  const bool loads = !FSection.Loads.empty();
-
-  const auto& pts = list.Items();
-  // Every break point lies in the span, so the shares add up to about the
-  // slices wanted plus one per break point; anything beyond that is refused
-  // rather than cut. So is a circle that needs more slices than any method
-  // should solve (a ground line of very many bends), which the command reports.
+inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoint>& pts,
+                                                       std::int32_t slicesWanted) const {
+  const double span = Exit.x - Entry.x;
   std::int64_t planned = 0;
   for (std::size_t i = 0; i + 1 < pts.size(); ++i)
     planned += std::max<std::int64_t>(1, SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / span));
-  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
-  if (planned > MaxSlicesPerCircle) {
-    tooMany = true;
-    return false;
-  }
-  // One allocation, and every slice made at once: a list grown slice by
-  // slice would copy the slices made so far at every growth, and check its
-  // room at every slice. The first pass fills them in, and the list is cut
-  // back to the slices it made.
-  slices.resize(static_cast<std::size_t>(planned));
-  TSlice* const made = slices.data();
-  // On a section of one profile of a few vertices, the slices' base
-  // midpoints are found with their edges, and the materials there before the
-  // slices, a group of neighbours at a time; elsewhere each slice finds its
-  // own.
-  const bool along = FProfiles.AnswersAlong();
-  std::vector<TDoublePoint>& mids = scratch.BaseMids;
-  if (along) mids.resize(static_cast<std::size_t>(planned));
-  TDoublePoint* const midsMade = mids.data();  // read once, as `made`
+  return planned;
+}
 
-  // First pass, over the slices' right edges alone: the corners there, the
-  // ground above (x kept within the ground's extent, since an end crossing
-  // may lie up to 0.1 units beyond the last vertex) and the circle below, and
-  // the base chord from the edge before. These depend on the edges only, so
-  // the probes and roots of neighbouring slices overlap rather than wait on
-  // each other. The corners are kept in the slice's midpoints until the
-  // second pass turns them into those. A slice with no ground above ends the
-  // pass; the second stops there, after every slice before it, as one pass
-  // over the slices would.
-  TDoublePoint prevBase = entry;
-  const std::int32_t direction = FDirection;  // read once, as the values the second pass reads
+// --- Step 3: the slices' edges --------------------------------------------------
+
+// The first pass over the edges: each edge's ground, circle and chord depend
+// on the edges only, so the probes and roots of neighbouring slices overlap
+// rather than wait on each other. The corners are kept in the slice's
+// midpoints until the second pass turns them into those. A slice with no
+// ground above ends the pass; the second stops there, after every slice
+// before it, as one pass over the slices would. Early, each slice's depth and
+// material are tested as its edge is made (the tests of PlaceSlice, on the
+// same numbers), and the first slice that fails one ends the pass.
+template <bool Early>
+TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
+    const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned, TSlice* made,
+    TDoublePoint* mids, bool found, bool columns, std::vector<TCircleScratch::TRun>& runs,
+    std::int32_t* materials, std::size_t* profileHints) const {
+  const double span = Exit.x - Entry.x;
+  // The vertical probe for the ground starts below the whole surface.
+  const double probeStart = std::min(-1000.0, S.FSurfaceMinY - 1000.0);
+  const double probeLength = std::max(100000.0, (Radius + std::fabs(Centre.y - probeStart)) * 4.0);
+  // x kept within the ground's extent: an end crossing may lie up to 0.1
+  // units beyond the last vertex.
+  const double surfaceMinX = std::min(Surface.front().x, Surface.back().x);
+  const double surfaceMaxX = std::max(Surface.front().x, Surface.back().x);
+  const double r2 = Radius * Radius;
+  TDoublePoint prevBase = Entry;
+  const std::int32_t direction = S.FDirection;  // read once, as the values the second pass reads
   std::int32_t number = 0;
-  TGroundIndex::TProbeWalk walk(probeStart, probeLength);
   bool noGround = false;
+  TGroundIndex::TProbeWalk walk(probeStart, probeLength);
+  // Early: the tests' terms, and whether a slice failed one.
+  TDoublePoint prevTop = Entry;
+  const double minDepth = static_cast<double>(S.FMinDepth);
+  const std::int32_t soilCount = S.FSoils.Count();
+  bool rejected = false;
   // The lowest base and the highest top of the corners of the break
   // interval's slices, from its left edge on, taken in their order.
-  double runLow = entry.y, runHigh = entry.y;
-  // Inline, as the profile edges' visit above: called out of line, each
-  // call and its register saves cost more than half of what it does.
+  double runLow = Entry.y, runHigh = Entry.y;
+  // Inline, as the profile edges' visit: called out of line, each call and
+  // its register saves cost more than half of what it does.
   const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
     double px = std::clamp(x, surfaceMinX, surfaceMaxX);
     double py = probeStart;
-    ground.VerticalIntersection(walk, px, py);
+    Ground.VerticalIntersection(walk, px, py);
     if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
-    const double dx = x - centre.x;
-    const TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, r2 - dx * dx)), 0.0};
-    runLow = std::min(runLow, base.y);
+    const double dx = x - Centre.x;
+    const double by = Centre.y - std::sqrt(std::max(0.0, r2 - dx * dx));
+    runLow = std::min(runLow, by);
     runHigh = std::max(runHigh, py);
     if (number == planned) return false;  // never: the pass makes the edges counted above
     const std::size_t k = static_cast<std::size_t>(number);
     TSlice& s = made[k];
     s.FNumber = number++;
-    s.FBaseMid = base;
+    // The base corner written in the slice, and read back from there (a copy
+    // kept beside it made the processor wait for it).
+    s.FBaseMid = {x, by, 0.0};
     s.FTopMid = {x, py, 0.0};
-    const double chord = shownAngles ? s.SetBaseChord(prevBase, base, direction)
-                                     : s.SetBaseChordSineCosine(prevBase, base, direction);
-    s.FBaseLength = static_cast<float>(chord * scale);
-    if (along)
-      midsMade[k] = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-    prevBase = base;
+    const double chord = ShownAngles ? s.SetBaseChord(prevBase, s.FBaseMid, direction)
+                                     : s.SetBaseChordSineCosine(prevBase, s.FBaseMid, direction);
+    s.FBaseLength = static_cast<float>(chord * Scale);
+    if (found) mids[k] = {(prevBase.x + x) / 2, (prevBase.y + by) / 2, 0.0};
+    prevBase = {x, by, 0.0};
+    if constexpr (Early) {
+      // PlaceSlice's midpoint and height, on the same numbers.
+      const TDoublePoint topMid{(prevTop.x + x) / 2, (prevTop.y + py) / 2, 0.0};
+      if (static_cast<double>(static_cast<float>(ageom::PointDistance(topMid, mids[k]) * Scale)) <= minDepth) {
+        rejected = true;
+        return false;
+      }
+      prevTop = {x, py, 0.0};
+      if (materials != nullptr) {
+        const std::int32_t m = S.FProfiles.MaterialAt(mids[k].x, mids[k].y, profileHints);
+        materials[k] = m;
+        if (!(m > 0 && m <= soilCount)) {
+          rejected = true;
+          return false;
+        }
+      }
+    }
     return true;
   };
-  // On a dry section of one soil polygon, the slices between two break points
-  // that lie inside it weigh what their corners say (ComputeWeightInColumn);
-  // whether they do is found once for all of them. Among several polygons a
-  // run seldom meets one alone: the search for it would cost more than it saves.
-  const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
-  std::vector<TCircleScratch::TRun>& runs = scratch.Runs;  // each break interval's slices
   runs.clear();
-  double left = entry.x;
+  double left = Entry.x;
   for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
     const std::int32_t n = SafeRound(slicesWanted * dx / span);
@@ -275,123 +589,200 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       }
       left = right;
     }
+    if constexpr (Early) {
+      if (rejected) return {number, false, true};
+    }
     if (columns) {
       runs.push_back({static_cast<std::uint32_t>(number), runLow, runHigh});
       // The next interval starts at this one's last edge.
       runLow = prevBase.y;
-      runHigh = number > 0 ? made[number - 1].FTopMid.y : entry.y;
+      runHigh = number > 0 ? made[number - 1].FTopMid.y : Entry.y;
     }
   }
+  return {number, noGround, false};
+}
 
-  slices.resize(static_cast<std::size_t>(number));
+// --- Step 4: the slices ---------------------------------------------------------
 
-  // Second pass: each slice between its left and right edge, in order. A
-  // soil value that is not a number raises an error from here; the slices
-  // after the one that raised it go, so the list is left as one pass over
-  // the slices would leave it.
-  TDoublePoint prevTop = entry;
-  prevBase = entry;
+// A soil value that is not a number raises an error from here; the slices
+// after the one that raised it go, so the list is left as one pass over the
+// slices would leave it.
+bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool early,
+                                        bool columns) const {
   std::size_t i = 0;
-  // The list does not change in this pass, but the calls below could write
-  // anywhere for all the compiler knows: its start and length are read once.
-  TSlice* const records = slices.data();
-  const std::size_t count = slices.size();
-  TSoilColumn& column = scratch.Column;
-  TColumnWeighing weighing;
+  TSlicePass pass;
+  pass.Records = slices.data();
+  pass.Count = slices.size();
   if (along) {
-    scratch.Materials.resize(count);
-    FProfiles.MaterialsAlong(std::span(mids.data(), count), scratch.Materials);
+    scratch.Materials.resize(pass.Count);
+    S.FProfiles.MaterialsAlong(std::span(scratch.BaseMids.data(), pass.Count), scratch.Materials);
   }
-  const std::int32_t* const materials = scratch.Materials.data();
-  const TDoublePoint* const baseMids = mids.data();
-  // Read once: the slices' stores could change them for all the compiler knows.
-  const std::int32_t soilCount = FSoils.Count();
-  const double minDepth = static_cast<double>(FMinDepth);
-  const TFactoredSoil* const factored = FFactored.data();
-  // Made four times over, with the column weights and without, with the
-  // materials found above and without, so that a section pays nothing in the
-  // loop for what it does not use. False where a slice rejects the circle.
-  const auto sliceAll = [&](auto withColumns, auto materialsFound) __attribute__((always_inline)) -> bool {
-    constexpr bool Columns = decltype(withColumns)::value;
-    constexpr bool Found = decltype(materialsFound)::value;
-    std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
-    bool inColumn = false;
-    for (; i < count; ++i) {
-      TSlice& s = records[i];
-      if constexpr (Columns) {
-        if (i == runEnd) {
-          while (run < runs.size() && runs[run].End <= i) ++run;
-          runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, count) : count;
-          if (run < runs.size())
-            RunColumn(FPrepared, records, i, runEnd, prevTop, runs[run], FSoils, scale, column, weighing);
-          else
-            column.Inside = false;
-          inColumn = column.Inside;
-        }
-      }
-      const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
-      const double x = top.x;
-      if (topAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
-      s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
-      if constexpr (Found) {
-        s.FBaseMid = baseMids[i];
-        s.FMaterial = materials[i];
-      } else {
-        s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-        s.FindMaterial(FProfiles);
-      }
-      s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * scale);
-      // Base outside every soil, or in one without a soil record, or too shallow.
-      bool ok = s.FMaterial > 0 && s.FMaterial <= soilCount && !(static_cast<double>(s.FHeight) <= minDepth);
-      if (ok) {
-        const TFactoredSoil& soil = factored[static_cast<std::size_t>(s.FMaterial)];
-        if (soil.Numbers) {
-          s.FPhi = soil.Phi;
-          s.FCohesion = soil.Cohesion;
-        } else {
-          s.FPhi = static_cast<float>(FSoils.Phi(s.FMaterial) * static_cast<double>(FPhiFactor));
-          s.FCohesion = static_cast<float>(FSoils.Cohesion(s.FMaterial) * static_cast<double>(FCFactor));
-        }
-        s.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
-        const bool fourCorners = s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
-        TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
-        if constexpr (Columns) {
-          // The strip of an outline of four corners read off the corners themselves.
-          TSliceStrip strip;
-          if (inColumn &&
-              (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip)))
-            quick = s.WeighInColumn(weighing, strip);
-        }
-        ok = quick == TSlice::TColumnWeight::Unsure
-                 ? s.ComputeWeight(FPrepared, FSoils, water, scale, FSection.WaterPolygon, scratch.Slice)
-                 : quick == TSlice::TColumnWeight::Done;
-      }
-      if (!ok) return false;
-      // Without loads or a water line these leave the slice's zeros as they are.
-      if (loads) s.ApplyDistributedLoads(FSection.Loads);
-      if (water != nullptr) {
-        s.ComputePoreForce(water, mapScale, &scratch.Slice.WaterCosines);
-        s.ComputeTopWaterForce(water, mapScale);
-      }
-      prevTop = top;
-      prevBase = base;
-    }
-    return true;
-  };
+  if (early && along)
+    for (std::size_t k = 0; k < pass.Count; ++k)
+      if (!(scratch.Materials[k] > 0 && scratch.Materials[k] <= S.FSoils.Count())) return false;
+  const bool found = along || early;
+  pass.Materials = scratch.Materials.data();
+  pass.BaseMids = scratch.BaseMids.data();
+  pass.SoilCount = S.FSoils.Count();
+  pass.MinDepth = static_cast<double>(S.FMinDepth);
+  pass.Factored = S.FFactored.data();
+  pass.Scale = Scale;
+  pass.MapScale = MapScale;
+  pass.Water = Water;
+  // The top angle enters through a load normal to the top and through ponded water.
+  pass.TopAngle = ShownAngles || !S.FSection.Loads.empty() || Water != nullptr;
+  pass.Loads = !S.FSection.Loads.empty();
   try {
-    const bool sliced = columns ? (along ? sliceAll(std::true_type{}, std::true_type{})
-                                         : sliceAll(std::true_type{}, std::false_type{}))
-                                : (along ? sliceAll(std::false_type{}, std::true_type{})
-                                         : sliceAll(std::false_type{}, std::false_type{}));
-    if (!sliced) {
-      slices.clear();
-      return false;
-    }
+    // Made four times over, with the column weights and without, with the
+    // materials found above and without, so that a section pays nothing in
+    // the loop for what it does not use.
+    return columns ? (found ? SliceAll<true, true>(pass, scratch, i) : SliceAll<true, false>(pass, scratch, i))
+                   : (found ? SliceAll<false, true>(pass, scratch, i) : SliceAll<false, false>(pass, scratch, i));
   } catch (...) {
     slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i) + 1, slices.end());
     throw;
   }
-  if (noGround) {
+}
+
+template <bool Columns, bool Found>
+inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScratch& scratch,
+                                             std::size_t& i) const {
+  const std::vector<TCircleScratch::TRun>& runs = scratch.Runs;
+  TSoilColumn& column = scratch.Column;
+  TColumnWeighing weighing;
+  TDoublePoint prevTop = Entry;
+  TDoublePoint prevBase = Entry;
+  std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
+  bool inColumn = false;
+  for (; i < pass.Count; ++i) {
+    TSlice& s = pass.Records[i];
+    if constexpr (Columns) {
+      if (i == runEnd) {
+        while (run < runs.size() && runs[run].End <= i) ++run;
+        runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, pass.Count) : pass.Count;
+        if (run < runs.size())
+          RunColumn(S.FPrepared, pass.Records, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
+        else
+          column.Inside = false;
+        inColumn = column.Inside;
+      }
+    }
+    // The first pass left the right edge's corners in the midpoints.
+    const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
+    if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
+        !WeighSlice<Columns>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, scratch))
+      return false;
+    // Without loads or a water line these leave the slice's zeros as they are.
+    if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
+    if (pass.Water != nullptr) {
+      s.ComputePoreForce(pass.Water, pass.MapScale, &scratch.Slice.WaterCosines);
+      s.ComputeTopWaterForce(pass.Water, pass.MapScale);
+    }
+    prevTop = top;
+    prevBase = base;
+  }
+  return true;
+}
+
+template <bool Found>
+inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
+                                               const TDoublePoint& prevTop, const TDoublePoint& top,
+                                               const TDoublePoint& base, const TDoublePoint& prevBase) const {
+  if (pass.TopAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
+  s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
+  if constexpr (Found) {
+    s.FBaseMid = pass.BaseMids[i];
+    s.FMaterial = pass.Materials[i];
+  } else {
+    s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
+    s.FindMaterial(S.FProfiles);
+  }
+  s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * pass.Scale);
+  // Base outside every soil, or in one without a soil record, or too shallow.
+  return s.FMaterial > 0 && s.FMaterial <= pass.SoilCount && !(static_cast<double>(s.FHeight) <= pass.MinDepth);
+}
+
+template <bool Columns>
+inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
+                                               const TDoublePoint& top, const TDoublePoint& base,
+                                               const TDoublePoint& prevBase, bool inColumn,
+                                               const TColumnWeighing& weighing, TCircleScratch& scratch) const {
+  const TFactoredSoil& soil = pass.Factored[static_cast<std::size_t>(s.FMaterial)];
+  if (soil.Numbers) {
+    s.FPhi = soil.Phi;
+    s.FCohesion = soil.Cohesion;
+  } else {
+    s.FPhi = static_cast<float>(S.FSoils.Phi(s.FMaterial) * static_cast<double>(S.FPhiFactor));
+    s.FCohesion = static_cast<float>(S.FSoils.Cohesion(s.FMaterial) * static_cast<double>(S.FCFactor));
+  }
+  s.FWidth = static_cast<float>(std::fabs(prevTop.x - top.x) * pass.Scale);
+  const bool fourCorners = s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
+  TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
+  if constexpr (Columns) {
+    // The strip of an outline of four corners read off the corners themselves.
+    TSliceStrip strip;
+    if (inColumn &&
+        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip)))
+      quick = s.WeighInColumn(weighing, strip);
+  }
+  return quick == TSlice::TColumnWeight::Unsure
+             ? s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice)
+             : quick == TSlice::TColumnWeight::Done;
+}
+
+bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
+                        bool shownAngles) const {
+  slices.clear();
+  tooMany = false;
+  const TCutter cut(*this, circle, shownAngles);
+  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks);
+  const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
+  if (!(circle.FExit.x - circle.FEntry.x > 0.0)) return false;
+
+  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
+  // Every break point lies in the span, so the shares add up to about the
+  // slices wanted plus one per break point; anything beyond that is refused
+  // rather than cut. So is a circle that needs more slices than any method
+  // should solve (a ground line of very many bends), which the command reports.
+  const std::int64_t planned = cut.PlanSlices(pts, slicesWanted);
+  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
+  if (planned > MaxSlicesPerCircle) {
+    tooMany = true;
+    return false;
+  }
+  // One allocation, and every slice made at once: a list grown slice by
+  // slice would copy the slices made so far at every growth, and check its
+  // room at every slice. The first pass fills them in, and the list is cut
+  // back to the slices it made.
+  slices.resize(static_cast<std::size_t>(planned));
+  // On a section of one profile of a few vertices, the slices' base
+  // midpoints are found with their edges, and the materials there before the
+  // slices, a group of neighbours at a time; elsewhere each slice finds its
+  // own.
+  const bool along = FProfiles.AnswersAlong();
+  // Where no soil value can raise an error, the slices' depths and materials
+  // are tested before any slice is weighed, and a circle that is rejected
+  // anyway, for an edge without ground above, is given up at once.
+  const bool early = FValuesAreNumbers && planned > EarlyTestSlices;
+  if (along || early) scratch.BaseMids.resize(static_cast<std::size_t>(planned));
+  if (early && !along) {
+    scratch.Materials.resize(static_cast<std::size_t>(planned));
+    scratch.ProfileHints.resize(FProfiles.Count());
+  }
+  // On a dry section of one soil polygon, the slices between two break points
+  // that lie inside it weigh what their corners say (ComputeWeightInColumn);
+  // whether they do is found once for all of them. Among several polygons a
+  // run seldom meets one alone: the search for it would cost more than it saves.
+  const TDoublePointArr* water = WaterLine();
+  const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
+  const TCutter::TEdges edges =
+      cut.MakeEdges(pts, slicesWanted, planned,
+                    {slices.data(), scratch.BaseMids.data(), along || early, columns, &scratch.Runs, early,
+                     early && !along ? scratch.Materials.data() : nullptr, scratch.ProfileHints.data()});
+  slices.resize(static_cast<std::size_t>(edges.Count));
+
+  if (edges.Rejected || (early && edges.NoGround) || !cut.MakeSlices(scratch, slices, along, early, columns) ||
+      edges.NoGround) {
     slices.clear();
     return false;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/geometry.h"
 
 namespace orv {
 
@@ -30,7 +31,9 @@ TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
     FSurfaceMinY = FSection.SurfacePoints.front().y;
     for (const TDoublePoint& p : FSection.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
   }
+  if (FHasWater) FindWaterGround();
   FFactored.resize(static_cast<std::size_t>(FSoils.Count()) + 1);
+  FValuesAreNumbers = true;
   for (std::int32_t m = 1; m <= FSoils.Count(); ++m) {
     TFactoredSoil& f = FFactored[static_cast<std::size_t>(m)];
     try {
@@ -39,6 +42,30 @@ TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
       f.Numbers = true;
     } catch (const EConvertError&) {
       f = {};
+    }
+    try {
+      FSoils.UnitWeight(m);
+      FSoils.SaturatedWeight(m);
+    } catch (const EConvertError&) {
+      FValuesAreNumbers = false;
+    }
+    FValuesAreNumbers = FValuesAreNumbers && f.Numbers;
+  }
+}
+
+void TCircleSolver::FindWaterGround() {
+  const TDoublePointArr& w = FSection.WaterLine;
+  const TDoublePointArr& surface = FSection.SurfacePoints;
+  FWaterGround.assign(w.size() < 2 ? 0 : w.size() - 1, {});
+  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+    const auto [first, last] = FGround.Segments(w[i].x, w[i + 1].x);
+    for (std::size_t j = first; j < last; ++j) {
+      TDoublePoint r;
+      if (ageom::SegmentCrossPoint(w[i], w[i + 1], surface[j], surface[j + 1], r, false, false))
+        FWaterGround[i].push_back({r, false});
+      const TDoublePoint up{w[i].x, w[i].y + 10000.0, 0.0};
+      if (ageom::SegmentCrossPoint(w[i], up, surface[j], surface[j + 1], r, false, false))
+        FWaterGround[i].push_back({r, true});
     }
   }
 }

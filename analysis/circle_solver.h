@@ -30,7 +30,8 @@ struct alignas(64) TCircleScratch {
   TSliceList Slices;
   TSliceScratch Slice;
   TMethodScratch Method;
-  std::vector<TXYPoint> Crossings;
+  // The break points other than the ground's bends, while they are found.
+  std::vector<TXYPoint> OtherBreaks;
   // Each break interval's slices: where they end, and the lowest base and
   // the highest top of their corners from the interval's left edge on; and
   // the soil column of the interval being weighed.
@@ -44,6 +45,9 @@ struct alignas(64) TCircleScratch {
   // there, found for all of them before the slices are weighed.
   std::vector<TDoublePoint> BaseMids;
   std::vector<std::int32_t> Materials;
+  // Per soil profile, where the material lookups along a circle's base start
+  // their search (TPreparedProfiles::MaterialAt).
+  std::vector<std::size_t> ProfileHints;
 };
 
 // How one circle of a search came out.
@@ -95,6 +99,9 @@ public:
   const TDoublePointArr* WaterLine() const { return FHasWater ? &FSection.WaterLine : nullptr; }
 
 private:
+  // One circle being cut, and Cut's steps (circle_slicer.cpp).
+  class TCutter;
+
   TSectionData FSection;
   bool FHasWater = false;
   TSoilTable FSoils;
@@ -118,6 +125,20 @@ private:
     bool Numbers = false;
   };
   std::vector<TFactoredSoil> FFactored;
+  // Per water segment i (from vertex i to i + 1), in the ground's order:
+  // where it crosses a ground segment (Up false), and where the vertical
+  // from its vertex i up 10,000 units does (Up true). Only the ground
+  // segments over the water segment's x-range can cross either.
+  struct TWaterGroundPoint {
+    TDoublePoint P;
+    bool Up;
+  };
+  std::vector<std::vector<TWaterGroundPoint>> FWaterGround;
+  void FindWaterGround();
+  // Whether every material's weights, friction angle and cohesion are
+  // numbers: then no slice raises an error, and the order in which a
+  // circle's slices are tested does not change whether it is rejected.
+  bool FValuesAreNumbers = false;
 };
 
 }  // namespace orv

@@ -131,6 +131,36 @@ inline std::int32_t VerticalSegmentIntersection(double x, double y0, double y1, 
   return VerticalProbeAt(VerticalProbeTerms(y0, y1, q1, q2), x, y0, y1, q1, q2, out);
 }
 
+// Which boxes may hold a crossing of a circle with a segment inside them, in
+// segment mode (LineCircleIntersection: a point within `tolerance` of the
+// segment, in x and in y, beyond its ends too): a box wholly inside the
+// circle or wholly away from it by more than that holds none. A point within
+// `tolerance` of a segment's box and on its line lies within tolerance *
+// sqrt(2) of the segment; twice that, and a margin for the rounding of the
+// crossing, keeps every box whose segment can answer. Only for a centre and
+// radius that are numbers (Usable()).
+class TCircleBand {
+public:
+  TCircleBand(const TDoublePoint& centre, double radius, double tolerance)
+      : FX(centre.x), FY(centre.y),
+        FPad(2.0 * tolerance * 1.5 + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(radius))),
+        FInner(std::fabs(radius) - FPad), FOuter(std::fabs(radius) + FPad),
+        FUsable(std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(radius)) {}
+  bool Usable() const { return FUsable; }
+  bool MayMeet(double x0, double x1, double y0, double y1) const {
+    const double fx = std::max(std::fabs(x0 - FX), std::fabs(x1 - FX));
+    const double fy = std::max(std::fabs(y0 - FY), std::fabs(y1 - FY));
+    if (FInner > 0.0 && fx * fx + fy * fy < FInner * FInner) return false;  // wholly inside
+    const double nx = std::max({0.0, x0 - FX, FX - x1});
+    const double ny = std::max({0.0, y0 - FY, FY - y1});
+    return !(nx * nx + ny * ny > FOuter * FOuter);  // not wholly away
+  }
+
+private:
+  double FX, FY, FPad, FInner, FOuter;
+  bool FUsable;
+};
+
 // First single crossing of the segment with the polyline's segments.
 bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePointArr& polyline,
                                  TDoublePoint& out);

@@ -67,6 +67,8 @@ public:
   bool VerticalIntersection(TProbeWalk& walk, double& x, double& y) const;
 
   bool Monotone() const { return FSign != 0; }
+  // Whether the line's x never falls (and it has a segment).
+  bool Rises() const { return FRises; }
 
   // GroundBendsAt(ground, v) of the line the index was built over, worked
   // out once for every vertex when it was built (0 <= v < its vertex count).
@@ -79,28 +81,15 @@ public:
   template <class Visit>
   void ForEachSegmentNearCircle(const TDoublePoint& centre, double radius, double tolerance, std::size_t first,
                                 std::size_t last, Visit&& visit) const {
-    if (FTree.Empty() || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius)) {
+    const ageom::TCircleBand band(centre, radius, tolerance);
+    if (FTree.Empty() || !band.Usable()) {
       for (std::size_t k = first; k < last; ++k) visit(k);
       return;
     }
-    // A point within `tolerance` of a segment's box and on its line lies
-    // within tolerance * sqrt(2) of the segment; twice that, and a margin for
-    // the rounding of the crossing, keeps every segment that can answer.
-    const double pad =
-        2.0 * tolerance * 1.5 + 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(radius));
-    const double inner = std::fabs(radius) - pad, outer = std::fabs(radius) + pad;
-    FTree.ForEach(
-        [&](const TRangeBox& b) {
-          const double fx = std::max(std::fabs(b.X0 - centre.x), std::fabs(b.X1 - centre.x));
-          const double fy = std::max(std::fabs(b.Y0 - centre.y), std::fabs(b.Y1 - centre.y));
-          if (inner > 0.0 && fx * fx + fy * fy < inner * inner) return false;  // wholly inside
-          const double nx = std::max({0.0, b.X0 - centre.x, centre.x - b.X1});
-          const double ny = std::max({0.0, b.Y0 - centre.y, centre.y - b.Y1});
-          return !(nx * nx + ny * ny > outer * outer);  // not wholly away
-        },
-        [&](std::size_t k) {
-          if (k >= first && k < last) visit(k);
-        });
+    FTree.ForEach([&](const TRangeBox& b) { return band.MayMeet(b.X0, b.X1, b.Y0, b.Y1); },
+                  [&](std::size_t k) {
+                    if (k >= first && k < last) visit(k);
+                  });
   }
 
 private:

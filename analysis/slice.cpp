@@ -73,8 +73,31 @@ namespace {
 // A profile of at most this many vertices keeps, for each gap between its
 // vertex heights, the edges that span it (at most vertices squared in all).
 constexpr std::size_t GapProfileVertices = 64;
+// A profile of more vertices keeps its edges in slabs by height unless the
+// slabs would list more than this many edges per vertex in all.
+constexpr std::size_t SlabEntriesPerVertex = 16;
+// A soil contour of more edges keeps them in slabs by x too.
+constexpr std::size_t SlabContourEdges = 64;
 
 }  // namespace
+
+void TPreparedProfiles::PrepareSlabs(TProfile& prepared, const TDoublePoint& outside) {
+  const TDoublePointArr& v = prepared.Data->Points;
+  const std::size_t n = v.size();
+  prepared.SlabEdges.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const TDoublePoint& a = v[k];
+    const TDoublePoint& b = v[k + 1 < n ? k + 1 : 0];
+    prepared.SlabEdges[k] = {a, b, ageom::TurnDirection(a, b, outside)};
+  }
+  std::vector<std::pair<double, double>> heights(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double a = v[k].y, b = v[k + 1 < n ? k + 1 : 0].y;
+    heights[k] = {std::min(a, b), std::max(a, b)};
+  }
+  prepared.Slabs.Build(heights, SlabEntriesPerVertex * n + 1024);
+  if (prepared.Slabs.Empty()) prepared.SlabEdges.clear();
+}
 
 void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
   FProfiles.clear();
@@ -96,18 +119,21 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
       const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
       return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
     });
-    if (n > GapProfileVertices) continue;
-    // The gaps between vertex heights, each with the edges that span it.
-    std::vector<double>& heights = prepared.Heights;
     for (const TDoublePoint& v : p.Points) {
-      heights.push_back(v.y);
       prepared.MaxAbsX = std::max(prepared.MaxAbsX, std::fabs(v.x));
       prepared.MaxAbsY = std::max(prepared.MaxAbsY, std::fabs(v.y));
     }
     prepared.RestFactor = 2.0 * (std::fabs(maxY) + prepared.MaxAbsY);
+    const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
+    if (n > GapProfileVertices) {
+      PrepareSlabs(prepared, outside);
+      continue;
+    }
+    // The gaps between vertex heights, each with the edges that span it.
+    std::vector<double>& heights = prepared.Heights;
+    for (const TDoublePoint& v : p.Points) heights.push_back(v.y);
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
-    const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
     for (std::size_t g = 0; g + 1 < heights.size(); ++g) {
       prepared.GapStart.push_back(static_cast<std::uint32_t>(prepared.GapEdges.size()));
       for (std::size_t k = 0; k < n; ++k) {
@@ -419,6 +445,29 @@ struct TStripSlopes {
   sum += edge.Rightwards ? integral : -integral;
 }
 
+// The most slabs whose lists a strip's edges are merged from; a strip over
+// more is left to the tree.
+constexpr std::size_t MaxMergedSlabs = 4;
+
+// The slabs of `slabs` that the x-range (x0, x1) reaches into (first to
+// last - 1), or false where the range is no ordered pair of numbers or
+// reaches into more than MaxMergedSlabs of them. With `hint`, the search
+// starts from there (TSlabIndex::BoundsAtOrBelow).
+[[gnu::always_inline]] inline bool SlabsOver(const TSlabIndex& slabs, double x0, double x1, std::size_t& first,
+                                             std::size_t& last, std::size_t* hint) {
+  if (!(x0 < x1)) return false;
+  const std::vector<double>& b = slabs.Bounds();
+  // The slab whose inside or low bound holds x0, and the one whose inside or
+  // high bound holds x1: the bounds below x1 are those at or below x0 and
+  // the few after them below x1.
+  const std::size_t below = hint != nullptr ? slabs.BoundsAtOrBelow(x0, *hint) : slabs.BoundsAtOrBelow(x0);
+  first = std::max<std::size_t>(below, 1) - 1;
+  std::size_t bounds = below;
+  while (bounds < b.size() && b[bounds] < x1 && bounds - below <= MaxMergedSlabs) ++bounds;
+  last = std::min(bounds, slabs.Slabs());
+  return last <= first || last - first <= MaxMergedSlabs;
+}
+
 // Calls visit(i) for those of a contour's n edges that may reach into the
 // x-range (x0, x1), in order: by `tree` where it has one, else every edge
 // (a tree over fewer edges than fill a leaf would visit them all).
@@ -429,6 +478,39 @@ template <class Visit>
     tree->ForEach([&](const TRangeBox& b) { return !(b.X1 <= x0 || b.X0 >= x1); }, visit);
   else
     for (std::size_t i = 0; i < n; ++i) visit(i);
+}
+
+// The same by the contour's slabs by x: the edges the slabs that the range
+// reaches into list, merged in order (an edge that reaches into the range
+// meets the inside of such a slab, which lists it), the search for the first
+// starting from `hint` and leaving its answer there; by the tree where the
+// range reaches into more than MaxMergedSlabs slabs or is no ordered pair of
+// numbers.
+template <class Visit>
+void ForEachEdgeOverSlabs(const TSlabIndex& slabs, const TRangeTree* tree, std::size_t n, double x0, double x1,
+                          std::size_t& hint, Visit&& visit) {
+  std::size_t first = 0, last = 0;
+  if (!SlabsOver(slabs, x0, x1, first, last, &hint)) {
+    ForEachEdgeOver(tree, n, x0, x1, visit);
+    return;
+  }
+  if (last <= first) return;  // beside every edge
+  if (last - first == 1) {
+    for (const std::uint32_t i : slabs.Items(first)) visit(i);
+    return;
+  }
+  std::span<const std::uint32_t> lists[MaxMergedSlabs];
+  const std::size_t count = last - first;
+  for (std::size_t k = 0; k < count; ++k) lists[k] = slabs.Items(first + k);
+  for (;;) {
+    std::uint32_t next = UINT32_MAX;
+    for (std::size_t k = 0; k < count; ++k)
+      if (!lists[k].empty()) next = std::min(next, lists[k].front());
+    if (next == UINT32_MAX) return;
+    visit(next);
+    for (std::size_t k = 0; k < count; ++k)
+      if (!lists[k].empty() && lists[k].front() == next) lists[k] = lists[k].subspan(1);
+  }
 }
 
 // Whether the box lies wholly beside the one from (x0, y0) to (x1, y1): all
@@ -547,12 +629,25 @@ bool TSoilPolygon::IsSimple() const {
   return FSimple == 1;
 }
 
+namespace {
+
+// The x-ranges of a contour's edges.
+std::vector<std::pair<double, double>> EdgeRanges(const TPreparedSoils::TEdge* edges, std::size_t n) {
+  std::vector<std::pair<double, double>> ranges(n);
+  for (std::size_t i = 0; i < n; ++i) ranges[i] = {edges[i].X0, edges[i].X1};
+  return ranges;
+}
+
+}  // namespace
+
 void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Polygons = &polygons;
   Records.clear();
   Contours.clear();
   Edges.clear();
   EdgeTrees.clear();
+  EdgeSlabs.clear();
+  Slabbed = false;
   Magnitude = 0.0;
   Records.reserve(polygons.size());
   for (const TSoilPolygon& p : polygons) {
@@ -566,9 +661,13 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       AppendEdges(c.Vertices, Edges);
       contour.EdgeEnd = Edges.size();
       const TEdge* edges = Edges.data() + contour.EdgeBegin;
-      EdgeTrees.emplace_back().Build(contour.EdgeEnd - contour.EdgeBegin, [&](std::size_t i) {
-        return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0};
-      });
+      const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
+      EdgeTrees.emplace_back().Build(n, [&](std::size_t i) { return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0}; });
+      TSlabIndex& slabs = EdgeSlabs.emplace_back();
+      if (n > SlabContourEdges &&
+          std::all_of(edges, edges + n, [](const TEdge& e) { return std::isfinite(e.X0) && std::isfinite(e.X1); }))
+        slabs.Build(EdgeRanges(edges, n), SlabEntriesPerVertex * n + 1024);
+      Slabbed = Slabbed || !slabs.Empty();
       TBox& b = contour.Box;
       for (const TClipVertex& v : c.Vertices) {
         // A coordinate that is not a number spreads into the magnitude.
@@ -614,7 +713,8 @@ namespace {
 
 // The weight of the soil parts above the water line, summed from the last.
 // A part of an area above MinOverlap was kept only with a valid material.
-double DryWeight(const std::vector<TSliceScratch::TSoilPart>& parts, const TSoilTable& soils, double s2) {
+[[gnu::always_inline]] inline double DryWeight(const std::vector<TSliceScratch::TSoilPart>& parts, const TSoilTable& soils,
+                                               double s2) {
   double w = 0.0;
   for (std::size_t i = parts.size(); i-- > 0;)
     if (parts[i].Area > MinOverlap) w += parts[i].Area * s2 * soils.UnitWeightOfValid(parts[i].Material);
@@ -629,11 +729,38 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
   return true;
 }
 
+// ContourStripArea for a contour with slabs by x: the scratch keeps each
+// such contour's last slab, for the next slice's search. Out of line, so
+// that the usual contour of a few edges pays nothing for it.
+[[gnu::noinline]] double SlabStripArea(const TPreparedSoils& prepared, std::size_t c, const TSliceStrip& strip,
+                                       const TStripSlopes& slopes, TSliceScratch& scratch) {
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  if (scratch.SlabHints.size() <= c) scratch.SlabHints.resize(prepared.Contours.size(), 0);
+  const TPreparedSoils::TEdge* e = prepared.Edges.data() + contour.EdgeBegin;
+  double sum = 0.0;
+  ForEachEdgeOverSlabs(prepared.EdgeSlabs[c], &prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, strip.X0,
+                       strip.X1, scratch.SlabHints[c],
+                       [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); });
+  return std::fabs(sum);
+}
+
 // The area of prepared contour `c` within the strip, by the strip sums.
 [[gnu::always_inline]] inline double ContourStripArea(const TPreparedSoils& prepared, std::size_t c,
                                                       const TSliceStrip& strip, const TStripSlopes& slopes) {
   const TPreparedSoils::TContour& contour = prepared.Contours[c];
   if (contour.EdgeEnd == contour.EdgeBegin) return 0.0;
+  return StripArea(strip, slopes, prepared.Edges.data() + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
+                   &prepared.EdgeTrees[c]);
+}
+
+// The same, by the contour's slabs where it has them (soils with
+// TPreparedSoils::Slabbed).
+[[gnu::always_inline]] inline double ContourStripAreaBySlabs(const TPreparedSoils& prepared, std::size_t c,
+                                                             const TSliceStrip& strip, const TStripSlopes& slopes,
+                                                             TSliceScratch& scratch) {
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  if (contour.EdgeEnd == contour.EdgeBegin) return 0.0;
+  if (!prepared.EdgeSlabs[c].Empty()) return SlabStripArea(prepared, c, strip, slopes, scratch);
   return StripArea(strip, slopes, prepared.Edges.data() + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
                    &prepared.EdgeTrees[c]);
 }
@@ -645,8 +772,10 @@ enum class TStripParts { Done, NoRecord, NotSimple };
 // order, each area by the same strip sums. A polygon that is not simple ends
 // it (NotSimple, the parts incomplete) before its area is sought, so the
 // general path, started again, meets every polygon before it as here.
+// With Slabs, the areas by ContourStripAreaBySlabs (from the scratch's hints).
+template <bool Slabs>
 TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, const TSliceStrip& strip,
-                       std::vector<TSliceScratch::TSoilPart>& parts) {
+                       std::vector<TSliceScratch::TSoilPart>& parts, TSliceScratch* scratch = nullptr) {
   parts.clear();
   const double wx0 = strip.X0, wx1 = strip.X1;
   const double wy0 = std::min(strip.B0, strip.B1), wy1 = std::max(strip.T0, strip.T1);
@@ -657,7 +786,11 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
     if (c0 == c1) continue;
     // A simple polygon has one contour, whose box is the polygon's.
     if (!record.Simple) return TStripParts::NotSimple;
-    const double area = ContourStripArea(prepared, c0, strip, slopes);
+    double area;
+    if constexpr (Slabs)
+      area = ContourStripAreaBySlabs(prepared, c0, strip, slopes, *scratch);
+    else
+      area = ContourStripArea(prepared, c0, strip, slopes);
     if (area > MinOverlap && !soils.Valid(record.Material)) return TStripParts::NoRecord;
     if (!(area <= MinOverlap)) parts.push_back({record.Index, record.Material, area});
   }
@@ -769,175 +902,201 @@ TSlice::TColumnWeight TSlice::ComputeWeightInColumn(const TSoilColumn& column, c
 
 namespace {
 
+// An outline of at least 3 vertices as the weighing reads it: its vertices,
+// its strip where it is one, its bounds, and, each worked out only where a
+// path needs it (a dry strip needs neither), whether it is convex (with its
+// orientation) and its polygon for the general clipper (in the scratch).
+class TWeighedOutline {
+public:
+  TWeighedOutline(const TSliceOutline& window, TSliceScratch& scratch)
+      : V(window.begin()), N(static_cast<std::size_t>(window.Count())), IsStrip(SliceStrip(window, Strip)),
+        FWindow(window), FScratch(scratch) {
+    X0 = X1 = V[0].x;
+    Y0 = Y1 = V[0].y;
+    if (IsStrip) {  // the same bounds, from the corners' order
+      X0 = Strip.X0;
+      X1 = Strip.X1;
+      Y0 = std::min(Strip.B0, Strip.B1);
+      Y1 = std::max(Strip.T0, Strip.T1);
+    } else {
+      for (const TClipVertex& v : window) {
+        X0 = std::min(X0, v.x);
+        X1 = std::max(X1, v.x);
+        Y0 = std::min(Y0, v.y);
+        Y1 = std::max(Y1, v.y);
+      }
+    }
+  }
+  bool Convex() {
+    if (FConvex < 0) FConvex = IsConvex(V, N, Orientation) ? 1 : 0;
+    return FConvex == 1;
+  }
+  const TClipPolygon& Polygon() {
+    if (!FPolygonMade) SetWindowPolygon(FWindow, FScratch.Window);
+    FPolygonMade = true;
+    return FScratch.Window;
+  }
+  bool Apart(const TPreparedSoils::TBox& b) const { return orv::Apart(b, X0, X1, Y0, Y1); }
+
+  const TClipVertex* const V;
+  const std::size_t N;
+  TSliceStrip Strip;
+  const bool IsStrip;
+  double X0, X1, Y0, Y1;
+  double Orientation = 1.0;  // once Convex() has been asked
+
+private:
+  const TSliceOutline& FWindow;
+  TSliceScratch& FScratch;
+  std::int8_t FConvex = -1;
+  bool FPolygonMade = false;
+};
+
+// The soil polygons within the outline, with their areas, into the scratch's
+// parts; the polygons that only touch it (an area up to MinOverlap) weigh
+// nothing and are left out, so every sum over the parts runs over the same
+// polygons in the same order as one over all of them that skips those. (An
+// area that is not a number is kept, and each sum skips it or not by its own
+// test.) An overlapped soil polygon must name a soil record: false, as soon
+// as one without is met.
+bool OutlineParts(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoilTable& soils,
+                  TSliceScratch& scratch) {
+  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
+  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  const TStripSlopes slopes = w.IsStrip ? TStripSlopes(w.Strip) : TStripSlopes(TSliceStrip{0, 1, 0, 0, 0, 0});
+  const TPreparedSoils::TPolygon* records = prepared.Records.data();
+  const TPreparedSoils::TContour* contours = prepared.Contours.data();
+  const std::size_t count = prepared.Records.size();
+  parts.clear();
+  for (std::size_t k = 0; k < count; ++k) {
+    const TPreparedSoils::TPolygon& record = records[k];
+    // Most soil polygons lie apart from a given slice: skip them by their box.
+    if (w.Apart(record.Box)) continue;
+    const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
+    if (c0 == c1) continue;
+    // The box of a polygon of one contour is that contour's (the box of the
+    // contour never takes a side that is not a number, and the polygon's
+    // starts from the same sides), so only a polygon of several contours has
+    // more boxes to try.
+    if (c1 - c0 > 1 &&
+        std::all_of(contours + c0, contours + c1, [&](const TPreparedSoils::TContour& c) { return w.Apart(c.Box); }))
+      continue;
+    double area = 0.0;
+    if (w.IsStrip && record.Simple) {
+      for (std::size_t c = c0; c < c1; ++c) area += ContourStripAreaBySlabs(prepared, c, w.Strip, slopes, scratch);
+    } else if (record.Simple && w.Convex()) {
+      const TClipPolygon& sp = soilPolygons[k].Polygon;
+      for (const TClipContour& c : sp.Contours) {
+        if (c.Vertices.size() < 3) continue;
+        area += ConvexClippedArea(w.V, w.N, w.Orientation, c.Vertices, scratch);
+      }
+    } else {
+      ClipPolygon(GPC_INT, w.Polygon(), soilPolygons[k].Polygon, scratch.Clipped);
+      area = ClipperArea(scratch.Clipped);
+    }
+    if (area > MinOverlap && !soils.Valid(record.Material)) return false;
+    if (!(area <= MinOverlap)) parts.push_back({k, record.Material, area});
+  }
+  return true;
+}
+
+// The weight of the parts of a convex outline with one water contour, by
+// convex clips: the part of the outline under the water line, and each
+// soil part's share of it. False, with `weight` untouched, where the outline
+// is not convex, the water area has several contours or the wet part is not
+// convex: the general clipper weighs it then.
+bool ConvexWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoilTable& soils,
+                     const TClipPolygon& waterPolygon, TSliceScratch& scratch, double s2, double& weight) {
+  if (!w.Convex()) return false;
+  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
+  const std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  TClipContour& wetContour = scratch.WetContour;
+  std::vector<TClipVertex>& wet = wetContour.Vertices;
+  wet.clear();
+  for (const TClipContour& c : waterPolygon.Contours) {
+    if (c.Vertices.size() < 3) continue;
+    if (!wet.empty()) return false;  // several water contours
+    const TVertexRun r = ClipConvex(w.V, w.N, w.Orientation, {c.Vertices.data(), c.Vertices.size()}, scratch);
+    wet.assign(r.V, r.V + r.N);
+  }
+  const double wetArea = std::fabs(SignedArea(wet));
+  double wetOrientation = 1.0;
+  if (wetArea > MinOverlap && !IsConvex(wet.data(), wet.size(), wetOrientation)) return false;
+  if (wetArea <= MinOverlap) {
+    weight = DryWeight(parts, soils, s2);
+    return true;
+  }
+  for (std::size_t i = parts.size(); i-- > 0;) {
+    const std::size_t k = parts[i].Polygon;
+    double a = 0.0;
+    if (prepared.Records[k].Simple) {
+      for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
+        if (c.Vertices.size() < 3) continue;
+        a += ConvexClippedArea(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation, c.Vertices,
+                               scratch);
+      }
+    } else {
+      TClipPolygon wetPoly;
+      wetPoly.Contours.push_back(wetContour);
+      ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, scratch.Clipped);
+      a = ClipperArea(scratch.Clipped);
+    }
+    a = std::min(a, parts[i].Area);
+    const std::int32_t m = parts[i].Material;
+    if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(m);
+    const double dry = parts[i].Area - a;
+    if (dry > MinOverlap) weight += dry * s2 * soils.UnitWeight(m);
+  }
+  return true;
+}
+
+// The weight of the parts, wet and dry, by the general clipper.
+double ClippedWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoilTable& soils,
+                        const TClipPolygon& waterPolygon, TSliceScratch& scratch, double s2) {
+  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
+  const std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
+  TClipPolygon& tmp = scratch.Clipped;
+  TClipPolygon wetPoly;
+  ClipPolygon(GPC_INT, waterPolygon, w.Polygon(), wetPoly);
+  if (wetPoly.Contours.empty()) return DryWeight(parts, soils, s2);
+  double weight = 0.0;
+  for (std::size_t i = parts.size(); i-- > 0;) {
+    const std::size_t k = parts[i].Polygon;
+    ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
+    const double a = ClipperArea(tmp);
+    if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(parts[i].Material);
+  }
+  TClipPolygon dryPoly;
+  ClipPolygon(GPC_DIFF, w.Polygon(), waterPolygon, dryPoly);
+  if (!dryPoly.Contours.empty()) {
+    for (std::size_t i = parts.size(); i-- > 0;) {
+      const std::size_t k = parts[i].Polygon;
+      ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
+      const double a = ClipperArea(tmp);
+      if (a > 0.0) weight += a * s2 * soils.UnitWeight(parts[i].Material);
+    }
+  }
+  return weight;
+}
+
 // The weight of an outline of at least 3 vertices by every path: strip sums,
 // convex clips or the general clipper. With `partsKnown`, the scratch's parts
 // are those StripParts found (the outline a strip, and every soil polygon
-// that it meets simple), as the loop below would find them. Answers false
+// that it meets simple), as OutlineParts would find them. Answers false
 // where a soil polygon the outline overlaps names no record.
 // Out of line, so that the usual slice's path keeps its values in registers.
 [[gnu::noinline]] bool WeighOutline(const TSliceOutline& window, const TPreparedSoils& prepared,
                                     const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
                                     const TClipPolygon& waterPolygon, TSliceScratch& scratch, bool partsKnown,
                                     float& result) {
-  const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
-  const TClipVertex* wv = window.begin();
-  const std::size_t wn = static_cast<std::size_t>(window.Count());
+  TWeighedOutline w(window, scratch);
+  if (!partsKnown && !OutlineParts(w, prepared, soils, scratch)) return false;
   const double s2 = scale * scale;
   double weight = 0.0;
-  TSliceStrip strip;
-  const bool isStrip = SliceStrip(window, strip);
-  // Whether the outline is convex, and its orientation, worked out only for
-  // the clippers that need them: a dry strip needs neither.
-  double orientation = 1.0;
-  std::int8_t convexKnown = -1;
-  const auto convex = [&] {
-    if (convexKnown < 0) convexKnown = IsConvex(wv, wn, orientation) ? 1 : 0;
-    return convexKnown == 1;
-  };
-
-  // The soil polygons within the outline, with their areas; the polygons
-  // that only touch it (an area up to MinOverlap) weigh nothing and are left
-  // out, so every sum below runs over the same polygons in the same order as
-  // one over all of them that skips those. (An area that is not a number is
-  // kept, and each sum skips it or not by its own test.)
-  // An overlapped soil polygon must name a soil record: a slice that
-  // overlaps one without is rejected as soon as it is met.
-  std::vector<TSliceScratch::TSoilPart>& parts = scratch.Parts;
-  // The general clipper's window, made on first use.
-  bool windowMade = false;
-  const auto windowPolygon = [&]() -> const TClipPolygon& {
-    if (!windowMade) SetWindowPolygon(window, scratch.Window);
-    windowMade = true;
-    return scratch.Window;
-  };
-  TClipPolygon& tmp = scratch.Clipped;
-  double wx0 = wv[0].x, wx1 = wx0, wy0 = wv[0].y, wy1 = wy0;
-  if (isStrip) {  // the same bounds, from the corners' order
-    wx0 = strip.X0;
-    wx1 = strip.X1;
-    wy0 = std::min(strip.B0, strip.B1);
-    wy1 = std::max(strip.T0, strip.T1);
-  } else {
-    for (const TClipVertex& v : window) {
-      wx0 = std::min(wx0, v.x);
-      wx1 = std::max(wx1, v.x);
-      wy0 = std::min(wy0, v.y);
-      wy1 = std::max(wy1, v.y);
-    }
-  }
-  const TStripSlopes slopes = isStrip ? TStripSlopes(strip) : TStripSlopes(TSliceStrip{0, 1, 0, 0, 0, 0});
-  const auto apart = [&](const TPreparedSoils::TBox& b) { return Apart(b, wx0, wx1, wy0, wy1); };
-  const TPreparedSoils::TPolygon* records = prepared.Records.data();
-  const TPreparedSoils::TContour* contours = prepared.Contours.data();
-  const std::size_t count = prepared.Records.size();
-  if (!partsKnown) {
-    parts.clear();
-    for (std::size_t k = 0; k < count; ++k) {
-      const TPreparedSoils::TPolygon& record = records[k];
-      // Most soil polygons lie apart from a given slice: skip them by their box.
-      if (apart(record.Box)) continue;
-      const std::size_t c0 = record.ContourBegin, c1 = record.ContourEnd;
-      if (c0 == c1) continue;
-      // The box of a polygon of one contour is that contour's (the box of the
-      // contour never takes a side that is not a number, and the polygon's
-      // starts from the same sides), so only a polygon of several contours has
-      // more boxes to try.
-      if (c1 - c0 > 1 &&
-          std::all_of(contours + c0, contours + c1, [&](const TPreparedSoils::TContour& c) { return apart(c.Box); }))
-        continue;
-      double area = 0.0;
-      if (isStrip && record.Simple) {
-        for (std::size_t c = c0; c < c1; ++c) area += ContourStripArea(prepared, c, strip, slopes);
-      } else if (record.Simple && convex()) {
-        const TClipPolygon& sp = soilPolygons[k].Polygon;
-        for (const TClipContour& c : sp.Contours) {
-          if (c.Vertices.size() < 3) continue;
-          area += ConvexClippedArea(wv, wn, orientation, c.Vertices, scratch);
-        }
-      } else {
-        ClipPolygon(GPC_INT, windowPolygon(), soilPolygons[k].Polygon, tmp);
-        area = ClipperArea(tmp);
-      }
-      if (area > MinOverlap && !soils.Valid(record.Material)) return false;
-      if (!(area <= MinOverlap)) parts.push_back({k, record.Material, area});
-    }
-  }
-
-  const auto dryWeight = [&] { return DryWeight(parts, soils, s2); };
-  if (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(parts, soils)) {
-    weight = dryWeight();
-  } else {
-    // The part of the outline under the water line.
-    bool fast = convex();
-    TClipContour& wetContour = scratch.WetContour;
-    std::vector<TClipVertex>& wet = wetContour.Vertices;
-    wet.clear();
-    double wetArea = 0.0;
-    double wetOrientation = 1.0;
-    if (fast) {
-      for (const TClipContour& c : waterPolygon.Contours) {
-        if (c.Vertices.size() < 3) continue;
-        if (!wet.empty()) {
-          fast = false;  // several water contours: leave it to the clipper
-          break;
-        }
-        const TVertexRun r = ClipConvex(wv, wn, orientation, {c.Vertices.data(), c.Vertices.size()}, scratch);
-        wet.assign(r.V, r.V + r.N);
-      }
-      wetArea = std::fabs(SignedArea(wet));
-      if (fast && wetArea > MinOverlap) fast = IsConvex(wet.data(), wet.size(), wetOrientation);
-    }
-    if (fast) {
-      if (wetArea <= MinOverlap) {
-        weight = dryWeight();
-      } else {
-        for (std::size_t i = parts.size(); i-- > 0;) {
-          const std::size_t k = parts[i].Polygon;
-          double a = 0.0;
-          if (records[k].Simple) {
-            for (const TClipContour& c : soilPolygons[k].Polygon.Contours) {
-              if (c.Vertices.size() < 3) continue;
-              a += ConvexClippedArea(wetContour.Vertices.data(), wetContour.Vertices.size(), wetOrientation,
-                                     c.Vertices, scratch);
-            }
-          } else {
-            TClipPolygon wetPoly;
-            wetPoly.Contours.push_back(wetContour);
-            ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
-            a = ClipperArea(tmp);
-          }
-          a = std::min(a, parts[i].Area);
-          const std::int32_t m = parts[i].Material;
-          if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(m);
-          const double dry = parts[i].Area - a;
-          if (dry > MinOverlap) weight += dry * s2 * soils.UnitWeight(m);
-        }
-      }
-    } else {
-      TClipPolygon wetPoly;
-      ClipPolygon(GPC_INT, waterPolygon, windowPolygon(), wetPoly);
-      if (wetPoly.Contours.empty()) {
-        weight = dryWeight();
-      } else {
-        for (std::size_t i = parts.size(); i-- > 0;) {
-          const std::size_t k = parts[i].Polygon;
-          ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
-          const double a = ClipperArea(tmp);
-          if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(parts[i].Material);
-        }
-        TClipPolygon dryPoly;
-        ClipPolygon(GPC_DIFF, windowPolygon(), waterPolygon, dryPoly);
-        if (!dryPoly.Contours.empty()) {
-          for (std::size_t i = parts.size(); i-- > 0;) {
-            const std::size_t k = parts[i].Polygon;
-            ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
-            const double a = ClipperArea(tmp);
-            if (a > 0.0) weight += a * s2 * soils.UnitWeight(parts[i].Material);
-          }
-        }
-      }
-    }
-  }
+  if (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils))
+    weight = DryWeight(scratch.Parts, soils, s2);
+  else if (!ConvexWetWeight(w, prepared, soils, waterPolygon, scratch, s2, weight))
+    weight = ClippedWetWeight(w, prepared, soils, waterPolygon, scratch, s2);
   result = static_cast<float>(weight);
   return true;
 }
@@ -951,16 +1110,41 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
   return ComputeWeight(prepared, soils, waterLine, scale, waterPolygon, scratch);
 }
 
+namespace {
+
+// TSlice::ComputeWeight for soils with slabs by x. Out of line, so that the
+// usual soils, of a few edges per contour, pay nothing for the slabs.
+[[gnu::noinline]] bool WeighBySlabs(const TSliceOutline& outline, float& weight, const TPreparedSoils& prepared,
+                                    const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
+                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
+  bool partsKnown = false;
+  TSliceStrip strip;
+  if (SliceStrip(outline, strip)) {
+    const TStripParts found = StripParts<true>(prepared, soils, strip, scratch.Parts, &scratch);
+    if (found == TStripParts::NoRecord) return false;
+    partsKnown = found == TStripParts::Done;
+    if (partsKnown &&
+        (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils))) {
+      weight = static_cast<float>(DryWeight(scratch.Parts, soils, scale * scale));
+      return true;
+    }
+  }
+  return WeighOutline(outline, prepared, soils, waterLine, scale, waterPolygon, scratch, partsKnown, weight);
+}
+
+}  // namespace
+
 bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soils, const TDoublePointArr* waterLine,
                            double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
   FWeight = 0.0f;
   if (FPolygon.Count() < 3 || prepared.Polygons == nullptr) return true;
+  if (prepared.Slabbed) return WeighBySlabs(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch);
   // The usual slice, a strip among simple soil polygons, by the strip sums
   // alone; dry, it needs nothing more.
   bool partsKnown = false;
   TSliceStrip strip;
   if (SliceStrip(FPolygon, strip)) {
-    const TStripParts found = StripParts(prepared, soils, strip, scratch.Parts);
+    const TStripParts found = StripParts<false>(prepared, soils, strip, scratch.Parts);
     if (found == TStripParts::NoRecord) return false;
     partsKnown = found == TStripParts::Done;
     if (partsKnown &&

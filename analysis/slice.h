@@ -119,8 +119,11 @@ struct TPreparedSoils {
   std::vector<TContour> Contours;   // all polygons' contours, one polygon after the other
   std::vector<TEdge> Edges;         // all contours' edges, one contour after the other
   // The edges of each contour by their x-ranges, so that a slice looks only at
-  // those beside it.
+  // those beside it; for a contour of many edges also in slabs by x (empty
+  // where the slabs would list too many).
   std::vector<TRangeTree> EdgeTrees;  // per contour
+  std::vector<TSlabIndex> EdgeSlabs;  // per contour
+  bool Slabbed = false;               // some contour has slabs
   // Twice the largest coordinate of any vertex: a bound on every coordinate
   // and on every edge's rise. Not a number where a vertex is not finite.
   double Magnitude = 0.0;
@@ -189,8 +192,12 @@ public:
   explicit TPreparedProfiles(const std::vector<TSoilProfileData>& profiles) { Prepare(profiles); }
   void Prepare(const std::vector<TSoilProfileData>& profiles);
   // The material of the first profile that contains the point, else -1.
-  // Inline: every slice asks it.
-  std::int32_t MaterialAt(double x, double y) const;
+  // Inline: every slice asks it. With `hints` (Count() of them, working
+  // memory, any values at first), points asked in turn along a slip surface
+  // find the slabs of a profile of many vertices by a few steps from the one
+  // before.
+  std::int32_t MaterialAt(double x, double y, std::size_t* hints = nullptr) const;
+  std::size_t Count() const { return FProfiles.size(); }
   // Whether some profile contains the point.
   bool Contains(double x, double y) const;
   // Whether MaterialsAlong answers for groups of points at once rather than
@@ -206,7 +213,7 @@ public:
   // closing the polygon) of profile `profile` whose x-range may reach into
   // [x0, x1], in order; all of them for a profile of fewer than 3 vertices.
   template <class Visit>
-  void ForEachEdgeNearX(std::size_t profile, double x0, double x1, Visit&& visit) const {
+  [[gnu::always_inline]] void ForEachEdgeNearX(std::size_t profile, double x0, double x1, Visit&& visit) const {
     const TProfile& p = FProfiles[profile];
     if (p.Edges.Empty()) {
       const std::size_t n = p.Data->Points.size();
@@ -214,6 +221,25 @@ public:
       return;
     }
     p.Edges.ForEach([&](const TRangeBox& b) { return !(b.X1 < x0 || b.X0 > x1); }, visit);
+  }
+
+  // ForEachEdgeNearX, leaving out the edges that lie wholly inside the
+  // circle or wholly away from it by more than `tolerance` (which hold no
+  // crossing with it in segment mode: ageom::TCircleBand).
+  template <class Visit>
+  [[gnu::always_inline]] void ForEachEdgeNearCircle(std::size_t profile, double x0, double x1,
+                                                    const TDoublePoint& centre, double radius, double tolerance,
+                                                    Visit&& visit) const {
+    const TProfile& p = FProfiles[profile];
+    const ageom::TCircleBand band(centre, radius, tolerance);
+    // A profile of a leaf's edges is visited whole either way.
+    if (p.Edges.Empty() || !band.Usable() || p.Data->Points.size() <= TRangeTree::LeafItems) {
+      ForEachEdgeNearX(profile, x0, x1, visit);
+      return;
+    }
+    p.Edges.ForEach(
+        [&](const TRangeBox& b) { return !(b.X1 < x0 || b.X0 > x1) && band.MayMeet(b.X0, b.X1, b.Y0, b.Y1); },
+        visit);
   }
 
 private:
@@ -232,7 +258,7 @@ private:
     // heights the edges that run from one side of it to the other
     // (GapEdges[GapStart[k]] to GapEdges[GapStart[k + 1]] for the gap above
     // Heights[k]), each with its ends copied in and its side of the probe's
-    // far end; and the largest |x| and |y| of a vertex. Empty otherwise.
+    // far end. Empty otherwise.
     struct TGapEdge {
       TDoublePoint A, B;
       std::int32_t FarSide;
@@ -240,16 +266,29 @@ private:
     std::vector<double> Heights;
     std::vector<std::uint32_t> GapStart;
     std::vector<TGapEdge> GapEdges;
+    // For a profile of more vertices (with Edges built): its edges by their
+    // y-ranges in slabs, and every edge with its ends and its side of the
+    // probe's far end (edge k from vertex k to the next). Empty otherwise, or
+    // where the slabs would list too many edges.
+    TSlabIndex Slabs;
+    std::vector<TGapEdge> SlabEdges;
+    // With Edges built, the largest |x| and |y| of a vertex.
     double MaxAbsX = 0.0, MaxAbsY = 0.0;
     // 2 (|MaxY| + MaxAbsY): the factor of the bound on a turn's other terms
     // that depends on the profile alone.
     double RestFactor = 0.0;
   };
   bool Inside(const TProfile& p, double x, double y) const;
+  // The slabs of a profile of many vertices.
+  static void PrepareSlabs(TProfile& prepared, const TDoublePoint& outside);
   // Inside by the edges that cross the point's gap between vertex heights
   // alone, where that gives the same answer; Inside otherwise. For a point
   // whose coordinates are within RunCoordinateLimit, with ax = |x|.
-  bool InsideByGap(const TProfile& p, double x, double y, double ax) const;
+  bool InsideByGap(const TProfile& p, double x, double y, double ax, std::size_t* hint = nullptr) const;
+  // Inside by the edges of the slab that holds the point's height, where
+  // that gives the same answer (the slabs' counterpart of InsideInGap); Inside
+  // otherwise.
+  bool InsideBySlab(const TProfile& p, double x, double y, double ax, std::size_t* hint) const;
   // InsideByGap for a point whose gap is known: `above` heights lie at or
   // below it.
   bool InsideInGap(const TProfile& p, std::size_t above, double x, double y, double ax) const;
@@ -257,7 +296,7 @@ private:
   static bool SmallPoint(double x, double y);
   // The first profile that contains the point, else nullptr: what both
   // lookups above ask.
-  const TProfile* FirstContaining(double x, double y) const;
+  const TProfile* FirstContaining(double x, double y, std::size_t* hints = nullptr) const;
   // MaterialAt's answer for every point of the box [x0, x1] x [y0, y1], all
   // of whose heights lie in the gap between vertex heights `above` (the count
   // of heights at or below them) of the only profile; NoAnswer where that is
@@ -286,8 +325,8 @@ inline bool TPreparedProfiles::SmallPoint(double x, double y) {
 // lookups, its only callers: every slice asks it of several profiles, so
 // what depends on the point alone is worked out there, once.
 [[gnu::always_inline]] inline bool TPreparedProfiles::InsideByGap(const TProfile& pr, double x, double y,
-                                                                  double ax) const {
-  if (pr.Heights.empty()) return Inside(pr, x, y);
+                                                                  double ax, std::size_t* hint) const {
+  if (pr.Heights.empty()) return pr.Slabs.Empty() ? Inside(pr, x, y) : InsideBySlab(pr, x, y, ax, hint);
   const std::vector<double>& h = pr.Heights;
   const std::size_t n = h.size();
   // The count of heights at or below y (y is a number here): for a few
@@ -327,21 +366,50 @@ inline bool TPreparedProfiles::SmallPoint(double x, double y) {
   return odd;
 }
 
-[[gnu::always_inline]] inline const TPreparedProfiles::TProfile* TPreparedProfiles::FirstContaining(double x,
-                                                                                                 double y) const {
+// The parity of the edges a slab lists, each tested as Inside tests it. The
+// slab holds the point's height firmly inside, by InsideInGap's measure, so
+// every edge the slab does not list lies wholly above or below the point by
+// more than the rest of a vertex's turn (the rest bounded by the largest
+// coordinates of the profile), and Inside finds it apart; an edge listed
+// that does not reach the point's height is tested as Inside tests it too,
+// and a parity does not depend on the order of its terms.
+inline bool TPreparedProfiles::InsideBySlab(const TProfile& pr, double x, double y, double ax,
+                                            std::size_t* hint) const {
+  const std::vector<double>& b = pr.Slabs.Bounds();
+  const std::size_t n = b.size();
+  const double rest = pr.RestFactor * (ax + pr.MaxAbsX);
+  const std::size_t below = hint != nullptr ? pr.Slabs.BoundsAtOrBelow(y, *hint) : pr.Slabs.BoundsAtOrBelow(y);
+  if (below == 0) return ageom::BigValue * (b[0] - y) > rest ? false : Inside(pr, x, y);
+  if (below == n) return b[n - 1] < y && ageom::BigValue * (y - b[n - 1]) > rest ? false : Inside(pr, x, y);
+  if (!(b[below - 1] < y && ageom::BigValue * (y - b[below - 1]) > rest)) return Inside(pr, x, y);
+  if (!(ageom::BigValue * (b[below] - y) > rest)) return Inside(pr, x, y);
+  const TDoublePoint outside{-ageom::BigValue, pr.MaxY, 0.0}, t{x, y, 0.0};
+  bool odd = false;
+  for (const std::uint32_t k : pr.Slabs.Items(below - 1)) {
+    const TProfile::TGapEdge& edge = pr.SlabEdges[k];
+    if (ageom::TurnDirection(outside, t, edge.A) != ageom::TurnDirection(outside, t, edge.B) &&
+        edge.FarSide != ageom::TurnDirection(edge.A, edge.B, t))
+      odd = !odd;
+  }
+  return odd;
+}
+
+[[gnu::always_inline]] inline const TPreparedProfiles::TProfile* TPreparedProfiles::FirstContaining(
+    double x, double y, std::size_t* hints) const {
   if (!SmallPoint(x, y)) {
     for (const TProfile& p : FProfiles)
       if (Inside(p, x, y)) return &p;
     return nullptr;
   }
   const double ax = std::fabs(x);
-  for (const TProfile& p : FProfiles)
-    if (InsideByGap(p, x, y, ax)) return &p;
+  for (std::size_t i = 0; i < FProfiles.size(); ++i)
+    if (InsideByGap(FProfiles[i], x, y, ax, hints != nullptr ? hints + i : nullptr)) return &FProfiles[i];
   return nullptr;
 }
 
-[[gnu::always_inline]] inline std::int32_t TPreparedProfiles::MaterialAt(double x, double y) const {
-  const TProfile* p = FirstContaining(x, y);
+[[gnu::always_inline]] inline std::int32_t TPreparedProfiles::MaterialAt(double x, double y,
+                                                                         std::size_t* hints) const {
+  const TProfile* p = FirstContaining(x, y, hints);
   return p != nullptr ? p->Data->FMaterial : -1;
 }
 
@@ -377,6 +445,9 @@ struct TSliceScratch {
   };
   std::vector<TSoilPart> Parts;
   TWaterCosines WaterCosines;
+  // Per soil contour with slabs by x, the slab the last slice's strip
+  // started in, where the next slice's search starts.
+  std::vector<std::size_t> SlabHints;
 };
 
 class TSlice {

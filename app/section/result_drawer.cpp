@@ -1,14 +1,12 @@
 #include "app/section/result_drawer.h"
 
 #include <cstring>
-#include <functional>
 
 #include <fmt/format.h>
 
 #include "app/section/slice_figure.h"
 #include "cad/base/geom/colour_values.h"
 #include "cad/document/drawing.h"
-#include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/text.h"
@@ -30,16 +28,9 @@ void EmptyLayer(TDLDrawing& Drawing, std::int32_t Layer) {
   if (Layer > 0) Drawing.ClearLayer(Layer, false);
 }
 
-void RemoveFigures(TDLDrawing& Drawing, const std::function<bool(const TFigure&)>& Which) {
-  std::vector<TFigure*> figures;
-  for (const auto& f : Drawing.Figures())
-    if (Which(*f)) figures.push_back(f.get());
-  if (figures.empty()) return;
-  TUndoRecordingOff off(Drawing);
-  DeleteFigures(Drawing, figures);
-}
-
 bool IsFosLabel(const TFigure& Figure) { return Figure.FCaption == kKindFos; }
+
+bool IsSliceFigure(const TFigure& Figure) { return std::strcmp(Figure.ClassName(), TSliceFigure::kClassName) == 0; }
 
 }  // namespace
 
@@ -75,28 +66,36 @@ void DrawResult(TDLDrawing& Drawing, const TAnalysisResult& Result) {
 
 void DrawFosLabels(TDLDrawing& Drawing, std::int32_t Layer, const std::vector<TTrialOutcome>& Trials) {
   RemoveFosLabels(Drawing);
+  // A search may leave tens of thousands of labels: they are made first and
+  // go into the drawing together.
+  const std::int32_t layerIndex = Layer >= 0 && Layer < Drawing.LayerCount() ? Layer : 0;
+  TLayer* layer = Drawing.GetLayer(layerIndex);
+  TFigureList labels;
   for (const TTrialOutcome& t : Trials) {
     // Only a line that names one of the circles and holds a factor of safety
     // (not a method's failure value) is labelled, as its line reads.
     if (!t.NamesCircle || t.Sentinel) continue;
-    TText* text = AddText(Drawing, Layer, fmt::format("{:.3f}", t.ShownFos), t.Centre.x, t.Centre.y, 0.0,
-                          kFosLabelHeight, 0.0, kResultFont, 0, clBlack, false);
-    if (!text) continue;
-    TDLDrawing::SetTextColor(text, clRed);
+    std::unique_ptr<TText> text = TText::Create(fmt::format("{:.3f}", t.ShownFos), t.Centre.x, t.Centre.y,
+                                                kFosLabelHeight, 0.0, kResultFont, 0, clBlack, layer, 1, &Drawing);
+    TDLDrawing::SetTextColor(text.get(), clRed);
     text->FCaption = kKindFos;
+    labels.push_back(std::move(text));
   }
+  AddFigures(Drawing, layerIndex, std::move(labels));
 }
 
-void RemoveFosLabels(TDLDrawing& Drawing) { RemoveFigures(Drawing, IsFosLabel); }
+void RemoveFosLabels(TDLDrawing& Drawing) { Drawing.RemoveFigures(IsFosLabel); }
 
 void ClearResultFigures(TDLDrawing& Drawing, const TResultLayers& Layers) {
   {
-    TUndoRecordingOff off(Drawing);
+    // One repaint for all that goes.
+    TRepaintOff repaintOff(Drawing);
+    TUndoRecordingOff undoOff(Drawing);
     Drawing.ClearLayer(Layers.Results, false);
     Drawing.ClearLayer(Layers.Slices, false);
+    Drawing.RemoveFigures([](const TFigure& f) { return IsSliceFigure(f) || IsFosLabel(f); });
   }
-  RemoveFigures(Drawing, [](const TFigure& f) { return std::strcmp(f.ClassName(), TSliceFigure::kClassName) == 0; });
-  RemoveFosLabels(Drawing);
+  Drawing.Refresh();
 }
 
 }  // namespace orv

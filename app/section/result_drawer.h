@@ -42,13 +42,15 @@ void DrawResult(TDLDrawing& Drawing, const TAnalysisResult& Result);
 
 // The "View all FOS" labels: every trial circle that names a circle and holds
 // a factor of safety gets its value, three decimals, red, at its centre, on
-// layer `Layer`. The labels there before go first.
+// layer `Layer` (layer 0 for one the drawing lacks). The labels there before
+// go first. The labels go in together, with one insertion event; nothing is
+// recorded for undo and nothing repainted.
 void DrawFosLabels(TDLDrawing& Drawing, std::int32_t Layer, const std::vector<TTrialOutcome>& Trials);
-// Removes the "View all FOS" labels.
+// Removes the "View all FOS" labels in one step, without undo or repaint.
 void RemoveFosLabels(TDLDrawing& Drawing);
 
 // "Clear results": both result layers emptied, and every slice figure and
-// "View all FOS" label elsewhere removed, without undo.
+// "View all FOS" label elsewhere removed, without undo; then one repaint.
 void ClearResultFigures(TDLDrawing& Drawing, const TResultLayers& Layers);
 
 }  // namespace orv

@@ -3,13 +3,14 @@
 // slicing alone also on the same slope of one soil), in a thread's working
 // memory as a search does it; the cost per circle when 10,000 circles are
 // analysed in one run on one thread; one circle on ground lines of very many
-// vertices.
+// vertices, and on such a line against the few vertices it spans.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "analysis/analysis.h"
 #include "analysis/circle_solver.h"
+#include "bench/analysis/wavy_section.h"
 
 namespace orv {
 namespace {
@@ -235,6 +236,56 @@ void BM_CircleCommandOnWavyGround(benchmark::State& state) {
   state.SetLabel("Bishop, the slices listed");
 }
 BENCHMARK(BM_CircleCommandOnWavyGround)->ArgName("vertices")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One circle as a search evaluates it (cut without the angles only a shown
+// slice needs, then Bishop's method) on the wavy ground of 10,000 vertices
+// (ground 0); on that ground cut down to the vertices from the start of the
+// segment that holds the entry to the end of the one that holds the exit
+// (ground 1: the same break points and slices, so the difference is what the
+// vertices the circle never meets cost it); and on the slope's four corners
+// (ground 2: 20 slices, where the wavy ground gives one or more per vertex).
+void BM_WavyGroundCircle(benchmark::State& state) {
+  const auto ground = state.range(0);
+  TNullHost host;
+  TAnalysis a(host);
+  a.Section = bench::WavySection(10000);
+  a.FNumSlices = 20;
+  a.FMethod = mtBishop;
+  a.FThreads = 1;
+  const TDoublePoint centre = bench::WavyUnits(32, 32);
+  const double radius = 23.4094 * 1000.0 / bench::WavyScale;
+  if (ground != 0) {
+    a.SectionScan();
+    const TSlipCircle* full = a.ValidateCircle(centre, radius);
+    if (full == nullptr) {
+      state.SkipWithError("circle refused");
+      return;
+    }
+    const TSectionData cut = bench::CutGround(a.Section, static_cast<std::size_t>(full->FFirstIndex - 1),
+                                              static_cast<std::size_t>(full->FLastIndex));
+    a.Section = cut;
+    if (ground == 2) {
+      a.Section.SurfacePoints = {bench::WavyUnits(0, 20), bench::WavyUnits(20, 20), bench::WavyUnits(40, 10),
+                                 bench::WavyUnits(70, 10)};
+      a.Section.Profiles = {{1, a.Section.SurfacePoints}};
+      a.Section.Profiles.back().Points.push_back(bench::WavyUnits(70, 0));
+      a.Section.Profiles.back().Points.push_back(bench::WavyUnits(0, 0));
+    }
+  }
+  a.SectionScan();
+  const TSlipCircle* c = a.ValidateCircle(centre, radius);
+  const TCircleSolver solver(a);
+  TCircleScratch scratch;
+  if (c == nullptr || solver.Evaluate(*c, 0, scratch).Cut != TCircleOutcome::TCut::Sliced) {
+    state.SkipWithError("circle refused");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(solver.Evaluate(*c, 0, scratch).Result.Fos);
+  state.counters["slices"] = static_cast<double>(scratch.Slices.size());
+  state.counters["vertices"] = static_cast<double>(a.Section.SurfacePoints.size());
+  state.SetLabel(ground == 0 ? "whole ground" : ground == 1 ? "the span's vertices" : "four corners");
+}
+BENCHMARK(BM_WavyGroundCircle)->ArgName("ground")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orv

@@ -12,6 +12,10 @@
 //   time of one Cut.
 // - Random irregular search on the same slope: "per_surface" is the time per
 //   trial surface cut and solved.
+// - Grid auto search on a slope whose ground is digitised at 10,000 points,
+//   each a bend (bench/analysis/wavy_section.h): 20 x 20 centres from
+//   (24, 24) to (44, 44) m, 1 m radius step, Simplified Bishop, 20 slices, on
+//   one thread.
 //
 // Run with --benchmark_filter to pick cases, e.g. 'GridSearch/circles:95000'.
 #include <benchmark/benchmark.h>
@@ -25,6 +29,7 @@
 #include "analysis/circular_search.h"
 #include "analysis/irregular_search.h"
 #include "analysis/recording_host.h"
+#include "bench/analysis/wavy_section.h"
 
 namespace orv {
 namespace {
@@ -179,6 +184,33 @@ BENCHMARK(BM_IrregularSearch)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// The grid search on the wavy ground of 10,000 vertices, on one thread.
+void BM_WavyGroundGridSearch(benchmark::State& state) {
+  std::int64_t circles = 0;
+  for (auto _ : state) {
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.FThreads = 1;
+    a.Section = bench::WavySection(10000);
+    TCentersData grid;
+    grid.P1 = bench::WavyUnits(44, 44);
+    grid.P2 = bench::WavyUnits(24, 44);
+    grid.P4 = bench::WavyUnits(44, 24);
+    a.Section.Centers = {grid};
+    a.FMethod = mtBishop;
+    a.FDirection = 0;
+    a.FNumSlices = 20;
+    host.AutoGridAnswers.push_back(1.0);
+    Gridsearch1Click(a);
+    if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
+    circles += a.LastRun.ValidCircles;
+  }
+  state.counters["circles"] = benchmark::Counter(static_cast<double>(circles) / state.iterations());
+  state.counters["per_circle"] =
+      benchmark::Counter(static_cast<double>(circles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WavyGroundGridSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace orv

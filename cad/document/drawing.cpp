@@ -356,6 +356,7 @@ void TDLDrawing::SetFigureGuides(bool Value) {
 // Map scale
 
 void TDLDrawing::SetMapScale(std::int32_t Value) {
+  FiguresChanged();
   if (Value < 0) return;
   FUnusedStoredMapScale.reset();
   if (Value == 0) Value = 1;
@@ -422,6 +423,7 @@ TDoubleRect TDLDrawing::GetSelectionBounds() {
 }
 
 void TDLDrawing::ScaleAllFigures(double SX, double SY) {
+  FiguresChanged();
   if (!std::isfinite(SX) || !std::isfinite(SY)) return;
   const TDoubleRect b = GetDrawingBounds();
   const TDoublePoint base = DoublePoint(b.x1, b.y2);
@@ -479,12 +481,46 @@ std::int32_t TDLDrawing::AddLayer(const std::string& Name) {
 }
 
 std::unique_ptr<TFigure> TDLDrawing::DetachFigureAt(std::size_t I) {
+  FiguresChanged();
   std::unique_ptr<TFigure> f = std::move(FFigures[I]);
   FFigures.erase(FFigures.begin() + static_cast<std::ptrdiff_t>(I));
   f->DeselectFigure();
   f->FRemoved = 1;
   std::erase(FSelection, f.get());
   return f;
+}
+
+std::vector<TDLDrawing::TTakenFigure> TDLDrawing::TakeFigures(const std::function<bool(const TFigure&)>& Which) {
+  FiguresChanged();
+  // The figures that stay close up in one pass: taking many figures one by
+  // one would move the rest of the list once for each.
+  std::vector<TTakenFigure> taken;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < FFigures.size(); ++i) {
+    if (Which(*FFigures[i])) {
+      taken.push_back({std::move(FFigures[i]), static_cast<std::int32_t>(i)});
+    } else {
+      if (kept != i) FFigures[kept] = std::move(FFigures[i]);
+      ++kept;
+    }
+  }
+  FFigures.resize(kept);
+  if (taken.empty()) return taken;
+  std::reverse(taken.begin(), taken.end());
+  // The selection is looked up, not the figures taken: it is small where
+  // they may be tens of thousands.
+  const std::unordered_set<const TFigure*> selected(FSelection.begin(), FSelection.end());
+  std::unordered_set<const TFigure*> gone;
+  {
+    const TGripBatch batch(*this);
+    for (TTakenFigure& t : taken) {
+      t.Figure->DeselectFigure();
+      t.Figure->FRemoved = 1;
+      if (selected.count(t.Figure.get()) != 0) gone.insert(t.Figure.get());
+    }
+  }
+  if (!gone.empty()) std::erase_if(FSelection, [&](const TFigure* f) { return gone.count(f) != 0; });
+  return taken;
 }
 
 bool TDLDrawing::DeleteLayer(std::int32_t Index) {
@@ -501,14 +537,13 @@ bool TDLDrawing::DeleteLayer(std::int32_t Index) {
   // records): it cannot outlive the layer's figures.
   ClearUndo();
   TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
-  bool deleted = false;
-  for (std::size_t i = FFigures.size(); i-- > 0;) {
-    if (FFigures[i]->FLayer != layer) continue;
-    DetachFigureAt(i).reset();
+  std::vector<TTakenFigure> taken = TakeFigures([layer](const TFigure& f) { return f.FLayer == layer; });
+  // Freed from the top of the z-order down, each followed by its event.
+  for (TTakenFigure& t : taken) {
+    t.Figure.reset();
     if (OnAfterDelete) OnAfterDelete(this);
-    deleted = true;
   }
-  if (deleted) DocumentChanged();
+  if (!taken.empty()) DocumentChanged();
   FLayers.erase(FLayers.begin() + Index);
   // Keep the same layer active when a layer below it went away.
   if (active > Index) {
@@ -535,22 +570,23 @@ void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
   if (recording) action = std::make_unique<TUndoAction>(TUndoKind::ukDelete);
   if (!recording) ClearUndo();
   TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
-  bool deleted = false;
-  for (std::size_t i = FFigures.size(); i-- > 0;) {
-    if (Index != 0 && FFigures[i]->FLayer != layer) continue;
-    std::unique_ptr<TFigure> f = DetachFigureAt(i);
+  std::vector<TTakenFigure> taken =
+      TakeFigures([&](const TFigure& f) { return Index == 0 || f.FLayer == layer; });
+  // From the top of the z-order down, each with the index it had, which the
+  // undo puts it back at.
+  for (TTakenFigure& t : taken) {
+    std::unique_ptr<TFigure> f = std::move(t.Figure);
     if (recording) {
       f->FUndoRefs += 1;
       action->Figures.push_back(f.get());
-      action->Before.push_back(TUndoState::FromPosition(static_cast<std::int32_t>(i)));
+      action->Before.push_back(TUndoState::FromPosition(t.Index));
       action->KeepFigure(std::move(f));
     } else {
       f.reset();
     }
     if (OnAfterDelete) OnAfterDelete(this);
-    deleted = true;
   }
-  if (deleted) DocumentChanged();
+  if (!taken.empty()) DocumentChanged();
   if (recording) AddUndoAction(std::move(action));
   if (IDrawingView* v = View()) v->Guides().clear();
   Refresh();
@@ -577,13 +613,34 @@ void TDLDrawing::ActiveLayerChanged(std::int32_t Index) {
 // Figures
 
 TFigure* TDLDrawing::AppendFigure(std::unique_ptr<TFigure> Figure) {
+  FiguresChanged();
   if (!Figure) return nullptr;
   Figure->FRemoved = 0;
   FFigures.push_back(std::move(Figure));
   return FFigures.back().get();
 }
 
+void TDLDrawing::AppendFigures(TFigureList Figures) {
+  FFigures.reserve(FFigures.size() + Figures.size());
+  for (auto& f : Figures)
+    if (f) AppendFigure(std::move(f));
+}
+
+std::size_t TDLDrawing::RemoveFigures(const std::function<bool(const TFigure&)>& Which) {
+  std::vector<TTakenFigure> taken = TakeFigures(Which);
+  if (taken.empty()) return 0;
+  std::unordered_set<const TFigure*> gone;
+  for (const TTakenFigure& t : taken) gone.insert(t.Figure.get());
+  // Earlier actions may still name the figures: they let go before the figures are freed.
+  ForgetInUndo(gone);
+  taken.clear();
+  DocumentChanged();
+  MarkModified();
+  return gone.size();
+}
+
 std::unique_ptr<TFigure> TDLDrawing::ExtractFigure(const TFigure* Figure) {
+  FiguresChanged();
   const std::int32_t i = IndexOfFigure(Figure);
   if (i < 0) return nullptr;
   std::unique_ptr<TFigure> f = std::move(FFigures[static_cast<std::size_t>(i)]);
@@ -593,6 +650,7 @@ std::unique_ptr<TFigure> TDLDrawing::ExtractFigure(const TFigure* Figure) {
 }
 
 TFigure* TDLDrawing::InsertFigure(std::int32_t Index, std::unique_ptr<TFigure> Figure) {
+  FiguresChanged();
   if (!Figure) return nullptr;
   if (Index < 0 || Index > FigureCount()) Index = FigureCount();
   Figure->FRemoved = 0;
@@ -602,6 +660,7 @@ TFigure* TDLDrawing::InsertFigure(std::int32_t Index, std::unique_ptr<TFigure> F
 }
 
 bool TDLDrawing::ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replacement) {
+  FiguresChanged();
   const std::int32_t Index = IndexOfFigure(Figure);
   if (Index < 0 || !Replacement) return false;
   const bool Selected = Figure->FSelected != 0;
@@ -635,6 +694,7 @@ bool TDLDrawing::ReplaceFigure(TFigure* Figure, std::unique_ptr<TFigure> Replace
 }
 
 void TDLDrawing::FreeAllFigures() {
+  FiguresChanged();
   FSelection.clear();
   const TGripBatch batch(*this);
   while (!FFigures.empty()) {
@@ -661,7 +721,13 @@ void TDLDrawing::DrawFigures(bool OnlyVisible) {
   TDoubleRect vis = v->GetVisibleArea();
   const double vx1 = std::min(vis.x1, vis.x2), vx2 = std::max(vis.x1, vis.x2);
   const double vy1 = std::min(vis.y1, vis.y2), vy2 = std::max(vis.y1, vis.y2);
+  // The figures that may paint on the device, in figure order; all of them
+  // where the device's area has no world box (an isometric view).
+  const std::optional<TPaintArea> area = EnginePaintArea(*engine);
+  if (area) FPaintIndex.Select(FFigures, *area, FPainted);
   for (std::size_t i = 0; i < FFigures.size(); ++i) {
+    // (A figure that changes the list while it draws leaves the rest to be drawn.)
+    if (area && i < FPainted.size() && !FPainted[i]) continue;
     TFigure* f = FFigures[i].get();
     if (LayerHidden(*f)) continue;
     const std::uint8_t greyed = LayerGreyed(*f) ? 1 : 0;
@@ -793,6 +859,7 @@ bool TDLDrawing::DoUserHitTest(const std::string& UserKey, TFigure* Figure, bool
 }
 
 void TDLDrawing::DoFigureModify(TFigure* Figure) {
+  FiguresChanged();
   if (OnFigureModify && !FDestroying) OnFigureModify(this, Figure);
   DocumentChanged(Figure);
 }

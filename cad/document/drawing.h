@@ -29,6 +29,7 @@
 #include "cad/base/records/event_engine.h"
 #include "cad/document/drawing_view.h"
 #include "cad/document/drawing_file.h"
+#include "cad/document/figure_index.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
@@ -219,6 +220,14 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // Appends a figure on top of the z-order and answers it (no event, no undo,
   // no repaint): the base of the insertion operations.
   TFigure* AppendFigure(std::unique_ptr<TFigure> Figure);
+  // Appends figures on top of the z-order in their order, in one step (no
+  // event, no undo, no repaint).
+  void AppendFigures(TFigureList Figures);
+  // Takes every figure that Which selects out of the figure list in one pass
+  // and frees it, deselected and forgotten by the undo history; then, when
+  // any went, raises OnDocumentChanged once and sets the modified flag. No
+  // other event, no undo, no repaint. Answers how many went.
+  std::size_t RemoveFigures(const std::function<bool(const TFigure&)>& Which);
   // Frees every figure, last first; no event, no undo.
   void DeleteAllFigures();
   // Takes a figure out of the figure list as it is (still selected, not marked
@@ -232,7 +241,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::size_t RetiredFigureCount() const { return FRetired.size(); }
   // Draws every figure in z-order through the view's engine: hidden layers are
   // skipped, greyed layers drawn greyed; with OnlyVisible only the figures
-  // whose bounds meet the visible area.
+  // whose bounds meet the visible area. Figures that paint nothing on the
+  // engine's device (found through the paint index) are passed over.
   void DrawFigures(bool OnlyVisible);
   // Draws the selected figures not on hidden layers (groups always; greyed on greyed layers) into Engine.
   void DrawSelectedFigures(TDLDrawEngine& Engine);
@@ -350,6 +360,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void ReplaceFigures(const std::vector<TFigure*>& NewFigures, const std::vector<TFigure*>& Replaced);
   // A figure freed without an undo step: no action refers to it any more.
   void ForgetInUndo(const TFigure* Figure);
+  // The same for many figures, in one pass over the history.
+  void ForgetInUndo(const std::unordered_set<const TFigure*>& Figures);
   // Everything recorded from BeginUndoStep to the matching EndUndoStep is
   // undone and redone in one step: the actions are chained to each other.
   // Steps nest; the outermost pair decides. A step in which something was
@@ -521,8 +533,13 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // Raises OnDocumentChanged: the drawing's own commands do, and so does code
   // that changes figures by hand (Figure: the one it changed, if one).
   void DocumentChanged(TFigure* Figure = nullptr) {
+    FiguresChanged();
     if (OnDocumentChanged && !FDestroying) OnDocumentChanged(this, Figure);
   }
+  // The figures may have changed where they paint: the paint index is made
+  // again at the next repaint. Every change of the figure list does this;
+  // code that changes figures in place and repaints by Refresh need not.
+  void FiguresChanged() { FPaintIndex.Invalidate(); }
 
   // GUI state ids of the document.
   enum : std::int32_t {
@@ -555,6 +572,14 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void MarkModified();
   // Figure I leaves FFigures: deselected, marked removed, out of FSelection.
   std::unique_ptr<TFigure> DetachFigureAt(std::size_t I);
+  // A figure taken out of the list, with the index it had there.
+  struct TTakenFigure {
+    std::unique_ptr<TFigure> Figure;
+    std::int32_t Index = 0;
+  };
+  // Every figure Which selects leaves FFigures as DetachFigureAt takes one,
+  // all in one pass; answered from the top of the z-order down.
+  std::vector<TTakenFigure> TakeFigures(const std::function<bool(const TFigure&)>& Which);
   bool LayerHidden(const TFigure& Figure) const;
   bool LayerGreyed(const TFigure& Figure) const;
   void FreeAllFigures();
@@ -563,6 +588,10 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   IDrawingView* FView = nullptr;
   TLayerList FLayers;
   TFigureList FFigures;
+  // Which figures paint where: kept while the figures stay as they are, so
+  // that a repaint of part of a crowded drawing passes over the rest.
+  TFigureIndex FPaintIndex;
+  std::vector<std::uint8_t> FPainted;  // per figure, whether the repaint draws it
   // Figures replaced inside their own operations (a circle scaled into an
   // ellipse), kept alive until that operation has returned.
   TFigureList FRetired;

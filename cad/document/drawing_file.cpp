@@ -621,6 +621,7 @@ void TDLDrawing::ApplyAxisZeroNoView(const TDocumentSetting& S) {
 }
 
 void TDLDrawing::TakeFileContent(TDrawingFileContent& Content) {
+  FiguresChanged();
   if (!Content.Document) return;
   TDLDrawing& source = *Content.Document;
   IDrawingView* v = View();

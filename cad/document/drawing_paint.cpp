@@ -341,6 +341,8 @@ void TDLDrawing::PublishSelectionState() {
 // Paint pipeline
 
 void TDLDrawing::Refresh() {
+  // A refresh shows what changed, wherever it changed.
+  FiguresChanged();
   FreeRetiredFigures();
   IDrawingView* v = View();
   if (v) {

@@ -37,20 +37,34 @@ F* Insert(TDLDrawing& D, std::unique_ptr<F> Figure, bool Select, bool RecordInse
   return f;
 }
 
+// The figure and a group's direct members take the layer and the drawing.
+void PlaceOn(TDLDrawing& D, TLayer* Layer, TFigure& Figure) {
+  Figure.FLayer = Layer;
+  Figure.FDrawing = &D;
+  if (auto* Group = dynamic_cast<TFigureGrp*>(&Figure)) {
+    for (const auto& m : Group->FMembers) {
+      m->FLayer = Layer;
+      m->FDrawing = &D;
+    }
+  }
+}
+
 }  // namespace
 
 TFigure* AddFigure(TDLDrawing& Drawing, std::int32_t LayerIndex, std::unique_ptr<TFigure> Figure, bool Select) {
   if (!Figure) return nullptr;
-  Figure->FLayer = LayerFor(Drawing, LayerIndex);
-  Figure->FDrawing = &Drawing;
-  // A group's direct members go with it.
-  if (auto* Group = dynamic_cast<TFigureGrp*>(Figure.get())) {
-    for (const auto& m : Group->FMembers) {
-      m->FLayer = Figure->FLayer;
-      m->FDrawing = &Drawing;
-    }
-  }
+  PlaceOn(Drawing, LayerFor(Drawing, LayerIndex), *Figure);
   return Insert(Drawing, std::move(Figure), Select, false);
+}
+
+void AddFigures(TDLDrawing& Drawing, std::int32_t LayerIndex, TFigureList Figures) {
+  std::erase(Figures, nullptr);
+  if (Figures.empty()) return;
+  TLayer* layer = LayerFor(Drawing, LayerIndex);
+  for (const auto& f : Figures) PlaceOn(Drawing, layer, *f);
+  Drawing.AppendFigures(std::move(Figures));
+  if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
+  Drawing.SetModified(true);
 }
 
 TLine* AddLine(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1, double X2,

@@ -17,6 +17,7 @@
 #include "cad/base/geom/figure_types.h"
 #include "cad/base/records/stream.h"
 #include "cad/base/render/color.h"
+#include "cad/figures/figure.h"
 
 namespace orv {
 
@@ -35,6 +36,13 @@ class TWMFObject;
 // A figure the caller has built: it takes the layer and the drawing, and so
 // do the direct members of a group. Answers it (none for none).
 TFigure* AddFigure(TDLDrawing& Drawing, std::int32_t LayerIndex, std::unique_ptr<TFigure> Figure, bool Select);
+
+// Figures the caller has built, many at a time: each takes the layer and
+// the drawing as AddFigure gives them, and all go on top of the z-order in
+// their order in one step. OnObjectInserted is raised once, after the last,
+// and the modified flag set; nothing is selected or recorded for undo.
+// Nothing happens for an empty list.
+void AddFigures(TDLDrawing& Drawing, std::int32_t LayerIndex, TFigureList Figures);
 
 // A line from (X1, Y1) to (X2, Y2); recorded for undo while the drawing records.
 TLine* AddLine(TDLDrawing& Drawing, std::int32_t LayerIndex, std::int32_t PenWidth, double X1, double Y1, double X2,

@@ -112,4 +112,9 @@ void TDLDrawing::ForgetInUndo(const TFigure* Figure) {
   TUndoHistory(Target, FUndoList, FUndoCursor).Forget(Figure);
 }
 
+void TDLDrawing::ForgetInUndo(const std::unordered_set<const TFigure*>& Figures) {
+  TDrawingUndoTarget Target(*this);
+  TUndoHistory(Target, FUndoList, FUndoCursor).Forget(Figures);
+}
+
 }  // namespace orv

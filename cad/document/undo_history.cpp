@@ -40,17 +40,52 @@ void TUndoHistory::Drop(std::unique_ptr<TUndoAction> A) {
   A.reset();  // frees what the action keeps
 }
 
+namespace {
+
+// States[From] moves down to States[To], and To steps on.
+void MoveDown(std::vector<TUndoState>& States, std::size_t From, std::size_t& To) {
+  if (From != To) States[To] = std::move(States[From]);
+  ++To;
+}
+
+// Every entry of the action for a figure Gone selects goes, unless the action
+// keeps that figure; the entries left close up in one pass (an action may
+// name tens of thousands of figures). The states before and after follow
+// the figures where they have an entry for them. A replace action counts
+// its new figures (its first entries) in Param.
+template <class TGone>
+void ForgetIn(TUndoAction& A, TGone Gone) {
+  const std::size_t n = A.Figures.size();
+  std::size_t kept = 0, keptBefore = 0, keptAfter = 0;
+  std::int32_t goneNew = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Gone(A.Figures[i]) && !A.Keeps(A.Figures[i])) {
+      if (static_cast<std::int32_t>(i) < A.Param) ++goneNew;
+      continue;
+    }
+    A.Figures[kept++] = A.Figures[i];
+    if (i < A.Before.size()) MoveDown(A.Before, i, keptBefore);
+    if (i < A.After.size()) MoveDown(A.After, i, keptAfter);
+  }
+  if (kept == n) return;
+  for (std::size_t j = n; j < A.Before.size(); ++j) MoveDown(A.Before, j, keptBefore);
+  for (std::size_t j = n; j < A.After.size(); ++j) MoveDown(A.After, j, keptAfter);
+  A.Figures.resize(kept);
+  A.Before.resize(keptBefore);
+  A.After.resize(keptAfter);
+  if (A.Kind == TUndoKind::ukReplace) A.Param -= goneNew;
+}
+
+}  // namespace
+
 void TUndoHistory::Forget(const TFigure* Figure) {
   if (!Figure) return;
-  for (auto& a : FList) {
-    for (std::size_t i = a->Figures.size(); i-- > 0;) {
-      if (a->Figures[i] != Figure || a->Keeps(Figure)) continue;
-      a->Figures.erase(a->Figures.begin() + static_cast<std::ptrdiff_t>(i));
-      if (i < a->Before.size()) a->Before.erase(a->Before.begin() + static_cast<std::ptrdiff_t>(i));
-      if (i < a->After.size()) a->After.erase(a->After.begin() + static_cast<std::ptrdiff_t>(i));
-      if (a->Kind == TUndoKind::ukReplace && static_cast<std::int32_t>(i) < a->Param) --a->Param;
-    }
-  }
+  for (auto& a : FList) ForgetIn(*a, [Figure](const TFigure* f) { return f == Figure; });
+}
+
+void TUndoHistory::Forget(const std::unordered_set<const TFigure*>& Figures) {
+  if (Figures.empty()) return;
+  for (auto& a : FList) ForgetIn(*a, [&Figures](const TFigure* f) { return Figures.count(f) != 0; });
 }
 
 void TUndoHistory::Add(std::unique_ptr<TUndoAction> Action, std::int32_t UndoCount) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/base/records/stream.h"
@@ -80,6 +81,8 @@ class TUndoHistory {
   // The drawing frees a figure behind the history's back (a deletion that is
   // not recorded): every action forgets it, so it is never touched again.
   void Forget(const TFigure* Figure);
+  // The same for a set of figures, in one pass over the actions.
+  void Forget(const std::unordered_set<const TFigure*>& Figures);
 
   // ---- Recording helpers (the caller decides whether recording is on) ----------------
   static std::unique_ptr<TUndoAction> InsertAction(TFigure* Figure, std::int32_t Chain);

@@ -87,6 +87,17 @@ TFigureMakers& FigureMakers();
 std::unique_ptr<TFigure> BuildAlignedDimension(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C,
                                                const TDoublePoint& D, IDrawingServices* Drawing);
 
+// What a figure paints on a device, for passing it over where none of it can
+// show: every pixel that its DrawFigure and DrawAttached put down lies in
+// its world box grown by Margin device pixels on each side.
+struct TPaintExtent {
+  double MinX = 0.0;
+  double MinY = 0.0;
+  double MaxX = 0.0;
+  double MaxY = 0.0;
+  double Margin = 0.0;  // device pixels
+};
+
 // One step of a grip drag as the editor reports it: Grip (none from some
 // callers) dragged to (X, Y) with the keys Flags held, the edit copy the
 // editor made, and whether the copy previews the drag or the grip is dropped.
@@ -234,6 +245,11 @@ class TFigure {
   virtual void GetExtent(double& /*MaxX*/, double& /*MaxY*/, double& /*MinX*/, double& /*MinY*/) const {}
   virtual void GetRegionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
   virtual TDoubleRect GetBoundsRect() const;
+  // The extent of everything the figure paints. False when the figure
+  // cannot bound it (the base's answer): it is then drawn wherever the view
+  // is. A class answers only for itself, never for a class derived from it,
+  // which may paint more.
+  virtual bool GetPaintExtent(TPaintExtent& /*Extent*/) const { return false; }
   virtual void MoveBy(double DX, double DY);
   virtual void RotateAbout(const TDoublePoint& Centre, double Angle);
   virtual void MirrorAbout(const TDoublePoint& A, const TDoublePoint& B);

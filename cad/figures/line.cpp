@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
@@ -89,6 +90,24 @@ void TLine::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) co
   MaxY = std::max(a.y, b.y);
   MinX = std::min(a.x, b.x);
   MinY = std::min(a.y, b.y);
+}
+
+bool TLine::GetPaintExtent(TPaintExtent& Extent) const {
+  if (typeid(*this) != typeid(TLine) || !FPermanent || !FAttached.empty()) return false;
+  const TDoublePoint a = ReadPoint(1);
+  const TDoublePoint b = ReadPoint(2);
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
+  // An arrowhead's corners lie within its length and half width of the end
+  // it points at, whichever way it turns.
+  const double head = std::hypot(FArrowSize1, FArrowSize2);
+  Extent.MinX = std::min(a.x, b.x) - head;
+  Extent.MinY = std::min(a.y, b.y) - head;
+  Extent.MaxX = std::max(a.x, b.x) + head;
+  Extent.MaxY = std::max(a.y, b.y) + head;
+  // A wide pen reaches half its width past the line; three pixels for the rounding to device pixels.
+  Extent.Margin = std::max(FPenWidth, 1) + 3.0;
+  return std::isfinite(Extent.MinX) && std::isfinite(Extent.MinY) && std::isfinite(Extent.MaxX) &&
+         std::isfinite(Extent.MaxY);
 }
 
 // ---------------------------------------------------------------------------

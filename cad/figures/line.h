@@ -38,6 +38,8 @@ class TLine : public TFigure {
   void DrawExtras(TDLDrawEngine& Engine) override;
   void BuildGrips(TGripList& List) override;
   void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const override;
+  // The two points, the arrowheads about them, and the pen's width.
+  bool GetPaintExtent(TPaintExtent& Extent) const override;
   bool HitTest(double X, double Y) override;
   bool FindSnapPoint(double& X, double& Y, double Scale) override;
   void MoveBy(double DX, double DY) override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <string>
 
 #include "cad/base/geom/geometry.h"
@@ -127,6 +128,9 @@ std::unique_ptr<TText> TText::Create(const std::string& Text, double X, double Y
   T->FFontWidth = FontWidth;
   T->FBoundsStale = 1;
   const TDoublePoint A = DoublePoint(X, Y);
+  // The four corners at once: a search's labels are made by the ten thousand.
+  T->FPoints.reserve(4);
+  T->FRefPoints.reserve(4);
   for (std::int32_t i = 1; i <= 4; ++i) T->SetBothPoints(i, A);
   if (Drawing) {
     double W = 0.0, H = 0.0;
@@ -231,7 +235,29 @@ void TText::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
     if (OutHeight != 0 && OutWidth != 0) FBoundsStale = 0;
   }
   FreeRegion();
-  FRegion.Offer(Engine.PolygonRegion(TDoublePointArr{ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)}));
+  const TDoublePoint Box[4] = {ReadPoint(1), ReadPoint(2), ReadPoint(3), ReadPoint(4)};
+  Engine.OfferPolygonRegion(Box, FRegion);
+}
+
+bool TText::GetPaintExtent(TPaintExtent& Extent) const {
+  if (typeid(*this) != typeid(TText) || !FPermanent || !FAttached.empty()) return false;
+  // The box the text last measured lags behind changes of its text, font or
+  // zoom, so the extent does not rest on it: no character of any font
+  // advances or reaches further than three times its height or width, a
+  // line starts at most one height from its anchor (turned text moves up by
+  // part of its leading), and every character adds its spacing.
+  const TDoublePoint A = ReadPoint(1);
+  if (!std::isfinite(FHeight) || !std::isfinite(FFontWidth) || !std::isfinite(FSpacing)) return false;
+  const double Size = std::max(std::fabs(FHeight), std::fabs(FFontWidth));
+  const double Reach = (static_cast<double>(FText.size()) + 2.0) * (3.0 * Size + std::fabs(FSpacing));
+  Extent.MinX = A.x - Reach;
+  Extent.MinY = A.y - Reach;
+  Extent.MaxX = A.x + Reach;
+  Extent.MaxY = A.y + Reach;
+  // The outline's pen, and the rounding of the anchor to a device pixel.
+  Extent.Margin = std::max(FPenWidth, 1) + 4.0;
+  return std::isfinite(Extent.MinX) && std::isfinite(Extent.MinY) && std::isfinite(Extent.MaxX) &&
+         std::isfinite(Extent.MaxY);
 }
 
 bool TText::RubberBandClick(std::int32_t, double, double) { return true; }

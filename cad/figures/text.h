@@ -83,6 +83,9 @@ class TText : public TFigure {
   bool SetTextValue(std::int32_t Code, const std::string& Text, std::int32_t Flag, std::int32_t Style,
                     double Number) override;
   bool HitTest(double X, double Y) override;
+  // A square about the anchor that holds the text at any angle, whether or
+  // not its box has been measured yet.
+  bool GetPaintExtent(TPaintExtent& Extent) const override;
   std::unique_ptr<TFigure> CloneFigure() override;
   void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override;
   bool RubberBandClick(std::int32_t Step, double X, double Y) override;

@@ -1,14 +1,18 @@
 // The circle commands: order of the result lines against the critical drawing,
 // the interslice function, Morgenstern-Price against its recurrence written
-// out, and the geometry the circle validation relies on.
+// out, the geometry the circle validation relies on, and the circle slicer's
+// early tests on a ground of many bends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
 #include "tests/analysis/analysis_fixtures.h"
@@ -24,6 +28,95 @@ std::ptrdiff_t InfoIndex(const TRecordingHost& h, const std::string& prefix) {
   for (std::size_t k = 0; k < h.Info.size(); ++k)
     if (h.Info[k].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(k);
   return -1;
+}
+
+// The reference slope digitised at `vertices` points, each a millimetre's sine
+// off it (so every vertex is a bend and a slice boundary), over one soil down
+// to `bottom` metres.
+TSectionData WavySection(std::int32_t vertices, double bottom) {
+  std::vector<TM> ground;
+  for (std::int32_t i = 0; i < vertices; ++i) {
+    const double x = 70.0 * i / (vertices - 1);
+    ground.push_back({x, (x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0) + 0.001 * std::sin(i)});
+  }
+  TSectionData s = test::ReferenceSection();
+  s.SurfacePoints = ToUnits(ground, 50);
+  ground.push_back({70, bottom});
+  ground.push_back({0, bottom});
+  s.Profiles = {{1, ToUnits(ground, 50)}};
+  return s;
+}
+
+// Where no soil value can raise an error, a circle of many slices has its
+// slices' depths and materials tested before any is weighed; what it gives
+// is what the slices tested one by one give. A soil record that no profile
+// uses, whose friction angle is no number, turns the early tests off and
+// changes nothing else: every circle of a grid on a ground of many bends,
+// dry and under water, is kept or refused alike and its slices are the same
+// to the bit; the circles that dip below the soil (y = 8 m) are refused.
+// Where a used soil's value is broken, the error comes from the first slice
+// that reads it, though a slice after it lies below the soil.
+TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
+  for (const bool wet : {false, true}) {
+    SCOPED_TRACE(wet);
+    TSectionData section = WavySection(1200, 8.0);
+    if (wet) {
+      section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
+      section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
+    }
+    TSectionData broken = section;
+    broken.FSoils.push_back(test::Soil("18", "20", "abc", "10"));
+    TRecordingHost host, brokenHost;
+    TAnalysis a(host), b(brokenHost);
+    a.Section = section;
+    b.Section = broken;
+    ASSERT_TRUE(a.SectionScan());
+    ASSERT_TRUE(b.SectionScan());
+    const TCircleSolver early(a), plain(b);
+    TCircleScratch s1, s2;
+    std::size_t kept = 0, refused = 0;
+    for (const double cx : {26.0, 32.0, 38.0})
+      for (const double cy : {26.0, 32.0, 40.0})
+        for (double r = 6.0; r < 40.0; r += 2.9) {
+          a.FCircles.clear();
+          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          if (c == nullptr) continue;
+          bool tooMany1 = false, tooMany2 = false;
+          const bool cut1 = early.Cut(*c, s1, s1.Slices, tooMany1, false);
+          const bool cut2 = plain.Cut(*c, s2, s2.Slices, tooMany2, false);
+          ASSERT_EQ(cut1, cut2) << cx << " " << cy << " " << r;
+          ASSERT_EQ(tooMany1, tooMany2);
+          (cut1 ? kept : refused) += 1;
+          ASSERT_EQ(s1.Slices.size(), s2.Slices.size());
+          for (std::size_t k = 0; k < s1.Slices.size(); ++k) {
+            const TSlice &p = s1.Slices[k], &q = s2.Slices[k];
+            ASSERT_EQ(std::memcmp(&p.FBaseMid, &q.FBaseMid, sizeof p.FBaseMid), 0) << k;
+            ASSERT_EQ(std::memcmp(&p.FTopMid, &q.FTopMid, sizeof p.FTopMid), 0) << k;
+            ASSERT_EQ(p.FMaterial, q.FMaterial) << k;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FHeight), std::bit_cast<std::uint32_t>(q.FHeight)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FWeight), std::bit_cast<std::uint32_t>(q.FWeight)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FPoreForce), std::bit_cast<std::uint32_t>(q.FPoreForce)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(p.FSinAlpha), std::bit_cast<std::uint64_t>(q.FSinAlpha)) << k;
+          }
+        }
+    EXPECT_GT(kept, 10u);
+    EXPECT_GT(refused, 10u);
+  }
+  // The used soil broken (as the slicer alone may meet it; the input check
+  // refuses it before a command): a circle whose bottom lies below the soil
+  // raises the error at its first slice, which alone stays in the list.
+  TRecordingHost host;
+  TAnalysis a(host);
+  a.Section = WavySection(1200, 8.0);
+  ASSERT_TRUE(a.SectionScan());
+  const TSlipCircle* c = a.ValidateCircle(ToUnits({32, 32}, 50), 25.0 * 1000.0 / 50);  // its bottom at y = 7
+  ASSERT_NE(c, nullptr);
+  const TSoilTable broken({test::Soil("18", "20", "abc", "10")});
+  TCircleScratch scratch;
+  bool tooMany = false;
+  EXPECT_FALSE(TCircleSolver(a).Cut(*c, scratch, scratch.Slices, tooMany, false));
+  EXPECT_THROW(TCircleSolver(a, &broken).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
+  EXPECT_EQ(scratch.Slices.size(), 1u);
 }
 
 TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "analysis/analysis.h"
 #include "analysis/geometry.h"
 #include "analysis/ground_index.h"
+#include "analysis/range_tree.h"
 #include "analysis/xy_point_list.h"
 
 namespace orv {
@@ -374,6 +376,73 @@ TEST(AnalysisGeometry, GroundIndexKnowsTheBendsOfItsLine) {
   }
   EXPECT_FALSE(TGroundIndex(lines[0]).BendsAt(1));
   EXPECT_TRUE(TGroundIndex(lines[0]).BendsAt(2));
+}
+
+// The slabs list, for each slab, the items whose interval meets its inside,
+// in order, and a value's slab is found as a search of the bounds finds it,
+// from any hint: for scattered intervals, nested long ones, points, and a
+// band where many waver about one height (whose slabs are merged).
+TEST(SlabIndex, ListsTheItemsMeetingEachSlabAndFindsItsSlab) {
+  std::mt19937 random(11);
+  const auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  std::vector<std::vector<std::pair<double, double>>> cases(4);
+  for (int i = 0; i < 300; ++i) {
+    const double a = u(0, 100), b = u(0, 100);
+    cases[0].push_back({std::min(a, b), std::max(a, b)});
+  }
+  for (int i = 0; i < 200; ++i) cases[1].push_back({i * 0.5, i * 0.5 + (i % 10 == 0 ? 60.0 : 0.7)});
+  for (int i = 0; i < 100; ++i) cases[2].push_back({std::floor(u(0, 20)), std::floor(u(0, 20))});  // points, repeated
+  for (int i = 0; i < 2000; ++i) {  // a wavering ground and the edges closing it
+    const double a = 20.0 + 0.001 * std::sin(i), b = 20.0 + 0.001 * std::sin(i + 1);
+    cases[3].push_back({std::min(a, b), std::max(a, b)});
+  }
+  cases[3].push_back({0.0, 20.0});
+  cases[3].push_back({0.0, 0.0});
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const auto& items = cases[c];
+    TSlabIndex slabs;
+    slabs.Build(items, 100 * items.size());
+    ASSERT_FALSE(slabs.Empty());
+    const std::vector<double>& b = slabs.Bounds();
+    ASSERT_TRUE(std::is_sorted(b.begin(), b.end()) && std::adjacent_find(b.begin(), b.end()) == b.end());
+    double lo = 1e300, hi = -1e300;
+    for (const auto& [l, h] : items) {
+      lo = std::min(lo, l);
+      hi = std::max(hi, h);
+    }
+    EXPECT_EQ(b.front(), lo);
+    EXPECT_EQ(b.back(), hi);
+    for (std::size_t k = 0; k < slabs.Slabs(); ++k) {
+      std::vector<std::uint32_t> meeting;
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].first < b[k + 1] && items[i].second > b[k]) meeting.push_back(static_cast<std::uint32_t>(i));
+      const auto listed = slabs.Items(k);
+      ASSERT_EQ(std::vector<std::uint32_t>(listed.begin(), listed.end()), meeting) << k;
+    }
+    std::vector<double> values = {lo - 1.0, hi + 1.0, std::nan(""), -1e300, 1e300};
+    for (const double v : b)
+      for (const double d : {-1.0, 0.0, 1.0}) values.push_back(std::nextafter(v, v + d));
+    for (int k = 0; k < 500; ++k) values.push_back(u(lo - 1.0, hi + 1.0));
+    std::size_t hint = 0;
+    for (const double v : values) {
+      // None for a value that is not a number.
+      const auto expected =
+          v == v ? static_cast<std::size_t>(std::upper_bound(b.begin(), b.end(), v) - b.begin()) : 0;
+      ASSERT_EQ(slabs.BoundsAtOrBelow(v), expected) << v;
+      ASSERT_EQ(slabs.BoundsAtOrBelow(v, hint), expected) << v;
+      std::size_t far = static_cast<std::size_t>(u(0, 3.0 * static_cast<double>(b.size())));
+      ASSERT_EQ(slabs.BoundsAtOrBelow(v, far), expected) << v;
+      EXPECT_EQ(far, expected);
+    }
+  }
+  // The wavering band is cut seldom: far fewer slabs than ends.
+  TSlabIndex band;
+  band.Build(cases[3], 100 * cases[3].size());
+  EXPECT_LT(band.Slabs(), 100u);
+  // Lists longer in all than allowed: none.
+  band.Build(cases[3], 10);
+  EXPECT_TRUE(band.Empty());
 }
 
 TEST(XYPointList, SortAndDuplicates) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -259,6 +260,82 @@ TEST(Slice, ManyVertexProfileGivesTheMaterialOfTheWholeTest) {
   EXPECT_GT(inside, 1000u);  // the check saw both answers
 }
 
+// A profile of many vertices keeps its edges in slabs by height; the answer
+// is that of the test over every edge, for points along a circle's base
+// asked in turn (each lookup's slab search starting from the one before) and
+// the same points shuffled, in the band where the ground wavers about one
+// height, at its vertices' heights and beside every slab's bounds; a second
+// profile in front of it is asked first.
+TEST(Slice, ManyVertexProfileLookedUpAlongACircleGivesTheWholeTest) {
+  TDoublePointArr wavy;
+  for (int i = 0; i < 2000; ++i) {
+    const double x = 70.0 * i / 1999.0;
+    wavy.push_back(P(x, (x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0) + 0.001 * std::sin(i)));
+  }
+  wavy.push_back(P(70, 0));
+  wavy.push_back(P(0, 0));
+  const std::vector<TSoilProfileData> profiles = {{2, {P(5, 12), P(9, 12), P(9, 15), P(5, 15)}}, {3, wavy}};
+  const TPreparedProfiles prepared(profiles);
+  std::vector<TDoublePoint> points;
+  for (const double r : {8.0, 15.0, 23.4, 30.0})
+    for (int k = 0; k <= 600; ++k) {
+      const double a = 3.14159265358979 * (1.0 + k / 600.0);
+      points.push_back(P(32.0 + r * std::cos(a), 32.0 - r * std::fabs(std::sin(a))));
+    }
+  for (int k = 0; k < 500; ++k) points.push_back(P(0.14 * k, 20.0 + 0.0011 * std::cos(k)));  // the band
+  for (std::size_t i = 0; i < wavy.size(); i += 29) {
+    points.push_back(wavy[i]);
+    for (const double d : {-1e-9, 1e-9}) points.push_back(P(wavy[i].x + 0.5, wavy[i].y + d));
+  }
+  const auto whole = [&](const TDoublePoint& p) {
+    TSlice s;
+    s.FBaseMid = p;
+    s.FindMaterial(profiles);
+    return s.FMaterial;
+  };
+  std::vector<std::size_t> hints(prepared.Count(), 0);
+  std::size_t inside = 0;
+  for (const TDoublePoint& p : points) {
+    const std::int32_t expected = whole(p);
+    inside += expected == 3 ? 1 : 0;
+    ASSERT_EQ(prepared.MaterialAt(p.x, p.y, hints.data()), expected) << p.x << ", " << p.y;
+    ASSERT_EQ(prepared.MaterialAt(p.x, p.y), expected) << p.x << ", " << p.y;
+  }
+  std::shuffle(points.begin(), points.end(), std::mt19937(5));
+  for (const TDoublePoint& p : points) ASSERT_EQ(prepared.MaterialAt(p.x, p.y, hints.data()), whole(p));
+  EXPECT_GT(inside, points.size() / 10);  // both answers were asked
+  EXPECT_LT(inside, points.size());
+}
+
+// The profile edges left out near a circle hold no crossing with it: for
+// circles through a profile of many vertices, touching it, missing it and
+// holding all of it, every edge that has a crossing in segment mode (within
+// 0.1 of the edge) is visited, and far fewer edges than all of them.
+TEST(Slice, ProfileEdgesNearACircleHoldEveryCrossing) {
+  const std::vector<TSoilProfileData> profiles = {{1, ZigzagProfile(3000)}};
+  const TPreparedProfiles prepared(profiles);
+  const TDoublePointArr& v = profiles[0].Points;
+  const std::size_t n = v.size();
+  std::size_t crossed = 0, visitedAll = 0, circles = 0;
+  for (const double cx : {-5.0, 0.0, 33.3, 50.0, 100.0})
+    for (const double cy : {10.25, 15.0, 40.0})
+      for (const double r : {0.05, 0.5, 5.25, 10.0, 29.9, 60.0, 200.0}) {
+        SCOPED_TRACE(testing::Message() << cx << ", " << cy << ", " << r);
+        std::vector<bool> visited(n, false);
+        prepared.ForEachEdgeNearCircle(0, -1e9, 1e9, P(cx, cy), r, 0.1, [&](std::size_t k) { visited[k] = true; });
+        for (std::size_t k = 0; k < n; ++k) {
+          TDoublePoint r1, r2;
+          if (ageom::LineCircleIntersection(v[k], v[(k + 1) % n], P(cx, cy), r, false, r1, r2) == 0) continue;
+          ++crossed;
+          ASSERT_TRUE(visited[k]) << k;
+        }
+        visitedAll += static_cast<std::size_t>(std::count(visited.begin(), visited.end(), true));
+        ++circles;
+      }
+  EXPECT_GT(crossed, 500u);
+  EXPECT_LT(visitedAll, circles * n / 4);
+}
+
 // The material at a slice's base midpoint, from the prepared profiles, is
 // that of the test over every edge of every profile, profile by profile in
 // order. Random layered sections: boundaries with steps (vertical edges),
@@ -471,6 +548,35 @@ TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
     EXPECT_EQ(s.FWeight, static_cast<float>(SliceStripArea(strip, contour) * 10.0));
     EXPECT_GT(s.FWeight, 10.0f * 0.8f * 7.7f);
   }
+  // Strips from one vertex to the next (the edges of one slab) and over a
+  // few (merged from the slabs' lists) or many (by the tree), inside a vertex
+  // gap, beyond the ends and sloping, walked in order with one scratch (each
+  // search starting from the last) and shuffled: the weight is that of every
+  // edge's integral, in the contour's order, to the bit.
+  const std::vector<TClipVertex>& v = contour.Vertices;
+  std::vector<TSliceStrip> strips;
+  for (std::size_t i = 0; i + 40 < 3000; i += 101)
+    for (const std::size_t span : {1, 2, 3, 5, 40})
+      strips.push_back({v[i].x, v[i + span].x, 10.4, 9.9, 2.0, 3.5});
+  for (const auto& [x0, x1] : {std::pair{-3.0, 0.01}, std::pair{99.99, 103.0}, std::pair{-5.0, -1.0},
+                               std::pair{101.0, 104.0}, std::pair{40.001, 40.002}, std::pair{-1.0, 101.0}})
+    strips.push_back({x0, x1, 10.4, 9.9, 2.0, 3.5});
+  std::vector<float> expected;
+  for (const TSliceStrip& strip : strips) expected.push_back(static_cast<float>(SliceStripArea(strip, contour) * 10.0));
+  std::vector<std::size_t> order(strips.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  const auto weighAll = [&] {
+    for (const std::size_t k : order) {
+      const TSliceStrip& strip = strips[k];
+      TSlice s;
+      s.BuildPolygon(P(strip.X0, strip.T0), P(strip.X1, strip.T1), P(strip.X1, strip.B1), P(strip.X0, strip.B0));
+      ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+      ASSERT_EQ(s.FWeight, expected[k]) << strip.X0 << " " << strip.X1;
+    }
+  };
+  weighAll();
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  weighAll();
 }
 
 // A strip without width, or turned round, or with an end that is no number,

@@ -1,6 +1,7 @@
 // The random irregular search.
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,19 @@ TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
     EXPECT_LE(r.host.Pumps, after + 20) << after;
     EXPECT_EQ(static_cast<std::size_t>(r.summary.CriticalSlices), r.a.Result().Critical.Slices.size());
     EXPECT_FALSE(r.host.CancelEnabled);
+    // The bar counts the trials shown, the last of which the first line names.
+    EXPECT_EQ(r.host.ProgressMax, 20000) << after;
+    EXPECT_LT(r.host.Progress, 20000) << after;
+    if (r.host.Progress > 0)
+      EXPECT_EQ(r.host.Info[0], "Calculating FOS for trial surface " + std::to_string(r.host.Progress)) << after;
   }
+  // Without a cancel the bar ends at the last trial.
+  TSearchRun r(MetreSection());
+  r.Run(SmallParams(6), 3);
+  EXPECT_FALSE(r.summary.Cancelled);
+  EXPECT_EQ(r.host.ProgressMax, 6);
+  EXPECT_EQ(r.host.Progress, 6);
+  EXPECT_EQ(r.host.Info[0], "Calculating FOS for trial surface 6");
 }
 
 TEST(IrregularSearch, SectionWithoutAdmissibleSurfaceEndsEachTrialWithAMessage) {

@@ -4,13 +4,16 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace orv {
 
@@ -99,6 +102,14 @@ QPainterPath ClipToWindow(const QPainterPath& Path) {
 }
 }  // namespace
 
+const QRegion& THitRegion::Region() const {
+  if (!FPolygon.empty()) {
+    FRegion = PolygonRgn(FPolygon, pfAlternate);
+    FPolygon.clear();
+  }
+  return FRegion;
+}
+
 QRegion PolygonRgn(std::span<const TPoint> Points, TPolyFillMode Mode) {
   if (Points.size() < 3) return QRegion();
   const QPolygon Poly = ToPolygon(Points);
@@ -153,17 +164,20 @@ TCanvas::~TCanvas() {
 
 void TCanvas::Bind(QImage* Image) {
   Release();
+  FDpi = 0;
   FImage = Image;
   FDevice = Image;
 }
 
 void TCanvas::Bind(QPaintDevice* Device) {
   Release();
+  FDpi = 0;
   FDevice = Device;
   FImage = (Device && Device->devType() == QInternal::Image) ? static_cast<QImage*>(Device) : nullptr;
 }
 
 void TCanvas::Release() {
+  FTextState = false;  // the painter's state ends with it
   if (FXorPainter) {
     FXorPainter->end();
     FXorPainter.reset();
@@ -176,6 +190,17 @@ void TCanvas::Release() {
 }
 
 QPainter* TCanvas::Painter() {
+  CloseTextState();
+  return OpenPainter();
+}
+
+void TCanvas::CloseTextState() {
+  if (!FTextState) return;
+  FTextState = false;
+  if (FPainter) FPainter->restore();
+}
+
+QPainter* TCanvas::OpenPainter() {
   if (!FDevice) return nullptr;
   if (FImage && FImage->isNull()) return nullptr;
   if (!FPainter) {
@@ -446,8 +471,11 @@ const QPaintDevice* TCanvas::MeasureDevice() const {
 }
 
 int TCanvas::Dpi() const {
+  // Asked once per device: the fonts are found by it at every text.
+  if (FDpi > 0) return FDpi;
   const int D = MeasureDevice()->logicalDpiY();
-  return D > 0 ? D : 96;
+  FDpi = D > 0 ? D : 96;
+  return FDpi;
 }
 
 double TCanvas::CellHeightAt(QFont F, double PixelSize) const {
@@ -495,61 +523,262 @@ double TCanvas::SolvePixelSize(const QFont& Base, int Height) const {
   return Best;
 }
 
-QFont TCanvas::QtFont() const {
+// ---------------------------------------------------------------------------
+// Faces and shaped text
+
+namespace {
+
+// Faces kept at most; more (a drawing zoomed through many sizes) start the list again.
+constexpr std::size_t kMaxFaces = 64;
+// Strings kept over all faces at most.
+constexpr std::size_t kMaxShapedTexts = 32768;
+
+// What makes a face: the font as the canvas holds it, and the device's dots per inch.
+struct TFaceKey {
+  std::string Name;
+  TFontStyles Style = 0;
+  int Height = 0;
+  int Width = 0;
+  int Dpi = 0;
+};
+
+struct TStringHash {
+  std::size_t operator()(const QString& S) const noexcept { return qHash(S); }
+};
+
+// Characters whose drawing through a laid-out line is not proven to match
+// QPainter::drawText's: controls and breaks (a line break, a tab, an object
+// mark) and anything that turns the direction of the text.
+bool PlainLeftToRight(const QString& Text) {
+  for (const QChar C : Text) {
+    const char16_t U = C.unicode();
+    if (U < 0x20 || (U >= 0x7F && U < 0xA0) || U == 0x2028 || U == 0x2029 || U == 0xFFFC) return false;
+    switch (C.direction()) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirLRE:
+      case QChar::DirLRO:
+      case QChar::DirPDF:
+      case QChar::DirRLI:
+      case QChar::DirLRI:
+      case QChar::DirFSI:
+      case QChar::DirPDI: return false;
+      default: break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+struct TCanvas::TShapedText {
+  QString Text;
+  double Advance = 0.0;  // natural advance without spacing, unscaled
+  // The glyphs as laid out with the letter spacing RunsSpacing, made when the
+  // text is first drawn; Baseline is the line's baseline in the layout.
+  bool HasRuns = false;
+  double RunsSpacing = 0.0;
+  std::vector<QGlyphRun> Runs;
+  double Baseline = 0.0;
+};
+
+struct TCanvas::TFace {
+  TFaceKey Key;
+  QFont Font;  // without letter spacing
+  QFontMetricsF Metrics;
+  double Scale = 1.0;  // horizontal stretch from the LOGFONT width
+  double Ascent = 0.0;
+  double Descent = 0.0;
+  int AveCharWidth = 0;     // in pixels, with the stretch
+  int InternalLeading = 0;  // cell height minus the em size, in pixels
+  // Node-based: an entry stays where it is while others are added.
+  std::unordered_map<QString, TShapedText, TStringHash> Texts;
+  // The same entries by the bytes they were decoded from (the character set first).
+  std::unordered_map<std::string, TShapedText*> ByBytes;
+  TFace(TFaceKey K, const QFont& F, const QPaintDevice* Device) : Key(std::move(K)), Font(F), Metrics(F, Device) {}
+};
+
+const TCanvas::TFace& TCanvas::CurrentFace() const {
+  const int D = Dpi();
+  auto Matches = [&](const TFace& F) {
+    const TFaceKey& K = F.Key;
+    return K.Height == Font.Height && K.Width == Font.Width && K.Style == Font.Style && K.Dpi == D &&
+           K.Name == Font.Name;
+  };
+  if (FLastFace < FFaces.size() && Matches(*FFaces[FLastFace])) return *FFaces[FLastFace];
+  for (std::size_t i = 0; i < FFaces.size(); ++i)
+    if (Matches(*FFaces[i])) {
+      FLastFace = i;
+      return *FFaces[i];
+    }
+  if (FFaces.size() >= kMaxFaces) {
+    FFaces.clear();
+    FShapedCount = 0;
+    FLastShaped = nullptr;
+    FLastBytesShaped = nullptr;
+  }
   QFont F(QString::fromLatin1(Font.Name.empty() ? std::string("Tahoma") : Font.Name));
   F.setBold((Font.Style & fsBold) != 0);
   F.setItalic((Font.Style & fsItalic) != 0);
   F.setUnderline((Font.Style & fsUnderline) != 0);
   F.setStrikeOut((Font.Style & fsStrikeOut) != 0);
   F.setKerning(false);
-  F.setPointSizeF(SolvePixelSize(F, Font.Height) * 72.0 / Dpi());
-  return F;
+  F.setPointSizeF(SolvePixelSize(F, Font.Height) * 72.0 / D);
+  auto Face = std::make_unique<TFace>(TFaceKey{Font.Name, Font.Style, Font.Height, Font.Width, D}, F, MeasureDevice());
+  Face->Ascent = Face->Metrics.ascent();
+  Face->Descent = Face->Metrics.descent();
+  const double Avg = Face->Metrics.averageCharWidth();
+  if (Font.Width > 0 && Avg > 0.0) Face->Scale = std::clamp(Font.Width / Avg, 0.01, 100.0);
+  Face->AveCharWidth = SafeRound(Avg * Face->Scale);
+  const double Em = F.pointSizeF() * D / 72.0;
+  Face->InternalLeading = std::max(0, SafeRound(Face->Ascent + Face->Descent - Em));
+  FFaces.push_back(std::move(Face));
+  FLastFace = FFaces.size() - 1;
+  return *FFaces.back();
 }
 
-struct TCanvas::TTextLayout {
-  QFont Font;           // with letter spacing for drawing
-  double Scale = 1.0;   // horizontal stretch from the LOGFONT width
-  double Ascent = 0.0;
-  double Cell = 0.0;
-  double Natural = 0.0;  // advance without spacing, unscaled
-};
-
-double TCanvas::HorizontalScale(const QFont& F) const {
-  if (Font.Width <= 0) return 1.0;
-  const QFontMetricsF M(F, MeasureDevice());
-  const double Avg = M.averageCharWidth();
-  if (!(Avg > 0.0)) return 1.0;
-  return std::clamp(Font.Width / Avg, 0.01, 100.0);
+TCanvas::TShapedText& TCanvas::Shape(const TFace& Face, const QString& Text) const {
+  // The faces are the canvas's own: only their kept strings change here.
+  // A text is drawn and measured in turn: the last one asked is kept at hand.
+  if (FLastShaped && FLastShapedFace == &Face && FLastShapedText == Text) return *FLastShaped;
+  TFace& F = const_cast<TFace&>(Face);
+  auto It = F.Texts.find(Text);
+  if (It == F.Texts.end()) {
+    if (FShapedCount >= kMaxShapedTexts) {
+      for (auto& Each : FFaces) {
+        Each->Texts.clear();
+        Each->ByBytes.clear();
+      }
+      FShapedCount = 0;
+      FLastBytesShaped = nullptr;
+    }
+    ++FShapedCount;
+    It = F.Texts.emplace(Text, TShapedText{}).first;
+    It->second.Text = Text;
+    It->second.Advance = F.Metrics.horizontalAdvance(Text);
+  }
+  // Entries stay where they are until the strings are dropped, which resets this.
+  FLastShaped = &It->second;
+  FLastShapedFace = &Face;
+  FLastShapedText = Text;
+  return It->second;
 }
+
+TCanvas::TShapedText* TCanvas::ShapeBytes(const TFace& Face, std::string_view Bytes) const {
+  // An installed decoder may read the same bytes otherwise from one call to the next.
+  if (FDecoder) return nullptr;
+  if (FLastBytesShaped && FLastBytesFace == &Face && FLastBytesCharset == Font.Charset && FLastBytes == Bytes)
+    return FLastBytesShaped;
+  std::string Key;
+  Key.reserve(Bytes.size() + 1);
+  Key.push_back(static_cast<char>(Font.Charset));
+  Key.append(Bytes);
+  TFace& F = const_cast<TFace&>(Face);
+  TShapedText* T = nullptr;
+  if (auto It = F.ByBytes.find(Key); It != F.ByBytes.end()) {
+    T = It->second;
+  } else {
+    T = &Shape(Face, Decode(Bytes));  // may drop every kept string first
+    F.ByBytes.emplace(std::move(Key), T);
+  }
+  FLastBytesShaped = T;
+  FLastBytesFace = &Face;
+  FLastBytesCharset = Font.Charset;
+  FLastBytes.assign(Bytes);
+  return T;
+}
+
+QFont TCanvas::QtFont() const { return CurrentFace().Font; }
 
 TSize TCanvas::TextExtent(const QString& Text) const {
-  const QFont F = QtFont();
-  const QFontMetricsF M(F, MeasureDevice());
-  const double W = M.horizontalAdvance(Text) * HorizontalScale(F) + double(CharacterExtra) * Text.size();
-  return TSize{SafeRound(W), SafeRound(M.ascent() + M.descent())};
+  const TFace& F = CurrentFace();
+  const double W = Shape(F, Text).Advance * F.Scale + double(CharacterExtra) * Text.size();
+  return TSize{SafeRound(W), SafeRound(F.Ascent + F.Descent)};
+}
+
+TSize TCanvas::TextExtent(std::string_view Bytes) const {
+  const TFace& F = CurrentFace();
+  const TShapedText* T = ShapeBytes(F, Bytes);
+  if (!T) return TextExtent(Decode(Bytes));
+  const double W = T->Advance * F.Scale + double(CharacterExtra) * T->Text.size();
+  return TSize{SafeRound(W), SafeRound(F.Ascent + F.Descent)};
 }
 
 TTextMetric TCanvas::GetTextMetrics() const {
-  const QFont F = QtFont();
-  const QFontMetricsF M(F, MeasureDevice());
+  const TFace& F = CurrentFace();
   TTextMetric T;
-  T.Ascent = SafeRound(M.ascent());
-  T.Descent = SafeRound(M.descent());
+  T.Ascent = SafeRound(F.Ascent);
+  T.Descent = SafeRound(F.Descent);
   T.Height = T.Ascent + T.Descent;
-  const double Em = F.pointSizeF() * Dpi() / 72.0;
-  T.InternalLeading = std::max(0, SafeRound(M.ascent() + M.descent() - Em));
-  T.AveCharWidth = SafeRound(M.averageCharWidth() * HorizontalScale(F));
+  T.InternalLeading = F.InternalLeading;
+  T.AveCharWidth = F.AveCharWidth;
   return T;
+}
+
+bool TCanvas::DrawShapedText(QPainter& P, const TFace& Face, TShapedText& T, const QFont& Spaced, double Ascent,
+                             const QTransform& Transform, const QRectF& Cellbox) {
+  const QString& Text = T.Text;
+  // The painter's own direction is "from the text" unless set: text without
+  // right-to-left or control characters reads left to right either way.
+  if (Face.Font.underline() || Face.Font.strikeOut() || P.layoutDirection() == Qt::RightToLeft ||
+      !PlainLeftToRight(Text))
+    return false;
+  const double Spacing = Spaced.letterSpacing();
+  if (!T.HasRuns || T.RunsSpacing != Spacing) {
+    QTextLayout Layout(Text, Spaced, MeasureDevice());
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    Option.setTextDirection(Qt::LeftToRight);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (Line.isValid()) Line.setLineWidth(kMaxPixelSize * 64.0);
+    Layout.endLayout();
+    const QList<QGlyphRun> Runs = Layout.glyphRuns();
+    T.Runs.assign(Runs.begin(), Runs.end());
+    T.Baseline = Line.isValid() ? Line.y() + Line.ascent() : 0.0;
+    T.RunsSpacing = Spacing;
+    T.HasRuns = true;
+  }
+  // Texts drawn one after another share one painter state (saved once, put
+  // back before anything else is drawn); within it each sets only what
+  // differs: its place, and its colour when that changes.
+  if (!FTextState) {
+    P.save();
+    P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P.setBrush(Qt::NoBrush);
+    P.setBackgroundMode(Qt::TransparentMode);
+    FTextState = true;
+    FTextPenSet = false;
+  }
+  P.setWorldTransform(Transform);
+  if (BkMode == bkOpaque) P.fillRect(Cellbox, ColorToQColor(BkColor));
+  if (!FTextPenSet || FTextPen != Font.Color) {
+    P.setPen(ColorToQColor(Font.Color));
+    FTextPen = Font.Color;
+    FTextPenSet = true;
+  }
+  for (const QGlyphRun& Run : T.Runs) P.drawGlyphRun(QPointF(0.0, Ascent - T.Baseline), Run);
+  return true;
 }
 
 // One line of text with the top-left corner of its cell at (X, Y), turned by the escapement.
 void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
   if (Text.isEmpty()) return;
-  QFont F = QtFont();
-  const double Sx = HorizontalScale(F);
-  const QFontMetricsF M(F, MeasureDevice());
-  const double Ascent = M.ascent(), Cell = M.ascent() + M.descent();
-  const double Width = M.horizontalAdvance(Text) * Sx + double(CharacterExtra) * Text.size();
+  const TFace& Face = CurrentFace();
+  DrawTextLine(X, Y, Face, Shape(Face, Text));
+}
+
+void TCanvas::DrawTextLine(double X, double Y, const TFace& Face, TShapedText& Shaped) {
+  const QString& Text = Shaped.Text;
+  if (Text.isEmpty()) return;
+  QFont F = Face.Font;
+  const double Sx = Face.Scale;
+  const double Ascent = Face.Ascent, Cell = Face.Ascent + Face.Descent;
+  const double Width = Shaped.Advance * Sx + double(CharacterExtra) * Text.size();
   // Spacing beyond any device only pushes the letters off it; keep the layout in range.
   const double Extra = std::clamp<double>(CharacterExtra, -kMaxPixelSize, kMaxPixelSize);
   if (CharacterExtra != 0) F.setLetterSpacing(QFont::AbsoluteSpacing, Extra / Sx);
@@ -567,6 +796,13 @@ void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
     return;
   }
   const QRectF Cellbox(0.0, 0.0, Width / Sx, Cell);
+  // Pictures of the drawing (the view's buffer among them) take the kept
+  // glyphs; printers, recorded pictures and vector files take the text itself.
+  if (FImage && Pen.Mode != pmXor) {
+    QPainter* P = OpenPainter();
+    if (P && DrawShapedText(*P, Face, Shaped, F, Ascent, Local * FTransform, Cellbox)) return;
+    if (P) CloseTextState();
+  }
   auto Paint = [&](QPainter& P, bool Xor) {
     P.save();
     P.setWorldTransform(Local * FTransform);
@@ -592,6 +828,14 @@ void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
 }
 
 void TCanvas::TextOut(int X, int Y, const QString& Text) { DrawTextLine(X, Y, Text); }
+
+void TCanvas::TextOut(int X, int Y, std::string_view Bytes) {
+  const TFace& Face = CurrentFace();
+  if (TShapedText* T = ShapeBytes(Face, Bytes))
+    DrawTextLine(X, Y, Face, *T);
+  else
+    DrawTextLine(X, Y, Decode(Bytes));
+}
 
 // Word-wrapped text in a rectangle. The text lies along the rectangle's top
 // edge in the current world transform; the font's escapement is not used here.
@@ -655,6 +899,8 @@ int TCanvas::DrawText(const QString& Text, TRect& Rect, TTextFormat Format) {
     DrawTextLine(X, Y, L);
     Y += LineHeight;
   }
+  // The lines' own painter state, opened inside this one, closes first.
+  CloseTextState();
   if (P) P->restore();
   Font = Saved;
   return Height;
@@ -716,6 +962,7 @@ void TCanvas::EmitRecordedPath(TDraw What) {
   QPainterPath Path = FPath;
   if (What != TDraw::Stroke) Path.setFillRule(PolyFillMode == pfWinding ? Qt::WindingFill : Qt::OddEvenFill);
   AbortPath();
+  CloseTextState();
   const QTransform Saved = FTransform;
   FTransform = QTransform();
   if (FPainter) FPainter->setWorldTransform(FTransform);
@@ -768,6 +1015,7 @@ std::vector<TPathPoint> TCanvas::GetPath() const {
 // Clipping and transforms
 
 void TCanvas::SelectClipRegion(const QRegion* Region) {
+  CloseTextState();
   if (Region)
     FClip = *Region;
   else
@@ -793,6 +1041,7 @@ TRect TCanvas::ClipBox() const {
 }
 
 void TCanvas::SetWorldTransform(const QTransform& Transform) {
+  CloseTextState();
   FTransform = Transform;
   if (FPainter) FPainter->setWorldTransform(FTransform);
 }

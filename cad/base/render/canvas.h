@@ -165,6 +165,17 @@ class THitRegion {
   bool Offer(const QRegion& Region) {
     if (FState != TState::NotBuilt) return false;
     FRegion = Region;
+    FPolygon.clear();
+    FState = TState::Built;
+    return true;
+  }
+  // Stores the region of a polygon (device pixels, alternate fill) when the
+  // slot is empty. The region itself is made when it is first read: a page
+  // of figures repainted at every zoom step is seldom hit-tested between.
+  bool OfferPolygon(std::vector<TPoint> Points) {
+    if (FState != TState::NotBuilt) return false;
+    FRegion = QRegion();
+    FPolygon = std::move(Points);
     FState = TState::Built;
     return true;
   }
@@ -176,18 +187,21 @@ class THitRegion {
   }
   void Suppress() {
     FRegion = QRegion();
+    FPolygon.clear();
     FState = TState::Suppressed;
   }
   void Free() {
     FRegion = QRegion();
+    FPolygon.clear();
     FState = TState::NotBuilt;
   }
-  const QRegion& Region() const { return FRegion; }
-  bool Contains(int X, int Y) const { return FState == TState::Built && FRegion.contains(QPoint(X, Y)); }
+  const QRegion& Region() const;
+  bool Contains(int X, int Y) const { return FState == TState::Built && Region().contains(QPoint(X, Y)); }
 
  private:
   TState FState = TState::NotBuilt;
-  QRegion FRegion;
+  mutable QRegion FRegion;
+  mutable std::vector<TPoint> FPolygon;  // the polygon of a region not made yet
 };
 
 // Region helpers (device pixels).
@@ -249,11 +263,13 @@ class TCanvas {
   // Text. TextOut anchors the top-left corner of the text cell at (X, Y),
   // turned by the font's escapement about that corner.
   void TextOut(int X, int Y, const QString& Text);
-  void TextOut(int X, int Y, std::string_view Bytes) { TextOut(X, Y, Decode(Bytes)); }
-  void TextOut(int X, int Y, const char* Bytes) { TextOut(X, Y, Decode(Bytes)); }
+  // Code-page bytes as Decode reads them; kept decoded with their layout
+  // while no decoder is installed.
+  void TextOut(int X, int Y, std::string_view Bytes);
+  void TextOut(int X, int Y, const char* Bytes) { TextOut(X, Y, std::string_view(Bytes)); }
   TSize TextExtent(const QString& Text) const;  // includes CharacterExtra for each character
-  TSize TextExtent(std::string_view Bytes) const { return TextExtent(Decode(Bytes)); }
-  TSize TextExtent(const char* Bytes) const { return TextExtent(Decode(Bytes)); }
+  TSize TextExtent(std::string_view Bytes) const;
+  TSize TextExtent(const char* Bytes) const { return TextExtent(std::string_view(Bytes)); }
   int TextWidth(const QString& Text) const { return TextExtent(Text).cx; }
   int TextHeight(const QString& Text) const { return TextExtent(Text).cy; }
   TTextMetric GetTextMetrics() const;
@@ -262,7 +278,10 @@ class TCanvas {
   // single line) is set to the text's extent.
   int DrawText(const QString& Text, TRect& Rect, TTextFormat Format);
   QString Decode(std::string_view Bytes) const;
-  void SetTextDecoder(TTextDecoder Decoder) { FDecoder = std::move(Decoder); }
+  void SetTextDecoder(TTextDecoder Decoder) {
+    FDecoder = std::move(Decoder);
+    FLastBytesShaped = nullptr;
+  }
   // The QFont that draws the current font (pixel size solved from the cell height).
   QFont QtFont() const;
 
@@ -300,10 +319,18 @@ class TCanvas {
   const QTransform& WorldTransform() const { return FTransform; }
 
   // The painter on the device (begun on demand); nullptr without a device.
+  // Texts drawn in a row share a saved painter state, which this puts back
+  // first; code that saves the painter's state itself draws no text through
+  // the canvas before it restores it.
   QPainter* Painter();
 
  private:
-  struct TTextLayout;
+  // Text is measured and laid out once for each font as the device draws it
+  // (a face) and each string in that face, and kept while the canvas lives:
+  // a page of labels shares a handful of faces and strings, and a repaint
+  // reads them instead of making them again.
+  struct TFace;
+  struct TShapedText;
   enum class TDraw : std::uint8_t { Stroke, Fill, StrokeAndFill };
 
   void Emit(const QPainterPath& Path, TDraw What);
@@ -314,11 +341,29 @@ class TCanvas {
   QPainter* XorLayer();
   void FlushXor(const QRect& Bounds);
   void DrawTextLine(double X, double Y, const QString& Text);
+  void DrawTextLine(double X, double Y, const TFace& Face, TShapedText& Shaped);
+  // The glyphs of Text in the current font and letter spacing, drawn under
+  // Transform with its cell's background as QPainter::drawText and the cell
+  // fill draw them; false (nothing drawn) where that is not proven (a
+  // decorated font, control or right-to-left characters): the caller draws
+  // the text itself then.
+  bool DrawShapedText(QPainter& P, const TFace& Face, TShapedText& Shaped, const QFont& Spaced, double Ascent,
+                      const QTransform& Transform, const QRectF& Cellbox);
+  // The painter on the device without closing the texts' shared state; and
+  // the closing of that state (before anything but text is drawn).
+  QPainter* OpenPainter();
+  void CloseTextState();
   double SolvePixelSize(const QFont& Base, int Height) const;
   double CellHeightAt(QFont F, double PixelSize) const;
   const QPaintDevice* MeasureDevice() const;
   int Dpi() const;
-  double HorizontalScale(const QFont& F) const;
+  // The face of the current font on the measuring device.
+  const TFace& CurrentFace() const;
+  // Text laid out in Face (its advance; its glyphs once drawn).
+  TShapedText& Shape(const TFace& Face, const QString& Text) const;
+  // Bytes of the current character set, decoded by the built-in code pages
+  // and laid out in Face; none while a decoder is installed.
+  TShapedText* ShapeBytes(const TFace& Face, std::string_view Bytes) const;
 
   QPaintDevice* FDevice = nullptr;
   QImage* FImage = nullptr;
@@ -335,6 +380,21 @@ class TCanvas {
   QTransform FTransform;
   TTextDecoder FDecoder;
   mutable QHash<QString, double> FSizeCache;  // solved pixel sizes and cell ratios per face
+  mutable std::vector<std::unique_ptr<TFace>> FFaces;
+  mutable std::size_t FLastFace = 0;
+  mutable std::size_t FShapedCount = 0;
+  // Texts drawn in a row share one saved painter state (DrawShapedText).
+  bool FTextState = false;
+  bool FTextPenSet = false;
+  TColor FTextPen = clBlack;
+  mutable TShapedText* FLastShaped = nullptr;
+  mutable const TFace* FLastShapedFace = nullptr;
+  mutable QString FLastShapedText;
+  mutable TShapedText* FLastBytesShaped = nullptr;
+  mutable const TFace* FLastBytesFace = nullptr;
+  mutable std::uint8_t FLastBytesCharset = 0;
+  mutable std::string FLastBytes;
+  mutable int FDpi = 0;  // of the measuring device; 0 until asked
 };
 
 }  // namespace orv

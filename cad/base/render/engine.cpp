@@ -179,6 +179,13 @@ QRegion TDLDrawEngine::PolygonRegion(const TDoublePointArr& Points) const {
   return PolygonRgn(Pts, pfAlternate);
 }
 
+void TDLDrawEngine::OfferPolygonRegion(std::span<const TDoublePoint> Points, THitRegion& Region) const {
+  if (!Region.IsEmptySlot()) return;
+  std::vector<TPoint> Pts(Points.size());
+  for (std::size_t i = 0; i < Points.size(); ++i) Pts[i] = ToDevice(Points[i]);
+  Region.OfferPolygon(std::move(Pts));
+}
+
 void TDLDrawEngine::DrawPatternPolygon(const TDoublePointArr& Points, TColor PenColor, int PenWidth, int PenStyle,
                                        TColor BrushColor, int BrushStyle, THitRegion& Region,
                                        const QImage* PatternBitmap) {

@@ -149,6 +149,8 @@ class TDLDrawEngine {
   void DrawPointArray(const TDoublePointArr& Points, bool Filled);
   void PolygonPx(std::span<const TPoint> Points, int HighIndex, THitRegion& Region);
   QRegion PolygonRegion(const TDoublePointArr& Points) const;
+  // The same region, offered to an empty slot and made when it is first read.
+  void OfferPolygonRegion(std::span<const TDoublePoint> Points, THitRegion& Region) const;
   void DrawPatternPolygon(const TDoublePointArr& Points, TColor PenColor, int PenWidth, int PenStyle,
                           TColor BrushColor, int BrushStyle, THitRegion& Region, const QImage* PatternBitmap);
 

@@ -53,9 +53,8 @@ void TDLDrawEngine::DrawRotatedText(const TDoublePoint& P, double Angle, const s
     Extra = SafeRound(LengthToDevice(Spacing));
     C.CharacterExtra = Extra;
   }
-  const QString S = C.Decode(Text);
-  C.TextOut(Anchor.x, Anchor.y, S);
-  const TSize Ext = C.TextExtent(S);
+  C.TextOut(Anchor.x, Anchor.y, std::string_view(Text));
+  const TSize Ext = C.TextExtent(std::string_view(Text));
   OutHeight = Ext.cy;
   OutWidth = Ext.cx - Extra;
   if (Spacing != 0) C.CharacterExtra = 0;
@@ -84,7 +83,7 @@ void TDLDrawEngine::MeasureSpacedText(double& Width, double& Height, const std::
     Extra = SafeRound(LengthToDevice(Spacing));
     C.CharacterExtra = Extra;
   }
-  const TSize Ext = C.TextExtent(C.Decode(Text));
+  const TSize Ext = C.TextExtent(std::string_view(Text));
   double W = Ext.cx - Extra, Ht = Ext.cy;
   ScreenToWorldLength(W);
   ScreenToWorldLength(Ht);

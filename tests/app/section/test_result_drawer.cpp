@@ -189,5 +189,55 @@ TEST(ResultDrawer, FosLabelsNameEveryCircleWithAFactorOfSafety) {
   EXPECT_EQ(f.On(f.Other).size(), 1u);  // the section's line stays
 }
 
+// Many labels go in and out as one step each: one insertion event, no undo
+// action and no repaint on the way in; one change report and no repaint on
+// the way out, with the undo history letting go of labels it named; and
+// "Clear results" repaints once.
+TEST(ResultDrawer, FosLabelsGoInAndOutInOneStep) {
+  TDrawerFixture f;
+  std::vector<TTrialOutcome> trials(500);
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    trials[i].ShownFos = 1.0 + static_cast<double>(i) / 1000.0;
+    trials[i].NamesCircle = true;
+    trials[i].Centre = DoublePoint(static_cast<double>(i % 25), static_cast<double>(i / 25));
+  }
+  int inserted = 0, changed = 0;
+  f.D().OnObjectInserted = [&](void*, TInsertReason) { ++inserted; };
+  f.D().OnDocumentChanged = [&](void*, TFigure*) { ++changed; };
+  const std::int64_t paints = f.cad.View()->PaintCount();
+  const std::size_t undo = f.D().UndoList().size();
+  DrawFosLabels(f.D(), f.Results, trials);
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(f.D().UndoList().size(), undo);
+  EXPECT_EQ(f.cad.View()->PaintCount(), paints);
+  std::vector<TFigure*> labels;
+  for (TFigure* fig : f.On(f.Results))
+    if (fig->FCaption == kKindFos) labels.push_back(fig);
+  ASSERT_EQ(labels.size(), trials.size());
+  EXPECT_EQ(static_cast<TText*>(labels[0])->FText, "1.000");
+  EXPECT_EQ(static_cast<TText*>(labels[499])->FText, "1.499");
+
+  // The user moved two labels and a line: the move names all three.
+  labels[3]->SelectFigure();
+  labels[7]->SelectFigure();
+  f.On(f.Other)[0]->SelectFigure();
+  f.D().SnapshotSelection(nullptr);
+  ASSERT_EQ(f.D().UndoList().back()->Figures.size(), 3u);
+  changed = 0;
+  RemoveFosLabels(f.D());
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(f.cad.View()->PaintCount(), paints);
+  for (const auto& fig : f.D().Figures()) EXPECT_NE(fig->FCaption, kKindFos);
+  EXPECT_EQ(f.D().UndoList().back()->Figures, (std::vector<TFigure*>{f.On(f.Other)[0]}));
+  f.D().Undo();
+
+  DrawFosLabels(f.D(), f.Results, trials);
+  const std::int64_t before = f.cad.View()->PaintCount();
+  ClearResultFigures(f.D(), TResultLayers::Find(f.D()));
+  EXPECT_EQ(f.cad.View()->PaintCount(), before + 1);
+  EXPECT_TRUE(f.On(f.Results).empty());
+  EXPECT_EQ(f.D().UndoCursor(), 0);
+}
+
 }  // namespace
 }  // namespace orv::test

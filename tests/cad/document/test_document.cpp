@@ -217,6 +217,77 @@ TEST(Document, ClearLayer) {
   EXPECT_EQ(doc.FigureCount(), 0);
 }
 
+// The figures of a layer spread among others go in one pass; undoing the
+// recorded clearing puts each back where it stood.
+TEST(Document, ClearedLayerComesBackInPlaceOnUndo) {
+  TDLDrawing doc;
+  doc.AddLayer("one");
+  std::vector<TFigure*> before;
+  for (int i = 0; i < 9; ++i) before.push_back(AddLine(doc, i % 3 == 1 ? 0 : 1, 0, 0, i, i));
+  before[3]->SelectFigure();
+  doc.RebuildSelectionState();
+  ASSERT_EQ(doc.Selection().size(), 1u);
+  doc.ClearLayer(1, true);
+  ASSERT_EQ(doc.FigureCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(doc.FigureAt(i), before[static_cast<std::size_t>(3 * i + 1)]);
+  EXPECT_TRUE(doc.Selection().empty());
+  EXPECT_TRUE(doc.Grips().empty());
+  doc.Undo();
+  ASSERT_EQ(doc.FigureCount(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(doc.FigureAt(i), before[static_cast<std::size_t>(i)]) << i;
+}
+
+// Many figures out in one step: deselected with their grips, freed, no
+// longer named by the undo history (a modify and a replace action that name
+// some of them keep their other entries), one change report, no repaint.
+TEST(Document, RemoveFiguresTakesThemOutInOneStep) {
+  TDLDrawing doc;
+  std::vector<TLine*> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(AddLine(doc, 0, 0, 0, i, i, i % 2 ? clRed : clBlack));
+  lines[1]->SelectFigure();
+  lines[2]->SelectFigure();
+  doc.RebuildSelectionState();
+  ASSERT_FALSE(doc.Grips().empty());
+  auto modify = std::make_unique<TUndoAction>(TUndoKind::ukModify);
+  for (TLine* l : lines) TDLDrawing::SnapshotFigure(*modify, l);
+  doc.AddUndoAction(std::move(modify));
+  auto replace = std::make_unique<TUndoAction>(TUndoKind::ukReplace);
+  replace->Figures = {lines[1], lines[2], lines[3]};  // two new figures, then the replaced one
+  replace->Before.resize(3);
+  replace->Param = 2;
+  doc.AddUndoAction(std::move(replace));
+  doc.SetModified(false);
+  int changes = 0, afterDeletes = 0;
+  doc.OnDocumentChanged = [&](void*, TFigure* f) {
+    EXPECT_EQ(f, nullptr);
+    ++changes;
+  };
+  doc.OnAfterDelete = [&](void*) { ++afterDeletes; };
+
+  EXPECT_EQ(doc.RemoveFigures([](const TFigure& f) { return f.FPenColor == clRed; }), 3u);
+  ASSERT_EQ(doc.FigureCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(doc.FigureAt(i), lines[static_cast<std::size_t>(2 * i)]);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(afterDeletes, 0);
+  EXPECT_TRUE(doc.Modified());
+  ASSERT_EQ(doc.Selection().size(), 1u);
+  EXPECT_EQ(doc.Selection()[0], lines[2]);
+  doc.RebuildSelectionState();
+  for (const auto& g : doc.Grips()) EXPECT_EQ(g->FFigure, lines[2]);
+  const TUndoAction& m = *doc.UndoList()[0];
+  ASSERT_EQ(m.Figures.size(), 3u);
+  ASSERT_EQ(m.Before.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m.Figures[static_cast<std::size_t>(i)], lines[static_cast<std::size_t>(2 * i)]);
+  const TUndoAction& r = *doc.UndoList()[1];
+  EXPECT_EQ(r.Figures, (std::vector<TFigure*>{lines[2]}));
+  EXPECT_EQ(r.Before.size(), 1u);
+  EXPECT_EQ(r.Param, 1);  // one of the two new figures is left
+  // Nothing left to take: no report.
+  EXPECT_EQ(doc.RemoveFigures([](const TFigure& f) { return f.FPenColor == clRed; }), 0u);
+  EXPECT_EQ(changes, 1);
+  doc.Undo();  // the modify and replace actions touch only what is left
+}
+
 TEST(Document, UndoHistoryKeepsAtMostUndoCountActions) {
   TDLDrawing doc;
   TLine* line = AddLine(doc, 0, 0, 0, 1, 1);

@@ -208,6 +208,49 @@ TEST(Insertion, GroupMembersTakeTheLayerAndDrawing) {
   EXPECT_TRUE(Doc.UndoList().empty());
 }
 
+// Many figures at a time: all on one layer (group members too), after the
+// figures already there in their order, one event once all are in, nothing
+// selected or recorded; an empty list (or one of nothing) changes nothing.
+TEST(Insertion, AddFiguresPutsAllInWithOneEvent) {
+  TDLDrawing Doc;
+  Doc.AddLayer("one");
+  AddVertex(Doc, 0, false, 0, 0);
+  Doc.SetModified(false);
+  TInsertLog Log;
+  Watch(Doc, Log);
+  TFigureList None;
+  None.push_back(nullptr);
+  AddFigures(Doc, 1, std::move(None));
+  AddFigures(Doc, 1, TFigureList{});
+  EXPECT_TRUE(Log.Reasons.empty());
+  EXPECT_FALSE(Doc.Modified());
+
+  TFigureList Figures;
+  std::vector<TFigure*> Made;
+  for (int i = 0; i < 3; ++i) {
+    Figures.push_back(TText::Create(std::to_string(i), i, i, 2, 0, "Arial", 0, clRed, nullptr, 1, nullptr));
+    Made.push_back(Figures.back().get());
+  }
+  std::unique_ptr<TFigureGrp> G = TFigureGrp::Create(nullptr, nullptr);
+  G->AddMember(TLine::Create(1, 0, 0, 1, 1, 0, clBlack, 0, nullptr, 1, nullptr));
+  Made.push_back(G.get());
+  Figures.push_back(std::move(G));
+  Figures.push_back(nullptr);
+  AddFigures(Doc, 7, std::move(Figures));  // no layer 7: layer 0
+  ASSERT_EQ(Doc.FigureCount(), 5);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Doc.FigureAt(i + 1), Made[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(Made[static_cast<std::size_t>(i)]->FLayer, Doc.GetLayer(0));
+    EXPECT_EQ(Made[static_cast<std::size_t>(i)]->FDrawing, &Doc);
+    EXPECT_EQ(Made[static_cast<std::size_t>(i)]->FSelected, 0);
+  }
+  EXPECT_EQ(static_cast<TFigureGrp*>(Made[3])->FMembers[0]->FLayer, Doc.GetLayer(0));
+  EXPECT_EQ(Log.Reasons, std::vector<TInsertReason>{TInsertReason::irInserted});
+  EXPECT_EQ(Log.CountAtEvent, std::vector<int>{5});
+  EXPECT_TRUE(Doc.Modified());
+  EXPECT_TRUE(Doc.UndoList().empty());
+}
+
 TEST(Insertion, AMetafileObjectHoldsItsOwnCopyAndCopiesInAnEmptyFolder) {
   TDLDrawing Doc;
   Doc.AddLayer("one");

@@ -2,6 +2,7 @@
 // frame behind selection repaints, and the published GUI states.
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
+#include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,165 @@ TEST(Paint, RangeCheckSkipsFiguresOutsideTheVisibleArea) {
   s.doc->SetRangeCheck(true);  // repaints
   EXPECT_EQ(inside->Draws, 2);
   EXPECT_EQ(outside->Draws, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Passing over figures that paint nothing on the device
+
+// A line that says what box it paints in (its points, grown by Margin
+// pixels) unless Bounded is off, and logs its drawings and the questions.
+class BoundedLine : public TLine {
+ public:
+  using TLine::TLine;
+  bool GetPaintExtent(TPaintExtent& E) const override {
+    ++Asked;
+    const TDoubleRect b = GetBoundsRect();
+    E = TPaintExtent{b.x1, b.y1, b.x2, b.y2, Margin};
+    return Bounded;
+  }
+  void DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) override {
+    ++Draws;
+    if (Log) Log->push_back(this);
+    TLine::DrawFigure(Engine, Greyed);
+  }
+  mutable int Asked = 0;
+  int Draws = 0;
+  double Margin = 2.0;
+  bool Bounded = true;
+  std::vector<const BoundedLine*>* Log = nullptr;
+};
+
+// The view shows x from -28.75 to 121.25 and y from -16.25 to 108.75.
+BoundedLine* Bounded(Shown& S, double X1, double Y1, double X2, double Y2, double Margin = 2.0) {
+  auto l = TLine::Create<BoundedLine>(1, X1, Y1, X2, Y2, 0, clBlack, 0, S.doc->GetLayer(0), 1, S.doc.get());
+  l->Margin = Margin;
+  return static_cast<BoundedLine*>(S.doc->AppendFigure(std::move(l)));
+}
+
+// A repaint draws the figures that can paint on the surface, and every one
+// that cannot say, in figure order; a figure whose box lies off the surface
+// is drawn when its margin reaches in (6 pixels off, margin 8), not when it
+// falls short (margin 2).
+TEST(Paint, FiguresThatPaintNothingOnTheSurfaceArePassedOver) {
+  Shown s;
+  std::vector<const BoundedLine*> log;
+  BoundedLine* in1 = Bounded(s, 10, 10, 20, 20);
+  BoundedLine* far = Bounded(s, 500, 500, 520, 520);
+  BoundedLine* unsure = Bounded(s, 600, 600, 620, 620);
+  unsure->Bounded = false;
+  BoundedLine* reaching = Bounded(s, 122.75, 10, 130, 10, 8.0);  // 1.5 units = 6 pixels past the right edge
+  BoundedLine* short_ = Bounded(s, 122.75, 20, 130, 20, 2.0);
+  BoundedLine* in2 = Bounded(s, 50, 50, 60, 40);
+  for (BoundedLine* l : {in1, far, unsure, reaching, short_, in2}) l->Log = &log;
+  s.doc->Refresh();
+  EXPECT_EQ(log, (std::vector<const BoundedLine*>{in1, unsure, reaching, in2}));
+  EXPECT_EQ(far->Draws, 0);
+  EXPECT_EQ(short_->Draws, 0);
+  EXPECT_GT(s.CountInRow(65 + 4 * 15, clBlack), 0);  // in1 crosses y = 15
+}
+
+// Zooming and scrolling ask no figure again: the index stands until the
+// figures change. Scrolling brings a figure in and another out.
+TEST(Paint, ZoomAndScrollUseTheIndexAsItStands) {
+  Shown s;
+  BoundedLine* left = Bounded(s, 5, 10, 8, 12);
+  BoundedLine* right = Bounded(s, 92, 10, 95, 12);
+  s.doc->Refresh();
+  const int asked = left->Asked;
+  s.view.SetZoomScale(300);  // about 50 units of the page's 100 show
+  s.view.SetScrollPosX(0, true);
+  const int leftDraws = left->Draws, rightDraws = right->Draws;
+  s.view.SetScrollPosX(100000, true);  // as far right as the page goes
+  EXPECT_EQ(left->Draws, leftDraws);
+  EXPECT_EQ(right->Draws, rightDraws + 1);
+  s.view.SetScrollPosX(0, true);
+  EXPECT_EQ(left->Draws, leftDraws + 1);
+  EXPECT_EQ(right->Draws, rightDraws + 1);
+  EXPECT_EQ(left->Asked, asked);
+  EXPECT_EQ(right->Asked, asked);
+}
+
+// Whatever changes the figures, the next repaint, even one the view makes
+// by itself (a scroll), draws what now shows and passes over what is gone.
+TEST(Paint, EveryChangeOfTheFiguresReachesTheNextRepaint) {
+  struct Case {
+    const char* Name;
+    // Changes the drawing so that Off (off the surface) comes into view and
+    // On (in view) leaves it, or goes.
+    std::function<void(Shown&, BoundedLine*& Off, BoundedLine*& On)> Change;
+  } Cases[] = {
+      {"moved by the selection's move, then undone and redone",
+       [](Shown& S, BoundedLine*& Off, BoundedLine*& On) {
+         Off->SelectFigure();
+         On->SelectFigure();
+         MoveSelection(*S.doc, -300, 0);  // Off comes from x 300, On leaves from x 10
+         S.doc->Undo();
+         S.doc->Redo();
+       }},
+      {"points written and reported as a modification",
+       [](Shown&, BoundedLine*& Off, BoundedLine*& On) {
+         Off->WritePoint(1, DoublePoint(5, 5));
+         Off->NotifyModified();
+         On->WritePoint(2, DoublePoint(400, 400));
+         On->WritePoint(1, DoublePoint(390, 390));
+         On->NotifyModified();
+       }},
+      {"points written and refreshed",
+       [](Shown& S, BoundedLine*& Off, BoundedLine*& On) {
+         Off->MoveBy(-300, 0);
+         On->MoveBy(300, 0);
+         S.doc->Refresh();
+       }},
+      {"a new figure, and a deleted one",
+       [](Shown& S, BoundedLine*& Off, BoundedLine*& On) {
+         Off = Bounded(S, 30, 30, 40, 40);
+         DeleteFigures(*S.doc, {On});
+         On = nullptr;
+       }},
+      {"the map scale, with the figures rescaled",
+       [](Shown& S, BoundedLine*&, BoundedLine*& On) {
+         S.doc->SetRescaleToMap(TMapRescale::rsAlways);
+         // A tenth of the size about the drawing's lower-left corner (10, 20):
+         // Off comes to x 40.
+         S.doc->SetMapScale(S.doc->MapScale() * 10);
+         On = nullptr;  // it shrinks in place
+       }},
+      {"read back from the drawing's own file",
+       [](Shown& S, BoundedLine*& Off, BoundedLine*& On) {
+         Off->MoveBy(-300, 0);
+         On->MoveBy(300, 0);
+         TMemoryStream stream;
+         S.doc->SaveToStream(stream);
+         Off = On = nullptr;
+         ASSERT_TRUE(S.doc->LoadFromStream(stream.Bytes()));
+       }},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Shown s;
+    BoundedLine* off = Bounded(s, 310, 20, 320, 30);
+    BoundedLine* on = Bounded(s, 10, 20, 20, 30);
+    s.doc->Refresh();
+    ASSERT_EQ(off->Draws, 0);
+    c.Change(s, off, on);
+    const int offDraws = off ? off->Draws : 0, onDraws = on ? on->Draws : 0;
+    s.view.SetScrollPosX(0, true);  // the view's own repaint
+    if (off) EXPECT_EQ(off->Draws, offDraws + 1);
+    if (on) EXPECT_EQ(on->Draws, onDraws);
+    // What shows is what a repaint that asks every figure again shows.
+    const QImage shown = s.view.BackBuffer().copy();
+    s.doc->Refresh();
+    EXPECT_EQ(s.view.BackBuffer(), shown);
+  }
+}
+
+// An isometric view shows no world box: every figure is drawn.
+TEST(Paint, AnIsometricViewDrawsEveryFigure) {
+  Shown s;
+  BoundedLine* far = Bounded(s, 500, 500, 520, 520);
+  s.view.SetIsometric(true);
+  s.doc->Refresh();
+  EXPECT_GT(far->Draws, 0);
 }
 
 TEST(Paint, SelectionChangeRepaintsWithoutDrawingFigures) {

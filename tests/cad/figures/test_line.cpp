@@ -4,12 +4,16 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <string>
+
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "tests/cad/figures/fake_drawing.h"
+#include "tests/cad/figures/paint_extent_probe.h"
 #include "tests/cad/figures/test_shapes.h"
 
 namespace orv {
@@ -143,6 +147,57 @@ TEST_F(LineDrawing, GripsStoreTheirScreenPositions) {
   l->FGrips[1]->FHidden = 1;
   l->DrawGrips(Engine, 0);  // the detail view draws hidden grips too, at the alternate position
   EXPECT_EQ(l->FGrips[1]->FAltScreenPos, (TPoint{150, 80}));
+}
+
+// Every pixel a line paints lies in its paint extent: any direction, thick
+// and dashed pens, arrowheads at either end however large, at two zooms.
+TEST(LinePaintExtent, HoldsTheLineItsPenAndItsArrowheads) {
+  struct Case {
+    const char* Name;
+    double X1, Y1, X2, Y2;
+    std::int32_t Pen, Style, Row;
+    double HalfWidth, Length;
+  } Cases[] = {
+      {"thin", -50, -20, 60, 30, 1, 0, 0, 1.2, 3.5},
+      {"thick", -50, 20, 60, 20, 25, 0, 0, 1.2, 3.5},
+      {"dashed and thick", 10, -60, 10, 60, 9, 1, 0, 1.2, 3.5},
+      {"heads at both ends", -40, -40, 40, 40, 3, 0, 3, 4, 9},
+      {"a large head", 0, 0, 30, -5, 1, 0, 1, 15, 40},
+      {"heads turned outwards", -30, 10, 30, 10, 2, 0, 3, 5, -12},
+      {"a point", 5, 5, 5, 5, 12, 0, 3, 4, 9},
+  };
+  for (const double Scale : {1.0, 3.0}) {
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + " at " + std::to_string(Scale));
+      test::TWideView V(Scale);
+      auto L = TLine::Create(C.Pen, C.X1, C.Y1, C.X2, C.Y2, C.Style, clRed, C.Row, V.LayerAt(0), 1, &V);
+      L->FArrowSize1 = C.HalfWidth;
+      L->FArrowSize2 = C.Length;
+      const test::TExtentProbe P = test::ProbePaintExtent(*L, V);
+      ASSERT_TRUE(P.Bounded);
+      if (C.X1 != C.X2 || C.Y1 != C.Y2) EXPECT_GT(P.Ink, 0);  // a line without length draws nothing
+      EXPECT_TRUE(P.Inside()) << "ink " << P.InkBox.left() << "," << P.InkBox.top() << " .. " << P.InkBox.right()
+                              << "," << P.InkBox.bottom();
+    }
+  }
+}
+
+// A class derived from the line, a line with attached figures, a rubber band
+// and a line that is no number cannot say what they paint.
+TEST(LinePaintExtent, NoneWhereTheLineCannotSay) {
+  class TOwnLine : public TLine {
+   public:
+    using TLine::TLine;
+  };
+  TPaintExtent E;
+  auto Plain = TLine::Create(1, 0, 0, 5, 5, 0, clBlack, 0, nullptr, 1, nullptr);
+  EXPECT_TRUE(Plain->GetPaintExtent(E));
+  EXPECT_FALSE(TLine::Create<TOwnLine>(1, 0, 0, 5, 5, 0, clBlack, 0, nullptr, 1, nullptr)->GetPaintExtent(E));
+  EXPECT_FALSE(TLine::Create(1, 0, 0, 5, 5, 0, clBlack, 0, nullptr, 0, nullptr)->GetPaintExtent(E));
+  Plain->FAttached.push_back(TLine::Create(1, 0, 0, 5, 5, 0, clBlack, 0, nullptr, 1, nullptr));
+  EXPECT_FALSE(Plain->GetPaintExtent(E));
+  auto Broken = TLine::Create(1, 0, 0, std::nan(""), 5, 0, clBlack, 0, nullptr, 1, nullptr);
+  EXPECT_FALSE(Broken->GetPaintExtent(E));
 }
 
 TEST(LinePieces, SplitAtAPointOnePixelAway) {

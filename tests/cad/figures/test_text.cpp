@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"
 #include "tests/cad/figures/installed_figures.h"
+#include "tests/cad/figures/paint_extent_probe.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"
 
@@ -63,6 +65,74 @@ bool Bluish(const QColor& C) { return C.blue() > 150 && C.red() < 100 && C.green
 bool Greenish(const QColor& C) { return C.green() > 100 && C.red() < 100 && C.blue() < 100; }
 
 ByteBuffer RecordOf(TFigure& F) { return F.RecordBytes(); }
+
+// ---------------------------------------------------------------------------
+// What a text paints
+
+// Every pixel a text paints lies in its paint extent, turned, stretched,
+// spaced, styled or outlined, at two zooms, with its box measured or not:
+// the view passes over a text whose extent does not meet the surface.
+TEST(Text, PaintsOnlyInsideItsPaintExtent) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    double Height, Width, Spacing, Angle;
+    TFontStyles Style;
+    bool Outlined;
+    const char* Font;
+  } Cases[] = {
+      {"label", "1.234", 1.5, 0, 0, 0, 0, false, "Tahoma"},
+      {"wide letters", "WWMM@@%%", 6, 0, 0, 0, fsBold, false, "Arial"},
+      {"turned", "Turned text", 5, 0, 0, kPi / 6, 0, false, "Tahoma"},
+      {"upside down", "gjpqy", 6, 0, 0, kPi, fsItalic, false, "Times New Roman"},
+      {"downwards", "Down", 5, 0, 0, -kPi / 2, 0, false, "Courier New"},
+      {"stretched", "Stretched", 5, 6, 0, 0.3, 0, false, "Arial"},
+      {"narrowed", "Narrow", 8, 0.5, 0, 0, 0, false, "Arial"},
+      {"spaced", "S p a c e d", 4, 0, 2.5, -0.4, 0, false, "Tahoma"},
+      {"pulled together", "together", 6, 0, -1.5, 0, 0, false, "Tahoma"},
+      {"outlined", "OUTLINE", 9, 0, 0, 2.0, fsBold, true, "Arial"},
+      {"Greek", "\xe1\xe2\xe3 \xc4\xd3", 6, 0, 0, 0, 0, false, "Tahoma"},
+  };
+  for (const double Scale : {1.0, 3.0}) {
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + " at " + std::to_string(Scale));
+      test::TWideView V(Scale);
+      auto T = TText::Create(C.Text, -20, 10, C.Height, C.Width, C.Font, 161, clRed, V.LayerAt(0), 1, &V);
+      T->FSpacing = C.Spacing;
+      T->FFont.Style = C.Style;
+      T->FOutlined = C.Outlined ? 1 : 0;
+      T->FPenWidth = C.Outlined ? 6 : 1;
+      T->FBrushStyle = C.Outlined ? 0 : 1;
+      T->FAngle2 = C.Angle;
+      for (int Draw = 0; Draw < 2; ++Draw) {  // the box stale, then measured
+        const test::TExtentProbe P = test::ProbePaintExtent(*T, V);
+        ASSERT_TRUE(P.Bounded);
+        if (C.Height * Scale >= TText::kMinPixels) EXPECT_GT(P.Ink, 0);
+        EXPECT_TRUE(P.Inside()) << "ink " << P.InkBox.left() << "," << P.InkBox.top() << " .. " << P.InkBox.right()
+                                << "," << P.InkBox.bottom();
+      }
+    }
+  }
+}
+
+// Only the text says so: a class derived from it may paint more.
+TEST(Text, ADerivedClassGivesNoPaintExtent) {
+  class TBigText : public TText {
+   public:
+    using TText::TText;
+  };
+  TPaintExtent E;
+  auto Plain = MakeText("plain", 0, 0, 5, nullptr);
+  EXPECT_TRUE(Plain->GetPaintExtent(E));
+  auto Derived = NewFigure<TBigText>(nullptr, 1, nullptr);
+  Derived->InitDefaults();
+  EXPECT_FALSE(Derived->GetPaintExtent(E));
+  Plain->FHeight = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(Plain->GetPaintExtent(E));
+  Plain->FHeight = 5;
+  Plain->FFontWidth = std::nan("");
+  EXPECT_FALSE(Plain->GetPaintExtent(E));
+}
 
 // ---------------------------------------------------------------------------
 // The box

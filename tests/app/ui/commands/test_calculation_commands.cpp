@@ -994,6 +994,27 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
   EXPECT_TRUE(TextsOn(W().Layers().FLayerResults, kKindFos).empty());
 }
 
+// A search's thousands of labels come and go with one repaint each way, and
+// neither way is a step of the undo history.
+TEST_F(CalculationWindow, ViewAllFosShowsAndTakesAwayManyLabelsWithOneRepaintEach) {
+  Draw(Fixture("reference_slope"));
+  TAnalysis& a = W().Analysis();
+  for (int i = 0; i < 2000; ++i) {
+    a.FCircles.push_back(std::make_unique<TSlipCircle>());
+    a.FCircles.back()->FCenter = DoublePoint(500 + i % 50, 500 + i / 50);
+    a.FResults.push_back({1.0 + i / 10000.0, i, false});
+  }
+  const std::int32_t undo = D().UndoCursor();
+  const std::int64_t paints = View().PaintCount();
+  Action("vew_fos")->trigger();
+  EXPECT_EQ(View().PaintCount(), paints + 1);
+  EXPECT_EQ(TextsOn(W().Layers().FLayerResults, kKindFos).size(), 2000u);
+  Action("vew_fos")->trigger();
+  EXPECT_EQ(View().PaintCount(), paints + 2);
+  EXPECT_TRUE(TextsOn(W().Layers().FLayerResults, kKindFos).empty());
+  EXPECT_EQ(D().UndoCursor(), undo);
+}
+
 TEST_F(CalculationWindow, ViewAllFosWithoutResultsOnlyTogglesItsMark) {
   Action("vew_fos")->trigger();
   EXPECT_TRUE(Action("vew_fos")->isChecked());

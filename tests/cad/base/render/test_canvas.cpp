@@ -236,5 +236,30 @@ TEST(HitRegion, SlotStates) {
   EXPECT_TRUE(Empty.IsEmptySlot());
 }
 
+// A polygon offered to a slot reads as the region made from it, also in a
+// copy taken before it was first read; the slot then keeps it like any region.
+TEST(HitRegion, OfferedPolygonReadsAsItsRegion) {
+  const TPoint Tri[] = {{0, 0}, {40, 0}, {0, 40}};
+  const QRegion R = PolygonRgn(Tri);
+  THitRegion Slot;
+  EXPECT_TRUE(Slot.OfferPolygon({Tri[0], Tri[1], Tri[2]}));
+  EXPECT_TRUE(Slot.IsBuilt());
+  const THitRegion Copy = Slot;
+  EXPECT_EQ(Slot.Region(), R);
+  EXPECT_EQ(Copy.Region(), R);
+  EXPECT_TRUE(Slot.Contains(5, 5));
+  EXPECT_FALSE(Slot.Contains(35, 35));
+  EXPECT_FALSE(Slot.OfferPolygon({{0, 0}, {100, 0}, {100, 100}}));
+  EXPECT_FALSE(Slot.Offer(QRegion(0, 0, 100, 100)));
+  EXPECT_FALSE(Slot.Contains(35, 35));
+  Slot.Free();
+  EXPECT_FALSE(Slot.Contains(5, 5));
+  EXPECT_TRUE(Slot.OfferPolygon({{0, 0}, {1, 1}}));  // too few corners: an empty region
+  EXPECT_TRUE(Slot.Region().isEmpty());
+  Slot.Suppress();
+  EXPECT_FALSE(Slot.OfferPolygon({Tri[0], Tri[1], Tri[2]}));
+  EXPECT_FALSE(Slot.Contains(5, 5));
+}
+
 }  // namespace
 }  // namespace orv

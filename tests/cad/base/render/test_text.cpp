@@ -3,9 +3,13 @@
 #include "render_test_util.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 #include <limits>
 #include <cmath>
 #include <numbers>
@@ -292,6 +296,200 @@ TEST_F(TextTest, DecoderTurnsCodePageBytesIntoScreenText) {
   EXPECT_EQ(Canvas.Decode("\xF0"), QStringLiteral("greek"));
   Canvas.Font.Charset = DEFAULT_CHARSET;
   EXPECT_EQ(Canvas.Decode("\xF0"), QString(QChar(0xF0)));
+}
+
+// ---------------------------------------------------------------------------
+// Text kept laid out by the canvas
+
+// Text as the painter draws it from the canvas's font: the cell's top-left
+// corner at (X, Y), turned by the escapement, stretched by the width.
+QImage PainterText(const TCanvas& From, int X, int Y, const QString& Text) {
+  QImage I = WhiteImage(300, 200);
+  QPainter P(&I);
+  P.setRenderHint(QPainter::TextAntialiasing, true);
+  QFont F = From.QtFont();
+  const QFontMetricsF M(F, &I);
+  const double Sx = From.Font.Width > 0 ? From.Font.Width / M.averageCharWidth() : 1.0;
+  if (From.CharacterExtra != 0) F.setLetterSpacing(QFont::AbsoluteSpacing, From.CharacterExtra / Sx);
+  QTransform T;
+  T.translate(X, Y);
+  T.rotate(-From.Font.Escapement / 10.0);
+  T.scale(Sx, 1.0);
+  P.setWorldTransform(T);
+  P.setFont(F);
+  P.setPen(ColorToQColor(From.Font.Color));
+  P.drawText(QPointF(0.0, M.ascent()), Text);
+  return I;
+}
+
+int DifferingPixels(const QImage& A, const QImage& B) {
+  int N = 0;
+  for (int Y = 0; Y < A.height(); ++Y)
+    for (int X = 0; X < A.width(); ++X) N += A.pixel(X, Y) != B.pixel(X, Y);
+  return N;
+}
+
+// The canvas lays a string out once and draws its glyphs from then on: the
+// pixels are those of the painter's own text, the first time and after, for
+// turned, stretched, spaced and styled text, Greek and Latin alike; and for
+// the text it does not lay out (underlined, or with a tab or a line break).
+TEST(CanvasText, KeptTextDrawsThePaintersPixels) {
+  struct Case {
+    const char* Name;
+    const char* Font;
+    int Height;
+    TFontStyles Style;
+    int Width;
+    int Extra;
+    int Escapement;
+    QString Text;
+  } Cases[] = {
+      {"plain", "Tahoma", 14, 0, 0, 0, 0, QStringLiteral("1.234")},
+      {"large", "Arial", 61, 0, 0, 0, 0, QStringLiteral("Wg (24.00)")},
+      {"turned", "Tahoma", 20, 0, 0, 0, 300, QStringLiteral("Turned 30")},
+      {"upside down", "Times New Roman", 18, fsItalic, 0, 0, 1790, QStringLiteral("Upside")},
+      {"stretched", "Courier New", 16, fsBold, 15, 0, 0, QStringLiteral("Stretched")},
+      {"spaced", "Tahoma", 12, 0, 0, 5, -200, QStringLiteral("S p a c e d")},
+      {"Greek", "Tahoma", 16, 0, 0, 0, 0, QString::fromUtf8("\u03b1\u03b2\u03b3 \u0394\u03a3")},
+      {"underlined", "Arial", 16, fsUnderline, 0, 0, 0, QStringLiteral("under")},
+      {"tab and break", "Arial", 16, 0, 0, 0, 0, QStringLiteral("a\tb\nc")},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QImage Img = WhiteImage(300, 200);
+    TCanvas Canvas(&Img);
+    Canvas.BkMode = bkTransparent;
+    Canvas.Font.Name = C.Font;
+    Canvas.Font.Height = C.Height;
+    Canvas.Font.Style = C.Style;
+    Canvas.Font.Width = C.Width;
+    Canvas.Font.Escapement = C.Escapement;
+    Canvas.Font.Color = clRed;
+    Canvas.CharacterExtra = C.Extra;
+    const QImage Reference = PainterText(Canvas, 110, 90, C.Text);
+    for (int Pass = 0; Pass < 2; ++Pass) {
+      Img.fill(Qt::white);
+      Canvas.TextOut(110, 90, C.Text);
+      Canvas.Release();
+      EXPECT_GT(InkCount(Img), 20) << "pass " << Pass;
+      EXPECT_EQ(DifferingPixels(Img, Reference), 0) << "pass " << Pass;
+    }
+  }
+}
+
+// Texts drawn in a row share one painter state, which is put back before
+// anything else draws: a run of texts among lines, fills, a clip, a turned
+// box of wrapped text and a turned canvas draws what the same steps draw
+// with the painter started afresh for each.
+TEST(CanvasText, TextsInARowLeaveNothingBehindForWhatFollows) {
+  const std::vector<std::function<void(TCanvas&)>> Steps = {
+      [](TCanvas& C) {
+        C.Font.Color = clRed;
+        C.TextOut(10, 10, QStringLiteral("first"));
+      },
+      [](TCanvas& C) { C.TextOut(10, 30, QStringLiteral("second")); },
+      [](TCanvas& C) {
+        C.SetPen(clBlue, 3, psDash);
+        C.MoveTo(5, 60);
+        C.LineTo(290, 70);
+      },
+      [](TCanvas& C) {
+        C.Font.Color = clGreen;
+        C.BkMode = bkOpaque;
+        C.BkColor = clYellow;
+        C.TextOut(40, 80, QStringLiteral("opaque"));
+        C.BkMode = bkTransparent;
+      },
+      [](TCanvas& C) {
+        C.SetBrush(clAqua, bsCross);
+        C.Rectangle(150, 20, 280, 110);
+      },
+      [](TCanvas& C) {
+        const QRegion Clip(0, 0, 200, 150);
+        C.SelectClipRegion(&Clip);
+        C.Font.Color = clBlack;
+        C.TextOut(170, 95, QStringLiteral("clipped"));
+        C.SelectClipRegion(nullptr);
+      },
+      [](TCanvas& C) {
+        C.SetRotationTransform(0.3);
+        TRect R{60, 100, 160, 180};
+        C.DrawText(QStringLiteral("words that wrap in a box"), R, DT_WORDBREAK | DT_CENTER);
+        C.TextOut(70, 110, QStringLiteral("turned"));
+        C.ResetTransform();
+      },
+      [](TCanvas& C) {
+        C.Font.Escapement = 900;
+        C.TextOut(250, 190, QStringLiteral("up"));
+        C.Font.Escapement = 0;
+        C.SetPen(clMaroon, 1, psSolid);
+        C.SetBrush(clWhite, bsClear);
+        C.Ellipse(200, 120, 290, 190);
+      },
+  };
+  QImage Shared = WhiteImage(300, 200), Fresh = WhiteImage(300, 200);
+  TCanvas A(&Shared), B(&Fresh);
+  for (TCanvas* C : {&A, &B}) {
+    C->BkMode = bkTransparent;
+    C->Font.Name = "Tahoma";
+    C->Font.Height = 16;
+  }
+  for (const auto& Step : Steps) {
+    Step(A);
+    Step(B);
+    B.Release();
+  }
+  A.Release();
+  EXPECT_GT(InkCount(Shared), 500);
+  EXPECT_EQ(DifferingPixels(Shared, Fresh), 0);
+}
+
+// What the canvas keeps is found again only for the same font on the same
+// kind of device: after any number of other fonts, sizes, styles, widths,
+// spacings and strings, a canvas measures and draws as a new one does.
+TEST(CanvasText, KeptTextFollowsEveryChangeOfTheFont) {
+  auto Set = [](TCanvas& C, const char* Name, int Height, TFontStyles Style, int Width, int Extra) {
+    C.Font.Name = Name;
+    C.Font.Height = Height;
+    C.Font.Style = Style;
+    C.Font.Width = Width;
+    C.CharacterExtra = Extra;
+  };
+  const struct {
+    const char* Name;
+    int Height;
+    TFontStyles Style;
+    int Width;
+    int Extra;
+  } Fonts[] = {{"Tahoma", 20, 0, 0, 0},          {"Tahoma", 40, 0, 0, 0},   {"Tahoma", -20, 0, 0, 0},
+               {"Courier New", 20, 0, 0, 0},     {"Tahoma", 20, fsBold, 0, 0}, {"Tahoma", 20, 0, 12, 0},
+               {"Tahoma", 20, 0, 0, 3},          {"Tahoma", 20, 0, 0, 0}};
+  const QString Texts[] = {QStringLiteral("Wide text"), QStringLiteral("i"), QStringLiteral("Wide text ")};
+  QImage Kept = WhiteImage(300, 200), Fresh = WhiteImage(300, 200);
+  TCanvas Keeper(&Kept);
+  Keeper.BkMode = bkTransparent;
+  for (const auto& F : Fonts) {
+    for (const QString& T : Texts) {
+      SCOPED_TRACE(std::string(F.Name) + " " + std::to_string(F.Height) + " " + T.toStdString());
+      Set(Keeper, F.Name, F.Height, F.Style, F.Width, F.Extra);
+      TCanvas New(&Fresh);
+      New.BkMode = bkTransparent;
+      Set(New, F.Name, F.Height, F.Style, F.Width, F.Extra);
+      EXPECT_EQ(Keeper.TextExtent(T), New.TextExtent(T));
+      const TTextMetric A = Keeper.GetTextMetrics(), B = New.GetTextMetrics();
+      EXPECT_EQ(A.Ascent, B.Ascent);
+      EXPECT_EQ(A.Descent, B.Descent);
+      EXPECT_EQ(A.InternalLeading, B.InternalLeading);
+      EXPECT_EQ(A.AveCharWidth, B.AveCharWidth);
+      Kept.fill(Qt::white);
+      Fresh.fill(Qt::white);
+      Keeper.TextOut(20, 50, T);
+      New.TextOut(20, 50, T);
+      Keeper.Release();
+      New.Release();
+      EXPECT_EQ(DifferingPixels(Kept, Fresh), 0);
+    }
+  }
 }
 
 }  // namespace
