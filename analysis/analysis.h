@@ -300,9 +300,6 @@ public:
   void CutCircleIntoSlices(TCircleList& circles);
   // Cuts one circle; false when it is rejected (its slices are then freed).
   bool SliceOneCircle(TSlipCircle& circle);
-  // Whether the last SliceOneCircle refused its circle for needing more than
-  // MaxSlicesPerCircle slices.
-  bool LastCircleHadTooManySlices() const { return FTooManySlices; }
   // The ground surface indexed by x for the slicers' probes, built over the
   // section's ground surface as it now is.
   const TGroundIndex& GroundIndex();
@@ -321,12 +318,8 @@ public:
   void AddMorgensternPriceLines(const TCircleResult& result, std::int32_t index);
 
   // --- Texts ------------------------------------------------------------------
-  // "1.235;2"
-  static std::string ResultLine(double fos, std::int32_t index);
   // The ten ";"-separated fields of a slice as slopecalc writes it.
   static std::string SliceTableLine(const TSlice& slice, std::int32_t number);
-  // Reads FOS and index of a result line; false when it is not one.
-  static bool ReadResultLine(const std::string& line, double& fos, std::int32_t& index);
 
   // The section's soil records as read for the running command.
   const TSoilTable& Soils() const { return FSoilTable; }

@@ -524,19 +524,6 @@ void TAnalysis::full_circleExecute() {
 
 // --- Texts ---------------------------------------------------------------------
 
-std::string TAnalysis::ResultLine(double fos, std::int32_t index) {
-  return FormatFixed(fos, 10, 3) + ";" + std::to_string(index);
-}
-
-bool TAnalysis::ReadResultLine(const std::string& line, double& fos, std::int32_t& index) {
-  const auto f = ParseFloat(TStringManager::GetToken(1, line, ";"));
-  const auto i = ParseInt(TStringManager::GetToken(2, line, ";"));
-  if (!f || !i) return false;
-  fos = *f;
-  index = *i;
-  return true;
-}
-
 std::string TAnalysis::SliceTableLine(const TSlice& s, std::int32_t number) {
   const auto g = [](float v) { return FormatGeneral(static_cast<double>(v)); };
   return fmt::format("{};{};{};{};{};{};{};{};{};{}", number, g(s.FWidth), g(s.FHeight), g(s.FAlpha),

@@ -155,40 +155,71 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
   return ok;
 }
 
-bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch,
-                              TSliceList& slices, bool& tooMany) const {
-  const TSectionData& sec = FSection;
-  const TDoublePointArr& surface = sec.SurfacePoints;
-  const TGroundIndex& ground = FGround;
-  tooMany = false;
-  const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
-  const TDoublePoint centre = circle.FCenter;
-  const double R = circle.FRadius;
-  const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
-  slices.clear();
+namespace {
 
-  // Break points.
-  TXYPointList& work = scratch.Breaks;
-  work.Reset();
-  work.Add(entry.x, entry.y);
-  work.Add(exit.x, exit.y);
+// Where the ground surface or the soil profiles' sides cross the circle
+// between its end points, on the ground over the crossing.
+void AddProfileBreaks(const TSectionData& sec, const TGroundIndex& ground, const TSlipCircle& circle,
+                      TXYPointList& work) {
+  const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
   for (const auto& prof : sec.Profiles) {
     const std::size_t n = prof.Points.size();
     for (std::size_t i = 0; i < n; ++i) {
       const TDoublePoint& a = prof.Points[i];
       const TDoublePoint& b = prof.Points[(i + 1) % n];
       TDoublePoint q1, q2;
-      const std::int32_t k = ageom::LineCircleIntersection(a, b, centre, R, false, q1, q2);
+      const std::int32_t k = ageom::LineCircleIntersection(a, b, circle.FCenter, circle.FRadius, false, q1, q2);
       for (std::int32_t m = 0; m < k; ++m) {
         TDoublePoint q = m == 0 ? q1 : q2;
         // Only the slip zone breaks slices: crossings of the upper half of a
         // deep circle lie outside it.
-        if (!inSpan(q.x)) continue;
+        if (!(q.x >= entry.x && q.x <= exit.x)) continue;
         ground.VerticalIntersection(q.x, q.y);
         work.Add(q.x, q.y);
       }
     }
   }
+}
+
+// Where the water line crosses the ground, the vertical through its vertices
+// meets the ground, and the water line crosses the circle, between the end points.
+void AddWaterBreaks(const TDoublePointArr& surface, const TGroundIndex& ground, const TDoublePointArr& water,
+                    const TSlipCircle& circle, TXYPointList& work) {
+  const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
+  const auto inSpan = [&](double x) { return x >= entry.x && x <= exit.x; };
+  for (std::size_t i = 0; i + 1 < water.size(); ++i) {
+    const TDoublePoint& w1 = water[i];
+    const TDoublePoint& w2 = water[i + 1];
+    // Only the ground segments over the water segment's x range can cross
+    // it or the vertical through its first vertex.
+    const auto [first, last] = ground.Segments(w1.x, w2.x);
+    for (std::size_t j = first; j < last; ++j) {
+      TDoublePoint r;
+      if (ageom::SegmentCrossPoint(w1, w2, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
+        work.Add(r.x, r.y);
+      const TDoublePoint lo{w1.x, w1.y - 1000.0, 0.0}, hi{w1.x, w1.y + 10000.0, 0.0};
+      if (ageom::SegmentCrossPoint(lo, hi, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
+        work.Add(r.x, r.y);
+    }
+    TDoublePoint c1, c2;
+    std::int32_t cnt = 0;
+    ageom::SegmentCircleIntersection(w1, w2, circle.FCenter, circle.FRadius, c1, c2, cnt, false);
+    if (cnt >= 1 && inSpan(c1.x)) work.Add(c1.x, c1.y);
+    if (cnt >= 2 && inSpan(c2.x)) work.Add(c2.x, c2.y);
+  }
+}
+
+// The break points of a random circle's slices, sorted, each once: its end
+// points, the profiles' crossings, the ground's bends, the loads' points and
+// the water's crossings between them.
+void RandomCircleBreaks(const TSectionData& sec, const TGroundIndex& ground, const TDoublePointArr* water,
+                        const TSlipCircle& circle, TXYPointList& work) {
+  const TDoublePointArr& surface = sec.SurfacePoints;
+  const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
+  work.Reset();
+  work.Add(entry.x, entry.y);
+  work.Add(exit.x, exit.y);
+  AddProfileBreaks(sec, ground, circle, work);
   // Ground vertices between the end points, but not those on a straight run
   // of the ground, where nothing changes.
   for (std::int32_t v = std::max(circle.FFirstIndex + 1, 1);
@@ -198,32 +229,49 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   }
   for (const auto& load : sec.Loads)
     for (const auto& p : load.Points)
-      if (inSpan(p.x)) work.Add(p.x, p.y);
-  const TDoublePointArr* water = WaterLine();
-  if (water != nullptr) {
-    for (std::size_t i = 0; i + 1 < water->size(); ++i) {
-      const TDoublePoint& w1 = (*water)[i];
-      const TDoublePoint& w2 = (*water)[i + 1];
-      // Only the ground segments over the water segment's x range can cross
-      // it or the vertical through its first vertex.
-      const auto [first, last] = ground.Segments(w1.x, w2.x);
-      for (std::size_t j = first; j < last; ++j) {
-        TDoublePoint r;
-        if (ageom::SegmentCrossPoint(w1, w2, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
-          work.Add(r.x, r.y);
-        const TDoublePoint lo{w1.x, w1.y - 1000.0, 0.0}, hi{w1.x, w1.y + 10000.0, 0.0};
-        if (ageom::SegmentCrossPoint(lo, hi, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
-          work.Add(r.x, r.y);
-      }
-      TDoublePoint c1, c2;
-      std::int32_t cnt = 0;
-      ageom::SegmentCircleIntersection(w1, w2, centre, R, c1, c2, cnt, false);
-      if (cnt >= 1 && inSpan(c1.x)) work.Add(c1.x, c1.y);
-      if (cnt >= 2 && inSpan(c2.x)) work.Add(c2.x, c2.y);
-    }
-  }
+      if (p.x >= entry.x && p.x <= exit.x) work.Add(p.x, p.y);
+  if (water != nullptr) AddWaterBreaks(surface, ground, *water, circle, work);
   work.SortXY();
   work.RemoveSamePoints();
+}
+
+// How the `count` slices share the intervals between the break points.
+struct TRandomPieces {
+  const TXYPointList& Breaks;
+  std::int32_t Count;
+  double Span;  // from the entry to the exit
+
+  // Pieces of interval i: its share of the slices, at least 1 and at most
+  // `count` (the share of one interval never exceeds it).
+  std::int32_t Of(std::int32_t i) const {
+    const double share = Count * (Breaks.Get(i + 1).X - Breaks.Get(i).X) / Span;
+    const double n = std::isfinite(share) ? std::nearbyint(share) : 0.0;
+    return n <= 0.0 ? 0 : static_cast<std::int32_t>(std::min<double>(n, Count));
+  }
+  // The slices of every interval, an interval of no share making one.
+  std::int64_t Planned() const {
+    std::int64_t planned = 0;
+    for (std::int32_t i = 1; i < Breaks.Count(); ++i) planned += std::max(Of(i), 1);
+    return planned;
+  }
+};
+
+}  // namespace
+
+bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch,
+                              TSliceList& slices, bool& tooMany) const {
+  const TSectionData& sec = FSection;
+  const TDoublePointArr& surface = sec.SurfacePoints;
+  const TGroundIndex& ground = FGround;
+  tooMany = false;
+  const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
+  const TDoublePoint centre = circle.FCenter;
+  const double R = circle.FRadius;
+  slices.clear();
+
+  TXYPointList& work = scratch.Breaks;
+  const TDoublePointArr* water = WaterLine();
+  RandomCircleBreaks(sec, ground, water, circle, work);
 
   // Slices.
   const double span = exit.x - entry.x;
@@ -273,16 +321,8 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
     return true;
   };
 
-  // Pieces of interval i: its share of the slices, at least 1 and at most
-  // `count` (the share of one interval never exceeds it).
-  const auto pieces = [&](std::int32_t i) {
-    const double share = count * (work.Get(i + 1).X - work.Get(i).X) / span;
-    const double n = std::isfinite(share) ? std::nearbyint(share) : 0.0;
-    return n <= 0.0 ? 0 : static_cast<std::int32_t>(std::min<double>(n, count));
-  };
-  std::int64_t planned = 0;
-  for (std::int32_t i = 1; i < work.Count(); ++i) planned += std::max(pieces(i), 1);
-  if (planned > MaxSlicesPerCircle) {
+  const TRandomPieces pieces{work, count, span};
+  if (pieces.Planned() > MaxSlicesPerCircle) {
     tooMany = true;
     return false;
   }
@@ -291,7 +331,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   for (std::int32_t i = 1; i < work.Count(); ++i) {
     const double x1 = work.Get(i + 1).X;
     const double dx = x1 - work.Get(i).X;
-    const std::int32_t n = pieces(i);
+    const std::int32_t n = pieces.Of(i);
     bool ok = true;
     if (n <= 0) {
       ok = oneSlice(x1);

@@ -15,8 +15,6 @@
 
 namespace orv {
 
-std::string ControlPointItemText(std::int32_t number) { return "Control Point " + std::to_string(number); }
-
 std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len = std::sqrt(dx * dx + dy * dy);
@@ -234,31 +232,292 @@ void Computebyonepoint1Click(TAnalysis& an) { RunGridCircles(an, TGridCommand::O
 
 void Computetangenttopoint1Click(TAnalysis& an) { RunGridCircles(an, TGridCommand::Tangent); }
 
+namespace {
+
+// The checks of "Grid auto search" and its question: the radii decrement in
+// drawing units, or nothing when the command ends here (the reason said).
+std::optional<double> AskGridSearchStep(TAnalysis& an) {
+  IAnalysisHost& host = an.Host();
+  const TSectionData& sec = an.Section;
+  if (const auto stop = CheckGridSearch(sec)) {
+    ReportStop(host, *stop);
+    return std::nullopt;
+  }
+  double decrementM = 0.0;
+  if (!host.AskAutoGridParameter(decrementM)) return std::nullopt;
+  if (sec.MapScale <= 0) {
+    host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
+    return std::nullopt;
+  }
+  const double delta = decrementM * 1000.0 / sec.MapScale;
+  // A step of 0 or less would never shrink the circle.
+  if (!(delta > 0.0)) {
+    host.InputError(MsgDecrementNotPositive);
+    return std::nullopt;
+  }
+  if (!std::isfinite(delta)) {
+    host.InputError(MsgDecrementTooLarge);
+    return std::nullopt;
+  }
+  return delta;
+}
+
+// Why the grid auto search's circles stopped joining the list before its last node.
+enum class TGridSearchStop { None, Cancelled, StepTooLarge, TooManyRadii };
+
+// The radii of every node of the grid auto search, from the largest that keeps
+// both ends of the ground surface outside down by the decrement. The radii of
+// every node are tried on the worker threads, each node into its own place;
+// the circles then join the list node by node, numbered in that order, with
+// the bound on the radii tried counted in that order too.
+class TGridRadiiSearch {
+ public:
+  TGridRadiiSearch(TAnalysis& an, double delta)
+      : FAn(an),
+        FHost(an.Host()),
+        FSurface(an.Section.SurfacePoints),
+        FNodes(CenterGridNodes(an.FCenterGrid)),
+        FGround(an.GroundIndex()),
+        FFirst(an.Section.SurfaceFirstPoint()),
+        FLast(an.Section.SurfaceLastPoint()),
+        FDirection(an.FDirection),
+        FDelta(delta),
+        FPool(an.Workers()),
+        FFound(FNodes.size()),
+        FScratch(static_cast<std::size_t>(FPool.Size())),
+        FBlocks(static_cast<std::size_t>(FPool.Size())) {}
+
+  std::size_t NodeCount() const { return FNodes.size(); }
+
+  // Tries the nodes on the worker threads; false when cancelled.
+  bool RunOnWorkers(std::int32_t start, TCancelPoll& poll);
+  // How many circles of each node join the list (`take`), node by node, with
+  // the bound on the radii tried counted in that order, and the nodes whose
+  // circles join (`joining`). This pass reads no circle.
+  TGridSearchStop SettleInNodeOrder(bool complete, std::vector<std::size_t>& take, std::size_t& joining);
+  // The circles join the list numbered in node order, in the blocks they were
+  // made in, which the list keeps.
+  void JoinCircles(const std::vector<std::size_t>& take, std::size_t joining);
+
+ private:
+  // Tries the radii of node k on `worker`'s scratch, at most `limit` of them;
+  // `shared`: on the worker threads, counting into FTriedAll and stopping
+  // together once the bound is reached.
+  void TryNode(std::size_t k, std::int32_t worker, std::size_t limit, bool shared);
+  // The largest radius of a node: the nearer end of the ground surface.
+  double Reach(const TDoublePoint& c) const {
+    return std::min(ageom::Distance2D(c, FFirst), ageom::Distance2D(c, FLast));
+  }
+  // The nodes largest first (a node tries about r0 / delta radii), so that
+  // the threads, taking one at a time, end their share at about the same time.
+  std::vector<std::size_t> LargestFirst() const;
+
+  TAnalysis& FAn;
+  IAnalysisHost& FHost;
+  const TDoublePointArr& FSurface;
+  const TDoublePointArr FNodes;
+  const TGroundIndex& FGround;
+  const TDoublePoint FFirst, FLast;
+  const std::int32_t FDirection;
+  const double FDelta;
+  TWorkerPool& FPool;
+  std::vector<TGridNodeRadii> FFound;
+  // Radii tried by all workers so far, added a few at a time: the workers
+  // stop a little past the bound, and the pass in node order settles which
+  // circles join, whatever the workers did past it.
+  std::atomic<std::size_t> FTriedAll{0};
+  static constexpr std::size_t RadiiShared = 64;
+  std::vector<TValidationScratch> FScratch;
+  std::vector<TCircleBlocks> FBlocks;
+};
+
+void TGridRadiiSearch::TryNode(std::size_t k, std::int32_t worker, std::size_t limit, bool shared) {
+  TValidationScratch& w = FScratch[static_cast<std::size_t>(worker)];
+  TCircleBlocks& made = FBlocks[static_cast<std::size_t>(worker)];
+  // The node is counted in a copy of the worker's own and written back
+  // once: neighbouring nodes run side by side on other threads.
+  TGridNodeRadii node;
+  node.Circles = made.Next;
+  std::size_t unshared = 0;  // radii tried and not yet added to FTriedAll
+  const auto share = [&] {
+    if (shared && unshared > 0) FTriedAll.fetch_add(unshared, std::memory_order_relaxed);
+    unshared = 0;
+  };
+  const TDoublePoint& c = FNodes[k];
+  const double r0 = Reach(c);
+  if (FDelta > r0) {
+    node.TooLarge = true;
+    node.Complete = true;
+    FFound[k] = node;
+    return;
+  }
+  bool cut = false;
+  ForEachSearchRadius(r0, FDelta, [&](double r) {
+    // The worker threads stop together once the radii of all nodes reach
+    // the bound; a node left unfinished is tried again in order afterwards.
+    if (node.Tried >= limit || (shared && (FPool.Stopping() || FTriedAll.load(std::memory_order_relaxed) >=
+                                                                   MaxGridSearchRadii))) {
+      cut = true;
+      return false;
+    }
+    ++node.Tried;
+    if (++unshared == RadiiShared) share();
+    CircleSurfaceCrossings(FSurface, c, r, w.Work, &FGround, &w.Hits);
+    if (w.Work.Count() == 0) return false;
+    if (w.Work.Count() == 2) {
+      const std::int32_t s1 = w.Work.Get(1).Segment, s2 = w.Work.Get(2).Segment;
+      bool inside = true;
+      for (std::int32_t v = s1 + 1; v <= s2 && inside; ++v)
+        inside = ageom::InsideCircle(c, r, FSurface[static_cast<std::size_t>(v - 1)]);
+      // r <= r0 keeps both surface ends outside, so the direction rule
+      // holds; the validation makes the crossing with the smaller x the
+      // entry in both directions and refuses ends above the centre.
+      TValidCircle v;
+      if (inside && ValidCircleOnCrossings(FSurface, FDirection, c, r, w.Work, v)) {
+        TSlipCircle& circle = made.Place(node);
+        SetCircleGeometry(circle, v);
+        circle.FId = static_cast<std::int32_t>(node.Tried - 1);
+        ++node.Count;
+      }
+    }
+    return true;
+  });
+  share();
+  node.Complete = !cut;
+  FFound[k] = node;
+}
+
+std::vector<std::size_t> TGridRadiiSearch::LargestFirst() const {
+  std::vector<std::size_t> order(FNodes.size());
+  std::vector<double> reach(FNodes.size());
+  for (std::size_t k = 0; k < FNodes.size(); ++k) {
+    order[k] = k;
+    reach[k] = Reach(FNodes[k]);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return reach[a] > reach[b]; });
+  return order;
+}
+
+bool TGridRadiiSearch::RunOnWorkers(std::int32_t start, TCancelPoll& poll) {
+  const std::vector<std::size_t> order = LargestFirst();
+  return FPool.ForEach(
+      FNodes.size(), 1,
+      [&](std::size_t j, std::int32_t worker) {
+        const std::size_t k = order[j];
+        TryNode(k, worker, MaxGridSearchRadii, true);
+        FFound[k].Visited = true;
+      },
+      [&](std::size_t done) {
+        FHost.ProgressSetPosition(start + static_cast<std::int32_t>(std::min(done, FNodes.size() - 1)));
+        return !poll.Cancelled();
+      });
+}
+
+TGridSearchStop TGridRadiiSearch::SettleInNodeOrder(bool complete, std::vector<std::size_t>& take,
+                                                    std::size_t& joining) {
+  take.assign(FNodes.size(), 0);
+  joining = FNodes.size();
+  std::size_t tried = 0;  // radii of every node so far, in node order
+  for (std::size_t k = 0; k < FNodes.size(); ++k) {
+    TGridNodeRadii& node = FFound[k];
+    // A cancel keeps the circles of the nodes before the first one not tried.
+    if (!complete && !(node.Visited && node.Complete)) {
+      joining = k;
+      return TGridSearchStop::Cancelled;
+    }
+    if (node.TooLarge) {
+      joining = k;
+      return TGridSearchStop::StepTooLarge;
+    }
+    // A node the workers left unfinished: its radii tried here, as many as
+    // the bound still allows.
+    const std::size_t allowed = MaxGridSearchRadii - std::min(tried, MaxGridSearchRadii);
+    if (!node.Complete) TryNode(k, 0, allowed + 1, false);
+    if (node.Tried <= allowed)
+      take[k] = node.Count;
+    else
+      while (take[k] < node.Count && static_cast<std::size_t>(node.Circles[take[k]].FId) < allowed) ++take[k];
+    if (node.Tried > allowed) {
+      joining = k + 1;
+      return TGridSearchStop::TooManyRadii;
+    }
+    tried += node.Tried;
+  }
+  return TGridSearchStop::None;
+}
+
+void TGridRadiiSearch::JoinCircles(const std::vector<std::size_t>& take, std::size_t joining) {
+  // The worker threads write the places, each node's its own (the list's
+  // pages first written there too).
+  for (TCircleBlocks& b : FBlocks)
+    for (TCircleList::TBlock& block : b.Blocks) FAn.FCircles.KeepBlock(std::move(block));
+  const std::size_t base = FAn.FCircles.size();
+  std::vector<std::size_t> place(joining + 1, base);
+  for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
+  FAn.FCircles.resize(place[joining]);
+  FPool.ForEach(
+      joining, 64,
+      [&](std::size_t k, std::int32_t) {
+        TGridNodeRadii& node = FFound[k];
+        for (std::size_t i = 0; i < take[k]; ++i) {
+          node.Circles[i].FId = static_cast<std::int32_t>(place[k] - base + i + 1);
+          FAn.FCircles[place[k] + i] = &node.Circles[i];
+        }
+      },
+      [](std::size_t) { return true; });
+}
+
+// After the circles joined: their validation, slices and method, and the
+// critical circle with the minimum line after the labels.
+void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
+  IAnalysisHost& host = an.Host();
+  if (!an.FinishCircleValidation()) return;
+  if (!an.SliceCircles(&poll)) return;
+  if (an.FCircles.empty()) {
+    host.InfoAdd(MsgSliceProblems);
+    return;
+  }
+  host.InfoAdd(std::to_string(an.FCircles.size()) + MsgSurfacesCreated);
+  an.RunMethod();
+  std::int32_t index = -1;
+  double fos = 0.0;
+  if (an.FResults.empty()) {
+    an.ChooseCritical(index, fos);  // says that no FS was calculated
+    return;
+  }
+  host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
+  if (!an.ChooseCritical(index, fos)) return;
+  // The minimum line comes after the labels here.
+  an.SetCriticalCircle(index, fos, 2, false);
+  an.AddMinimumLine(fos);
+}
+
+// The circles of the grid auto search join the list, or the reason it stops
+// is said (the centre grid then emptied); false when it stops.
+bool SettleGridSearchStop(TAnalysis& an, TGridSearchStop stop) {
+  switch (stop) {
+    case TGridSearchStop::None: return true;
+    case TGridSearchStop::Cancelled: an.FCenterGrid.clear(); return false;
+    case TGridSearchStop::StepTooLarge:
+      an.Host().InputError(MsgDecrementTooLarge);
+      an.FCenterGrid.clear();
+      return false;
+    case TGridSearchStop::TooManyRadii:
+      an.FCenterGrid.clear();
+      an.Host().InputError(MsgTooManyCircles);
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Gridsearch1Click(TAnalysis& an) {
   IAnalysisHost& host = an.Host();
   RunGridCommand(an, [&] {
-    const TSectionData& sec = an.Section;
-    if (const auto stop = CheckGridSearch(sec)) {
-      ReportStop(host, *stop);
-      return;
-    }
-    double decrementM = 0.0;
-    if (!host.AskAutoGridParameter(decrementM)) return;
-    if (sec.MapScale <= 0) {
-      host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
-      return;
-    }
-    const double delta = decrementM * 1000.0 / sec.MapScale;
-    // A step of 0 or less would never shrink the circle.
-    if (!(delta > 0.0)) {
-      host.InputError(MsgDecrementNotPositive);
-      return;
-    }
-    if (!std::isfinite(delta)) {
-      host.InputError(MsgDecrementTooLarge);
-      return;
-    }
-    an.FCenterGrid = BuildCenterGrid(sec.Centers.front());
+    const std::optional<double> delta = AskGridSearchStep(an);
+    if (!delta) return;
+    an.FCenterGrid = BuildCenterGrid(an.Section.Centers.front());
     if (an.FCenterGrid.empty()) {
       host.InputError(MsgGridTooLarge);
       return;
@@ -268,190 +527,18 @@ void Gridsearch1Click(TAnalysis& an) {
       return;
     }
     ClearResultLines(an);
-    const TDoublePointArr& surface = sec.SurfacePoints;
-    const TDoublePointArr nodes = CenterGridNodes(an.FCenterGrid);
-    host.ProgressSetMax(static_cast<std::int32_t>(nodes.size()));
+    TGridRadiiSearch search(an, *delta);
+    host.ProgressSetMax(static_cast<std::int32_t>(search.NodeCount()));
     TCancelPoll poll(host);
-    const TGroundIndex& ground = an.GroundIndex();
-    const TDoublePoint first = sec.SurfaceFirstPoint(), last = sec.SurfaceLastPoint();
-    const std::int32_t direction = an.FDirection;
-
-    // The radii of every node are tried on the worker threads, each node into
-    // its own place; the circles then join the list node by node, numbered in
-    // that order, with the bound on the radii tried counted in that order too.
-    std::vector<TGridNodeRadii> found(nodes.size());
-    // Radii tried by all workers so far, added a few at a time: the workers
-    // stop a little past the bound, and the pass in node order below settles
-    // which circles join, whatever the workers did past it.
-    std::atomic<std::size_t> triedAll{0};
-    constexpr std::size_t RadiiShared = 64;
-    TWorkerPool& pool = an.Workers();
-    std::vector<TValidationScratch> scratch(static_cast<std::size_t>(pool.Size()));
-    std::vector<TCircleBlocks> blocks(static_cast<std::size_t>(pool.Size()));
     const std::int32_t start = host.ProgressPosition();
-    const auto tryNode = [&](std::size_t k, std::int32_t worker, std::size_t limit, bool shared) {
-      TValidationScratch& w = scratch[static_cast<std::size_t>(worker)];
-      TCircleBlocks& made = blocks[static_cast<std::size_t>(worker)];
-      // The node is counted in a copy of the worker's own and written back
-      // once: neighbouring nodes run side by side on other threads.
-      TGridNodeRadii node;
-      node.Circles = made.Next;
-      std::size_t unshared = 0;  // radii tried and not yet added to triedAll
-      const auto share = [&] {
-        if (shared && unshared > 0) triedAll.fetch_add(unshared, std::memory_order_relaxed);
-        unshared = 0;
-      };
-      const TDoublePoint& c = nodes[k];
-      const double r0 = std::min(ageom::Distance2D(c, first), ageom::Distance2D(c, last));
-      if (delta > r0) {
-        node.TooLarge = true;
-        node.Complete = true;
-        found[k] = node;
-        return;
-      }
-      bool cut = false;
-      ForEachSearchRadius(r0, delta, [&](double r) {
-        // The worker threads stop together once the radii of all nodes reach
-        // the bound; a node left unfinished is tried again in order below.
-        if (node.Tried >= limit || (shared && (pool.Stopping() || triedAll.load(std::memory_order_relaxed) >=
-                                                                      MaxGridSearchRadii))) {
-          cut = true;
-          return false;
-        }
-        ++node.Tried;
-        if (++unshared == RadiiShared) share();
-        CircleSurfaceCrossings(surface, c, r, w.Work, &ground, &w.Hits);
-        if (w.Work.Count() == 0) return false;
-        if (w.Work.Count() == 2) {
-          const std::int32_t s1 = w.Work.Get(1).Segment, s2 = w.Work.Get(2).Segment;
-          bool inside = true;
-          for (std::int32_t v = s1 + 1; v <= s2 && inside; ++v)
-            inside = ageom::InsideCircle(c, r, surface[static_cast<std::size_t>(v - 1)]);
-          // r <= r0 keeps both surface ends outside, so the direction rule
-          // holds; the validation makes the crossing with the smaller x the
-          // entry in both directions and refuses ends above the centre.
-          TValidCircle v;
-          if (inside && ValidCircleOnCrossings(surface, direction, c, r, w.Work, v)) {
-            TSlipCircle& circle = made.Place(node);
-            SetCircleGeometry(circle, v);
-            circle.FId = static_cast<std::int32_t>(node.Tried - 1);
-            ++node.Count;
-          }
-        }
-        return true;
-      });
-      share();
-      node.Complete = !cut;
-      found[k] = node;
-    };
-    // The nodes go out largest first (a node tries about r0 / delta radii),
-    // one at a time, so the threads end their share at about the same time.
-    std::vector<std::size_t> order(nodes.size());
-    {
-      std::vector<double> reach(nodes.size());
-      for (std::size_t k = 0; k < nodes.size(); ++k) {
-        order[k] = k;
-        reach[k] = std::min(ageom::Distance2D(nodes[k], first), ageom::Distance2D(nodes[k], last));
-      }
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return reach[a] > reach[b]; });
-    }
-    const bool complete = pool.ForEach(
-        nodes.size(), 1,
-        [&](std::size_t j, std::int32_t worker) {
-          const std::size_t k = order[j];
-          tryNode(k, worker, MaxGridSearchRadii, true);
-          found[k].Visited = true;
-        },
-        [&](std::size_t done) {
-          host.ProgressSetPosition(start + static_cast<std::int32_t>(std::min(done, nodes.size() - 1)));
-          return !poll.Cancelled();
-        });
-
-    // How many circles of each node join the list, node by node, with the
-    // bound on the radii tried counted in that order. This pass reads no circle.
-    enum class TStop { None, Cancelled, StepTooLarge, TooManyRadii } stop = TStop::None;
-    std::vector<std::size_t> take(nodes.size(), 0);
-    std::size_t joining = nodes.size();  // the nodes whose circles join
-    std::size_t tried = 0;                // radii of every node so far, in node order
-    for (std::size_t k = 0; k < nodes.size(); ++k) {
-      TGridNodeRadii& node = found[k];
-      // A cancel keeps the circles of the nodes before the first one not tried.
-      if (!complete && !(node.Visited && node.Complete)) {
-        stop = TStop::Cancelled;
-        joining = k;
-        break;
-      }
-      if (node.TooLarge) {
-        stop = TStop::StepTooLarge;
-        joining = k;
-        break;
-      }
-      // A node the workers left unfinished: its radii tried here, as many as
-      // the bound still allows.
-      const std::size_t allowed = MaxGridSearchRadii - std::min(tried, MaxGridSearchRadii);
-      if (!node.Complete) tryNode(k, 0, allowed + 1, false);
-      if (node.Tried <= allowed)
-        take[k] = node.Count;
-      else
-        while (take[k] < node.Count && static_cast<std::size_t>(node.Circles[take[k]].FId) < allowed) ++take[k];
-      if (node.Tried > allowed) {
-        stop = TStop::TooManyRadii;
-        joining = k + 1;
-        break;
-      }
-      tried += node.Tried;
-    }
-    // The circles join the list numbered in node order, in the blocks they
-    // were made in, which the list keeps; the worker threads write the places,
-    // each node's its own (the list's pages first written there too).
-    for (TCircleBlocks& b : blocks)
-      for (TCircleList::TBlock& block : b.Blocks) an.FCircles.KeepBlock(std::move(block));
-    const std::size_t base = an.FCircles.size();
-    std::vector<std::size_t> place(joining + 1, base);
-    for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
-    an.FCircles.resize(place[joining]);
-    pool.ForEach(
-        joining, 64,
-        [&](std::size_t k, std::int32_t) {
-          TGridNodeRadii& node = found[k];
-          for (std::size_t i = 0; i < take[k]; ++i) {
-            node.Circles[i].FId = static_cast<std::int32_t>(place[k] - base + i + 1);
-            an.FCircles[place[k] + i] = &node.Circles[i];
-          }
-        },
-        [](std::size_t) { return true; });
-    switch (stop) {
-      case TStop::None: break;
-      case TStop::Cancelled: an.FCenterGrid.clear(); return;
-      case TStop::StepTooLarge:
-        host.InputError(MsgDecrementTooLarge);
-        an.FCenterGrid.clear();
-        return;
-      case TStop::TooManyRadii:
-        an.FCenterGrid.clear();
-        host.InputError(MsgTooManyCircles);
-        return;
-    }
-    host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);
-    if (!an.FinishCircleValidation()) return;
-    if (!an.SliceCircles(&poll)) return;
-    if (an.FCircles.empty()) {
-      host.InfoAdd(MsgSliceProblems);
-      return;
-    }
-    host.InfoAdd(std::to_string(an.FCircles.size()) + MsgSurfacesCreated);
-    an.RunMethod();
-    std::int32_t index = -1;
-    double fos = 0.0;
-    if (an.FResults.empty()) {
-      an.ChooseCritical(index, fos);  // says that no FS was calculated
-      return;
-    }
-    host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
-    if (!an.ChooseCritical(index, fos)) return;
-    // The minimum line comes after the labels here.
-    an.SetCriticalCircle(index, fos, 2, false);
-    an.AddMinimumLine(fos);
+    const bool complete = search.RunOnWorkers(start, poll);
+    std::vector<std::size_t> take;
+    std::size_t joining = 0;
+    const TGridSearchStop stop = search.SettleInNodeOrder(complete, take, joining);
+    search.JoinCircles(take, joining);
+    if (!SettleGridSearchStop(an, stop)) return;
+    host.ProgressSetPosition(start + static_cast<std::int32_t>(search.NodeCount()) - 1);
+    FinishGridSearch(an, poll);
   });
 }
 

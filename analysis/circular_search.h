@@ -50,11 +50,6 @@ inline constexpr const char* MsgRandomCountRange =
 // before the random search gives up.
 inline constexpr std::int32_t MaxRandomDraws = 1000;
 
-// Captions and item text of the control-point selection dialog.
-inline constexpr const char* ControlPointDialogCaption = "Control point selection";
-inline constexpr const char* ControlPointGroupCaption = " Select control point ";
-std::string ControlPointItemText(std::int32_t number);
-
 // --- Checks before a command asks anything ----------------------------------------
 // What ends a command before its question: the message, or a quiet end when
 // the text is empty. An input problem is shown as refused input.

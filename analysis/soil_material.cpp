@@ -17,21 +17,6 @@ TSoilMaterial MakeSoilMaterial(double UnitWeight, double SaturatedWeight, double
   return m;
 }
 
-TSoilMaterial SoilMaterialOfRecord(std::string_view Record) {
-  const auto field = [&](std::int32_t n) { return TStringManager::GetToken(n, Record, ";"); };
-  TSoilMaterial m;
-  m.UnitWeight = TSoilValue(field(2));
-  m.SaturatedWeight = TSoilValue(field(3));
-  m.FrictionAngle = TSoilValue(field(4));
-  m.Cohesion = TSoilValue(field(5));
-  m.Description = field(6);
-  m.Colour = field(7);
-  m.MaxOffset = field(8);
-  m.MinOffset = field(9);
-  m.ReadAs = std::string(Record);
-  return m;
-}
-
 bool operator==(const TSoilMaterial& A, const TSoilMaterial& B) {
   return A.UnitWeight == B.UnitWeight && A.SaturatedWeight == B.SaturatedWeight &&
          A.FrictionAngle == B.FrictionAngle && A.Cohesion == B.Cohesion && A.Description == B.Description &&

@@ -1,7 +1,7 @@
 // The soil materials of a project. A profile names its material by number:
 // material n is entry n - 1 of the list. The soils side file stores them as
-// text (app/section/soils_file.h reads and writes it); everyone else works on
-// these values.
+// text (app/section/soil_records.h reads and writes a record,
+// app/section/soils_file.h the file); everyone else works on these values.
 #pragma once
 
 #include <cstdint>
@@ -53,12 +53,6 @@ struct TSoilMaterial {
 };
 
 using TSoilMaterials = std::vector<TSoilMaterial>;
-
-// The material of one record of the soils side file. A field is the n-th run
-// of characters that are not ";": a run of separators counts as one, so an
-// empty field moves every later field one place forward, and a field past the
-// end is empty. The record is kept with the material (ReadAs).
-TSoilMaterial SoilMaterialOfRecord(std::string_view Record);
 
 // The four properties the analysis reads, in the order the input check names them.
 enum class TSoilProperty : std::int32_t { UnitWeight, SaturatedWeight, FrictionAngle, Cohesion };

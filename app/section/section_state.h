@@ -35,7 +35,6 @@ class TSectionState : public THostContext {
 
   // The window's side of the section figures; none in a drawing without a host.
   ISectionHost* Host() const { return FHost; }
-  void SetHost(ISectionHost* Host) { FHost = Host; }
 
   // ---- Derived section data ----------------------------------------------------------
   // The ground surface's vertices, left to right; empty without a ground surface.

@@ -34,31 +34,6 @@ std::vector<std::string> ReadSoilRecords(ByteSpan Bytes) {
   return records;
 }
 
-namespace {
-
-constexpr std::string_view kSeparator = ";";
-
-// A material's record written from its fields, field 1 its number.
-std::string RecordOfFields(const TSoilMaterial& M, std::int32_t Number) {
-  const std::string* texts[] = {&M.UnitWeight.Text(), &M.SaturatedWeight.Text(), &M.FrictionAngle.Text(),
-                                &M.Cohesion.Text(),   &M.Description,            &M.Colour,
-                                &M.MaxOffset,         &M.MinOffset};
-  std::string record = std::to_string(Number);
-  for (const std::string* t : texts) {
-    record += kSeparator;
-    record += *t;
-  }
-  return record;
-}
-
-}  // namespace
-
-std::string SoilRecordOf(const TSoilMaterial& Material, std::int32_t Number) {
-  // Materials compare by their fields, whatever records they were read from.
-  if (Material == SoilMaterialOfRecord(Material.ReadAs)) return Material.ReadAs;
-  return RecordOfFields(Material, Number);
-}
-
 TSoilMaterials ReadSoilMaterials(ByteSpan Bytes) {
   TSoilMaterials materials;
   for (const std::string& record : ReadSoilRecords(Bytes)) materials.push_back(SoilMaterialOfRecord(record));

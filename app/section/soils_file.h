@@ -3,9 +3,7 @@
 // the project file under the project's name up to its first "." with
 // "_soils.txt" added (slope.rev.orv keeps slope_soils.txt).
 //
-// A record is nine fields separated by ";": number; unit weight; saturated
-// unit weight; friction angle; cohesion; description; colour; maximum offset;
-// minimum offset. This file is the only place that knows that layout.
+// A record's fields are app/section/soil_records.h's.
 #pragma once
 
 #include <QString>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "analysis/soil_material.h"
+#include "app/section/soil_records.h"
 #include "cad/base/records/stream.h"
 
 namespace orv {
@@ -35,12 +34,6 @@ QString SoilsFilePath(const QString& ProjectFile);
 // by LF alone; a line end at the very end starts no further record. Every
 // other byte stays as it is.
 std::vector<std::string> ReadSoilRecords(ByteSpan Bytes);
-
-// The material of one record: SoilMaterialOfRecord (analysis/soil_material.h).
-// The record of Material, number Number of the list: the record it was read
-// from while its fields are still the ones read, else its fields written
-// afresh with Number.
-std::string SoilRecordOf(const TSoilMaterial& Material, std::int32_t Number);
 
 // The materials of a side file's bytes, and the bytes of materials: every
 // record followed by CR LF. A list read and written back unchanged gives the

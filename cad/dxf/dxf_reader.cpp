@@ -123,12 +123,6 @@ void DXF_Reader::PushBack(std::int32_t Code) {
   FPushedBack = true;
 }
 
-bool DXF_Reader::NextPair(std::int32_t& Code, std::string& Value) {
-  Code = ReadGroupCode();
-  Value = FLine;
-  return Code >= 0;
-}
-
 void DXF_Reader::Fail(const std::string& Text) const { throw DXF_read_exception(Text, FLineCount); }
 
 double DXF_Reader::ValueFloat() const {

@@ -38,12 +38,10 @@ class DXF_Reader {
   bool ReadLine();
   std::int32_t ReadGroupCode();
   void PushBack(std::int32_t Code);
-  bool NextPair(std::int32_t& Code, std::string& Value);
   double ValueFloat() const;
   std::int32_t ValueInteger() const;
   bool ReadPoint(TDoublePoint& P);
   const std::string& Line() const { return FLine; }
-  std::int64_t LineNumber() const { return FLineCount; }
   std::int32_t LayerIndex(const std::string& Name) const;
 
   // ---- Sections ----------------------------------------------------------------------------------------------

@@ -22,7 +22,6 @@ namespace orv {
 struct DXF_Matrix {
   double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
-  static DXF_Matrix Identity() { return {}; }
   static DXF_Matrix Translation(double X, double Y, double Z);
   TDoublePoint Apply(const TDoublePoint& P) const;
 };

@@ -321,7 +321,6 @@ struct TText {
   std::u16string Wide;
   std::string Narrow;
   std::vector<std::int32_t> Dx;
-  std::size_t CharCount() const { return IsWide ? Wide.size() : Narrow.size(); }
 };
 std::optional<TText> DecodeText(const TRecord& R);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "cad/metafile/metafile.h"
@@ -214,8 +215,9 @@ void PutText(TEmfWriter& W, std::int32_t X, std::int32_t Y, std::uint32_t Option
   W.End(at);
 }
 
-// Converts one record; false when its parameters do not fit it.
-bool ConvertRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, TSlots& Slots) {
+// A record of the device context: saved and restored states, modes, colours, origins and extents, the pen position: false when its parameters do not fit it; nothing
+// when the record is of another kind.
+std::optional<bool> ConvertStateRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W) {
   switch (Function) {
     case META_SAVEDC: {
       const std::size_t at = W.Begin(EMR_SAVEDC);
@@ -263,6 +265,15 @@ bool ConvertRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, T
       W.Pair(type, P.S(1), P.S(0));  // WMF stores y first
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// A record of ellipses, rectangles, rounded rectangles, arcs, pies and chords: false when its parameters do not fit it; nothing
+// when the record is of another kind.
+std::optional<bool> ConvertShapeRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W) {
+  switch (Function) {
     case META_ELLIPSE:
     case META_RECTANGLE: {
       if (!P.Has(4)) return false;
@@ -293,6 +304,15 @@ bool ConvertRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, T
       W.End(at);
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// A record of polygons, polylines and sets of polygons: false when its parameters do not fit it; nothing
+// when the record is of another kind.
+std::optional<bool> ConvertPolyRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W) {
+  switch (Function) {
     case META_POLYGON:
     case META_POLYLINE: {
       if (!P.Has(1)) return false;
@@ -322,6 +342,15 @@ bool ConvertRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, T
       W.End(at);
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// A record of texts: false when its parameters do not fit it; nothing
+// when the record is of another kind.
+std::optional<bool> ConvertTextRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W) {
+  switch (Function) {
     case META_TEXTOUT: {
       if (!P.Has(1)) return false;
       const std::size_t n = P.U(0);
@@ -351,6 +380,15 @@ bool ConvertRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, T
       PutText(W, P.S(1), P.S(0), options, rect, P.Bytes(next * 2, n), dx);
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
+
+// A record of the object table: selecting, deleting and creating pens, brushes, fonts and the objects only counted: false when its parameters do not fit it; nothing
+// when the record is of another kind.
+std::optional<bool> ConvertObjectRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, TSlots& Slots) {
+  switch (Function) {
     case META_SELECTOBJECT:
     case META_DELETEOBJECT: {
       if (!P.Has(1)) return false;
@@ -402,8 +440,18 @@ bool ConvertRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, T
       Slots.Take();
       return true;
     default:
-      return true;  // bitmaps, clipping, escapes and the rest: not converted
+      return std::nullopt;
   }
+}
+
+// Converts one record; false when its parameters do not fit it.
+bool ConvertRecord(std::uint16_t Function, const TWmfParams& P, TEmfWriter& W, TSlots& Slots) {
+  if (const auto done = ConvertStateRecord(Function, P, W)) return *done;
+  if (const auto done = ConvertShapeRecord(Function, P, W)) return *done;
+  if (const auto done = ConvertPolyRecord(Function, P, W)) return *done;
+  if (const auto done = ConvertTextRecord(Function, P, W)) return *done;
+  if (const auto done = ConvertObjectRecord(Function, P, W, Slots)) return *done;
+  return true;  // bitmaps, clipping, escapes and the rest: not converted
 }
 
 }  // namespace

@@ -55,9 +55,6 @@ inline constexpr double ClipScale = 1e4;
 void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
                  TClipPolygon& result);
 
-// Frees the polygon's contours (the polygon itself stays usable, with none).
-inline void FreePolygon(TClipPolygon& polygon) { polygon.Free(); }
-
 // Sets up `polygon` with `count` contours of no vertices, each without hole
 // flag. A failed allocation raises EClipError carrying `what`.
 void AllocateContours(TClipPolygon& polygon, std::size_t count, const char* what);

@@ -165,7 +165,6 @@ TEST(ComputeByOnePoint, EveryCircleRunsThroughTheTickedPoint) {
     EXPECT_FLOAT_EQ(c->FEntryAngle, static_cast<float>(ageom::PointAngle(c->FCenter, c->FEntry)));
   }
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
-  EXPECT_EQ(ControlPointItemText(12), "Control Point 12");
 }
 
 TEST(ComputeByOnePoint, MessagesInTheirOrderWithRadiusToThreeDecimals) {

@@ -10,6 +10,7 @@
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
 #include "tests/analysis/analysis_fixtures.h"
+#include "tests/support/result_lines.h"
 
 namespace orv {
 namespace {
@@ -306,7 +307,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       ASSERT_EQ(run.analysis.FResults.size(), 1u);
       double fos = 0;
       std::int32_t index = -1;
-      ASSERT_TRUE(TAnalysis::ReadResultLine(run.analysis.FResults[0].Text(), fos, index));
+      ASSERT_TRUE(test::ReadResultLine(run.analysis.FResults[0].Text(), fos, index));
       EXPECT_NEAR(fos, run.Fos(), 0.005 * run.Fos()) << "method " << method << ", direction " << direction;
     }
   }

@@ -15,6 +15,7 @@
 #include "analysis/circle_solver.h"
 #include "analysis/fos_iteration.h"
 #include "analysis_fixtures.h"
+#include "tests/support/result_lines.h"
 
 namespace orv {
 namespace {
@@ -283,7 +284,7 @@ TEST(Methods, MorgensternPriceRefusesABaseThatPulls) {
       ASSERT_EQ(lines.size(), 1u);
       double fos = 0;
       std::int32_t index = 0;
-      ASSERT_TRUE(TAnalysis::ReadResultLine(lines[0], fos, index));
+      ASSERT_TRUE(test::ReadResultLine(lines[0], fos, index));
       EXPECT_NEAR(fos, 2.989, 0.01);
       EXPECT_TRUE(s.host.Info.empty());
     } else {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "analysis_fixtures.h"
+#include "tests/support/result_lines.h"
 
 namespace orv {
 namespace {
@@ -267,7 +268,7 @@ struct TPlain {
 double LineFos(const std::vector<std::string>& lines) {
   double fos = 0;
   std::int32_t index = 0;
-  if (lines.size() != 1 || !TAnalysis::ReadResultLine(lines[0], fos, index)) return std::nan("");
+  if (lines.size() != 1 || !test::ReadResultLine(lines[0], fos, index)) return std::nan("");
   return fos;
 }
 

@@ -8,6 +8,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "tests/analysis/test_surface_util.h"
+#include "tests/support/result_lines.h"
 
 namespace orv::test {
 namespace {
@@ -57,7 +58,7 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   for (std::size_t i = 0; i < s.Results.size(); ++i) {
     double fos = 0;
     std::int32_t index = -1;
-    ASSERT_TRUE(TAnalysis::ReadResultLine(s.Results[i], fos, index)) << s.Results[i];
+    ASSERT_TRUE(test::ReadResultLine(s.Results[i], fos, index)) << s.Results[i];
     EXPECT_EQ(index, static_cast<std::int32_t>(i));
     // Written in the general format with full precision, not with 3 decimals
     // (500 where a surface has no factor of safety).

@@ -207,15 +207,7 @@ TEST(FormatNumbers, QuickPathsGiveTheReferenceTextForRandomValues) {
 }
 
 TEST(ResultLine, FosWithThreeDecimalsAndIndex) {
-  EXPECT_EQ(TAnalysis::ResultLine(1.23456, 2), "1.235;2");
-  EXPECT_EQ(TAnalysis::ResultLine(500, 0), "500.000;0");
-  double fos = 0;
-  std::int32_t index = -1;
-  ASSERT_TRUE(TAnalysis::ReadResultLine("1.235;2", fos, index));
-  EXPECT_DOUBLE_EQ(fos, 1.235);
-  EXPECT_EQ(index, 2);
-  EXPECT_FALSE(TAnalysis::ReadResultLine("x;2", fos, index));
-  EXPECT_FALSE(TAnalysis::ReadResultLine("1.2", fos, index));
+  EXPECT_EQ((TResultLine{500, 0, false}.Text()), "500.000;0");
   const TResultLine line{1.23456, 2, false};
   EXPECT_EQ(line.Text(), "1.235;2");
   EXPECT_EQ(line.ShownFos(), 1.235);

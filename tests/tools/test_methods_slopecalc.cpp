@@ -11,6 +11,7 @@
 
 #include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
+#include "tests/support/result_lines.h"
 
 namespace orv::slopecalc {
 namespace {
@@ -244,7 +245,7 @@ TEST(MethodsOnSections, WaterOverTheToeGivesNoNegativeResult) {
     for (const json& line : out["results"]) {
       double fos = 0;
       std::int32_t index = 0;
-      ASSERT_TRUE(TAnalysis::ReadResultLine(line.get<std::string>(), fos, index)) << line;
+      ASSERT_TRUE(orv::test::ReadResultLine(line.get<std::string>(), fos, index)) << line;
       EXPECT_GE(fos, 0.0) << line;
       lowest = std::min(lowest, fos);
     }

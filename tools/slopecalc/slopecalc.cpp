@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "analysis/soil_material.h"
+#include "app/section/soil_records.h"
 
 namespace orv::slopecalc {
 
@@ -376,13 +377,6 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
 }
 
 }  // namespace
-
-json WriteOutput(const TAnalysis& a, const TRecordingHost& host) {
-  json out = OutputWithoutLines(a, host);
-  out["info"] = a.Result().Information;
-  out["results"] = ResultTexts(a.FResults);
-  return out;
-}
 
 void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>& info, const TResultList& lines,
                      TWorkerPool* pool) {

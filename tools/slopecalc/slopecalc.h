@@ -64,9 +64,6 @@ bool RegisterCommand(const std::string& kind, TCommandFn fn);
 const TCommandFn* FindCommand(const std::string& kind);
 
 // --- Writing -------------------------------------------------------------------
-// The common output: info, results, minimumFos, janbuF0, correctedFos,
-// sliceTable, labels, circles, errors.
-json WriteOutput(const TAnalysis& analysis, const TRecordingHost& host);
 // Writes `out` with `info` as its "info" and `lines` as its "results" to
 // `os`, the same text as dump(2) of the whole document and a line end; each
 // result line's text is made as it is written, so a large search's lines are

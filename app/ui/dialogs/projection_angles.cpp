@@ -51,12 +51,12 @@ TForm10::TForm10(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPro
   connect(Xibutton1, &QPushButton::clicked, this, [this] { Ok(); });
 }
 
-void TForm10::Load(const TProjectionAngles& Values) {
-  NumericEditor7->SetValue(Values.NumSurfaces);
-  NumericEditor1->SetValue(Values.LeftMinAngle);
-  NumericEditor2->SetValue(Values.LeftMaxAngle);
-  NumericEditor4->SetValue(Values.RightMinAngle);
-  NumericEditor5->SetValue(Values.RightMaxAngle);
+void TForm10::Load(const TBlockLineProperties& Values) {
+  NumericEditor7->SetValue(Values.FNumSurfaces);
+  NumericEditor1->SetValue(Values.FLeftMinAngle);
+  NumericEditor2->SetValue(Values.FLeftMaxAngle);
+  NumericEditor4->SetValue(Values.FRightMinAngle);
+  NumericEditor5->SetValue(Values.FRightMaxAngle);
 }
 
 void TForm10::showEvent(QShowEvent* Event) {
@@ -66,18 +66,18 @@ void TForm10::showEvent(QShowEvent* Event) {
 
 void TForm10::Ok() {
   // Every field is read before anything is taken, so a bad one changes nothing.
-  TProjectionAngles v;
+  TBlockLineProperties v;
   const struct {
     TNumberEdit* Field;
     const char* Name;
     std::int32_t* Value;
     std::int32_t Min, Max;
   } fields[] = {
-      {NumericEditor7, "Num. of surfaces", &v.NumSurfaces, MinBlockLineSurfaces, MaxBlockLineSurfaces},
-      {NumericEditor1, "Left minimum angle", &v.LeftMinAngle, MinBlockLineAngle, MaxBlockLineAngle},
-      {NumericEditor2, "Left maximum angle", &v.LeftMaxAngle, MinBlockLineAngle, MaxBlockLineAngle},
-      {NumericEditor4, "Right minimum angle", &v.RightMinAngle, MinBlockLineAngle, MaxBlockLineAngle},
-      {NumericEditor5, "Right maximum angle", &v.RightMaxAngle, MinBlockLineAngle, MaxBlockLineAngle}};
+      {NumericEditor7, "Num. of surfaces", &v.FNumSurfaces, MinBlockLineSurfaces, MaxBlockLineSurfaces},
+      {NumericEditor1, "Left minimum angle", &v.FLeftMinAngle, MinBlockLineAngle, MaxBlockLineAngle},
+      {NumericEditor2, "Left maximum angle", &v.FLeftMaxAngle, MinBlockLineAngle, MaxBlockLineAngle},
+      {NumericEditor4, "Right minimum angle", &v.FRightMinAngle, MinBlockLineAngle, MaxBlockLineAngle},
+      {NumericEditor5, "Right maximum angle", &v.FRightMaxAngle, MinBlockLineAngle, MaxBlockLineAngle}};
   for (const auto& f : fields) {
     const auto n = WholeNumber(f.Field->text());
     QString problem;
@@ -96,7 +96,7 @@ void TForm10::Ok() {
   accept();
 }
 
-bool TForm10::Execute(TProjectionAngles& Values) {
+bool TForm10::Execute(TBlockLineProperties& Values) {
   Load(Values);
   if (exec() != QDialog::Accepted) return false;
   Values = FAccepted;

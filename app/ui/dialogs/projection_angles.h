@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "app/section/section_host.h"
+
 class QPushButton;
 
 namespace orv {
@@ -17,27 +19,16 @@ namespace orv {
 class IUserPrompts;
 class TNumberEdit;
 
-// The five values of a block line the dialog edits.
-struct TProjectionAngles {
-  std::int32_t NumSurfaces = 2;
-  std::int32_t LeftMinAngle = 95;
-  std::int32_t LeftMaxAngle = 165;
-  std::int32_t RightMinAngle = 15;
-  std::int32_t RightMaxAngle = 85;
-
-  friend bool operator==(const TProjectionAngles&, const TProjectionAngles&) = default;
-};
-
 class TForm10 : public QDialog {
   Q_OBJECT
 
  public:
   explicit TForm10(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
-  // Shows Values and the dialog modally; on OK Values takes what was typed.
-  bool Execute(TProjectionAngles& Values);
-  void Load(const TProjectionAngles& Values);
-  const TProjectionAngles& Accepted() const { return FAccepted; }
+  // Shows the block line's values and the dialog modally; on OK Values takes what was typed.
+  bool Execute(TBlockLineProperties& Values);
+  void Load(const TBlockLineProperties& Values);
+  const TBlockLineProperties& Accepted() const { return FAccepted; }
 
   TNumberEdit* NumericEditor7 = nullptr;  // "Num. of surfaces"
   TNumberEdit* NumericEditor1 = nullptr;  // left "Minimum angle"
@@ -53,7 +44,7 @@ class TForm10 : public QDialog {
   void Ok();
 
   IUserPrompts& FPrompts;
-  TProjectionAngles FAccepted;
+  TBlockLineProperties FAccepted;
 };
 
 }  // namespace orv

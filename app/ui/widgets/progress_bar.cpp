@@ -76,11 +76,6 @@ void TG32_ProgressBar::SetContrast(std::int32_t Value) {
   update();
 }
 
-void TG32_ProgressBar::SetFramed(bool Value) {
-  FFramed = Value;
-  update();
-}
-
 void TG32_ProgressBar::SetMax(std::int32_t Value) {
   FMax = Value;
   update();

@@ -19,7 +19,6 @@ class TG32_ProgressBar : public QWidget {
  public:
   explicit TG32_ProgressBar(QWidget* Parent = nullptr);
 
-  TColor BackColor() const { return FBackColor; }
   void SetBackColor(TColor Value);
   // The bar's colour.
   TColor Color() const { return FColor; }
@@ -27,10 +26,7 @@ class TG32_ProgressBar : public QWidget {
   // The text's colour.
   TColor FontColor() const { return FFontColor; }
   void SetFontColor(TColor Value);
-  std::int32_t Contrast() const { return FContrast; }
   void SetContrast(std::int32_t Value);
-  bool Framed() const { return FFramed; }
-  void SetFramed(bool Value);
   std::int32_t Max() const { return FMax; }
   void SetMax(std::int32_t Value);
   std::int32_t Min() const { return FMin; }

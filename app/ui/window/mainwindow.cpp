@@ -409,12 +409,7 @@ bool TForm1::AskControlPoint(TDoublePoint& Point, std::int32_t MapScale) {
 
 bool TForm1::AskBlockLineProperties(TBlockLineProperties& Values) {
   TForm10 dialog(FPrompts, this);
-  TProjectionAngles angles{Values.FNumSurfaces, Values.FLeftMinAngle, Values.FLeftMaxAngle, Values.FRightMinAngle,
-                           Values.FRightMaxAngle};
-  if (!dialog.Execute(angles)) return false;
-  Values = TBlockLineProperties{angles.NumSurfaces, angles.LeftMinAngle, angles.LeftMaxAngle, angles.RightMinAngle,
-                                angles.RightMaxAngle};
-  return true;
+  return dialog.Execute(Values);
 }
 
 bool TForm1::AskGridProperties(TGridProperties& Values) {

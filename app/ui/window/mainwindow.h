@@ -115,10 +115,8 @@ class TForm1 : public QMainWindow, public ISectionHost {
   bool RebuildSection();
   // The answers to the drawing's events, with the right-click menu.
   TSectionEvents& SectionEvents() const { return *FSectionEvents; }
-  TDrawingTools& DrawingTools() const { return *FDrawingTools; }
   TWindowActions& Actions() const { return *FActions; }
   TWorkingLayer& WorkingLayer() const { return *FWorkingLayer; }
-  TViewCommands& ViewCommands() const { return *FViewCommands; }
   TRecentFiles& RecentFiles() const { return *FRecentFiles; }
   // "New", "Open", "Save", "Save As...", the recent files and the close question.
   TFileCommands& FileCommands() const { return *FFileCommands; }

@@ -230,10 +230,6 @@ void OffsetPoint(const TDoublePoint& P, TDoublePoint& R, double DX, double DY) {
   R = DoublePoint3(P.x + DX, P.y + DY, P.z);
 }
 
-void PointOffsetX(const TDoublePoint& P, TDoublePoint& R, double DX) { R = DoublePoint(P.x + DX, P.y); }
-
-void PointOffsetY(const TDoublePoint& P, TDoublePoint& R, double DY) { R = DoublePoint(P.x, P.y + DY); }
-
 void OffsetToward(const TDoublePoint& P, const TDoublePoint& Q, TDoublePoint& R, double DX, double DY) {
   OffsetPoint(P, R, Q.x < P.x ? -DX : DX, Q.y < P.y ? -DY : DY);
 }
@@ -665,8 +661,6 @@ TXForm RotationTransform(double Angle) {
   t.eM22 = std::cos(Angle);
   return t;
 }
-
-TXForm IdentityTransform() { return TXForm{}; }
 
 void MultiplyMatrices(int N, const TMatrixRows& M1, const TMatrixRows& M2, TMatrixRows& C) {
   const int n = std::clamp(N, 0, 4);

@@ -82,8 +82,6 @@ void PointAtDistance(const TDoublePoint& A, const TDoublePoint& B, bool Flat, TD
 void ExtendSegment(TDoublePoint& A, TDoublePoint& B, double Dist);
 void MovePointToward(const TDoublePoint& A, const TDoublePoint& B, TDoublePoint& R, double Dist);
 void OffsetPoint(const TDoublePoint& P, TDoublePoint& R, double DX, double DY);  // z kept
-void PointOffsetX(const TDoublePoint& P, TDoublePoint& R, double DX);
-void PointOffsetY(const TDoublePoint& P, TDoublePoint& R, double DY);
 void OffsetToward(const TDoublePoint& P, const TDoublePoint& Q, TDoublePoint& R, double DX, double DY);
 // C moved by Dist at right angles to A->B, to the left for a positive Dist.
 void OffsetPerpendicular(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& C, TDoublePoint& R,
@@ -155,7 +153,6 @@ struct TXForm {
 // Mode 1: x' = Offset - x; any other Mode: y' = Offset - y.
 TXForm MirrorTransform(int Mode, double Offset);
 TXForm RotationTransform(double Angle);  // (cos, sin, -sin, cos, 0, 0)
-TXForm IdentityTransform();
 
 // Matrices stored as rows of 4 doubles whatever N is (N is clamped to 0..4).
 using TMatrixRows = std::array<std::array<double, 4>, 4>;

@@ -60,8 +60,6 @@ void TMemoryStream::WriteU32(std::uint32_t v) {
   Write(b, 4);
 }
 
-void TMemoryStream::WriteF32(float v) { WriteU32(std::bit_cast<std::uint32_t>(v)); }
-
 void TMemoryStream::WriteF64(double v) {
   std::uint8_t b[8];
   StoreLE(std::bit_cast<std::uint64_t>(v), b);
@@ -83,13 +81,6 @@ bool TByteReader::ReadU16(std::uint16_t& v) {
   return true;
 }
 
-bool TByteReader::ReadI16(std::int16_t& v) {
-  std::uint16_t u;
-  if (!ReadU16(u)) return false;
-  v = static_cast<std::int16_t>(u);
-  return true;
-}
-
 bool TByteReader::ReadU32(std::uint32_t& v) {
   if (Remaining() < 4) return false;
   v = LoadU32(FFrame.data() + FPos);
@@ -104,13 +95,6 @@ bool TByteReader::ReadI32(std::int32_t& v) {
   return true;
 }
 
-bool TByteReader::ReadF32(float& v) {
-  std::uint32_t u;
-  if (!ReadU32(u)) return false;
-  v = std::bit_cast<float>(u);
-  return true;
-}
-
 bool TByteReader::ReadF64(double& v) {
   if (Remaining() < 8) return false;
   v = LoadF64(FFrame.data() + FPos);
@@ -122,13 +106,6 @@ bool TByteReader::ReadBytes(std::size_t n, ByteSpan& out) {
   if (Remaining() < n) return false;
   out = FFrame.subspan(FPos, n);
   FPos += n;
-  return true;
-}
-
-bool TByteReader::ReadFrame(std::size_t n, TByteReader& out) {
-  ByteSpan s;
-  if (!ReadBytes(n, s)) return false;
-  out = TByteReader(s);
   return true;
 }
 

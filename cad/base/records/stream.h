@@ -46,10 +46,8 @@ class TMemoryStream {
 
   void WriteU8(std::uint8_t v) { Write(&v, 1); }
   void WriteU16(std::uint16_t v);
-  void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
   void WriteU32(std::uint32_t v);
   void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
-  void WriteF32(float v);
   void WriteF64(double v);
 
   const ByteBuffer& Bytes() const { return FData; }
@@ -83,16 +81,12 @@ class TByteReader {
   // Each scalar read answers false and consumes nothing when too few bytes are left.
   bool ReadU8(std::uint8_t& v);
   bool ReadU16(std::uint16_t& v);
-  bool ReadI16(std::int16_t& v);
   bool ReadU32(std::uint32_t& v);
   bool ReadI32(std::int32_t& v);
-  bool ReadF32(float& v);
   bool ReadF64(double& v);
 
   // A view of the next n bytes; false (nothing consumed) when fewer are left.
   bool ReadBytes(std::size_t n, ByteSpan& out);
-  // A reader over the next n bytes, which this reader then steps over.
-  bool ReadFrame(std::size_t n, TByteReader& out);
   bool Skip(std::size_t n);
 
   // The bytes from the position to the end of the frame.

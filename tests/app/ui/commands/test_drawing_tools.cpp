@@ -318,7 +318,7 @@ TEST_F(SectionWindowTest, AGridCancelledLeavesNoFigureAndOneConfirmedTakesTheDia
 
 TEST_F(SectionWindowTest, ABlockLineStartsFromTheProjectionAnglesDialogsValues) {
   Action("block_line")->trigger();
-  TProjectionAngles shown;
+  TBlockLineProperties shown;
   AnswerModal<TForm10>([&](TForm10& d) {
     shown = {static_cast<std::int32_t>(d.NumericEditor7->Value()), static_cast<std::int32_t>(d.NumericEditor1->Value()),
              static_cast<std::int32_t>(d.NumericEditor2->Value()), static_cast<std::int32_t>(d.NumericEditor4->Value()),
@@ -327,7 +327,7 @@ TEST_F(SectionWindowTest, ABlockLineStartsFromTheProjectionAnglesDialogsValues) 
   });
   Click(150, 60);
   Click(60, 70);
-  EXPECT_EQ(shown, (TProjectionAngles{2, 95, 165, 15, 85}));
+  EXPECT_EQ(shown, (TBlockLineProperties{2, 95, 165, 15, 85}));
   auto* line = dynamic_cast<TBlockLine*>(D().FigureAt(D().FigureCount() - 1));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->Properties(), (TBlockLineProperties{2, 95, 165, 15, 85}));

@@ -15,7 +15,7 @@ namespace {
 
 TEST(ProjectionAngles, ShowsTheValuesAndOkGivesWholeNumbersOnly) {
   TScriptedPrompts prompts;
-  TProjectionAngles v{3, 100, 160, 20, 80};
+  TBlockLineProperties v{3, 100, 160, 20, 80};
   {
     TForm10 d(prompts);
     AnswerModal<TForm10>([](TForm10& D) {
@@ -26,7 +26,7 @@ TEST(ProjectionAngles, ShowsTheValuesAndOkGivesWholeNumbersOnly) {
     });
     ASSERT_TRUE(d.Execute(v));
   }
-  EXPECT_EQ(v, (TProjectionAngles{3, 100, 160, 20, 75}));
+  EXPECT_EQ(v, (TBlockLineProperties{3, 100, 160, 20, 75}));
 
   TForm10 d(prompts);
   prompts.AnswerMessage(TMsgResult::Ok);
@@ -40,7 +40,7 @@ TEST(ProjectionAngles, ShowsTheValuesAndOkGivesWholeNumbersOnly) {
   });
   EXPECT_FALSE(d.Execute(v));
   EXPECT_TRUE(stayed);
-  EXPECT_EQ(v, (TProjectionAngles{3, 100, 160, 20, 75}));
+  EXPECT_EQ(v, (TBlockLineProperties{3, 100, 160, 20, 75}));
   ASSERT_EQ(prompts.Calls().size(), 1u);
   EXPECT_EQ(prompts.Calls()[0].Text.toStdString(), "'' is not a valid integer value");
 }
@@ -61,7 +61,7 @@ TEST(ProjectionAngles, ValuesOutsideTheBlockSearchsLimitsNameTheirField) {
   for (const auto& r : rows) {
     TScriptedPrompts prompts;
     prompts.AnswerMessage(TMsgResult::Ok);
-    TProjectionAngles v;
+    TBlockLineProperties v;
     TForm10 d(prompts);
     bool stayed = false;
     AnswerModal<TForm10>([&](TForm10& D) {
@@ -72,13 +72,13 @@ TEST(ProjectionAngles, ValuesOutsideTheBlockSearchsLimitsNameTheirField) {
     });
     EXPECT_FALSE(d.Execute(v)) << r.Message;
     EXPECT_TRUE(stayed) << r.Message;
-    EXPECT_EQ(v, TProjectionAngles{}) << r.Message;
+    EXPECT_EQ(v, TBlockLineProperties{}) << r.Message;
     ASSERT_EQ(prompts.Calls().size(), 1u) << r.Message;
     EXPECT_EQ(prompts.Calls()[0].Text.toStdString(), r.Message);
   }
   // The limits themselves are taken.
   TScriptedPrompts prompts;
-  TProjectionAngles v;
+  TBlockLineProperties v;
   TForm10 d(prompts);
   AnswerModal<TForm10>([](TForm10& D) {
     D.NumericEditor7->setText(QStringLiteral("100000"));
@@ -87,7 +87,7 @@ TEST(ProjectionAngles, ValuesOutsideTheBlockSearchsLimitsNameTheirField) {
     QTest::mouseClick(D.Xibutton1, Qt::LeftButton);
   });
   ASSERT_TRUE(d.Execute(v));
-  EXPECT_EQ(v, (TProjectionAngles{100000, -360, 360, 15, 85}));
+  EXPECT_EQ(v, (TBlockLineProperties{100000, -360, 360, 15, 85}));
 }
 
 }  // namespace

@@ -135,9 +135,6 @@ TEST(GeometryKit, DerivedPoints) {
   EXPECT_EQ(r.z, 9);
   OffsetToward(DoublePoint(5, 5), DoublePoint(0, 10), r, 1, 1);
   EXPECT_TRUE(NearPoint(r, 4, 6));
-  PointOffsetY(DoublePoint3(1, 1, 9), r, -1);
-  EXPECT_TRUE(NearPoint(r, 1, 0));
-  EXPECT_EQ(r.z, 0);
 
   OffsetPerpendicular(DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(5, 0), r, 2);  // left of +x is +y
   EXPECT_TRUE(NearPoint(r, 5, 2, 1e-12));
