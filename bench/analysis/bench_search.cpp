@@ -30,6 +30,7 @@
 #include "analysis/irregular_search.h"
 #include "analysis/recording_host.h"
 #include "bench/analysis/wavy_section.h"
+#include "bench/analysis/search_counters.h"
 
 namespace orv {
 namespace {
@@ -97,9 +98,7 @@ void BM_GridSearch(benchmark::State& state) {
     if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
     circles += a.LastRun.ValidCircles;
   }
-  state.counters["circles"] = benchmark::Counter(static_cast<double>(circles) / state.iterations());
-  state.counters["per_circle"] =
-      benchmark::Counter(static_cast<double>(circles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountSearchCircles(state, circles);
   state.counters["peak_rss_mb"] = PeakResidentMb();
   state.SetLabel(std::to_string(threads == 0 ? AllThreads() : threads) + " threads");
 }
@@ -206,9 +205,7 @@ void BM_WavyGroundGridSearch(benchmark::State& state) {
     if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
     circles += a.LastRun.ValidCircles;
   }
-  state.counters["circles"] = benchmark::Counter(static_cast<double>(circles) / state.iterations());
-  state.counters["per_circle"] =
-      benchmark::Counter(static_cast<double>(circles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountSearchCircles(state, circles);
 }
 BENCHMARK(BM_WavyGroundGridSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

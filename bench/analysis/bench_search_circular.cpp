@@ -6,6 +6,7 @@
 
 #include "analysis/circular_search.h"
 #include "analysis/recording_host.h"
+#include "bench/analysis/search_counters.h"
 #include "tests/analysis/analysis_fixtures.h"
 
 namespace orv {
@@ -35,9 +36,7 @@ void BM_GridAutoSearch20x20(benchmark::State& state) {
     if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
     circles += a.LastRun.ValidCircles;
   }
-  state.counters["circles"] = benchmark::Counter(static_cast<double>(circles) / state.iterations());
-  state.counters["per_circle"] =
-      benchmark::Counter(static_cast<double>(circles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountSearchCircles(state, circles);
 }
 BENCHMARK(BM_GridAutoSearch20x20)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
 
@@ -56,9 +55,7 @@ void BM_RandomCircular10000(benchmark::State& state) {
     if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
     circles += a.LastRun.ValidCircles;
   }
-  state.counters["circles"] = benchmark::Counter(static_cast<double>(circles) / state.iterations());
-  state.counters["per_circle"] =
-      benchmark::Counter(static_cast<double>(circles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountSearchCircles(state, circles);
 }
 BENCHMARK(BM_RandomCircular10000)->Unit(benchmark::kMillisecond);
 
