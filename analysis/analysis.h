@@ -186,9 +186,9 @@ struct TRunSummary {
 inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no factor of safety.";
 std::string AboveLimitLine();
 
-// The calculation parameters are the object's base: the commands read them
-// under their own names (FMethod, FNumSlices...).
-class TAnalysis : public TCalculationParameters {
+// The calculation parameters are a member, Params: the commands read them
+// there (Params.FMethod, Params.FNumSlices...).
+class TAnalysis {
 public:
   explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
   TAnalysis(const TAnalysis&) = delete;
@@ -211,8 +211,9 @@ public:
   TWorkerPool& Workers();
 
   // --- Calculation parameters ---------------------------------------------------
-  const TCalculationParameters& Parameters() const { return *this; }
-  void SetParameters(const TCalculationParameters& p) { static_cast<TCalculationParameters&>(*this) = p; }
+  TCalculationParameters Params;
+  const TCalculationParameters& Parameters() const { return Params; }
+  void SetParameters(const TCalculationParameters& p) { Params = p; }
   // Worker threads that evaluate a search's circles and trials; 0 for every
   // hardware thread of the machine. The output is the same for any number.
   std::int32_t FThreads = 0;
@@ -274,7 +275,7 @@ public:
   // stage. With `poll` the cancel button is looked at between circles; false
   // when it was pressed (the circles not yet cut stay, and no result waits).
   bool SliceCircles(TCancelPoll* poll = nullptr);
-  // Stage "method run" by FMethod: the results of the slicing stage become the
+  // Stage "method run" by Params.FMethod: the results of the slicing stage become the
   // result lines (with the method's messages); circles that did not come
   // through it are solved on their Slices().
   void RunMethod();
@@ -311,7 +312,7 @@ public:
   void CalcBishop(TResultList& results, TCircleList& circles, bool malpha);
   void CalcCarter(TResultList& results, TCircleList& circles, bool malpha);
   void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
-  // f(x) of the interslice function type FFunctionType.
+  // f(x) of the interslice function type Params.FFunctionType.
   double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;
   // The messages of Morgenstern-Price for circle `index` (from 0) and the
   // progress bar at it.

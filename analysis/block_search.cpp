@@ -125,8 +125,8 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     }
 
     const auto makeSurface = [&](const TWedge& w, TSurfaceScratch* scratch) {
-      auto t = TTrialSurface::CreateBlock(4, a.FDirection, a.FNumSlices, a.Section.MapScale, sec, w.EL, w.P1, w.P2,
-                                          w.ER);
+      auto t = TTrialSurface::CreateBlock(4, a.Params.FDirection, a.Params.FNumSlices, a.Section.MapScale, sec, w.EL,
+                                          w.P1, w.P2, w.ER);
       t->FWaterLine = a.WaterLinePoints();
       t->FScratch = scratch;
       t->MakeSlices(ground, a.Section.Loads);

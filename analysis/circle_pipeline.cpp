@@ -163,7 +163,8 @@ TSlipCircle* TAnalysis::AddCircle(const TValidCircle& v) {
 TSlipCircle* TAnalysis::ValidateCircle(const TDoublePoint& centre, double radius) {
   TValidCircle v;
   std::vector<TCrossingHit> hits;
-  if (!ValidateCircleGeometry(Section.SurfacePoints, GroundIndex(), FDirection, centre, radius, FWorkList, hits, v))
+  if (!ValidateCircleGeometry(Section.SurfacePoints, GroundIndex(), Params.FDirection, centre, radius, FWorkList, hits,
+                              v))
     return nullptr;
   return AddCircle(v);
 }
@@ -338,10 +339,11 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
 void TAnalysis::RunMethod() {
   const TCircleSolver* solver = FCircles.Solver();
   if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && solver &&
-      solver->Method().Method == FMethod && FMethod >= mtOrdinary && FMethod <= mtMorgensternPrice) {
+      solver->Method().Method == Params.FMethod && Params.FMethod >= mtOrdinary &&
+      Params.FMethod <= mtMorgensternPrice) {
     ClearResults(FResults);
     const std::size_t n = FPendingResults.size();
-    if (FMethod == mtMorgensternPrice) {
+    if (Params.FMethod == mtMorgensternPrice) {
       FHost->ProgressSetPosition(0);
       FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
       for (std::size_t i = 0; i < n; ++i) AddMorgensternPriceLines(FPendingResults[i], static_cast<std::int32_t>(i));
@@ -372,11 +374,11 @@ void TAnalysis::RunMethod() {
     return;
   }
   decltype(FPendingResults)().swap(FPendingResults);
-  switch (FMethod) {
+  switch (Params.FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;
-    case mtBishop: CalcBishop(FResults, FCircles, CheckMalpha); break;
-    case mtCarter: CalcCarter(FResults, FCircles, CheckMalpha); break;
+    case mtBishop: CalcBishop(FResults, FCircles, Params.CheckMalpha); break;
+    case mtCarter: CalcCarter(FResults, FCircles, Params.CheckMalpha); break;
     case mtMorgensternPrice: CalcMorgensternPrice(FResults, FCircles); break;
     default:
       // A method number only a damaged project can hold: no method runs, so
@@ -430,7 +432,7 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
   }
   LastRun.MinimumFos = fos;
   LastRun.CriticalIndex = index;
-  if (FMethod == mtJanbu) {
+  if (Params.FMethod == mtJanbu) {
     const double f0 = JanbuCorrectionFactor(*FCircles[static_cast<std::size_t>(index)], Section.MapScale);
     LastRun.JanbuF0 = f0;
     LastRun.CorrectedFos = fos * f0;
@@ -464,7 +466,7 @@ void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t r
 void TAnalysis::AddMinimumLine(double fos) { FHost->InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3)); }
 
 void TAnalysis::AddJanbuLines() {
-  if (FMethod != mtJanbu || !LastRun.JanbuF0 || !LastRun.CorrectedFos) return;
+  if (Params.FMethod != mtJanbu || !LastRun.JanbuF0 || !LastRun.CorrectedFos) return;
   FHost->InfoAdd("Janbu correction factor f0 = " + FormatFixed(*LastRun.JanbuF0, 10, 3));
   FHost->InfoAdd("Corrected FOS = " + FormatFixed(*LastRun.CorrectedFos, 10, 3));
 }

@@ -22,8 +22,9 @@ const std::vector<TSoilPolygon>& WithSimpleKnown(const std::vector<TSoilPolygon>
 
 TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
     : FSection(a.Section), FHasWater(a.WaterLinePoints() != nullptr), FSoils(soils != nullptr ? *soils : a.Soils()),
-      FSoilPolygons(WithSimpleKnown(a.SoilPolygons)), FNumSlices(a.FNumSlices), FDirection(a.FDirection),
-      FMinDepth(a.FMinDepth), FCFactor(a.FCFactor), FPhiFactor(a.FPhiFactor), FMethod(TMethodParams::From(a)) {
+      FSoilPolygons(WithSimpleKnown(a.SoilPolygons)), FNumSlices(a.Params.FNumSlices), FDirection(a.Params.FDirection),
+      FMinDepth(a.Params.FMinDepth), FCFactor(a.Params.FCFactor), FPhiFactor(a.Params.FPhiFactor),
+      FMethod(TMethodParams::From(a)) {
   FPrepared.Prepare(FSoilPolygons);
   FProfiles.Prepare(FSection.Profiles);
   FGround.Assign(FSection.SurfacePoints);

@@ -427,7 +427,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       batch.clear();
       bool drawFailed = false;
       while (batch.size() < wanted) {
-        const auto cand = DrawRandomCandidate(surface, an.FDirection, ranges, chord, random, work);
+        const auto cand = DrawRandomCandidate(surface, an.Params.FDirection, ranges, chord, random, work);
         if (!cand) {
           drawFailed = true;
           break;

@@ -181,7 +181,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     // own place; the valid ones join the list in node order.
     const TDoublePointArr& surface = sec.SurfacePoints;
     const TGroundIndex& ground = an.GroundIndex();
-    const std::int32_t direction = an.FDirection;
+    const std::int32_t direction = an.Params.FDirection;
     std::vector<TValidCircle> valid(nodes.size());
     std::vector<std::uint8_t> state(nodes.size(), 0);  // 0 not visited, 1 no circle, 2 a circle
     TWorkerPool& pool = an.Workers();
@@ -280,7 +280,7 @@ class TGridRadiiSearch {
         FGround(an.GroundIndex()),
         FFirst(an.Section.SurfaceFirstPoint()),
         FLast(an.Section.SurfaceLastPoint()),
-        FDirection(an.FDirection),
+        FDirection(an.Params.FDirection),
         FDelta(delta),
         FPool(an.Workers()),
         FFound(FNodes.size()),

@@ -99,40 +99,40 @@ std::optional<std::string> SoilProblem(const TSectionData& s) {
 std::optional<std::string> ParameterProblem(const TAnalysis& a) {
   // A method number outside the five runs none of them: every circle would
   // end without a factor of safety.
-  if (a.FMethod < mtOrdinary || a.FMethod > mtMorgensternPrice)
+  if (a.Params.FMethod < mtOrdinary || a.Params.FMethod > mtMorgensternPrice)
     return fmt::format("Method of analysis {} must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price).",
-                       a.FMethod);
-  if (a.FDirection != 0 && a.FDirection != 1)
-    return fmt::format("Direction of movement {} must be 0 (left to right) or 1 (right to left).", a.FDirection);
-  if (auto p = SliceCountProblem(a.FNumSlices)) return p;
+                       a.Params.FMethod);
+  if (a.Params.FDirection != 0 && a.Params.FDirection != 1)
+    return fmt::format("Direction of movement {} must be 0 (left to right) or 1 (right to left).", a.Params.FDirection);
+  if (auto p = SliceCountProblem(a.Params.FNumSlices)) return p;
   const struct {
     float Value;
     const char* Name;
-  } numbers[] = {{a.FTolerance, "Tolerance"},
-                 {a.FMinDepth, "Minimum slice depth"},
-                 {a.FCFactor, "Partial factor for cohesion"},
-                 {a.FPhiFactor, "Partial factor for the friction angle"},
-                 {a.FKh, "Horizontal seismic coefficient"},
-                 {a.FKv, "Vertical seismic coefficient"},
-                 {a.FFunctionMu, "Interslice function parameter mu"},
-                 {a.FFunctionNu, "Interslice function parameter nu"}};
+  } numbers[] = {{a.Params.FTolerance, "Tolerance"},
+                 {a.Params.FMinDepth, "Minimum slice depth"},
+                 {a.Params.FCFactor, "Partial factor for cohesion"},
+                 {a.Params.FPhiFactor, "Partial factor for the friction angle"},
+                 {a.Params.FKh, "Horizontal seismic coefficient"},
+                 {a.Params.FKv, "Vertical seismic coefficient"},
+                 {a.Params.FFunctionMu, "Interslice function parameter mu"},
+                 {a.Params.FFunctionNu, "Interslice function parameter nu"}};
   for (const auto& n : numbers)
     if (!std::isfinite(n.Value)) return fmt::format("{} is not a finite number.", n.Name);
   // A factor of 0 or below turns the strength off or against the slope.
-  if (!(a.FCFactor > 0.0f))
-    return fmt::format("Partial factor for cohesion {} must be greater than zero.", FormatGeneral(a.FCFactor));
-  if (!(a.FPhiFactor > 0.0f))
+  if (!(a.Params.FCFactor > 0.0f))
+    return fmt::format("Partial factor for cohesion {} must be greater than zero.", FormatGeneral(a.Params.FCFactor));
+  if (!(a.Params.FPhiFactor > 0.0f))
     return fmt::format("Partial factor for the friction angle {} must be greater than zero.",
-                       FormatGeneral(a.FPhiFactor));
+                       FormatGeneral(a.Params.FPhiFactor));
   // The iterations stop once two steps differ by less than the tolerance:
   // with 0 or less they never do.
-  if (!(a.FTolerance > 0.0f))
-    return fmt::format("Tolerance {} must be greater than zero.", FloatText(a.FTolerance));
+  if (!(a.Params.FTolerance > 0.0f))
+    return fmt::format("Tolerance {} must be greater than zero.", FloatText(a.Params.FTolerance));
   // A seismic coefficient is a fraction of gravity.
-  if (!(a.FKh > -1.0f && a.FKh < 1.0f))
-    return fmt::format("Horizontal seismic coefficient {} must lie between -1 and 1.", FloatText(a.FKh));
-  if (!(a.FKv > -1.0f && a.FKv < 1.0f))
-    return fmt::format("Vertical seismic coefficient {} must lie between -1 and 1.", FloatText(a.FKv));
+  if (!(a.Params.FKh > -1.0f && a.Params.FKh < 1.0f))
+    return fmt::format("Horizontal seismic coefficient {} must lie between -1 and 1.", FloatText(a.Params.FKh));
+  if (!(a.Params.FKv > -1.0f && a.Params.FKv < 1.0f))
+    return fmt::format("Vertical seismic coefficient {} must lie between -1 and 1.", FloatText(a.Params.FKv));
   return std::nullopt;
 }
 

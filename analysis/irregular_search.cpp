@@ -44,8 +44,8 @@ public:
 
 private:
   std::unique_ptr<TTrialSurface> NewSurface(std::int32_t count, bool makeRandom) {
-    auto s = TTrialSurface::CreateRandom(count, A.FDirection, P.Slices, A.Section.MapScale, Ground, makeRandom, Sec,
-                                         P.EntranceMin, P.EntranceMax, P.ExitMin, P.ExitMax, P.EntranceLimits,
+    auto s = TTrialSurface::CreateRandom(count, A.Params.FDirection, P.Slices, A.Section.MapScale, Ground, makeRandom,
+                                         Sec, P.EntranceMin, P.EntranceMax, P.ExitMin, P.ExitMax, P.EntranceLimits,
                                          P.ExitLimits, A.WaterLinePoints(), R);
     s->FAnyShape = !P.ConcaveOnly;
     s->FScratch = &Scratch;
@@ -286,7 +286,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   TSliceList bestSlices;
   if (!FBestVertices.empty()) {
     try {
-      auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), A.FDirection,
+      auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), A.Params.FDirection,
                                                   P.Slices, A.Section.MapScale, Prepared.Section(), FBestVertices);
       best->FWaterLine = A.WaterLinePoints();
       best->MakeSlices(A.Section.SurfacePoints, A.Section.Loads);
@@ -372,7 +372,7 @@ TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& r
   IAnalysisHost& host = analysis.Host();
   analysis.StartResult();
   TIrregularSearchAnswer answer;
-  if (!host.AskIrregularSearchParameters(analysis.FDirection, answer)) return {};
+  if (!host.AskIrregularSearchParameters(analysis.Params.FDirection, answer)) return {};
   TIrregularSearchParams p;
   if (!ReadCount(host, answer.Trials, p.Trials) || !ReadCount(host, answer.Slices, p.Slices)) return {};
   if (const auto problem = IrregularCountProblem(p)) {

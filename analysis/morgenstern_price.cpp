@@ -35,7 +35,7 @@ double InterSliceFunction(std::int32_t type, double xL, double xR, double x, dou
 }
 
 double TAnalysis::InterSliceFunction(double xL, double xR, double x, double mu, double nu) const {
-  return orv::InterSliceFunction(FFunctionType, xL, xR, x, mu, nu);
+  return orv::InterSliceFunction(Params.FFunctionType, xL, xR, x, mu, nu);
 }
 
 namespace {

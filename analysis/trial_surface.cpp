@@ -88,9 +88,9 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
   s.SoilPolygons = &analysis.SoilPolygons;
   s.Soils = &soils;
   s.WaterPolygon = &analysis.Section.WaterPolygon;
-  s.Tolerance = analysis.FTolerance;
-  s.Kh = analysis.FKh;
-  s.Kv = analysis.FKv;
+  s.Tolerance = analysis.Params.FTolerance;
+  s.Kh = analysis.Params.FKh;
+  s.Kv = analysis.Params.FKv;
   return s;
 }
 

@@ -29,7 +29,7 @@ class TSlopeProject {
   const TSoilMaterials& Soils() const { return FSoils; }
   // The calculation parameters: what the parameter dialogs edit, a new or an
   // opened project sets, the save question compares and each calculation
-  // command takes when it starts (TAnalysis keeps them as its base).
+  // command takes when it starts (TAnalysis keeps them in its member Params).
   TCalculationParameters& Parameters() { return FParameters; }
   const TCalculationParameters& Parameters() const { return FParameters; }
   // The section's derived data and label settings; the drawing's host context.

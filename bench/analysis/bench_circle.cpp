@@ -63,8 +63,8 @@ TSectionData OneSoil() {
 
 void Prepare(TAnalysis& a, bool wet, std::int32_t slices, std::int32_t method, bool oneSoil = false) {
   a.Section = oneSoil ? OneSoil() : ThreeLayers(wet);
-  a.FNumSlices = slices;
-  a.FMethod = method;
+  a.Params.FNumSlices = slices;
+  a.Params.FMethod = method;
   a.FThreads = 1;
   a.SectionScan();
 }
@@ -249,8 +249,8 @@ void BM_WavyGroundCircle(benchmark::State& state) {
   TNullHost host;
   TAnalysis a(host);
   a.Section = bench::WavySection(10000);
-  a.FNumSlices = 20;
-  a.FMethod = mtBishop;
+  a.Params.FNumSlices = 20;
+  a.Params.FMethod = mtBishop;
   a.FThreads = 1;
   const TDoublePoint centre = bench::WavyUnits(32, 32);
   const double radius = 23.4094 * 1000.0 / bench::WavyScale;
@@ -314,7 +314,7 @@ void BM_MethodOnly(benchmark::State& state) {
     scratch.Method.Input.Assign(scratch.Slices);
     benchmark::DoNotOptimize(SolveCircle(solver.Method(), *c, scratch.Method.Input, scratch.Method).Fos);
   }
-  state.SetLabel(std::string(wet ? "wet" : "dry") + ", method " + std::to_string(a.FMethod));
+  state.SetLabel(std::string(wet ? "wet" : "dry") + ", method " + std::to_string(a.Params.FMethod));
 }
 BENCHMARK(BM_MethodOnly)
     ->ArgNames({"slices", "method", "wet"})

@@ -90,9 +90,9 @@ void BM_GridSearch(benchmark::State& state) {
     a.FThreads = threads;
     a.Section = HomogeneousSlope();
     a.Section.Centers = {grid};
-    a.FMethod = method;
-    a.FDirection = 0;
-    a.FNumSlices = slices;
+    a.Params.FMethod = method;
+    a.Params.FDirection = 0;
+    a.Params.FNumSlices = slices;
     host.AutoGridAnswers.push_back(step);
     Gridsearch1Click(a);
     if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
@@ -116,8 +116,8 @@ void BM_GridSearchCut(benchmark::State& state) {
   TRecordingHost host;
   TAnalysis a(host);
   a.Section = HomogeneousSlope();
-  a.FDirection = 0;
-  a.FNumSlices = static_cast<std::int32_t>(state.range(0));
+  a.Params.FDirection = 0;
+  a.Params.FNumSlices = static_cast<std::int32_t>(state.range(0));
   if (!a.SectionScan()) {
     state.SkipWithError("section refused");
     return;
@@ -161,8 +161,8 @@ void BM_IrregularSearch(benchmark::State& state) {
       a.Section.WaterLine = Units({{0, 30}, {50, 22}, {80, 22}});
       a.Section.WaterPolygon = BuildWaterPolygon(a.Section.SurfacePoints, a.Section.WaterLine);
     }
-    a.FMethod = mtBishop;
-    a.FDirection = 0;
+    a.Params.FMethod = mtBishop;
+    a.Params.FDirection = 0;
     TIrregularSearchParams p;
     p.Trials = 16;
     p.Slices = 15;
@@ -197,9 +197,9 @@ void BM_WavyGroundGridSearch(benchmark::State& state) {
     grid.P2 = bench::WavyUnits(24, 44);
     grid.P4 = bench::WavyUnits(44, 24);
     a.Section.Centers = {grid};
-    a.FMethod = mtBishop;
-    a.FDirection = 0;
-    a.FNumSlices = 20;
+    a.Params.FMethod = mtBishop;
+    a.Params.FDirection = 0;
+    a.Params.FNumSlices = 20;
     host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(a);
     if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");

@@ -14,9 +14,9 @@ namespace {
 
 void SetUp(TAnalysis& a) {
   a.Section = test::LayeredSection(50);
-  a.FMethod = mtBishop;
-  a.FDirection = 0;
-  a.FNumSlices = 20;
+  a.Params.FMethod = mtBishop;
+  a.Params.FDirection = 0;
+  a.Params.FNumSlices = 20;
 }
 
 void BM_GridAutoSearch20x20(benchmark::State& state) {

@@ -127,7 +127,7 @@ struct TCircleRun {
 
   TCircleRun(const TSectionData& section, std::int32_t method) {
     analysis.Section = section;
-    analysis.FMethod = method;
+    analysis.Params.FMethod = method;
   }
   void Run(TM centre, double radius) {
     const double k = 1000.0 / analysis.Section.MapScale;
@@ -148,7 +148,7 @@ struct TSynthetic {
   TAnalysis analysis{host};
   TSynthetic(const std::vector<TSliceSpec>& specs, double R, std::int32_t direction = 0) {
     analysis.Section.MapScale = 1000;
-    analysis.FDirection = direction;
+    analysis.Params.FDirection = direction;
     auto c = std::make_unique<TSlipCircle>();
     c->FRadius = R;
     c->FEntry = {0, 0, 0};

@@ -125,7 +125,7 @@ TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = test::ReferenceSection();
-    a.FMethod = method;
+    a.Params.FMethod = method;
     TCentersData g;
     g.P1 = ToUnits(TM{36, 36}, 50);
     g.P2 = ToUnits(TM{28, 36}, 50);
@@ -154,7 +154,7 @@ TEST(ReviewCriticalDrawing, MinimumLineEndsComputeByCircle) {
   TRecordingHost host;
   TAnalysis a(host);
   a.Section = test::ReferenceSection();
-  a.FMethod = mtBishop;
+  a.Params.FMethod = mtBishop;
   a.ComputeByCircle(ToUnits(test::ReferenceCentre, 50), test::ReferenceRadius * 1000.0 / 50);
   ASSERT_TRUE(a.LastRun.Completed);
   EXPECT_EQ(InfoIndex(host, "Minimum calculated FOS : "), static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
@@ -166,7 +166,7 @@ TEST(ReviewCriticalDrawing, MinimumLineEndsComputeByCircle) {
 TEST(ReviewInterSliceFunction, TypeThreeKeepsThePowerOfANegativeSine) {
   TRecordingHost host;
   TAnalysis a(host);
-  a.FFunctionType = 3;
+  a.Params.FFunctionType = 3;
   struct TCase {
     double x, mu, nu, want;
   };
@@ -192,7 +192,7 @@ double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
   const double m = a.Section.MapScale / 1000.0;
   const double xL = c.FEntry.x * m, xR = c.FExit.x * m;
   const std::size_t n = c.FSlices.size();
-  const double kh = a.FKh;
+  const double kh = a.Params.FKh;
   std::vector<double> A(n), B(n), f(n), fp(n), sa(n), ca(n), tp(n);
   const auto fn = [&](double x) { return std::sin(std::numbers::pi * (x - xL) / (xR - xL)); };
   double x = xR;
@@ -254,7 +254,7 @@ double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
       den += s.FWidth * (f[j] * E[j] + fp[j] * Ep[j]);
     }
     lambda = num / den;
-    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < a.FTolerance) return F;
+    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < a.Params.FTolerance) return F;
   }
   return std::nan("");
 }
@@ -267,10 +267,10 @@ TEST(ReviewMorgensternPrice, AgreesWithTheRecurrenceWrittenOut) {
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = test::TransformSection(test::LayeredSection(), t);
-    a.FDirection = mirror ? 1 : 0;
-    a.FMethod = mtMorgensternPrice;
-    a.FFunctionType = 2;
-    a.FKh = 0.1f;
+    a.Params.FDirection = mirror ? 1 : 0;
+    a.Params.FMethod = mtMorgensternPrice;
+    a.Params.FFunctionType = 2;
+    a.Params.FKh = 0.1f;
     const double k = 1000.0 / 50;
     a.ComputeByCircle({(mirror ? -32.0 : 32.0) * k, 32.0 * k, 0.0}, test::ReferenceRadius * k);
     ASSERT_TRUE(a.LastRun.MinimumFos.has_value()) << ::testing::PrintToString(host.Info);

@@ -34,7 +34,7 @@ struct TGridRun {
   explicit TGridRun(std::int32_t method = mtBishop, TSectionData section = test::ReferenceSection()) {
     analysis.Section = std::move(section);
     scale = analysis.Section.MapScale;
-    analysis.FMethod = method;
+    analysis.Params.FMethod = method;
     analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 4, 4, scale));
   }
   double M(double units) const { return units * scale / 1000.0; }
@@ -366,7 +366,7 @@ TEST(GridAutoSearch, EntryIsTheLeftCrossingInBothDirections) {
       std::reverse(s.SurfacePoints.begin(), s.SurfacePoints.end());
     }
     TGridRun run(mtBishop, s);
-    run.analysis.FDirection = direction;
+    run.analysis.Params.FDirection = direction;
     if (direction == 1) run.analysis.Section.Centers = {Grid({34, 36}, {42, 36}, {34, 28}, 4, 4, run.scale)};
     run.host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(run.analysis);
@@ -432,7 +432,7 @@ TEST(GridAutoSearch, RefusedInputs) {
     // A direction other than 0 or 1 made no circle valid, so a tiny step ran
     // its radius loops for days: it is refused before any node is tried.
     TGridRun run;
-    run.analysis.FDirection = 1000;
+    run.analysis.Params.FDirection = 1000;
     run.host.AutoGridAnswers.push_back(1e-9);
     Gridsearch1Click(run.analysis);
     EXPECT_EQ(run.ErrorTexts(),

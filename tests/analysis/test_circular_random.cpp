@@ -197,8 +197,8 @@ struct TRandomRun {
   TAnalysis analysis{host};
   explicit TRandomRun(TSectionData s, std::int32_t direction = 0, std::int32_t method = mtBishop) {
     analysis.Section = std::move(s);
-    analysis.FDirection = direction;
-    analysis.FMethod = method;
+    analysis.Params.FDirection = direction;
+    analysis.Params.FMethod = method;
   }
   void Run(const TCircularSearchAnswer& a, std::uint64_t seed = 3) {
     host.CircularSearchAnswers.push_back(a);
@@ -249,9 +249,9 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
 
 TEST(RandomCircularSearch, OwnSlicingRules) {
   TRandomRun run(Falling());
-  run.analysis.FPhiFactor = 0.5f;
-  run.analysis.FCFactor = 0.5f;
-  run.analysis.FMinDepth = 100.0f;  // no depth test in this search
+  run.analysis.Params.FPhiFactor = 0.5f;
+  run.analysis.Params.FCFactor = 0.5f;
+  run.analysis.Params.FMinDepth = 100.0f;  // no depth test in this search
   run.Run(Answer("10", "12"));
   ASSERT_EQ(run.analysis.FCircles.size(), 10u);
   for (const auto& c : run.analysis.FCircles) {
@@ -286,8 +286,8 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
     for (const std::int32_t direction : {0, 1}) {
       const TSectionData s = direction == 0 ? section : test::TransformSection(section, {1000, 0, 0, true});
       test::TCircleRun run(s, method);
-      run.analysis.FDirection = direction;
-      run.analysis.FNumSlices = 20;
+      run.analysis.Params.FDirection = direction;
+      run.analysis.Params.FNumSlices = 20;
       run.Run({direction == 0 ? test::ReferenceCentre.x : -test::ReferenceCentre.x, test::ReferenceCentre.y},
               test::ReferenceRadius);
       ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << method << direction;

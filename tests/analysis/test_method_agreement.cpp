@@ -50,7 +50,7 @@ TSearchOutcome GridSearch(const TSearchCase& c, std::int32_t method) {
   TAnalysis a(host);
   c.Prepare(a);
   a.Section.Centers = {test::CentreGrid(c.P1, c.P2, c.P4, c.Nx, c.Ny, a.Section.MapScale)};
-  a.FMethod = method;
+  a.Params.FMethod = method;
   host.AutoGridAnswers.push_back(c.Decrement);
   Gridsearch1Click(a);
   EXPECT_TRUE(a.LastRun.Completed) << c.Name << ", method " << method;
@@ -70,9 +70,9 @@ TEST(MethodAgreement, EveryCircleOfGridSearches) {
       {"homogeneous slope",
        [](TAnalysis& a) {
          a.Section = test::HomogeneousSlope();
-         a.FDirection = 1;
-         a.FNumSlices = 30;
-         a.FTolerance = 0.001f;
+         a.Params.FDirection = 1;
+         a.Params.FNumSlices = 30;
+         a.Params.FTolerance = 0.001f;
        },
        {50, 70}, {10, 70}, {50, 30}, 20, 20, 1.0},
   };

@@ -433,34 +433,34 @@ const std::vector<TRootCase>& Cases() {
       {"layered, wet, loads, half-sine",
        [](TAnalysis& a) {
          a.Section = Wet(false);
-         a.FFunctionType = 2;
+         a.Params.FFunctionType = 2;
        },
        {34, 30}, {26, 30}, {34, 24}, 5.0},
       {"the same moving to the left",
        [](TAnalysis& a) {
          a.Section = Wet(true);
-         a.FDirection = 1;
+         a.Params.FDirection = 1;
        },
        {-34, 30}, {-26, 30}, {-34, 24}, 5.0},
       {"layered, seismic",
        [](TAnalysis& a) {
          a.Section = test::LayeredSection();
-         a.FKh = 0.15f;
-         a.FKv = 0.05f;
+         a.Params.FKh = 0.15f;
+         a.Params.FKv = 0.05f;
        },
        {34, 30}, {26, 30}, {34, 24}, 5.0},
       {"weak band, moving to the left",
        [](TAnalysis& a) {
          a.Section = WeakBand();
-         a.FDirection = 1;
-         a.FNumSlices = 30;
-         a.FTolerance = 0.001f;
+         a.Params.FDirection = 1;
+         a.Params.FNumSlices = 30;
+         a.Params.FTolerance = 0.001f;
        },
        {61, 38}, {57, 38}, {61, 34}, 6.0},
       {"steep face, two soils",
        [](TAnalysis& a) {
          a.Section = SteepFace();
-         a.FNumSlices = 40;
+         a.Params.FNumSlices = 40;
        },
        {28, 23}, {24, 23}, {28, 19}, 1.0},
   };
@@ -483,8 +483,8 @@ void CheckMorgensternPrice(const TSearchedCircle& c, const std::vector<TForces>&
                            std::int32_t& rootsFound) {
   const TAnalysis& a = c.Analysis;
   const TSliceList& cut = c.Circle.Slices();
-  const bool backwards = a.FDirection == 1 && cut.front().FNumber < cut.back().FNumber;
-  const auto slices = MpSlices(c.Circle, forces, k, backwards, a.FFunctionType, a.Section.MapScale);
+  const bool backwards = a.Params.FDirection == 1 && cut.front().FNumber < cut.back().FNumber;
+  const auto slices = MpSlices(c.Circle, forces, k, backwards, a.Params.FFunctionType, a.Section.MapScale);
   const std::vector<double> roots = MpRoots(slices);
   rootsFound += !roots.empty();
   if (!roots.empty()) EXPECT_TRUE(c.Value.has_value()) << "root " << roots.front();
@@ -534,8 +534,8 @@ TEST(MethodRoots, EveryMethodAnswersWhereItsEquationHasARoot) {
       TRecordingHost host;
       TAnalysis a(host);
       c.Prepare(a);
-      a.FMethod = method;
-      a.CheckMalpha = false;
+      a.Params.FMethod = method;
+      a.Params.CheckMalpha = false;
       a.Section.Centers = {test::CentreGrid(c.P1, c.P2, c.P4, 2, 2, a.Section.MapScale)};
       host.AutoGridAnswers.push_back(c.Decrement);
       Gridsearch1Click(a);
@@ -547,9 +547,9 @@ TEST(MethodRoots, EveryMethodAnswersWhereItsEquationHasARoot) {
       for (std::size_t i = 0; i < a.FCircles.size(); ++i) {
         SCOPED_TRACE("circle " + std::to_string(i));
         TSlipCircle& circle = *a.FCircles[i];
-        const std::vector<TForces> forces = ForcesOf(circle.Slices(), circle.SidewaysSign(a.FDirection), scale);
+        const std::vector<TForces> forces = ForcesOf(circle.Slices(), circle.SidewaysSign(a.Params.FDirection), scale);
         if (forces.size() < 3) continue;
-        const TCoefficients k{a.FKh, a.FKv, circle.FRadius * scale / 1000, a.FTolerance};
+        const TCoefficients k{a.Params.FKh, a.Params.FKv, circle.FRadius * scale / 1000, a.Params.FTolerance};
         const TSearchedCircle searched{a, circle, values[i]};
         if (method == mtMorgensternPrice)
           CheckMorgensternPrice(searched, forces, k, rootsFound);

@@ -57,7 +57,7 @@ TEST(Methods, UndrainedSlopeAgreesAcrossMethods) {
   }
   // More slices approach the exact value of the arc, 1.1828.
   TCircleRun fine(section, mtOrdinary);
-  fine.analysis.FNumSlices = 400;
+  fine.analysis.Params.FNumSlices = 400;
   fine.Run(test::ReferenceCentre, test::ReferenceRadius);
   EXPECT_NEAR(fine.Fos(), 1.1828, 0.0006);
 }
@@ -70,8 +70,8 @@ TEST(Methods, UndrainedSlopeAgreesAcrossMethods) {
 // D = (95 + 20)*sin30 - 0 + 0.1*100*(cos30 - 1.5/10) = 64.6603
 TEST(Methods, OrdinaryOfOneSliceByHand) {
   TSynthetic s({{100, 30, 10, 30, 2, 20, 0, 10, 0, 0, 3, 1.5}}, 10);
-  s.analysis.FKh = 0.1f;
-  s.analysis.FKv = 0.05f;
+  s.analysis.Params.FKh = 0.1f;
+  s.analysis.Params.FKv = 0.05f;
   EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), 68.8398 / 64.6603, 1e-4);
   EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0].FNormalForce, 84.5929, 1e-3);
   EXPECT_EQ(s.Run(mtOrdinary), std::vector<std::string>{"1.065;0"});
@@ -79,7 +79,7 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   // Its angle is read against the movement: at 90 degrees it pushes back on
   // a mass moving to the left, and pushes along with one moving to the right.
   TSynthetic back({{100, 30, 10, 30, 2, 20, 90, 0, 0, 0, 3, 1.5}}, 10);
-  back.analysis.FDirection = 1;
+  back.analysis.Params.FDirection = 1;
   // N = 100 cos30 + 20 cos60 = 96.6025; S = 20 + 55.7735 = 75.7735
   // D = 100 * 0.5 - 20 * (cos30 - 0.3) = 38.6795
   EXPECT_NEAR(back.analysis.OrdinaryFosOfCircle(*back.analysis.FCircles[0]), 75.7735 / 38.6795, 1e-4);
@@ -157,7 +157,7 @@ TEST(Methods, DrivingLostInTheRoundingIsAFailure) {
   for (const auto& c : cases) {
     TSynthetic s(balanced, 10);
     EXPECT_EQ(s.Run(c.Method), c.Lines) << "method " << c.Method;
-    s.analysis.FMethod = c.Method;
+    s.analysis.Params.FMethod = c.Method;
     s.analysis.RunMethod();
     std::int32_t index = -1;
     double fos = 0.0;
@@ -193,7 +193,7 @@ TEST(Methods, NegativeResultsAreFailureValues) {
     TSynthetic s(drowned, 10);
     EXPECT_EQ(s.Run(c.method), std::vector<std::string>{c.line}) << "method " << c.method;
     // The critical choice finds no factor of safety among failure values.
-    s.analysis.FMethod = c.method;
+    s.analysis.Params.FMethod = c.method;
     s.analysis.RunMethod();
     std::int32_t index = -1;
     double fos = 0;
@@ -241,10 +241,10 @@ TEST(Methods, MorgensternPriceFindsNoRootWhereBasesPull) {
     SCOPED_TRACE(::testing::Message() << "R " << c.Radius << ", function " << c.FunctionType);
     for (const std::int32_t method : {mtBishop, mtMorgensternPrice}) {
       TCircleRun run(test::HomogeneousSlope(), method);
-      run.analysis.FDirection = 1;
-      run.analysis.FNumSlices = 30;
-      run.analysis.FTolerance = 0.001f;
-      run.analysis.FFunctionType = c.FunctionType;
+      run.analysis.Params.FDirection = 1;
+      run.analysis.Params.FNumSlices = 30;
+      run.analysis.Params.FTolerance = 0.001f;
+      run.analysis.Params.FFunctionType = c.FunctionType;
       run.Run({35, 35}, c.Radius);
       if (method == mtBishop) {
         EXPECT_NEAR(run.Fos(), c.Bishop, 0.0015);
@@ -313,7 +313,7 @@ TEST(Methods, InterSliceFunctions) {
       {4, 5.0, 2.0, 0.5, 0.0},
   };
   for (const Case& c : cases) {
-    a.FFunctionType = c.type;
+    a.Params.FFunctionType = c.type;
     EXPECT_NEAR(a.InterSliceFunction(0.0, 10.0, c.x, c.mu, c.nu), c.want, 1e-12)
         << "type " << c.type << " x " << c.x;
   }
@@ -324,7 +324,7 @@ TEST(Methods, MorgensternPriceWithEachFunction) {
   bishop.Run(test::ReferenceCentre, test::ReferenceRadius);
   for (std::int32_t type : {1, 2, 3}) {
     TCircleRun run(test::ReferenceSection(), mtMorgensternPrice);
-    run.analysis.FFunctionType = type;
+    run.analysis.Params.FFunctionType = type;
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
     ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << "type " << type;
     // Rigorous and Bishop's moment equilibrium stay close on a circle.
@@ -337,7 +337,7 @@ TEST(Methods, MorgensternPriceWithEachFunction) {
 // slice's coefficient is its own coefficient, also where the layers change.
 TEST(Methods, MorgensternPriceTransferUsesTheSlicesOwnFriction) {
   TCircleRun run(test::LayeredSection(), mtMorgensternPrice);
-  run.analysis.FFunctionType = 1;
+  run.analysis.Params.FFunctionType = 1;
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
   ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
   const auto& slices = run.analysis.FCircles.at(0)->FSlices;
@@ -359,8 +359,8 @@ TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
   mirror.Mirror = true;
   TCircleRun run(test::TransformSection(test::LayeredSection(), mirror), mtMorgensternPrice);
   TAnalysis& a = run.analysis;
-  a.FDirection = 1;
-  a.FFunctionType = 2;
+  a.Params.FDirection = 1;
+  a.Params.FFunctionType = 2;
   a.SectionScan();
   const double k = 1000.0 / a.Section.MapScale;
   TSlipCircle* circle =
@@ -435,14 +435,14 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
           TRecordingHost host;
           TAnalysis a(host);
           a.Section = test::TransformSection(sc.section, mirror);
-          a.FMethod = method;
-          a.FDirection = mirrored ? 1 : 0;
-          a.FFunctionType = 2;
+          a.Params.FMethod = method;
+          a.Params.FDirection = mirrored ? 1 : 0;
+          a.Params.FFunctionType = 2;
           if (seismic) {
-            a.FKh = 0.15f;
-            a.FKv = 0.05f;
+            a.Params.FKh = 0.15f;
+            a.Params.FKv = 0.05f;
           }
-          a.CheckMalpha = true;
+          a.Params.CheckMalpha = true;
           ASSERT_TRUE(a.SectionScan());
           const TCircleSolver solver(a);
           const TMethodParams& p = solver.Method();

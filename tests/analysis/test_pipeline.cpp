@@ -115,7 +115,7 @@ TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {
   };
   for (const Case& c : cases) {
     TCircleRun run(test::ReferenceSection(), mtBishop);
-    run.analysis.FDirection = c.direction;
+    run.analysis.Params.FDirection = c.direction;
     run.Run(c.centre, c.radius);
     EXPECT_EQ(run.host.Info, (std::vector<std::string>{"Calculating valid slip circles...", NoCircles})) << c.name;
     // No surface to show: the one shown before stays.
@@ -147,8 +147,8 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
   };
   for (const Case& c : cases) {
     TCircleRun run(c.section, c.method);
-    run.analysis.FDirection = c.direction;
-    run.analysis.FMinDepth = c.minDepth;
+    run.analysis.Params.FDirection = c.direction;
+    run.analysis.Params.FMinDepth = c.minDepth;
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
     ASSERT_GE(run.host.Info.size(), 2u) << c.name;
     EXPECT_EQ(run.host.Info.back(), NoFs) << c.name;
@@ -157,7 +157,7 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
     EXPECT_TRUE(run.analysis.Result().Critical.Labels.empty()) << c.name;
   }
   TCircleRun carter(test::ReferenceSection(), mtCarter);
-  carter.analysis.FDirection = 1;
+  carter.analysis.Params.FDirection = 1;
   carter.Run(test::ReferenceCentre, test::ReferenceRadius);
   // Its failure value is no result: no line is kept where no factor of safety is.
   EXPECT_TRUE(carter.analysis.FResults.empty());
@@ -223,7 +223,7 @@ TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
   s.Profiles.clear();
   s.Profiles.push_back({1, test::ToUnits({{-3000, 10.1}, {40, 10}, {40, 0}, {-3000, 0}}, 50)});
   TCircleRun run(s, mtBishop);
-  run.analysis.FNumSlices = 15;
+  run.analysis.Params.FNumSlices = 15;
   run.Run({30, 34}, 29.7);
   for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->Slices().size(), 40u);
   EXPECT_LE(run.analysis.Result().Critical.Slices.size(), 40u);
@@ -362,7 +362,7 @@ TEST(ComputeByCircle, ListSlicerDropsRefusedCirclesInOrder) {
 
 TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
   TCircleRun run(test::ReferenceSection(), mtOrdinary);
-  run.analysis.FMinDepth = -1.0f;
+  run.analysis.Params.FMinDepth = -1.0f;
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
   EXPECT_NEAR(run.Fos(), 2.121, 0.003);
 }
@@ -382,16 +382,18 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
       {test::Soil("-18", "20", "30", "10"), {}, "Soil 1: unit weight -18 must not be negative."},
       {test::Soil("18", "-0.5", "30", "10"), {}, "Soil 1: saturated unit weight -0.5 must not be negative."},
       {test::Soil("18", "20", "30", "-10"), {}, "Soil 1: cohesion -10 must not be negative."},
-      {std::nullopt, [](TAnalysis& a) { a.FDirection = 1000; },
+      {std::nullopt, [](TAnalysis& a) { a.Params.FDirection = 1000; },
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
-      {std::nullopt, [](TAnalysis& a) { a.FNumSlices = 0; }, "Number of slices 0 must be at least 1."},
-      {std::nullopt, [](TAnalysis& a) { a.FNumSlices = 10001; }, "Number of slices 10001 must be at most 10000."},
-      {std::nullopt, [](TAnalysis& a) { a.FNumSlices = 2147483647; },
+      {std::nullopt, [](TAnalysis& a) { a.Params.FNumSlices = 0; }, "Number of slices 0 must be at least 1."},
+      {std::nullopt, [](TAnalysis& a) { a.Params.FNumSlices = 10001; },
+       "Number of slices 10001 must be at most 10000."},
+      {std::nullopt, [](TAnalysis& a) { a.Params.FNumSlices = 2147483647; },
        "Number of slices 2147483647 must be at most 10000."},
-      {std::nullopt, [](TAnalysis& a) { a.FTolerance = 0.0f; }, "Tolerance 0 must be greater than zero."},
-      {std::nullopt, [](TAnalysis& a) { a.FTolerance = -1.0f; }, "Tolerance -1 must be greater than zero."},
-      {std::nullopt, [](TAnalysis& a) { a.FKh = 1.0f; }, "Horizontal seismic coefficient 1 must lie between -1 and 1."},
-      {std::nullopt, [](TAnalysis& a) { a.FKv = -1e30f; },
+      {std::nullopt, [](TAnalysis& a) { a.Params.FTolerance = 0.0f; }, "Tolerance 0 must be greater than zero."},
+      {std::nullopt, [](TAnalysis& a) { a.Params.FTolerance = -1.0f; }, "Tolerance -1 must be greater than zero."},
+      {std::nullopt, [](TAnalysis& a) { a.Params.FKh = 1.0f; },
+       "Horizontal seismic coefficient 1 must lie between -1 and 1."},
+      {std::nullopt, [](TAnalysis& a) { a.Params.FKv = -1e30f; },
        "Vertical seismic coefficient -1e+30 must lie between -1 and 1."},
       {std::nullopt, [](TAnalysis& a) { a.Section.MapScale = 1000001; },
        "Drawing scale 1:1000001 must lie between 1:1 and 1:1000000."},
@@ -409,13 +411,13 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
          a.Section.FSoils.clear();
        },
        "Soil profile 1 uses material 1, which is not in the soils list."},
-      {std::nullopt, [](TAnalysis& a) { a.FCFactor = -1.0f; },
+      {std::nullopt, [](TAnalysis& a) { a.Params.FCFactor = -1.0f; },
        "Partial factor for cohesion -1 must be greater than zero."},
-      {std::nullopt, [](TAnalysis& a) { a.FPhiFactor = 0.0f; },
+      {std::nullopt, [](TAnalysis& a) { a.Params.FPhiFactor = 0.0f; },
        "Partial factor for the friction angle 0 must be greater than zero."},
-      {std::nullopt, [](TAnalysis& a) { a.FKh = std::numeric_limits<float>::infinity(); },
+      {std::nullopt, [](TAnalysis& a) { a.Params.FKh = std::numeric_limits<float>::infinity(); },
        "Horizontal seismic coefficient is not a finite number."},
-      {std::nullopt, [](TAnalysis& a) { a.FTolerance = std::numeric_limits<float>::quiet_NaN(); },
+      {std::nullopt, [](TAnalysis& a) { a.Params.FTolerance = std::numeric_limits<float>::quiet_NaN(); },
        "Tolerance is not a finite number."},
       {std::nullopt, [](TAnalysis& a) { a.Section.SurfacePoints[1].y = std::numeric_limits<double>::infinity(); },
        "The ground surface has a point that is not a finite number."},
@@ -507,8 +509,8 @@ TEST(ComputeByCircle, SlicesCarryTheFactoredSoilValues) {
   TCircleRun run(test::LayeredSection(), mtBishop);
   TAnalysis& a = run.analysis;
   a.SectionScan();
-  a.FPhiFactor = 0.7f;
-  a.FCFactor = 0.9f;
+  a.Params.FPhiFactor = 0.7f;
+  a.Params.FCFactor = 0.9f;
   const double k = 1000.0 / a.Section.MapScale;
   TSlipCircle* circle =
       a.ValidateCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
@@ -653,13 +655,13 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
     for (std::int32_t fn : {1, 3}) {
       if (fn == 3 && method != mtMorgensternPrice) continue;
       TCircleRun ref(base, method);
-      ref.analysis.FFunctionType = fn;
+      ref.analysis.Params.FFunctionType = fn;
       ref.analysis.ComputeByCircle(centre, radius);
       ASSERT_TRUE(ref.analysis.LastRun.MinimumFos.has_value()) << method;
       for (const auto& [name, t] : transforms) {
         TCircleRun run(TransformSection(base, t), method);
-        run.analysis.FFunctionType = fn;
-        run.analysis.FDirection = t.Mirror ? 1 : 0;
+        run.analysis.Params.FFunctionType = fn;
+        run.analysis.Params.FDirection = t.Mirror ? 1 : 0;
         run.analysis.ComputeByCircle(t.Apply(centre, 50), radius * 50.0 / t.MapScale);
         EXPECT_NEAR(run.Fos(), ref.Fos(), 0.0015)
             << name << ", method " << method << ", function " << fn << (wet ? ", wet" : "");
@@ -763,10 +765,10 @@ TEST(ComputeByCircle, WaterLineOverTheSlope) {
 TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
   const auto fos = [](const TSectionData& s, std::int32_t method, float kh, float kv, float cf, float pf) {
     auto run = std::make_unique<TCircleRun>(s, method);
-    run->analysis.FKh = kh;
-    run->analysis.FKv = kv;
-    run->analysis.FCFactor = cf;
-    run->analysis.FPhiFactor = pf;
+    run->analysis.Params.FKh = kh;
+    run->analysis.Params.FKv = kv;
+    run->analysis.Params.FCFactor = cf;
+    run->analysis.Params.FPhiFactor = pf;
     run->Run(test::ReferenceCentre, test::ReferenceRadius);
     return run;
   };

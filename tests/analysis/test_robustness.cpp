@@ -51,15 +51,15 @@ TEST(Robustness, RandomSectionsEndCleanly) {
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = s;
-    a.FMethod = trial % 6;  // 5 is no method
-    a.FDirection = trial % 5 == 0 ? 1 : 0;
-    a.FNumSlices = 1 + trial % 60;
-    a.FTolerance = trial % 19 == 0 ? 0.0f : 0.005f;
-    a.FMinDepth = trial % 9 == 0 ? -1.0f : 0.0f;
-    a.CheckMalpha = trial % 2 == 1;
-    a.FKh = trial % 5 == 1 ? 0.15f : 0.0f;
-    a.FKv = trial % 7 == 1 ? 0.1f : 0.0f;
-    a.FFunctionType = 1 + trial % 4;
+    a.Params.FMethod = trial % 6;  // 5 is no method
+    a.Params.FDirection = trial % 5 == 0 ? 1 : 0;
+    a.Params.FNumSlices = 1 + trial % 60;
+    a.Params.FTolerance = trial % 19 == 0 ? 0.0f : 0.005f;
+    a.Params.FMinDepth = trial % 9 == 0 ? -1.0f : 0.0f;
+    a.Params.CheckMalpha = trial % 2 == 1;
+    a.Params.FKh = trial % 5 == 1 ? 0.15f : 0.0f;
+    a.Params.FKv = trial % 7 == 1 ? 0.1f : 0.0f;
+    a.Params.FFunctionType = 1 + trial % 4;
     // A circle through a random ground point, from a centre above the ground.
     const auto& g = s.SurfacePoints;
     const std::size_t seg = static_cast<std::size_t>(trial) % (g.size() - 1);

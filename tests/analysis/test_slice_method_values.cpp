@@ -55,7 +55,7 @@ TEST(ReviewSlicing, SlicesPerIntervalRoundHalvesToEven) {
   };
   for (const Case& c : cases) {
     TCircleRun run(FlatSection(), mtOrdinary);
-    run.analysis.FNumSlices = c.n;
+    run.analysis.Params.FNumSlices = c.n;
     run.Run(FlatCentre, FlatRadius);
     ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << c.n;
     const auto edges = RightEdges(run.analysis);
@@ -67,9 +67,9 @@ TEST(ReviewSlicing, SlicesPerIntervalRoundHalvesToEven) {
 // The slice values the slicer fills in for one slice of the flat section.
 TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
   TCircleRun run(FlatSection(), mtOrdinary);
-  run.analysis.FNumSlices = 20;
-  run.analysis.FPhiFactor = 0.5f;
-  run.analysis.FCFactor = 0.8f;
+  run.analysis.Params.FNumSlices = 20;
+  run.analysis.Params.FPhiFactor = 0.5f;
+  run.analysis.Params.FCFactor = 0.8f;
   run.Run(FlatCentre, FlatRadius);
   ASSERT_EQ(run.analysis.Result().Critical.Slices.size(), 20u);
   // Slice 3 (from x = 42 to 43): base corners on the circle.
@@ -96,7 +96,7 @@ TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
   TSectionData mirrored = FlatSection();
   mirrored.Loads[0].Points = {{45, 10, 0}, {70, 10, 0}};
   TCircleRun left(mirrored, mtOrdinary);
-  left.analysis.FDirection = 1;
+  left.analysis.Params.FDirection = 1;
   left.Run(FlatCentre, FlatRadius);
   ASSERT_EQ(left.analysis.Result().Critical.Slices.size(), 20u);
   EXPECT_NEAR(left.analysis.Result().Critical.Slices[2].Slice.FAlpha, -std::atan(yl - yr) / Rad, 1e-4);
@@ -112,7 +112,7 @@ TEST(ReviewSlicing, WaterBreakPointsPoreForceAndPondedWater) {
   s.WaterLine = {{30, 6, 0}, {50, 12, 0}, {100, 12, 0}};
   s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
   TCircleRun run(s, mtBishop);
-  run.analysis.FNumSlices = 20;
+  run.analysis.Params.FNumSlices = 20;
   run.Run(FlatCentre, FlatRadius);
   ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
   const auto waterY = [](double x) { return x <= 50 ? 6 + 0.3 * (x - 30) : 12.0; };
@@ -165,7 +165,7 @@ TEST(ReviewSlicing, MinimumDepth) {
                {static_cast<float>(firstHeight) + 0.01f, false}};
   for (const Case& c : cases) {
     TCircleRun run(FlatSection(), mtOrdinary);
-    run.analysis.FMinDepth = c.depth;
+    run.analysis.Params.FMinDepth = c.depth;
     run.Run(FlatCentre, FlatRadius);
     EXPECT_EQ(run.analysis.LastRun.MinimumFos.has_value(), c.kept) << c.depth;
   }
@@ -295,9 +295,9 @@ TEST(ReviewMethods, FormulasWithLoadsWaterAndSeismicTerms) {
   };
   for (const Case& c : cases) {
     TBuilt b(Loaded, R, 1);
-    b.analysis.FKh = kh;
-    b.analysis.FKv = kv;
-    b.analysis.FTolerance = 0.00001f;
+    b.analysis.Params.FKh = kh;
+    b.analysis.Params.FKv = kv;
+    b.analysis.Params.FTolerance = 0.00001f;
     // Written with 3 decimals; the tolerance leaves the last one exact.
     EXPECT_NEAR(LineFos(b.Run(c.method)), c.want, 0.0006) << "method " << c.method;
   }
@@ -305,8 +305,8 @@ TEST(ReviewMethods, FormulasWithLoadsWaterAndSeismicTerms) {
 
 TEST(ReviewMethods, OrdinaryStoresNormalAndResistingForces) {
   TBuilt b(Loaded, 14.0, 1);
-  b.analysis.FKh = 0.08f;
-  b.analysis.FKv = 0.04f;
+  b.analysis.Params.FKh = 0.08f;
+  b.analysis.Params.FKv = 0.04f;
   b.analysis.OrdinaryFosOfCircle(*b.analysis.FCircles[0]);
   const TSpec& t = Loaded[1];
   const TPlain plain{Loaded, 14.0, static_cast<double>(0.08f), static_cast<double>(0.04f)};

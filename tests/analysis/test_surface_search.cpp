@@ -57,7 +57,7 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
   TSurfaceHost checkHost;
   TAnalysis check(checkHost);
   check.Section = MetreSection();
-  check.FNumSlices = 12;
+  check.Params.FNumSlices = 12;
   check.Section.SpecificSurface = r1.summary.CriticalPoints;
   const TSurfaceRunSummary again = Fullyspecified1Click(check);
   ASSERT_TRUE(again.MinimumFos.has_value());
@@ -186,7 +186,7 @@ TEST(IrregularSearch, DialogAnswers) {
     TSurfaceHost host;
     TAnalysis a(host);
     a.Section = MetreSection();
-    a.FDirection = 1;
+    a.Params.FDirection = 1;
     TSeededRandom random(1);
     Irregularsurfaces1Click(a, random);  // dialog cancelled
     EXPECT_EQ(host.AskedDirection, 1);

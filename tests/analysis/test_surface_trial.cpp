@@ -69,8 +69,8 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   a.Section.SurfacePoints = ToUnits(c.Ground, c.MapScale);
   a.Section.Profiles.push_back({1, ToUnits(c.Soil, c.MapScale)});
   a.Section.FSoils = {MakeSoilMaterial(c.Gamma, c.Gamma + 2, c.Phi, c.C, "Soil", "clRed")};
-  a.FDirection = c.Direction;
-  a.FNumSlices = 20;
+  a.Params.FDirection = c.Direction;
+  a.Params.FNumSlices = 20;
   const double expected = ClosedForm(c);
 
   // The user's surface: a single plane.
@@ -102,7 +102,7 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
   TSurfaceHost host;
   TAnalysis a(host);
   a.Section = MetreSection();
-  a.FNumSlices = 20;
+  a.Params.FNumSlices = 20;
   const TSoilTable soils(a.Section.FSoils);
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {18, 12}, {50, 8}, {62, 10}}, 1000));
   s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
@@ -139,7 +139,7 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   TSurfaceHost host;
   TAnalysis a(host);
   a.Section = MetreSection();
-  a.FNumSlices = 25;
+  a.Params.FNumSlices = 25;
   TDoublePointArr ground;
   for (int i = 0; i <= 140; ++i) {
     const double x = 0.5 * i;
@@ -173,8 +173,9 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   for (const TDoublePointArr& points : surfaces) {
     SCOPED_TRACE(points.front().x);
     const auto count = static_cast<std::int32_t>(points.size());
-    auto plain = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, TSurfaceSection::From(a, soils), points);
-    auto fast = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, prepared.Section(), points);
+    auto plain =
+        TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, TSurfaceSection::From(a, soils), points);
+    auto fast = TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, prepared.Section(), points);
     plain->FWaterLine = fast->FWaterLine = &a.Section.WaterLine;
     plain->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
     fast->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
@@ -198,8 +199,8 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
     normal.FMagnitude1 = 20.0;
     normal.FOrientation = 1;
     for (const std::vector<TLoadData>& loads : {std::vector<TLoadData>{}, std::vector<TLoadData>{normal}}) {
-      auto shown = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, prepared.Section(), points);
-      auto unshown = TTrialSurface::CreateFromPoints(count, 0, a.FNumSlices, 1000, prepared.Section(), points);
+      auto shown = TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, prepared.Section(), points);
+      auto unshown = TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, prepared.Section(), points);
       unshown->FShownAngles = false;
       shown->FWaterLine = unshown->FWaterLine = &a.Section.WaterLine;
       shown->MakeSlices(a.Section.SurfacePoints, loads);
@@ -287,7 +288,7 @@ TEST(TrialSurfaceSlicing, LoadEndsBreakTheSlicesAndLoadTheTops) {
   TAnalysis a(host);
   a.Section = MetreSection();
   a.Section.Loads.push_back({ToUnits({{12.5, 20}, {17.5, 20}}, 1000), 30.0, 0});
-  a.FNumSlices = 10;
+  a.Params.FNumSlices = 10;
   const TSoilTable soils(a.Section.FSoils);
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000));
   s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
@@ -514,8 +515,8 @@ TEST(FullySpecified, SteppedPastThePolesTheSurfaceStillHasItsRoot) {
     TSurfaceHost host;
     TAnalysis a(host);
     a.Section = section;
-    a.FNumSlices = slices;
-    a.FKh = static_cast<float>(kh);
+    a.Params.FNumSlices = slices;
+    a.Params.FKh = static_cast<float>(kh);
     return Fullyspecified1Click(a).MinimumFos;
   };
   TSectionData submerged = MetreSection(test::Soil("18", "20", "30", "10"));
@@ -565,7 +566,7 @@ TEST(FullySpecified, MirroredSectionWithNormalLoadOrPondedWaterKeepsItsFos) {
       TSurfaceHost host;
       TAnalysis a(host);
       a.Section = section;
-      a.FDirection = direction;
+      a.Params.FDirection = direction;
       return Fullyspecified1Click(a).MinimumFos;
     };
     const auto ref = fos(base, 0);
@@ -598,7 +599,7 @@ TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPo
       const TSectionData s = direction == 0 ? section : TransformSection(section, {1000, 0, 0, true});
       const double mx = direction == 0 ? 1.0 : -1.0;
       TCircleRun circle(s, mtCarter);
-      circle.analysis.FDirection = direction;
+      circle.analysis.Params.FDirection = direction;
       circle.Run({mx * ReferenceCentre.x, ReferenceCentre.y}, ReferenceRadius);
       ASSERT_TRUE(circle.analysis.LastRun.MinimumFos.has_value()) << normal << direction;
       const TSlipCircle& c = *circle.analysis.FCircles.front();
@@ -606,7 +607,7 @@ TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPo
       TSurfaceHost host;
       TAnalysis a(host);
       a.Section = s;
-      a.FDirection = direction;
+      a.Params.FDirection = direction;
       const double from = std::atan2(c.FEntry.y - c.FCenter.y, c.FEntry.x - c.FCenter.x);
       const double to = std::atan2(c.FExit.y - c.FCenter.y, c.FExit.x - c.FCenter.x);
       a.Section.SpecificSurface = {c.FEntry};

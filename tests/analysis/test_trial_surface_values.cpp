@@ -255,9 +255,9 @@ TEST(ReviewSurfaceRandom, TriesFollowTheEightDirectionsInOrder) {
 // 7 slices over 50 m truncated: 1.4, 1.4, 1.4 and 2.8 give 1, 1, 1 and 2.
 TEST(ReviewSurfaceSlices, BreakPointsAndTruncatedSharesByHand) {
   TFixture f;  // ground (0, 20) (20, 20) (40, 10) (70, 10), one soil
-  f.a.FNumSlices = 7;
+  f.a.Params.FNumSlices = 7;
   for (const std::int32_t direction : {0, 1}) {
-    f.a.FDirection = direction;
+    f.a.Params.FDirection = direction;
     auto s = SurfaceThrough(f.a, f.soils, ToUnits({{10, 20}, {30, 5}, {60, 10}}, 1000));
     s->MakeSlices(f.a.Section.SurfacePoints, f.a.Section.Loads);
     struct TExpected {

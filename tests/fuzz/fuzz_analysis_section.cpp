@@ -223,22 +223,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Parameters.
-  a.FMethod = in.Int(0, 5);
-  a.FDirection = in.Int(0, 2);
+  a.Params.FMethod = in.Int(0, 5);
+  a.Params.FDirection = in.Int(0, 2);
   {
     const std::uint8_t b = in.Byte();
-    a.FNumSlices = b == 255 ? -3 : b % 61;  // 0 .. 60
+    a.Params.FNumSlices = b == 255 ? -3 : b % 61;  // 0 .. 60
   }
-  a.FTolerance = static_cast<float>(in.Number() / 1000.0);
-  a.FMinDepth = static_cast<float>(in.Number());
-  a.CheckMalpha = (in.Byte() & 1) != 0;
-  a.FCFactor = static_cast<float>(in.Number() / 100.0);
-  a.FPhiFactor = static_cast<float>(in.Number() / 100.0);
-  a.FKh = static_cast<float>(in.Number() / 100.0);
-  a.FKv = static_cast<float>(in.Number() / 100.0);
-  a.FFunctionType = in.Int(0, 4);
-  a.FFunctionMu = static_cast<float>(in.Number());
-  a.FFunctionNu = static_cast<float>(in.Number());
+  a.Params.FTolerance = static_cast<float>(in.Number() / 1000.0);
+  a.Params.FMinDepth = static_cast<float>(in.Number());
+  a.Params.CheckMalpha = (in.Byte() & 1) != 0;
+  a.Params.FCFactor = static_cast<float>(in.Number() / 100.0);
+  a.Params.FPhiFactor = static_cast<float>(in.Number() / 100.0);
+  a.Params.FKh = static_cast<float>(in.Number() / 100.0);
+  a.Params.FKv = static_cast<float>(in.Number() / 100.0);
+  a.Params.FFunctionType = in.Int(0, 4);
+  a.Params.FFunctionMu = static_cast<float>(in.Number());
+  a.Params.FFunctionNu = static_cast<float>(in.Number());
 
   // The command.
   const std::int32_t command = in.Int(0, 12);

@@ -80,8 +80,8 @@ TEST(Slopecalc, AbsentParametersAreTheWindowsStartUpValues) {
   doc.erase("params");
   slopecalc::ReadInput(doc, a);
   EXPECT_EQ(a.Parameters(), TCalculationParameters{});
-  EXPECT_EQ(a.FMinDepth, -1.0f);
-  EXPECT_TRUE(a.CheckMalpha);
+  EXPECT_EQ(a.Params.FMinDepth, -1.0f);
+  EXPECT_TRUE(a.Params.CheckMalpha);
 
   doc["command"] = {{"kind", "gridSearch"},
                     {"decrement", 1.0},

@@ -182,19 +182,19 @@ void ReadParameters(const json& doc, TAnalysis& a) {
     const auto f32 = [&](const char* key, float& field) {
       if (p.contains(key)) field = static_cast<float>(ReadNumber(p[key], std::string("params.") + key));
     };
-    i32("method", a.FMethod);
-    i32("direction", a.FDirection);
-    i32("slices", a.FNumSlices);
-    f32("tolerance", a.FTolerance);
-    f32("minDepth", a.FMinDepth);
-    if (p.contains("checkMalpha")) a.CheckMalpha = ReadBool(p["checkMalpha"], "params.checkMalpha");
-    f32("cFactor", a.FCFactor);
-    f32("phiFactor", a.FPhiFactor);
-    f32("kh", a.FKh);
-    f32("kv", a.FKv);
-    i32("functionType", a.FFunctionType);
-    f32("mu", a.FFunctionMu);
-    f32("nu", a.FFunctionNu);
+    i32("method", a.Params.FMethod);
+    i32("direction", a.Params.FDirection);
+    i32("slices", a.Params.FNumSlices);
+    f32("tolerance", a.Params.FTolerance);
+    f32("minDepth", a.Params.FMinDepth);
+    if (p.contains("checkMalpha")) a.Params.CheckMalpha = ReadBool(p["checkMalpha"], "params.checkMalpha");
+    f32("cFactor", a.Params.FCFactor);
+    f32("phiFactor", a.Params.FPhiFactor);
+    f32("kh", a.Params.FKh);
+    f32("kv", a.Params.FKv);
+    i32("functionType", a.Params.FFunctionType);
+    f32("mu", a.Params.FFunctionMu);
+    f32("nu", a.Params.FFunctionNu);
   }
 }
 

@@ -11,7 +11,7 @@ TCircleRunResult ComputeByCircle(const TSectionData& Section, std::int32_t Metho
   TRecordingHost host;
   TAnalysis analysis(host);
   analysis.Section = Section;
-  analysis.FMethod = Method;
+  analysis.Params.FMethod = Method;
   TCircleDialogAnswer answer;
   answer.CenterX = CentreX;
   answer.CenterY = CentreY;
@@ -31,7 +31,7 @@ TCircleRunResult ComputeByOnePoint(const TSectionData& Section, std::int32_t Met
   TRecordingHost host;
   TAnalysis analysis(host);
   analysis.Section = Section;
-  analysis.FMethod = Method;
+  analysis.Params.FMethod = Method;
   host.ControlPointAnswers.push_back(Chosen);
   Computebyonepoint1Click(analysis);
   TCircleRunResult result;
