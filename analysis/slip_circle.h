@@ -42,10 +42,6 @@ public:
   // command that made the circle, as they read after its method ran.
   TSliceList& Slices();
 
-  void ClearSlices() {
-    FSlices.clear();
-    FSlices.shrink_to_fit();
-  }
   void ComputeAngles();
   std::int32_t SliceCount() const { return static_cast<std::int32_t>(FSlices.size()); }
   // The factor (+1 or -1) that makes sin of a slice's top or load angle the

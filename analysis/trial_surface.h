@@ -53,10 +53,6 @@ public:
   std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
   // By position x ascending.
   void SortByX();
-  void ClearAndFree() {
-    FItems.clear();
-    FItems.shrink_to_fit();
-  }
 
 private:
   static std::size_t Index(std::int32_t i) { return static_cast<std::size_t>(i - 1); }

@@ -47,10 +47,6 @@ bool ParseCommandNumber(const std::string& Text, double& Value) {
   return true;
 }
 
-void TDraftel::DoCustomCommand(const std::string& ComName) {
-  if (OnCustomCommand) OnCustomCommand(this, ComName);
-}
-
 namespace {
 
 // One line of the command line as it runs: the command in capitals, its

@@ -71,12 +71,6 @@ void TDLDrawBox::SetDetailScale(std::int32_t Value) {
   Refresh();
 }
 
-void TDLDrawBox::SetDetailOrigin(double X, double Y) {
-  if (!std::isfinite(X) || !std::isfinite(Y)) return;
-  FDetail.OriginX = X;
-  FDetail.OriginY = Y;
-}
-
 void TDLDrawBox::SetIsometric(bool Value) {
   FIsometric = Value;
   Refresh();

@@ -88,9 +88,7 @@ class TDraftel : public QWidget {
 
   // ---- Settings ---------------------------------------------------------------------------
   // False: every surface hook does nothing.
-  bool MouseCommands() const { return FMouseCommands; }
   void SetMouseCommands(bool Value) { FMouseCommands = Value; }
-  bool MirrorStraight() const { return FMirrorStraight; }
   void SetMirrorStraight(bool Value) { FMirrorStraight = Value; }
 
   // ---- Tools -------------------------------------------------------------------------------
@@ -109,10 +107,8 @@ class TDraftel : public QWidget {
   std::int32_t ToolKind() const { return FToolKind; }
   const std::string& ToolClass() const { return FToolClass; }
   const std::string& UserFigureKey() const { return FUserFigureKey; }
-  void* ToolValue() const { return FToolValue; }
   TFigure* ToolFigure() const { return FToolFigure.get(); }
   std::int32_t ClickCount() const { return FClickCount; }
-  std::uint8_t RubberState() const { return FRubberState; }
   bool OverlayShown() const { return FOverlayShown; }
   // The grip of the last press of the select tool while it is still in the drawing's grip list.
   TModPoint* GrabbedGrip() const;
@@ -196,8 +192,6 @@ class TDraftel : public QWidget {
   // ---- Command line (command_line.cpp) -----------------------------------------------------------
   // Draws figures from a typed command such as "LINE 0,0,10,10".
   virtual void ExecuteCommandLine(const std::string& Line);
-  // Raises OnCustomCommand.
-  virtual void DoCustomCommand(const std::string& ComName);
   struct TCommandLineState {
     bool RealScale = false;   // lengths divided by the map scale
     bool Centimetres = true;  // lengths times 10
@@ -225,7 +219,6 @@ class TDraftel : public QWidget {
   // Raised first for every key; CanHandle false stops the built-in keys.
   std::function<void(void* Sender, int Key, TShiftState Shift, bool& CanHandle)> OnKeyStroke;
   std::function<void(void* Sender, double DX, double DY, bool& CanMove)> OnMoveByArrows;
-  std::function<void(void* Sender, const std::string& ComName)> OnCustomCommand;
 
   // ---- Drawing files (file_commands.cpp) -------------------------------------------------------------
   const QString& FileName() const { return FFileName; }
@@ -250,7 +243,6 @@ class TDraftel : public QWidget {
   bool SaveQuestion(bool Exiting);
   bool OpenDroppedDrawing(const QString& FileName);
   enum class TFileDropStyle { dfsNone, dfsManual, dfsAutomatic };
-  TFileDropStyle AcceptFiles() const { return FAcceptFiles; }
   void SetAcceptFiles(TFileDropStyle Value);
   void DropFiles(const QStringList& FileList, const TDoublePoint& DropPoint);
   void SetOnFileNameChange(TNotifyEvent Handler);

@@ -621,13 +621,6 @@ void TDLDrawBox::ClipToDrawingArea() {
   FBufferCanvas.SelectClipRegion(&region);
 }
 
-void TDLDrawBox::ClipToSurface() {
-  const TRect r = DrawingAreaRect();
-  QRegion region(QRect(0, 0, std::max(r.right, 0), std::max(r.bottom, 0)));
-  region -= QRegion(QRect(0, 0, 30, 30));
-  FBufferCanvas.SelectClipRegion(&region);
-}
-
 void TDLDrawBox::ResetClip() { FBufferCanvas.SelectClipRegion(nullptr); }
 
 // ---------------------------------------------------------------------------

@@ -109,7 +109,6 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   void ZoomOut() override;
   void ZoomActualSize() override;
   void ZoomFitToWindow() override;
-  void ActualSize() { ZoomActualSize(); }
   void FitToWindow() { ZoomFitToWindow(); }
   void ZoomBy(std::int32_t Step) { SetZoomScale(FZoomScale + Step); }
   // ZoomBy with the view centred on the world point (X, Y) (the wheel): one
@@ -179,14 +178,11 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   void SetDrawShadow(bool Value);
   bool DrawPageBorder() const { return FDrawPageBorder; }
   void SetDrawPageBorder(bool Value);
-  bool PageGuide() const { return FPageGuide; }
   void SetPageGuide(bool Value);
   TColor RulerColor() const { return FRulerColor; }
   void SetRulerColor(TColor Value);
   bool DrawInCursor() const { return FDrawInCursor; }
   void SetDrawInCursor(bool Value);
-  double IsoCoordZ() const { return FIsoCoordZ; }
-  void SetIsoCoordZ(double Value) { FIsoCoordZ = Value; }
   TRulerSystem RulerSystem() const override { return FRulerSystem; }
   void SetRulerSystem(TRulerSystem Value) override;
   // The drawing's map scale and ruler mode as the rulers show them.
@@ -238,7 +234,6 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   // Clip regions of the back buffer canvas.
   TRect DrawingAreaRect() const;
   void ClipToDrawingArea() override;
-  void ClipToSurface();
   void ResetClip() override;
 
   // The grid and guides (in the page) and the rulers of the paint pipeline (input_routing.cpp).
@@ -256,8 +251,6 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   // from the page's left edge and y from its top edge, whatever the origin corner.
   bool DetailWindow() const override { return FDetail.Shown; }
   void SetDetailWindow(bool Value);
-  std::int32_t DetailWidth() const { return FDetail.Width; }
-  std::int32_t DetailHeight() const { return FDetail.Height; }
   // Sizes below 1 pixel are refused.
   void SetDetailWidth(std::int32_t Value);
   void SetDetailHeight(std::int32_t Value);
@@ -273,11 +266,8 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   // The page-anchored world point at the window's top-left corner.
   double DetailOriginX() const { return FDetail.OriginX; }
   double DetailOriginY() const { return FDetail.OriginY; }
-  void SetDetailOrigin(double X, double Y);
   // The world point the window is centred on (wheel and middle double click re-centre on it).
   const TDoublePoint& DetailCentre() const { return FDetail.Centre; }
-  double IsoDetailShiftX() const { return FDetail.IsoShiftX; }
-  double IsoDetailShiftY() const { return FDetail.IsoShiftY; }
   void DetailLengthToScreen(double& D) const;
   void DetailLengthToWorld(double& D) const;
   void DetailWorldToScreen(double& X, double& Y, double Z) const;
@@ -294,7 +284,6 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
 
   bool Isometric() const { return FIsometric; }
   void SetIsometric(bool Value);
-  double IsoAngle() const { return FIsoAngle; }
   double IsoShiftX() const { return FIsoShiftX; }
   double IsoShiftY() const { return FIsoShiftY; }
   // A world point projected as the isometric view draws it (still in world units).
@@ -378,7 +367,6 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   bool FCenterGuide = false;
   bool FPageGuide = false;
   TColor FRulerColor = clSilver;
-  double FIsoCoordZ = 0.0;
   bool FDrawInCursor = false;
   bool FIsometric = false;
   double FIsoAngle = 0.7853981633974483;  // pi / 4

@@ -318,12 +318,6 @@ void TDLDrawing::SetDefaultTextHeight(double Value) {
   MarkModified();
 }
 
-void TDLDrawing::SetDefaultTextRatio(double Value) {
-  if (!std::isfinite(Value)) return;
-  FDefaultTextRatio = Value;
-  MarkModified();
-}
-
 void TDLDrawing::SetDefaultPLineClosed(bool Value) {
   if (!ApplyClosedToSelectedPolylines(*this, Value)) FDefaults.PLineClosed = Value;
   MarkModified();

@@ -155,7 +155,6 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   double DefaultTextHeight() const { return FDefaults.TextHeight; }
   void SetDefaultTextHeight(double Value);
   double DefaultTextRatio() const { return FDefaultTextRatio; }
-  void SetDefaultTextRatio(double Value);
   bool DefaultPLineClosed() const { return FDefaults.PLineClosed; }
   void SetDefaultPLineClosed(bool Value);
   TArcStyle DefaultArcStyle() const { return FDefaults.ArcStyle; }
@@ -187,7 +186,6 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   std::int32_t UndoCount() const { return FUndoCount; }
   void SetUndoCount(std::int32_t Value) { FUndoCount = Value; }
   const std::string& DefaultPictureFolder() const { return FDefaults.PictureFolder; }
-  void SetDefaultPictureFolder(const std::string& Value) { FDefaults.PictureFolder = Value; }
   bool SaveWithPreview() const { return FSaveWithPreview; }
   void SetSaveWithPreview(bool Value) { FSaveWithPreview = Value; }
   TRulerMode RulerMode() const { return FRulerMode; }
@@ -308,7 +306,6 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   virtual void RedrawDetail();
   // Set while the grips are being blinked: OnSelectionChange is not raised then.
   void SetBlinkRepaint(bool Value) { FBlinkRepaint = Value; }
-  bool BlinkRepaint() const { return FBlinkRepaint; }
   // Rebuilds FSelection from the figures' flags and publishes its GUI states.
   void RebuildSelectionState();
   const std::vector<std::unique_ptr<TModPoint>>& Grips() const { return FGrips; }

@@ -276,10 +276,8 @@ void TGripBlinker::Tick(bool HasFocus) {
     FStopped = true;
     return;
   }
-  FBlinking = true;
   for (const auto& g : FDrawing.Grips())
     if (g->FExtra) g->FVisible = g->FVisible ? 0 : 1;
-  FBlinking = false;
 }
 
 void TGripBlinker::FocusEntered() {

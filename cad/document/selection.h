@@ -80,8 +80,6 @@ class TGripBlinker {
 
   QTimer& Timer() { return *FTimer; }
   bool Active() const;
-  // True while a blink redraw runs (the selection change is not reported then).
-  bool Blinking() const { return FBlinking; }
   // One timer tick; HasFocus says whether the surface has the focus.
   void Tick(bool HasFocus);
   // The surface got the focus.
@@ -93,7 +91,6 @@ class TGripBlinker {
   TDLDrawing& FDrawing;
   std::unique_ptr<QTimer> FTimer;
   bool FStopped = false;
-  bool FBlinking = false;
 };
 
 }  // namespace orv

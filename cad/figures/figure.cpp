@@ -154,8 +154,6 @@ TDoublePointArr TFigure::CopyFirstPoints(std::int32_t N) const {
   return out;
 }
 
-void TFigure::CopyPointsTo(TDoublePointArr& Points) const { Points = CopyPoints(); }
-
 void TFigure::ClearPoints() {
   FPoints.clear();
   FRefPoints.clear();

@@ -207,7 +207,6 @@ class TFigure {
   void SetBothPoints(std::int32_t I, const TDoublePoint& P);
   TDoublePointArr CopyPoints() const;
   TDoublePointArr CopyFirstPoints(std::int32_t N) const;
-  void CopyPointsTo(TDoublePointArr& Points) const;
   void ClearPoints();
   void FitPointArrays();
   TDoublePoint GetCenter() const;
@@ -238,11 +237,7 @@ class TFigure {
   virtual void GripLeave(TModPoint* /*Grip*/) {}
   virtual bool FindSnapPoint(double& X, double& Y, double Scale);
   virtual void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
-  virtual void GetBounds2(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
-    GetBounds(MaxX, MaxY, MinX, MinY);
-  }
   virtual void ExtendBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
-  virtual void GetExtent(double& /*MaxX*/, double& /*MaxY*/, double& /*MinX*/, double& /*MinY*/) const {}
   virtual void GetRegionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
   virtual TDoubleRect GetBoundsRect() const;
   // The extent of everything the figure paints. False when the figure

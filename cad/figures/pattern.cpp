@@ -44,15 +44,6 @@ std::unique_ptr<TVectorObject> TVectorObject::CreateSegment(const TDoublePoint& 
   return O;
 }
 
-std::unique_ptr<TVectorObject> TVectorObject::CreateBezier(const TDoublePoint& P0, const TDoublePoint& P1,
-                                                           const TDoublePoint& P2, const TDoublePoint& P3) {
-  auto O = std::make_unique<TVectorObject>();
-  O->Kind = voBezier;
-  O->Points = {P0, P1, P2, P3};
-  O->Count = 4;
-  return O;
-}
-
 std::unique_ptr<TVectorObject> TVectorObject::CreateEllipse(const TDoublePoint& Centre, double RX, double RY) {
   auto O = std::make_unique<TVectorObject>();
   O->Kind = voEllipse;

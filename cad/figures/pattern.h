@@ -41,8 +41,6 @@ class TVectorObject {
   std::int32_t Count = 0;
 
   static std::unique_ptr<TVectorObject> CreateSegment(const TDoublePoint& A, const TDoublePoint& B);
-  static std::unique_ptr<TVectorObject> CreateBezier(const TDoublePoint& P0, const TDoublePoint& P1,
-                                                     const TDoublePoint& P2, const TDoublePoint& P3);
   // Points: the centre and (RX, RY).
   static std::unique_ptr<TVectorObject> CreateEllipse(const TDoublePoint& Centre, double RX, double RY);
   // Points: the centre and (Radius, 0).

@@ -38,17 +38,14 @@ void TRichText::InitDefaults() {
   if (!FDocument) {
     FDocument = EmptyPage();
     FRtf = WriteRtf(*FDocument);
-    FInfo = TRtfReadInfo{};
     ++FRevision;
   }
 }
 
 void TRichText::SetRtf(std::string Bytes) {
   auto D = EmptyPage();
-  TRtfReadInfo Info;
-  ReadRtf(Bytes, *D, &Info);
+  ReadRtf(Bytes, *D);
   FDocument = std::move(D);
-  FInfo = Info;
   FRtf = std::move(Bytes);
   ++FRevision;
 }
@@ -59,11 +56,9 @@ bool TRichText::EditFigure() {
   if (!FDrawing->EditRichText(Edited) || Edited == FRtf) return false;
   // An editor closed without a change to the text keeps the stored bytes.
   auto D = EmptyPage();
-  TRtfReadInfo Info;
-  ReadRtf(Edited, *D, &Info);
+  ReadRtf(Edited, *D);
   if (WriteRtf(*D) == WriteRtf(*FDocument)) return false;
   FDocument = std::move(D);
-  FInfo = Info;
   FRtf = std::move(Edited);
   ++FRevision;
   return true;

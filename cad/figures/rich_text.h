@@ -35,7 +35,6 @@ class TRichText : public TRectangle {
   // Replaces the content; the bytes are kept as given.
   void SetRtf(std::string Bytes);
   const QTextDocument& Document() const { return *FDocument; }
-  const TRtfReadInfo& ReadInfo() const { return FInfo; }
 
   std::string GetTypeName() const override { return "RichText"; }
   void InitDefaults() override;
@@ -52,7 +51,6 @@ class TRichText : public TRectangle {
  private:
   std::string FRtf;
   std::unique_ptr<QTextDocument> FDocument;
-  TRtfReadInfo FInfo;
   std::uint64_t FRevision = 1;  // of the document, for the recorded page
   std::unique_ptr<TRecordedPage> FPage;
   std::uint64_t FPageRevision = 0;

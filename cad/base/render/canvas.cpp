@@ -445,17 +445,6 @@ void TCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
   Emit(Path, TDraw::Fill);
 }
 
-void TCanvas::SetPixel(int X, int Y, TColor Color) {
-  if (!FImage || !FImage->rect().contains(X, Y)) return;
-  Release();
-  FImage->setPixelColor(X, Y, ColorToQColor(Color));
-}
-
-TColor TCanvas::GetPixel(int X, int Y) const {
-  if (!FImage || !FImage->rect().contains(X, Y)) return clNone;
-  return QColorToColor(FImage->pixelColor(X, Y));
-}
-
 // ---------------------------------------------------------------------------
 // Text
 
@@ -944,17 +933,6 @@ void TCanvas::AbortPath() {
   FPath = QPainterPath();
 }
 
-namespace {
-// Draws a path that is already in device pixels.
-template <class F>
-void WithIdentity(QPainter& P, F&& Draw) {
-  P.save();
-  P.resetTransform();
-  Draw();
-  P.restore();
-}
-}  // namespace
-
 // The recorded path is already in device pixels, so it is drawn without the
 // world transform; the path is consumed either way.
 void TCanvas::EmitRecordedPath(TDraw What) {
@@ -971,8 +949,6 @@ void TCanvas::EmitRecordedPath(TDraw What) {
   if (FPainter) FPainter->setWorldTransform(FTransform);
 }
 
-void TCanvas::StrokePath() { EmitRecordedPath(TDraw::Stroke); }
-void TCanvas::FillPath() { EmitRecordedPath(TDraw::Fill); }
 void TCanvas::StrokeAndFillPath() { EmitRecordedPath(TDraw::StrokeAndFill); }
 
 QRegion TCanvas::PathToRegion() {
@@ -1050,14 +1026,6 @@ void TCanvas::SetRotationTransform(double Angle) {
   if (!Finite(Angle)) return;
   const double C = std::cos(Angle), S = std::sin(Angle);
   SetWorldTransform(QTransform(C, S, -S, C, 0.0, 0.0));
-}
-
-void TCanvas::SetMirrorTransform(int Mode, double Offset) {
-  if (!Finite(Offset)) return;
-  if (Mode == 1)
-    SetWorldTransform(QTransform(-1.0, 0.0, 0.0, 1.0, Offset, 0.0));
-  else
-    SetWorldTransform(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, Offset));
 }
 
 void TCanvas::ResetTransform() { SetWorldTransform(QTransform()); }

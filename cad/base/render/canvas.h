@@ -257,8 +257,6 @@ class TCanvas {
   void Ellipse(int X1, int Y1, int X2, int Y2);       // in the box, right and bottom excluded
   void Rectangle(int X1, int Y1, int X2, int Y2);
   void FillRect(int X1, int Y1, int X2, int Y2);      // brush only
-  void SetPixel(int X, int Y, TColor Color);
-  TColor GetPixel(int X, int Y) const;                // clNone off the image or without one
 
   // Text. TextOut anchors the top-left corner of the text cell at (X, Y),
   // turned by the font's escapement about that corner.
@@ -298,8 +296,6 @@ class TCanvas {
   void AbortPath();
   bool PathOpen() const { return FPathOpen; }
   bool HasPath() const { return FHasPath; }
-  void StrokePath();
-  void FillPath();
   void StrokeAndFillPath();
   QRegion PathToRegion();  // consumes the path
   std::vector<TPathPoint> GetPath() const;
@@ -314,7 +310,6 @@ class TCanvas {
   void SetWorldTransform(const QTransform& Transform);
   void SetWorldTransform(const TXForm& X) { SetWorldTransform(QTransform(X.eM11, X.eM12, X.eM21, X.eM22, X.eDx, X.eDy)); }
   void SetRotationTransform(double Angle);           // (cos, sin, -sin, cos)
-  void SetMirrorTransform(int Mode, double Offset);  // 1: x' = Offset - x, else y' = Offset - y
   void ResetTransform();
   const QTransform& WorldTransform() const { return FTransform; }
 

@@ -165,14 +165,6 @@ void TDLDrawEngine::DrawPointArray(const TDoublePointArr& Points, bool Filled) {
   }
 }
 
-void TDLDrawEngine::PolygonPx(std::span<const TPoint> Points, int HighIndex, THitRegion& Region) {
-  if (HighIndex < 0) return;
-  const std::size_t N = std::min<std::size_t>(Points.size(), static_cast<std::size_t>(HighIndex) + 1);
-  const std::span<const TPoint> Used = Points.first(N);
-  FCanvas->Polygon(Used);
-  if (FRecordsHitRegions) Region.OfferWith([&] { return PolygonRgn(Used, pfAlternate); });
-}
-
 QRegion TDLDrawEngine::PolygonRegion(const TDoublePointArr& Points) const {
   std::vector<TPoint> Pts;
   ConvertArray(Points, Pts);

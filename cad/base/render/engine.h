@@ -111,7 +111,6 @@ class TDLDrawEngine {
   void SetScreenToWorld(TPointTransform F) { FScreenToWorld = std::move(F); }
   void SetWorldToScreenLength(TLengthTransform F) { FWorldToScreenLength = std::move(F); }
   void SetScreenToWorldLength(TLengthTransform F) { FScreenToWorldLength = std::move(F); }
-  bool HasWorldToScreen() const { return static_cast<bool>(FWorldToScreen); }
   bool HasWorldToScreenLength() const { return static_cast<bool>(FWorldToScreenLength); }
   bool PrintMode() const { return FPrintMode; }
   const QImage* Background() const { return FBackground; }
@@ -147,7 +146,6 @@ class TDLDrawEngine {
   void DrawPolyline(const TDoublePointArr& Points);
   void FillPolygon(const TDoublePointArr& Points, THitRegion& Region);
   void DrawPointArray(const TDoublePointArr& Points, bool Filled);
-  void PolygonPx(std::span<const TPoint> Points, int HighIndex, THitRegion& Region);
   QRegion PolygonRegion(const TDoublePointArr& Points) const;
   // The same region, offered to an empty slot and made when it is first read.
   void OfferPolygonRegion(std::span<const TDoublePoint> Points, THitRegion& Region) const;
@@ -222,8 +220,6 @@ class TDLDrawEngine {
   static void RotateBitmapToBox(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4,
                                 const QImage& Picture, QImage& Cache, bool Transparent);
   static void RotateBitmap(const QImage& Source, QImage& Target, bool Transparent, double Angle);
-  // Selects Region as the canvas's clip region; nullptr removes clipping.
-  void SetClipRegion(const QRegion* Region);
 
   // ---- Embedded content (embedded_render.cpp) ---------------------------------------
   // The rectangle (X1, Y1)-(X2, Y2) is in world units converted through the

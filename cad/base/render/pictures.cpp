@@ -196,8 +196,6 @@ void TDLDrawEngine::RotateBitmapToBox(const TPoint& P1, const TPoint& P2, const 
     RotateBitmap(Temp, Cache, Transparent, m);
 }
 
-void TDLDrawEngine::SetClipRegion(const QRegion* Region) { Canvas().SelectClipRegion(Region); }
-
 void TDLDrawEngine::DrawBitmapInBox(const TDoublePoint& A1, const TDoublePoint& A2, const TDoublePoint& A3,
                                     const TDoublePoint& A4, TColor PenColor, int PenWidth, int PenStyle,
                                     bool Transparent, bool& Rebuild, const QImage* Picture, QImage& Cache, bool Warp,
