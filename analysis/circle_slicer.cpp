@@ -109,6 +109,7 @@
 //   and are not made (the golden outputs).
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -157,6 +158,10 @@ constexpr std::int64_t EarlyTestSlices = 200;
 // A circle whose span holds more vertices of the ground than this has its
 // bends merged into the break points rather than sorted with them.
 constexpr std::int32_t MergedBends = 32;
+
+// The first pass makes each slice over the record the list holds there (the
+// last circle's slice): nothing of that record needs to end first.
+static_assert(std::is_trivially_destructible_v<TSlice>);
 
 }  // namespace
 
@@ -543,7 +548,10 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     runHigh = std::max(runHigh, py);
     if (number == planned) return false;  // never: the pass makes the edges counted above
     const std::size_t k = static_cast<std::size_t>(number);
-    TSlice& s = made[k];
+    // Made anew here, not when the list was sized (Cut): a slice's record is
+    // written while it is at hand, rather than the whole list once more
+    // beforehand.
+    TSlice& s = *::new (static_cast<void*>(made + k)) TSlice;
     s.FNumber = number++;
     // The base corner written in the slice, and read back from there (a copy
     // kept beside it made the processor wait for it).
@@ -732,12 +740,14 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
 
 bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
                         bool shownAngles) const {
-  slices.clear();
   tooMany = false;
   const TCutter cut(*this, circle, shownAngles);
   cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks);
   const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
-  if (!(circle.FExit.x - circle.FEntry.x > 0.0)) return false;
+  if (!(circle.FExit.x - circle.FEntry.x > 0.0)) {
+    slices.clear();
+    return false;
+  }
 
   const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
   // Every break point lies in the span, so the shares add up to about the
@@ -745,16 +755,26 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // rather than cut. So is a circle that needs more slices than any method
   // should solve (a ground line of very many bends), which the command reports.
   const std::int64_t planned = cut.PlanSlices(pts, slicesWanted);
-  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) return false;
+  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) {
+    slices.clear();
+    return false;
+  }
   if (planned > MaxSlicesPerCircle) {
+    slices.clear();
     tooMany = true;
     return false;
   }
   // One allocation, and every slice made at once: a list grown slice by
   // slice would copy the slices made so far at every growth, and check its
-  // room at every slice. The first pass fills them in, and the list is cut
-  // back to the slices it made.
-  slices.resize(static_cast<std::size_t>(planned));
+  // room at every slice. The first pass makes each slice afresh where the
+  // list holds one already (a search cuts circle after circle into one
+  // list), and the list is cut back to the slices it made.
+  try {
+    slices.resize(static_cast<std::size_t>(planned));
+  } catch (...) {
+    slices.clear();
+    throw;
+  }
   // On a section of one profile of a few vertices, the slices' base
   // midpoints are found with their edges, and the materials there before the
   // slices, a group of neighbours at a time; elsewhere each slice finds its
