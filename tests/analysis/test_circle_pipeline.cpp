@@ -1,7 +1,7 @@
 // The circle commands: order of the result lines against the critical drawing,
 // the interslice function, Morgenstern-Price against its recurrence written
 // out, the geometry the circle validation relies on, and the circle slicer's
-// early tests on a ground of many bends.
+// early tests on a ground of many bends and its reuse of a list's records.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 #include <cstring>
 #include <cmath>
 #include <numbers>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/circle_solver.h"
@@ -117,6 +119,87 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
   EXPECT_FALSE(TCircleSolver(a).Cut(*c, scratch, scratch.Slices, tooMany, false));
   EXPECT_THROW(TCircleSolver(a, &broken).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
   EXPECT_EQ(scratch.Slices.size(), 1u);
+}
+
+// Every field of two slice records, bit for bit (the outline's vertices in
+// use, not the room after them).
+void ExpectSameSliceRecord(const TSlice& p, const TSlice& q, std::size_t k) {
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  const auto bits64 = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  EXPECT_EQ(p.FNumber, q.FNumber) << k;
+  EXPECT_EQ(p.FMaterial, q.FMaterial) << k;
+  const std::pair<float, float> floats[] = {
+      {p.FHeight, q.FHeight},           {p.FWidth, q.FWidth},
+      {p.FWeight, q.FWeight},           {p.FLoad, q.FLoad},
+      {p.FLoadAngle, q.FLoadAngle},     {p.FAlpha, q.FAlpha},
+      {p.FTopAngle, q.FTopAngle},       {p.FNormalForce, q.FNormalForce},
+      {p.FBaseLength, q.FBaseLength},   {p.FResisting, q.FResisting},
+      {p.FCohesion, q.FCohesion},       {p.FPhi, q.FPhi},
+      {p.FSideForce, q.FSideForce},     {p.FSideForcePrev, q.FSideForcePrev},
+      {p.FPsi, q.FPsi},                 {p.FPhiCoef, q.FPhiCoef},
+      {p.FPhiCoefPrev, q.FPhiCoefPrev}, {p.FCentroidHeight, q.FCentroidHeight},
+      {p.FPondedForce, q.FPondedForce}, {p.FPressureHead, q.FPressureHead},
+      {p.FPoreForce, q.FPoreForce}};
+  for (std::size_t f = 0; f < std::size(floats); ++f)
+    EXPECT_EQ(bits(floats[f].first), bits(floats[f].second)) << "slice " << k << " float field " << f;
+  for (const auto& [a, b] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid},
+                             std::pair{p.FCentroid, q.FCentroid}}) {
+    EXPECT_EQ(bits64(a.x), bits64(b.x)) << k;
+    EXPECT_EQ(bits64(a.y), bits64(b.y)) << k;
+    EXPECT_EQ(bits64(a.z), bits64(b.z)) << k;
+  }
+  EXPECT_EQ(bits64(p.FSinAlpha), bits64(q.FSinAlpha)) << k;
+  EXPECT_EQ(bits64(p.FCosAlpha), bits64(q.FCosAlpha)) << k;
+  ASSERT_EQ(p.FPolygon.Count(), q.FPolygon.Count()) << k;
+  for (std::int32_t v = 0; v < p.FPolygon.Count(); ++v) {
+    EXPECT_EQ(bits64(p.FPolygon[v].x), bits64(q.FPolygon[v].x)) << k;
+    EXPECT_EQ(bits64(p.FPolygon[v].y), bits64(q.FPolygon[v].y)) << k;
+  }
+}
+
+// A search cuts circle after circle into one list, whose records the slicer
+// makes over rather than anew: a circle cut after others (larger ones,
+// smaller ones, refused ones; with a load, whose force a slice adds to what
+// its record holds, and a water line) gives the slices, every field to the
+// bit, that it gives cut into a list of its own.
+TEST(CircleSlicer, CircleCutAfterOthersGivesTheSlicesOfAFreshList) {
+  for (const bool wet : {false, true}) {
+    SCOPED_TRACE(wet);
+    TSectionData section = WavySection(1200, 8.0);
+    section.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
+    section.Loads.push_back({ToUnits({{2, 20}, {16, 20}}, 50), 15.0, 0});
+    if (wet) {
+      section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
+      section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
+    }
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = section;
+    ASSERT_TRUE(a.SectionScan());
+    const TCircleSolver solver(a);
+    TCircleScratch reused;
+    std::size_t kept = 0, refused = 0;
+    for (const bool shown : {false, true})
+      for (const double cx : {38.0, 26.0, 32.0})
+        for (const double cy : {40.0, 26.0, 32.0})
+          for (double r = 39.0; r > 6.0; r -= 4.3) {
+            a.FCircles.clear();
+            const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+            if (c == nullptr) continue;
+            TCircleScratch fresh;
+            bool tooMany1 = false, tooMany2 = false;
+            const bool cut1 = solver.Cut(*c, reused, reused.Slices, tooMany1, shown);
+            const bool cut2 = solver.Cut(*c, fresh, fresh.Slices, tooMany2, shown);
+            ASSERT_EQ(cut1, cut2) << cx << " " << cy << " " << r;
+            ASSERT_EQ(tooMany1, tooMany2);
+            (cut1 ? kept : refused) += 1;
+            ASSERT_EQ(reused.Slices.size(), fresh.Slices.size());
+            for (std::size_t k = 0; k < fresh.Slices.size(); ++k)
+              ExpectSameSliceRecord(reused.Slices[k], fresh.Slices[k], k);
+          }
+    EXPECT_GT(kept, 10u);
+    EXPECT_GT(refused, 10u);
+  }
 }
 
 TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {
