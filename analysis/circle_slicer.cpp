@@ -60,7 +60,10 @@
 //   (edges first, then slices) stop where one pass over the slices would:
 //   GroundTurningBackGivesNoFloodOfSlices,
 //   CircleNeedingTooManySlicesIsSkippedWithOneLine,
-//   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue.
+//   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue. A list that already
+//   holds records (a search cuts circle after circle into one) is not made
+//   anew when sized: the first pass makes each slice afresh over the record
+//   there as it writes it: CircleCutAfterOthersGivesTheSlicesOfAFreshList.
 // - Early tests of many slices. Where no soil value can raise an error, a
 //   circle of more than EarlyTestSlices slices has each slice's depth and
 //   material tested as its edge is made, and is given up at the first that
