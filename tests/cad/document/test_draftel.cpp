@@ -841,6 +841,8 @@ TEST(DraftelText, OneClickAsksForTheTextAndCancelLeavesNoTrace) {
   EXPECT_EQ(t->FText, "Orvale");
   ExpectPoint(*t, 1, 30, 40);
   EXPECT_DOUBLE_EQ(t->FHeight, e.D().DefaultTextHeight());
+  // The drawing keeps no default width: a new text has the font's natural width.
+  EXPECT_DOUBLE_EQ(t->FFontWidth, 0.0);
   EXPECT_EQ(e.UndoSteps(), 1);
   // Drawn and measured: the box runs right and down the page from the click.
   EXPECT_EQ(t->FBoundsStale, 0);
