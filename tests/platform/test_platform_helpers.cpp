@@ -108,18 +108,13 @@ TEST(ReviewCodePage, GreekLetters) {
   };
   for (const auto& c : cases) {
     const std::string byte(1, static_cast<char>(c.byte));
-    QString wide;
-    StringToWideCP(byte, kCodePageGreek, wide);
+    const QString wide = DecodeCodePage(byte, kCodePageGreek);
     ASSERT_EQ(wide.size(), 1);
     EXPECT_EQ(wide[0].unicode(), c.unicode) << std::hex << int(c.byte);
-    std::string back;
-    WideToStringCP(wide, kCodePageGreek, back);
-    EXPECT_EQ(back, byte);
+    EXPECT_EQ(EncodeCodePage(wide, kCodePageGreek), byte);
   }
   // The page has no code point for these in Greek: Latin letters the Western page has.
-  std::string out;
-  WideToStringCP(QString::fromUtf16(u"\u00E9\u0160"), kCodePageGreek, out);
-  EXPECT_EQ(out, "??");
+  EXPECT_EQ(EncodeCodePage(QString::fromUtf16(u"\u00E9\u0160"), kCodePageGreek), "??");
 }
 
 TEST(ReviewFigureId, Extremes) {
