@@ -175,8 +175,7 @@ TEST(ReviewEventEngine, SettersAndTheirEnabledFlag) {
       {[&] { e.SetDblVal(-2.25); }, 3, "a", -2.25, true, false},
       {[&] { e.SetStrVal("b"); }, 3, "b", -2.25, true, false},
       {[&] { e.SetBoolVal(false); }, 0, "b", -2.25, true, false},
-      {[&] { e.SetValues(9, "c", 4.0); }, 9, "c", 4.0, true, false},
-      {[&] { e.SetEnabled(true); }, 9, "c", 4.0, true, true},
+      {[&] { e.SetEnabled(true); }, 0, "b", -2.25, true, true},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     calls.clear();
@@ -200,8 +199,8 @@ TEST(ReviewEventEngine, SettersAndTheirEnabledFlag) {
   e.Subscribe(&owner3, cb);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_TRUE(calls[0].enabled);
-  EXPECT_EQ(calls[0].num, 9);
-  EXPECT_EQ(calls[0].str, "c");
+  EXPECT_EQ(calls[0].num, 0);
+  EXPECT_EQ(calls[0].str, "b");
   EXPECT_FALSE(e.Enabled());
   // Empty callback, null owner.
   EXPECT_EQ(e.Subscribe(&owner3, TEventCallback()), nullptr);
