@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QStandardPaths>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -284,14 +283,7 @@ TFigureGrp* InsertDrawingFile(TDLDrawing& Drawing, std::int32_t LayerIndex, cons
 }
 
 // ---------------------------------------------------------------------------
-// Palette drags
-
-QMimeData* BlockDragData(const QWidget* Source) {
-  if (!Source || Source->objectName() != QLatin1String("BlockBox")) return nullptr;
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kBlockPathMimeType), Source->toolTip().toUtf8());
-  return data;
-}
+// Palette drops
 
 QString BlockPathOf(const QMimeData* Data) {
   const QString type = QString::fromLatin1(kBlockPathMimeType);

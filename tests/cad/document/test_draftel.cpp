@@ -1370,12 +1370,9 @@ TEST(DraftelBlocks, TheNamedToolInsertsItsFileAtEachClickButNotAtARightClick) {
 TEST(DraftelBlocks, APaletteDropInsertsItsBlockWhileTheMouseCommandsAreOn) {
   QTemporaryDir dir;
   const QString file = MakeBlockFile(dir);
-  QWidget palette;
-  palette.setToolTip(file);
-  EXPECT_EQ(BlockDragData(&palette), nullptr);  // not the palette
-  palette.setObjectName("BlockBox");
-  std::unique_ptr<QMimeData> data(BlockDragData(&palette));
-  ASSERT_NE(data, nullptr);
+  // What a block palette drags: the block file's path under the block-path type.
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QString::fromLatin1(kBlockPathMimeType), file.toUtf8());
   QMimeData text;
   text.setText(file);
 
