@@ -158,9 +158,8 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     X = Drawing.WorkWidth() / 2.0;
     Y = Drawing.WorkHeight() / 2.0;
   }
-  double MaxX = 0, MaxY = 0, MinX = 0, MinY = 0;
-  block->GetBounds(MaxX, MaxY, MinX, MinY);
-  block->MoveBy(X - (MinX + MaxX) / 2.0, Y - (MaxY + MinY) / 2.0);
+  const TDoublePoint centre = block->GetCenter();
+  block->MoveBy(X - centre.x, Y - centre.y);
 
   // A map scale below 1 is no scale: such a block is taken as it is. The
   // block is rescaled before it joins the drawing, so that a factor that
