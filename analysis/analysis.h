@@ -88,10 +88,6 @@ public:
   void reserve(std::size_t n) { FItems.reserve(n); }
   void resize(std::size_t n) { FItems.resize(n); }
   TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
-  // Takes out the places [from, to).
-  void erase(std::size_t from, std::size_t to) {
-    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(from), FItems.begin() + static_cast<std::ptrdiff_t>(to));
-  }
   void shrink_to_fit() { FItems.shrink_to_fit(); }
   // Frees every circle with its slices, and the blocks and snapshots with them.
   void clear() {
@@ -295,10 +291,6 @@ public:
   void RunCircleStages();
 
   // --- Slicing --------------------------------------------------------------
-  // Cuts every circle of the list into slices with their loads, kept in each
-  // circle; removes the circles that cannot be cut (base outside the soils,
-  // too shallow a slice).
-  void CutCircleIntoSlices(TCircleList& circles);
   // Cuts one circle; false when it is rejected (its slices are then freed).
   bool SliceOneCircle(TSlipCircle& circle);
   // The ground surface indexed by x for the slicers' probes, built over the
@@ -385,7 +377,6 @@ private:
   TXYPointList FWorkList;
   double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
   TGroundIndex FGroundIndex;
-  bool FTooManySlices = false;
 };
 
 // Crossings of the circle with the ground-surface segments (segment mode), each

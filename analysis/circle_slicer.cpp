@@ -168,43 +168,11 @@ static_assert(std::is_trivially_destructible_v<TSlice>);
 
 }  // namespace
 
-void TAnalysis::CutCircleIntoSlices(TCircleList& circles) {
-  const TCircleSolver solver(*this);
-  TCircleScratch scratch;
-  // One line names the first circle refused for its slice count, however many are.
-  std::int32_t tooMany = 0;
-  // From the last to the first; the circles kept gather at the end of the list
-  // in their order, from `kept` on, and the refused places before them are
-  // dropped in one step (a refused circle erased at once would move every
-  // circle after it, for each one refused).
-  std::size_t kept = circles.size();
-  std::size_t i = circles.size();
-  try {
-    while (i-- > 0) {
-      FHost->ProgressSetPosition(FHost->ProgressPosition() + 1);
-      bool refused = false;
-      if (solver.Cut(*circles[i], scratch, circles[i]->FSlices, refused)) {
-        circles[--kept] = circles[i];
-      } else if (refused) {
-        tooMany = static_cast<std::int32_t>(i) + 1;
-      }
-    }
-  } catch (...) {
-    // The circle that raised it stays, with the circles before it and those
-    // kept after it.
-    circles.erase(i + 1, kept);
-    throw;
-  }
-  circles.erase(0, kept);
-  circles.shrink_to_fit();
-  if (tooMany > 0) FHost->InfoAdd(TooManySlicesLine(tooMany));
-}
-
 bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
   const TCircleSolver solver(*this);
   TCircleScratch scratch;
-  FTooManySlices = false;
-  return solver.Cut(circle, scratch, circle.FSlices, FTooManySlices);
+  bool tooMany = false;
+  return solver.Cut(circle, scratch, circle.FSlices, tooMany);
 }
 
 // One circle as Cut cuts it: what its steps read of the solver and of the

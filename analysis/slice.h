@@ -499,8 +499,6 @@ public:
 
   // Copies every field but the outline.
   void Assign(const TSlice& source);
-  // Makes the outline a copy of the source's.
-  void CopyPolygon(const TSliceOutline& source) { FPolygon = source; }
   // Outline from the four corners (coinciding neighbours dropped), the vertex
   // mean as centroid and the centroid height.
   // Inline: the slicers make every slice's outline with it.

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "analysis/text_fields.h"
+#include "app/section/edit_modes.h"
 #include "cad/base/geom/geometry.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
@@ -16,7 +17,6 @@ namespace orv {
 namespace {
 
 constexpr double kToolSnap = 3.0;             // drawing units around the first vertex
-constexpr std::int32_t kModeInserted = 0;     // the main window's "just inserted" editing mode
 constexpr const char* kDegreeSign = "\xB0";   // the same byte in code pages 1252 and 1253
 constexpr double kMaxPixelHeight = 100000.0;  // a font far beyond any screen
 
@@ -187,7 +187,7 @@ bool TSectionPolyline::GripsHidden() const { return SectionGripsHidden(FDrawing)
 
 bool SectionGripsHidden(const IDrawingServices* Drawing) {
   const ISectionHost* host = SectionHostOf(Drawing);
-  return host && host->EditMode() == kModeInserted;
+  return host && host->EditMode() == emInserted;
 }
 
 double LimitToSurfaceX(const TSectionState& State, double X) {

@@ -12,6 +12,7 @@
 
 #include "analysis/calculation_parameters.h"
 #include "analysis/soil_material.h"
+#include "app/section/edit_modes.h"
 #include "cad/base/geom/types.h"
 
 namespace orv {
@@ -63,8 +64,8 @@ class ISectionHost {
  public:
   virtual ~ISectionHost() = default;
 
-  // The main window's editing mode (0 right after a figure was inserted, 1000 idle, ...).
-  virtual std::int32_t EditMode() const = 0;
+  // The main window's editing mode (emInserted right after a figure was inserted, emIdle, ...).
+  virtual TEditMode EditMode() const = 0;
   // Shows Text (code-page bytes) in the main window's status panel 1.
   virtual void SetStatusPanel1(const std::string& Text) = 0;
   // Returns the editor to its selection tool (numbered GUI command 12).

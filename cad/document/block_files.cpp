@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QStandardPaths>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -159,9 +158,8 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     X = Drawing.WorkWidth() / 2.0;
     Y = Drawing.WorkHeight() / 2.0;
   }
-  double MaxX = 0, MaxY = 0, MinX = 0, MinY = 0;
-  block->GetBounds(MaxX, MaxY, MinX, MinY);
-  block->MoveBy(X - (MinX + MaxX) / 2.0, Y - (MaxY + MinY) / 2.0);
+  const TDoublePoint centre = block->GetCenter();
+  block->MoveBy(X - centre.x, Y - centre.y);
 
   // A map scale below 1 is no scale: such a block is taken as it is. The
   // block is rescaled before it joins the drawing, so that a factor that
@@ -284,14 +282,7 @@ TFigureGrp* InsertDrawingFile(TDLDrawing& Drawing, std::int32_t LayerIndex, cons
 }
 
 // ---------------------------------------------------------------------------
-// Palette drags
-
-QMimeData* BlockDragData(const QWidget* Source) {
-  if (!Source || Source->objectName() != QLatin1String("BlockBox")) return nullptr;
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kBlockPathMimeType), Source->toolTip().toUtf8());
-  return data;
-}
+// Palette drops
 
 QString BlockPathOf(const QMimeData* Data) {
   const QString type = QString::fromLatin1(kBlockPathMimeType);

@@ -20,7 +20,6 @@
 #include "cad/base/records/stream.h"
 
 class QMimeData;
-class QWidget;
 
 namespace orv {
 
@@ -79,10 +78,6 @@ TFigureGrp* InsertDrawingFile(TDLDrawing& Drawing, std::int32_t LayerIndex, cons
 // (empty when the file simply has no figures).
 TFigureGrp* InsertDrawingStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, std::string& Message);
 
-// The drag data of a block palette widget: the path in its tool tip, when the
-// widget is the palette (named "BlockBox"); none for any other widget. The
-// caller owns the answer (a QDrag takes it).
-QMimeData* BlockDragData(const QWidget* Source);
 // The block path a drag carries; empty when it carries none.
 QString BlockPathOf(const QMimeData* Data);
 

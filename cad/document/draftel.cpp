@@ -265,15 +265,9 @@ TDraftel::~TDraftel() {
 void TDraftel::SetTool(std::int32_t Kind, const std::string& ClassName) { ChangeTool(Kind, ClassName, nullptr); }
 
 void TDraftel::ChangeTool(std::int32_t Kind, const std::string& ClassName, void* Value) {
-  std::string name = ClassName;
-  FUserFigureKey.clear();
-  if (Kind == tkCreate) {
-    if (const auto gt = name.find('>'); gt != std::string::npos) {
-      FUserFigureKey = name.substr(gt + 1);
-      name.resize(gt);
-    }
-  }
-  FToolClass = name;
+  // A copy: ClassName may be the tool's own name, which the split overwrites.
+  const std::string name = ClassName;
+  SplitToolClassName(Kind, name, FToolClass, FUserFigureKey);
   FToolKind = Kind;
   FToolValue = Value;
   FView->Input().ToolKind = Kind;

@@ -1,5 +1,7 @@
 #include "cad/document/drawbox.h"
 #include "cad/document/input_routing.h"
+#include "cad/document/grid_snap.h"
+#include "cad/document/rulers.h"
 
 #include <QPainter>
 
@@ -175,24 +177,7 @@ TDoubleRect TDLDrawBox::GetVisibleArea() const {
 // ---------------------------------------------------------------------------
 // Layout
 
-std::uint8_t TDLDrawBox::ComputeRulerLevel() const {
-  const double zf = ZoomFactor();
-  if (FRulerSystem == TRulerSystem::rsMetric) {
-    if (zf > 40) return 0;
-    if (zf > 24) return 1;
-    if (zf > 12) return 2;
-    if (zf > 2.4) return 3;
-    if (zf > 1.2) return 4;
-    return 5;
-  }
-  const double p = zf * 25.4;
-  if (p / 128 > 12) return 0;
-  if (p / 32 > 12) return 1;
-  if (p / 16 > 12) return 2;
-  if (p / 2 > 12) return 3;
-  if (p > 12) return 4;
-  return 5;
-}
+std::uint8_t TDLDrawBox::ComputeRulerLevel() const { return RulerLevelFor(ZoomFactor(), FRulerSystem); }
 
 void TDLDrawBox::RecalcLayout() {
   if (FClient) FClient->FreeFigureRegions();
@@ -549,7 +534,7 @@ void TDLDrawBox::SetDrawInCursor(bool Value) {
 
 void TDLDrawBox::SetRulerSystem(TRulerSystem Value) {
   if (Value == FRulerSystem) return;
-  SetGridStep(Value == TRulerSystem::rsWhitworth ? FGridStep * 0.8 : FGridStep * 1.25);
+  SetGridStep(ConvertGridStep(FGridStep, FRulerSystem, Value));
   FRulerSystem = Value;
   Refresh();
   Publish(gsRulerSystem, static_cast<std::int32_t>(Value));

@@ -189,7 +189,6 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   void SetRulerScale(std::int32_t MapScale, bool World) override;
   std::int32_t RulerMapScale() const { return FRulerMapScale; }
   bool RulerWorld() const { return FRulerWorld; }
-  TColor GetBackColor() const override { return FBackGround; }
   // Paints into Target (none: the surface) and lays the page out for its size.
   void SetTargetWindow(QPaintDevice* Target) override;
 

@@ -154,7 +154,6 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void SetDefaultRowStyle(TRowStyle Value);
   double DefaultTextHeight() const { return FDefaults.TextHeight; }
   void SetDefaultTextHeight(double Value);
-  double DefaultTextRatio() const { return FDefaultTextRatio; }
   bool DefaultPLineClosed() const { return FDefaults.PLineClosed; }
   void SetDefaultPLineClosed(bool Value);
   TArcStyle DefaultArcStyle() const { return FDefaults.ArcStyle; }
@@ -607,7 +606,6 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   TGUIRegistry FGUIStates;
 
   TDrawingDefaults FDefaults;
-  double FDefaultTextRatio = 0.0;
   std::int32_t FMapScale = 50;
   std::optional<std::int32_t> FUnusedStoredMapScale;
   TMapRescale FRescaleToMap = TMapRescale::rsNever;

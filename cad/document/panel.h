@@ -19,7 +19,6 @@
 #include "cad/base/geom/types.h"
 #include "cad/base/geom/figure_types.h"
 #include "cad/base/records/event_engine.h"
-#include "cad/base/render/color.h"
 #include "cad/document/drawing_view.h"
 
 class QPaintDevice;
@@ -118,7 +117,6 @@ class TDLPanel : public QWidget {
   // After VerticalZero or HorizontalZero changed.
   virtual void AxisZeroChanged() {}
   virtual bool HandleShortcut(int /*Key*/, Qt::KeyboardModifiers /*Modifiers*/) { return false; }
-  virtual TColor GetBackColor() const { return clSilver; }
   virtual void SetStatusText(const std::string& /*Text*/) {}
   virtual void Refresh() {}
 

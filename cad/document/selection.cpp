@@ -54,17 +54,6 @@ TFigure* FigureAtPoint(TDLDrawing& Drawing, std::int32_t LayerIndex, double X, d
   return nullptr;
 }
 
-TFigure* FigureAtAlt(TDLDrawing& Drawing, std::int32_t LayerIndex, double X, double Y) {
-  if (!LayerInRange(Drawing, LayerIndex)) return nullptr;
-  const TFigureList& L = Drawing.Figures();
-  for (std::size_t i = L.size(); i-- > 0;) {
-    TFigure* f = L[i].get();
-    if (Hidden(*f) || !OnLayer(Drawing, *f, LayerIndex)) continue;
-    if (f->HitTestAlt(X, Y)) return f;
-  }
-  return nullptr;
-}
-
 double GetCrossingCentre(TDLDrawing& Drawing, const TDoubleRect& Rect) {
   bool Any = false;
   double Low = 0.0, High = 0.0;

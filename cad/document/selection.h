@@ -26,9 +26,6 @@ class TModPoint;
 // From the top of the z-order down, the first figure not on a hidden layer, on
 // the layer (0: any), whose hit test answers true; locked figures are found too.
 TFigure* FigureAtPoint(TDLDrawing& Drawing, std::int32_t LayerIndex, double X, double Y);
-// The view's lookup through the figures' alternative hit test (none answers
-// true for it, so this finds nothing unless a class does).
-TFigure* FigureAtAlt(TDLDrawing& Drawing, std::int32_t LayerIndex, double X, double Y);
 // The middle between the lowest and the highest level that the figures meeting
 // the rectangle report (hidden layers skipped); 0 when none meets it.
 double GetCrossingCentre(TDLDrawing& Drawing, const TDoubleRect& Rect);

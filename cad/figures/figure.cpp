@@ -408,15 +408,6 @@ void TFigure::GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) 
   }
 }
 
-void TFigure::ExtendBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
-  double maxX = MaxX, maxY = MaxY, minX = MinX, minY = MinY;
-  GetBounds(maxX, maxY, minX, minY);
-  MaxX = std::max(MaxX, maxX);
-  MaxY = std::max(MaxY, maxY);
-  MinX = std::min(MinX, minX);
-  MinY = std::min(MinY, minY);
-}
-
 void TFigure::GetRegionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const {
   TDLDrawEngine* engine = DrawingEngine();
   if (!FRegion.IsBuilt() || FRegion.Region().isEmpty() || !FDrawing || !engine) return;

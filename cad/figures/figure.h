@@ -237,7 +237,6 @@ class TFigure {
   virtual void GripLeave(TModPoint* /*Grip*/) {}
   virtual bool FindSnapPoint(double& X, double& Y, double Scale);
   virtual void GetBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
-  virtual void ExtendBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
   virtual void GetRegionBounds(double& MaxX, double& MaxY, double& MinX, double& MinY) const;
   virtual TDoubleRect GetBoundsRect() const;
   // The extent of everything the figure paints. False when the figure

@@ -33,7 +33,7 @@ bool GetClipboardStream(TMemoryStream& Stream, const QString& Format = kDraftelF
 // The metafile another program put on the clipboard (an enhanced or a
 // placeable Windows metafile under its image type); false when there is none.
 bool GetClipboardMetafile(QByteArray& Bytes);
-// Whether the clipboard holds data of Format (for enabling Paste).
+// Whether the clipboard holds data of Format.
 bool ClipboardHasFormat(const QString& Format = kDraftelFigureFormat);
 
 }  // namespace orv

@@ -150,20 +150,6 @@ bool TfrmInput::Execute(bool FloatMode, const QString& Caption, const QString& P
   return true;
 }
 
-bool TfrmInput::ExecuteFloat(const QString& Caption, const QString& Prompt, double& Value) {
-  QString text = FormatPromptFloat(Value);
-  if (!Execute(true, Caption, Prompt, text)) return false;
-  ParsePromptFloat(text, Value);  // no number: Value keeps its content
-  return true;
-}
-
-bool TfrmInput::ExecuteInteger(const QString& Caption, const QString& Prompt, std::int32_t& Value) {
-  QString text = QString::number(Value);
-  if (!Execute(false, Caption, Prompt, text)) return false;
-  Value = ParsePromptInteger(text);
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 
 TfrmMemo::TfrmMemo(QWidget* Parent) : QDialog(Parent) {

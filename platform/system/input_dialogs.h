@@ -49,9 +49,6 @@ class TfrmInput : public QDialog {
   // shown modally. True (OK) with the edit's text in Text; false (Cancel, Esc,
   // or OK on a blank text) leaves Text alone.
   bool Execute(bool FloatMode, const QString& Caption, const QString& Prompt, QString& Text);
-  // The number prompts with the program's value rules (InputFloat, InputInteger).
-  bool ExecuteFloat(const QString& Caption, const QString& Prompt, double& Value);
-  bool ExecuteInteger(const QString& Caption, const QString& Prompt, std::int32_t& Value);
 
   // Sets the dialog up as Execute does, without showing it.
   void Prepare(bool FloatMode, const QString& Caption, const QString& Prompt, const QString& Text);

@@ -81,16 +81,4 @@ TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons B
   return s;
 }
 
-TShiftState RemapShiftState(TShiftState Shift) {
-  TShiftState out = Shift & ~(ssAlt | ssCtrl);
-  if (Shift & ssAlt) out |= ssCtrl;
-  if (Shift & ssCtrl) out |= ssAlt;
-  return out;
-}
-
-const TOSVersionInfo& OSVersionInfo() {
-  static const TOSVersionInfo info;
-  return info;
-}
-
 }  // namespace orv

@@ -38,17 +38,5 @@ std::int32_t NewFigureIdAt(int Hour, int Min, int Sec, int MSec, int Random0To99
 
 // The shift state of a Qt event's modifiers and mouse buttons.
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
-// The editor's keyboard handling: Alt and Ctrl exchanged, every other member kept.
-TShiftState RemapShiftState(TShiftState Shift);
-
-// ---------------------------------------------------------------------------
-// The platform record. There is only one platform family here; the
-// embedded-object figures take their NT drawing path (platform id 2).
-struct TOSVersionInfo {
-  std::uint32_t dwOSVersionInfoSize = 148;
-  std::uint32_t dwPlatformId = 2;
-};
-inline constexpr std::uint32_t kPlatformNT = 2;
-const TOSVersionInfo& OSVersionInfo();
 
 }  // namespace orv

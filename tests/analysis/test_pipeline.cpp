@@ -333,33 +333,6 @@ TEST(CircleList, CirclesMadeInItsBlocksStayPut) {
   }
 }
 
-// The list slicer drops the circles it cannot cut and keeps the others in
-// their order, each with its slices.
-TEST(ComputeByCircle, ListSlicerDropsRefusedCirclesInOrder) {
-  TCircleRun run(test::ReferenceSection(), mtBishop);
-  TAnalysis& a = run.analysis;
-  a.SectionScan();
-  const double k = 1000.0 / a.Section.MapScale;
-  const TDoublePoint centre{test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0};
-  std::vector<TSlipCircle*> made;
-  for (int i = 0; i < 7; ++i) {
-    TSlipCircle* c = a.ValidateCircle(centre, (test::ReferenceRadius + 0.5 * i) * k);
-    ASSERT_NE(c, nullptr);
-    made.push_back(c);
-  }
-  // Circles 2, 3 and 6 span no width: nothing to cut.
-  for (const int i : {1, 2, 5}) made[static_cast<std::size_t>(i)]->FExit = made[static_cast<std::size_t>(i)]->FEntry;
-  a.CutCircleIntoSlices(a.FCircles);
-  ASSERT_EQ(a.FCircles.size(), 4u);
-  const std::vector<TSlipCircle*> kept(a.FCircles.begin(), a.FCircles.end());
-  EXPECT_EQ(kept, (std::vector<TSlipCircle*>{made[0], made[3], made[4], made[6]}));
-  for (const TSlipCircle* c : kept) EXPECT_FALSE(c->FSlices.empty());
-  // None was refused for its slice count.
-  EXPECT_EQ(std::count_if(run.host.Info.begin(), run.host.Info.end(),
-                          [](const std::string& l) { return l.find("it was skipped") != std::string::npos; }),
-            0);
-}
-
 TEST(ComputeByCircle, MinimumDepthOffRejectsNothing) {
   TCircleRun run(test::ReferenceSection(), mtOrdinary);
   run.analysis.Params.FMinDepth = -1.0f;

@@ -887,7 +887,7 @@ TEST(Slice, AssignCopiesAllButTheOutline) {
   EXPECT_EQ(b.FMaterial, 3);
   EXPECT_EQ(b.FPsi, 0.75f);
   EXPECT_TRUE(b.FPolygon.Empty());
-  b.CopyPolygon(a.FPolygon);
+  b.FPolygon = a.FPolygon;
   EXPECT_EQ(b.Outline().size(), 4u);
 }
 
@@ -1090,7 +1090,7 @@ TEST(Slice, WeightsAndAreasOfRandomSectionsAreThoseRecorded) {
         outline.Add(at(cx + len * d[0] + jx, cy + len * d[1] + jy));
       }
       TSlice s;
-      s.CopyPolygon(outline);
+      s.FPolygon = outline;
       weigh(s);
     }
     char line[160];

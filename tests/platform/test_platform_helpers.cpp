@@ -108,18 +108,13 @@ TEST(ReviewCodePage, GreekLetters) {
   };
   for (const auto& c : cases) {
     const std::string byte(1, static_cast<char>(c.byte));
-    QString wide;
-    StringToWideCP(byte, kCodePageGreek, wide);
+    const QString wide = DecodeCodePage(byte, kCodePageGreek);
     ASSERT_EQ(wide.size(), 1);
     EXPECT_EQ(wide[0].unicode(), c.unicode) << std::hex << int(c.byte);
-    std::string back;
-    WideToStringCP(wide, kCodePageGreek, back);
-    EXPECT_EQ(back, byte);
+    EXPECT_EQ(EncodeCodePage(wide, kCodePageGreek), byte);
   }
   // The page has no code point for these in Greek: Latin letters the Western page has.
-  std::string out;
-  WideToStringCP(QString::fromUtf16(u"\u00E9\u0160"), kCodePageGreek, out);
-  EXPECT_EQ(out, "??");
+  EXPECT_EQ(EncodeCodePage(QString::fromUtf16(u"\u00E9\u0160"), kCodePageGreek), "??");
 }
 
 TEST(ReviewFigureId, Extremes) {
@@ -180,8 +175,7 @@ TEST(ReviewEventEngine, SettersAndTheirEnabledFlag) {
       {[&] { e.SetDblVal(-2.25); }, 3, "a", -2.25, true, false},
       {[&] { e.SetStrVal("b"); }, 3, "b", -2.25, true, false},
       {[&] { e.SetBoolVal(false); }, 0, "b", -2.25, true, false},
-      {[&] { e.SetValues(9, "c", 4.0); }, 9, "c", 4.0, true, false},
-      {[&] { e.SetEnabled(true); }, 9, "c", 4.0, true, true},
+      {[&] { e.SetEnabled(true); }, 0, "b", -2.25, true, true},
   };
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     calls.clear();
@@ -205,8 +199,8 @@ TEST(ReviewEventEngine, SettersAndTheirEnabledFlag) {
   e.Subscribe(&owner3, cb);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_TRUE(calls[0].enabled);
-  EXPECT_EQ(calls[0].num, 9);
-  EXPECT_EQ(calls[0].str, "c");
+  EXPECT_EQ(calls[0].num, 0);
+  EXPECT_EQ(calls[0].str, "b");
   EXPECT_FALSE(e.Enabled());
   // Empty callback, null owner.
   EXPECT_EQ(e.Subscribe(&owner3, TEventCallback()), nullptr);

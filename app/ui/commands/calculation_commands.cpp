@@ -21,7 +21,7 @@
 #include "app/ui/dialogs/function_type.h"
 #include "app/ui/dialogs/slice_info.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/document/draftel.h"

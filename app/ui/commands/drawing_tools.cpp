@@ -4,7 +4,7 @@
 
 #include "app/section/section_kinds.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/working_layer.h"
 #include "cad/document/draftel.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_layers.h"
 #include "app/ui/parts/window_parts.h"
 

@@ -13,7 +13,7 @@
 #include "app/ui/commands/recent_files.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/document/draftel.h"

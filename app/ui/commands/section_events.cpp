@@ -9,7 +9,7 @@
 #include "app/section/section_state.h"
 #include "app/ui/commands/section_menu.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/base/geom/geometry.h"
 #include "cad/base/geom/number_text.h"

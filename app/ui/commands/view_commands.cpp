@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/ui/parts/command_guard.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "cad/document/draftel.h"
 

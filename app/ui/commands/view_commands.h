@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 
 namespace orv {
 

@@ -17,7 +17,7 @@
 
 #include "analysis/text_fields.h"
 #include "app/ui/dialogs/dialog_fields.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/base/records/undo_action.h"
 #include "cad/document/draftel.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/ui/dialogs/tool_window.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/held_figure.h"
 #include "cad/base/render/canvas.h"
 

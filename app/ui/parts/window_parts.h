@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 
 class QWidget;
 

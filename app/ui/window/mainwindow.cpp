@@ -46,7 +46,7 @@
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/cad_settings.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/commands/window_analysis_host.h"
 #include "app/ui/parts/window_parts.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/section/section_host.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/held_figure.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/base/render/canvas.h"
@@ -143,7 +143,7 @@ class TForm1 : public QMainWindow, public ISectionHost {
   std::function<bool()> OnCloseQuery;
 
   // ---- ISectionHost ------------------------------------------------------------------------
-  std::int32_t EditMode() const override { return FEditMode; }
+  TEditMode EditMode() const override { return FEditMode; }
   void SetStatusPanel1(const std::string& Text) override;
   void SelectTool() override;
   TCalculationParameters Parameters() const override;

@@ -1,6 +1,6 @@
 #include "cad/base/codepage/codepage.h"
 
-#include <QLocale>
+#include <QList>
 #include <array>
 #include <unordered_map>
 
@@ -68,35 +68,6 @@ const Table& TableFor(int cp) {
   return EffectiveCodePage(cp) == kCodePageGreek ? greek : western;
 }
 
-struct LanguageInfo {
-  QLocale::Language language;
-  int codePage;
-};
-
-// Primary language ids of Windows language identifiers.
-const std::unordered_map<int, LanguageInfo>& Languages() {
-  static const std::unordered_map<int, LanguageInfo> map = {
-      {0x01, {QLocale::Arabic, 1256}},     {0x02, {QLocale::Bulgarian, 1251}},
-      {0x03, {QLocale::Catalan, 1252}},    {0x04, {QLocale::Chinese, 936}},
-      {0x05, {QLocale::Czech, 1250}},      {0x06, {QLocale::Danish, 1252}},
-      {0x07, {QLocale::German, 1252}},     {0x08, {QLocale::Greek, 1253}},
-      {0x09, {QLocale::English, 1252}},    {0x0a, {QLocale::Spanish, 1252}},
-      {0x0b, {QLocale::Finnish, 1252}},    {0x0c, {QLocale::French, 1252}},
-      {0x0d, {QLocale::Hebrew, 1255}},     {0x0e, {QLocale::Hungarian, 1250}},
-      {0x10, {QLocale::Italian, 1252}},    {0x11, {QLocale::Japanese, 932}},
-      {0x12, {QLocale::Korean, 949}},      {0x13, {QLocale::Dutch, 1252}},
-      {0x14, {QLocale::NorwegianBokmal, 1252}}, {0x15, {QLocale::Polish, 1250}},
-      {0x16, {QLocale::Portuguese, 1252}}, {0x18, {QLocale::Romanian, 1250}},
-      {0x19, {QLocale::Russian, 1251}},    {0x1a, {QLocale::Croatian, 1250}},
-      {0x1b, {QLocale::Slovak, 1250}},     {0x1d, {QLocale::Swedish, 1252}},
-      {0x1e, {QLocale::Thai, 874}},        {0x1f, {QLocale::Turkish, 1254}},
-      {0x22, {QLocale::Ukrainian, 1251}},  {0x24, {QLocale::Slovenian, 1250}},
-      {0x25, {QLocale::Estonian, 1257}},   {0x26, {QLocale::Latvian, 1257}},
-      {0x27, {QLocale::Lithuanian, 1257}}, {0x2a, {QLocale::Vietnamese, 1258}},
-  };
-  return map;
-}
-
 }  // namespace
 
 int EffectiveCodePage(int codePage) {
@@ -133,51 +104,8 @@ QString MissingFromCodePage(const QString& text, int codePage) {
   return missing;
 }
 
-void StringToWideCP(std::string_view Text, int CodePage, QString& Wide) {
-  Wide = DecodeCodePage(Text, CodePage);
-}
-
-void WideToStringCP(const QString& Wide, int CodePage, std::string& Text) {
-  Text = EncodeCodePage(Wide, CodePage);
-}
-
 int CodePageOfCharset(std::uint8_t charset) {
   return charset == kGreekCharset ? kCodePageGreek : kCodePageWestern;
 }
-
-void LanguageName(TLanguage Language, QString& Name) {
-  const auto& map = Languages();
-  const auto it = map.find(Language & 0x3ff);
-  Name = it != map.end() ? QLocale::languageToString(it->second.language) : QString();
-  Name.truncate(255);
-}
-
-int LocaleCodePage(TLanguage Language) {
-  const auto& map = Languages();
-  const auto it = map.find(Language & 0x3ff);
-  return it != map.end() ? it->second.codePage : kCodePageWestern;
-}
-
-std::uint8_t CharsetOfCodePage(int codePage) {
-  switch (codePage) {
-    case 1252: return 0;    // ANSI
-    case 1250: return 238;  // Eastern Europe
-    case 1251: return 204;  // Russian
-    case 1253: return 161;  // Greek
-    case 1254: return 162;  // Turkish
-    case 1255: return 177;  // Hebrew
-    case 1256: return 178;  // Arabic
-    case 1257: return 186;  // Baltic
-    case 1258: return 163;  // Vietnamese
-    case 874: return 222;   // Thai
-    case 932: return 128;   // Shift-JIS
-    case 936: return 134;   // GB2312
-    case 949: return 129;   // Hangul
-    case 950: return 136;   // Big5
-    default: return kDefaultCharset;
-  }
-}
-
-std::uint8_t LocaleCharset(TLanguage Language) { return CharsetOfCodePage(LocaleCodePage(Language)); }
 
 }  // namespace orv

@@ -13,9 +13,6 @@
 
 namespace orv {
 
-// A Windows-style language identifier.
-using TLanguage = std::uint16_t;
-
 inline constexpr int kCodePageWestern = 1252;
 inline constexpr int kCodePageGreek = 1253;
 
@@ -36,22 +33,7 @@ std::string EncodeCodePage(const QString& text, int codePage = kCodePageWestern)
 // first appear; empty when the page holds the whole text.
 QString MissingFromCodePage(const QString& text, int codePage);
 
-// The conversions under their CAD names.
-void StringToWideCP(std::string_view Text, int CodePage, QString& Wide);
-void WideToStringCP(const QString& Wide, int CodePage, std::string& Text);
-
 // The code page that goes with a font character set (Greek -> 1253, else 1252).
 int CodePageOfCharset(std::uint8_t charset);
-
-// Language helpers of the rich-text editor. Language is a Windows language
-// identifier (primary language in the low 10 bits).
-void LanguageName(TLanguage Language, QString& Name);
-// The language's ANSI code page; 1252 (our current ANSI page) when unknown.
-int LocaleCodePage(TLanguage Language);
-// The font character set of LocaleCodePage(Language); kDefaultCharset when
-// the code page has no character set of its own.
-std::uint8_t LocaleCharset(TLanguage Language);
-// The font character set of a code page (kDefaultCharset when none).
-std::uint8_t CharsetOfCodePage(int codePage);
 
 }  // namespace orv

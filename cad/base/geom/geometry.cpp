@@ -209,14 +209,6 @@ void PointAtDistance(const TDoublePoint& A, const TDoublePoint& B, bool Flat, TD
   R = DoublePoint3(flat.x, flat.y, up ? A.z + dz : A.z - dz);
 }
 
-void ExtendSegment(TDoublePoint& A, TDoublePoint& B, double Dist) {
-  TDoublePoint na, nb;
-  PointAtDistance(A, B, true, na, -Dist);
-  PointAtDistance(B, na, true, nb, -Dist);
-  A = na;
-  B = nb;
-}
-
 void MovePointToward(const TDoublePoint& A, const TDoublePoint& B, TDoublePoint& R, double Dist) {
   const double d = PlanLength(A, B);
   if (d == 0) {
@@ -639,27 +631,6 @@ TPointArray RotatedRectRegion(const TDoublePoint& Corner, double Width, double H
   out.reserve(4);
   for (const auto& c : corners) out.push_back(RoundPoint(Turned(Corner, c, Angle)));
   return out;
-}
-
-TXForm MirrorTransform(int Mode, double Offset) {
-  TXForm t;
-  if (Mode == 1) {
-    t.eM11 = -1;
-    t.eDx = Offset;
-  } else {
-    t.eM22 = -1;
-    t.eDy = Offset;
-  }
-  return t;
-}
-
-TXForm RotationTransform(double Angle) {
-  TXForm t;
-  t.eM11 = std::cos(Angle);
-  t.eM12 = std::sin(Angle);
-  t.eM21 = -std::sin(Angle);
-  t.eM22 = std::cos(Angle);
-  return t;
 }
 
 void MultiplyMatrices(int N, const TMatrixRows& M1, const TMatrixRows& M2, TMatrixRows& C) {

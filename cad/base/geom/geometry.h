@@ -79,7 +79,6 @@ TDoublePoint MidPoint(const TDoublePoint& A, const TDoublePoint& B);      // x, 
 TDoublePoint QuarterPoint(const TDoublePoint& A, const TDoublePoint& B);  // a quarter from A to B
 void InterpolatePoint(const TDoublePoint& A, const TDoublePoint& B, TDoublePoint& R, double T);
 void PointAtDistance(const TDoublePoint& A, const TDoublePoint& B, bool Flat, TDoublePoint& R, double Dist);
-void ExtendSegment(TDoublePoint& A, TDoublePoint& B, double Dist);
 void MovePointToward(const TDoublePoint& A, const TDoublePoint& B, TDoublePoint& R, double Dist);
 void OffsetPoint(const TDoublePoint& P, TDoublePoint& R, double DX, double DY);  // z kept
 void OffsetToward(const TDoublePoint& P, const TDoublePoint& Q, TDoublePoint& R, double DX, double DY);
@@ -139,20 +138,6 @@ bool SegmentEllipseIntersection(const TDoublePoint& A, const TDoublePoint& B, co
 TPointArray SegmentRegion(const TDoublePoint& A, const TDoublePoint& B);
 // Rectangle Corner, +Width, +Height turned about Corner by Angle, as 4 device points.
 TPointArray RotatedRectRegion(const TDoublePoint& Corner, double Width, double Height, double Angle);
-
-// A world transform: x' = x*eM11 + y*eM21 + eDx, y' = x*eM12 + y*eM22 + eDy
-// (the same element order as QTransform(m11, m12, m21, m22, dx, dy)).
-struct TXForm {
-  double eM11 = 1.0;
-  double eM12 = 0.0;
-  double eM21 = 0.0;
-  double eM22 = 1.0;
-  double eDx = 0.0;
-  double eDy = 0.0;
-};
-// Mode 1: x' = Offset - x; any other Mode: y' = Offset - y.
-TXForm MirrorTransform(int Mode, double Offset);
-TXForm RotationTransform(double Angle);  // (cos, sin, -sin, cos, 0, 0)
 
 // Matrices stored as rows of 4 doubles whatever N is (N is clamped to 0..4).
 using TMatrixRows = std::array<std::array<double, 4>, 4>;

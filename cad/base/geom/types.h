@@ -77,15 +77,6 @@ inline std::int32_t SafeRound(double v) {
   return static_cast<std::int32_t>(r);
 }
 
-// Truncation towards zero with the same guards.
-inline std::int32_t SafeTrunc(double v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::trunc(v);
-  if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(r);
-}
-
 // ---------------------------------------------------------------------------
 // Constructors of points and rectangles.
 

@@ -30,13 +30,6 @@ void TEventEngine::Notify(bool Enabled) {
   }
 }
 
-void TEventEngine::SetValues(std::int32_t NumVal, const std::string& StrVal, double DblVal) {
-  FNumVal = NumVal;
-  FStrVal = StrVal;
-  FDblVal = DblVal;
-  Notify(true);
-}
-
 void TEventEngine::SetBoolVal(bool Value) {
   FNumVal = Value ? 1 : 0;
   Notify(true);

@@ -34,10 +34,9 @@ class TEventEngine {
   // Live subscriber entries.
   std::size_t SubscriberCount() const;
 
-  // Every setter stores its value(s) and notifies all subscribers in order.
+  // Every setter stores its value and notifies all subscribers in order.
   // The value setters report Enabled as true (whatever the engine's own flag);
   // only SetEnabled reports the flag itself.
-  void SetValues(std::int32_t NumVal, const std::string& StrVal, double DblVal);
   void SetBoolVal(bool Value);  // NumVal = 1 or 0
   void SetNumVal(std::int32_t Value);
   void SetDblVal(double Value);

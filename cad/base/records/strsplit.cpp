@@ -32,25 +32,4 @@ int SplitString(std::string_view Text, std::string_view Separator, TStringArray&
   }
 }
 
-int SplitCommand(std::string_view Text, TStringArray& Parts) {
-  if (Text.empty()) return -1;
-  const std::size_t space = Text.find(' ');
-  const std::string_view command = Text.substr(0, space);
-  Parts.assign(1, std::string(command));
-  if (space == std::string_view::npos) return 0;
-  const std::string_view rest = Text.substr(space + 1);
-  if (rest.empty()) return 0;
-  std::string param;
-  for (char c : rest) {
-    if (c == ',' || c == ' ') {
-      Parts.push_back(std::move(param));
-      param.clear();
-    } else {
-      param.push_back(c);
-    }
-  }
-  if (!param.empty()) Parts.push_back(std::move(param));
-  return static_cast<int>(Parts.size()) - 1;
-}
-
 }  // namespace orv

@@ -15,18 +15,9 @@ void WriteTaggedInt32(std::uint8_t tag, TMemoryStream& s, std::int32_t value) {
   s.WriteI32(value);
 }
 
-void WriteTaggedUInt32(std::uint8_t tag, TMemoryStream& s, std::uint32_t value) {
-  s.WriteU8(tag);
-  s.WriteU32(value);
-}
-
 void WriteTaggedByte(std::uint8_t tag, TMemoryStream& s, std::uint8_t value) {
   s.WriteU8(tag);
   s.WriteU8(value);
-}
-
-void WriteTaggedBool(std::uint8_t tag, TMemoryStream& s, bool value) {
-  WriteTaggedByte(tag, s, value ? 1 : 0);
 }
 
 void WriteTaggedWord(std::uint8_t tag, TMemoryStream& s, std::uint16_t value) {
@@ -64,14 +55,6 @@ void WriteStreamString(TMemoryStream& s, std::string_view text) {
   if (nul != std::string_view::npos) text = text.substr(0, nul);
   s.Write(text.data(), text.size());
   s.WriteU8(0);
-}
-
-std::size_t CopyStreamBytes(TMemoryStream& source, TMemoryStream& dest, std::size_t n) {
-  const std::size_t avail = source.Size() - source.Position();
-  const std::size_t count = n < avail ? n : avail;
-  dest.Write(source.View().subspan(source.Position(), count));
-  source.SetPosition(source.Position() + count);
-  return count;
 }
 
 // ---------------------------------------------------------------------------
@@ -126,7 +109,6 @@ ByteSpan TTaggedItem::Bytes() const {
 }
 
 std::int32_t TTaggedItem::AsInt32() const { return static_cast<std::int32_t>(LoadU32(Raw)); }
-std::uint32_t TTaggedItem::AsUInt32() const { return LoadU32(Raw); }
 std::uint16_t TTaggedItem::AsWord() const { return LoadU16(Raw); }
 double TTaggedItem::AsDouble() const { return LoadF64(Raw); }
 

@@ -73,9 +73,7 @@ inline constexpr std::string_view kLongStringText = "LONG STRING";
 // The tag, then `size` bytes of `data` (4, 1, 2 or 8 by the tag's range).
 void WriteTaggedData(std::uint8_t tag, TMemoryStream& s, const void* data, std::size_t size);
 void WriteTaggedInt32(std::uint8_t tag, TMemoryStream& s, std::int32_t value);
-void WriteTaggedUInt32(std::uint8_t tag, TMemoryStream& s, std::uint32_t value);  // colours
 void WriteTaggedByte(std::uint8_t tag, TMemoryStream& s, std::uint8_t value);
-void WriteTaggedBool(std::uint8_t tag, TMemoryStream& s, bool value);
 void WriteTaggedWord(std::uint8_t tag, TMemoryStream& s, std::uint16_t value);
 void WriteTaggedDouble(std::uint8_t tag, TMemoryStream& s, double value);
 // The tag, then the string primitive.
@@ -90,8 +88,6 @@ void WriteTaggedStream(std::uint8_t tag, TMemoryStream& s, TMemoryStream& source
 // text would end the string early when read and turn the rest into tags, so
 // the text is written only up to its first 0 byte.
 void WriteStreamString(TMemoryStream& s, std::string_view text);
-// Copies up to n bytes from source's position to dest; answers the count copied.
-std::size_t CopyStreamBytes(TMemoryStream& source, TMemoryStream& dest, std::size_t n);
 
 // ---------------------------------------------------------------------------
 // Readers.
@@ -123,9 +119,7 @@ struct TTaggedItem {
   ByteSpan Bytes() const;
 
   std::int32_t AsInt32() const;
-  std::uint32_t AsUInt32() const;
   std::uint8_t AsByte() const { return Raw[0]; }
-  bool AsBool() const { return Raw[0] != 0; }
   std::uint16_t AsWord() const;
   double AsDouble() const;
 };

@@ -308,7 +308,6 @@ class TCanvas {
 
   // World transform: device = transform(logical).
   void SetWorldTransform(const QTransform& Transform);
-  void SetWorldTransform(const TXForm& X) { SetWorldTransform(QTransform(X.eM11, X.eM12, X.eM21, X.eM22, X.eDx, X.eDy)); }
   void SetRotationTransform(double Angle);           // (cos, sin, -sin, cos)
   void ResetTransform();
   const QTransform& WorldTransform() const { return FTransform; }

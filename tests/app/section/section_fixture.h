@@ -26,7 +26,7 @@ namespace orv::test {
 // The main window as the section figures see it.
 class TFakeSectionHost : public ISectionHost {
  public:
-  std::int32_t EditMode() const override { return Mode; }
+  TEditMode EditMode() const override { return Mode; }
   void SetStatusPanel1(const std::string& Text) override {
     Panel1 = Text;
     ++Panel1Writes;
@@ -64,7 +64,7 @@ class TFakeSectionHost : public ISectionHost {
     return OnEditAxes && OnEditAxes(Properties);
   }
 
-  std::int32_t Mode = 1000;
+  TEditMode Mode = emIdle;
   std::string Panel1;
   int Panel1Writes = 0;
   int SelectToolCalls = 0;

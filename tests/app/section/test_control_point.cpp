@@ -87,10 +87,10 @@ TEST(ControlPointLook, CircleInTheFillColourNumberBesideAndADiscWhenSelected) {
   EXPECT_GT(f.CountColour(51.5, 47, 56, 50, clBlack), 0);           // the number, right of the circle
   // Selected: a white disc with a black outline over the point; none right after an insertion.
   point->SelectFigure();
-  f.host.Mode = 0;
+  f.host.Mode = emInserted;
   f.D().Refresh();
   EXPECT_EQ(f.CountColour(48.9, 48.9, 51.1, 51.1, clBlack), 0);
-  f.host.Mode = 1000;
+  f.host.Mode = emIdle;
   f.D().Refresh();
   EXPECT_GT(f.CountColour(48.5, 48.5, 51.5, 51.5, clBlack), 0);
   EXPECT_GT(f.CountColour(49.5, 49.5, 50.5, 50.5, clWhite), 0);

@@ -256,14 +256,14 @@ TEST(LoadLook, LabelOnInsertedLoadsOnlyAndRedArrowsWhileSelected) {
   f.cad.SetTool(TDraftel::tkSelect, "");
 
   // Just inserted: drawn plain.
-  f.host.Mode = 0;
+  f.host.Mode = emInserted;
   load->SelectFigure();
   f.D().Refresh();
   EXPECT_GT(Painted(f, 20, 51, 40, 54), pageLabel + 20);  // the label, 13.5 above the load
   EXPECT_EQ(f.CountColour(16, 41, 44, 49, clRed), 0);
   EXPECT_GT(f.CountColour(16, 41, 44, 49, clBlue), 0);
   // Selected: red arrows; deselected: blue.
-  f.host.Mode = 1000;
+  f.host.Mode = emIdle;
   f.D().Refresh();
   EXPECT_GT(f.CountColour(16, 41, 44, 49, clRed), 0);
   load->DeselectFigure();

@@ -23,7 +23,7 @@ namespace {
 
 class THost : public ISectionHost {
  public:
-  std::int32_t EditMode() const override { return 1000; }
+  TEditMode EditMode() const override { return emIdle; }
   void SetStatusPanel1(const std::string&) override {}
   void SelectTool() override {}
   TCalculationParameters Parameters() const override { return Params; }

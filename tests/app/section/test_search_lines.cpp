@@ -135,7 +135,7 @@ TEST(TangentLineLook, DiscsAtBothEndsWhateverTheMode) {
   TFigure* line = LastFigure(f);
   ASSERT_NE(line, nullptr);
   line->SelectFigure();
-  for (const std::int32_t mode : {0, 1000}) {
+  for (const TEditMode mode : {emInserted, emIdle}) {
     f.host.Mode = mode;
     f.D().Refresh();
     EXPECT_GT(f.CountColour(29.6, 29.6, 30.4, 30.4, clWhite), 0) << mode;

@@ -121,14 +121,14 @@ TEST(SliceFigureLook, HatchedWithItsNumberAndLockedAsAResult) {
 TEST(SliceFigureLook, SelectedItIsFilledYellowUnlessJustInserted) {
   TSliceFixture f;
   SelectByClick(f.D(), 0, f.slice, false);
-  f.host.Mode = 1000;
+  f.host.Mode = emIdle;
   f.D().Refresh();
   EXPECT_GT(f.Yellow(), 100);
   EXPECT_GT(f.NumberInk(), 5);
-  f.host.Mode = 0;
+  f.host.Mode = emInserted;
   f.D().Refresh();
   EXPECT_EQ(f.Yellow(), 0);
-  f.host.Mode = 1000;
+  f.host.Mode = emIdle;
   DeselectAll(f.D(), 0);
   f.D().Refresh();
   EXPECT_EQ(f.Yellow(), 0);

@@ -445,10 +445,10 @@ TEST(SoilProfileLook, VertexNumbersOnlyWhenSelectedAndNotRightAfterAnInsertion) 
   auto numberInk = [&] { return f.DarkPixels(56.1, 37.5, 58, 39.9); };
   EXPECT_EQ(numberInk(), 0);
   SelectByClick(f.D(), 0, f.profile, false);
-  f.host.Mode = 1000;
+  f.host.Mode = emIdle;
   f.D().Refresh();
   EXPECT_GT(numberInk(), 3);
-  f.host.Mode = 0;
+  f.host.Mode = emInserted;
   f.D().Refresh();
   EXPECT_EQ(numberInk(), 0);
 }

@@ -144,10 +144,10 @@ TEST(SurfaceLook, NoGripsRightAfterAnInsertion) {
   TSectionFixture f;
   f.DrawAndEnd("TSurface", {{20, 40}, {50, 40}, {80, 40}}, {90, 40});
   ASSERT_TRUE(f.Last()->FSelected);
-  f.host.Mode = 1000;
+  f.host.Mode = emIdle;
   f.D().Refresh();
   const int shown = f.CountColour(48, 38, 52, 42, clBlue);
-  f.host.Mode = 0;
+  f.host.Mode = emInserted;
   f.D().Refresh();
   EXPECT_GT(shown, 0);
   EXPECT_EQ(f.CountColour(48, 38, 52, 42, clBlue), 0);

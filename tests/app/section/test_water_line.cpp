@@ -166,10 +166,10 @@ TEST(WaterLineLook, NoGripsRightAfterAnInsertion) {
   TWaterFixture f;
   TPolyline* w = f.DrawWater({{30, 50}, {70, 45}}, {75, 45});
   ASSERT_TRUE(w->FSelected);
-  f.host.Mode = 1000;
+  f.host.Mode = emIdle;
   f.D().Refresh();
   const int shown = f.CountColour(28, 48, 32, 52, clBlue);
-  f.host.Mode = 0;
+  f.host.Mode = emInserted;
   f.D().Refresh();
   // The line and its vertex dot stay; only the grip square goes.
   EXPECT_LT(f.CountColour(28, 48, 32, 52, clBlue), shown);

@@ -32,6 +32,9 @@ TEST(CommandLine, Splitting) {
       {"LINE 0, 0", "LINE", {"0", "", "0"}},  // every separator ends a parameter
       {"CIRC 1 2 3,", "CIRC", {"1", "2", "3"}},  // a trailing empty part is dropped
       {"SALL", "SALL", {}},
+      {"SALL ", "SALL", {}},
+      {"CMD  5", "CMD", {"", "5"}},  // two blanks: an empty parameter between them
+      {" 5", "", {"5"}},
       {"   ", "", {"", ""}},
       {"MOVE 1,5,2", "MOVE", {"1", "5", "2"}},  // "," splits, whatever the locale
   };

@@ -37,7 +37,6 @@ TEST(Document, NewDocumentState) {
   EXPECT_EQ(doc.DefaultBrushStyle(), bsClear);
   EXPECT_EQ(doc.DefaultRowStyle(), TRowStyle::rsNone);
   EXPECT_DOUBLE_EQ(doc.DefaultTextHeight(), 8.0);
-  EXPECT_DOUBLE_EQ(doc.DefaultTextRatio(), 0.0);
   EXPECT_FALSE(doc.DefaultPLineClosed());
   EXPECT_EQ(doc.DefaultArcStyle(), TArcStyle::asOpen);
   EXPECT_EQ(doc.RescaleToMap(), TMapRescale::rsNever);

@@ -841,6 +841,8 @@ TEST(DraftelText, OneClickAsksForTheTextAndCancelLeavesNoTrace) {
   EXPECT_EQ(t->FText, "Orvale");
   ExpectPoint(*t, 1, 30, 40);
   EXPECT_DOUBLE_EQ(t->FHeight, e.D().DefaultTextHeight());
+  // The drawing keeps no default width: a new text has the font's natural width.
+  EXPECT_DOUBLE_EQ(t->FFontWidth, 0.0);
   EXPECT_EQ(e.UndoSteps(), 1);
   // Drawn and measured: the box runs right and down the page from the click.
   EXPECT_EQ(t->FBoundsStale, 0);
@@ -1368,12 +1370,9 @@ TEST(DraftelBlocks, TheNamedToolInsertsItsFileAtEachClickButNotAtARightClick) {
 TEST(DraftelBlocks, APaletteDropInsertsItsBlockWhileTheMouseCommandsAreOn) {
   QTemporaryDir dir;
   const QString file = MakeBlockFile(dir);
-  QWidget palette;
-  palette.setToolTip(file);
-  EXPECT_EQ(BlockDragData(&palette), nullptr);  // not the palette
-  palette.setObjectName("BlockBox");
-  std::unique_ptr<QMimeData> data(BlockDragData(&palette));
-  ASSERT_NE(data, nullptr);
+  // What a block palette drags: the block file's path under the block-path type.
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QString::fromLatin1(kBlockPathMimeType), file.toUtf8());
   QMimeData text;
   text.setText(file);
 

@@ -242,8 +242,7 @@ TEST(GripBlinking, TogglesWithFocusStopsWithout) {
   EXPECT_EQ(G->FVisible, 0);
 }
 
-TEST_F(Selection, LookupsByRectangleAndAlternativeHit) {
-  EXPECT_EQ(FigureAtAlt(Doc, 0, 5, 5), nullptr);  // no class answers the alternative hit test
+TEST_F(Selection, LookupsByRectangle) {
   EXPECT_DOUBLE_EQ(GetCrossingCentre(Doc, TDoubleRect{15, 15, 35, -5}), 0.0);
   EXPECT_DOUBLE_EQ(GetCrossingCentre(Doc, TDoubleRect{200, 200, 300, 100}), 0.0);
   // The figures' bounds: A from (0, 0) to C's end at (50, 10).

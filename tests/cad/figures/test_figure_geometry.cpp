@@ -2,6 +2,7 @@
 // to a line and to grips, bounds, scaling, mirroring and join following.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -91,18 +92,25 @@ TEST(ReviewSnap, GripsFromTheSecondWhenSelected) {
 TEST(ReviewBounds, ByShapeKindAndExtend) {
   const double big = std::numeric_limits<double>::max();
   double maxX = -big, maxY = -big, minX = big, minY = big;
+  // Widens the running bounds by a figure's own.
+  const auto extend = [&](const TFigure& F) {
+    double ax = maxX, ay = maxY, ix = minX, iy = minY;
+    F.GetBounds(ax, ay, ix, iy);
+    maxX = std::max(maxX, ax), maxY = std::max(maxY, ay);
+    minX = std::min(minX, ix), minY = std::min(minY, iy);
+  };
   auto f = NewFigure<TFigure>(nullptr, 1, nullptr);
-  f->ExtendBounds(maxX, maxY, minX, minY);  // kind 0 adds nothing
+  extend(*f);  // kind 0 adds nothing
   EXPECT_EQ(maxX, -big);
   EXPECT_EQ(minY, big);
   auto c = TTestCircle::Make(5, 6, 2, nullptr);
-  c->ExtendBounds(maxX, maxY, minX, minY);
+  extend(*c);
   EXPECT_EQ(maxX, 7);
   EXPECT_EQ(maxY, 8);
   EXPECT_EQ(minX, 3);
   EXPECT_EQ(minY, 4);
   auto l = MakeLine(9, 1, -1, 5);
-  l->ExtendBounds(maxX, maxY, minX, minY);
+  extend(*l);
   EXPECT_EQ(maxX, 9);
   EXPECT_EQ(maxY, 8);
   EXPECT_EQ(minX, -1);

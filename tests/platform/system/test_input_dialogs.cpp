@@ -46,48 +46,68 @@ TEST(InputDialogs, TheNumberEditKeepsOnlyWhatItsModeCanHold) {
   }
 }
 
+// The number dialog the Qt prompts show; null when none is up.
+TfrmInput* ShownNumberDialog() { return dynamic_cast<TfrmInput*>(QApplication::activeModalWidget()); }
+
+// Closes whatever modal dialog is up, so that a failed check cannot leave the test waiting.
+void CloseShownDialog() {
+  if (QWidget* d = QApplication::activeModalWidget()) d->close();
+}
+
+// Through the Qt prompts, as the program asks for numbers.
 TEST(InputDialogs, EnterConfirmsATextAndEscOrABlankTextCancel) {
   test::EnsureGuiApp();
-  TfrmInput dialog;
+  TQtUserPrompts qt;
   double v = 2.5;
-  QString shown;
+  QString shown, title, prompt, tip;
   bool ok = WhileShown<bool>(
       [&] {
-        shown = dialog.Edit1()->text();
-        QTest::keyClick(dialog.Edit1(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog.Edit1(), "3..75");
-        QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
+        TfrmInput* dialog = ShownNumberDialog();
+        if (!dialog) return CloseShownDialog();
+        shown = dialog->Edit1()->text();
+        title = dialog->windowTitle();
+        prompt = dialog->lbPrompt()->text();
+        tip = dialog->Edit1()->toolTip();
+        QTest::keyClick(dialog->Edit1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->Edit1(), "3..75");
+        QTest::keyClick(dialog->Edit1(), Qt::Key_Return);
       },
-      [&] { return dialog.ExecuteFloat("Grid", "Grid step:", v); });
+      [&] { return InputFloat(qt, "Grid", "Grid step:", v); });
   EXPECT_EQ(shown, "2.500");
   EXPECT_TRUE(ok);
   EXPECT_EQ(v, 3.75);
-  EXPECT_EQ(dialog.windowTitle(), "Grid");
-  EXPECT_EQ(dialog.lbPrompt()->text(), "Grid step:");
-  EXPECT_EQ(dialog.Edit1()->toolTip(), "Grid step:");
+  EXPECT_EQ(title, "Grid");
+  EXPECT_EQ(prompt, "Grid step:");
+  EXPECT_EQ(tip, "Grid step:");
 
+  // Each step answers the integer prompt's dialog.
+  const std::function<void(TfrmInput&)> blank = [](TfrmInput& d) {
+    d.Edit1()->setText("   ");
+    QTest::keyClick(d.Edit1(), Qt::Key_Return);
+  };
+  const std::function<void(TfrmInput&)> escape = [](TfrmInput& d) { QTest::keyClick(d.Edit1(), Qt::Key_Escape); };
+  const std::function<void(TfrmInput&)> cancel = [](TfrmInput& d) { d.BitBtn2()->click(); };
+  const std::function<void(TfrmInput&)> loneMinus = [](TfrmInput& d) {
+    d.Edit1()->setText("-");
+    d.BitBtn1()->click();
+  };
+  const auto askInteger = [&](const std::function<void(TfrmInput&)>& Step, std::int32_t& n) {
+    return WhileShown<bool>(
+        [&] {
+          TfrmInput* dialog = ShownNumberDialog();
+          if (!dialog) return CloseShownDialog();
+          Step(*dialog);
+        },
+        [&] { return InputInteger(qt, "Copies", "Number:", n); });
+  };
   std::int32_t n = 7;
-  ok = WhileShown<bool>(
-      [&] {
-        dialog.Edit1()->setText("   ");
-        QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
-      },
-      [&] { return dialog.ExecuteInteger("Copies", "Number:", n); });
-  EXPECT_FALSE(ok);
+  EXPECT_FALSE(askInteger(blank, n));
   EXPECT_EQ(n, 7);
-  ok = WhileShown<bool>([&] { QTest::keyClick(dialog.Edit1(), Qt::Key_Escape); },
-                        [&] { return dialog.ExecuteInteger("Copies", "Number:", n); });
-  EXPECT_FALSE(ok);
-  ok = WhileShown<bool>([&] { dialog.BitBtn2()->click(); }, [&] { return dialog.ExecuteInteger("C", "N:", n); });
-  EXPECT_FALSE(ok);
+  EXPECT_FALSE(askInteger(escape, n));
+  EXPECT_FALSE(askInteger(cancel, n));
+  EXPECT_EQ(n, 7);
   // A lone "-" is confirmed and reads as 0.
-  ok = WhileShown<bool>(
-      [&] {
-        dialog.Edit1()->setText("-");
-        dialog.BitBtn1()->click();
-      },
-      [&] { return dialog.ExecuteInteger("C", "N:", n); });
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(askInteger(loneMinus, n));
   EXPECT_EQ(n, 0);
 }
 

@@ -8,20 +8,6 @@
 namespace orv {
 namespace {
 
-TEST(ShiftState, RemapExchangesAltAndCtrl) {
-  struct Case {
-    TShiftState in, out;
-  };
-  const Case cases[] = {
-      {ssShift | ssAlt, ssShift | ssCtrl},
-      {ssCtrl | ssLeft, ssAlt | ssLeft},
-      {ssAlt | ssCtrl, ssAlt | ssCtrl},
-      {0, 0},
-      {ssShift | ssRight | ssMiddle | ssDouble, ssShift | ssRight | ssMiddle | ssDouble},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RemapShiftState(c.in), c.out) << c.in;
-}
-
 TEST(ShiftState, FromQtModifiersAndButtons) {
   EXPECT_EQ(ShiftStateFromQt(Qt::ShiftModifier), 1u);
   EXPECT_EQ(ShiftStateFromQt(Qt::AltModifier), 2u);
@@ -63,11 +49,6 @@ TEST(Settings, ReadsBlockDirFromTheDefaultOrAnExplicitKey) {
   EXPECT_TRUE(ReadSetting("Missing", v));
   EXPECT_EQ(v, "");
   EXPECT_EQ(SettingsGroupOfKey("\\Software\\Corvantis\\Draftel\\Settings\\"), "Software/Corvantis/Draftel/Settings");
-}
-
-TEST(Platform, OneNtFamilyRecord) {
-  EXPECT_EQ(OSVersionInfo().dwOSVersionInfoSize, 148u);
-  EXPECT_EQ(OSVersionInfo().dwPlatformId, kPlatformNT);
 }
 
 }  // namespace

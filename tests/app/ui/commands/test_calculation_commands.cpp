@@ -71,7 +71,7 @@
 #include "app/ui/dialogs/irregular_search_dialog.h"
 #include "app/ui/dialogs/slice_info.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/commands/window_analysis_host.h"
 #include "cad/document/selection.h"
 #include "cad/figures/text.h"

@@ -23,7 +23,7 @@
 #include "app/ui/dialogs/distributed_load.h"
 #include "app/ui/dialogs/grid_properties.h"
 #include "app/ui/dialogs/projection_angles.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
 #include "cad/document/edit_selection.h"

@@ -28,7 +28,7 @@
 #include "app/ui/dialogs/move_objects_dialog.h"
 #include "app/ui/dialogs/scale_setup.h"
 #include "app/ui/widgets/number_edit.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "cad/document/draftel.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"

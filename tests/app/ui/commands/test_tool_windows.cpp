@@ -25,7 +25,7 @@
 #include "app/ui/dialogs/dimension_tool.h"
 #include "app/ui/dialogs/nodes_tool.h"
 #include "app/ui/dialogs/text_tool.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/widgets/number_edit.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/selection.h"

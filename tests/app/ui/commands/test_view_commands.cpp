@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/commands/view_commands.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "window_fixture.h"
 
 namespace orv {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/working_layer.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/line.h"

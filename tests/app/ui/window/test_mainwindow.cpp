@@ -34,7 +34,7 @@
 #include "app/ui/dialogs/soil_layer_properties.h"
 #include "app/ui/dialogs/statistics.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/ui/parts/edit_modes.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window/startup.h"

@@ -41,18 +41,13 @@ TEST(CodePage, EveryByteStringRoundTrips) {
 
 TEST(CodePage, GreekTextAndMissingCharacters) {
   const QString greek = QString::fromUtf8("Άργιλος φ=30°");
-  std::string bytes;
-  WideToStringCP(greek, 1253, bytes);
+  const std::string bytes = EncodeCodePage(greek, 1253);
   EXPECT_EQ(bytes, "\xa2\xf1\xe3\xe9\xeb\xef\xf2 \xf6=30\xb0");
-  QString back;
-  StringToWideCP(bytes, 1253, back);
-  EXPECT_EQ(back, greek);
+  EXPECT_EQ(DecodeCodePage(bytes, 1253), greek);
   // Greek letters are not in 1252; nor CJK in either.
   EXPECT_EQ(EncodeCodePage(QString::fromUtf8("αé"), 1252), "?\xe9");
   EXPECT_EQ(EncodeCodePage(QString::fromUtf8("中"), 1253), "?");
-  QString empty = QStringLiteral("x");
-  StringToWideCP("", 1253, empty);
-  EXPECT_TRUE(empty.isEmpty());
+  EXPECT_TRUE(DecodeCodePage("", 1253).isEmpty());
 }
 
 // What a page cannot hold is named, each character once, in the order typed;
@@ -75,21 +70,9 @@ TEST(CodePage, MissingCharactersAreNamedOnce) {
     EXPECT_EQ(MissingFromCodePage(QString::fromUtf8(c.Text), c.Page), QString::fromUtf8(c.Missing)) << c.Text;
 }
 
-TEST(CodePage, CharsetsAndLanguages) {
+TEST(CodePage, CodePageOfCharset) {
   EXPECT_EQ(CodePageOfCharset(kGreekCharset), 1253);
   EXPECT_EQ(CodePageOfCharset(kAnsiCharset), 1252);
-  EXPECT_EQ(LocaleCodePage(0x0408), 1253);  // Greek
-  EXPECT_EQ(LocaleCodePage(0x0409), 1252);  // English (US)
-  EXPECT_EQ(LocaleCodePage(0x0419), 1251);  // Russian
-  EXPECT_EQ(LocaleCodePage(0x007f), 1252);  // unknown: the current ANSI page
-  EXPECT_EQ(LocaleCharset(0x0408), kGreekCharset);
-  EXPECT_EQ(LocaleCharset(0x0409), kAnsiCharset);
-  EXPECT_EQ(CharsetOfCodePage(65001), kDefaultCharset);
-  QString name;
-  LanguageName(0x0408, name);
-  EXPECT_EQ(name, "Greek");
-  LanguageName(0x0809, name);
-  EXPECT_EQ(name, "English");
 }
 
 }  // namespace

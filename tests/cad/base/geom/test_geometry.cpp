@@ -120,11 +120,6 @@ TEST(GeometryKit, DerivedPoints) {
   EXPECT_EQ(r.x, 1);
   EXPECT_EQ(r.z, 5);
 
-  TDoublePoint a = DoublePoint(0, 0), b = DoublePoint(10, 0);
-  ExtendSegment(a, b, 2);
-  EXPECT_TRUE(NearPoint(a, -2, 0));
-  EXPECT_TRUE(NearPoint(b, 12, 0));
-
   MovePointToward(DoublePoint(0, 0), DoublePoint(0, 10), r, -2);
   EXPECT_TRUE(NearPoint(r, 0, -2));
   MovePointToward(DoublePoint(3, 3), DoublePoint(3, 3), r, 2);
@@ -451,17 +446,6 @@ TEST(GeometryKit, RegionsTransformsMatrices) {
   EXPECT_EQ(SegmentRegion(DoublePoint(0, 0), DoublePoint(0, 10)),
             (TPointArray{{2, -2}, {2, 12}, {-2, 12}, {-2, -2}}));
   EXPECT_EQ(RotatedRectRegion(DoublePoint(1, 1), 4, 2, kPi / 2), (TPointArray{{1, 1}, {1, 5}, {-1, 5}, {-1, 1}}));
-
-  const TXForm mx = MirrorTransform(1, 100);
-  EXPECT_EQ(mx.eM11, -1);
-  EXPECT_EQ(mx.eM22, 1);
-  EXPECT_EQ(mx.eDx, 100);
-  const TXForm my = MirrorTransform(0, 50);
-  EXPECT_EQ(my.eM22, -1);
-  EXPECT_EQ(my.eDy, 50);
-  const TXForm rt = RotationTransform(kPi / 2);
-  EXPECT_NEAR(rt.eM12, 1, 1e-15);
-  EXPECT_NEAR(rt.eM21, -1, 1e-15);
 
   TMatrixRows m1{}, m2{}, c{};
   for (int i = 0; i < 4; ++i)

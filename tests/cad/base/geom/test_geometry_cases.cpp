@@ -68,10 +68,6 @@ TEST(ReviewGeometry, TurnsMirrorsScalesAndOffsets) {
   EXPECT_TRUE(NearPoint(b2, 10, 2));
   OffsetPerpendicular(DoublePoint(0, 0), DoublePoint(0, 10), DoublePoint(0, 5), r, 3);  // left of +y is -x
   EXPECT_TRUE(NearPoint(r, -3, 5));
-  TDoublePoint A = DoublePoint(0, 0), B = DoublePoint(10, 0);
-  ExtendSegment(A, B, 2);
-  EXPECT_TRUE(NearPoint(A, -2, 0));
-  EXPECT_TRUE(NearPoint(B, 12, 0));
   TDoublePoint c;
   ArcCenterFromChord(DoublePoint(0, 0), DoublePoint(10, 0), c, kPi / 2);  // below pi: right of P1->P2
   EXPECT_TRUE(NearPoint(c, 5, -5));

@@ -33,16 +33,12 @@ TEST(GeomTypes, RoundingIsHalfToEvenAndGuarded) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const struct {
     double in;
-    std::int32_t round, trunc;
+    std::int32_t round;
   } cases[] = {
-      {2.5, 2, 2},       {3.5, 4, 3},     {-2.5, -2, -2},  {0.5, 0, 0},      {1.5, 2, 1},
-      {-1.7, -2, -1},    {2.4999, 2, 2},  {kNan, 0, 0},    {kInf, INT32_MAX, INT32_MAX},
-      {-kInf, INT32_MIN, INT32_MIN},      {1e20, INT32_MAX, INT32_MAX}, {-3e9, INT32_MIN, INT32_MIN},
+      {2.5, 2},    {3.5, 4},    {-2.5, -2},         {0.5, 0},           {1.5, 2},          {-1.7, -2},
+      {2.4999, 2}, {kNan, 0},   {kInf, INT32_MAX},  {-kInf, INT32_MIN}, {1e20, INT32_MAX}, {-3e9, INT32_MIN},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(SafeRound(c.in), c.round) << c.in;
-    EXPECT_EQ(SafeTrunc(c.in), c.trunc) << c.in;
-  }
+  for (const auto& c : cases) EXPECT_EQ(SafeRound(c.in), c.round) << c.in;
   EXPECT_EQ(RoundPoint(DoublePoint(2.5, 3.5)), (TPoint{2, 4}));
   EXPECT_EQ(RoundPoint(DoublePoint(kNan, -kInf)), (TPoint{0, INT32_MIN}));
   EXPECT_EQ(RoundXY(-0.5, 4.5), (TPoint{0, 4}));

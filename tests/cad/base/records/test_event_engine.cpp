@@ -59,15 +59,13 @@ TEST(EventEngine, SettersStoreAndNotifyEverySubscriberInOrder) {
   e.SetNumVal(9);
   e.SetDblVal(1.25);
   e.SetStrVal("txt");
-  e.SetValues(4, "v", -3.0);
-  ASSERT_EQ(rec.calls.size(), 5u);
+  ASSERT_EQ(rec.calls.size(), 4u);
   EXPECT_EQ(rec.calls[0].num, 0);
   EXPECT_EQ(rec.calls[1].num, 9);
   EXPECT_EQ(rec.calls[2].dbl, 1.25);
-  EXPECT_EQ(rec.calls[3].str, "txt");
-  EXPECT_EQ(rec.calls[4], (Call{&c, 5, 4, "v", -3.0, true}));
-  EXPECT_EQ(e.StrVal(), "v");
-  EXPECT_EQ(e.DblVal(), -3.0);
+  EXPECT_EQ(rec.calls[3], (Call{&c, 5, 9, "txt", 1.25, true}));
+  EXPECT_EQ(e.StrVal(), "txt");
+  EXPECT_EQ(e.DblVal(), 1.25);
 }
 
 TEST(EventEngine, ValueChangesReportEnabledWhileTheFlagStaysOff) {

@@ -39,36 +39,5 @@ TEST(SplitString, EmptyTextLeavesPartsAlone) {
   EXPECT_EQ(parts, (TStringArray{"keep", "me"}));
 }
 
-struct CommandCase {
-  const char* text;
-  int count;
-  TStringArray parts;
-};
-
-TEST(SplitCommand, Table) {
-  const std::vector<CommandCase> cases = {
-      {"CMD 10,20", 2, {"CMD", "10", "20"}},
-      {"CMD 10, 20", 3, {"CMD", "10", "", "20"}},
-      {"CMD", 0, {"CMD"}},
-      {"CMD ", 0, {"CMD"}},
-      {"CMD 1,", 1, {"CMD", "1"}},
-      {"CMD 0,0,100,50", 4, {"CMD", "0", "0", "100", "50"}},
-      {"CMD  5", 2, {"CMD", "", "5"}},
-      {" 5", 1, {"", "5"}},
-      {"LINE 1 2 3", 3, {"LINE", "1", "2", "3"}},
-  };
-  for (const auto& c : cases) {
-    TStringArray parts{"stale", "x"};
-    EXPECT_EQ(SplitCommand(c.text, parts), c.count) << c.text;
-    EXPECT_EQ(parts, c.parts) << c.text;
-  }
-}
-
-TEST(SplitCommand, EmptyTextGivesMinusOne) {
-  TStringArray parts{"keep"};
-  EXPECT_EQ(SplitCommand("", parts), -1);
-  EXPECT_EQ(parts, TStringArray{"keep"});
-}
-
 }  // namespace
 }  // namespace orv

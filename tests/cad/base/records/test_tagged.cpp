@@ -26,9 +26,8 @@ TEST(TaggedWriter, WritesByteExactItems) {
   const std::vector<WriterCase> cases = {
       {"int32", [](TMemoryStream& s) { WriteTaggedInt32(20, s, 42); }, "14 2a 00 00 00"},
       {"negative int32", [](TMemoryStream& s) { WriteTaggedInt32(89, s, -2); }, "59 fe ff ff ff"},
-      {"colour", [](TMemoryStream& s) { WriteTaggedUInt32(21, s, 0x00808080u); }, "15 80 80 80 00"},
+      {"colour", [](TMemoryStream& s) { WriteTaggedInt32(21, s, 0x00808080); }, "15 80 80 80 00"},
       {"byte", [](TMemoryStream& s) { WriteTaggedByte(90, s, 7); }, "5a 07"},
-      {"bool", [](TMemoryStream& s) { WriteTaggedBool(119, s, true); }, "77 01"},
       {"word", [](TMemoryStream& s) { WriteTaggedWord(130, s, 0x1234); }, "82 34 12"},
       {"double", [](TMemoryStream& s) { WriteTaggedDouble(220, s, 1.5); }, "dc 00 00 00 00 00 00 f8 3f"},
       {"negative double", [](TMemoryStream& s) { WriteTaggedDouble(239, s, -2.0); },
@@ -74,15 +73,6 @@ TEST(TaggedWriter, NestedStreamIsFramedAndSourceLeftAtItsEnd) {
   TMemoryStream s2;
   WriteTaggedStream(151, s2, empty);
   EXPECT_EQ(ToHex(s2.View()), "97 00 00 00 00");
-}
-
-TEST(TaggedWriter, CopyStreamBytesCopiesWhatIsLeft) {
-  TMemoryStream src(FromHex("01 02 03 04 05"));
-  src.SetPosition(3);
-  TMemoryStream dst;
-  EXPECT_EQ(CopyStreamBytes(src, dst, 10), 2u);
-  EXPECT_EQ(ToHex(dst.View()), "04 05");
-  EXPECT_EQ(src.Position(), 5u);
 }
 
 // ---------------------------------------------------------------------------
@@ -268,8 +258,8 @@ TEST(TaggedRoundTrip, MixedRecordReadsBack) {
   TMemoryStream nested;
   WriteTaggedString(200, nested, "inner");
   WriteTaggedInt32(25, s, -123456);
-  WriteTaggedUInt32(26, s, 0xff00ffu);
-  WriteTaggedBool(95, s, false);
+  WriteTaggedInt32(26, s, 0xff00ff);
+  WriteTaggedByte(95, s, 0);
   WriteTaggedWord(149, s, 65535);
   WriteTaggedDouble(230, s, -0.125);
   WriteTaggedString(184, s, "name,target");
@@ -278,8 +268,8 @@ TEST(TaggedRoundTrip, MixedRecordReadsBack) {
   const auto items = ReadAll(bytes, kFigureTagRanges);
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[0].AsInt32(), -123456);
-  EXPECT_EQ(items[1].AsUInt32(), 0xff00ffu);
-  EXPECT_FALSE(items[2].AsBool());
+  EXPECT_EQ(items[1].AsInt32(), 0xff00ff);
+  EXPECT_EQ(items[2].AsByte(), 0);
   EXPECT_EQ(items[3].AsWord(), 65535);
   EXPECT_EQ(items[4].AsDouble(), -0.125);
   EXPECT_EQ(items[5].Text, "name,target");

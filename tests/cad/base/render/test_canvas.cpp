@@ -169,7 +169,7 @@ TEST(Canvas, RotationTransformTurnsTheDrawing) {
   C.SetPen(clBlack, 1, psSolid);
   C.MoveTo(10, -30);
   C.LineTo(40, -30);
-  C.SetWorldTransform(MirrorTransform(1, 50.0));  // x' = 50 - x
+  C.SetWorldTransform(QTransform(-1, 0, 0, 1, 50, 0));  // x' = 50 - x
   C.MoveTo(5, 45);
   C.LineTo(5, 55);
   C.ResetTransform();

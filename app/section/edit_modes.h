@@ -1,6 +1,6 @@
 // The window's editing modes: how mouse events and new figures are treated.
-// The numbers are the modes' own; the section figures ask the mode as a
-// number through ISectionHost::EditMode (0, "just inserted", hides their grips).
+// The numbers are the modes' own; the section figures ask the mode through
+// ISectionHost::EditMode (emInserted, "just inserted", hides their grips).
 #pragma once
 
 #include <cstdint>
