@@ -200,9 +200,10 @@ public:
   // The result being filled by the running command.
   TAnalysisResult& Result() { return FResult; }
   const TAnalysisResult& Result() const { return FResult; }
-  // The result of the last command, with the outcome of every circle that now
-  // has a result line.
-  TAnalysisResult LastResult() const;
+  // The last command's result handed over, with the outcome of every circle
+  // that now has a result line. The analysis keeps its circles and result
+  // lines, not the result: whoever takes it keeps it.
+  TAnalysisResult TakeResult();
   // The worker threads, made on first use (again when FThreads changed).
   TWorkerPool& Workers();
 
@@ -280,8 +281,9 @@ public:
   // that show them later.
   bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
   // Stage "critical drawing": circle `index` with its FOS becomes the result's
-  // critical surface (slices, radius lines, labels, "R=" with `radiusDecimals`
-  // decimals); with `minimumLine` the minimum line is written after the slices.
+  // critical surface (slices, radius lines, the circle with its radius to be
+  // stated with `radiusDecimals` decimals); with `minimumLine` the minimum
+  // line is written after the slices.
   void SetCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals = 2, bool minimumLine = true);
   // "Minimum calculated FOS : " with the minimum.
   void AddMinimumLine(double fos);

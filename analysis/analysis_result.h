@@ -1,7 +1,8 @@
 // What a calculation command hands back: the information lines it wrote, the
 // factor of safety of every trial circle, and the critical surface with its
-// slices, radius lines and labels, all as numbers and texts. The analysis
-// draws nothing; the application turns a result into figures.
+// slices, radius lines and the circle it lies on, all as numbers. The
+// analysis draws nothing and words no label; the application turns a result
+// into figures and texts.
 #pragma once
 
 #include <cstdint>
@@ -36,16 +37,6 @@ struct TResultSlice {
   }
 };
 
-// What a label of the critical circle names.
-enum class TLabelKind { Radius, Centre, Fos };
-
-// A one-line label, its lower left at `At`.
-struct TResultLabel {
-  std::string Text;
-  TDoublePoint At;
-  TLabelKind Kind = TLabelKind::Fos;
-};
-
 // A line from a crossing of the critical circle with the ground to its centre.
 struct TRadiusLine {
   TDoublePoint From, To;
@@ -59,13 +50,24 @@ enum class TSurfaceKind {
   Searched,   // the irregular search: the best trial as an open trace, and its slices
 };
 
+// The critical circle as the command chose it, for its labels.
+struct TCriticalCircle {
+  TDoublePoint Centre;  // drawing units
+  double Radius = 0.0;  // drawing units
+  double Fos = 0.0;     // the minimum as its result line shows it
+  std::int32_t MapScale = 0;  // the drawing is 1 : MapScale
+  // The decimals its radius is stated with: the point search states it to
+  // the millimetre, the other commands to the centimetre.
+  std::int32_t RadiusDecimals = 2;
+};
+
 struct TCriticalSurface {
   TSurfaceKind Kind = TSurfaceKind::None;
   std::vector<TResultSlice> Slices;
   // The irregular search's best trial surface; empty when no trial was admissible.
   TDoublePointArr Trace;
   std::vector<TRadiusLine> RadiusLines;
-  std::vector<TResultLabel> Labels;  // radius, centre, factor of safety, in that order
+  TCriticalCircle Circle;  // a circle's only
 };
 
 // One trial circle with a result line: its centre, the value its line shows
@@ -79,14 +81,6 @@ struct TTrialOutcome {
   bool NamesCircle = false;  // the index names one of the circles
 };
 
-// How the command leaves the window's editing state.
-enum class TToolEffect {
-  None,            // untouched (the command ended before it started calculating)
-  Idle,            // the window idle
-  IdleAndSelect,   // the window idle and the drawing tool back to the selection
-  Inserted,        // idle while its figures go in, then marked as inserted into (the block search)
-};
-
 struct TAnalysisResult {
   // Every information line the command wrote, as the dialog holds them at its end.
   std::vector<std::string> Information;
@@ -95,7 +89,10 @@ struct TAnalysisResult {
   // The circles the analysis holds after the command (with or without a result line).
   std::int32_t Circles = 0;
   TCriticalSurface Critical;
-  TToolEffect Tool = TToolEffect::None;
+  // The command got past the questions and checks that end it before it
+  // begins (where that is is each command's own: the random search begins
+  // before its question, a fully specified surface at once).
+  bool Began = false;
   // The slices layer is emptied even when no surface is shown (the irregular
   // search empties it before it starts).
   bool ClearsSlices = false;

@@ -56,7 +56,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   const std::int32_t wanted = line.FNumSurfaces;
 
   a.BuildSoilPolygons(a.SoilPolygons);
-  a.Result().Tool = TToolEffect::Idle;
+  a.Result().Began = true;
   const TSoilTable soils(a.Section.FSoils);
   const TPreparedSurfaceSection prepared(a, soils);
   const TSurfaceSection& sec = prepared.Section();
@@ -184,7 +184,6 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     error = e.what();
     if (error.empty()) error = "Calculation error";
   }
-  a.Result().Tool = TToolEffect::Inserted;
   if (!error.empty()) host.CommandFailed(error, "Error");
   return summary;
 }

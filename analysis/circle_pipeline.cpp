@@ -36,8 +36,9 @@ void TAnalysis::TResultTap::InfoSetLine(std::int32_t index, const std::string& l
   H.InfoSetLine(index, line);
 }
 
-TAnalysisResult TAnalysis::LastResult() const {
-  TAnalysisResult result = FResult;
+TAnalysisResult TAnalysis::TakeResult() {
+  TAnalysisResult result = std::move(FResult);
+  FResult = TAnalysisResult{};
   result.Circles = static_cast<std::int32_t>(FCircles.size());
   result.Trials.clear();
   result.Trials.reserve(FResults.size());
@@ -69,7 +70,7 @@ std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
 }
 
 bool TAnalysis::SectionScan() {
-  FResult.Tool = TToolEffect::IdleAndSelect;
+  FResult.Began = true;
   if (!CheckSection()) return false;
   FHost->InfoClear();
   FHost->ProgressSetPosition(0);
@@ -452,13 +453,7 @@ void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t r
   if (minimumLine) AddMinimumLine(fos);
   critical.RadiusLines.push_back({c.FEntry, c.FCenter});
   critical.RadiusLines.push_back({c.FExit, c.FCenter});
-  const double m = Section.MapScale / 1000.0;
-  critical.Labels.push_back({"R=" + FormatFixed(c.FRadius * m, 10, radiusDecimals) + " m",
-                             {c.FCenter.x, c.FCenter.y + 4, 0}, TLabelKind::Radius});
-  critical.Labels.push_back({"C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) +
-                                 ")",
-                             {c.FCenter.x, c.FCenter.y + 2, 0}, TLabelKind::Centre});
-  critical.Labels.push_back({"F.O.S.: " + FormatFixed(fos, 10, 3), {c.FCenter.x, c.FCenter.y + 6, 0}, TLabelKind::Fos});
+  critical.Circle = {c.FCenter, c.FRadius, fos, Section.MapScale, radiusDecimals};
   FWorkList.Clear();
   LastRun.Completed = true;
 }

@@ -356,7 +356,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
   an.StartResult();
-  an.Result().Tool = TToolEffect::Idle;
+  an.Result().Began = true;
 
   TCircularSearchAnswer answer;
   if (!host.AskCircularSearchParameters(answer)) return;

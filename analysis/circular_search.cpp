@@ -72,14 +72,14 @@ std::optional<TCommandStop> CheckGridSearch(const TSectionData& sec) {
 
 namespace {
 
-// Runs `body` as one grid command: the window left idle with the selection
-// tool from its start, the centre grid emptied at the end.
+// Runs `body` as one grid command, begun from its start whatever stops it
+// later; the centre grid emptied at the end.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
   an.StartResult();
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {
-    an.Result().Tool = TToolEffect::IdleAndSelect;
+    an.Result().Began = true;
     body();
   });
   an.FCenterGrid.clear();

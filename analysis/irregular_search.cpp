@@ -237,7 +237,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   H.InfoShow();
   H.SetCancelEnabled(true);
   A.Result().ClearsSlices = true;
-  A.Result().Tool = TToolEffect::Idle;
+  A.Result().Began = true;
 
   std::string error;
   try {

@@ -11,7 +11,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   TSurfaceRunSummary summary;
   IAnalysisHost& host = a.Host();
   a.StartResult();
-  a.Result().Tool = TToolEffect::IdleAndSelect;
+  a.Result().Began = true;
   std::string error;
   try {
     const TDoublePointArr& points = a.Section.SpecificSurface;

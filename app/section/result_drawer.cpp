@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/section/result_labels.h"
 #include "app/section/slice_figure.h"
 #include "cad/base/geom/colour_values.h"
 #include "cad/document/drawing.h"
@@ -59,7 +60,7 @@ void DrawResult(TDLDrawing& Drawing, const TAnalysisResult& Result) {
   if (layers.Results < 0) return;
   for (const TRadiusLine& l : critical.RadiusLines)
     AddLine(Drawing, layers.Results, 1, l.From.x, l.From.y, l.To.x, l.To.y, psSolid, clGray, 0, false);
-  for (const TResultLabel& l : critical.Labels)
+  for (const TResultLabel& l : CriticalSurfaceLabels(critical))
     AddText(Drawing, layers.Results, l.Text, l.At.x, l.At.y, 0.0, kResultLabelHeight, 0.0, kResultFont, 0, clBlack,
             false);
 }

@@ -17,6 +17,7 @@
 #include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
+#include "app/section/result_labels.h"
 #include "tests/analysis/analysis_fixtures.h"
 
 namespace orv {
@@ -223,7 +224,7 @@ TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {
     // The last information line, with the critical circle and its three labels in the result.
     ASSERT_EQ(minimum, static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
     EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::Circle);
-    EXPECT_EQ(a.Result().Critical.Labels.size(), 3u);
+    EXPECT_EQ(CriticalSurfaceLabels(a.Result().Critical).size(), 3u);
     EXPECT_EQ(a.Result().Information, host.Info);
     if (method == mtJanbu) {
       // The Janbu lines come with the critical choice, before the minimum line.

@@ -15,6 +15,7 @@
 
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
+#include "app/section/result_labels.h"
 #include "tests/analysis/analysis_fixtures.h"
 
 namespace orv {
@@ -51,7 +52,7 @@ struct TGridRun {
     return -1;
   }
   std::string Label(const std::string& prefix) const {
-    for (const auto& t : analysis.Result().Critical.Labels)
+    for (const auto& t : CriticalSurfaceLabels(analysis.Result().Critical))
       if (t.Text.rfind(prefix, 0) == 0) return t.Text;
     return {};
   }
@@ -616,8 +617,8 @@ TEST(GridCommands, ChecksComeBeforeTheQuestion) {
     } else if (c.stop) {
       EXPECT_TRUE(host.Errors.empty());
     }
-    // Whatever stopped it, the command left the window idle with the selection tool.
-    EXPECT_EQ(analysis.Result().Tool, TToolEffect::IdleAndSelect);
+    // Whatever stopped it, the command had begun (the window goes idle with the selection tool).
+    EXPECT_TRUE(analysis.Result().Began);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
+#include "app/section/result_labels.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
 
@@ -241,8 +242,9 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
     EXPECT_EQ(a.host.ProgressMax, 30);
     EXPECT_EQ(a.host.Progress, 30);
     const TSlipCircle& crit = *a.analysis.FCircles[static_cast<std::size_t>(a.analysis.LastRun.CriticalIndex)];
-    ASSERT_EQ(a.analysis.Result().Critical.Labels.size(), 3u);
-    EXPECT_EQ(a.analysis.Result().Critical.Labels[0].Text, "R=" + FormatFixed(crit.FRadius, 10, 2) + " m");
+    const std::vector<TResultLabel> labels = CriticalSurfaceLabels(a.analysis.Result().Critical);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].Text, "R=" + FormatFixed(crit.FRadius, 10, 2) + " m");
     EXPECT_EQ(a.analysis.Result().Critical.Slices.size(), crit.FSlices.size());
   }
 }
@@ -410,7 +412,7 @@ TEST(RandomCircularSearch, RefusedParameters) {
     }
     EXPECT_EQ(errors, c.errors);
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
-    EXPECT_TRUE(run.analysis.Result().Critical.Labels.empty());
+    EXPECT_TRUE(CriticalSurfaceLabels(run.analysis.Result().Critical).empty());
     // Results are cleared only once the old circles were freed.
     EXPECT_EQ(run.analysis.FResults.empty(), c.errors == std::vector<std::string>{MsgNoRandomCandidate});
   }

@@ -11,6 +11,7 @@
 #include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
 #include "analysis/text_fields.h"
+#include "app/section/result_labels.h"
 #include "analysis_fixtures.h"
 
 namespace orv {
@@ -43,16 +44,21 @@ TEST(ComputeByCircle, MessagesOfANormalRun) {
                                                         "Janbu correction factor f0 = 1.067",
                                                         "Corrected FOS = 2.242", "Minimum calculated FOS : 2.101"}));
   // The label shows the uncorrected minimum.
-  EXPECT_EQ(janbu.analysis.LastResult().Critical.Labels.at(2).Text, "F.O.S.: 2.101");
+  EXPECT_EQ(CriticalSurfaceLabels(janbu.analysis.Result().Critical).at(2).Text, "F.O.S.: 2.101");
 }
 
 TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
   TCircleRun run(test::ReferenceSection(), mtBishop);
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
-  const TAnalysisResult r = run.analysis.LastResult();
-  // The window is left idle with the selection tool; the information lines are the host's.
-  EXPECT_EQ(r.Tool, TToolEffect::IdleAndSelect);
+  const TAnalysisResult r = run.analysis.TakeResult();
+  // The command began; the information lines are the host's, and the result
+  // is handed over whole: the analysis keeps its circles, not a second copy.
+  EXPECT_TRUE(r.Began);
   EXPECT_EQ(r.Information, run.host.Info);
+  EXPECT_TRUE(run.analysis.Result().Information.empty());
+  EXPECT_EQ(run.analysis.Result().Critical.Kind, TSurfaceKind::None);
+  EXPECT_EQ(r.Circles, 1);
+  ASSERT_EQ(run.analysis.FCircles.size(), 1u);
   ASSERT_EQ(r.Critical.Kind, TSurfaceKind::Circle);
   EXPECT_TRUE(r.Critical.Trace.empty());
 
@@ -69,15 +75,16 @@ TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
   EXPECT_EQ(r.Critical.RadiusLines[0].From.x, c.FEntry.x);
   EXPECT_EQ(r.Critical.RadiusLines[1].From.x, c.FExit.x);
 
-  ASSERT_EQ(r.Critical.Labels.size(), 3u);
+  const std::vector<TResultLabel> labels = CriticalSurfaceLabels(r.Critical);
+  ASSERT_EQ(labels.size(), 3u);
   const char* texts[] = {"R=23.41 m", "C (32.000,32.000)", "F.O.S.: 2.296"};
   const TLabelKind kinds[] = {TLabelKind::Radius, TLabelKind::Centre, TLabelKind::Fos};
   const double dy[] = {4, 2, 6};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(r.Critical.Labels[i].Text, texts[i]);
-    EXPECT_EQ(r.Critical.Labels[i].Kind, kinds[i]);
-    EXPECT_DOUBLE_EQ(r.Critical.Labels[i].At.x, c.FCenter.x);
-    EXPECT_DOUBLE_EQ(r.Critical.Labels[i].At.y, c.FCenter.y + dy[i]);
+    EXPECT_EQ(labels[i].Text, texts[i]);
+    EXPECT_EQ(labels[i].Kind, kinds[i]);
+    EXPECT_DOUBLE_EQ(labels[i].At.x, c.FCenter.x);
+    EXPECT_DOUBLE_EQ(labels[i].At.y, c.FCenter.y + dy[i]);
   }
 
   // The slices: numbered from 1, dry, and their widths add up to the span.
@@ -119,7 +126,7 @@ TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {
     run.Run(c.centre, c.radius);
     EXPECT_EQ(run.host.Info, (std::vector<std::string>{"Calculating valid slip circles...", NoCircles})) << c.name;
     // No surface to show: the one shown before stays.
-    EXPECT_EQ(run.analysis.LastResult().Critical.Kind, TSurfaceKind::None) << c.name;
+    EXPECT_EQ(run.analysis.Result().Critical.Kind, TSurfaceKind::None) << c.name;
   }
 }
 
@@ -154,7 +161,7 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
     EXPECT_EQ(run.host.Info.back(), NoFs) << c.name;
     EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.name;
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty()) << c.name;
-    EXPECT_TRUE(run.analysis.Result().Critical.Labels.empty()) << c.name;
+    EXPECT_TRUE(CriticalSurfaceLabels(run.analysis.Result().Critical).empty()) << c.name;
   }
   TCircleRun carter(test::ReferenceSection(), mtCarter);
   carter.analysis.Params.FDirection = 1;

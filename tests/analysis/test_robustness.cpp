@@ -6,6 +6,7 @@
 #include <random>
 
 #include "analysis/geometry.h"
+#include "app/section/result_labels.h"
 #include "analysis_fixtures.h"
 
 namespace orv {
@@ -72,7 +73,7 @@ TEST(Robustness, RandomSectionsEndCleanly) {
     if (a.LastRun.MinimumFos) {
       ++completed;
       EXPECT_TRUE(std::isfinite(*a.LastRun.MinimumFos)) << "trial " << trial;
-      EXPECT_EQ(a.Result().Critical.Labels.size(), 3u) << "trial " << trial;
+      EXPECT_EQ(CriticalSurfaceLabels(a.Result().Critical).size(), 3u) << "trial " << trial;
     }
   }
   EXPECT_GT(completed, 0);

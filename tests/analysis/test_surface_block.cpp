@@ -77,8 +77,8 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   EXPECT_EQ(h.Info.back(), "F.O.S. : " + FormatFixed(*s.MinimumFos, 10, 3));
   EXPECT_EQ(h.ProgressMax, 12);
   EXPECT_EQ(h.Progress, 0);
-  // The window is left marking an insertion, its tool as it was.
-  EXPECT_EQ(r1.a.Result().Tool, TToolEffect::Inserted);
+  // The search began (the window is left marking an insertion).
+  EXPECT_TRUE(r1.a.Result().Began);
   // The circle results stay as they were: "View all FOS" never reads block lines.
   EXPECT_EQ(ResultTexts(r1.a.FResults), (std::vector<std::string>{"1.500;0", "1.400;1"}));
 
@@ -168,7 +168,7 @@ TEST(BlockLineSearch, ImpossibleLinesEndWithAMessage) {
     EXPECT_EQ(r.host.Info[1].rfind("No admissible block surface was found", 0), 0u) << c.Name;
     EXPECT_EQ(r.host.Info.back(), "*** No valid FS was calculated ***") << c.Name;
     EXPECT_TRUE(r.a.Result().Critical.Slices.empty()) << c.Name;
-    EXPECT_EQ(r.a.Result().Tool, TToolEffect::Inserted) << c.Name;
+    EXPECT_TRUE(r.a.Result().Began) << c.Name;
   }
   // A 6 m line makes its surfaces, every base longer than 5 m.
   TBlockRun six(WithLine(Line({15, 6}, {21, 6}, 2, 100), ReferenceSection(100)));
@@ -227,7 +227,7 @@ TEST(BlockLineSearch, CancelStopsMakingSurfaces) {
   EXPECT_TRUE(r.summary.Cancelled);
   EXPECT_LT(r.summary.Surfaces, MaxBlockLineSurfaces);
   EXPECT_EQ(r.summary.Results.size(), static_cast<std::size_t>(r.summary.Surfaces));
-  EXPECT_EQ(r.a.Result().Tool, TToolEffect::Inserted);
+  EXPECT_TRUE(r.a.Result().Began);
   if (r.summary.Surfaces == 0) return;
   TBlockRun full(WithLine(Line({15, 6}, {50, 4}, r.summary.Surfaces)));
   full.Run(2);

@@ -80,10 +80,10 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
   EXPECT_EQ(h.Info[2].rfind("Minimum F.S. = " + FormatFixed(*r1.summary.MinimumFos, 10, 3), 0), 0u);
   EXPECT_NE(h.Info[2].find(" vertices"), std::string::npos);
 
-  // The slices shown before go in any case, the window is left idle, the cancel button off.
+  // The slices shown before go in any case, the search began, the cancel button off.
   EXPECT_TRUE(r1.a.Result().ClearsSlices);
   EXPECT_FALSE(h.CancelEnabled);
-  EXPECT_EQ(r1.a.Result().Tool, TToolEffect::Idle);
+  EXPECT_TRUE(r1.a.Result().Began);
   EXPECT_EQ(h.ProgressMax, 3);
 }
 
@@ -190,7 +190,7 @@ TEST(IrregularSearch, DialogAnswers) {
     TSeededRandom random(1);
     Irregularsurfaces1Click(a, random);  // dialog cancelled
     EXPECT_EQ(host.AskedDirection, 1);
-    EXPECT_EQ(a.Result().Tool, TToolEffect::None);  // nothing began
+    EXPECT_FALSE(a.Result().Began);  // nothing began
     EXPECT_TRUE(host.Info.empty());
   }
   // Counts that do not read, or that the search does not take, are refused
@@ -220,7 +220,7 @@ TEST(IrregularSearch, DialogAnswers) {
     ASSERT_EQ(host.Errors.size(), 1u);
     EXPECT_EQ(host.Errors[0].Text, c.message);
     EXPECT_EQ(host.Errors[0].Caption, "Error");
-    EXPECT_EQ(a.Result().Tool, TToolEffect::None);  // nothing began
+    EXPECT_FALSE(a.Result().Began);  // nothing began
   }
   {
     TSurfaceHost host;

@@ -460,8 +460,9 @@ TEST(FullySpecified, WithoutSurfaceAsksForOne) {
   EXPECT_EQ(host.Errors[0].Text, "You must define a surface first.");
   EXPECT_EQ(host.Errors[0].Caption, "Error");
   EXPECT_FALSE(r.Completed);
-  // The window is left idle with the selection tool; no surface to show.
-  EXPECT_EQ(a.Result().Tool, TToolEffect::IdleAndSelect);
+  // The command began at once (the window goes idle with the selection
+  // tool); no surface to show.
+  EXPECT_TRUE(a.Result().Began);
   EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::None);
 }
 

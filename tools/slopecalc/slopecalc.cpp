@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "analysis/soil_material.h"
+#include "app/section/result_labels.h"
 #include "app/section/soil_records.h"
 
 namespace orv::slopecalc {
@@ -212,8 +213,8 @@ const TCommandFn* FindCommand(const std::string& kind) {
 namespace {
 
 // Every field of the output but the information and result lines, read from
-// the running command's result itself (its copy, LastResult, would also copy
-// the outcome of every circle, which the output does not show).
+// the command's result where the analysis holds it (TakeResult would also
+// make the outcome of every circle, which the output does not show).
 json OutputWithoutLines(const TAnalysis& a, const TRecordingHost& host) {
   const TAnalysisResult& result = a.Result();
   json out;
@@ -225,7 +226,7 @@ json OutputWithoutLines(const TAnalysis& a, const TRecordingHost& host) {
   for (const TResultSlice& s : result.Critical.Slices) slices.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
   out["sliceTable"] = slices;
   json labels = json::array();
-  for (const TResultLabel& l : result.Critical.Labels) labels.push_back(l.Text);
+  for (const TResultLabel& l : CriticalSurfaceLabels(result.Critical)) labels.push_back(l.Text);
   out["labels"] = labels;
   out["circles"] = static_cast<std::int32_t>(a.FCircles.size());
   json errors = json::array();

@@ -48,14 +48,16 @@ void TCalculationCommands::Connect() {
     });
   };
   on("Action3", [this] { CalculationParameters(); });
-  on("full_circle", [this] { Run([](TAnalysis& a) { a.full_circleExecute(); }); });
-  on("Computebyonepoint1", [this] { Run([](TAnalysis& a) { Computebyonepoint1Click(a); }); });
-  on("Computetangenttopoint1", [this] { Run([](TAnalysis& a) { Computetangenttopoint1Click(a); }); });
-  on("Gridsearch1", [this] { Run([](TAnalysis& a) { Gridsearch1Click(a); }); });
-  on("Circularsurfaces1", [this] { Run([this](TAnalysis& a) { Circularsurfaces1Click(a, *FRandom); }, true); });
-  on("Irregularsurfaces1", [this] { Run([this](TAnalysis& a) { Irregularsurfaces1Click(a, *FRandom); }, true); });
-  on("calc_block_line", [this] { Run([this](TAnalysis& a) { calc_block_lineExecute(a, *FRandom); }); });
-  on("Fullyspecified1", [this] { Run([](TAnalysis& a) { Fullyspecified1Click(a); }); });
+  using enum TAfterCalculation;
+  on("full_circle", [this] { Run(IdleAndSelect, [](TAnalysis& a) { a.full_circleExecute(); }); });
+  on("Computebyonepoint1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computebyonepoint1Click(a); }); });
+  on("Computetangenttopoint1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computetangenttopoint1Click(a); }); });
+  on("Gridsearch1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Gridsearch1Click(a); }); });
+  on("Circularsurfaces1", [this] { Run(Idle, [this](TAnalysis& a) { Circularsurfaces1Click(a, *FRandom); }, true); });
+  on("Irregularsurfaces1",
+     [this] { Run(Idle, [this](TAnalysis& a) { Irregularsurfaces1Click(a, *FRandom); }, true); });
+  on("calc_block_line", [this] { Run(Inserted, [this](TAnalysis& a) { calc_block_lineExecute(a, *FRandom); }); });
+  on("Fullyspecified1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Fullyspecified1Click(a); }); });
   on("vew_fos", [this] { ViewAllFos(); });
   on("Clearresults1", [this] { ClearResults(); });
   on("ToolButton25", [this] { StartSliceInfo(); });
@@ -93,7 +95,8 @@ void TCalculationCommands::FunctionType() {
 // ---------------------------------------------------------------------------
 // The analysis commands
 
-void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable) {
+void TCalculationCommands::Run(TAfterCalculation After, const std::function<void(TAnalysis&)>& Command,
+                               bool Cancellable) {
   if (FRunning) return;
   TAnalysis& a = FCalc.Analysis;
   TWindowAnalysisHost& host = FCalc.Host;
@@ -146,7 +149,7 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
         }
       } update(*FParts.Cad.Drawing(), *FParts.Cad.View(), FParts.Cad);
       Command(a);
-      ShowResult(a.LastResult());
+      ShowResult(a.TakeResult(), After);
     }
     host.ShowPendingFailure();
   });
@@ -156,20 +159,15 @@ void TCalculationCommands::Run(const std::function<void(TAnalysis&)>& Command, b
   }
 }
 
-void TCalculationCommands::ShowResult(TAnalysisResult Result) {
+void TCalculationCommands::ShowResult(TAnalysisResult Result, TAfterCalculation After) {
   // The editing mode is set before the figures go in: a figure inserted
   // while the window is not idle would be restacked as one the user drew.
-  switch (Result.Tool) {
-    case TToolEffect::None: break;
-    case TToolEffect::Idle:
-    case TToolEffect::Inserted: FParts.EditMode = emIdle; break;
-    case TToolEffect::IdleAndSelect:
-      FParts.EditMode = emIdle;
-      FParts.SelectTool();
-      break;
+  if (Result.Began) {
+    FParts.EditMode = emIdle;
+    if (After == TAfterCalculation::IdleAndSelect) FParts.SelectTool();
   }
   DrawResult(*FParts.Cad.Drawing(), Result);
-  if (Result.Tool == TToolEffect::Inserted) FParts.EditMode = emInserted;
+  if (Result.Began && After == TAfterCalculation::Inserted) FParts.EditMode = emInserted;
   const bool newCircle = Result.Critical.Kind == TSurfaceKind::Circle;
   FCalc.Project.TakeResult(std::move(Result));
   // The "View all FOS" labels follow a new critical circle.
@@ -187,15 +185,15 @@ void TCalculationCommands::CloseRequested() {
 
 void TCalculationCommands::ViewAllFos() {
   QAction* action = FParts.Actions.Action("vew_fos");
-  // The trials as the analysis now holds them.
-  const TAnalysisResult result = FCalc.Analysis.LastResult();
+  // The trials of the last result, which the project keeps.
+  const TAnalysisResult& result = FCalc.Project.LastResult();
   if (result.Circles == 0) return;
   FParts.EditMode = emIdle;
   TDLDrawing& d = *FParts.Cad.Drawing();
   if (action->isChecked()) {
     TDLDrawBox* view = FParts.Cad.View();
     view->SetRepaintEnabled(false);
-    DrawFosLabels(d, FParts.Layers.FLayerResults, result.Trials);
+    DrawFosLabels(d, TResultLayers::Find(d).Results, result.Trials);
     view->SetRepaintEnabled(true);
   } else {
     RemoveFosLabels(d);
@@ -211,8 +209,8 @@ void TCalculationCommands::RefreshViewAllFos() {
 void TCalculationCommands::ClearResults() {
   // The running command still works on the circles.
   if (FRunning) return;
-  const TWindowLayers& l = FParts.Layers;
-  ClearResultFigures(*FParts.Cad.Drawing(), {l.FLayerResults, l.FLayerSlices});
+  TDLDrawing& d = *FParts.Cad.Drawing();
+  ClearResultFigures(d, TResultLayers::Find(d));
   FCalc.Project.DropResults(FCalc.Analysis);
 }
 

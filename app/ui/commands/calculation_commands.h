@@ -27,6 +27,14 @@ class TForm6;
 class TSlopeProject;
 class TWindowAnalysisHost;
 
+// How a calculation leaves the window's editing state once it has begun (one
+// that ended before it began leaves it as it was). Each command has its own.
+enum class TAfterCalculation {
+  Idle,           // the window idle (the random and irregular searches)
+  IdleAndSelect,  // idle, and the drawing tool back to the selection (the circle commands, a specified surface)
+  Inserted,       // idle while its figures go in, then marked as inserted into (the block search)
+};
+
 class TCalculationCommands {
  public:
   // What the calculations work on besides the window's parts.
@@ -62,13 +70,14 @@ class TCalculationCommands {
   void FunctionType();
   // What the two dialogs show: the calculation's parameters as they stand.
   TCalculationParameters CurrentParameters() const;
-  // Runs one analysis command on the section as the drawing now holds it.
+  // Runs one analysis command on the section as the drawing now holds it;
+  // once begun, it leaves the window's editing state as `After` says.
   // Cancellable commands enable "Cancel calculations".
-  void Run(const std::function<void(TAnalysis&)>& Command, bool Cancellable = false);
+  void Run(TAfterCalculation After, const std::function<void(TAnalysis&)>& Command, bool Cancellable = false);
   // What the window does with a command's result: the editing state it
   // leaves, its figures, kept as the project's last result, and the "View all
   // FOS" labels run again after a new critical circle.
-  void ShowResult(TAnalysisResult Result);
+  void ShowResult(TAnalysisResult Result, TAfterCalculation After);
   // "View all FOS": labels the centre of every circle with a result with its
   // factor of safety while the item is ticked; unticked, the labels go.
   void ViewAllFos();

@@ -11,7 +11,7 @@ namespace {
 
 struct TLayerRow {
   const char* Name;
-  std::int32_t TWindowLayers::*Field;
+  std::int32_t TWindowLayers::*Field;  // none: the layer is found by its name
 };
 
 constexpr TLayerRow kLayers[] = {
@@ -22,7 +22,7 @@ constexpr TLayerRow kLayers[] = {
     {"controlpoints", &TWindowLayers::FLayerControlPoints},
     {"centergrid", &TWindowLayers::FLayerCenterGrid},
     {"fortia", &TWindowLayers::FLayerLoads},
-    {kLayerResults, &TWindowLayers::FLayerResults},
+    {kLayerResults, nullptr},
     {"water", &TWindowLayers::FLayerWater},
     {kLayerSlices, &TWindowLayers::FLayerSlices},
 };
@@ -31,7 +31,10 @@ constexpr TLayerRow kLayers[] = {
 
 TWindowLayers AddSectionLayers(TDLDrawing& Drawing) {
   TWindowLayers layers;
-  for (const TLayerRow& row : kLayers) layers.*row.Field = Drawing.AddLayer(row.Name);
+  for (const TLayerRow& row : kLayers) {
+    const std::int32_t index = Drawing.AddLayer(row.Name);
+    if (row.Field) layers.*row.Field = index;
+  }
   return layers;
 }
 

@@ -49,9 +49,8 @@ TAnalysisResult CircleResult() {
   r.Critical.Kind = TSurfaceKind::Circle;
   r.Critical.Slices = {Square(1, 10), Square(2, 11), Square(3, 12)};
   r.Critical.RadiusLines = {{DoublePoint(10, 0), DoublePoint(12, 8)}, {DoublePoint(13, 0), DoublePoint(12, 8)}};
-  r.Critical.Labels = {{"R=8.00 m", DoublePoint(12, 12), TLabelKind::Radius},
-                       {"C (1.000,2.000)", DoublePoint(12, 10), TLabelKind::Centre},
-                       {"F.O.S.: 1.234", DoublePoint(12, 14), TLabelKind::Fos}};
+  // At 1:1000 a drawing unit is a metre.
+  r.Critical.Circle = {DoublePoint(12, 8), 8.0, 1.234, 1000, 2};
   return r;
 }
 
@@ -76,11 +75,14 @@ TEST(ResultDrawer, ACriticalCircleReplacesBothResultLayers) {
     EXPECT_STREQ(results[i]->ClassName(), "TLine");
     EXPECT_EQ(results[i]->FPenColor, clGray);
   }
-  const char* texts[] = {"R=8.00 m", "C (1.000,2.000)", "F.O.S.: 1.234"};
+  const char* texts[] = {"R=8.00 m", "C (12.000,8.000)", "F.O.S.: 1.234"};
+  const double y[] = {12, 10, 14};
   for (int i = 0; i < 3; ++i) {
     auto* t = dynamic_cast<TText*>(results[2 + i]);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->FText, texts[i]);
+    EXPECT_DOUBLE_EQ(t->GetRefPoint(1).x, 12);
+    EXPECT_DOUBLE_EQ(t->GetRefPoint(1).y, y[i]);
     EXPECT_EQ(t->FFont.Name, "Tahoma");
     EXPECT_EQ(t->FHeight, 2.5);
   }

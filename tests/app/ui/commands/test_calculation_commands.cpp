@@ -28,6 +28,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -492,7 +494,7 @@ TEST_F(CalculationWindow, ReferenceCircleDrawsNumberedLockedSlicesRadiusLinesAnd
     EXPECT_EQ(slices[i]->FBrushStyle, bsFDiagonal);
     EXPECT_EQ(slices[i]->FBrushColor, clSilver);
   }
-  const std::int32_t results = W().Layers().FLayerResults;
+  const std::int32_t results = TResultLayers::Find(D()).Results;
   int lines = 0;
   for (const auto& f : D().Figures())
     if (f->FLayer == D().GetLayer(results) && std::string(f->ClassName()) == "TLine") ++lines;
@@ -592,12 +594,10 @@ TEST_F(CalculationWindow, SearchWithoutItsFigureSaysWhichIsMissing) {
   }
 }
 
-// Every command ends with its progress bar full at 100 %: one circle (which
-// sets no maximum), the grid searches (whose last step went past the end),
-// the block search (which set its bar back to 0) and the others alike.
-TEST_F(CalculationWindow, EveryCommandEndsWithItsProgressBarAtOneHundredPercent) {
+// One run of every command on the reference slope, each with its figure.
+std::vector<json> EveryCommand() {
   const json grid = {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 3}, {"ny", 3}};
-  const json commands[] = {
+  return {
       {{"kind", "circle"}, {"centre", {32, 32}}, {"radius", 23.4094}},
       {{"kind", "onePoint"},
        {"grid", grid},
@@ -611,7 +611,13 @@ TEST_F(CalculationWindow, EveryCommandEndsWithItsProgressBarAtOneHundredPercent)
       {{"kind", "blockLine"}, {"line", {{15, 6}, {50, 4}}}, {"angles", {95, 165, 15, 85}}, {"surfaces", 5}, {"seed", 5}},
       {{"kind", "specified"}, {"points", {{5, 20}, {20, 9}, {35, 7}, {44, 10}}}},
   };
-  for (const json& command : commands) {
+}
+
+// Every command ends with its progress bar full at 100 %: one circle (which
+// sets no maximum), the grid searches (whose last step went past the end),
+// the block search (which set its bar back to 0) and the others alike.
+TEST_F(CalculationWindow, EveryCommandEndsWithItsProgressBarAtOneHundredPercent) {
+  for (const json& command : EveryCommand()) {
     SCOPED_TRACE(command["kind"].get<std::string>());
     FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
     json doc = Fixture("reference_slope");
@@ -622,6 +628,67 @@ TEST_F(CalculationWindow, EveryCommandEndsWithItsProgressBarAtOneHundredPercent)
     EXPECT_EQ(bar.Text().toStdString(), "100%");
     EXPECT_EQ(bar.Position(), bar.Max());
     EXPECT_GT(bar.Max(), 0);
+  }
+}
+
+// Each command leaves the window's editing state its own way once it began,
+// whatever it found: idle with the selection tool after the circle commands
+// and a specified surface, idle after the random and irregular searches,
+// marked as inserted into after the block search. One stopped before it
+// began (its question cancelled, its figure missing) leaves it as it was; the
+// random search begins before its question.
+TEST_F(CalculationWindow, EveryCommandLeavesTheEditingModeItsOwnWay) {
+  const struct {
+    TEditMode Mode;
+    bool Selects;
+  } began[] = {{emIdle, true}, {emIdle, true}, {emIdle, true}, {emIdle, true},
+               {emIdle, false}, {emIdle, false}, {emInserted, false}, {emIdle, true}};
+  const std::vector<json> commands = EveryCommand();
+  ASSERT_EQ(commands.size(), std::size(began));
+  const auto start = [this] {
+    FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+    Draw(Fixture("reference_slope"));
+    Cad().SetTool(TDraftel::tkCreate, "TLine");
+    W().FEditMode = emTextInsert;
+  };
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(commands[i]["kind"].get<std::string>());
+    start();
+    RunCommand(commands[i]);
+    EXPECT_EQ(W().FEditMode, began[i].Mode);
+    EXPECT_EQ(Cad().ToolKind() == TDraftel::tkSelect, began[i].Selects);
+  }
+  const struct {
+    const char* Name;
+    std::function<void()> Stop;
+    TEditMode Mode;
+  } stopped[] = {
+      {"circle, its question cancelled",
+       [this] {
+         AnswerModal<TForm9>([](TForm9& d) { d.reject(); });
+         Action("full_circle")->trigger();
+       },
+       emTextInsert},
+      {"irregular, its question cancelled",
+       [&] {
+         AnswerIrregular(commands[5], false);
+         Action("Irregularsurfaces1")->trigger();
+       },
+       emTextInsert},
+      {"block search without a block line", [this] { Action("calc_block_line")->trigger(); }, emTextInsert},
+      {"random, its question cancelled",
+       [this] {
+         AnswerModal<TForm7>([](TForm7& d) { d.reject(); });
+         Action("Circularsurfaces1")->trigger();
+       },
+       emIdle},
+  };
+  for (const auto& c : stopped) {
+    SCOPED_TRACE(c.Name);
+    start();
+    c.Stop();
+    EXPECT_EQ(W().FEditMode, c.Mode);
+    EXPECT_EQ(Cad().ToolKind(), TDraftel::tkCreate);
   }
 }
 
@@ -971,6 +1038,7 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
   }
   // Three factors; a failure value of a method; a line naming no circle.
   a.FResults = {{1.234, 0, false}, {2.5, 1, false}, {0.987, 2, false}, {500.0, 3, true}, {1.111, 7, false}};
+  W().Project().TakeResult(a.TakeResult());
   Action("vew_fos")->trigger();
   EXPECT_TRUE(Action("vew_fos")->isChecked());
   std::vector<std::pair<std::string, TDoublePoint>> labels;
@@ -979,7 +1047,7 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
       auto* t = dynamic_cast<TText*>(f.get());
       ASSERT_NE(t, nullptr);
       EXPECT_EQ(t->FPenColor, clRed);
-      EXPECT_EQ(f->FLayer, D().GetLayer(W().Layers().FLayerResults));
+      EXPECT_EQ(f->FLayer, D().GetLayer(TResultLayers::Find(D()).Results));
       labels.push_back({t->FText, f->GetRefPoint(1)});
     }
   ASSERT_EQ(labels.size(), 3u);
@@ -991,7 +1059,7 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
   }
   Action("vew_fos")->trigger();
   EXPECT_FALSE(Action("vew_fos")->isChecked());
-  EXPECT_TRUE(TextsOn(W().Layers().FLayerResults, kKindFos).empty());
+  EXPECT_TRUE(TextsOn(TResultLayers::Find(D()).Results, kKindFos).empty());
 }
 
 // A search's thousands of labels come and go with one repaint each way, and
@@ -1004,28 +1072,29 @@ TEST_F(CalculationWindow, ViewAllFosShowsAndTakesAwayManyLabelsWithOneRepaintEac
     a.FCircles.back()->FCenter = DoublePoint(500 + i % 50, 500 + i / 50);
     a.FResults.push_back({1.0 + i / 10000.0, i, false});
   }
+  W().Project().TakeResult(a.TakeResult());
   const std::int32_t undo = D().UndoCursor();
   const std::int64_t paints = View().PaintCount();
   Action("vew_fos")->trigger();
   EXPECT_EQ(View().PaintCount(), paints + 1);
-  EXPECT_EQ(TextsOn(W().Layers().FLayerResults, kKindFos).size(), 2000u);
+  EXPECT_EQ(TextsOn(TResultLayers::Find(D()).Results, kKindFos).size(), 2000u);
   Action("vew_fos")->trigger();
   EXPECT_EQ(View().PaintCount(), paints + 2);
-  EXPECT_TRUE(TextsOn(W().Layers().FLayerResults, kKindFos).empty());
+  EXPECT_TRUE(TextsOn(TResultLayers::Find(D()).Results, kKindFos).empty());
   EXPECT_EQ(D().UndoCursor(), undo);
 }
 
 TEST_F(CalculationWindow, ViewAllFosWithoutResultsOnlyTogglesItsMark) {
   Action("vew_fos")->trigger();
   EXPECT_TRUE(Action("vew_fos")->isChecked());
-  EXPECT_TRUE(TextsOn(W().Layers().FLayerResults).empty());
+  EXPECT_TRUE(TextsOn(TResultLayers::Find(D()).Results).empty());
 }
 
 TEST_F(CalculationWindow, ViewAllFosFollowsANewCalculationWhileTicked) {
   Action("vew_fos")->trigger();
   ComputeReferenceCircle();
   EXPECT_TRUE(Action("vew_fos")->isChecked());
-  const std::vector<std::string> labels = TextsOn(W().Layers().FLayerResults, kKindFos);
+  const std::vector<std::string> labels = TextsOn(TResultLayers::Find(D()).Results, kKindFos);
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0], "2.296");
 }
@@ -1055,7 +1124,7 @@ TEST_F(CalculationWindow, AFailedCommandsMessageComesAfterItsResult) {
   json doc = Fixture("reference_slope");
   Draw(doc);
   FPrompts.AnswerMessage(TMsgResult::Ok);
-  W().Calculations().Run([this](TAnalysis& a) {
+  W().Calculations().Run(TAfterCalculation::IdleAndSelect, [this](TAnalysis& a) {
     a.StartResult();
     TCriticalSurface& critical = a.Result().Critical;
     critical.Kind = TSurfaceKind::Polygonal;
@@ -1081,7 +1150,7 @@ TEST_F(CalculationWindow, ClearResultsLeavesNoResultAndNoUndoStep) {
   ASSERT_FALSE(SliceFigures().empty());
   Action("Clearresults1")->trigger();
   EXPECT_TRUE(SliceFigures().empty());
-  EXPECT_EQ(FiguresOn(W().Layers().FLayerResults), 0);
+  EXPECT_EQ(FiguresOn(TResultLayers::Find(D()).Results), 0);
   EXPECT_EQ(FiguresOn(W().Layers().FLayerSlices), 0);
   for (const auto& f : D().Figures()) EXPECT_NE(f->FCaption, kKindFos);
   EXPECT_TRUE(W().Analysis().FCircles.empty());

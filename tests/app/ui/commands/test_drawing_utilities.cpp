@@ -298,7 +298,8 @@ TEST_F(Utilities, SoilDataFillsTheStatisticsFromTheMaterials) {
 TEST_F(Utilities, LabelsAndSliceNumbersStayOnTheirFigures) {
   ASSERT_TRUE(W().FileCommands().LoadProject(QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv"), false));
   // A circle through crest and toe of the reference slope (1 : 500).
-  W().Calculations().Run([](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
+  W().Calculations().Run(TAfterCalculation::IdleAndSelect,
+                         [](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
   const auto profiles = [&] {
     std::vector<TSoilProfile*> list;
     for (const auto& f : D().Figures())

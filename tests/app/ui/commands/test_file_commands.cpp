@@ -250,7 +250,10 @@ TEST_F(FileCommandsTest, OpenRecentAndExitAskOnlyAfterAChange) {
        }},
       {"a drawing edit", true, addLine},
       {"a calculation's result", true,
-       [&] { W().Calculations().Run([](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); }); }},
+       [&] {
+         W().Calculations().Run(TAfterCalculation::IdleAndSelect,
+                                [](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
+       }},
       {"the drawing scale", true, [&] { W().OutputCommands().ApplyMapScale(250); }},
       {"the page", true, [&] { View().SetWorkWidth(View().WorkWidth() + 10); }},
       {"the soils", true,

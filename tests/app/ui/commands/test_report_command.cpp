@@ -215,7 +215,8 @@ class ReportTest : public SectionWindowTest {
   }
   // A circle through the crest and the toe (centre (45, 35) m, radius 30 m).
   void ComputeCircle() {
-    W().Calculations().Run([](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
+    W().Calculations().Run(TAfterCalculation::IdleAndSelect,
+                           [](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
     ASSERT_FALSE(W().Project().ShownSlices().empty());
   }
 

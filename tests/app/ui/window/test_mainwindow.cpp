@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "app/section/result_drawer.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/ui/commands/calculation_commands.h"
@@ -188,16 +189,18 @@ TEST_F(WindowTest, StartsWithItsLayersDefaultsAndCadSettings) {
   EXPECT_EQ(W().font().family().toStdString(), "Tahoma");
   EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
 
-  // The base layer, then the ten section layers at 1 to 10, as the window's fields name them.
+  // The base layer, then the ten section layers at 1 to 10, as the window's
+  // fields name them; the results layer as the result drawer finds it.
   const std::vector<std::string> names = {"Base Layer", "tmpnodes",      "soil",       "soilprofile",
                                           "surface",    "controlpoints", "centergrid", "fortia",
                                           "sdfdsf",     "water",         "slices"};
   ASSERT_EQ(D().LayerCount(), static_cast<std::int32_t>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(LayerName(static_cast<std::int32_t>(i)), names[i]);
   const TWindowLayers& l = W().Layers();
-  const std::int32_t fields[] = {l.FLayerTmpNodes, l.FLayerSoil,       l.FLayerSoilProfile, l.FLayerSurface,
-                                 l.FLayerControlPoints, l.FLayerCenterGrid, l.FLayerLoads,  l.FLayerResults,
-                                 l.FLayerWater,    l.FLayerSlices};
+  const std::int32_t fields[] = {l.FLayerTmpNodes,      l.FLayerSoil,       l.FLayerSoilProfile,
+                                 l.FLayerSurface,       l.FLayerControlPoints, l.FLayerCenterGrid,
+                                 l.FLayerLoads,         TResultLayers::Find(D()).Results,
+                                 l.FLayerWater,         l.FLayerSlices};
   for (std::int32_t i = 0; i < 10; ++i) EXPECT_EQ(fields[i], i + 1);
 
   // The calculation parameters: the project's.
@@ -293,24 +296,28 @@ TEST_F(WindowTest, IsTheSectionFiguresHostThroughItsDrawing) {
   EXPECT_EQ(W().Project().Parameters(), (TCalculationParameters{1, 2, 35, 0.001f}));
 }
 
-// The window's editing mode is the only one: a calculation's result says how
-// it leaves the window, and the window applies it.
-TEST_F(WindowTest, ACalculationsResultSetsTheWindowsEditingMode) {
+// The window's editing mode is the only one: the calculation command says how
+// it leaves the window once its analysis began; one that never began leaves
+// it as it was.
+TEST_F(WindowTest, ACalculationSetsTheWindowsEditingModeOnceItBegan) {
   const struct {
-    TToolEffect Effect;
+    TAfterCalculation After;
+    bool Began;
     TEditMode Mode;
     bool Selects;
-  } cases[] = {{TToolEffect::None, emTextInsert, false},
-               {TToolEffect::Idle, emIdle, false},
-               {TToolEffect::IdleAndSelect, emIdle, true},
-               {TToolEffect::Inserted, emInserted, false}};
+  } cases[] = {{TAfterCalculation::Idle, false, emTextInsert, false},
+               {TAfterCalculation::IdleAndSelect, false, emTextInsert, false},
+               {TAfterCalculation::Inserted, false, emTextInsert, false},
+               {TAfterCalculation::Idle, true, emIdle, false},
+               {TAfterCalculation::IdleAndSelect, true, emIdle, true},
+               {TAfterCalculation::Inserted, true, emInserted, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.Effect));
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.After) << " began " << c.Began);
     Cad().SetTool(TDraftel::tkCreate, "TLine");
     W().FEditMode = emTextInsert;
     TAnalysisResult result;
-    result.Tool = c.Effect;
-    W().Calculations().ShowResult(result);
+    result.Began = c.Began;
+    W().Calculations().ShowResult(result, c.After);
     EXPECT_EQ(W().FEditMode, c.Mode);
     EXPECT_EQ(Cad().ToolKind() == TDraftel::tkSelect, c.Selects);
   }

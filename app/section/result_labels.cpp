@@ -1,0 +1,19 @@
+#include "app/section/result_labels.h"
+
+#include "cad/base/geom/number_text.h"
+
+namespace orv {
+
+std::vector<TResultLabel> CriticalSurfaceLabels(const TCriticalSurface& Surface) {
+  if (Surface.Kind != TSurfaceKind::Circle) return {};
+  const TCriticalCircle& circle = Surface.Circle;
+  const TDoublePoint& c = circle.Centre;
+  const double m = circle.MapScale / 1000.0;
+  return {{"R=" + FormatFixed(circle.Radius * m, 10, circle.RadiusDecimals) + " m", {c.x, c.y + 4, 0},
+           TLabelKind::Radius},
+          {"C (" + FormatFixed(c.x * m, 10, 3) + "," + FormatFixed(c.y * m, 10, 3) + ")", {c.x, c.y + 2, 0},
+           TLabelKind::Centre},
+          {"F.O.S.: " + FormatFixed(circle.Fos, 10, 3), {c.x, c.y + 6, 0}, TLabelKind::Fos}};
+}
+
+}  // namespace orv
