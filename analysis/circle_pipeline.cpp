@@ -11,6 +11,7 @@
 #include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -452,7 +453,7 @@ void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t r
   if (minimumLine) AddMinimumLine(fos);
   critical.RadiusLines.push_back({c.FEntry, c.FCenter});
   critical.RadiusLines.push_back({c.FExit, c.FCenter});
-  const double m = Section.MapScale / 1000.0;
+  const double m = MetresPerUnit(Section.MapScale);
   critical.Labels.push_back({"R=" + FormatFixed(c.FRadius * m, 10, radiusDecimals) + " m",
                              {c.FCenter.x, c.FCenter.y + 4, 0}, TLabelKind::Radius});
   critical.Labels.push_back({"C (" + FormatFixed(c.FCenter.x * m, 10, 3) + "," + FormatFixed(c.FCenter.y * m, 10, 3) +
@@ -503,7 +504,7 @@ void TAnalysis::full_circleExecute() {
     FHost->ErrorMessage(MsgBadMapScale, "Error");
     return;
   }
-  const double toUnits = 1000.0 / Section.MapScale;
+  const double toUnits = UnitsPerMetre(Section.MapScale);
   const TDoublePoint centre{answer.CenterX * toUnits, answer.CenterY * toUnits, 0.0};
   double radius = 0.0;
   if (answer.ByDistance) {
