@@ -10,6 +10,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -74,7 +75,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
 
   TDoublePoint A = line.Points.front(), B = line.Points.back();
   if (A.x > B.x) std::swap(A, B);
-  const double minBase = 5000.0 / a.Section.MapScale;
+  const double minBase = MetresToUnits(5.0, a.Section.MapScale);
 
   std::string error;
   try {

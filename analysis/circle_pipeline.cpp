@@ -11,6 +11,7 @@
 #include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -498,7 +499,7 @@ void TAnalysis::full_circleExecute() {
     FHost->ErrorMessage(MsgBadMapScale, "Error");
     return;
   }
-  const double toUnits = 1000.0 / Section.MapScale;
+  const double toUnits = UnitsPerMetre(Section.MapScale);
   const TDoublePoint centre{answer.CenterX * toUnits, answer.CenterY * toUnits, 0.0};
   double radius = 0.0;
   if (answer.ByDistance) {

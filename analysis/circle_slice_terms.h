@@ -15,6 +15,7 @@
 #include "analysis/circle_methods.h"
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
+#include "cad/base/geom/map_scale.h"
 
 // Before a loop whose iterations do not depend on one another: asks the
 // compiler to take them two at a time (two divisions cost about what one
@@ -59,7 +60,9 @@ inline void SplitColumns(std::vector<double>& store, std::size_t n, std::initial
 }
 
 // The circle's radius in metres.
-inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) { return c.FRadius * p.MapScale / 1000.0; }
+inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) {
+  return UnitsToMetres(c.FRadius, p.MapScale);
+}
 
 // Reads the terms of the slices in the order they are walked. The horizontal
 // parts of a load at angle w (or of ponded water at the top angle t) are read
@@ -100,7 +103,7 @@ public:
     t.tphi = TanPhi(s.Phi);
     t.l = s.BaseLength;
     t.h = s.Height;
-    t.yc = static_cast<double>(s.CentroidHeight) * FMapScale / 1000.0;
+    t.yc = UnitsToMetres(static_cast<double>(s.CentroidHeight), FMapScale);
     return t;
   }
 

@@ -120,6 +120,7 @@
 #include "analysis/analysis.h"
 #include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -186,8 +187,9 @@ class TCircleSolver::TCutter {
 public:
   TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles)
       : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
-        MapScale(solver.FSection.MapScale), Scale(MapScale * 0.001), Entry(circle.FEntry), Exit(circle.FExit),
-        Centre(circle.FCenter), Radius(circle.FRadius), Water(solver.WaterLine()), ShownAngles(shownAngles) {}
+        MapScale(solver.FSection.MapScale), Scale(MetresPerUnitByThousandth(MapScale)), Entry(circle.FEntry),
+        Exit(circle.FExit), Centre(circle.FCenter), Radius(circle.FRadius), Water(solver.WaterLine()),
+        ShownAngles(shownAngles) {}
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
   // coincide or lie less than 0.001 apart in x; `others` is working memory.

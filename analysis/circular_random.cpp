@@ -8,6 +8,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -50,7 +51,7 @@ TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int3
   if (surface.empty()) return r;
   const double first = surface.front().x, last = surface.back().x;
   const double lo = std::min(first, last), hi = std::max(first, last);
-  const double toUnits = 1000.0 / mapScale;
+  const double toUnits = UnitsPerMetre(mapScale);
   // A typed range ("Point between") is ordered and kept inside the surface, so
   // every end point lies above a surface segment; "Any point" is the whole
   // surface with divisor 2.
@@ -276,7 +277,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   // Slices.
   const double span = exit.x - entry.x;
   if (!(span > 0.0)) return false;
-  const double scale = sec.MapScale * 0.001;
+  const double scale = MetresPerUnitByThousandth(sec.MapScale);
   const std::int32_t direction = FDirection;
   // The vertical probe for the ground starts below the whole surface, at x
   // kept within the ground's extent.

@@ -12,6 +12,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -249,7 +250,7 @@ std::optional<double> AskGridSearchStep(TAnalysis& an) {
     host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
     return std::nullopt;
   }
-  const double delta = decrementM * 1000.0 / sec.MapScale;
+  const double delta = MetresToUnits(decrementM, sec.MapScale);
   // A step of 0 or less would never shrink the circle.
   if (!(delta > 0.0)) {
     host.InputError(MsgDecrementNotPositive);

@@ -10,6 +10,7 @@
 #include "analysis/circle_slice_terms.h"
 #include "analysis/fos_iteration.h"
 #include "analysis/geometry.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -561,8 +562,8 @@ double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale) {
   double span = std::fabs(static_cast<double>(circle.FExitAngle) - circle.FEntryAngle);
   if (span > std::numbers::pi) span = 2 * std::numbers::pi - span;
   const double half = span / 2.0;
-  const double d = (1 - std::cos(half)) * mapScale * circle.FRadius * 0.001;
-  const double L = ageom::Distance2D(circle.FEntry, circle.FExit) * mapScale * 0.001;
+  const double d = FieldMillimetresToMetres((1 - std::cos(half)) * mapScale * circle.FRadius);
+  const double L = UnitsToMetresByThousandth(ageom::Distance2D(circle.FEntry, circle.FExit), mapScale);
   const double r = d / L;
   return 1 + 0.5 * (r - 1.4 * r * r);
 }

@@ -13,6 +13,7 @@
 #include "analysis/circle_methods.h"
 #include "analysis/circle_slice_terms.h"
 #include "analysis/fos_iteration.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -187,7 +188,7 @@ double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& s
                     const TMpCoefficients& coef, TMethodScratch& scratch) {
   const double kh = p.Kh, kv = p.Kv;
   const double mu = p.Mu, nu = p.Nu;
-  const double toMetres = p.MapScale / 1000.0;
+  const double toMetres = MetresPerUnit(p.MapScale);
   const std::size_t n = slices.size();
   // A stride over the list, so that a loop over the walk steps a pointer.
   const auto* const first = backwards ? &slices[n - 1] : &slices[0];

@@ -6,6 +6,7 @@
 
 #include "analysis/geometry.h"
 #include "analysis/xy_point_list.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -1189,7 +1190,7 @@ void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t map
     TDoublePoint pts[2];
     if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, FBaseMid.y + 100000.0, w[i], w[i + 1], pts) != 1)
       return;
-    const double head = ageom::PointDistance(FBaseMid, pts[0]) * mapScale * 0.001;
+    const double head = UnitsToMetresByThousandth(ageom::PointDistance(FBaseMid, pts[0]), mapScale);
     FPressureHead = static_cast<float>(head);
     // The full force u * l on the base: every method takes U as that.
     const double c = cosines != nullptr ? cosines->Cos(w, i) : std::cos(ageom::PointAngle(w[i], w[i + 1]));
@@ -1207,7 +1208,8 @@ void TSlice::ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     TDoublePoint pts[2];
     if (ageom::VerticalSegmentIntersection(FTopMid.x, FTopMid.y, up, w[i], w[i + 1], pts) != 1) continue;
-    double p = (pts[0].y - FTopMid.y) * mapScale * 0.001 * static_cast<double>(FWidth) * WaterUnitWeight;
+    double p =
+        UnitsToMetresByThousandth(pts[0].y - FTopMid.y, mapScale) * static_cast<double>(FWidth) * WaterUnitWeight;
     if (p < 1e-8) p = 0.0;
     FPondedForce = static_cast<float>(p);
     return;

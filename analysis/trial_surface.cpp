@@ -9,6 +9,7 @@
 #include "analysis/fos_iteration.h"
 #include "analysis/geometry.h"
 #include "analysis/xy_point_list.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv {
 
@@ -278,7 +279,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     return;
   const double span = std::fabs(breaks.front().x - breaks.back().x);
   if (!(span > 0.0) || !std::isfinite(span)) return;
-  const double scale = FMapScale * 0.001;
+  const double scale = MetresPerUnitByThousandth(FMapScale);
   const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSurfaceSlices);
   const TSoilTable& soils = *FSection.Soils;
 

@@ -8,6 +8,7 @@
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
 #include "cad/base/geom/geometry.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
@@ -86,7 +87,7 @@ struct TAxesPainter {
   }
   // Step in drawing units of a step in metres; none (0) below the lowest step.
   double StepUnits(std::int32_t Metres) const {
-    return Metres < kLowestStep ? 0.0 : static_cast<double>(Metres) * 1000.0 / MapScale;
+    return Metres < kLowestStep ? 0.0 : MetresToUnits(static_cast<double>(Metres), MapScale);
   }
 
   TPoint ToDevice(const TDoublePoint& P) const { return Engine.ToDevice(P); }
@@ -178,7 +179,7 @@ std::vector<TAxisMark> AxisMarks(const TDoublePoint& E1, const TDoublePoint& E2,
 }
 
 std::string AxisLabel(double Value, std::int32_t MapScale) {
-  const double hundredths = std::nearbyint(Value * MapScale / 1000.0 * 100.0);
+  const double hundredths = std::nearbyint(UnitsToMetres(Value, MapScale) * 100.0);
   return FormatGeneral(std::isfinite(hundredths) ? hundredths / 100.0 : 0.0);
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/geometry.h"
 #include "app/section/section_kinds.h"
 #include "cad/base/geom/geometry.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
@@ -112,7 +113,7 @@ std::string TCenters::CornerLabel(std::int32_t I) const {
   const std::int32_t scale = FDrawing ? FDrawing->MapScale() : 50;
   const TDoublePoint p = ReadPoint(I);
   auto metres = [scale](double V) {
-    const double m = V * scale / 1000.0;
+    const double m = UnitsToMetres(V, scale);
     return FormatFixed(std::isfinite(m) ? m : 0.0, 15, 2);
   };
   // Built up in place: "(" + a temporary makes gcc -O3 warn of an overlap

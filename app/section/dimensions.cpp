@@ -4,6 +4,7 @@
 
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/figures/drawing_services.h"
 
@@ -47,7 +48,7 @@ void WriteLabel(TDimLine& Dimension) {
 }  // namespace
 
 std::string DimensionLabel(double Distance, std::int32_t MapScale) {
-  const double metres = Distance * MapScale / 1000.0;
+  const double metres = UnitsToMetres(Distance, MapScale);
   // Built up in place: " " + a temporary makes gcc -O3 warn of an overlap
   // inside the string's insert that cannot happen.
   std::string label = " ";

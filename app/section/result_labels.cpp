@@ -1,5 +1,6 @@
 #include "app/section/result_labels.h"
 
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 
 namespace orv {
@@ -8,7 +9,7 @@ std::vector<TResultLabel> CriticalSurfaceLabels(const TCriticalSurface& Surface)
   if (Surface.Kind != TSurfaceKind::Circle) return {};
   const TCriticalCircle& circle = Surface.Circle;
   const TDoublePoint& c = circle.Centre;
-  const double m = circle.MapScale / 1000.0;
+  const double m = MetresPerUnit(circle.MapScale);
   return {{"R=" + FormatFixed(circle.Radius * m, 10, circle.RadiusDecimals) + " m", {c.x, c.y + 4, 0},
            TLabelKind::Radius},
           {"C (" + FormatFixed(c.x * m, 10, 3) + "," + FormatFixed(c.y * m, 10, 3) + ")", {c.x, c.y + 2, 0},

@@ -8,6 +8,7 @@
 #include "analysis/text_fields.h"
 #include "app/section/edit_modes.h"
 #include "cad/base/geom/geometry.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
@@ -64,7 +65,7 @@ bool ReadSectionReal(const TTaggedItem& Item, float& Value) {
 // Read-out
 
 std::string SegmentReadout(const TDoublePoint& From, const TDoublePoint& To, std::int32_t MapScale) {
-  const double metres = PointDistance(From, To, true) * MapScale / 1000.0;
+  const double metres = UnitsToMetres(PointDistance(From, To, true), MapScale);
   const double degrees = PointAngle(From, To) * 180.0 / std::numbers::pi;
   return "L=" + FormatFixed(std::isfinite(metres) ? metres : 0.0, 15, 2) + " <" +
          FormatFixed(std::isfinite(degrees) ? degrees : 0.0, 15, 2) + kDegreeSign;

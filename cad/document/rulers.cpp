@@ -6,6 +6,7 @@
 
 #include <QRegion>
 
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/render/canvas.h"
 
 namespace orv {
@@ -64,7 +65,7 @@ TRulerUnits RulerUnits(std::uint8_t Level, TRulerSystem System, bool WorldMode, 
   if (Level == 0) {
     if (!WorldMode) return Inch ? TRulerUnits{"Inch/16", 1.0} : TRulerUnits{"mm", 1.0};
     if (Inch) return M < 500 ? TRulerUnits{"Inch", M / 16.0} : TRulerUnits{"Feet", M / 192.0};
-    return M < 500 ? TRulerUnits{"cm", M / 10.0} : TRulerUnits{"M", M / 1000.0};
+    return M < 500 ? TRulerUnits{"cm", M / 10.0} : TRulerUnits{"M", MetresPerUnit(M)};
   }
   if (Level <= 3) {
     const bool Lower = Level == 3;

@@ -2,6 +2,7 @@
 #include "cad/figures/dimension.h"
 
 #include <QAction>
+#include "cad/base/geom/map_scale.h"
 #include "cad/figures/figure_menu.h"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ std::string TDimLine::LabelText() {
   if (!FAutoLabel) return FLabel;
   if (FDrawing) FScale = FDrawing->MapScale();
   const double D = MeasuredDistance();
-  double Value = D * FScale / 1000.0;
+  double Value = UnitsToMetres(D, FScale);
   const char* Unit = " m";
   if (FDrawing && FDrawing->RulerSystem() == TRulerSystem::rsWhitworth) {
     Value = D * FScale / 10.0 / 2.54 / 12.0;

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "analysis/circular_search.h"
+#include "cad/base/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {
@@ -42,7 +43,7 @@ void AddCritical(const TAnalysis& a, json& out) {
     return;
   }
   const TSlipCircle& c = *a.FCircles[static_cast<std::size_t>(k)];
-  const double m = a.Section.MapScale / 1000.0;
+  const double m = MetresPerUnit(a.Section.MapScale);
   out["critical"] = {{"centre", {c.FCenter.x * m, c.FCenter.y * m}}, {"radius", c.FRadius * m}};
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/block_search.h"
 #include "analysis/irregular_search.h"
 #include "analysis/specified_surface.h"
+#include "cad/base/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {
@@ -52,7 +53,7 @@ void ReadLimits(const json& command, const char* key, bool& on, float& lo, float
 void WriteSummary(const TSurfaceRunSummary& s, const TAnalysis& a, json& out) {
   out["minimumFos"] = s.MinimumFos ? json(*s.MinimumFos) : json(nullptr);
   json pts = json::array();
-  const double k = a.Section.MapScale / 1000.0;
+  const double k = MetresPerUnit(a.Section.MapScale);
   for (const TDoublePoint& p : s.CriticalPoints) pts.push_back({p.x * k, p.y * k});
   out["criticalSurface"] = pts;
   out["surfaces"] = s.Surfaces;

@@ -18,6 +18,7 @@
 #include "analysis/soil_material.h"
 #include "app/section/result_labels.h"
 #include "app/section/soil_records.h"
+#include "cad/base/geom/map_scale.h"
 
 namespace orv::slopecalc {
 
@@ -75,7 +76,7 @@ bool ReadBool(const json& j, const std::string& path) {
 double ReadLength(const json& j, const std::string& path, std::int32_t mapScale) {
   const double v = ReadNumber(j, path);
   if (std::fabs(v) > MaxCoordinate) throw EInputError(fmt::format("{}: number out of range", path));
-  return v * 1000.0 / mapScale;
+  return MetresToUnits(v, mapScale);
 }
 
 TDoublePoint ReadPoint(const json& j, const std::string& path, std::int32_t mapScale) {

@@ -24,6 +24,7 @@
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
@@ -84,7 +85,7 @@ TCalculationParameters TCalculationCommands::CurrentParameters() const { return 
 
 void TCalculationCommands::FunctionType() {
   const TSectionState& state = FCalc.Project.Section();
-  const double toMetres = state.Section().MapScale / 1000.0;
+  const double toMetres = MetresPerUnit(state.Section().MapScale);
   const double from = state.SurfaceFirstPoint().x * toMetres;
   const double to = state.SurfaceLastPoint().x * toMetres;
   TCalculationParameters p = CurrentParameters();

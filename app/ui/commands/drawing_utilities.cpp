@@ -21,6 +21,7 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/widgets/number_edit.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
@@ -56,7 +57,7 @@ void MoveObjects(TDLDrawing& Drawing, double DXMetres, double DYMetres) {
   const double scale = std::max(1, Drawing.MapScale());
   std::vector<TFigure*> all;
   for (const auto& f : Drawing.Figures()) all.push_back(f.get());
-  MoveFiguresQuietly(Drawing, all, DXMetres * 1000.0 / scale, DYMetres * 1000.0 / scale);
+  MoveFiguresQuietly(Drawing, all, MetresToUnits(DXMetres, scale), MetresToUnits(DYMetres, scale));
 }
 
 bool CenterObjects(TDLDrawing& Drawing) {

@@ -12,6 +12,7 @@
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/base/geom/geometry.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/document/draftel.h"
 #include "cad/document/input_routing.h"
@@ -109,7 +110,7 @@ void TSectionEvents::DocumentChanged(const TFigure* Figure) {
 
 QString TSectionEvents::PositionText(double X, double Y, std::int32_t MapScale) {
   auto metres = [MapScale](double V) {
-    const double m = V * MapScale * 0.001;
+    const double m = UnitsToMetresByThousandth(V, MapScale);
     return QString::fromStdString(FormatFixed(std::isfinite(m) ? m : 0.0, 15, 2));
   };
   return QStringLiteral("X : ") + metres(X) + QStringLiteral(" m,") + QStringLiteral(" Y : ") + metres(Y) +

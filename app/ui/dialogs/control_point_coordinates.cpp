@@ -11,6 +11,7 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
+#include "cad/base/geom/map_scale.h"
 #include "platform/system/prompts.h"
 
 namespace orv {
@@ -48,8 +49,8 @@ TForm4::TForm4(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPromp
 
 void TForm4::Load(const TDoublePoint& Point, std::int32_t MapScale) {
   FMapScale = MapScale;
-  NumericEditor1->SetValue(Point.x * MapScale / 1000.0);
-  NumericEditor2->SetValue(Point.y * MapScale / 1000.0);
+  NumericEditor1->SetValue(UnitsToMetres(Point.x, MapScale));
+  NumericEditor2->SetValue(UnitsToMetres(Point.y, MapScale));
 }
 
 void TForm4::Ok() {
@@ -60,7 +61,7 @@ void TForm4::Ok() {
   } fields[] = {{NumericEditor1, "X coord."}, {NumericEditor2, "Y coord."}};
   double units[2] = {0.0, 0.0};
   for (int i = 0; i < 2; ++i) {
-    units[i] = fields[i].Field->Value() * 1000.0 / FMapScale;
+    units[i] = MetresToUnits(fields[i].Field->Value(), FMapScale);
     if (!std::isfinite(units[i])) {
       FPrompts.Message(QString::fromLatin1(kErrorCaption),
                        FieldValueMessage(QString::fromLatin1(fields[i].Name), fields[i].Field->text()),

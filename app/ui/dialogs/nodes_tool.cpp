@@ -8,6 +8,7 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/window_layers.h"
 #include "app/ui/widgets/number_edit.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/document/draftel.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/vertex.h"
@@ -58,8 +59,8 @@ Tnodes::Tnodes(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts
 TVertex* Tnodes::Button1Click() {
   TDLDrawing& d = Drawing();
   const double scale = d.MapScale();
-  TVertex* node = AddVertex(d, Layers().FLayerTmpNodes, false, x->Value() * 1000.0 / scale,
-                            y->Value() * 1000.0 / scale);
+  TVertex* node = AddVertex(d, Layers().FLayerTmpNodes, false, MetresToUnits(x->Value(), scale),
+                            MetresToUnits(y->Value(), scale));
   // One Undo takes the node away again.
   d.RecordInsertUndo(node, 0);
   d.Refresh();

@@ -12,6 +12,7 @@
 
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 #include "platform/system/prompts.h"
 
@@ -71,8 +72,8 @@ void Tscale_setup::Load(std::int32_t MapScale, double WorkWidth, double WorkHeig
 void Tscale_setup::UpdateLimits() {
   const std::optional<std::int32_t> v = WholeNumber(s->text());
   const double scale = v ? *v : 0.0;
-  Label5->setText(Fixed2(scale * FWorkWidth / 1000.0));
-  Label6->setText(Fixed2(scale * FWorkHeight / 1000.0));
+  Label5->setText(Fixed2(UnitsToMetres(FWorkWidth, scale)));
+  Label6->setText(Fixed2(UnitsToMetres(FWorkHeight, scale)));
 }
 
 void Tscale_setup::keyReleaseEvent(QKeyEvent* Event) {

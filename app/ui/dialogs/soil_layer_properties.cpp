@@ -18,6 +18,7 @@
 #include "app/section/soil_profile.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
+#include "cad/base/geom/map_scale.h"
 #include "cad/base/geom/number_text.h"
 #include "cad/document/drawing.h"
 #include "cad/base/codepage/codepage.h"
@@ -35,7 +36,7 @@ QPushButton* Button(QWidget* Parent, const char* Name, const char* Caption) {
 }
 
 QString Metres(double Units, std::int32_t MapScale) {
-  const std::string t = FormatFixed(Units * MapScale * 0.001, 20, 4);
+  const std::string t = FormatFixed(UnitsToMetresByThousandth(Units, MapScale), 20, 4);
   return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
 }
 
