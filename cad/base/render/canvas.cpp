@@ -904,8 +904,13 @@ void TCanvas::PrepareBatchGlyphs(TFace& Face, TShapedText& T, double Ascent) {
 }
 
 void TCanvas::AddToTextBatch(const TFace& Face, const TShapedText& T, double Dx, double Dy) {
+  // A batch is drawn by a few thousand glyphs at a time: its buffers stay
+  // small and are used again (the glyphs are blended one by one all the same).
+  constexpr qsizetype kMaxBatchGlyphs = 2048;
+  const qsizetype Count = static_cast<qsizetype>(T.Glyphs.size());
   if (!FBatch.Glyphs.isEmpty() &&
-      (FBatch.FaceId != Face.Id || FBatch.FontIndex != T.BatchFont || FBatch.Colour != Font.Color))
+      (FBatch.FaceId != Face.Id || FBatch.FontIndex != T.BatchFont || FBatch.Colour != Font.Color ||
+       FBatch.Glyphs.size() + Count > kMaxBatchGlyphs))
     FlushTextBatch();
   if (FBatch.Glyphs.isEmpty()) {
     FBatch.FaceId = Face.Id;
@@ -915,24 +920,30 @@ void TCanvas::AddToTextBatch(const TFace& Face, const TShapedText& T, double Dx,
   }
   // As a translation maps a point (QTransform::map): the point's x plus the
   // translation's, and the same for y.
+  const qsizetype From = FBatch.Glyphs.size();
+  FBatch.Glyphs.resize(From + Count);
+  FBatch.Places.resize(From + Count);
+  quint32* Glyphs = FBatch.Glyphs.data() + From;
+  QPointF* Places = FBatch.Places.data() + From;
   for (std::size_t i = 0; i < T.Glyphs.size(); ++i) {
-    FBatch.Glyphs.push_back(T.Glyphs[i]);
-    FBatch.Places.push_back(QPointF(T.Places[i].x() + Dx, T.Places[i].y() + Dy));
+    Glyphs[i] = T.Glyphs[i];
+    Places[i] = QPointF(T.Places[i].x() + Dx, T.Places[i].y() + Dy);
   }
 }
 
 void TCanvas::FlushTextBatch() {
   if (FBatch.Glyphs.isEmpty()) return;
-  QGlyphRun Run;
-  Run.setRawFont(FBatch.Font);
-  Run.setGlyphIndexes(FBatch.Glyphs);
-  Run.setPositions(FBatch.Places);
+  if (FPainter && FTextState) {
+    // The run reads the batch's own buffers, which keep their room for the next batch.
+    QGlyphRun Run;
+    Run.setRawFont(FBatch.Font);
+    Run.setRawData(FBatch.Glyphs.constData(), FBatch.Places.constData(), static_cast<int>(FBatch.Glyphs.size()));
+    FPainter->setWorldTransform(QTransform());
+    SetTextPen(*FPainter, FBatch.Colour);
+    FPainter->drawGlyphRun(QPointF(0.0, 0.0), Run);
+  }
   FBatch.Glyphs.clear();
   FBatch.Places.clear();
-  if (!FPainter || !FTextState) return;
-  FPainter->setWorldTransform(QTransform());
-  SetTextPen(*FPainter, FBatch.Colour);
-  FPainter->drawGlyphRun(QPointF(0.0, 0.0), Run);
 }
 
 void TCanvas::BeginTextBatch() { ++FTextBatchDepth; }
