@@ -719,6 +719,8 @@ void TDLDrawing::DrawFigures(bool OnlyVisible) {
   // where the device's area has no world box (an isometric view).
   const std::optional<TPaintArea> area = EnginePaintArea(*engine);
   if (area) FPaintIndex.Select(FFigures, *area, FPainted);
+  // A page of labels draws its texts together (the same pixels).
+  const TTextBatchScope batch(engine->Canvas());
   for (std::size_t i = 0; i < FFigures.size(); ++i) {
     // (A figure that changes the list while it draws leaves the rest to be drawn.)
     if (area && i < FPainted.size() && !FPainted[i]) continue;

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -158,6 +160,7 @@ TCanvas::TCanvas(QImage* Image) { Bind(Image); }
 TCanvas::TCanvas(QPaintDevice* Device) { Bind(Device); }
 
 TCanvas::~TCanvas() {
+  FlushTextBatch();
   if (FXorPainter) FXorPainter->end();
   if (FPainter) FPainter->end();
 }
@@ -177,6 +180,7 @@ void TCanvas::Bind(QPaintDevice* Device) {
 }
 
 void TCanvas::Release() {
+  FlushTextBatch();
   FTextState = false;  // the painter's state ends with it
   if (FXorPainter) {
     FXorPainter->end();
@@ -196,6 +200,7 @@ QPainter* TCanvas::Painter() {
 
 void TCanvas::CloseTextState() {
   if (!FTextState) return;
+  FlushTextBatch();
   FTextState = false;
   if (FPainter) FPainter->restore();
 }
@@ -561,17 +566,100 @@ bool PlainLeftToRight(const QString& Text) {
   return true;
 }
 
+// Short byte strings (a label's few characters) with their character set,
+// found in one probe of a flat table: a page of labels looks one up for every
+// label it paints, and a node-based map costs a few memory misses each time.
+// Longer strings are not kept here.
+template <class TValue>
+class TShortBytesTable {
+ public:
+  static constexpr std::size_t kMaxBytes = 22;
+  static bool Fits(std::string_view Bytes) { return Bytes.size() <= kMaxBytes; }
+
+  TValue* Find(std::uint8_t Charset, std::string_view Bytes) const {
+    if (FSlots.empty()) return nullptr;
+    const TKey K = KeyOf(Charset, Bytes);
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t i = HashOf(K) & Mask;; i = (i + 1) & Mask) {
+      const TSlot& S = FSlots[i];
+      if (!S.Value) return nullptr;
+      if (std::memcmp(&S.Key, &K, sizeof(TKey)) == 0) return S.Value;
+    }
+  }
+  void Insert(std::uint8_t Charset, std::string_view Bytes, TValue* Value) {
+    if ((FUsed + 1) * 2 > FSlots.size()) Grow();
+    Place(KeyOf(Charset, Bytes), Value);
+    ++FUsed;
+  }
+  void Clear() {
+    FSlots.clear();
+    FUsed = 0;
+  }
+
+ private:
+  struct TKey {
+    std::uint8_t Charset;
+    std::uint8_t Size;
+    char Bytes[kMaxBytes];
+  };
+  struct TSlot {
+    TKey Key;
+    TValue* Value = nullptr;
+  };
+  static TKey KeyOf(std::uint8_t Charset, std::string_view Bytes) {
+    TKey K;
+    std::memset(&K, 0, sizeof(TKey));
+    K.Charset = Charset;
+    K.Size = static_cast<std::uint8_t>(Bytes.size());
+    std::memcpy(K.Bytes, Bytes.data(), Bytes.size());
+    return K;
+  }
+  static std::size_t HashOf(const TKey& K) {
+    std::uint64_t W[3];
+    static_assert(sizeof(W) == sizeof(TKey));
+    std::memcpy(W, &K, sizeof(TKey));
+    std::uint64_t H = 0x9E3779B97F4A7C15ull;
+    for (const std::uint64_t V : W) H = (H ^ V) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(H ^ (H >> 29));
+  }
+  void Place(const TKey& K, TValue* Value) {
+    const std::size_t Mask = FSlots.size() - 1;
+    std::size_t i = HashOf(K) & Mask;
+    while (FSlots[i].Value) i = (i + 1) & Mask;
+    FSlots[i] = TSlot{K, Value};
+  }
+  void Grow() {
+    std::vector<TSlot> Old(std::max<std::size_t>(64, FSlots.size() * 2));
+    Old.swap(FSlots);
+    for (const TSlot& S : Old)
+      if (S.Value) Place(S.Key, S.Value);
+  }
+
+  std::vector<TSlot> FSlots;  // a power of two in size, at most half used
+  std::size_t FUsed = 0;
+};
+
 }  // namespace
 
 struct TCanvas::TShapedText {
   QString Text;
   double Advance = 0.0;  // natural advance without spacing, unscaled
+  // Whether the text reads plainly left to right (PlainLeftToRight): -1 until asked.
+  std::int8_t Plain = -1;
   // The glyphs as laid out with the letter spacing RunsSpacing, made when the
   // text is first drawn; Baseline is the line's baseline in the layout.
   bool HasRuns = false;
   double RunsSpacing = 0.0;
   std::vector<QGlyphRun> Runs;
   double Baseline = 0.0;
+  // The glyphs of a text laid out in one run of a font small enough for the
+  // glyph cache, placed for drawing at the top-left corner of the cell (the
+  // run's positions moved down by the ascent less the baseline, as drawn):
+  // such a text may wait in a batch (TTextBatch). Font is the run's font in
+  // its face's list; -1 where the text is always drawn at once.
+  int BatchFont = -1;
+  std::vector<quint32> Glyphs;
+  std::vector<QPointF> Places;
 };
 
 struct TCanvas::TFace {
@@ -585,8 +673,14 @@ struct TCanvas::TFace {
   int InternalLeading = 0;  // cell height minus the em size, in pixels
   // Node-based: an entry stays where it is while others are added.
   std::unordered_map<QString, TShapedText, TStringHash> Texts;
-  // The same entries by the bytes they were decoded from (the character set first).
+  // The same entries by the bytes they were decoded from: short ones with
+  // their character set, longer ones keyed by the character set and the bytes.
+  TShortBytesTable<TShapedText> ByShortBytes;
   std::unordered_map<std::string, TShapedText*> ByBytes;
+  // The fonts of the runs of its texts that may be batched, and a number of
+  // its own (never used again by another face) that a batch knows it by.
+  std::vector<QRawFont> RunFonts;
+  std::uint64_t Id = 0;
   TFace(TFaceKey K, const QFont& F, const QPaintDevice* Device) : Key(std::move(K)), Font(F), Metrics(F, Device) {}
 };
 
@@ -624,6 +718,7 @@ const TCanvas::TFace& TCanvas::CurrentFace() const {
   Face->AveCharWidth = SafeRound(Avg * Face->Scale);
   const double Em = F.pointSizeF() * D / 72.0;
   Face->InternalLeading = std::max(0, SafeRound(Face->Ascent + Face->Descent - Em));
+  Face->Id = ++FFaceIds;
   FFaces.push_back(std::move(Face));
   FLastFace = FFaces.size() - 1;
   return *FFaces.back();
@@ -639,6 +734,7 @@ TCanvas::TShapedText& TCanvas::Shape(const TFace& Face, const QString& Text) con
     if (FShapedCount >= kMaxShapedTexts) {
       for (auto& Each : FFaces) {
         Each->Texts.clear();
+        Each->ByShortBytes.Clear();
         Each->ByBytes.clear();
       }
       FShapedCount = 0;
@@ -661,17 +757,25 @@ TCanvas::TShapedText* TCanvas::ShapeBytes(const TFace& Face, std::string_view By
   if (FDecoder) return nullptr;
   if (FLastBytesShaped && FLastBytesFace == &Face && FLastBytesCharset == Font.Charset && FLastBytes == Bytes)
     return FLastBytesShaped;
-  std::string Key;
-  Key.reserve(Bytes.size() + 1);
-  Key.push_back(static_cast<char>(Font.Charset));
-  Key.append(Bytes);
   TFace& F = const_cast<TFace&>(Face);
   TShapedText* T = nullptr;
-  if (auto It = F.ByBytes.find(Key); It != F.ByBytes.end()) {
-    T = It->second;
+  if (TShortBytesTable<TShapedText>::Fits(Bytes)) {
+    T = F.ByShortBytes.Find(Font.Charset, Bytes);
+    if (!T) {
+      T = &Shape(Face, Decode(Bytes));  // may drop every kept string first
+      F.ByShortBytes.Insert(Font.Charset, Bytes, T);
+    }
   } else {
-    T = &Shape(Face, Decode(Bytes));  // may drop every kept string first
-    F.ByBytes.emplace(std::move(Key), T);
+    std::string Key;
+    Key.reserve(Bytes.size() + 1);
+    Key.push_back(static_cast<char>(Font.Charset));
+    Key.append(Bytes);
+    if (auto It = F.ByBytes.find(Key); It != F.ByBytes.end()) {
+      T = It->second;
+    } else {
+      T = &Shape(Face, Decode(Bytes));  // may drop every kept string first
+      F.ByBytes.emplace(std::move(Key), T);
+    }
   }
   FLastBytesShaped = T;
   FLastBytesFace = &Face;
@@ -712,8 +816,8 @@ bool TCanvas::DrawShapedText(QPainter& P, const TFace& Face, TShapedText& T, con
   const QString& Text = T.Text;
   // The painter's own direction is "from the text" unless set: text without
   // right-to-left or control characters reads left to right either way.
-  if (Face.Font.underline() || Face.Font.strikeOut() || P.layoutDirection() == Qt::RightToLeft ||
-      !PlainLeftToRight(Text))
+  if (T.Plain < 0) T.Plain = PlainLeftToRight(Text) ? 1 : 0;
+  if (Face.Font.underline() || Face.Font.strikeOut() || P.layoutDirection() == Qt::RightToLeft || T.Plain == 0)
     return false;
   const double Spacing = Spaced.letterSpacing();
   if (!T.HasRuns || T.RunsSpacing != Spacing) {
@@ -731,6 +835,7 @@ bool TCanvas::DrawShapedText(QPainter& P, const TFace& Face, TShapedText& T, con
     T.Baseline = Line.isValid() ? Line.y() + Line.ascent() : 0.0;
     T.RunsSpacing = Spacing;
     T.HasRuns = true;
+    PrepareBatchGlyphs(const_cast<TFace&>(Face), T, Ascent);
   }
   // Texts drawn one after another share one painter state (saved once, put
   // back before anything else is drawn); within it each sets only what
@@ -743,15 +848,108 @@ bool TCanvas::DrawShapedText(QPainter& P, const TFace& Face, TShapedText& T, con
     FTextState = true;
     FTextPenSet = false;
   }
+  if (FTextBatchDepth > 0 && T.BatchFont >= 0 && BkMode != bkOpaque && Transform.type() <= QTransform::TxTranslate) {
+    AddToTextBatch(Face, T, Transform.dx(), Transform.dy());
+    return true;
+  }
+  FlushTextBatch();
   P.setWorldTransform(Transform);
   if (BkMode == bkOpaque) P.fillRect(Cellbox, ColorToQColor(BkColor));
-  if (!FTextPenSet || FTextPen != Font.Color) {
-    P.setPen(ColorToQColor(Font.Color));
-    FTextPen = Font.Color;
-    FTextPenSet = true;
-  }
+  SetTextPen(P, Font.Color);
   for (const QGlyphRun& Run : T.Runs) P.drawGlyphRun(QPointF(0.0, Ascent - T.Baseline), Run);
   return true;
+}
+
+void TCanvas::SetTextPen(QPainter& P, TColor Colour) {
+  if (FTextPenSet && FTextPen == Colour) return;
+  P.setPen(ColorToQColor(Colour));
+  FTextPen = Colour;
+  FTextPenSet = true;
+}
+
+// A text drawn alone by QPainter::drawGlyphRun under a translation reaches the
+// raster engine as its glyphs' device places, each the translation plus the
+// glyph's place in the cell, and the engine blends each glyph from its cache
+// at its place in turn. A batch passes the same places, added the same way,
+// for the glyphs of many texts in one call: the same glyphs blended at the
+// same places in the same order. That holds only where the engine draws
+// from its glyph cache, which it does for fonts up to a size (larger glyphs
+// are filled as one path per call, so overlapping texts would blend
+// differently): a run of a larger font, or of several fonts, is never batched.
+void TCanvas::PrepareBatchGlyphs(TFace& Face, TShapedText& T, double Ascent) {
+  T.BatchFont = -1;
+  T.Glyphs.clear();
+  T.Places.clear();
+  if (T.Runs.size() != 1) return;
+  const QGlyphRun& Run = T.Runs.front();
+  if (Run.overline() || Run.underline() || Run.strikeOut()) return;
+  const QRawFont RunFont = Run.rawFont();
+  static const double kMaxCachedGlyphSize = [] {
+    const int Env = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+    return Env != 0 ? -1.0 : 32.0;  // a size set from outside: never batch
+  }();
+  if (!RunFont.isValid() || !(RunFont.pixelSize() > 0.0) || !(RunFont.pixelSize() <= kMaxCachedGlyphSize)) return;
+  const QList<quint32> Glyphs = Run.glyphIndexes();
+  const QList<QPointF> Positions = Run.positions();
+  if (Glyphs.size() != Positions.size()) return;
+  std::size_t FontIndex = 0;
+  while (FontIndex < Face.RunFonts.size() && !(Face.RunFonts[FontIndex] == RunFont)) ++FontIndex;
+  if (FontIndex == Face.RunFonts.size()) Face.RunFonts.push_back(RunFont);
+  T.BatchFont = static_cast<int>(FontIndex);
+  T.Glyphs.assign(Glyphs.begin(), Glyphs.end());
+  // As QPainter::drawGlyphRun adds the run's position to each glyph's.
+  const QPointF Origin(0.0, Ascent - T.Baseline);
+  T.Places.reserve(static_cast<std::size_t>(Positions.size()));
+  for (const QPointF& G : Positions) T.Places.push_back(Origin + G);
+}
+
+void TCanvas::AddToTextBatch(const TFace& Face, const TShapedText& T, double Dx, double Dy) {
+  // A batch is drawn by a few thousand glyphs at a time: its buffers stay
+  // small and are used again (the glyphs are blended one by one all the same).
+  constexpr qsizetype kMaxBatchGlyphs = 2048;
+  const qsizetype Count = static_cast<qsizetype>(T.Glyphs.size());
+  if (!FBatch.Glyphs.isEmpty() &&
+      (FBatch.FaceId != Face.Id || FBatch.FontIndex != T.BatchFont || FBatch.Colour != Font.Color ||
+       FBatch.Glyphs.size() + Count > kMaxBatchGlyphs))
+    FlushTextBatch();
+  if (FBatch.Glyphs.isEmpty()) {
+    FBatch.FaceId = Face.Id;
+    FBatch.FontIndex = T.BatchFont;
+    FBatch.Font = Face.RunFonts[static_cast<std::size_t>(T.BatchFont)];
+    FBatch.Colour = Font.Color;
+  }
+  // As a translation maps a point (QTransform::map): the point's x plus the
+  // translation's, and the same for y.
+  const qsizetype From = FBatch.Glyphs.size();
+  FBatch.Glyphs.resize(From + Count);
+  FBatch.Places.resize(From + Count);
+  quint32* Glyphs = FBatch.Glyphs.data() + From;
+  QPointF* Places = FBatch.Places.data() + From;
+  for (std::size_t i = 0; i < T.Glyphs.size(); ++i) {
+    Glyphs[i] = T.Glyphs[i];
+    Places[i] = QPointF(T.Places[i].x() + Dx, T.Places[i].y() + Dy);
+  }
+}
+
+void TCanvas::FlushTextBatch() {
+  if (FBatch.Glyphs.isEmpty()) return;
+  if (FPainter && FTextState) {
+    // The run reads the batch's own buffers, which keep their room for the next batch.
+    QGlyphRun Run;
+    Run.setRawFont(FBatch.Font);
+    Run.setRawData(FBatch.Glyphs.constData(), FBatch.Places.constData(), static_cast<int>(FBatch.Glyphs.size()));
+    FPainter->setWorldTransform(QTransform());
+    SetTextPen(*FPainter, FBatch.Colour);
+    FPainter->drawGlyphRun(QPointF(0.0, 0.0), Run);
+  }
+  FBatch.Glyphs.clear();
+  FBatch.Places.clear();
+}
+
+void TCanvas::BeginTextBatch() { ++FTextBatchDepth; }
+
+void TCanvas::EndTextBatch() {
+  if (FTextBatchDepth > 0 && --FTextBatchDepth == 0) FlushTextBatch();
 }
 
 // One line of text with the top-left corner of its cell at (X, Y), turned by the escapement.

@@ -18,6 +18,9 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QPainterPath>
 #include <QRegion>
 #include <QString>
@@ -179,6 +182,18 @@ class THitRegion {
     FState = TState::Built;
     return true;
   }
+  // The same with the polygon's points made by Point(i) for i < Count, kept
+  // in the slot's own storage (a figure repainted at every zoom step offers
+  // its polygon again each time).
+  template <class F>
+  bool OfferPolygonOf(std::size_t Count, F&& Point) {
+    if (FState != TState::NotBuilt) return false;
+    FRegion = QRegion();
+    FPolygon.resize(Count);
+    for (std::size_t i = 0; i < Count; ++i) FPolygon[i] = Point(i);
+    FState = TState::Built;
+    return true;
+  }
   // Builds the region only when the slot is empty (Make is not called otherwise).
   template <class F>
   bool OfferWith(F&& Make) {
@@ -312,6 +327,14 @@ class TCanvas {
   void ResetTransform();
   const QTransform& WorldTransform() const { return FTransform; }
 
+  // Within a text batch, texts drawn one after another in the same font and
+  // colour, neither turned nor stretched and on a clear background, may be
+  // drawn together when the batch ends or anything else is drawn, with the
+  // pixels they would have drawn one by one. Batches nest; the outermost end
+  // draws what waits. Code that reads the device's pixels does so outside one.
+  void BeginTextBatch();
+  void EndTextBatch();
+
   // The painter on the device (begun on demand); nullptr without a device.
   // Texts drawn in a row share a saved painter state, which this puts back
   // first; code that saves the painter's state itself draws no text through
@@ -347,6 +370,11 @@ class TCanvas {
   // the closing of that state (before anything but text is drawn).
   QPainter* OpenPainter();
   void CloseTextState();
+  // Texts waiting in the batch (BeginTextBatch).
+  void PrepareBatchGlyphs(TFace& Face, TShapedText& T, double Ascent);
+  void AddToTextBatch(const TFace& Face, const TShapedText& T, double Dx, double Dy);
+  void FlushTextBatch();
+  void SetTextPen(QPainter& P, TColor Colour);
   double SolvePixelSize(const QFont& Base, int Height) const;
   double CellHeightAt(QFont F, double PixelSize) const;
   const QPaintDevice* MeasureDevice() const;
@@ -381,6 +409,16 @@ class TCanvas {
   bool FTextState = false;
   bool FTextPenSet = false;
   TColor FTextPen = clBlack;
+  int FTextBatchDepth = 0;
+  struct TTextBatch {
+    std::uint64_t FaceId = 0;
+    int FontIndex = -1;
+    QRawFont Font;
+    TColor Colour = clBlack;
+    QList<quint32> Glyphs;
+    QList<QPointF> Places;
+  } FBatch;
+  mutable std::uint64_t FFaceIds = 0;
   mutable TShapedText* FLastShaped = nullptr;
   mutable const TFace* FLastShapedFace = nullptr;
   mutable QString FLastShapedText;
@@ -389,6 +427,18 @@ class TCanvas {
   mutable std::uint8_t FLastBytesCharset = 0;
   mutable std::string FLastBytes;
   mutable int FDpi = 0;  // of the measuring device; 0 until asked
+};
+
+// A text batch (TCanvas::BeginTextBatch) for as long as the object lives.
+class TTextBatchScope {
+ public:
+  explicit TTextBatchScope(TCanvas& Canvas) : FCanvas(Canvas) { FCanvas.BeginTextBatch(); }
+  ~TTextBatchScope() { FCanvas.EndTextBatch(); }
+  TTextBatchScope(const TTextBatchScope&) = delete;
+  TTextBatchScope& operator=(const TTextBatchScope&) = delete;
+
+ private:
+  TCanvas& FCanvas;
 };
 
 }  // namespace orv

@@ -173,9 +173,7 @@ QRegion TDLDrawEngine::PolygonRegion(const TDoublePointArr& Points) const {
 
 void TDLDrawEngine::OfferPolygonRegion(std::span<const TDoublePoint> Points, THitRegion& Region) const {
   if (!Region.IsEmptySlot()) return;
-  std::vector<TPoint> Pts(Points.size());
-  for (std::size_t i = 0; i < Points.size(); ++i) Pts[i] = ToDevice(Points[i]);
-  Region.OfferPolygon(std::move(Pts));
+  Region.OfferPolygonOf(Points.size(), [&](std::size_t i) { return ToDevice(Points[i]); });
 }
 
 void TDLDrawEngine::DrawPatternPolygon(const TDoublePointArr& Points, TColor PenColor, int PenWidth, int PenStyle,

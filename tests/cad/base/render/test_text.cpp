@@ -492,5 +492,81 @@ TEST(CanvasText, KeptTextFollowsEveryChangeOfTheFont) {
   }
 }
 
+// Texts drawn within a batch may wait to be drawn together: the pixels are
+// those of the same texts drawn one by one, whatever comes between them.
+// The texts overlap, repeat at one place (their edges blend twice), change
+// colour, font, size, character set, angle and stretch, reach off the image
+// and sit among lines, fills, clips and boxes of wrapped text.
+TEST(CanvasText, BatchedTextsDrawTheirPixelsOneByOne) {
+  using TStep = std::function<void(TCanvas&)>;
+  auto Text = [](int X, int Y, std::string Bytes) { return [=](TCanvas& C) { C.TextOut(X, Y, std::string_view(Bytes)); }; };
+  auto Colour = [](TColor Colour) { return [=](TCanvas& C) { C.Font.Color = Colour; }; };
+  auto Height = [](int Height) { return [=](TCanvas& C) { C.Font.Height = Height; }; };
+  const std::vector<std::pair<const char*, std::vector<TStep>>> Cases = {
+      {"labels in a row",
+       {Text(10, 10, "1.234"), Text(14, 12, "1.243"), Text(10, 10, "1.234"), Text(10, 10, "1.234"),
+        Text(-8, 40, "2.500"), Text(290, 190, "3.333"), Colour(clBlue), Text(16, 14, "1.234"),
+        Text(12, 10, "F.O.S.: 1.234 long enough for the wide table")}},
+      {"fonts and sizes between",
+       {Text(20, 20, "0.987"), Height(40), Text(22, 24, "0.987"), Height(14), Text(24, 26, "0.987"),
+        [](TCanvas& C) { C.Font.Name = "Courier New"; }, Text(26, 22, "0.987"),
+        [](TCanvas& C) { C.Font.Style = fsBold; }, Text(20, 20, "0.987")}},
+      {"character sets",
+       {Text(30, 30, "\xe1\xe2\xe3"), [](TCanvas& C) { C.Font.Charset = GREEK_CHARSET; }, Text(32, 30, "\xe1\xe2\xe3"),
+        [](TCanvas& C) { C.Font.Charset = DEFAULT_CHARSET; }, Text(34, 30, "\xe1\xe2\xe3")}},
+      {"turned, stretched, spaced, opaque",
+       {Text(40, 40, "1.111"), [](TCanvas& C) { C.Font.Escapement = 300; }, Text(42, 40, "1.111"),
+        [](TCanvas& C) { C.Font.Escapement = 0; C.Font.Width = 11; }, Text(44, 42, "1.111"),
+        [](TCanvas& C) { C.Font.Width = 0; C.CharacterExtra = 3; }, Text(40, 44, "1.111"),
+        [](TCanvas& C) { C.CharacterExtra = 0; C.BkMode = bkOpaque; C.BkColor = clYellow; }, Text(46, 40, "1.111"),
+        [](TCanvas& C) { C.BkMode = bkTransparent; }, Text(40, 40, "1.111")}},
+      {"drawing between",
+       {Text(50, 50, "4.321"), [](TCanvas& C) { C.SetPen(clBlue, 3, psSolid); C.MoveTo(40, 55); C.LineTo(120, 60); },
+        Text(52, 50, "4.321"), [](TCanvas& C) { C.SetBrush(clAqua, bsSolid); C.Rectangle(48, 48, 70, 58); },
+        Text(54, 50, "4.321"), [](TCanvas& C) { const QRegion Clip(0, 0, 60, 200); C.SelectClipRegion(&Clip); },
+        Text(50, 52, "4.321"), [](TCanvas& C) { C.SelectClipRegion(nullptr); },
+        [](TCanvas& C) { TRect R{50, 50, 150, 120}; C.DrawText(QStringLiteral("words that wrap"), R, DT_WORDBREAK); },
+        Text(56, 54, "4.321"), [](TCanvas& C) { C.SetRotationTransform(0.2); }, Text(58, 50, "4.321"),
+        [](TCanvas& C) { C.ResetTransform(); }, Text(50, 50, "4.321")}},
+  };
+  for (const auto& [Name, Steps] : Cases) {
+    SCOPED_TRACE(Name);
+    QImage Batched = WhiteImage(300, 200), OneByOne = WhiteImage(300, 200);
+    TCanvas A(&Batched), B(&OneByOne);
+    for (TCanvas* C : {&A, &B}) {
+      C->BkMode = bkTransparent;
+      C->Font.Name = "Tahoma";
+      C->Font.Height = 14;
+      C->Font.Color = clRed;
+    }
+    {
+      const TTextBatchScope Batch(A);
+      for (const TStep& Step : Steps) {
+        Step(A);
+        Step(B);
+        B.Release();
+      }
+    }
+    A.Release();
+    EXPECT_GT(InkCount(Batched), 100);
+    EXPECT_EQ(DifferingPixels(Batched, OneByOne), 0);
+  }
+}
+
+// A batch still open leaves its texts to be drawn: a canvas that ends its
+// painter (to read the image or bind another) draws them first.
+TEST(CanvasText, WaitingTextsAreDrawnBeforeThePainterEnds) {
+  QImage Img = WhiteImage(120, 60);
+  TCanvas C(&Img);
+  C.BkMode = bkTransparent;
+  C.Font.Name = "Tahoma";
+  C.Font.Height = 14;
+  C.BeginTextBatch();
+  C.TextOut(10, 10, "1.234");
+  C.Release();
+  EXPECT_GT(InkCount(Img), 20);
+  C.EndTextBatch();
+}
+
 }  // namespace
 }  // namespace orv
