@@ -62,8 +62,9 @@
 //   CircleNeedingTooManySlicesIsSkippedWithOneLine,
 //   SlicingStopsAtTheFirstSliceReadingABrokenSoilValue. A list that already
 //   holds records (a search cuts circle after circle into one) is not made
-//   anew when sized: the first pass makes each slice afresh over the record
-//   there as it writes it: CircleCutAfterOthersGivesTheSlicesOfAFreshList.
+//   anew when sized: the second pass makes each slice afresh over the record
+//   there as it writes it, from the edges the first pass wrote to an array
+//   of their own: CircleCutAfterOthersGivesTheSlicesOfAFreshList.
 // - Early tests of many slices. Where no soil value can raise an error, a
 //   circle of more than EarlyTestSlices slices has each slice's depth and
 //   material tested as its edge is made, and is given up at the first that
@@ -130,13 +131,14 @@ std::string TooManySlicesLine(std::int32_t number) {
 
 namespace {
 
-// The column of the run of slices first to end - 1, not yet finished: each
-// still holds its right edge's top and base, the first's top left corner is
-// topLeft; `run` holds the bounds of their corners. A run of one slice gets
+// The column of the run of slices first to end - 1, from their right edges'
+// corners (`edges`); the first's top left corner is topLeft; `run` holds the
+// bounds of their corners. A run of one slice gets
 // none: it would save nothing. Out of line, so that the slice loop keeps its
 // values in registers. With the column, what the weighing of its slices
 // reads of it.
-[[gnu::noinline]] void RunColumn(const TPreparedSoils& prepared, const TSlice* records, std::size_t first,
+[[gnu::noinline]] void RunColumn(const TPreparedSoils& prepared, const TCircleScratch::TEdgeCorners* edges,
+                                 std::size_t first,
                                  std::size_t end, const TDoublePoint& topLeft, const TCircleScratch::TRun& run,
                                  const TSoilTable& soils, double scale, TSoilColumn& column,
                                  TColumnWeighing& weighing) {
@@ -146,9 +148,9 @@ namespace {
   // The top line through two tops inside the run where it has them: the
   // run's ends may lie a hair beyond a bend of the ground.
   const bool inner = end - first >= 3;
-  const TDoublePoint& last = records[end - 1].FTopMid;
-  column.Build(prepared, topLeft.x, last.x, inner ? records[first].FTopMid : topLeft,
-               inner ? records[end - 2].FTopMid : last, low, high);
+  const auto top = [&](std::size_t k) { return TDoublePoint{edges[k].X, edges[k].Top, 0.0}; };
+  const TDoublePoint last = top(end - 1);
+  column.Build(prepared, topLeft.x, last.x, inner ? top(first) : topLeft, inner ? top(end - 2) : last, low, high);
   if (column.Inside) weighing.Prepare(column, prepared, soils, scale);
 }
 
@@ -163,7 +165,7 @@ constexpr std::int64_t EarlyTestSlices = 200;
 // bends merged into the break points rather than sorted with them.
 constexpr std::int32_t MergedBends = 32;
 
-// The first pass makes each slice over the record the list holds there (the
+// The second pass makes each slice over the record the list holds there (the
 // last circle's slice): nothing of that record needs to end first.
 static_assert(std::is_trivially_destructible_v<TSlice>);
 
@@ -206,13 +208,13 @@ public:
     bool NoGround = false;
     bool Rejected = false;
   };
-  // Where the first pass writes: the slices, Made[0] on; where Found, each
+  // Where the first pass writes: the slices' right edges, Edges[0] on; where Found, each
   // slice's base midpoint into Mids; with Columns, each break interval's run
   // into Runs (for the column weights); where Early, whether each slice
   // passes the depth test, and with Materials too the material test, the
   // materials into them (the lookups starting from ProfileHints).
   struct TEdgeOutput {
-    TSlice* Made;
+    TCircleScratch::TEdgeCorners* Edges;
     TDoublePoint* Mids;
     bool Found, Columns;
     std::vector<TCircleScratch::TRun>* Runs;
@@ -225,9 +227,9 @@ public:
   // edge before.
   TEdges MakeEdges(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
                    const TEdgeOutput& out) const {
-    return out.Early ? MakeEdgesOf<true>(pts, slicesWanted, planned, out.Made, out.Mids, out.Found, out.Columns,
+    return out.Early ? MakeEdgesOf<true>(pts, slicesWanted, planned, out.Edges, out.Mids, out.Found, out.Columns,
                                          *out.Runs, out.Materials, out.ProfileHints)
-                     : MakeEdgesOf<false>(pts, slicesWanted, planned, out.Made, out.Mids, out.Found, out.Columns,
+                     : MakeEdgesOf<false>(pts, slicesWanted, planned, out.Edges, out.Mids, out.Found, out.Columns,
                                           *out.Runs, nullptr, nullptr);
   }
   // Step 4: the second pass, each slice between its left and right edge, in
@@ -260,6 +262,8 @@ private:
   struct TSlicePass {
     TSlice* Records;
     std::size_t Count;
+    const TCircleScratch::TEdgeCorners* Edges;  // the slices' right edges, from the first pass
+    std::int32_t Direction;
     const std::int32_t* Materials;  // found for all slices before the pass, where it was
     const TDoublePoint* BaseMids;   // the same
     std::int32_t SoilCount;
@@ -272,7 +276,8 @@ private:
   };
   template <bool Early>
   [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
-                                       std::int64_t planned, TSlice* made, TDoublePoint* mids, bool found,
+                                       std::int64_t planned, TCircleScratch::TEdgeCorners* edges,
+                                       TDoublePoint* mids, bool found,
                                        bool columns, std::vector<TCircleScratch::TRun>& runs,
                                        std::int32_t* materials, std::size_t* profileHints) const;
   // The second pass from slice i on; i is left at the slice that ended it.
@@ -473,19 +478,21 @@ inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoin
 
 // --- Step 3: the slices' edges --------------------------------------------------
 
-// The first pass over the edges: each edge's ground, circle and chord depend
-// on the edges only, so the probes and roots of neighbouring slices overlap
-// rather than wait on each other. The corners are kept in the slice's
-// midpoints until the second pass turns them into those. A slice with no
+// The first pass over the edges: each edge's ground and circle depend on the
+// edge only, so the probes and roots of neighbouring slices overlap rather
+// than wait on each other. The corners go to a compact array of their own
+// (a few of its bytes per slice, where the slice's record is many cache
+// lines' worth of a circle of thousands of slices); the second pass makes
+// each slice's record, base chord and all, from them. A slice with no
 // ground above ends the pass; the second stops there, after every slice
 // before it, as one pass over the slices would. Early, each slice's depth and
 // material are tested as its edge is made (the tests of PlaceSlice, on the
 // same numbers), and the first slice that fails one ends the pass.
 template <bool Early>
 TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
-    const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned, TSlice* made,
-    TDoublePoint* mids, bool found, bool columns, std::vector<TCircleScratch::TRun>& runs,
-    std::int32_t* materials, std::size_t* profileHints) const {
+    const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
+    TCircleScratch::TEdgeCorners* edges, TDoublePoint* mids, bool found, bool columns,
+    std::vector<TCircleScratch::TRun>& runs, std::int32_t* materials, std::size_t* profileHints) const {
   const double span = Exit.x - Entry.x;
   // The vertical probe for the ground starts below the whole surface.
   const double probeStart = std::min(-1000.0, S.FSurfaceMinY - 1000.0);
@@ -496,7 +503,6 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   const double surfaceMaxX = std::max(Surface.front().x, Surface.back().x);
   const double r2 = Radius * Radius;
   TDoublePoint prevBase = Entry;
-  const std::int32_t direction = S.FDirection;  // read once, as the values the second pass reads
   std::int32_t number = 0;
   bool noGround = false;
   TGroundIndex::TProbeWalk walk(probeStart, probeLength);
@@ -520,19 +526,10 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     runLow = std::min(runLow, by);
     runHigh = std::max(runHigh, py);
     if (number == planned) return false;  // never: the pass makes the edges counted above
-    const std::size_t k = static_cast<std::size_t>(number);
-    // Made anew here, not when the list was sized (Cut): a slice's record is
-    // written while it is at hand, rather than the whole list once more
-    // beforehand.
-    TSlice& s = *::new (static_cast<void*>(made + k)) TSlice;
-    s.FNumber = number++;
-    // The base corner written in the slice, and read back from there (a copy
-    // kept beside it made the processor wait for it).
-    s.FBaseMid = {x, by, 0.0};
-    s.FTopMid = {x, py, 0.0};
-    const double chord = ShownAngles ? s.SetBaseChord(prevBase, s.FBaseMid, direction)
-                                     : s.SetBaseChordSineCosine(prevBase, s.FBaseMid, direction);
-    s.FBaseLength = static_cast<float>(chord * Scale);
+    const std::size_t k = static_cast<std::size_t>(number++);
+    edges[k].X = x;
+    edges[k].Top = py;
+    edges[k].Base = by;
     if (found) mids[k] = {(prevBase.x + x) / 2, (prevBase.y + by) / 2, 0.0};
     prevBase = {x, by, 0.0};
     if constexpr (Early) {
@@ -577,7 +574,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
       runs.push_back({static_cast<std::uint32_t>(number), runLow, runHigh});
       // The next interval starts at this one's last edge.
       runLow = prevBase.y;
-      runHigh = number > 0 ? made[number - 1].FTopMid.y : Entry.y;
+      runHigh = number > 0 ? edges[number - 1].Top : Entry.y;
     }
   }
   return {number, noGround, false};
@@ -594,6 +591,8 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   TSlicePass pass;
   pass.Records = slices.data();
   pass.Count = slices.size();
+  pass.Edges = scratch.Edges.data();
+  pass.Direction = S.FDirection;
   if (along) {
     scratch.Materials.resize(pass.Count);
     S.FProfiles.MaterialsAlong(std::span(scratch.BaseMids.data(), pass.Count), scratch.Materials);
@@ -636,20 +635,27 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
   std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
   bool inColumn = false;
   for (; i < pass.Count; ++i) {
-    TSlice& s = pass.Records[i];
+    // Made anew here, not when the list was sized (Cut): a slice's record is
+    // written while it is at hand, rather than the whole list once more
+    // beforehand.
+    TSlice& s = *::new (static_cast<void*>(pass.Records + i)) TSlice;
+    s.FNumber = static_cast<std::int32_t>(i);
     if constexpr (Columns) {
       if (i == runEnd) {
         while (run < runs.size() && runs[run].End <= i) ++run;
         runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, pass.Count) : pass.Count;
         if (run < runs.size())
-          RunColumn(S.FPrepared, pass.Records, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
+          RunColumn(S.FPrepared, pass.Edges, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
         else
           column.Inside = false;
         inColumn = column.Inside;
       }
     }
-    // The first pass left the right edge's corners in the midpoints.
-    const TDoublePoint top = s.FTopMid, base = s.FBaseMid;
+    const TCircleScratch::TEdgeCorners& edge = pass.Edges[i];
+    const TDoublePoint top{edge.X, edge.Top, 0.0}, base{edge.X, edge.Base, 0.0};
+    const double chord = ShownAngles ? s.SetBaseChord(prevBase, base, pass.Direction)
+                                     : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
+    s.FBaseLength = static_cast<float>(chord * pass.Scale);
     if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
         !WeighSlice<Columns>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, scratch))
       return false;
@@ -737,13 +743,13 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     tooMany = true;
     return false;
   }
-  // One allocation, and every slice made at once: a list grown slice by
-  // slice would copy the slices made so far at every growth, and check its
-  // room at every slice. The first pass makes each slice afresh where the
-  // list holds one already (a search cuts circle after circle into one
-  // list), and the list is cut back to the slices it made.
+  // One allocation for the edges, and one for the slices the first pass
+  // made edges for, once it is done: a list grown slice by slice would copy
+  // the slices made so far at every growth, and check its room at every
+  // slice. The second pass makes each slice afresh where the list holds one
+  // already (a search cuts circle after circle into one list).
   try {
-    slices.resize(static_cast<std::size_t>(planned));
+    scratch.Edges.resize(static_cast<std::size_t>(planned));
   } catch (...) {
     slices.clear();
     throw;
@@ -770,12 +776,19 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
   const TCutter::TEdges edges =
       cut.MakeEdges(pts, slicesWanted, planned,
-                    {slices.data(), scratch.BaseMids.data(), along || early, columns, &scratch.Runs, early,
+                    {scratch.Edges.data(), scratch.BaseMids.data(), along || early, columns, &scratch.Runs, early,
                      early && !along ? scratch.Materials.data() : nullptr, scratch.ProfileHints.data()});
-  slices.resize(static_cast<std::size_t>(edges.Count));
-
-  if (edges.Rejected || (early && edges.NoGround) || !cut.MakeSlices(scratch, slices, along, early, columns) ||
-      edges.NoGround) {
+  if (edges.Rejected || (early && edges.NoGround)) {
+    slices.clear();
+    return false;
+  }
+  try {
+    slices.resize(static_cast<std::size_t>(edges.Count));
+  } catch (...) {
+    slices.clear();
+    throw;
+  }
+  if (!cut.MakeSlices(scratch, slices, along, early, columns) || edges.NoGround) {
     slices.clear();
     return false;
   }

@@ -40,6 +40,14 @@ struct alignas(64) TCircleScratch {
     double Low, High;
   };
   std::vector<TRun> Runs;
+  // Each slice's right edge as the first pass finds it: its x, the ground
+  // above and the circle below. Left unset when made: the pass writes each
+  // edge before anything reads it.
+  struct TEdgeCorners {
+    TEdgeCorners() {}
+    double X, Top, Base;
+  };
+  std::vector<TEdgeCorners> Edges;
   TSoilColumn Column;
   // The slices' base midpoints, found with their edges, and the materials
   // there, found for all of them before the slices are weighed.
