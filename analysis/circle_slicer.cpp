@@ -44,10 +44,12 @@
 // - Bends merged, not sorted. Where a circle's span holds many ground
 //   vertices, its bends, in order along a ground whose x runs rightwards, are
 //   merged with the other break points (a few, sorted) rather than sorted
-//   with them. Assumes every break point's coordinates are numbers other than
-//   zero, so that points the sort holds equal are the same (+0 and -0 are
-//   not), and its sorted list is the one ordered list of them; else, or where
-//   the bends are out of order, they are sorted as ever:
+//   with them. Holds where the merged list is the one list every sort gives
+//   of its points: in order, and any two the order holds equal the same
+//   numbers (+0 and -0 are not; a circle entering at x = 0 has a zero among
+//   its points, and is merged all the same where nothing is held equal to
+//   it); else the points are sorted as ever:
+//   ListOfNeighboursInTheOneOrderIsWhatEverySortGives,
 //   CollinearGroundVerticesSliceLikeAStraightLine,
 //   CircleNeedingTooManySlicesIsSkippedWithOneLine, and the golden outputs.
 // - Water crossings. Where the water line crosses the ground, and where the
@@ -329,19 +331,6 @@ void TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPoint
 
 namespace {
 
-// The order of TXYPointList::SortXY.
-[[gnu::always_inline]] inline bool BeforeXY(const TXYPoint& a, const TXYPoint& b) {
-  if (a.X != b.X) return a.X < b.X;
-  return a.Y < b.Y;
-}
-
-// A point whose coordinates are numbers other than zero: two such points
-// that the order holds equal are the same number for number (of zeros, +0
-// and -0 compare equal), so any sort of them gives the same list.
-[[gnu::always_inline]] inline bool Distinguishable(const TXYPoint& p) {
-  return p.X != 0.0 && p.Y != 0.0 && std::isfinite(p.X) && std::isfinite(p.Y);
-}
-
 void Add(TXYPointList& list, double x, double y) { list.Add(x, y); }
 void Add(std::vector<TXYPoint>& list, double x, double y) { list.emplace_back(x, y); }
 
@@ -351,9 +340,10 @@ void Add(std::vector<TXYPoint>& list, double x, double y) { list.emplace_back(x,
 // ground, without a sort of its bends: they come in order along a ground
 // whose x runs rightwards, and are merged with the other break points, a
 // few, sorted first. False, with the list left empty, where that might not
-// give the list the sort gives: the ground does not run rightwards, its bends
-// are not in order, or some break point is not Distinguishable (the sort's
-// list is the one ordered list of them where all are).
+// give the list the sort gives: the ground does not run rightwards, or the
+// merged list is not the one list every sort gives of its points (its bends
+// out of order, two points the order holds equal that are not the same
+// numbers, a coordinate that is not a number: FollowsInTheOneOrder).
 bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list,
                                                    std::vector<TXYPoint>& others) const {
   if (!Ground.Rises()) return false;
@@ -363,25 +353,30 @@ bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TX
   AddProfileCrossings(others);
   AddLoadEnds(others);
   if (Water != nullptr) AddWaterCrossings(*Water, others);
-  if (!std::all_of(others.begin(), others.end(), [](const TXYPoint& p) { return Distinguishable(p); }))
+  // The sort's order is no order among points that are not numbers.
+  if (!std::all_of(others.begin(), others.end(),
+                   [](const TXYPoint& p) { return !std::isnan(p.X) && !std::isnan(p.Y); }))
     return false;
   std::sort(others.begin(), others.end(), [](const TXYPoint& a, const TXYPoint& b) { return BeforeXY(a, b); });
   auto next = others.begin();
-  bool ordered = true, first = true;
-  TXYPoint last;
-  ForEachBend(circle, [&](const TDoublePoint& g) {
-    const TXYPoint p(g.x, g.y);
-    ordered = ordered && Distinguishable(p) && (first || !BeforeXY(p, last));
-    first = false;
-    last = p;
-    while (next != others.end() && BeforeXY(*next, p)) list.Add(*next++);
+  const auto othersEnd = others.end();
+  // Each point against the one before it in the merged list.
+  bool ordered = true;
+  const auto put = [&](const TXYPoint& p) __attribute__((always_inline)) {
+    const std::vector<TXYPoint>& items = list.Items();
+    ordered = ordered && (items.empty() || FollowsInTheOneOrder(items.back(), p));
     list.Add(p);
+  };
+  ForEachBend(circle, [&](const TDoublePoint& g) __attribute__((always_inline)) {
+    const TXYPoint p(g.x, g.y);
+    while (next != othersEnd && BeforeXY(*next, p)) put(*next++);
+    put(p);
   });
+  while (next != othersEnd) put(*next++);
   if (!ordered) {
     list.Reset();
     return false;
   }
-  while (next != others.end()) list.Add(*next++);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // ground surface, slice break positions, slice outline corners.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,24 @@ struct TXYPoint {
   TXYPoint() = default;
   TXYPoint(double x, double y) : X(x), Y(y) {}
 };
+
+// The order of TXYPointList::SortXY: by x, equal x by y (exact comparisons).
+[[gnu::always_inline]] inline bool BeforeXY(const TXYPoint& a, const TXYPoint& b) {
+  if (a.X != b.X) return a.X < b.X;
+  return a.Y < b.Y;
+}
+
+// Whether `b` may follow `a` in the one list that every sort by SortXY's
+// order gives of the points: b does not come before a, and where the order
+// holds them equal they are the same numbers (not +0 beside -0), so that no
+// sort can give them the other way round. False where a coordinate the
+// order reads is not a number. A list whose neighbours all pass is the list any sort of its points
+// gives, point for point and bit for bit (their Segments aside).
+[[gnu::always_inline]] inline bool FollowsInTheOneOrder(const TXYPoint& a, const TXYPoint& b) {
+  if (a.X != b.X) return a.X < b.X;
+  if (a.Y != b.Y) return a.Y < b.Y;
+  return std::signbit(a.X) == std::signbit(b.X) && std::signbit(a.Y) == std::signbit(b.Y);
+}
 
 // Owning list of points with 1-based access.
 class TXYPointList {

@@ -479,5 +479,66 @@ TEST(XYPointList, SortAndDuplicates) {
   EXPECT_EQ(x.Get(1).X, 5.0005);
 }
 
+// The slicer merges the ground's bends into the other break points, in
+// order, instead of sorting them all, where the list it makes is the one
+// list any sort gives: each neighbour FollowsInTheOneOrder the one before.
+// Where every neighbour does, every order of the points sorts to that list
+// bit for bit; +0 beside -0, or a point out of order or not a number, fails
+// the test, and for the zeros the sorts do disagree.
+TEST(XYPointList, ListOfNeighboursInTheOneOrderIsWhatEverySortGives) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    std::vector<TXYPoint> Points;
+    bool OneOrder;
+  };
+  const TCase cases[] = {
+      {{{1, 2}, {1, 3}, {2, 0}, {2.5, -1}}, true},
+      {{{0.0, 5}, {1, 5}, {1, 6}}, true},          // a zero no other point is held equal to
+      {{{-0.0, 5}, {0.0, 6}, {0.0, 7}}, true},     // zeros held apart by y
+      {{{3, 4}, {3, 4}, {5, 1}}, true},            // the same numbers twice
+      {{{-inf, 1}, {2, 2}, {inf, 1}}, true},
+      {{{0.0, 5}, {-0.0, 5}, {1, 1}}, false},      // +0 and -0 the order holds equal
+      {{{1, 0.0}, {1, -0.0}, {2, 2}}, false},
+      {{{1, 2}, {0.5, 2}, {3, 3}}, false},         // out of order
+      {{{1, 2}, {1, 1}, {3, 3}}, false},
+      {{{1, nan}, {2, 3}, {4, 4}}, true},          // a y the order never reads
+      {{{nan, 1}, {2, 3}, {4, 4}}, false},         // not a number where the order reads it
+      {{{1, 2}, {1, nan}, {4, 4}}, false},
+  };
+  const auto bits = [](const std::vector<TXYPoint>& points) {
+    std::vector<std::uint64_t> b;
+    for (const TXYPoint& p : points) {
+      b.push_back(std::bit_cast<std::uint64_t>(p.X));
+      b.push_back(std::bit_cast<std::uint64_t>(p.Y));
+    }
+    return b;
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const std::vector<TXYPoint>& points = cases[c].Points;
+    bool follows = true;
+    for (std::size_t k = 1; k < points.size(); ++k) follows = follows && FollowsInTheOneOrder(points[k - 1], points[k]);
+    EXPECT_EQ(follows, cases[c].OneOrder) << c;
+    // A sort by an order that reads a number that is not one may do anything.
+    if (!follows &&
+        std::any_of(points.begin(), points.end(), [](const TXYPoint& p) { return std::isnan(p.X) || std::isnan(p.Y); }))
+      continue;
+    // Every order of the points, sorted.
+    std::vector<std::size_t> order(points.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    bool allAgree = true;
+    std::vector<std::uint64_t> first;
+    do {
+      TXYPointList list;
+      for (const std::size_t k : order) list.Add(points[k]);
+      list.SortXY();
+      if (first.empty()) first = bits(list.Items());
+      allAgree = allAgree && bits(list.Items()) == first;
+      if (follows) EXPECT_EQ(bits(list.Items()), bits(points)) << c;
+    } while (std::next_permutation(order.begin(), order.end()));
+    // In order, yet failing: the zeros' cases, where the sorts do disagree.
+    if (!follows && std::is_sorted(points.begin(), points.end(), BeforeXY)) EXPECT_FALSE(allAgree) << c;
+  }
+}
+
 }  // namespace
 }  // namespace orv
