@@ -30,8 +30,9 @@
 //   ProfileEdgesNearACircleHoldEveryCrossing, CircleCrossingsOfAManyVertexGround,
 //   BreakPointsFollowSoilsLoadsAndWater.
 // - Ground walks. The ground above a crossing and above each slice edge is
-//   found by stepping along the ground from where the last x left the walk,
-//   not by a search from scratch; on a ground whose x runs one way the steps
+//   found by stepping along the ground from where the last x left the walk
+//   (the first x from where a bisection puts the circle's entry), not by a
+//   search from scratch; on a ground whose x runs one way the steps
 //   find the segments the bisection finds, for any order of the x's. The
 //   slice edges' walk also keeps the terms of the segment it last probed that
 //   do not depend on x, and stays on its segment without stepping where x is
@@ -389,7 +390,7 @@ bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TX
 template <class TList>
 inline void TCircleSolver::TCutter::AddProfileCrossings(TList& list) const {
   const std::vector<TSoilProfileData>& profiles = S.FSection.Profiles;
-  TGroundIndex::TWalk crossingWalk;
+  TGroundIndex::TWalk crossingWalk = Ground.WalkAt(Entry.x);
   for (std::size_t i = 0; i < profiles.size(); ++i) {
     const TSoilProfileData& p = profiles[i];
     const std::size_t n = p.Points.size();
@@ -501,6 +502,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   std::int32_t number = 0;
   bool noGround = false;
   TGroundIndex::TProbeWalk walk(probeStart, probeLength);
+  static_cast<TGroundIndex::TWalk&>(walk) = Ground.WalkAt(std::clamp(Entry.x, surfaceMinX, surfaceMaxX));
   // Early: the tests' terms, and whether a slice failed one.
   TDoublePoint prevTop = Entry;
   const double minDepth = static_cast<double>(S.FMinDepth);
