@@ -31,7 +31,7 @@
 //   BreakPointsFollowSoilsLoadsAndWater.
 // - Ground walks. The ground above a crossing and above each slice edge is
 //   found by stepping along the ground from where the last x left the walk
-//   (the first x from where a bisection puts the circle's entry), not by a
+//   (the first x from the circle's entry segment), not by a
 //   search from scratch; on a ground whose x runs one way the steps
 //   find the segments the bisection finds, for any order of the x's. The
 //   slice edges' walk also keeps the terms of the segment it last probed that
@@ -193,7 +193,8 @@ public:
   TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles)
       : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
         MapScale(solver.FSection.MapScale), Scale(MetresPerUnitByThousandth(MapScale)), Entry(circle.FEntry),
-        Exit(circle.FExit), Centre(circle.FCenter), Radius(circle.FRadius), Water(solver.WaterLine()),
+        Exit(circle.FExit), Centre(circle.FCenter), Radius(circle.FRadius),
+        EntrySegment(static_cast<std::size_t>(std::max(circle.FFirstIndex - 1, 0))), Water(solver.WaterLine()),
         ShownAngles(shownAngles) {}
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
@@ -308,6 +309,7 @@ private:
   const double Scale;
   const TDoublePoint Entry, Exit, Centre;
   const double Radius;
+  const std::size_t EntrySegment;  // 0-based, where the ground walks start
   const TDoublePointArr* const Water;
   const bool ShownAngles;
 };
@@ -390,7 +392,7 @@ bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TX
 template <class TList>
 inline void TCircleSolver::TCutter::AddProfileCrossings(TList& list) const {
   const std::vector<TSoilProfileData>& profiles = S.FSection.Profiles;
-  TGroundIndex::TWalk crossingWalk = Ground.WalkAt(Entry.x);
+  TGroundIndex::TWalk crossingWalk = Ground.WalkOn(EntrySegment);
   for (std::size_t i = 0; i < profiles.size(); ++i) {
     const TSoilProfileData& p = profiles[i];
     const std::size_t n = p.Points.size();
@@ -502,7 +504,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   std::int32_t number = 0;
   bool noGround = false;
   TGroundIndex::TProbeWalk walk(probeStart, probeLength);
-  static_cast<TGroundIndex::TWalk&>(walk) = Ground.WalkAt(std::clamp(Entry.x, surfaceMinX, surfaceMaxX));
+  static_cast<TGroundIndex::TWalk&>(walk) = Ground.WalkOn(EntrySegment);
   // Early: the tests' terms, and whether a slice failed one.
   TDoublePoint prevTop = Entry;
   const double minDepth = static_cast<double>(S.FMinDepth);

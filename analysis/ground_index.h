@@ -52,13 +52,14 @@ public:
   // segments are found by stepping on from where the last x left the walk,
   // the same segments the bisection finds, so the answer is the same.
   bool VerticalIntersection(TWalk& walk, double& x, double& y, double length = 100000.0) const;
-  // A walk standing where Segments(x, x) puts it, found by bisection: a walk
-  // from there over a line of many vertices starts beside x rather than
-  // stepping to it from the first vertex. (The steps find the same segments
-  // from wherever a walk stands.)
-  TWalk WalkAt(double x) const {
-    const auto [first, last] = Segments(x, x);
-    return {first, last};
+  // A walk standing on the 0-based segment `segment` (the last one where
+  // there are fewer): a walk from a circle's entry segment over a line of
+  // many vertices starts there rather than stepping to it from the first
+  // vertex. The steps find the same segments from wherever a walk stands.
+  TWalk WalkOn(std::size_t segment) const {
+    if (FCount < 2) return {};
+    const std::size_t s = std::min(segment, FCount - 2);
+    return {s, s + 1};
   }
 
   // A walk whose probes all start at one height and reach up by one length,

@@ -322,11 +322,12 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
       EXPECT_EQ(index.VerticalIntersection(probeWalk, qx, qy), index.VerticalIntersection(fx, fy)) << x0;
       EXPECT_EQ(qx, fx) << x0;
       EXPECT_EQ(qy, fy) << x0;
-      // A walk set down by WalkAt at some other x (a circle's entry) first.
-      const double at = xs[std::uniform_int_distribution<std::size_t>(0, xs.size() - 1)(random)];
-      TGroundIndex::TWalk seeded = index.WalkAt(at);
+      // A walk set down by WalkOn on some segment (a circle's entry) first,
+      // or beyond the last.
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, ground->size() + 2)(random);
+      TGroundIndex::TWalk seeded = index.WalkOn(at);
       TGroundIndex::TProbeWalk seededProbe(-1000.0, 100000.0);
-      static_cast<TGroundIndex::TWalk&>(seededProbe) = index.WalkAt(at);
+      static_cast<TGroundIndex::TWalk&>(seededProbe) = index.WalkOn(at);
       double sx = x0, sy = y0, rx = x0, ry = -1000.0;
       EXPECT_EQ(index.VerticalIntersection(seeded, sx, sy), bisected) << at << ": " << x0 << ", " << y0;
       EXPECT_EQ(sx, bx) << at << ": " << x0;
@@ -353,9 +354,9 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
   const std::vector<TDoublePointArr> odd{{}, {P(5, 5)}, {P(0, 0), P(1e300, 3)}, {P(1e300, 3), P(0, 0)}, rising};
   for (std::size_t l = 0; l < odd.size(); ++l) {
     const TGroundIndex oddIndex(odd[l]);
-    TGroundIndex::TWalk oddWalk = oddIndex.WalkAt(odd[l].empty() ? 0.0 : odd[l].back().x);
+    TGroundIndex::TWalk oddWalk = oddIndex.WalkOn(odd[l].size());
     TGroundIndex::TProbeWalk oddProbeWalk(-1000.0, 100000.0);
-    static_cast<TGroundIndex::TWalk&>(oddProbeWalk) = oddIndex.WalkAt(std::nan(""));
+    static_cast<TGroundIndex::TWalk&>(oddProbeWalk) = oddIndex.WalkOn(1);
     for (const double x0 : {5.0, std::nan(""), inf, -inf, 1e300, 5e299, -1e300, 30.0}) {
       double bx = x0, by = -1000.0, wx = x0, wy = -1000.0, qx = x0, qy = -1000.0;
       const bool bisected = oddIndex.VerticalIntersection(bx, by, 100000.0);
