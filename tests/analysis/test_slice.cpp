@@ -527,6 +527,45 @@ TEST(Slice, MaterialsAlongASurfaceAreEachPointsOwn) {
   EXPECT_LT(inside, asked);
 }
 
+// Weighs strips over the contour of the only soil polygon of `prepared`
+// (unit weight 10) from one vertex x to the next (the edges of one slab or
+// one step of a chain) and over a few (merged from the slabs' lists) or many
+// (by the tree, or a longer stretch of a chain), inside a vertex gap, beyond
+// the ends and sloping, walked in order with one scratch (each search
+// starting from the last) and shuffled: the weight is that of every edge's
+// integral, in the contour's order, to the bit.
+void ExpectStripWeightsOfEveryEdge(const TPreparedSoils& prepared, const TClipContour& contour) {
+  const TSoilTable soils({test::Soil("10", "20", "30", "10")});
+  TSliceScratch scratch;
+  std::vector<double> xs;
+  for (const TClipVertex& v : contour.Vertices) xs.push_back(v.x);
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::vector<TSliceStrip> strips;
+  for (std::size_t i = 0; i + 40 < xs.size(); i += 101)
+    for (const std::size_t span : {1, 2, 3, 5, 40})
+      strips.push_back({xs[i], xs[i + span], 10.4, 9.9, 2.0, 3.5});
+  for (const auto& [x0, x1] : {std::pair{-3.0, 0.01}, std::pair{99.99, 103.0}, std::pair{-5.0, -1.0},
+                               std::pair{101.0, 104.0}, std::pair{40.001, 40.002}, std::pair{-1.0, 101.0}})
+    strips.push_back({x0, x1, 10.4, 9.9, 2.0, 3.5});
+  std::vector<float> expected;
+  for (const TSliceStrip& strip : strips) expected.push_back(static_cast<float>(SliceStripArea(strip, contour) * 10.0));
+  std::vector<std::size_t> order(strips.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  const auto weighAll = [&] {
+    for (const std::size_t k : order) {
+      const TSliceStrip& strip = strips[k];
+      TSlice s;
+      s.BuildPolygon(P(strip.X0, strip.T0), P(strip.X1, strip.T1), P(strip.X1, strip.B1), P(strip.X0, strip.B0));
+      ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+      ASSERT_EQ(s.FWeight, expected[k]) << strip.X0 << " " << strip.X1;
+    }
+  };
+  weighAll();
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  weighAll();
+}
+
 // Strip areas on such a polygon read only the edges beside the strip; the
 // weight is that of the area over every edge.
 TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
@@ -548,35 +587,55 @@ TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
     EXPECT_EQ(s.FWeight, static_cast<float>(SliceStripArea(strip, contour) * 10.0));
     EXPECT_GT(s.FWeight, 10.0f * 0.8f * 7.7f);
   }
-  // Strips from one vertex to the next (the edges of one slab) and over a
-  // few (merged from the slabs' lists) or many (by the tree), inside a vertex
-  // gap, beyond the ends and sloping, walked in order with one scratch (each
-  // search starting from the last) and shuffled: the weight is that of every
-  // edge's integral, in the contour's order, to the bit.
-  const std::vector<TClipVertex>& v = contour.Vertices;
-  std::vector<TSliceStrip> strips;
-  for (std::size_t i = 0; i + 40 < 3000; i += 101)
-    for (const std::size_t span : {1, 2, 3, 5, 40})
-      strips.push_back({v[i].x, v[i + span].x, 10.4, 9.9, 2.0, 3.5});
-  for (const auto& [x0, x1] : {std::pair{-3.0, 0.01}, std::pair{99.99, 103.0}, std::pair{-5.0, -1.0},
-                               std::pair{101.0, 104.0}, std::pair{40.001, 40.002}, std::pair{-1.0, 101.0}})
-    strips.push_back({x0, x1, 10.4, 9.9, 2.0, 3.5});
-  std::vector<float> expected;
-  for (const TSliceStrip& strip : strips) expected.push_back(static_cast<float>(SliceStripArea(strip, contour) * 10.0));
-  std::vector<std::size_t> order(strips.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  const auto weighAll = [&] {
-    for (const std::size_t k : order) {
-      const TSliceStrip& strip = strips[k];
-      TSlice s;
-      s.BuildPolygon(P(strip.X0, strip.T0), P(strip.X1, strip.T1), P(strip.X1, strip.B1), P(strip.X0, strip.B0));
-      ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
-      ASSERT_EQ(s.FWeight, expected[k]) << strip.X0 << " " << strip.X1;
+  ExpectStripWeightsOfEveryEdge(prepared, contour);
+}
+
+// The same on contours of many edges kept in chains (runs of edges whose
+// x-ranges move one way: the ground rightwards and the bottom, the other way
+// round, a ground with a few overhangs) and in slabs (a ground overhanging
+// at every tooth, too many chains).
+TEST(Slice, ManyVertexSoilInChainsOrSlabsGivesTheAreaOfEveryEdge) {
+  const auto ground = [](std::size_t teeth, std::size_t overhangEvery) {
+    TClipContour c;
+    const double d = 100.0 / static_cast<double>(teeth);
+    for (std::size_t i = 0; i < teeth; ++i) {
+      const double x = d * static_cast<double>(i);
+      if (i % overhangEvery == overhangEvery / 2) {
+        // Right and up, back left beyond the tooth's start and up, then down
+        // to the next tooth.
+        c.Vertices.push_back({x, 10.0});
+        c.Vertices.push_back({x + 0.6 * d, 10.2});
+        c.Vertices.push_back({x - 0.5 * d, 10.9});
+      } else {
+        c.Vertices.push_back({x, i % 2 == 0 ? 10.0 : 10.5});
+      }
     }
+    c.Vertices.push_back({100.0, 10.0});
+    c.Vertices.push_back({100.0, 0.0});
+    c.Vertices.push_back({0.0, 0.0});
+    return c;
   };
-  weighAll();
-  std::shuffle(order.begin(), order.end(), std::mt19937(3));
-  weighAll();
+  TClipContour reversed;
+  for (const TDoublePoint& p : ZigzagProfile(3000)) reversed.Vertices.push_back({p.x, p.y});
+  std::reverse(reversed.Vertices.begin(), reversed.Vertices.end());
+  const struct {
+    const char* Name;
+    TClipContour Contour;
+    bool Chains;
+  } cases[] = {{"anticlockwise", reversed, true},
+               {"a few overhangs", ground(2000, 700), true},
+               {"an overhang at every tooth", ground(1000, 1), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TSoilPolygon> polys(1);
+    polys[0].FMaterial = 1;
+    polys[0].Polygon.Contours.push_back(c.Contour);
+    ASSERT_TRUE(polys[0].IsSimple());
+    const TPreparedSoils prepared(polys);
+    EXPECT_EQ(prepared.Contours[0].ChainEnd > prepared.Contours[0].ChainBegin, c.Chains);
+    EXPECT_EQ(prepared.EdgeSlabs[0].Empty(), c.Chains);
+    ExpectStripWeightsOfEveryEdge(prepared, c.Contour);
+  }
 }
 
 // A strip without width, or turned round, or with an end that is no number,
