@@ -394,6 +394,19 @@ struct TStripSlopes {
       : Base((strip.B1 - strip.B0) / (strip.X1 - strip.X0)), Top((strip.T1 - strip.T0) / (strip.X1 - strip.X0)) {}
 };
 
+// Whether |a| / |b|, rounded, is certainly at least w > 0, shown without
+// the division. With p = |b| w rounded a normal number (so rounded within a
+// relative 2^-53 of the product) and q = p (1 + 2^-48) rounded likewise,
+// |a| >= q puts the exact quotient at or above w (1 + 2^-48) (1 - 2^-53) /
+// (1 + 2^-53) > w, and rounding, monotone, keeps it at or above w, which is
+// a double. Infinite products pass only an infinite |a|, whose quotient is
+// infinite or no number: no cut either way. A value that is not a number
+// fails every comparison, and so the test.
+[[gnu::always_inline]] inline bool QuotientReachesWidth(double a, double b, double w) {
+  const double p = std::fabs(b) * w;
+  return p >= std::numeric_limits<double>::min() && std::fabs(a) >= p * (1.0 + 0x1p-48);
+}
+
 // Adds one edge's signed integral within the strip to `sum`; an edge beside
 // the strip, or on or below its base, adds nothing. Inline: every slice of a
 // search sums a few edges.
@@ -425,14 +438,16 @@ struct TStripSlopes {
   // Where the edge crosses the base (f = 0) and the top (f = h). A
   // quotient is positive only where its two terms have the same sign, so
   // the division is left out where they have not.
+  // A quotient shown to be at least w (QuotientReachesWidth) is no cut
+  // either: its division is left out too.
   double cuts[2];
   std::size_t m = 0;
-  if ((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) {
+  if (((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) && !QuotientReachesWidth(f0, df, w)) {
     const double t = -f0 / df;
     if (t > 0.0 && t < w) cuts[m++] = t;
   }
   const double up = h0 - f0, rate = df - dh;
-  if ((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) {
+  if (((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) && !QuotientReachesWidth(up, rate, w)) {
     const double t = up / rate;
     if (t > 0.0 && t < w) cuts[m++] = t;
   }

@@ -638,6 +638,85 @@ TEST(Slice, ManyVertexSoilInChainsOrSlabsGivesTheAreaOfEveryEdge) {
   }
 }
 
+// The strip sums with every cut at the base or the top found by its
+// division, as they were first written.
+double StripAreaByDivisions(const TSliceStrip& s, const TClipContour& contour) {
+  const std::vector<TClipVertex>& v = contour.Vertices;
+  const double baseSlope = (s.B1 - s.B0) / (s.X1 - s.X0), topSlope = (s.T1 - s.T0) / (s.X1 - s.X0);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const TClipVertex& a = v[i];
+    const TClipVertex& b = v[(i + 1) % v.size()];
+    if (a.x == b.x) continue;
+    const double ex0 = std::min(a.x, b.x), ex1 = std::max(a.x, b.x), slope = (b.y - a.y) / (b.x - a.x);
+    if (!(ex1 > s.X0 && ex0 < s.X1)) continue;
+    const double lo = std::max(s.X0, ex0), hi = std::min(s.X1, ex1);
+    const double f0 = a.y + (lo - a.x) * slope - (s.B0 + (lo - s.X0) * baseSlope);
+    const double df = slope - baseSlope, w = hi - lo;
+    if (f0 <= 0.0 && f0 + df * w <= 0.0 && w < 1e300) continue;
+    const double h0 = s.T0 - s.B0 + (lo - s.X0) * (topSlope - baseSlope), dh = topSlope - baseSlope;
+    double cuts[2];
+    std::size_t m = 0;
+    if ((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) {
+      const double t = -f0 / df;
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    const double up = h0 - f0, rate = df - dh;
+    if ((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) {
+      const double t = up / rate;
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+    double integral = 0.0, from = 0.0;
+    for (std::size_t k = 0; k <= m; ++k) {
+      const double to = k < m ? cuts[k] : w;
+      const double mid = 0.5 * (from + to);
+      integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
+      from = to;
+    }
+    sum += a.x < b.x ? integral : -integral;
+  }
+  return std::fabs(sum);
+}
+
+// The strip sums leave out the division of a cut they show to lie at or
+// beyond the strip's end: the areas are those of the divisions, to the bit,
+// for edges that cross the base or the top a few units in the last place
+// either side of the strip's end, at every scale (products that overflow or
+// fall below the normal numbers included).
+TEST(Slice, StripSumsCutWhereTheDivisionsCut) {
+  std::mt19937_64 rng(62);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  std::size_t cutNearTheEnd = 0;
+  for (const double scale : {1.0, 1e-300, 1e300, 1e-160}) {
+    for (int trial = 0; trial < 4000; ++trial) {
+      const double x0 = uniform(-50.0, 50.0), w = std::pow(10.0, uniform(-3.0, 1.0)), x1 = x0 + w;
+      const double b0 = uniform(-1.0, 1.0), b1 = uniform(-1.0, 1.0);
+      const double t0 = b0 + uniform(0.5, 3.0), t1 = b1 + uniform(0.5, 3.0);
+      // An edge through the base or the top at x1, moved a few units in the
+      // last place, or anywhere over the strip.
+      const bool top = trial % 2 == 1;
+      double xc = trial % 5 == 0 ? uniform(x0, x1) : x1;
+      for (int u = trial % 7 - 3; u != 0; u += u > 0 ? -1 : 1) xc = std::nextafter(xc, u > 0 ? 1e300 : -1e300);
+      const double t = (xc - x0) / w;
+      const double yc = top ? t0 + t * (t1 - t0) : b0 + t * (b1 - b0);
+      const double slope = uniform(-5.0, 5.0), left = uniform(0.5, 3.0) * w, right = uniform(0.5, 3.0) * w;
+      TClipContour c;
+      c.Vertices = {{(xc - left) * scale, (yc - slope * left) * scale},
+                    {(xc + right) * scale, (yc + slope * right) * scale},
+                    {xc * scale, -100.0 * scale}};
+      if (trial % 3 == 0) std::reverse(c.Vertices.begin(), c.Vertices.end());
+      const TSliceStrip strip{x0 * scale, x1 * scale, t0 * scale, t1 * scale, b0 * scale, b1 * scale};
+      const double expected = StripAreaByDivisions(strip, c);
+      const double area = SliceStripArea(strip, c);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(area), std::bit_cast<std::uint64_t>(expected))
+          << scale << " " << trial << ": " << area << " " << expected;
+      cutNearTheEnd += xc != x1 && std::fabs(xc - x1) < 1e-12 * std::fabs(x1) + 1e-300 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(cutNearTheEnd, 1000u);
+}
+
 // A strip without width, or turned round, or with an end that is no number,
 // holds no soil: the edge sums assume a strip's left end below its right.
 TEST(Slice, StripWithoutWidthHoldsNoArea) {
