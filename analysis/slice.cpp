@@ -77,8 +77,10 @@ constexpr std::size_t GapProfileVertices = 64;
 // A profile of more vertices keeps its edges in slabs by height unless the
 // slabs would list more than this many edges per vertex in all.
 constexpr std::size_t SlabEntriesPerVertex = 16;
-// A soil contour of more edges keeps them in slabs by x too.
+// A soil contour of more edges keeps them in slabs by x too, or in chains
+// where they make at most MaxChains of them.
 constexpr std::size_t SlabContourEdges = 64;
+constexpr std::size_t MaxChains = 8;
 
 }  // namespace
 
@@ -392,6 +394,19 @@ struct TStripSlopes {
       : Base((strip.B1 - strip.B0) / (strip.X1 - strip.X0)), Top((strip.T1 - strip.T0) / (strip.X1 - strip.X0)) {}
 };
 
+// Whether |a| / |b|, rounded, is certainly at least w > 0, shown without
+// the division. With p = |b| w rounded a normal number (so rounded within a
+// relative 2^-53 of the product) and q = p (1 + 2^-48) rounded likewise,
+// |a| >= q puts the exact quotient at or above w (1 + 2^-48) (1 - 2^-53) /
+// (1 + 2^-53) > w, and rounding, monotone, keeps it at or above w, which is
+// a double. Infinite products pass only an infinite |a|, whose quotient is
+// infinite or no number: no cut either way. A value that is not a number
+// fails every comparison, and so the test.
+[[gnu::always_inline]] inline bool QuotientReachesWidth(double a, double b, double w) {
+  const double p = std::fabs(b) * w;
+  return p >= std::numeric_limits<double>::min() && std::fabs(a) >= p * (1.0 + 0x1p-48);
+}
+
 // Adds one edge's signed integral within the strip to `sum`; an edge beside
 // the strip, or on or below its base, adds nothing. Inline: every slice of a
 // search sums a few edges.
@@ -423,14 +438,16 @@ struct TStripSlopes {
   // Where the edge crosses the base (f = 0) and the top (f = h). A
   // quotient is positive only where its two terms have the same sign, so
   // the division is left out where they have not.
+  // A quotient shown to be at least w (QuotientReachesWidth) is no cut
+  // either: its division is left out too.
   double cuts[2];
   std::size_t m = 0;
-  if ((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) {
+  if (((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) && !QuotientReachesWidth(f0, df, w)) {
     const double t = -f0 / df;
     if (t > 0.0 && t < w) cuts[m++] = t;
   }
   const double up = h0 - f0, rate = df - dh;
-  if ((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) {
+  if (((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) && !QuotientReachesWidth(up, rate, w)) {
     const double t = up / rate;
     if (t > 0.0 && t < w) cuts[m++] = t;
   }
@@ -512,6 +529,88 @@ void ForEachEdgeOverSlabs(const TSlabIndex& slabs, const TRangeTree* tree, std::
     for (std::size_t k = 0; k < count; ++k)
       if (!lists[k].empty() && lists[k].front() == next) lists[k] = lists[k].subspan(1);
   }
+}
+
+// A chain of no more edges than this is visited whole.
+constexpr std::size_t ShortChain = 4;
+
+// The first edge of `chain` that `reaches` (false for the edges before it,
+// true from it on), found by a few steps from `hint`, else by a bisection;
+// the answer is left in `hint`.
+template <class Reaches>
+[[gnu::always_inline]] inline std::size_t FirstReaching(const TPreparedSoils::TEdge* e,
+                                                        const TPreparedSoils::TChain& chain, std::size_t& hint,
+                                                        Reaches&& reaches) {
+  const std::size_t begin = chain.Begin, end = chain.End;
+  std::size_t j = std::clamp(hint, begin, end);
+  for (int step = 0; step < 8; ++step) {
+    if (j < end && !reaches(e[j])) {
+      ++j;
+    } else if (j > begin && reaches(e[j - 1])) {
+      --j;
+    } else {
+      return hint = j;
+    }
+  }
+  const TPreparedSoils::TEdge* first =
+      std::partition_point(e + begin, e + end, [&](const TPreparedSoils::TEdge& d) { return !reaches(d); });
+  return hint = static_cast<std::size_t>(first - e);
+}
+
+// ForEachEdgeOver by the contour's chains, for an x-range (x0, x1) of
+// numbers, x0 < x1, over edges whose ends are numbers. Along a rising chain
+// the edges that end beyond x0 come after those that do not, and those
+// that start short of x1 before those that do not: the edges reaching into
+// the range are the stretch from the first of the former while the latter
+// holds; a falling chain the other way round. So the stretches, chain after
+// chain, hold every edge reaching into the range, in the contour's order;
+// the others they hold add nothing. `hints` per chain, as FirstReaching.
+template <class Visit>
+[[gnu::always_inline]] inline void ForEachEdgeOverChains(const TPreparedSoils::TEdge* e,
+                                                         const TPreparedSoils::TChain* chains, std::size_t count,
+                                                         double x0, double x1, std::size_t* hints, Visit&& visit) {
+  for (std::size_t c = 0; c < count; ++c) {
+    const TPreparedSoils::TChain& chain = chains[c];
+    if (chain.End - chain.Begin <= ShortChain) {
+      for (std::size_t i = chain.Begin; i < chain.End; ++i) visit(i);
+    } else if (chain.Rising) {
+      std::size_t i = FirstReaching(e, chain, hints[c], [&](const TPreparedSoils::TEdge& d) { return d.X1 > x0; });
+      for (; i < chain.End && e[i].X0 < x1; ++i) visit(i);
+    } else {
+      std::size_t i = FirstReaching(e, chain, hints[c], [&](const TPreparedSoils::TEdge& d) { return d.X0 < x1; });
+      for (; i < chain.End && e[i].X1 > x0; ++i) visit(i);
+    }
+  }
+}
+
+// A contour's n edges split into chains, appended to `chains`; false, with
+// `chains` as it was, where they make more than MaxChains or some edge's
+// x-range is no pair of finite numbers.
+bool AppendChains(const TPreparedSoils::TEdge* e, std::size_t n, std::vector<TPreparedSoils::TChain>& chains) {
+  if (n > UINT32_MAX) return false;
+  const std::size_t start = chains.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (!(std::isfinite(e[i].X0) && std::isfinite(e[i].X1))) return false;
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t j = i + 1;
+    bool rising = true;
+    if (j < n) {
+      rising = e[j].X0 >= e[i].X0 && e[j].X1 >= e[i].X1;
+      const auto follows = [&](std::size_t k) {
+        return rising ? e[k].X0 >= e[k - 1].X0 && e[k].X1 >= e[k - 1].X1
+                      : e[k].X0 <= e[k - 1].X0 && e[k].X1 <= e[k - 1].X1;
+      };
+      while (j < n && follows(j)) ++j;
+    }
+    if (chains.size() - start == MaxChains) {
+      chains.resize(start);
+      return false;
+    }
+    chains.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), rising});
+    i = j;
+  }
+  return true;
 }
 
 // Whether the box lies wholly beside the one from (x0, y0) to (x1, y1): all
@@ -648,6 +747,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   Edges.clear();
   EdgeTrees.clear();
   EdgeSlabs.clear();
+  Chains.clear();
   Slabbed = false;
   Magnitude = 0.0;
   Records.reserve(polygons.size());
@@ -665,10 +765,13 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
       EdgeTrees.emplace_back().Build(n, [&](std::size_t i) { return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0}; });
       TSlabIndex& slabs = EdgeSlabs.emplace_back();
-      if (n > SlabContourEdges &&
-          std::all_of(edges, edges + n, [](const TEdge& e) { return std::isfinite(e.X0) && std::isfinite(e.X1); }))
+      contour.ChainBegin = contour.ChainEnd = Chains.size();
+      if (n > SlabContourEdges && AppendChains(edges, n, Chains))
+        contour.ChainEnd = Chains.size();
+      else if (n > SlabContourEdges &&
+               std::all_of(edges, edges + n, [](const TEdge& e) { return std::isfinite(e.X0) && std::isfinite(e.X1); }))
         slabs.Build(EdgeRanges(edges, n), SlabEntriesPerVertex * n + 1024);
-      Slabbed = Slabbed || !slabs.Empty();
+      Slabbed = Slabbed || !slabs.Empty() || contour.ChainEnd > contour.ChainBegin;
       TBox& b = contour.Box;
       for (const TClipVertex& v : c.Vertices) {
         // A coordinate that is not a number spreads into the magnitude.
@@ -745,6 +848,25 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
   return std::fabs(sum);
 }
 
+// ContourStripArea for a contour with chains: the scratch keeps each chain's
+// last stretch, for the next slice's search. Out of line, as SlabStripArea.
+[[gnu::noinline]] double ChainStripArea(const TPreparedSoils& prepared, std::size_t c, const TSliceStrip& strip,
+                                        const TStripSlopes& slopes, TSliceScratch& scratch) {
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  const TPreparedSoils::TEdge* e = prepared.Edges.data() + contour.EdgeBegin;
+  const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
+  double sum = 0.0;
+  const auto add = [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); };
+  if (!(strip.X0 < strip.X1)) {
+    ForEachEdgeOver(&prepared.EdgeTrees[c], n, strip.X0, strip.X1, add);
+    return std::fabs(sum);
+  }
+  if (scratch.ChainHints.size() < prepared.Chains.size()) scratch.ChainHints.resize(prepared.Chains.size(), 0);
+  ForEachEdgeOverChains(e, prepared.Chains.data() + contour.ChainBegin, contour.ChainEnd - contour.ChainBegin,
+                        strip.X0, strip.X1, scratch.ChainHints.data() + contour.ChainBegin, add);
+  return std::fabs(sum);
+}
+
 // The area of prepared contour `c` within the strip, by the strip sums.
 [[gnu::always_inline]] inline double ContourStripArea(const TPreparedSoils& prepared, std::size_t c,
                                                       const TSliceStrip& strip, const TStripSlopes& slopes) {
@@ -761,6 +883,7 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
                                                              TSliceScratch& scratch) {
   const TPreparedSoils::TContour& contour = prepared.Contours[c];
   if (contour.EdgeEnd == contour.EdgeBegin) return 0.0;
+  if (contour.ChainEnd > contour.ChainBegin) return ChainStripArea(prepared, c, strip, slopes, scratch);
   if (!prepared.EdgeSlabs[c].Empty()) return SlabStripArea(prepared, c, strip, slopes, scratch);
   return StripArea(strip, slopes, prepared.Edges.data() + contour.EdgeBegin, contour.EdgeEnd - contour.EdgeBegin,
                    &prepared.EdgeTrees[c]);

@@ -99,10 +99,20 @@ struct TPreparedSoils {
     double X0, X1, Ax, Ay, Slope;
     bool Rightwards;
   };
-  // A contour: its box, and its edges Edges[EdgeBegin] to Edges[EdgeEnd].
+  // A contour: its box, its edges Edges[EdgeBegin] to Edges[EdgeEnd], and
+  // for a contour of many edges its chains Chains[ChainBegin] to
+  // Chains[ChainEnd] (none where it would take too many).
   struct TContour {
     TBox Box;
     std::size_t EdgeBegin = 0, EdgeEnd = 0;
+    std::size_t ChainBegin = 0, ChainEnd = 0;
+  };
+  // A run of a contour's edges, Begin to End - 1 in the contour's count,
+  // along which neither end of the x-range ever falls (Rising) or ever
+  // rises: the edges reaching into an x-range are then one stretch of it.
+  struct TChain {
+    std::uint32_t Begin = 0, End = 0;
+    bool Rising = true;
   };
   // A polygon: the box around all its contours, which are Contours[ContourBegin]
   // to Contours[ContourEnd], its place in the polygons, its material and
@@ -119,11 +129,12 @@ struct TPreparedSoils {
   std::vector<TContour> Contours;   // all polygons' contours, one polygon after the other
   std::vector<TEdge> Edges;         // all contours' edges, one contour after the other
   // The edges of each contour by their x-ranges, so that a slice looks only at
-  // those beside it; for a contour of many edges also in slabs by x (empty
-  // where the slabs would list too many).
+  // those beside it; for a contour of many edges also in a few chains, or
+  // else in slabs by x (empty where the slabs would list too many).
   std::vector<TRangeTree> EdgeTrees;  // per contour
   std::vector<TSlabIndex> EdgeSlabs;  // per contour
-  bool Slabbed = false;               // some contour has slabs
+  std::vector<TChain> Chains;         // all contours' chains, one contour after the other
+  bool Slabbed = false;               // some contour has chains or slabs
   // Twice the largest coordinate of any vertex: a bound on every coordinate
   // and on every edge's rise. Not a number where a vertex is not finite.
   double Magnitude = 0.0;
@@ -446,8 +457,10 @@ struct TSliceScratch {
   std::vector<TSoilPart> Parts;
   TWaterCosines WaterCosines;
   // Per soil contour with slabs by x, the slab the last slice's strip
-  // started in, where the next slice's search starts.
+  // started in, where the next slice's search starts; per chain, the first
+  // edge of the last strip's stretch.
   std::vector<std::size_t> SlabHints;
+  std::vector<std::size_t> ChainHints;
 };
 
 class TSlice {

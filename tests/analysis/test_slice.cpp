@@ -527,6 +527,45 @@ TEST(Slice, MaterialsAlongASurfaceAreEachPointsOwn) {
   EXPECT_LT(inside, asked);
 }
 
+// Weighs strips over the contour of the only soil polygon of `prepared`
+// (unit weight 10) from one vertex x to the next (the edges of one slab or
+// one step of a chain) and over a few (merged from the slabs' lists) or many
+// (by the tree, or a longer stretch of a chain), inside a vertex gap, beyond
+// the ends and sloping, walked in order with one scratch (each search
+// starting from the last) and shuffled: the weight is that of every edge's
+// integral, in the contour's order, to the bit.
+void ExpectStripWeightsOfEveryEdge(const TPreparedSoils& prepared, const TClipContour& contour) {
+  const TSoilTable soils({test::Soil("10", "20", "30", "10")});
+  TSliceScratch scratch;
+  std::vector<double> xs;
+  for (const TClipVertex& v : contour.Vertices) xs.push_back(v.x);
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::vector<TSliceStrip> strips;
+  for (std::size_t i = 0; i + 40 < xs.size(); i += 101)
+    for (const std::size_t span : {1, 2, 3, 5, 40})
+      strips.push_back({xs[i], xs[i + span], 10.4, 9.9, 2.0, 3.5});
+  for (const auto& [x0, x1] : {std::pair{-3.0, 0.01}, std::pair{99.99, 103.0}, std::pair{-5.0, -1.0},
+                               std::pair{101.0, 104.0}, std::pair{40.001, 40.002}, std::pair{-1.0, 101.0}})
+    strips.push_back({x0, x1, 10.4, 9.9, 2.0, 3.5});
+  std::vector<float> expected;
+  for (const TSliceStrip& strip : strips) expected.push_back(static_cast<float>(SliceStripArea(strip, contour) * 10.0));
+  std::vector<std::size_t> order(strips.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  const auto weighAll = [&] {
+    for (const std::size_t k : order) {
+      const TSliceStrip& strip = strips[k];
+      TSlice s;
+      s.BuildPolygon(P(strip.X0, strip.T0), P(strip.X1, strip.T1), P(strip.X1, strip.B1), P(strip.X0, strip.B0));
+      ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+      ASSERT_EQ(s.FWeight, expected[k]) << strip.X0 << " " << strip.X1;
+    }
+  };
+  weighAll();
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  weighAll();
+}
+
 // Strip areas on such a polygon read only the edges beside the strip; the
 // weight is that of the area over every edge.
 TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
@@ -548,35 +587,134 @@ TEST(Slice, ManyVertexSoilGivesTheAreaOfEveryEdge) {
     EXPECT_EQ(s.FWeight, static_cast<float>(SliceStripArea(strip, contour) * 10.0));
     EXPECT_GT(s.FWeight, 10.0f * 0.8f * 7.7f);
   }
-  // Strips from one vertex to the next (the edges of one slab) and over a
-  // few (merged from the slabs' lists) or many (by the tree), inside a vertex
-  // gap, beyond the ends and sloping, walked in order with one scratch (each
-  // search starting from the last) and shuffled: the weight is that of every
-  // edge's integral, in the contour's order, to the bit.
-  const std::vector<TClipVertex>& v = contour.Vertices;
-  std::vector<TSliceStrip> strips;
-  for (std::size_t i = 0; i + 40 < 3000; i += 101)
-    for (const std::size_t span : {1, 2, 3, 5, 40})
-      strips.push_back({v[i].x, v[i + span].x, 10.4, 9.9, 2.0, 3.5});
-  for (const auto& [x0, x1] : {std::pair{-3.0, 0.01}, std::pair{99.99, 103.0}, std::pair{-5.0, -1.0},
-                               std::pair{101.0, 104.0}, std::pair{40.001, 40.002}, std::pair{-1.0, 101.0}})
-    strips.push_back({x0, x1, 10.4, 9.9, 2.0, 3.5});
-  std::vector<float> expected;
-  for (const TSliceStrip& strip : strips) expected.push_back(static_cast<float>(SliceStripArea(strip, contour) * 10.0));
-  std::vector<std::size_t> order(strips.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  const auto weighAll = [&] {
-    for (const std::size_t k : order) {
-      const TSliceStrip& strip = strips[k];
-      TSlice s;
-      s.BuildPolygon(P(strip.X0, strip.T0), P(strip.X1, strip.T1), P(strip.X1, strip.B1), P(strip.X0, strip.B0));
-      ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
-      ASSERT_EQ(s.FWeight, expected[k]) << strip.X0 << " " << strip.X1;
+  ExpectStripWeightsOfEveryEdge(prepared, contour);
+}
+
+// The same on contours of many edges kept in chains (runs of edges whose
+// x-ranges move one way: the ground rightwards and the bottom, the other way
+// round, a ground with a few overhangs) and in slabs (a ground overhanging
+// at every tooth, too many chains).
+TEST(Slice, ManyVertexSoilInChainsOrSlabsGivesTheAreaOfEveryEdge) {
+  const auto ground = [](std::size_t teeth, std::size_t overhangEvery) {
+    TClipContour c;
+    const double d = 100.0 / static_cast<double>(teeth);
+    for (std::size_t i = 0; i < teeth; ++i) {
+      const double x = d * static_cast<double>(i);
+      if (i % overhangEvery == overhangEvery / 2) {
+        // Right and up, back left beyond the tooth's start and up, then down
+        // to the next tooth.
+        c.Vertices.push_back({x, 10.0});
+        c.Vertices.push_back({x + 0.6 * d, 10.2});
+        c.Vertices.push_back({x - 0.5 * d, 10.9});
+      } else {
+        c.Vertices.push_back({x, i % 2 == 0 ? 10.0 : 10.5});
+      }
     }
+    c.Vertices.push_back({100.0, 10.0});
+    c.Vertices.push_back({100.0, 0.0});
+    c.Vertices.push_back({0.0, 0.0});
+    return c;
   };
-  weighAll();
-  std::shuffle(order.begin(), order.end(), std::mt19937(3));
-  weighAll();
+  TClipContour reversed;
+  for (const TDoublePoint& p : ZigzagProfile(3000)) reversed.Vertices.push_back({p.x, p.y});
+  std::reverse(reversed.Vertices.begin(), reversed.Vertices.end());
+  const struct {
+    const char* Name;
+    TClipContour Contour;
+    bool Chains;
+  } cases[] = {{"anticlockwise", reversed, true},
+               {"a few overhangs", ground(2000, 700), true},
+               {"an overhang at every tooth", ground(1000, 1), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TSoilPolygon> polys(1);
+    polys[0].FMaterial = 1;
+    polys[0].Polygon.Contours.push_back(c.Contour);
+    ASSERT_TRUE(polys[0].IsSimple());
+    const TPreparedSoils prepared(polys);
+    EXPECT_EQ(prepared.Contours[0].ChainEnd > prepared.Contours[0].ChainBegin, c.Chains);
+    EXPECT_EQ(prepared.EdgeSlabs[0].Empty(), c.Chains);
+    ExpectStripWeightsOfEveryEdge(prepared, c.Contour);
+  }
+}
+
+// The strip sums with every cut at the base or the top found by its
+// division, as they were first written.
+double StripAreaByDivisions(const TSliceStrip& s, const TClipContour& contour) {
+  const std::vector<TClipVertex>& v = contour.Vertices;
+  const double baseSlope = (s.B1 - s.B0) / (s.X1 - s.X0), topSlope = (s.T1 - s.T0) / (s.X1 - s.X0);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const TClipVertex& a = v[i];
+    const TClipVertex& b = v[(i + 1) % v.size()];
+    if (a.x == b.x) continue;
+    const double ex0 = std::min(a.x, b.x), ex1 = std::max(a.x, b.x), slope = (b.y - a.y) / (b.x - a.x);
+    if (!(ex1 > s.X0 && ex0 < s.X1)) continue;
+    const double lo = std::max(s.X0, ex0), hi = std::min(s.X1, ex1);
+    const double f0 = a.y + (lo - a.x) * slope - (s.B0 + (lo - s.X0) * baseSlope);
+    const double df = slope - baseSlope, w = hi - lo;
+    if (f0 <= 0.0 && f0 + df * w <= 0.0 && w < 1e300) continue;
+    const double h0 = s.T0 - s.B0 + (lo - s.X0) * (topSlope - baseSlope), dh = topSlope - baseSlope;
+    double cuts[2];
+    std::size_t m = 0;
+    if ((f0 > 0.0 && df < 0.0) || (f0 < 0.0 && df > 0.0)) {
+      const double t = -f0 / df;
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    const double up = h0 - f0, rate = df - dh;
+    if ((up > 0.0 && rate > 0.0) || (up < 0.0 && rate < 0.0)) {
+      const double t = up / rate;
+      if (t > 0.0 && t < w) cuts[m++] = t;
+    }
+    if (m == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+    double integral = 0.0, from = 0.0;
+    for (std::size_t k = 0; k <= m; ++k) {
+      const double to = k < m ? cuts[k] : w;
+      const double mid = 0.5 * (from + to);
+      integral += (to - from) * std::clamp(f0 + df * mid, 0.0, std::max(0.0, h0 + dh * mid));
+      from = to;
+    }
+    sum += a.x < b.x ? integral : -integral;
+  }
+  return std::fabs(sum);
+}
+
+// The strip sums leave out the division of a cut they show to lie at or
+// beyond the strip's end: the areas are those of the divisions, to the bit,
+// for edges that cross the base or the top a few units in the last place
+// either side of the strip's end, at every scale (products that overflow or
+// fall below the normal numbers included).
+TEST(Slice, StripSumsCutWhereTheDivisionsCut) {
+  std::mt19937_64 rng(62);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  std::size_t cutNearTheEnd = 0;
+  for (const double scale : {1.0, 1e-300, 1e300, 1e-160}) {
+    for (int trial = 0; trial < 4000; ++trial) {
+      const double x0 = uniform(-50.0, 50.0), w = std::pow(10.0, uniform(-3.0, 1.0)), x1 = x0 + w;
+      const double b0 = uniform(-1.0, 1.0), b1 = uniform(-1.0, 1.0);
+      const double t0 = b0 + uniform(0.5, 3.0), t1 = b1 + uniform(0.5, 3.0);
+      // An edge through the base or the top at x1, moved a few units in the
+      // last place, or anywhere over the strip.
+      const bool top = trial % 2 == 1;
+      double xc = trial % 5 == 0 ? uniform(x0, x1) : x1;
+      for (int u = trial % 7 - 3; u != 0; u += u > 0 ? -1 : 1) xc = std::nextafter(xc, u > 0 ? 1e300 : -1e300);
+      const double t = (xc - x0) / w;
+      const double yc = top ? t0 + t * (t1 - t0) : b0 + t * (b1 - b0);
+      const double slope = uniform(-5.0, 5.0), left = uniform(0.5, 3.0) * w, right = uniform(0.5, 3.0) * w;
+      TClipContour c;
+      c.Vertices = {{(xc - left) * scale, (yc - slope * left) * scale},
+                    {(xc + right) * scale, (yc + slope * right) * scale},
+                    {xc * scale, -100.0 * scale}};
+      if (trial % 3 == 0) std::reverse(c.Vertices.begin(), c.Vertices.end());
+      const TSliceStrip strip{x0 * scale, x1 * scale, t0 * scale, t1 * scale, b0 * scale, b1 * scale};
+      const double expected = StripAreaByDivisions(strip, c);
+      const double area = SliceStripArea(strip, c);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(area), std::bit_cast<std::uint64_t>(expected))
+          << scale << " " << trial << ": " << area << " " << expected;
+      cutNearTheEnd += xc != x1 && std::fabs(xc - x1) < 1e-12 * std::fabs(x1) + 1e-300 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(cutNearTheEnd, 1000u);
 }
 
 // A strip without width, or turned round, or with an end that is no number,
