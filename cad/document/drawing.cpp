@@ -517,6 +517,17 @@ std::vector<TDLDrawing::TTakenFigure> TDLDrawing::TakeFigures(const std::functio
   return taken;
 }
 
+void TDLDrawing::FreeTakenFigures(std::vector<TTakenFigure>& Taken) {
+  // Freed in the order they were made (the bottom of the z-order first), each
+  // followed by its event: a layer of tens of thousands of figures goes back
+  // to the allocator next to the blocks freed just before, instead of
+  // shrinking the heap's top one figure at a time.
+  for (auto t = Taken.rbegin(); t != Taken.rend(); ++t) {
+    t->Figure.reset();
+    if (OnAfterDelete) OnAfterDelete(this);
+  }
+}
+
 bool TDLDrawing::DeleteLayer(std::int32_t Index) {
   if (Index <= 0 || Index >= LayerCount()) return false;
   IDrawingView* v = View();
@@ -532,11 +543,7 @@ bool TDLDrawing::DeleteLayer(std::int32_t Index) {
   ClearUndo();
   TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
   std::vector<TTakenFigure> taken = TakeFigures([layer](const TFigure& f) { return f.FLayer == layer; });
-  // Freed from the top of the z-order down, each followed by its event.
-  for (TTakenFigure& t : taken) {
-    t.Figure.reset();
-    if (OnAfterDelete) OnAfterDelete(this);
-  }
+  FreeTakenFigures(taken);
   if (!taken.empty()) DocumentChanged();
   FLayers.erase(FLayers.begin() + Index);
   // Keep the same layer active when a layer below it went away.
@@ -566,19 +573,19 @@ void TDLDrawing::ClearLayer(std::int32_t Index, bool Record) {
   TLayer* layer = FLayers[static_cast<std::size_t>(Index)].get();
   std::vector<TTakenFigure> taken =
       TakeFigures([&](const TFigure& f) { return Index == 0 || f.FLayer == layer; });
-  // From the top of the z-order down, each with the index it had, which the
-  // undo puts it back at.
-  for (TTakenFigure& t : taken) {
-    std::unique_ptr<TFigure> f = std::move(t.Figure);
-    if (recording) {
+  if (recording) {
+    // From the top of the z-order down, each with the index it had, which the
+    // undo puts it back at.
+    for (TTakenFigure& t : taken) {
+      std::unique_ptr<TFigure> f = std::move(t.Figure);
       f->FUndoRefs += 1;
       action->Figures.push_back(f.get());
       action->Before.push_back(TUndoState::FromPosition(t.Index));
       action->KeepFigure(std::move(f));
-    } else {
-      f.reset();
+      if (OnAfterDelete) OnAfterDelete(this);
     }
-    if (OnAfterDelete) OnAfterDelete(this);
+  } else {
+    FreeTakenFigures(taken);
   }
   if (!taken.empty()) DocumentChanged();
   if (recording) AddUndoAction(std::move(action));

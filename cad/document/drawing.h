@@ -576,6 +576,8 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   // Every figure Which selects leaves FFigures as DetachFigureAt takes one,
   // all in one pass; answered from the top of the z-order down.
   std::vector<TTakenFigure> TakeFigures(const std::function<bool(const TFigure&)>& Which);
+  // Frees figures TakeFigures took, each followed by OnAfterDelete.
+  void FreeTakenFigures(std::vector<TTakenFigure>& Taken);
   bool LayerHidden(const TFigure& Figure) const;
   bool LayerGreyed(const TFigure& Figure) const;
   void FreeAllFigures();

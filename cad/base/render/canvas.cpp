@@ -105,7 +105,10 @@ QPainterPath ClipToWindow(const QPainterPath& Path) {
 }  // namespace
 
 const QRegion& THitRegion::Region() const {
-  if (!FPolygon.empty()) {
+  if (FCornerCount > 0) {
+    FRegion = PolygonRgn(std::span<const TPoint>(FCorners.data(), FCornerCount), pfAlternate);
+    FCornerCount = 0;
+  } else if (!FPolygon.empty()) {
     FRegion = PolygonRgn(FPolygon, pfAlternate);
     FPolygon.clear();
   }

@@ -26,6 +26,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -169,6 +171,7 @@ class THitRegion {
     if (FState != TState::NotBuilt) return false;
     FRegion = Region;
     FPolygon.clear();
+    FCornerCount = 0;
     FState = TState::Built;
     return true;
   }
@@ -178,7 +181,14 @@ class THitRegion {
   bool OfferPolygon(std::vector<TPoint> Points) {
     if (FState != TState::NotBuilt) return false;
     FRegion = QRegion();
-    FPolygon = std::move(Points);
+    if (Points.size() <= FCorners.size()) {
+      FPolygon.clear();
+      std::copy(Points.begin(), Points.end(), FCorners.begin());
+      FCornerCount = static_cast<std::uint8_t>(Points.size());
+    } else {
+      FCornerCount = 0;
+      FPolygon = std::move(Points);
+    }
     FState = TState::Built;
     return true;
   }
@@ -189,8 +199,15 @@ class THitRegion {
   bool OfferPolygonOf(std::size_t Count, F&& Point) {
     if (FState != TState::NotBuilt) return false;
     FRegion = QRegion();
-    FPolygon.resize(Count);
-    for (std::size_t i = 0; i < Count; ++i) FPolygon[i] = Point(i);
+    if (Count <= FCorners.size()) {
+      FPolygon.clear();
+      for (std::size_t i = 0; i < Count; ++i) FCorners[i] = Point(i);
+      FCornerCount = static_cast<std::uint8_t>(Count);
+    } else {
+      FCornerCount = 0;
+      FPolygon.resize(Count);
+      for (std::size_t i = 0; i < Count; ++i) FPolygon[i] = Point(i);
+    }
     FState = TState::Built;
     return true;
   }
@@ -203,11 +220,13 @@ class THitRegion {
   void Suppress() {
     FRegion = QRegion();
     FPolygon.clear();
+    FCornerCount = 0;
     FState = TState::Suppressed;
   }
   void Free() {
     FRegion = QRegion();
     FPolygon.clear();
+    FCornerCount = 0;
     FState = TState::NotBuilt;
   }
   const QRegion& Region() const;
@@ -216,7 +235,12 @@ class THitRegion {
  private:
   TState FState = TState::NotBuilt;
   mutable QRegion FRegion;
-  mutable std::vector<TPoint> FPolygon;  // the polygon of a region not made yet
+  // The polygon of a region not made yet: up to four corners (a text's box,
+  // a rectangle) in the slot itself, where a page of labels would otherwise
+  // hold a heap block for each; a longer one in its own list.
+  mutable std::array<TPoint, 4> FCorners{};
+  mutable std::uint8_t FCornerCount = 0;
+  mutable std::vector<TPoint> FPolygon;
 };
 
 // Region helpers (device pixels).

@@ -216,6 +216,36 @@ TEST(Document, ClearLayer) {
   EXPECT_EQ(doc.FigureCount(), 0);
 }
 
+// A layer's figures go in whatever order the drawing frees them: lines
+// joined to figures below and above them in the z-order leave each other
+// without touching a freed one (the sanitizer build checks), and each goes
+// with its event; a joined figure on another layer is left with no join.
+TEST(Document, ClearedLayerOfJoinedFiguresFreesThemAll) {
+  for (const bool Delete : {false, true}) {
+    SCOPED_TRACE(Delete ? "delete layer" : "clear layer");
+    TDLDrawing doc;
+    doc.AddLayer("one");
+    TLine* below = AddLine(doc, 1, 0, 0, 1, 1);
+    TLine* middle = AddLine(doc, 1, 1, 1, 2, 2);
+    TLine* above = AddLine(doc, 1, 2, 2, 3, 3);
+    TLine* other = AddLine(doc, 0, 3, 3, 4, 4);
+    middle->SetStartJoin(below);
+    middle->SetEndJoin(above);
+    above->SetStartJoin(middle);
+    other->SetStartJoin(above);
+    int afterDeletes = 0;
+    doc.OnAfterDelete = [&](void*) { ++afterDeletes; };
+    if (Delete)
+      ASSERT_TRUE(doc.DeleteLayer(1));
+    else
+      doc.ClearLayer(1, false);
+    EXPECT_EQ(afterDeletes, 3);
+    ASSERT_EQ(doc.FigureCount(), 1);
+    EXPECT_EQ(doc.FigureAt(0), other);
+    EXPECT_EQ(other->FStartJoin, nullptr);
+  }
+}
+
 // The figures of a layer spread among others go in one pass; undoing the
 // recorded clearing puts each back where it stood.
 TEST(Document, ClearedLayerComesBackInPlaceOnUndo) {

@@ -261,5 +261,36 @@ TEST(HitRegion, OfferedPolygonReadsAsItsRegion) {
   EXPECT_FALSE(Slot.Contains(5, 5));
 }
 
+// A slot keeps a short polygon in itself and a longer one apart: whichever
+// came before (longer, shorter, read or not), the region read is the one of
+// the polygon offered last, offered whole or point by point.
+TEST(HitRegion, PolygonOfAnyLengthReadsAsItsOwnRegionAfterAnother) {
+  const std::vector<TPoint> Triangle = {{0, 0}, {40, 0}, {0, 40}};
+  const std::vector<TPoint> Square = {{50, 0}, {90, 0}, {90, 40}, {50, 40}};
+  const std::vector<TPoint> Pentagon = {{0, 50}, {40, 50}, {50, 70}, {20, 90}, {0, 70}};
+  const std::vector<TPoint> Octagon = {{60, 50}, {80, 50}, {95, 65}, {95, 80},
+                                       {80, 95}, {60, 95}, {50, 80}, {50, 65}};
+  const std::vector<const std::vector<TPoint>*> Polygons = {&Triangle, &Square, &Pentagon, &Octagon};
+  for (const bool PointByPoint : {false, true})
+    for (const bool ReadFirst : {false, true})
+      for (const auto* Before : Polygons)
+        for (const auto* After : Polygons) {
+          SCOPED_TRACE(std::to_string(Before->size()) + " then " + std::to_string(After->size()) +
+                       (PointByPoint ? ", point by point" : "") + (ReadFirst ? ", read between" : ""));
+          THitRegion Slot;
+          auto Offer = [&](const std::vector<TPoint>& P) {
+            return PointByPoint ? Slot.OfferPolygonOf(P.size(), [&](std::size_t i) { return P[i]; })
+                                : Slot.OfferPolygon(P);
+          };
+          ASSERT_TRUE(Offer(*Before));
+          if (ReadFirst) EXPECT_EQ(Slot.Region(), PolygonRgn(*Before));
+          Slot.Free();
+          ASSERT_TRUE(Offer(*After));
+          const THitRegion Copy = Slot;
+          EXPECT_EQ(Slot.Region(), PolygonRgn(*After));
+          EXPECT_EQ(Copy.Region(), PolygonRgn(*After));
+        }
+}
+
 }  // namespace
 }  // namespace orv
