@@ -90,6 +90,19 @@
 //   SlabIndex.ListsTheItemsMeetingEachSlabAndFindsItsSlab,
 //   ManyVertexProfileGivesTheMaterialOfTheWholeTest,
 //   ManyVertexProfileLookedUpAlongACircleGivesTheWholeTest.
+// - Materials of groups. On a section with a profile of many vertices, the
+//   early tests look the materials up MaterialGroup base midpoints at a time
+//   (and the rest at the pass's end): a group whose box is shown to get one
+//   answer from every profile shares its first point's. Shown where every
+//   profile edge that reaches the box's heights lies wholly left or right of
+//   the box (the range tree over the profile's edges), the box's heights on
+//   one side of 0 and below the profile's top: the proof over
+//   TPreparedProfiles::OneInsideOverBox follows each turn of the whole test
+//   through its rounding. Elsewhere the group is halved, and a few points
+//   looked up one by one. A group may run past the slice that rejects the
+//   circle; which slice that is changes nothing but the work:
+//   MaterialsOfARunOnAManyVertexProfileAreEachPointsOwn,
+//   BoxOfOneAnswerHoldsItForEveryPoint, EarlyTestsOfManySlicesChangeNoSlice.
 // - Strip areas from slabs. A soil contour of many edges keeps them in slabs
 //   by x too; a strip sums the edges listed by the few slabs it reaches into,
 //   merged in the contour's order (the same sum, the edges it leaves out
@@ -163,6 +176,11 @@ namespace {
 // slices before it, and for a few slices the extra pass costs more than it
 // saves.
 constexpr std::int64_t EarlyTestSlices = 200;
+// The base midpoints whose materials the early tests look up at once on a
+// profile of many vertices: a group costs a search of the profile's edges,
+// shared by its points, and may run this far past a slice that rejects the
+// circle.
+constexpr std::int32_t MaterialGroup = 64;
 
 // A circle whose span holds more vertices of the ground than this has its
 // bends merged into the break points rather than sorted with them.
@@ -510,6 +528,19 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   const double minDepth = static_cast<double>(S.FMinDepth);
   const std::int32_t soilCount = S.FSoils.Count();
   bool rejected = false;
+  // On a profile of many vertices the materials are looked up a group of
+  // base midpoints at a time (MaterialsOfRun), up to `tested`; the others
+  // one by one as their edges are made.
+  const bool grouped = materials != nullptr && S.FProfiles.AnswersInGroups();
+  std::int32_t tested = 0;
+  const auto testGroup = [&]() -> bool {
+    const auto first = static_cast<std::size_t>(tested), count = static_cast<std::size_t>(number - tested);
+    S.FProfiles.MaterialsOfRun(std::span(mids + first, count), std::span(materials + first, count), profileHints);
+    tested = number;
+    for (std::size_t k = first; k < first + count; ++k)
+      if (!(materials[k] > 0 && materials[k] <= soilCount)) return false;
+    return true;
+  };
   // The lowest base and the highest top of the corners of the break
   // interval's slices, from its left edge on, taken in their order.
   double runLow = Entry.y, runHigh = Entry.y;
@@ -539,7 +570,12 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
         return false;
       }
       prevTop = {x, py, 0.0};
-      if (materials != nullptr) {
+      if (grouped) {
+        if (number - tested == MaterialGroup && !testGroup()) {
+          rejected = true;
+          return false;
+        }
+      } else if (materials != nullptr) {
         const std::int32_t m = S.FProfiles.MaterialAt(mids[k].x, mids[k].y, profileHints);
         materials[k] = m;
         if (!(m > 0 && m <= soilCount)) {
@@ -575,6 +611,10 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
       runLow = prevBase.y;
       runHigh = number > 0 ? edges[number - 1].Top : Entry.y;
     }
+  }
+  if constexpr (Early) {
+    // A pass stopped for want of ground rejects the circle anyway.
+    if (grouped && !noGround && tested < number && !testGroup()) return {number, false, true};
   }
   return {number, noGround, false};
 }

@@ -104,6 +104,7 @@ void TPreparedProfiles::PrepareSlabs(TProfile& prepared, const TDoublePoint& out
 
 void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
   FProfiles.clear();
+  FGroups = false;
   FProfiles.reserve(profiles.size());
   for (const TSoilProfileData& p : profiles) {
     double maxY = -ageom::BigValue;
@@ -128,8 +129,14 @@ void TPreparedProfiles::Prepare(const std::vector<TSoilProfileData>& profiles) {
     }
     prepared.RestFactor = 2.0 * (std::fabs(maxY) + prepared.MaxAbsY);
     const TDoublePoint outside{-ageom::BigValue, maxY, 0.0};
+    for (std::size_t k = 0; k < n; ++k) {
+      const TDoublePoint& a = p.Points[k];
+      const TDoublePoint& b = p.Points[k + 1 < n ? k + 1 : 0];
+      if (a.y != b.y && ageom::TurnDirection(a, b, outside) == 0) prepared.FarSideZero = true;
+    }
     if (n > GapProfileVertices) {
       PrepareSlabs(prepared, outside);
+      if (!prepared.Slabs.Empty()) FGroups = true;
       continue;
     }
     // The gaps between vertex heights, each with the edges that span it.
@@ -293,6 +300,144 @@ void TPreparedProfiles::MaterialsInGap(std::span<const TDoublePoint> points, std
   const std::size_t mid = first + (end - first) / 2;
   MaterialsInGap(points, materials, above, first, mid);
   MaterialsInGap(points, materials, above, mid, end);
+}
+
+// Inside(t) is the parity of the edges from P to Q (the polygon's vertices
+// in turn) for which the sides sP(t) = TurnDirection(outside, t, P) and sQ(t)
+// differ and TurnDirection(P, Q, outside) = F differs from T(t) =
+// TurnDirection(P, Q, t), outside being (-BigValue, MaxY). Over a box of
+// points t, below MaxY, whose heights all lie on one side of 0 by m = min |y|
+// with BigValue m 2^-56 > rest (InsideInGap's bound on a turn's other terms,
+// at the box's largest |x|), every computed turn below keeps its sign:
+// - A side: sP(t) = sign(P.y - t.y) where P.y != t.y. Two different heights,
+//   one of them t.y, lie at least m 2^-54 apart, so the first term of the
+//   turn, BigValue (P.y - t.y) (-BigValue - P.x rounds to -BigValue for the
+//   profile's coordinates), outweighs the rest, which is under rest / 2.
+//   Where P.y = t.y the first term is 0 and the side is -sign((MaxY - P.y)
+//   (t.x - P.x)): -1 for a P left of the box, 1 for one right of it (both
+//   factors differ from 0, and their product stays clear of underflow by the
+//   gap test below). So a vertex above or below the box's heights has one
+//   side for the whole box, and one within them, left of the box, is above
+//   the probe exactly where P.y > t.y.
+// - An edge wholly left of the box (both ends), whose ends' sides differ:
+//   one end lies at or below t.y and the other above, so T(t) is the sign of
+//   (P.x - t.x)(Q.y - t.y) - (P.y - t.y)(Q.x - t.x), a difference of a
+//   product of one sign, not 0 (the gap test: neither underflows), and one
+//   of the other sign or 0: -1 for a rising edge (P below), 1 for a falling
+//   one. F is the sign of BigValue fl(Q.y - MaxY) - BigValue fl(P.y - MaxY)
+//   (the x terms round to BigValue), of which rounding keeps the order: 1 or
+//   0 (NaN after an overflow) for a rising edge, -1 or 0 for a falling one.
+//   T != F: the edge counts exactly where its ends' sides differ.
+// - An edge wholly right of the box, likewise: T(t) is 1 for a rising edge
+//   and -1 for a falling one, so with F != 0 it never counts; nor does a
+//   level one, whose ends always share a side (P.y >= t.y for both or
+//   neither), though its F is 0.
+// Inside(t) is then the parity of the left edges whose ends' sides differ,
+// those of the other edges being the same for every t: an edge with both
+// ends above the box's heights, or both below, never counts; one from above
+// to below counts the same for all. In the parity of the left edges a
+// vertex's side enters once per left edge at it; a vertex within the box's
+// heights has both its edges left of the box or neither (an edge there is
+// either left or right of the box, or the box is not shown), so its side
+// enters twice or not at all. The parity, and so the answer, is the same for
+// every point of the box. The edges that reach the box's heights are found
+// by the range tree, whose other nodes hold edges wholly above or below; a
+// node wholly left of the box holds left edges alone, and one wholly right
+// of it right edges alone (that never count where no edge of the profile
+// but a level one has F = 0), so the edges tested one by one are those
+// beside the box.
+bool TPreparedProfiles::OneInsideOverBox(const TProfile& pr, double x0, double x1, double y0, double y1,
+                                         std::size_t& budget) {
+  const TDoublePointArr& v = pr.Data->Points;
+  const std::size_t n = v.size();
+  if (pr.Edges.Empty()) return n < 3;  // never inside; else tested whole, point by point
+  const double m = y0 > 0.0 ? y0 : (y1 < 0.0 ? -y1 : 0.0);
+  const double rest = pr.RestFactor * (std::max(std::fabs(x0), std::fabs(x1)) + pr.MaxAbsX);
+  if (!(ageom::BigValue * m * 0x1p-56 > rest) || !(y1 < pr.MaxY)) return false;
+  // A gap between the box and an edge beside it, with m, keeps the products
+  // of the turns above clear of underflow.
+  constexpr double gapFloor = 0x1p-1000;
+  const TDoublePoint outside{-ageom::BigValue, pr.MaxY, 0.0};
+  bool shown = true;
+  const auto keep = [&](const TRangeBox& b) {
+    if (!shown || b.Y0 > y1 || b.Y1 < y0) return false;
+    const double left = x0 - b.X1, right = b.X0 - x1;
+    if (left > 0.0 && left * m > gapFloor) return false;
+    return !(right > 0.0 && right * m > gapFloor && !pr.FarSideZero);
+  };
+  pr.Edges.ForEach(keep, [&](std::size_t k) {
+    if (!shown) return;
+    const TDoublePoint& p = v[k];
+    const TDoublePoint& q = v[k + 1 < n ? k + 1 : 0];
+    if ((p.y > y1 && q.y > y1) || (p.y < y0 && q.y < y0)) return;
+    if (budget == 0) {
+      shown = false;
+      return;
+    }
+    --budget;
+    const double left = x0 - std::max(p.x, q.x), right = std::min(p.x, q.x) - x1;
+    if (left > 0.0 && left * m > gapFloor) return;
+    if (right > 0.0 && right * m > gapFloor &&
+        (!pr.FarSideZero || p.y == q.y || ageom::TurnDirection(p, q, outside) != 0))
+      return;
+    shown = false;
+  });
+  return shown;
+}
+
+bool TPreparedProfiles::OneAnswerOverBox(double x0, double x1, double y0, double y1, std::size_t budget) const {
+  if (!(SmallPoint(x0, y0) && SmallPoint(x1, y1) && x0 <= x1 && y0 <= y1)) return false;
+  for (const TProfile& p : FProfiles)
+    if (!OneInsideOverBox(p, x0, x1, y0, y1, budget)) return false;
+  return true;
+}
+
+namespace {
+
+// Along a slip surface, the base midpoints a group starts with; fewer than
+// MinGroup are looked up one by one. A group's test looks at no more than
+// GroupEdgesPerPoint profile edges per point: an edge costs it a few
+// comparisons, where a point's own lookup costs a dozen turns.
+constexpr std::size_t MinGroup = 4;
+constexpr std::size_t GroupEdgesPerPoint = 4;
+
+}  // namespace
+
+void TPreparedProfiles::MaterialsOfRun(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
+                                       std::size_t* hints) const {
+  if (!FGroups) {
+    for (std::size_t k = 0; k < points.size(); ++k) materials[k] = MaterialAt(points[k].x, points[k].y, hints);
+    return;
+  }
+  MaterialsOfGroup(points, materials, 0, points.size(), hints);
+}
+
+void TPreparedProfiles::MaterialsOfGroup(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
+                                         std::size_t first, std::size_t end, std::size_t* hints) const {
+  if (end - first >= MinGroup) {
+    double x0 = points[first].x, x1 = x0, y0 = points[first].y, y1 = y0;
+    for (std::size_t k = first + 1; k < end; ++k) {
+      x0 = std::min(x0, points[k].x);
+      x1 = std::max(x1, points[k].x);
+      y0 = std::min(y0, points[k].y);
+      y1 = std::max(y1, points[k].y);
+    }
+    // min and max pass a NaN over; SmallPoint of every point rules it out.
+    bool small = true;
+    for (std::size_t k = first; k < end; ++k) small = small && SmallPoint(points[k].x, points[k].y);
+    if (small && OneAnswerOverBox(x0, x1, y0, y1, GroupEdgesPerPoint * (end - first))) {
+      const std::int32_t shared = MaterialAt(points[first].x, points[first].y, hints);
+      std::fill(materials.begin() + first, materials.begin() + end, shared);
+      return;
+    }
+  }
+  if (end - first < 2 * MinGroup) {
+    for (std::size_t k = first; k < end; ++k) materials[k] = MaterialAt(points[k].x, points[k].y, hints);
+    return;
+  }
+  const std::size_t mid = first + (end - first) / 2;
+  MaterialsOfGroup(points, materials, first, mid, hints);
+  MaterialsOfGroup(points, materials, mid, end, hints);
 }
 
 namespace {

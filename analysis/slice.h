@@ -219,6 +219,20 @@ public:
   // one gap between the vertex heights share one answer where it is shown to
   // be each one's; the others are looked up one by one.
   void MaterialsAlong(std::span<const TDoublePoint> points, std::span<std::int32_t> materials) const;
+  // Whether MaterialsOfRun answers for groups of points at once rather than
+  // point by point: some profile has many vertices.
+  bool AnswersInGroups() const { return FGroups; }
+  // materials[k] := MaterialAt(points[k], hints) for every k, for points in
+  // order along a slip surface: a group of neighbours whose box is shown to
+  // get one answer from every profile (OneAnswerOverBox) shares the answer of
+  // its first point; a group where that is not shown is halved, and a few
+  // points are looked up one by one.
+  void MaterialsOfRun(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
+                      std::size_t* hints) const;
+  // Whether MaterialAt gives every point of the box [x0, x1] x [y0, y1] one
+  // answer, shown from the box and the profiles' edges that reach its
+  // heights, looking at no more than `budget` of them. Exposed for tests.
+  bool OneAnswerOverBox(double x0, double x1, double y0, double y1, std::size_t budget) const;
 
   // Calls visit(k) for the edges k (from vertex k to the next, the last one
   // closing the polygon) of profile `profile` whose x-range may reach into
@@ -288,6 +302,10 @@ private:
     // 2 (|MaxY| + MaxAbsY): the factor of the bound on a turn's other terms
     // that depends on the profile alone.
     double RestFactor = 0.0;
+    // With Edges built, whether some edge that is not level has no side of
+    // the probe's far end: TurnDirection(P, Q, outside) is 0 (a profile so
+    // tall that the turn overflows, or an edge on the line to it).
+    bool FarSideZero = false;
   };
   bool Inside(const TProfile& p, double x, double y) const;
   // The slabs of a profile of many vertices.
@@ -317,8 +335,16 @@ private:
   // group whose box is too coarse to show one answer is halved.
   void MaterialsInGap(std::span<const TDoublePoint> points, std::span<std::int32_t> materials, std::size_t above,
                       std::size_t first, std::size_t end) const;
+  // Whether the profile's Inside gives every point of the box one answer
+  // (OneAnswerOverBox for one profile); `budget` as there, counted down.
+  static bool OneInsideOverBox(const TProfile& p, double x0, double x1, double y0, double y1,
+                               std::size_t& budget);
+  // MaterialsOfRun for the points first to end - 1.
+  void MaterialsOfGroup(std::span<const TDoublePoint> points, std::span<std::int32_t> materials, std::size_t first,
+                        std::size_t end, std::size_t* hints) const;
   static constexpr std::int32_t NoAnswer = std::numeric_limits<std::int32_t>::min();
   std::vector<TProfile> FProfiles;
+  bool FGroups = false;  // some profile has slabs
 };
 
 inline bool TPreparedProfiles::SmallPoint(double x, double y) {

@@ -527,6 +527,195 @@ TEST(Slice, MaterialsAlongASurfaceAreEachPointsOwn) {
   EXPECT_LT(inside, asked);
 }
 
+// Profiles of many vertices of the kinds a ground gives: a wavy slope of
+// 2,000 vertices (a wiggle of 0.001 on flats and a slope), a stepped ground
+// (flat runs and vertical steps, vertices sharing heights), a zigzag about
+// y = 10, the wavy slope far from the origin, scaled up to near the
+// coordinates the lookups take and down to tiny ones, and a profile whose
+// height overflows the outside probe's turns (a spike to 1e12 over the wavy
+// ground, so that far below it TurnDirection(P, Q, outside) is 0), and the
+// wavy slope lowered through y = 0.
+std::vector<std::vector<TSoilProfileData>> ManyVertexSections() {
+  const auto transformed = [](TDoublePointArr pts, double scale, double dx, double dy) {
+    for (TDoublePoint& v : pts) v = P(v.x * scale + dx, v.y * scale + dy);
+    return pts;
+  };
+  TDoublePointArr wavy;
+  for (int i = 0; i < 2000; ++i) {
+    const double x = 70.0 * i / 1999.0;
+    wavy.push_back(P(x, (x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0) + 0.001 * std::sin(i)));
+  }
+  wavy.push_back(P(70, 0));
+  wavy.push_back(P(0, 0));
+  TDoublePointArr stepped;
+  for (int i = 0; i < 100; ++i) {  // flats 0.7 long, each 0.125 under the one before
+    stepped.push_back(P(0.7 * i, 20.0 - 0.125 * i));
+    stepped.push_back(P(0.7 * (i + 1), 20.0 - 0.125 * i));
+  }
+  stepped.push_back(P(70, 0));
+  stepped.push_back(P(0, 0));
+  TDoublePointArr spiked = wavy;
+  spiked.insert(spiked.begin() + 1000, P(35.01, 1e12));
+  return {{{3, wavy}},
+          {{4, stepped}},
+          {{5, ZigzagProfile(3000)}},
+          {{2, {P(5, 12), P(9, 12), P(9, 15), P(5, 15)}}, {3, wavy}},
+          {{6, transformed(wavy, 1.0, 1e6, -3e5)}},
+          {{7, transformed(wavy, 1e98, 0, 0)}},
+          {{8, transformed(wavy, 1e-290, 0, 0)}},
+          {{9, spiked}},
+          {{10, transformed(wavy, 1.0, 0, -15)}}};
+}
+
+// The materials of a run of points, found a group at a time, are each
+// point's own, that of the test over every edge: along circles' bases as a
+// slicer asks them (a few slices and thousands), and along runs that cross
+// or follow an edge a few units in the last place off it, at vertices'
+// heights beside a run of vertices, and through vertices.
+TEST(Slice, MaterialsOfARunOnAManyVertexProfileAreEachPointsOwn) {
+  std::mt19937 random(6262);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  std::size_t inside = 0, asked = 0, grouped = 0;
+  const auto sections = ManyVertexSections();
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    SCOPED_TRACE(s);
+    const std::vector<TSoilProfileData>& profiles = sections[s];
+    const TPreparedProfiles prepared(profiles);
+    ASSERT_TRUE(prepared.AnswersInGroups());
+    const TDoublePointArr& outline = profiles.back().Points;
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300;
+    for (const TDoublePoint& v : outline) {
+      x0 = std::min(x0, v.x);
+      x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y);
+    }
+    const double unit = (x1 - x0) / 70.0;  // the section's scale
+    const double y1 = outline[0].y;        // the ground's left end
+    std::vector<std::size_t> hints(prepared.Count(), 0), hintsOwn(prepared.Count(), 0);
+    // Each point's own answer, and for a few that of the test over every edge.
+    const auto check = [&](const TDoublePointArr& points) {
+      std::vector<std::int32_t> materials(points.size(), 99);
+      prepared.MaterialsOfRun(points, materials, hints.data());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::int32_t own = prepared.MaterialAt(points[i].x, points[i].y, hintsOwn.data());
+        ASSERT_EQ(materials[i], own) << i << " of " << points.size() << ": " << points[i].x << ", " << points[i].y;
+        inside += own > 0 ? 1 : 0;
+        // The lookups are that test's (ManyVertexProfileGivesTheMaterialOfTheWholeTest); a few to be sure.
+        if (i % 61 != 0) continue;
+        TSlice slice;
+        slice.FBaseMid = points[i];
+        slice.FindMaterial(profiles);
+        ASSERT_EQ(own, slice.FMaterial) << points[i].x << ", " << points[i].y;
+      }
+      asked += points.size();
+    };
+    for (int circle = 0; circle < 16; ++circle) {
+      const TDoublePoint c = P(x0 + uniform(0.2, 0.8) * (x1 - x0), y1 + uniform(-5.0, 30.0) * unit);
+      const double r = std::max(unit, c.y - y0 - uniform(0.0, 20.0) * unit);
+      const double a = std::max(x0 - unit, c.x - r), b = std::min(x1 + unit, c.x + r);
+      const int slices = circle % 2 == 0 ? 2000 : 8 + circle;
+      TDoublePointArr mids;
+      TDoublePoint left = P(a, c.y - std::sqrt(std::max(0.0, r * r - (a - c.x) * (a - c.x))));
+      for (int i = 1; i <= slices; ++i) {
+        const double x = a + (b - a) * i / slices;
+        const TDoublePoint base = P(x, c.y - std::sqrt(std::max(0.0, r * r - (x - c.x) * (x - c.x))));
+        mids.push_back(P((left.x + base.x) / 2, (left.y + base.y) / 2));
+        left = base;
+      }
+      check(mids);
+    }
+    for (std::size_t i = 0; i + 1 < outline.size(); i += 37) {
+      const TDoublePoint& a = outline[i];
+      const TDoublePoint& b = outline[i + 1];
+      // Across the edge, and along it a few units in the last place off it.
+      for (const int ulps : {-3, -1, 0, 1, 3}) {
+        TDoublePointArr run;
+        for (int j = 0; j <= 16; ++j) {
+          const double t = j / 16.0;
+          double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+          for (int u = 0; u < std::abs(ulps); ++u) {
+            x = std::nextafter(x, ulps > 0 ? 1e300 : -1e300);
+            y = std::nextafter(y, ulps > 0 ? -1e300 : 1e300);
+          }
+          run.push_back(P(x, y));
+        }
+        check(run);
+        TDoublePointArr across;
+        double y = a.y;
+        for (int u = 0; u < 8; ++u) y = std::nextafter(y, -1e300);
+        for (int j = 0; j < 16; ++j, y = std::nextafter(y, 1e300)) across.push_back(P(a.x + (b.x - a.x) / 3, y));
+        check(across);
+      }
+      // At the vertex's height, from well left of it to well right, and
+      // under it; and down through it.
+      TDoublePointArr level, down;
+      for (int j = -12; j <= 12; ++j) level.push_back(P(a.x + j * 0.05 * unit, a.y));
+      for (int j = -12; j <= 12; ++j) down.push_back(P(a.x, a.y + j * 0.0002 * unit));
+      check(level);
+      check(down);
+    }
+    // How many points a run's groups answered for at once.
+    TDoublePointArr deep;
+    for (int j = 0; j < 512; ++j) deep.push_back(P(x0 + (x1 - x0) * (0.3 + 0.4 * j / 512.0), y0 + 2.0 * unit));
+    for (std::size_t j = 0; j + 64 <= deep.size(); j += 64) {
+      const auto [lo, hi] = std::minmax({deep[j].x, deep[j + 63].x});
+      grouped += prepared.OneAnswerOverBox(lo, hi, deep[j].y, deep[j].y, 1000) ? 1 : 0;
+    }
+    check(deep);
+  }
+  EXPECT_GT(inside, asked / 4);  // both answers were asked
+  EXPECT_LT(inside, asked);
+  EXPECT_GT(grouped, 30u);  // groups deep in the soil share an answer
+}
+
+// A box the lookups find to get one answer from every profile does: every
+// point of it asked gets the one answer of the test over every edge (its
+// corners, its sides a few units in the last place in, points at the
+// heights of vertices beside it and random ones); boxes about edges and
+// vertices, across horizontal runs and beside vertical steps, of every size.
+TEST(Slice, BoxOfOneAnswerHoldsItForEveryPoint) {
+  std::mt19937 random(77);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  std::size_t shown = 0, tried = 0;
+  const auto sections = ManyVertexSections();
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    SCOPED_TRACE(s);
+    const std::vector<TSoilProfileData>& profiles = sections[s];
+    const TPreparedProfiles prepared(profiles);
+    const TDoublePointArr& outline = profiles.back().Points;
+    const double unit = outline[1].x - outline[0].x;  // about the vertices' spacing
+    const auto whole = [&](double x, double y) {
+      TSlice slice;
+      slice.FBaseMid = P(x, y);
+      slice.FindMaterial(profiles);
+      return slice.FMaterial;
+    };
+    for (std::size_t i = 0; i < outline.size(); i += 3) {
+      const TDoublePoint& v = outline[i];
+      const double size = unit * std::ldexp(1.0, static_cast<int>(i % 12) - 8);
+      const double cx = v.x + uniform(-4.0, 4.0) * size, cy = v.y + uniform(-4.0, 2.0) * size;
+      const double bx0 = cx - size * uniform(0.0, 1.0), bx1 = cx + size * uniform(0.0, 1.0);
+      const double by0 = cy - size * uniform(0.0, 1.0), by1 = cy + size * uniform(0.0, 1.0);
+      ++tried;
+      if (!prepared.OneAnswerOverBox(bx0, bx1, by0, by1, 1u << 20)) continue;
+      ++shown;
+      const std::int32_t answer = whole(bx0, by0);
+      std::vector<TDoublePoint> asks{P(bx0, by1), P(bx1, by0), P(bx1, by1),
+                                     P(std::nextafter(bx1, -1e300), std::nextafter(by1, -1e300)),
+                                     P(std::nextafter(bx0, 1e300), std::nextafter(by0, 1e300))};
+      for (int k = 0; k < 16; ++k) asks.push_back(P(uniform(bx0, bx1), uniform(by0, by1)));
+      // The heights of the vertices near the box, and a unit in the last place about them.
+      for (std::size_t j = i >= 8 ? i - 8 : 0; j < std::min(outline.size(), i + 8); ++j)
+        if (outline[j].y >= by0 && outline[j].y <= by1)
+          for (const double y : {outline[j].y, std::nextafter(outline[j].y, 1e300)})
+            if (y <= by1) asks.push_back(P(uniform(bx0, bx1), y));
+      for (const TDoublePoint& p : asks) ASSERT_EQ(whole(p.x, p.y), answer) << p.x << ", " << p.y;
+    }
+  }
+  EXPECT_GT(shown, tried / 4);  // most boxes beside the vertices were shown
+  EXPECT_LT(shown, tried);
+}
+
 // Weighs strips over the contour of the only soil polygon of `prepared`
 // (unit weight 10) from one vertex x to the next (the edges of one slab or
 // one step of a chain) and over a few (merged from the slabs' lists) or many
