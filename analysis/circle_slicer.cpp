@@ -103,11 +103,17 @@
 //   circle; which slice that is changes nothing but the work:
 //   MaterialsOfARunOnAManyVertexProfileAreEachPointsOwn,
 //   BoxOfOneAnswerHoldsItForEveryPoint, EarlyTestsOfManySlicesChangeNoSlice.
-// - Strip areas from slabs. A soil contour of many edges keeps them in slabs
-//   by x too; a strip sums the edges listed by the few slabs it reaches into,
-//   merged in the contour's order (the same sum, the edges it leaves out
+// - Strip areas from chains or slabs. A soil contour of many edges that
+//   makes a few chains (runs of edges whose x-ranges move one way) finds the
+//   edges a strip reaches into by a cursor per chain, carried from slice to
+//   slice; a contour of more chains keeps its edges in slabs by x, and a
+//   strip sums the edges listed by the few slabs it reaches into, merged in
+//   the contour's order (the same sum either way, the edges it leaves out
 //   adding nothing), or those the range tree keeps where it reaches into
-//   more: ManyVertexSoilGivesTheAreaOfEveryEdge.
+//   more. A cut at the strip's base or top that a product shows to reach the
+//   strip's end is not divided out: ManyVertexSoilGivesTheAreaOfEveryEdge,
+//   ManyVertexSoilInChainsOrSlabsGivesTheAreaOfEveryEdge,
+//   StripSumsCutWhereTheDivisionsCut.
 // - Factored soil values. A material's friction angle and cohesion with the
 //   command's factors are worked out once where both are numbers; any other
 //   material is read from the table, which raises its error at the slice that
