@@ -192,6 +192,23 @@ bool TPreparedProfiles::Contains(double x, double y) const { return FirstContain
 
 namespace {
 
+struct TPointsBox {
+  double X0, X1, Y0, Y1;
+};
+
+// The box of points[first] to points[end - 1] (first < end), in their order:
+// min and max pass a NaN over after the first point.
+TPointsBox BoxOfPoints(std::span<const TDoublePoint> points, std::size_t first, std::size_t end) {
+  TPointsBox box{points[first].x, points[first].x, points[first].y, points[first].y};
+  for (std::size_t k = first + 1; k < end; ++k) {
+    box.X0 = std::min(box.X0, points[k].x);
+    box.X1 = std::max(box.X1, points[k].x);
+    box.Y0 = std::min(box.Y0, points[k].y);
+    box.Y1 = std::max(box.Y1, points[k].y);
+  }
+  return box;
+}
+
 // The sign TurnDirection(a, b, t) gives for every point t of the box
 // [x0, x1] x [y0, y1], where the box shows it to be one sign; 0 otherwise.
 // The exact turn is affine in t, so over the box it lies between its values
@@ -275,13 +292,7 @@ void TPreparedProfiles::MaterialsAlong(std::span<const TDoublePoint> points, std
 void TPreparedProfiles::MaterialsInGap(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
                                        std::size_t above, std::size_t first, std::size_t end) const {
   if (end - first >= 2) {
-    double x0 = points[first].x, x1 = x0, y0 = points[first].y, y1 = y0;
-    for (std::size_t k = first + 1; k < end; ++k) {
-      x0 = std::min(x0, points[k].x);
-      x1 = std::max(x1, points[k].x);
-      y0 = std::min(y0, points[k].y);
-      y1 = std::max(y1, points[k].y);
-    }
+    const auto [x0, x1, y0, y1] = BoxOfPoints(points, first, end);
     const std::int32_t shared = MaterialOverBox(above, x0, x1, y0, y1);
     if (shared != NoAnswer) {
       std::fill(materials.begin() + first, materials.begin() + end, shared);
@@ -415,13 +426,7 @@ void TPreparedProfiles::MaterialsOfRun(std::span<const TDoublePoint> points, std
 void TPreparedProfiles::MaterialsOfGroup(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
                                          std::size_t first, std::size_t end, std::size_t* hints) const {
   if (end - first >= MinGroup) {
-    double x0 = points[first].x, x1 = x0, y0 = points[first].y, y1 = y0;
-    for (std::size_t k = first + 1; k < end; ++k) {
-      x0 = std::min(x0, points[k].x);
-      x1 = std::max(x1, points[k].x);
-      y0 = std::min(y0, points[k].y);
-      y1 = std::max(y1, points[k].y);
-    }
+    const auto [x0, x1, y0, y1] = BoxOfPoints(points, first, end);
     // min and max pass a NaN over; SmallPoint of every point rules it out.
     bool small = true;
     for (std::size_t k = first; k < end; ++k) small = small && SmallPoint(points[k].x, points[k].y);

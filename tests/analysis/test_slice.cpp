@@ -28,6 +28,22 @@ TSoilPolygon SoilPoly(std::int32_t material, std::initializer_list<TClipVertex> 
   return p;
 }
 
+// 17 points evenly along the edge from a to b, each moved `ulps` units in the
+// last place off it (x up and y down for ulps > 0, the other way below 0).
+TDoublePointArr RunAlongEdge(const TDoublePoint& a, const TDoublePoint& b, int ulps) {
+  TDoublePointArr run;
+  for (int j = 0; j <= 16; ++j) {
+    const double t = j / 16.0;
+    double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+    for (int u = 0; u < std::abs(ulps); ++u) {
+      x = std::nextafter(x, ulps > 0 ? 1e300 : -1e300);
+      y = std::nextafter(y, ulps > 0 ? -1e300 : 1e300);
+    }
+    run.push_back(P(x, y));
+  }
+  return run;
+}
+
 // A slice from x0 to x1 with a flat top at `top` and a flat base at `base`.
 TSlice Box(double x0, double x1, double base, double top) {
   TSlice s;
@@ -506,17 +522,7 @@ TEST(Slice, MaterialsAlongASurfaceAreEachPointsOwn) {
       const TDoublePoint& a = outline[i];
       const TDoublePoint& b = outline[(i + 1) % outline.size()];
       for (const int ulps : {-3, -1, 0, 1, 3}) {
-        TDoublePointArr run;
-        for (int j = 0; j <= 16; ++j) {
-          const double t = j / 16.0;
-          double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
-          for (int u = 0; u < std::abs(ulps); ++u) {
-            x = std::nextafter(x, ulps > 0 ? 1e300 : -1e300);
-            y = std::nextafter(y, ulps > 0 ? -1e300 : 1e300);
-          }
-          run.push_back(P(x, y));
-        }
-        check(run);
+        check(RunAlongEdge(a, b, ulps));
       }
       TDoublePointArr level;
       for (int j = 0; j <= 24; ++j) level.push_back(P(x0 - 2.0 + (x1 - x0 + 4.0) * j / 24.0, a.y));
@@ -629,17 +635,7 @@ TEST(Slice, MaterialsOfARunOnAManyVertexProfileAreEachPointsOwn) {
       const TDoublePoint& b = outline[i + 1];
       // Across the edge, and along it a few units in the last place off it.
       for (const int ulps : {-3, -1, 0, 1, 3}) {
-        TDoublePointArr run;
-        for (int j = 0; j <= 16; ++j) {
-          const double t = j / 16.0;
-          double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
-          for (int u = 0; u < std::abs(ulps); ++u) {
-            x = std::nextafter(x, ulps > 0 ? 1e300 : -1e300);
-            y = std::nextafter(y, ulps > 0 ? -1e300 : 1e300);
-          }
-          run.push_back(P(x, y));
-        }
-        check(run);
+        check(RunAlongEdge(a, b, ulps));
         TDoublePointArr across;
         double y = a.y;
         for (int u = 0; u < 8; ++u) y = std::nextafter(y, -1e300);
