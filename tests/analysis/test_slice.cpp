@@ -28,6 +28,20 @@ TSoilPolygon SoilPoly(std::int32_t material, std::initializer_list<TClipVertex> 
   return p;
 }
 
+// The base midpoints of `slices` equal slices of the circle (centre c, radius
+// r) from x = a to x = b, left to right, as a slicer asks them.
+TDoublePointArr BaseMidsOfArc(const TDoublePoint& c, double r, double a, double b, int slices) {
+  TDoublePointArr mids;
+  TDoublePoint left = P(a, c.y - std::sqrt(std::max(0.0, r * r - (a - c.x) * (a - c.x))));
+  for (int i = 1; i <= slices; ++i) {
+    const double x = a + (b - a) * i / slices;
+    const TDoublePoint base = P(x, c.y - std::sqrt(std::max(0.0, r * r - (x - c.x) * (x - c.x))));
+    mids.push_back(P((left.x + base.x) / 2, (left.y + base.y) / 2));
+    left = base;
+  }
+  return mids;
+}
+
 // 17 points evenly along the edge from a to b, each moved `ulps` units in the
 // last place off it (x up and y down for ulps > 0, the other way below 0).
 TDoublePointArr RunAlongEdge(const TDoublePoint& a, const TDoublePoint& b, int ulps) {
@@ -506,15 +520,7 @@ TEST(Slice, MaterialsAlongASurfaceAreEachPointsOwn) {
       const double r = uniform(c.y - y1 + 1.0, c.y - y1 + 45.0);
       const double a = std::max(x0 - 5.0, c.x - r), b = std::min(x1 + 5.0, c.x + r);
       const int slices = 3 + circle % 50;
-      TDoublePointArr mids;
-      TDoublePoint left = P(a, c.y - std::sqrt(std::max(0.0, r * r - (a - c.x) * (a - c.x))));
-      for (int i = 1; i <= slices; ++i) {
-        const double x = a + (b - a) * i / slices;
-        const TDoublePoint base = P(x, c.y - std::sqrt(std::max(0.0, r * r - (x - c.x) * (x - c.x))));
-        mids.push_back(P((left.x + base.x) / 2, (left.y + base.y) / 2));
-        left = base;
-      }
-      check(mids);
+      check(BaseMidsOfArc(c, r, a, b, slices));
     }
     // Runs along each edge, on it and a few units in the last place off it,
     // and along the vertex heights.
@@ -620,15 +626,7 @@ TEST(Slice, MaterialsOfARunOnAManyVertexProfileAreEachPointsOwn) {
       const double r = std::max(unit, c.y - y0 - uniform(0.0, 20.0) * unit);
       const double a = std::max(x0 - unit, c.x - r), b = std::min(x1 + unit, c.x + r);
       const int slices = circle % 2 == 0 ? 2000 : 8 + circle;
-      TDoublePointArr mids;
-      TDoublePoint left = P(a, c.y - std::sqrt(std::max(0.0, r * r - (a - c.x) * (a - c.x))));
-      for (int i = 1; i <= slices; ++i) {
-        const double x = a + (b - a) * i / slices;
-        const TDoublePoint base = P(x, c.y - std::sqrt(std::max(0.0, r * r - (x - c.x) * (x - c.x))));
-        mids.push_back(P((left.x + base.x) / 2, (left.y + base.y) / 2));
-        left = base;
-      }
-      check(mids);
+      check(BaseMidsOfArc(c, r, a, b, slices));
     }
     for (std::size_t i = 0; i + 1 < outline.size(); i += 37) {
       const TDoublePoint& a = outline[i];
