@@ -28,6 +28,19 @@ TSoilPolygon SoilPoly(std::int32_t material, std::initializer_list<TClipVertex> 
   return p;
 }
 
+// A slope from 20 down to 10 between x = 20 and 40, over 0 to 70, its ground
+// of 2,000 vertices wavering by 0.001 about it, closed along y = 0.
+TDoublePointArr WavySlopeProfile() {
+  TDoublePointArr wavy;
+  for (int i = 0; i < 2000; ++i) {
+    const double x = 70.0 * i / 1999.0;
+    wavy.push_back(P(x, (x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0) + 0.001 * std::sin(i)));
+  }
+  wavy.push_back(P(70, 0));
+  wavy.push_back(P(0, 0));
+  return wavy;
+}
+
 // The base midpoints of `slices` equal slices of the circle (centre c, radius
 // r) from x = a to x = b, left to right, as a slicer asks them.
 TDoublePointArr BaseMidsOfArc(const TDoublePoint& c, double r, double a, double b, int slices) {
@@ -297,13 +310,7 @@ TEST(Slice, ManyVertexProfileGivesTheMaterialOfTheWholeTest) {
 // height, at its vertices' heights and beside every slab's bounds; a second
 // profile in front of it is asked first.
 TEST(Slice, ManyVertexProfileLookedUpAlongACircleGivesTheWholeTest) {
-  TDoublePointArr wavy;
-  for (int i = 0; i < 2000; ++i) {
-    const double x = 70.0 * i / 1999.0;
-    wavy.push_back(P(x, (x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0) + 0.001 * std::sin(i)));
-  }
-  wavy.push_back(P(70, 0));
-  wavy.push_back(P(0, 0));
+  const TDoublePointArr wavy = WavySlopeProfile();
   const std::vector<TSoilProfileData> profiles = {{2, {P(5, 12), P(9, 12), P(9, 15), P(5, 15)}}, {3, wavy}};
   const TPreparedProfiles prepared(profiles);
   std::vector<TDoublePoint> points;
@@ -552,13 +559,7 @@ std::vector<std::vector<TSoilProfileData>> ManyVertexSections() {
     for (TDoublePoint& v : pts) v = P(v.x * scale + dx, v.y * scale + dy);
     return pts;
   };
-  TDoublePointArr wavy;
-  for (int i = 0; i < 2000; ++i) {
-    const double x = 70.0 * i / 1999.0;
-    wavy.push_back(P(x, (x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0) + 0.001 * std::sin(i)));
-  }
-  wavy.push_back(P(70, 0));
-  wavy.push_back(P(0, 0));
+  const TDoublePointArr wavy = WavySlopeProfile();
   TDoublePointArr stepped;
   for (int i = 0; i < 100; ++i) {  // flats 0.7 long, each 0.125 under the one before
     stepped.push_back(P(0.7 * i, 20.0 - 0.125 * i));
