@@ -218,7 +218,8 @@ public:
       : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
         MapScale(solver.FSection.MapScale), Scale(MetresPerUnitByThousandth(MapScale)), Entry(circle.FEntry),
         Exit(circle.FExit), Centre(circle.FCenter), Radius(circle.FRadius),
-        EntrySegment(static_cast<std::size_t>(std::max(circle.FFirstIndex - 1, 0))), Water(solver.WaterLine()),
+        EntrySegment(static_cast<std::size_t>(std::max(circle.FFirstIndex - 1, 0))),
+        ExitSegment(static_cast<std::size_t>(std::max(circle.FLastIndex - 1, 0))), Water(solver.WaterLine()),
         ShownAngles(shownAngles) {}
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
@@ -268,9 +269,66 @@ public:
   // base midpoints for either.)
   [[gnu::noinline]] bool MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool early,
                                     bool columns) const;
+  // Before the first pass of a circle whose slices are tested early: whether
+  // one of the slices that most often reject such a circle fails its test
+  // (the last slice its depth, the one over the centre its material), or an
+  // edge of theirs has no ground above. Either way the first pass would
+  // reject the circle at that slice or before it.
+  [[gnu::noinline]] bool FailsAtLikelySlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted) const;
+  // Slice k (1 on) of break interval i, as the first pass makes it: its top
+  // and base midpoints; false where an edge of it has no ground above.
+  bool MidsOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i, std::int32_t k,
+              TDoublePoint& topMid, TDoublePoint& baseMid) const;
+  // The break interval, and the slice in it, over the centre; false where
+  // the centre is not over the span.
+  bool CentreSlice(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t& i,
+                   std::int32_t& k) const;
+  // The slices break interval i (from pts[i] to pts[i + 1]) is given, as
+  // the pass works it out (none gets one slice).
+  std::int32_t IntervalSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i) const {
+    return SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / (Exit.x - Entry.x));
+  }
+  // The slice made last: in the last break interval, its last.
+  std::int32_t LastSliceOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted) const {
+    return std::max(IntervalSlices(pts, slicesWanted, pts.size() - 2), 1);
+  }
 
 private:
   bool InSpan(double x) const { return x >= Entry.x && x <= Exit.x; }
+  // The slices' edges, as the first pass makes them. The vertical probe for
+  // the ground starts below the whole surface; x is kept within the ground's
+  // extent (an end crossing may lie up to 0.1 units beyond the last vertex).
+  struct TEdgeProbe {
+    double Start, Length, MinX, MaxX, R2;
+  };
+  TEdgeProbe EdgeProbe() const {
+    const double start = std::min(-1000.0, S.FSurfaceMinY - 1000.0);
+    return {start, std::max(100000.0, (Radius + std::fabs(Centre.y - start)) * 4.0),
+            std::min(Surface.front().x, Surface.back().x), std::max(Surface.front().x, Surface.back().x),
+            Radius * Radius};
+  }
+  // The ground above the edge at x (top) and the circle below it (base);
+  // false where no ground lies above.
+  [[gnu::always_inline]] bool EdgeAt(const TEdgeProbe& probe, TGroundIndex::TProbeWalk& walk, double x, double& top,
+                                     double& base) const {
+    double px = std::clamp(x, probe.MinX, probe.MaxX);
+    double py = probe.Start;
+    Ground.VerticalIntersection(walk, px, py);
+    if (py == probe.Start) return false;
+    const double dx = x - Centre.x;
+    top = py;
+    base = Centre.y - std::sqrt(std::max(0.0, probe.R2 - dx * dx));
+    return true;
+  }
+  // The depth test of a slice (PlaceSlice's height, on the same numbers):
+  // true where it is too shallow.
+  [[gnu::always_inline]] bool Shallow(const TDoublePoint& topMid, const TDoublePoint& baseMid) const {
+    return static_cast<double>(static_cast<float>(ageom::PointDistance(topMid, baseMid) * Scale)) <=
+           static_cast<double>(S.FMinDepth);
+  }
+  // The x of the last edge the first pass makes before break interval i
+  // (Entry.x before the first).
+  double EdgeBefore(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i) const;
   // The break points of each kind, added to a TXYPointList or a vector of points.
   template <class TList>
   [[gnu::always_inline]] void AddProfileCrossings(TList& list) const;
@@ -334,6 +392,7 @@ private:
   const TDoublePoint Entry, Exit, Centre;
   const double Radius;
   const std::size_t EntrySegment;  // 0-based, where the ground walks start
+  const std::size_t ExitSegment;   // 0-based
   const TDoublePointArr* const Water;
   const bool ShownAngles;
 };
@@ -516,22 +575,14 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     TCircleScratch::TEdgeCorners* edges, TDoublePoint* mids, bool found, bool columns,
     std::vector<TCircleScratch::TRun>& runs, std::int32_t* materials, std::size_t* profileHints) const {
   const double span = Exit.x - Entry.x;
-  // The vertical probe for the ground starts below the whole surface.
-  const double probeStart = std::min(-1000.0, S.FSurfaceMinY - 1000.0);
-  const double probeLength = std::max(100000.0, (Radius + std::fabs(Centre.y - probeStart)) * 4.0);
-  // x kept within the ground's extent: an end crossing may lie up to 0.1
-  // units beyond the last vertex.
-  const double surfaceMinX = std::min(Surface.front().x, Surface.back().x);
-  const double surfaceMaxX = std::max(Surface.front().x, Surface.back().x);
-  const double r2 = Radius * Radius;
+  const TEdgeProbe probe = EdgeProbe();
   TDoublePoint prevBase = Entry;
   std::int32_t number = 0;
   bool noGround = false;
-  TGroundIndex::TProbeWalk walk(probeStart, probeLength);
+  TGroundIndex::TProbeWalk walk(probe.Start, probe.Length);
   static_cast<TGroundIndex::TWalk&>(walk) = Ground.WalkOn(EntrySegment);
   // Early: the tests' terms, and whether a slice failed one.
   TDoublePoint prevTop = Entry;
-  const double minDepth = static_cast<double>(S.FMinDepth);
   const std::int32_t soilCount = S.FSoils.Count();
   bool rejected = false;
   // On a profile of many vertices the materials are looked up a group of
@@ -553,12 +604,8 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   // Inline, as the profile edges' visit: called out of line, each call and
   // its register saves cost more than half of what it does.
   const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
-    double px = std::clamp(x, surfaceMinX, surfaceMaxX);
-    double py = probeStart;
-    Ground.VerticalIntersection(walk, px, py);
-    if (py == probeStart) return false;  // no ground above: not a slip circle we can cut
-    const double dx = x - Centre.x;
-    const double by = Centre.y - std::sqrt(std::max(0.0, r2 - dx * dx));
+    double py, by;
+    if (!EdgeAt(probe, walk, x, py, by)) return false;  // no ground above: not a slip circle we can cut
     runLow = std::min(runLow, by);
     runHigh = std::max(runHigh, py);
     if (number == planned) return false;  // never: the pass makes the edges counted above
@@ -571,7 +618,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     if constexpr (Early) {
       // PlaceSlice's midpoint and height, on the same numbers.
       const TDoublePoint topMid{(prevTop.x + x) / 2, (prevTop.y + py) / 2, 0.0};
-      if (static_cast<double>(static_cast<float>(ageom::PointDistance(topMid, mids[k]) * Scale)) <= minDepth) {
+      if (Shallow(topMid, mids[k])) {
         rejected = true;
         return false;
       }
@@ -623,6 +670,117 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     if (grouped && !noGround && tested < number && !testGroup()) return {number, false, true};
   }
   return {number, noGround, false};
+}
+
+double TCircleSolver::TCutter::EdgeBefore(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                          std::size_t i) const {
+  // Back to an interval that follows one of no share of slices (the pass
+  // puts that one's edge on its break point), or to the first; then on as
+  // the pass steps, its last edge in an interval of n slices at k = n.
+  std::size_t j = i;
+  while (j > 0 && IntervalSlices(pts, slicesWanted, j - 1) > 0) --j;
+  double left = j == 0 ? Entry.x : pts[j].X;
+  for (; j < i; ++j) {
+    const double dx = pts[j + 1].X - pts[j].X;
+    const std::int32_t n = IntervalSlices(pts, slicesWanted, j);
+    left = left + n * dx / n;
+  }
+  return left;
+}
+
+// A circle of thousands of slices that the early tests reject is mostly
+// rejected at its last slice (too shallow where the circle meets the ground
+// again) or where its base leaves the soils (deepest over the centre): tested
+// first, these spare it the pass over all its edges. Each slice's corners are
+// made as the pass makes them (its edges' x from the same steps, the same
+// probe, which answers alike from wherever its walk starts), so each test
+// gives what the pass's test of that slice gives.
+bool TCircleSolver::TCutter::FailsAtLikelySlices(const std::vector<TXYPoint>& pts,
+                                                 std::int32_t slicesWanted) const {
+  if (pts.size() < 2) return false;
+  TDoublePoint topMid, baseMid;
+  if (!MidsOf(pts, slicesWanted, pts.size() - 2, LastSliceOf(pts, slicesWanted), topMid, baseMid) ||
+      Shallow(topMid, baseMid))
+    return true;
+  std::size_t i = 0;
+  std::int32_t k = 0;
+  if (!CentreSlice(pts, slicesWanted, i, k)) return false;
+  if (!MidsOf(pts, slicesWanted, i, k, topMid, baseMid)) return true;
+  const std::int32_t m = S.FProfiles.MaterialAt(baseMid.x, baseMid.y);
+  return !(m > 0 && m <= S.FSoils.Count());
+}
+
+bool TCircleSolver::TCutter::MidsOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i,
+                                    std::int32_t k, TDoublePoint& topMid, TDoublePoint& baseMid) const {
+  const TEdgeProbe probe = EdgeProbe();
+  TGroundIndex::TProbeWalk walk(probe.Start, probe.Length);
+  const double left = EdgeBefore(pts, slicesWanted, i);
+  const std::int32_t n = IntervalSlices(pts, slicesWanted, i);
+  const double dx = pts[i + 1].X - pts[i].X;
+  const double x = n <= 0 ? pts[i + 1].X : left + k * dx / n;
+  // The walk starts on the segment the x would lie on were the ground's
+  // vertices spread evenly over the span: near it, on any ground.
+  const auto walkNear = [&](double at) {
+    const double share = std::clamp((at - Entry.x) / (Exit.x - Entry.x), 0.0, 1.0);
+    const double segment = static_cast<double>(EntrySegment) +
+                           share * (static_cast<double>(ExitSegment) - static_cast<double>(EntrySegment));
+    static_cast<TGroundIndex::TWalk&>(walk) =
+        Ground.WalkOn(std::isfinite(segment) && segment >= 0.0 ? static_cast<std::size_t>(segment) : 0);
+  };
+  // The first slice starts at the entry itself.
+  TDoublePoint prevTop = Entry, prevBase = Entry;
+  if (i > 0 || (n > 0 && k > 1)) {
+    const double x0 = n <= 0 || k == 1 ? left : left + (k - 1) * dx / n;
+    double top, base;
+    walkNear(x0);
+    if (!EdgeAt(probe, walk, x0, top, base)) return false;
+    prevTop = {x0, top, 0.0};
+    prevBase = {x0, base, 0.0};
+  }
+  double top, base;
+  walkNear(x);
+  if (!EdgeAt(probe, walk, x, top, base)) return false;
+  topMid = {(prevTop.x + x) / 2, (prevTop.y + top) / 2, 0.0};
+  baseMid = {(prevBase.x + x) / 2, (prevBase.y + base) / 2, 0.0};
+  return true;
+}
+
+bool TCircleSolver::TCutter::CentreSlice(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                         std::size_t& i, std::int32_t& k) const {
+  if (pts.size() < 2 || !(Centre.x > Entry.x && Centre.x < Exit.x)) return false;
+  const auto after =
+      std::upper_bound(pts.begin(), pts.end(), Centre.x, [](double x, const TXYPoint& p) { return x < p.X; });
+  i = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - pts.begin() - 1, 0)), pts.size() - 2);
+  const std::int32_t n = IntervalSlices(pts, slicesWanted, i);
+  k = 1;
+  if (n > 1) {
+    const double share = (Centre.x - pts[i].X) / (pts[i + 1].X - pts[i].X);
+    if (std::isfinite(share))
+      k = static_cast<std::int32_t>(std::clamp(share * n + 1.0, 1.0, static_cast<double>(n)));
+  }
+  return true;
+}
+
+std::vector<TCircleSolver::TLikelySlice> TCircleSolver::LikelySlices(const TSlipCircle& circle) const {
+  const TCutter cut(*this, circle, false);
+  TCircleScratch scratch;
+  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks);
+  const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
+  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
+  std::vector<TLikelySlice> likely;
+  if (pts.size() < 2 || !(circle.FExit.x - circle.FEntry.x > 0.0)) return likely;
+  // A slice's number: the slices of the intervals before its own, and its place in that.
+  const auto add = [&](std::size_t i, std::int32_t k) {
+    TLikelySlice s;
+    for (std::size_t j = 0; j < i; ++j) s.Number += std::max(cut.IntervalSlices(pts, slicesWanted, j), 1);
+    s.Number += k - 1;
+    if (cut.MidsOf(pts, slicesWanted, i, k, s.TopMid, s.BaseMid)) likely.push_back(s);
+  };
+  add(pts.size() - 2, cut.LastSliceOf(pts, slicesWanted));
+  std::size_t i = 0;
+  std::int32_t k = 0;
+  if (cut.CentreSlice(pts, slicesWanted, i, k)) add(i, k);
+  return likely;
 }
 
 // --- Step 4: the slices ---------------------------------------------------------
@@ -788,6 +946,14 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     tooMany = true;
     return false;
   }
+  // Where no soil value can raise an error, the slices' depths and materials
+  // are tested before any slice is weighed, and a circle that is rejected
+  // anyway, for an edge without ground above, is given up at once.
+  const bool early = FValuesAreNumbers && planned > EarlyTestSlices;
+  if (early && cut.FailsAtLikelySlices(pts, slicesWanted)) {
+    slices.clear();
+    return false;
+  }
   // One allocation for the edges, and one for the slices the first pass
   // made edges for, once it is done: a list grown slice by slice would copy
   // the slices made so far at every growth, and check its room at every
@@ -804,10 +970,6 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // slices, a group of neighbours at a time; elsewhere each slice finds its
   // own.
   const bool along = FProfiles.AnswersAlong();
-  // Where no soil value can raise an error, the slices' depths and materials
-  // are tested before any slice is weighed, and a circle that is rejected
-  // anyway, for an edge without ground above, is given up at once.
-  const bool early = FValuesAreNumbers && planned > EarlyTestSlices;
   if (along || early) scratch.BaseMids.resize(static_cast<std::size_t>(planned));
   if (early && !along) {
     scratch.Materials.resize(static_cast<std::size_t>(planned));

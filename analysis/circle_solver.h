@@ -99,6 +99,14 @@ public:
   // The slices of a kept circle, as they read after the method ran on them;
   // empty when the circle cannot be cut.
   TSliceList SlicesOf(const TSlipCircle& circle) const;
+  // The slices that Cut tests first where it tests a circle's slices early
+  // (the last, and the one over the centre where that lies in the span): each
+  // one's number and midpoints, as Cut makes them. For tests.
+  struct TLikelySlice {
+    std::int64_t Number = 0;
+    TDoublePoint TopMid, BaseMid;
+  };
+  std::vector<TLikelySlice> LikelySlices(const TSlipCircle& circle) const;
 
   const TMethodParams& Method() const { return FMethod; }
   const TSectionData& Section() const { return FSection; }

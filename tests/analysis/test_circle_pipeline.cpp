@@ -57,11 +57,16 @@ TSectionData WavySection(std::int32_t vertices, double bottom) {
 // changes nothing else: every circle of a grid on a ground of many bends,
 // dry and under water, is kept or refused alike and its slices are the same
 // to the bit; the circles that dip below the soil (y = 8 m) are refused.
+// With a minimum depth, the last slices of many circles are too shallow
+// (the early tests try the last slice and the one over the centre first,
+// and the circles a minimum depth refuses, or the soil's bottom, are mostly
+// refused there).
 // Where a used soil's value is broken, the error comes from the first slice
 // that reads it, though a slice after it lies below the soil.
 TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
-  for (const bool wet : {false, true}) {
-    SCOPED_TRACE(wet);
+  for (const auto& [wet, minDepth] : {std::pair{false, -1.0f}, {true, -1.0f}, {false, 0.0f}, {false, 0.05f},
+                                      {true, 0.0f}, {true, 0.4f}}) {
+    SCOPED_TRACE(testing::Message() << wet << " " << minDepth);
     TSectionData section = WavySection(1200, 8.0);
     if (wet) {
       section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
@@ -73,6 +78,7 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
     TAnalysis a(host), b(brokenHost);
     a.Section = section;
     b.Section = broken;
+    a.Params.FMinDepth = b.Params.FMinDepth = minDepth;
     ASSERT_TRUE(a.SectionScan());
     ASSERT_TRUE(b.SectionScan());
     const TCircleSolver early(a), plain(b);
@@ -102,7 +108,9 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
             ASSERT_EQ(std::bit_cast<std::uint64_t>(p.FSinAlpha), std::bit_cast<std::uint64_t>(q.FSinAlpha)) << k;
           }
         }
-    EXPECT_GT(kept, 10u);
+    // A minimum depth above zero refuses every circle here: its last slice
+    // is a few centimetres wide.
+    if (minDepth <= 0.0f) EXPECT_GT(kept, 10u);
     EXPECT_GT(refused, 10u);
   }
   // The used soil broken (as the slicer alone may meet it; the input check
@@ -120,6 +128,50 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
   EXPECT_FALSE(TCircleSolver(a).Cut(*c, scratch, scratch.Slices, tooMany, false));
   EXPECT_THROW(TCircleSolver(a, &broken).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
   EXPECT_EQ(scratch.Slices.size(), 1u);
+}
+
+// The slices the early tests try before all others (the last, and the one
+// over the centre) are made as Cut makes them, to the bit: on a ground of
+// many bends, where each break interval gets one slice, and where the slices
+// asked for outnumber the bends, so that the edges of an interval are steps
+// from its start, carried on from interval to interval.
+TEST(CircleSlicer, SlicesTestedFirstAreTheOnesCutMakes) {
+  struct TCase {
+    std::int32_t Vertices, Slices;
+  };
+  for (const TCase& t : {TCase{1200, 20}, TCase{1200, 3000}, TCase{4, 400}, TCase{40, 1000}}) {
+    SCOPED_TRACE(testing::Message() << t.Vertices << " vertices, " << t.Slices << " slices");
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = WavySection(t.Vertices, 8.0);
+    a.Params.FNumSlices = t.Slices;
+    ASSERT_TRUE(a.SectionScan());
+    const TCircleSolver solver(a);
+    TCircleScratch scratch;
+    std::size_t compared = 0;
+    // Circles entering near the ground's first vertex (x = 0) too, where a
+    // break interval's steps need not end on its break point.
+    for (const double cx : {2.0, 6.0, 26.0, 33.0, 38.0})
+      for (const double cy : {26.0, 31.0, 40.0})
+        for (double r = 6.0; r < 40.0; r += 2.3) {
+          a.FCircles.clear();
+          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          if (c == nullptr) continue;
+          bool tooMany = false;
+          if (!solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) continue;
+          const std::vector<TCircleSolver::TLikelySlice> likely = solver.LikelySlices(*c);
+          ASSERT_FALSE(likely.empty());
+          EXPECT_EQ(likely[0].Number + 1, static_cast<std::int64_t>(scratch.Slices.size()));
+          for (const TCircleSolver::TLikelySlice& l : likely) {
+            ASSERT_LT(l.Number, static_cast<std::int64_t>(scratch.Slices.size()));
+            const TSlice& s = scratch.Slices[static_cast<std::size_t>(l.Number)];
+            EXPECT_EQ(std::memcmp(&l.TopMid, &s.FTopMid, sizeof l.TopMid), 0) << cx << " " << cy << " " << r;
+            EXPECT_EQ(std::memcmp(&l.BaseMid, &s.FBaseMid, sizeof l.BaseMid), 0) << cx << " " << cy << " " << r;
+            ++compared;
+          }
+        }
+    EXPECT_GT(compared, 20u);
+  }
 }
 
 // Every field of two slice records, bit for bit (the outline's vertices in
