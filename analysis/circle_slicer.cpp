@@ -38,6 +38,20 @@
 //   do not depend on x, and stays on its segment without stepping where x is
 //   within it by more than the probe's margin: GroundWalkMatchesTheSearchForEveryX,
 //   VerticalProbeIsTheGeneralIntersectionBitForBit.
+// - Ground probes at vertices kept. Where the ground's x runs rightwards, the
+//   probe from under the whole ground at each vertex's own x (where the walk
+//   stands on that vertex's two segments alone) is worked out once per
+//   command, for the probes' usual height and length; a slice edge on a
+//   vertex (on a ground of many bends, nearly all of them) takes it from
+//   there. The probe is the same numbers wherever it is asked:
+//   GroundWalkMatchesTheSearchForEveryX (a stretch bent at every vertex, and
+//   probes kept for another height or length).
+// - The slices tested first. Where a circle's slices are tested early (below),
+//   its last slice's depth and the material under its slice over the centre
+//   are tested before all others, each slice made as the pass makes it: a
+//   circle is kept or refused as before, and most of those refused on a
+//   ground of many bends are refused there: SlicesTestedFirstAreTheOnesCutMakes,
+//   EarlyTestsOfManySlicesChangeNoSlice.
 // - Ground bends known per vertex. Whether the ground bends at a vertex (a
 //   vertex on a straight run is no break point) is worked out once per
 //   command: GroundIndexKnowsTheBendsOfItsLine,

@@ -31,6 +31,7 @@ TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
   if (!FSection.SurfacePoints.empty()) {
     FSurfaceMinY = FSection.SurfacePoints.front().y;
     for (const TDoublePoint& p : FSection.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
+    FGround.KeepVertexProbes(std::min(-1000.0, FSurfaceMinY - 1000.0), 100000.0);
   }
   if (FHasWater) FindWaterGround();
   FFactored.resize(static_cast<std::size_t>(FSoils.Count()) + 1);

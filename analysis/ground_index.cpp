@@ -34,6 +34,23 @@ void TGroundIndex::Assign(const TDoublePointArr& ground) {
     });
 }
 
+void TGroundIndex::KeepVertexProbes(double y0, double length) {
+  FVertexProbes.clear();
+  if (!FRises || FCount < 3) return;
+  FProbeY0 = y0;
+  FProbeLength = length;
+  FVertexProbes.assign(FCount, {0.0, 0.0, false});
+  TWalk walk;
+  for (std::size_t v = 1; v + 1 < FCount; ++v) {
+    double x = FData[v].x, y = y0;
+    if (!std::isfinite(x)) continue;
+    const double margin = 1e-9 * (1.0 + std::fabs(x));
+    walk = Step(walk, x - margin, x + margin, [](const TDoublePoint& p) { return p.x; });
+    if (!(walk.First + 1 == v && walk.Last == v + 1)) continue;
+    if (Probe(walk.First, walk.Last, x, y, length)) FVertexProbes[v] = {x, y, true};
+  }
+}
+
 std::pair<std::size_t, std::size_t> TGroundIndex::Segments(double x0, double x1) const {
   if (FGround == nullptr || FCount < 2) return {0, 0};
   const std::size_t segments = FCount - 1;

@@ -75,6 +75,11 @@ public:
   // VerticalIntersection(walk, x, y, walk.Length) for y = walk.Y0.
   bool VerticalIntersection(TProbeWalk& walk, double& x, double& y) const;
 
+  // The probes from y0 up by `length` at each vertex's own x, worked out once
+  // where the walk there stands on the vertex's two segments alone: every
+  // circle's slice edge at that vertex asks the same probe.
+  void KeepVertexProbes(double y0, double length);
+
   bool Monotone() const { return FSign != 0; }
   // Whether the line's x never falls (and it has a segment).
   bool Rises() const { return FRises; }
@@ -120,6 +125,14 @@ private:
   bool FRises = false;  // FSign is +1 and there is a segment
   TRangeTree FTree;  // the segments by their boxes; empty for coordinates beyond 1e100
   std::vector<std::uint8_t> FBends;  // per vertex, as BendsAt
+  // KeepVertexProbes: per vertex, the probe's answer (Known 0 where the walk
+  // at its x stands on more segments, or the probe found none).
+  struct TVertexProbe {
+    double X, Y;
+    bool Known;
+  };
+  std::vector<TVertexProbe> FVertexProbes;
+  double FProbeY0 = 0.0, FProbeLength = 0.0;
 };
 
 // Inline, the probe and the walk forced so: every slice of every circle asks
@@ -198,6 +211,15 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
       x = hit[0].x;
       y = hit[0].y;
       return true;
+    }
+    if (walk.Last == walk.First + 2 && !FVertexProbes.empty() && walk.Y0 == FProbeY0 &&
+        walk.Length == FProbeLength) {
+      const TVertexProbe& v = FVertexProbes[walk.First + 1];
+      if (v.Known && x == FData[walk.First + 1].x) {
+        x = v.X;
+        y = v.Y;
+        return true;
+      }
     }
     return Probe(walk.First, std::max(walk.First, walk.Last), x, y, walk.Length);
   }

@@ -255,20 +255,30 @@ TEST(AnalysisGeometry, CircleCrossingsOfAManyVertexGround) {
 // The walk along the ground answers what the bisection answers for every x,
 // whichever way the walk goes: on lines drawn either way, with vertical steps
 // (vertices sharing an x), at vertices, between them and beyond the ends. So
-// does the walk that keeps the last segment's terms for probes from one height.
+// does the walk that keeps the last segment's terms for probes from one height,
+// with the probes at the vertices kept beforehand for that height and length,
+// or for another.
 TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
   // With a segment all but vertical, which the probe leaves to the general
   // crossing.
   TDoublePointArr rising{P(0, 20), P(10, 20), P(10, 18), P(15, 17), P(15, 17),
                          P(30, 9), P(30, 12), P(40, 11), P(40 + 1e-4, 14), P(55, 10)};
   for (int i = 0; i < 40; ++i) rising.push_back(P(55 + 0.25 * (i + 1), 10 + 0.01 * (i % 3)));
+  // And a stretch bent at every vertex by a millimetre's sine, where the
+  // probes of the two segments meeting at a vertex need not agree to the bit.
+  for (int i = 1; i <= 400; ++i) rising.push_back(P(65 + 0.0070007 * i, 10 + 0.001 * std::sin(i)));
   TDoublePointArr falling(rising.rbegin(), rising.rend());
   std::vector<double> xs;
   for (int i = -8; i <= 270; ++i) xs.push_back(0.25 * i);
   xs.push_back(40 + 0.5e-4);
   for (const TDoublePoint& v : rising) xs.push_back(v.x);
-  for (const TDoublePointArr* ground : {&rising, &falling}) {
-    const TGroundIndex index(*ground);
+  struct TKept {
+    double Y0, Length;
+  };
+  for (const TDoublePointArr* ground : {&rising, &falling})
+  for (const TKept kept : {TKept{0.0, 0.0}, TKept{-1000.0, 100000.0}, TKept{-1000.0, 99999.0}, TKept{-999.0, 100000.0}}) {
+    TGroundIndex index(*ground);
+    if (kept.Length > 0.0) index.KeepVertexProbes(kept.Y0, kept.Length);
     ASSERT_TRUE(index.Monotone());
     for (const bool backwards : {false, true}) {
       TGroundIndex::TWalk walk;
@@ -307,7 +317,8 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
   // its one height.
   std::mt19937 random(17);
   for (const TDoublePointArr* ground : {&rising, &falling}) {
-    const TGroundIndex index(*ground);
+    TGroundIndex index(*ground);
+    index.KeepVertexProbes(-1000.0, 100000.0);
     TGroundIndex::TWalk walk;
     TGroundIndex::TProbeWalk probeWalk(-1000.0, 100000.0);
     for (int k = 0; k < 2000; ++k) {
