@@ -32,6 +32,10 @@ struct alignas(64) TCircleScratch {
   TMethodScratch Method;
   // The break points other than the ground's bends, while they are found.
   std::vector<TXYPoint> OtherBreaks;
+  // The slices each break interval gets by its length (none where that
+  // rounds to none or fewer: it gets one), worked out as the slices are
+  // counted, for the pass that makes them.
+  std::vector<std::int32_t> Shares;
   // Each break interval's slices: where they end, and the lowest base and
   // the highest top of their corners from the interval's left edge on; and
   // the soil column of the interval being weighed.
@@ -99,6 +103,11 @@ public:
   // The slices of a kept circle, as they read after the method ran on them;
   // empty when the circle cannot be cut.
   TSliceList SlicesOf(const TSlipCircle& circle) const;
+  // Exposed for tests: the circle's break points as Cut finds them, into
+  // scratch.Breaks; with `gathered`, as a span of a few ground vertices has
+  // them found (all gathered, then sorted). Answers whether the ground's
+  // bends were merged into the others rather than sorted with them.
+  bool BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered) const;
 
   const TMethodParams& Method() const { return FMethod; }
   const TSectionData& Section() const { return FSection; }
@@ -117,6 +126,8 @@ private:
   TPreparedSoils FPrepared;
   TPreparedProfiles FProfiles;
   TGroundIndex FGround;
+  // The ground's bends as break points, where its x never falls.
+  TGroundBends FBends;
   double FSurfaceMinY = 0.0;
   std::int32_t FNumSlices = 20;
   std::int32_t FDirection = 0;
