@@ -72,6 +72,10 @@
 //   list out of it whatever falls between them:
 //   GroundBendsMergedRunAtATimeAreTheBendsOneByOne,
 //   BendsMergedAreTheBreakPointsOfTheSort, SortAndDuplicates.
+// - Shares without the division. An interval whose part of the slices is at
+//   most half the span gets none of its own (IntervalSlices) without the
+//   division; step 2 works each interval's share out once, and step 3 reads
+//   it: IntervalSlicesAreTheRoundedQuotient, and the golden outputs.
 // - Water crossings. Where the water line crosses the ground, and where the
 //   vertical above a water vertex meets it, are found once per command (only
 //   the ground segments over a water segment's x-range can cross it); each
@@ -246,9 +250,10 @@ public:
   // vertices. Answers whether the ground's bends were merged instead.
   [[gnu::noinline]] bool FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
                                          std::vector<TXYPoint>& others, bool gathered = false) const;
-  // Step 2: the slices the break intervals get together, each at least one.
-  [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts,
-                                                 std::int32_t slicesWanted) const;
+  // Step 2: the slices the break intervals get together, each at least one;
+  // into shares[i], the slices interval i gets by its length.
+  [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                                 std::vector<std::int32_t>& shares) const;
 
   // What the first pass made: its slice count, and whether it stopped at an
   // edge without ground above, or at a slice that rejects the circle.
@@ -273,12 +278,12 @@ public:
   };
   // Step 3: the first pass, over the slices' right edges alone: the corners
   // there, the ground above and the circle below, and the base chord from the
-  // edge before.
-  TEdges MakeEdges(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
+  // edge before; interval i's slices as step 2 shared them (shares[i]).
+  TEdges MakeEdges(const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::int64_t planned,
                    const TEdgeOutput& out) const {
-    return out.Early ? MakeEdgesOf<true>(pts, slicesWanted, planned, out.Edges, out.Mids, out.Found, out.Columns,
+    return out.Early ? MakeEdgesOf<true>(pts, shares, planned, out.Edges, out.Mids, out.Found, out.Columns,
                                          *out.Runs, out.Materials, out.ProfileHints)
-                     : MakeEdgesOf<false>(pts, slicesWanted, planned, out.Edges, out.Mids, out.Found, out.Columns,
+                     : MakeEdgesOf<false>(pts, shares, planned, out.Edges, out.Mids, out.Found, out.Columns,
                                           *out.Runs, nullptr, nullptr);
   }
   // Step 4: the second pass, each slice between its left and right edge, in
@@ -326,7 +331,7 @@ private:
     bool TopAngle, Loads;
   };
   template <bool Early>
-  [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+  [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares,
                                        std::int64_t planned, TCircleScratch::TEdgeCorners* edges,
                                        TDoublePoint* mids, bool found,
                                        bool columns, std::vector<TCircleScratch::TRun>& runs,
@@ -512,12 +517,18 @@ inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, 
 
 // --- Step 2: the slice count ----------------------------------------------------
 
-inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoint>& pts,
-                                                       std::int32_t slicesWanted) const {
+// The span is above 0 here (Cut), as IntervalSlices needs it.
+inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                                       std::vector<std::int32_t>& shares) const {
   const double span = Exit.x - Entry.x;
+  const std::size_t intervals = pts.size() < 2 ? 0 : pts.size() - 1;
+  shares.resize(intervals);
   std::int64_t planned = 0;
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i)
-    planned += std::max<std::int64_t>(1, SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / span));
+  for (std::size_t i = 0; i < intervals; ++i) {
+    const std::int32_t n = IntervalSlices(slicesWanted * (pts[i + 1].X - pts[i].X), span);
+    shares[i] = n;
+    planned += std::max<std::int64_t>(1, n);
+  }
   return planned;
 }
 
@@ -535,10 +546,9 @@ inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoin
 // same numbers), and the first slice that fails one ends the pass.
 template <bool Early>
 TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
-    const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
+    const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::int64_t planned,
     TCircleScratch::TEdgeCorners* edges, TDoublePoint* mids, bool found, bool columns,
     std::vector<TCircleScratch::TRun>& runs, std::int32_t* materials, std::size_t* profileHints) const {
-  const double span = Exit.x - Entry.x;
   // The vertical probe for the ground starts below the whole surface.
   const double probeStart = std::min(-1000.0, S.FSurfaceMinY - 1000.0);
   const double probeLength = std::max(100000.0, (Radius + std::fabs(Centre.y - probeStart)) * 4.0);
@@ -619,7 +629,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   double left = Entry.x;
   for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
-    const std::int32_t n = SafeRound(slicesWanted * dx / span);
+    const std::int32_t n = shares[i];
     if (n <= 0) {
       noGround = !edge(pts[i + 1].X);
       left = pts[i + 1].X;
@@ -801,7 +811,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // slices wanted plus one per break point; anything beyond that is refused
   // rather than cut. So is a circle that needs more slices than any method
   // should solve (a ground line of very many bends), which the command reports.
-  const std::int64_t planned = cut.PlanSlices(pts, slicesWanted);
+  const std::int64_t planned = cut.PlanSlices(pts, slicesWanted, scratch.Shares);
   if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) {
     slices.clear();
     return false;
@@ -843,7 +853,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   const TDoublePointArr* water = WaterLine();
   const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
   const TCutter::TEdges edges =
-      cut.MakeEdges(pts, slicesWanted, planned,
+      cut.MakeEdges(pts, scratch.Shares.data(), planned,
                     {scratch.Edges.data(), scratch.BaseMids.data(), along || early, columns, &scratch.Runs, early,
                      early && !along ? scratch.Materials.data() : nullptr, scratch.ProfileHints.data()});
   if (edges.Rejected || (early && edges.NoGround)) {

@@ -62,6 +62,17 @@ struct alignas(64) TCircleScratch {
   std::vector<std::size_t> ProfileHints;
 };
 
+// The slices a break interval gets by its length: its part of the slices
+// wanted over the whole span, SafeRound(part / span), where `part` is the
+// slices wanted times the interval's length and span > 0. A part of at most
+// half the span (and not below 0) rounds to 0 (ties to even), and is not
+// divided out: doubling is exact short of overflow, and a quotient of at most
+// a half rounds to at most a half. Where doubling overflows, or the part is
+// no number, the division decides.
+[[gnu::always_inline]] inline std::int32_t IntervalSlices(double part, double span) {
+  return part >= 0.0 && part + part <= span ? 0 : SafeRound(part / span);
+}
+
 // How one circle of a search came out.
 struct TCircleOutcome {
   enum class TCut : std::uint8_t { Rejected, TooManySlices, Sliced };

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 #include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,38 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
   }
   for (std::size_t n = 0; n < 3; ++n) EXPECT_GT(merged[n], 20u) << n;
   EXPECT_GT(sorted[2], 0u);
+}
+
+// An interval's slices without the division are the rounded quotient's, to
+// the number: about a half of the span, a few units in the last place
+// either side, at every scale down to the smallest spans, for parts below 0,
+// parts whose double overflows, infinities and parts that are no number.
+TEST(CircleSlicer, IntervalSlicesAreTheRoundedQuotient) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double tiny = std::numeric_limits<double>::denorm_min(), huge = std::numeric_limits<double>::max();
+  std::vector<std::pair<double, double>> cases = {
+      {0.0, 1.0},     {-0.0, 1.0},   {0.5, 1.0},   {1.5, 1.0},   {2.5, 1.0},    {-0.5, 1.0},  {-0.7, 1.0},
+      {-1e300, 1.0},  {0.05, 0.1},   {0.15, 0.1},  {tiny, tiny}, {tiny, 2 * tiny}, {tiny, 3 * tiny},
+      {huge, huge},   {huge, inf},   {inf, inf},   {inf, 1.0},   {-inf, 1.0},   {nan, 1.0},   {1e308, 1e308}};
+  std::mt19937 random(62);
+  for (const double span : {1.0, 3.0, 0.1, 1e-300, 3 * tiny, 700.0, 1e300, huge}) {
+    for (const double share : {0.5, 1.5, 2.5, 1.0, 0.25}) {
+      double part = span * share;
+      for (int k = 0; k < 4; ++k) part = std::nextafter(part, 0.0);
+      for (int k = 0; k < 9; ++k, part = std::nextafter(part, inf)) {
+        cases.push_back({part, span});
+        cases.push_back({-part, span});
+      }
+    }
+    for (int k = 0; k < 200; ++k)
+      cases.push_back({span * std::uniform_real_distribution<double>(-0.1, 1.2)(random), span});
+  }
+  std::size_t none = 0;
+  for (const auto& [part, span] : cases) {
+    EXPECT_EQ(IntervalSlices(part, span), SafeRound(part / span)) << part << " / " << span;
+    none += IntervalSlices(part, span) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(none, 500u);
 }
 
 // Where no soil value can raise an error, a circle of many slices has its
