@@ -236,28 +236,27 @@ public:
   // the line's x never falls (TGroundIndex::Rises).
   void Assign(const TDoublePointArr& ground, const TGroundIndex& index);
   bool Empty() const { return FPoints.empty(); }
-  std::size_t Count() const { return FPoints.size(); }
-  const TXYPoint& Point(std::size_t j) const { return FPoints[j]; }
 
   // The bends [first, last) of the vertices [v0, v1) (0-based, v1 at most
   // the vertex count) whose x lies in [lo, hi]: one run, for their x never
   // falls. None for an x bound that is not a number.
   std::pair<std::size_t, std::size_t> Run(std::size_t v0, std::size_t v1, double lo, double hi) const;
 
-  // Adds to `list` the bends [first, last) merged with `others` (sorted by
-  // BeforeXY, every coordinate a number), each of these put before the first
-  // bend it comes before, as a walk along the bends would put them; without
-  // each point that SameBreakPoint takes for one with the next in the merged
-  // list, as RemoveSamePointsOrX leaves it. False, with `list` added to in
-  // part, where the merged list is not the one list every sort of its points
-  // gives: two neighbours of it fail FollowsInTheOneOrder.
+  // Adds to `list` the bends [first, last) (a run as Run gives) merged with
+  // `others` (sorted by BeforeXY, every coordinate a number), each of these
+  // put before the first bend it comes before, as a walk along the bends
+  // would put them; without each point that SameBreakPoint takes for one
+  // with the next in the merged list, as RemoveSamePointsOrX leaves it.
+  // False, with `list` added to in part, where the merged list is not the
+  // one list every sort of its points gives: two neighbours of it fail
+  // FollowsInTheOneOrder.
   bool Merge(std::size_t first, std::size_t last, const std::vector<TXYPoint>& others, TXYPointList& list) const;
 
 private:
   std::vector<TXYPoint> FPoints;         // the bends, in the line's order
   std::vector<std::uint32_t> FBefore;    // per vertex v (and one past the last): the bends before it
   std::vector<std::uint32_t> FDisorder;  // per bend j: the pairs (i, i + 1), i < j, out of the one order
-  std::vector<TXYPoint> FKept;           // the bends not one with the next bend, in order
+  std::vector<TXYPoint> FKept;           // the bends not one with the next bend (so never the last), in order
   std::vector<std::uint32_t> FKeptBefore;  // per bend j (and one past the last): the kept bends before it
 };
 
