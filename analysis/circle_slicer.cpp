@@ -33,7 +33,9 @@
 //   found by stepping along the ground from where the last x left the walk
 //   (the first x from the circle's entry segment), not by a
 //   search from scratch; on a ground whose x runs one way the steps
-//   find the segments the bisection finds, for any order of the x's. The
+//   find the segments the bisection finds, for any order of the x's. (Where
+//   the span holds many vertices, the profile crossings, a few far apart,
+//   take the bisection itself.) The
 //   slice edges' walk also keeps the terms of the segment it last probed that
 //   do not depend on x, and stays on its segment without stepping where x is
 //   within it by more than the probe's margin: GroundWalkMatchesTheSearchForEveryX,
@@ -67,6 +69,27 @@
 //   ListOfNeighboursInTheOneOrderIsWhatEverySortGives,
 //   CollinearGroundVerticesSliceLikeAStraightLine,
 //   CircleNeedingTooManySlicesIsSkippedWithOneLine, and the golden outputs.
+// - Bends a run at a time. The bends of such a ground are listed once per
+//   command (TGroundBends), with what each pair of neighbouring bends gives
+//   whatever the circle: whether the second follows the first in the one
+//   order, and whether the slicer takes the two for one (SameBreakPoint). A
+//   circle's bends are one run of the list: those of its vertices between
+//   the entry and exit segments whose x lies in the span (x never falls
+//   along them, so they lie together). An other point goes before the first
+//   bend it comes before, found by bisection (along bends in the one order
+//   those are the run's tail); so only where a run meets an other point is
+//   a pair tested per circle, and a run's bends that stay are copied at
+//   once. Assumes that a point of the list stays exactly when it is not one
+//   with the point after it in the list as merged (RemoveSamePointsOrX
+//   compares each with its successor there, so no point that goes changes
+//   another comparison), and that bends out of the one order leave the merged
+//   list out of it whatever falls between them:
+//   GroundBendsMergedRunAtATimeAreTheBendsOneByOne,
+//   BendsMergedAreTheBreakPointsOfTheSort, SortAndDuplicates.
+// - Shares without the division. An interval whose part of the slices is at
+//   most half the span gets none of its own (IntervalSlices) without the
+//   division; step 2 works each interval's share out once, and step 3 reads
+//   it: IntervalSlicesAreTheRoundedQuotient, and the golden outputs.
 // - Water crossings. Where the water line crosses the ground, and where the
 //   vertical above a water vertex meets it, are found once per command (only
 //   the ground segments over a water segment's x-range can cross it); each
@@ -238,11 +261,14 @@ public:
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
   // coincide or lie less than 0.001 apart in x; `others` is working memory.
-  [[gnu::noinline]] void FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
-                                         std::vector<TXYPoint>& others) const;
-  // Step 2: the slices the break intervals get together, each at least one.
-  [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts,
-                                                 std::int32_t slicesWanted) const;
+  // With `gathered`, all gathered and sorted, as for a span of a few ground
+  // vertices. Answers whether the ground's bends were merged instead.
+  [[gnu::noinline]] bool FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
+                                         std::vector<TXYPoint>& others, bool gathered = false) const;
+  // Step 2: the slices the break intervals get together, each at least one;
+  // into shares[i], the slices interval i gets by its length.
+  [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                                 std::vector<std::int32_t>& shares) const;
 
   // What the first pass made: its slice count, and whether it stopped at an
   // edge without ground above, or at a slice that rejects the circle.
@@ -267,12 +293,12 @@ public:
   };
   // Step 3: the first pass, over the slices' right edges alone: the corners
   // there, the ground above and the circle below, and the base chord from the
-  // edge before.
-  TEdges MakeEdges(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
+  // edge before; interval i's slices as step 2 shared them (shares[i]).
+  TEdges MakeEdges(const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::int64_t planned,
                    const TEdgeOutput& out) const {
-    return out.Early ? MakeEdgesOf<true>(pts, slicesWanted, planned, out.Edges, out.Mids, out.Found, out.Columns,
+    return out.Early ? MakeEdgesOf<true>(pts, shares, planned, out.Edges, out.Mids, out.Found, out.Columns,
                                          *out.Runs, out.Materials, out.ProfileHints)
-                     : MakeEdgesOf<false>(pts, slicesWanted, planned, out.Edges, out.Mids, out.Found, out.Columns,
+                     : MakeEdgesOf<false>(pts, shares, planned, out.Edges, out.Mids, out.Found, out.Columns,
                                           *out.Runs, nullptr, nullptr);
   }
   // Step 4: the second pass, each slice between its left and right edge, in
@@ -299,8 +325,9 @@ public:
                    std::int32_t& k) const;
   // The slices break interval i (from pts[i] to pts[i + 1]) is given, as
   // the pass works it out (none gets one slice).
-  std::int32_t IntervalSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i) const {
-    return SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / (Exit.x - Entry.x));
+  [[gnu::always_inline]] std::int32_t IntervalSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                                     std::size_t i) const {
+    return orv::IntervalSlices(slicesWanted * (pts[i + 1].X - pts[i].X), Exit.x - Entry.x);
   }
   // The slice made last: in the last break interval, its last.
   std::int32_t LastSliceOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted) const {
@@ -344,8 +371,10 @@ private:
   // (Entry.x before the first).
   double EdgeBefore(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i) const;
   // The break points of each kind, added to a TXYPointList or a vector of points.
+  // With `search`, the ground above each profile crossing is found by a
+  // search of the ground rather than a walk from the entry.
   template <class TList>
-  [[gnu::always_inline]] void AddProfileCrossings(TList& list) const;
+  [[gnu::always_inline]] void AddProfileCrossings(TList& list, bool search) const;
   template <class TList>
   [[gnu::always_inline]] void AddLoadEnds(TList& list) const;
   template <class TList>
@@ -375,7 +404,7 @@ private:
     bool TopAngle, Loads;
   };
   template <bool Early>
-  [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+  [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares,
                                        std::int64_t planned, TCircleScratch::TEdgeCorners* edges,
                                        TDoublePoint* mids, bool found,
                                        bool columns, std::vector<TCircleScratch::TRun>& runs,
@@ -413,20 +442,21 @@ private:
 
 // --- Step 1: break points -----------------------------------------------------
 
-void TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
-                                             std::vector<TXYPoint>& others) const {
+bool TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
+                                             std::vector<TXYPoint>& others, bool gathered) const {
   list.Reset();
-  if (circle.FLastIndex - circle.FFirstIndex <= MergedBends || !FindBreakPointsMerged(circle, list, others)) {
-    // Gathered in the order of the rules, and sorted.
-    list.Add(Entry.x, Entry.y);
-    list.Add(Exit.x, Exit.y);
-    AddProfileCrossings(list);
-    AddGroundBends(circle, list);
-    AddLoadEnds(list);
-    if (Water != nullptr) AddWaterCrossings(*Water, list);
-    list.SortXY();
-  }
+  const bool manyVertices = circle.FLastIndex - circle.FFirstIndex > MergedBends;
+  if (manyVertices && !gathered && FindBreakPointsMerged(circle, list, others)) return true;
+  // Gathered in the order of the rules, sorted, and rid of near neighbours.
+  list.Add(Entry.x, Entry.y);
+  list.Add(Exit.x, Exit.y);
+  AddProfileCrossings(list, manyVertices);
+  AddGroundBends(circle, list);
+  AddLoadEnds(list);
+  if (Water != nullptr) AddWaterCrossings(*Water, list);
+  list.SortXY();
   list.RemoveSamePointsOrX();
+  return false;
 }
 
 namespace {
@@ -437,20 +467,23 @@ void Add(std::vector<TXYPoint>& list, double x, double y) { list.emplace_back(x,
 }  // namespace
 
 // The sorted break points of a circle whose span holds many vertices of the
-// ground, without a sort of its bends: they come in order along a ground
-// whose x runs rightwards, and are merged with the other break points, a
-// few, sorted first. False, with the list left empty, where that might not
-// give the list the sort gives: the ground does not run rightwards, or the
-// merged list is not the one list every sort gives of its points (its bends
-// out of order, two points the order holds equal that are not the same
-// numbers, a coordinate that is not a number: FollowsInTheOneOrder).
+// ground, rid of near neighbours, without a sort of its bends: they come in
+// order along a ground whose x runs rightwards, one run of the bends listed
+// per command, and are merged with the other break points, a few, sorted
+// first (TGroundBends::Merge). False, with the list left empty, where that
+// might not give the list the sort gives: the ground does not run
+// rightwards, or the merged list is not the one list every sort gives of
+// its points (its bends out of order, two points the order holds equal that
+// are not the same numbers, a coordinate that is not a number:
+// FollowsInTheOneOrder).
 bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list,
                                                    std::vector<TXYPoint>& others) const {
-  if (!Ground.Rises()) return false;
+  const TGroundBends& bends = S.FBends;
+  if (bends.Empty()) return false;
   others.clear();
   others.emplace_back(Entry.x, Entry.y);
   others.emplace_back(Exit.x, Exit.y);
-  AddProfileCrossings(others);
+  AddProfileCrossings(others, true);
   AddLoadEnds(others);
   if (Water != nullptr) AddWaterCrossings(*Water, others);
   // The sort's order is no order among points that are not numbers.
@@ -458,22 +491,13 @@ bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TX
                    [](const TXYPoint& p) { return !std::isnan(p.X) && !std::isnan(p.Y); }))
     return false;
   std::sort(others.begin(), others.end(), [](const TXYPoint& a, const TXYPoint& b) { return BeforeXY(a, b); });
-  auto next = others.begin();
-  const auto othersEnd = others.end();
-  // Each point against the one before it in the merged list.
-  bool ordered = true;
-  const auto put = [&](const TXYPoint& p) __attribute__((always_inline)) {
-    const std::vector<TXYPoint>& items = list.Items();
-    ordered = ordered && (items.empty() || FollowsInTheOneOrder(items.back(), p));
-    list.Add(p);
-  };
-  ForEachBend(circle, [&](const TDoublePoint& g) __attribute__((always_inline)) {
-    const TXYPoint p(g.x, g.y);
-    while (next != othersEnd && BeforeXY(*next, p)) put(*next++);
-    put(p);
-  });
-  while (next != othersEnd) put(*next++);
-  if (!ordered) {
+  // ForEachBend's vertices, 0-based: those between the entry and exit
+  // segments, in the span.
+  const auto v0 = static_cast<std::size_t>(std::max(circle.FFirstIndex, 0));
+  const auto v1 =
+      static_cast<std::size_t>(std::max(std::min(circle.FLastIndex, static_cast<std::int32_t>(Surface.size())), 0));
+  const auto [first, last] = bends.Run(v0, v1, Entry.x, Exit.x);
+  if (!bends.Merge(first, last, others, list)) {
     list.Reset();
     return false;
   }
@@ -485,9 +509,11 @@ bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TX
 // may meet within 0.1, are tried; the list is sorted afterwards, so the order
 // they come in does not matter. The ground above each crossing is found by a
 // walk along the ground, which finds the same segments as a search from
-// scratch for any order of the x's.
+// scratch for any order of the x's; or, where the span holds many vertices
+// (`search`), by that search: a walk from the entry to a crossing near the
+// exit would step over every vertex between them.
 template <class TList>
-inline void TCircleSolver::TCutter::AddProfileCrossings(TList& list) const {
+inline void TCircleSolver::TCutter::AddProfileCrossings(TList& list, bool search) const {
   const std::vector<TSoilProfileData>& profiles = S.FSection.Profiles;
   TGroundIndex::TWalk crossingWalk = Ground.WalkOn(EntrySegment);
   for (std::size_t i = 0; i < profiles.size(); ++i) {
@@ -509,7 +535,10 @@ inline void TCircleSolver::TCutter::AddProfileCrossings(TList& list) const {
         // Crossings of the upper arc of a deep circle lie outside the slip surface.
         if (!InSpan(r[j].x)) continue;
         double x = r[j].x, y = r[j].y;
-        Ground.VerticalIntersection(crossingWalk, x, y);
+        if (search)
+          Ground.VerticalIntersection(x, y);
+        else
+          Ground.VerticalIntersection(crossingWalk, x, y);
         Add(list, x, y);
       }
     });
@@ -562,12 +591,17 @@ inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, 
 
 // --- Step 2: the slice count ----------------------------------------------------
 
-inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoint>& pts,
-                                                       std::int32_t slicesWanted) const {
-  const double span = Exit.x - Entry.x;
+// The span is above 0 here (Cut), as IntervalSlices needs it.
+inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+                                                       std::vector<std::int32_t>& shares) const {
+  const std::size_t intervals = pts.size() < 2 ? 0 : pts.size() - 1;
+  shares.resize(intervals);
   std::int64_t planned = 0;
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i)
-    planned += std::max<std::int64_t>(1, SafeRound(slicesWanted * (pts[i + 1].X - pts[i].X) / span));
+  for (std::size_t i = 0; i < intervals; ++i) {
+    const std::int32_t n = IntervalSlices(pts, slicesWanted, i);
+    shares[i] = n;
+    planned += std::max<std::int64_t>(1, n);
+  }
   return planned;
 }
 
@@ -585,10 +619,9 @@ inline std::int64_t TCircleSolver::TCutter::PlanSlices(const std::vector<TXYPoin
 // same numbers), and the first slice that fails one ends the pass.
 template <bool Early>
 TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
-    const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::int64_t planned,
+    const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::int64_t planned,
     TCircleScratch::TEdgeCorners* edges, TDoublePoint* mids, bool found, bool columns,
     std::vector<TCircleScratch::TRun>& runs, std::int32_t* materials, std::size_t* profileHints) const {
-  const double span = Exit.x - Entry.x;
   const TEdgeProbe probe = EdgeProbe();
   TDoublePoint prevBase = Entry;
   std::int32_t number = 0;
@@ -657,7 +690,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   double left = Entry.x;
   for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
     const double dx = pts[i + 1].X - pts[i].X;
-    const std::int32_t n = SafeRound(slicesWanted * dx / span);
+    const std::int32_t n = shares[i];
     if (n <= 0) {
       noGround = !edge(pts[i + 1].X);
       left = pts[i + 1].X;
@@ -950,7 +983,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // slices wanted plus one per break point; anything beyond that is refused
   // rather than cut. So is a circle that needs more slices than any method
   // should solve (a ground line of very many bends), which the command reports.
-  const std::int64_t planned = cut.PlanSlices(pts, slicesWanted);
+  const std::int64_t planned = cut.PlanSlices(pts, slicesWanted, scratch.Shares);
   if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) {
     slices.clear();
     return false;
@@ -996,7 +1029,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   const TDoublePointArr* water = WaterLine();
   const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
   const TCutter::TEdges edges =
-      cut.MakeEdges(pts, slicesWanted, planned,
+      cut.MakeEdges(pts, scratch.Shares.data(), planned,
                     {scratch.Edges.data(), scratch.BaseMids.data(), along || early, columns, &scratch.Runs, early,
                      early && !along ? scratch.Materials.data() : nullptr, scratch.ProfileHints.data()});
   if (edges.Rejected || (early && edges.NoGround)) {
@@ -1014,6 +1047,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     return false;
   }
   return true;
+}
+
+bool TCircleSolver::BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered) const {
+  return TCutter(*this, circle, true).FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, gathered);
 }
 
 }  // namespace orv

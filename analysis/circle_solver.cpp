@@ -28,6 +28,7 @@ TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
   FPrepared.Prepare(FSoilPolygons);
   FProfiles.Prepare(FSection.Profiles);
   FGround.Assign(FSection.SurfacePoints);
+  FBends.Assign(FSection.SurfacePoints, FGround);
   if (!FSection.SurfacePoints.empty()) {
     FSurfaceMinY = FSection.SurfacePoints.front().y;
     for (const TDoublePoint& p : FSection.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);

@@ -32,6 +32,10 @@ struct alignas(64) TCircleScratch {
   TMethodScratch Method;
   // The break points other than the ground's bends, while they are found.
   std::vector<TXYPoint> OtherBreaks;
+  // The slices each break interval gets by its length (none where that
+  // rounds to none or fewer: it gets one), worked out as the slices are
+  // counted, for the pass that makes them.
+  std::vector<std::int32_t> Shares;
   // Each break interval's slices: where they end, and the lowest base and
   // the highest top of their corners from the interval's left edge on; and
   // the soil column of the interval being weighed.
@@ -57,6 +61,17 @@ struct alignas(64) TCircleScratch {
   // their search (TPreparedProfiles::MaterialAt).
   std::vector<std::size_t> ProfileHints;
 };
+
+// The slices a break interval gets by its length: its part of the slices
+// wanted over the whole span, SafeRound(part / span), where `part` is the
+// slices wanted times the interval's length and span > 0. A part of at most
+// half the span (and not below 0) rounds to 0 (ties to even), and is not
+// divided out: doubling is exact short of overflow, and a quotient of at most
+// a half rounds to at most a half. Where doubling overflows, or the part is
+// no number, the division decides.
+[[gnu::always_inline]] inline std::int32_t IntervalSlices(double part, double span) {
+  return part >= 0.0 && part + part <= span ? 0 : SafeRound(part / span);
+}
 
 // How one circle of a search came out.
 struct TCircleOutcome {
@@ -107,6 +122,11 @@ public:
     TDoublePoint TopMid, BaseMid;
   };
   std::vector<TLikelySlice> LikelySlices(const TSlipCircle& circle) const;
+  // Exposed for tests: the circle's break points as Cut finds them, into
+  // scratch.Breaks; with `gathered`, as a span of a few ground vertices has
+  // them found (all gathered, then sorted). Answers whether the ground's
+  // bends were merged into the others rather than sorted with them.
+  bool BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered) const;
 
   const TMethodParams& Method() const { return FMethod; }
   const TSectionData& Section() const { return FSection; }
@@ -125,6 +145,8 @@ private:
   TPreparedSoils FPrepared;
   TPreparedProfiles FProfiles;
   TGroundIndex FGround;
+  // The ground's bends as break points, where its x never falls.
+  TGroundBends FBends;
   double FSurfaceMinY = 0.0;
   std::int32_t FNumSlices = 20;
   std::int32_t FDirection = 0;

@@ -75,6 +75,90 @@ bool TGroundIndex::VerticalIntersection(double& x, double& y, double length) con
   return Probe(first, last, x, y, length);
 }
 
+void TGroundBends::Assign(const TDoublePointArr& ground, const TGroundIndex& index) {
+  FPoints.clear();
+  FBefore.clear();
+  FDisorder.clear();
+  FKept.clear();
+  FKeptBefore.clear();
+  if (!index.Rises() || !index.Covers(ground) || ground.size() >= UINT32_MAX) return;
+  FBefore.resize(ground.size() + 1);
+  for (std::size_t v = 0; v < ground.size(); ++v) {
+    FBefore[v] = static_cast<std::uint32_t>(FPoints.size());
+    if (index.BendsAt(v)) FPoints.emplace_back(ground[v].x, ground[v].y);
+  }
+  FBefore[ground.size()] = static_cast<std::uint32_t>(FPoints.size());
+  const std::size_t n = FPoints.size();
+  FDisorder.resize(n);
+  FKeptBefore.resize(n + 1);
+  std::uint32_t disorder = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    FDisorder[j] = disorder;
+    FKeptBefore[j] = static_cast<std::uint32_t>(FKept.size());
+    if (j + 1 < n) {
+      if (!FollowsInTheOneOrder(FPoints[j], FPoints[j + 1])) ++disorder;
+      if (!SameBreakPoint(FPoints[j], FPoints[j + 1])) FKept.push_back(FPoints[j]);
+    }
+  }
+  FKeptBefore[n] = static_cast<std::uint32_t>(FKept.size());
+}
+
+std::pair<std::size_t, std::size_t> TGroundBends::Run(std::size_t v0, std::size_t v1, double lo, double hi) const {
+  if (FPoints.empty()) return {0, 0};
+  v1 = std::min(v1, FBefore.size() - 1);
+  if (v0 >= v1) return {0, 0};
+  const TXYPoint* const points = FPoints.data();
+  // Along the bends x never falls, and is a number: those in [lo, hi] lie
+  // after the ones below lo and before the ones beyond hi (a bound that is
+  // not a number holds none).
+  const TXYPoint* first = std::partition_point(points + FBefore[v0], points + FBefore[v1],
+                                               [lo](const TXYPoint& p) { return !(p.X >= lo); });
+  const TXYPoint* last =
+      std::partition_point(first, points + FBefore[v1], [hi](const TXYPoint& p) { return p.X <= hi; });
+  return {static_cast<std::size_t>(first - points), static_cast<std::size_t>(last - points)};
+}
+
+bool TGroundBends::Merge(std::size_t first, std::size_t last, const std::vector<TXYPoint>& others,
+                         TXYPointList& list) const {
+  // Two neighbouring bends out of the order leave the merged list out of it
+  // however the others fall between them: an other between the two would
+  // follow the first and precede the second.
+  if (first < last && FDisorder[last - 1] != FDisorder[first]) return false;
+  // The merged list's last point so far: kept or not by the point after it.
+  const TXYPoint* pending = nullptr;
+  const auto next = [&](const TXYPoint& p) {
+    if (pending != nullptr) {
+      if (!FollowsInTheOneOrder(*pending, p)) return false;
+      if (!SameBreakPoint(*pending, p)) list.Add(*pending);
+    }
+    return true;
+  };
+  // The bends [s, t), s < t, next in the merged list: each but the last is
+  // followed by the next bend, and kept as worked out for the two.
+  const auto bends = [&](std::size_t s, std::size_t t) {
+    if (!next(FPoints[s])) return false;
+    list.Append(FKept.data() + FKeptBefore[s], FKept.data() + FKeptBefore[t - 1]);
+    pending = &FPoints[t - 1];
+    return true;
+  };
+  const TXYPoint* const points = FPoints.data();
+  std::size_t at = first;
+  for (const TXYPoint& o : others) {
+    // The bends o does not come before go first: along bends in the one
+    // order, a leading run of those left.
+    const std::size_t to = static_cast<std::size_t>(
+        std::partition_point(points + at, points + last, [&o](const TXYPoint& p) { return !BeforeXY(o, p); }) -
+        points);
+    if (to > at && !bends(at, to)) return false;
+    at = to;
+    if (!next(o)) return false;
+    pending = &o;
+  }
+  if (last > at && !bends(at, last)) return false;
+  if (pending != nullptr) list.Add(*pending);
+  return true;
+}
+
 bool GroundBendsAt(const TDoublePointArr& g, std::size_t v) {
   if (v == 0 || v + 1 >= g.size()) return true;
   const double ax = g[v].x - g[v - 1].x, ay = g[v].y - g[v - 1].y;

@@ -15,6 +15,7 @@
 
 #include "analysis/geometry.h"
 #include "analysis/range_tree.h"
+#include "analysis/xy_point_list.h"
 
 #include "cad/base/geom/types.h"
 
@@ -242,6 +243,44 @@ template <class Key>
   while (last < segments && key(v[last]) <= hi) ++last;
   return {first, last};
 }
+
+// The bends of a ground line whose x never falls, listed once per command as
+// break points: a circle's bends are then one run of the list, found from its
+// entry and exit, and merged with its few other break points without a test
+// per bend. What does not depend on the circle is worked out here for each
+// pair of neighbouring bends: whether they follow each other in the one
+// order of break points (FollowsInTheOneOrder), and whether the slicer takes
+// them for one (SameBreakPoint); the bends that are not, listed apart, are
+// copied into a circle's list a run at a time.
+class TGroundBends {
+public:
+  // Over `ground` as `index` (built over it) knows its bends; empty unless
+  // the line's x never falls (TGroundIndex::Rises).
+  void Assign(const TDoublePointArr& ground, const TGroundIndex& index);
+  bool Empty() const { return FPoints.empty(); }
+
+  // The bends [first, last) of the vertices [v0, v1) (0-based, v1 at most
+  // the vertex count) whose x lies in [lo, hi]: one run, for their x never
+  // falls. None for an x bound that is not a number.
+  std::pair<std::size_t, std::size_t> Run(std::size_t v0, std::size_t v1, double lo, double hi) const;
+
+  // Adds to `list` the bends [first, last) (a run as Run gives) merged with
+  // `others` (sorted by BeforeXY, every coordinate a number), each of these
+  // put before the first bend it comes before, as a walk along the bends
+  // would put them; without each point that SameBreakPoint takes for one
+  // with the next in the merged list, as RemoveSamePointsOrX leaves it.
+  // False, with `list` added to in part, where the merged list is not the
+  // one list every sort of its points gives: two neighbours of it fail
+  // FollowsInTheOneOrder.
+  bool Merge(std::size_t first, std::size_t last, const std::vector<TXYPoint>& others, TXYPointList& list) const;
+
+private:
+  std::vector<TXYPoint> FPoints;         // the bends, in the line's order
+  std::vector<std::uint32_t> FBefore;    // per vertex v (and one past the last): the bends before it
+  std::vector<std::uint32_t> FDisorder;  // per bend j: the pairs (i, i + 1), i < j, out of the one order
+  std::vector<TXYPoint> FKept;           // the bends not one with the next bend (so never the last), in order
+  std::vector<std::uint32_t> FKeptBefore;  // per bend j (and one past the last): the kept bends before it
+};
 
 // Whether the ground line changes direction at its vertex `v` (0-based): false
 // for a vertex that lies on the straight line on through its two neighbours,

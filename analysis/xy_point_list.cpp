@@ -43,9 +43,7 @@ void TXYPointList::RemoveSamePoints() {
 }
 
 void TXYPointList::RemoveSamePointsOrX() {
-  RemoveDuplicates(FItems, [](const TXYPoint& a, const TXYPoint& b) {
-    return ageom::SamePoint({a.X, a.Y, 0}, {b.X, b.Y, 0}) || ageom::ValuesClose(a.X, b.X);
-  });
+  RemoveDuplicates(FItems, [](const TXYPoint& a, const TXYPoint& b) { return SameBreakPoint(a, b); });
 }
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/geometry.h"
 #include "cad/base/geom/types.h"
 
 namespace orv {
@@ -36,6 +37,13 @@ struct TXYPoint {
   return std::signbit(a.X) == std::signbit(b.X) && std::signbit(a.Y) == std::signbit(b.Y);
 }
 
+// Whether the slicer takes two neighbouring break points for one
+// (TXYPointList::RemoveSamePointsOrX): they coincide within 0.02 in x and in
+// y, or their x differ by less than 0.001.
+[[gnu::always_inline]] inline bool SameBreakPoint(const TXYPoint& a, const TXYPoint& b) {
+  return ageom::SamePoint({a.X, a.Y, 0}, {b.X, b.Y, 0}) || ageom::ValuesClose(a.X, b.X);
+}
+
 // Owning list of points with 1-based access.
 class TXYPointList {
 public:
@@ -44,6 +52,8 @@ public:
     return static_cast<std::int32_t>(FItems.size()) - 1;
   }
   std::int32_t Add(double x, double y) { return Add(TXYPoint(x, y)); }
+  // Adds the points [first, last) at the end, in order.
+  void Append(const TXYPoint* first, const TXYPoint* last) { FItems.insert(FItems.end(), first, last); }
   void Delete(std::int32_t i) { FItems.erase(FItems.begin() + (i - 1)); }
   // Copies x and y of `p` into the point at i.
   void Put(std::int32_t i, const TXYPoint& p) {
@@ -66,7 +76,8 @@ public:
   // After a sort: deletes the earlier of two neighbours that coincide within
   // 0.02 in x and y, and compares again at the same position.
   void RemoveSamePoints();
-  // As RemoveSamePoints, but also when the x values differ by less than 0.001.
+  // As RemoveSamePoints, but also when the x values differ by less than 0.001
+  // (SameBreakPoint).
   void RemoveSamePointsOrX();
 
   const std::vector<TXYPoint>& Items() const { return FItems; }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 #include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,96 @@ TSectionData WavySection(std::int32_t vertices, double bottom) {
   ground.push_back({0, bottom});
   s.Profiles = {{1, ToUnits(ground, 50)}};
   return s;
+}
+
+// A circle whose span holds many ground vertices has the ground's bends
+// merged into its other break points a run at a time; the list is, bit for
+// bit, the one the bends gathered with the others and sorted give, for the
+// circles of a grid: on a wavy ground of bends each one with the next (as
+// the slicer's test of near points goes), under loads, a water line and the
+// boundary of a second profile, and on a ground of near vertices (within
+// 0.001 in x, or 0.02 in both), steps up, and one step down, where the merge
+// gives way to the sort.
+TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
+  TSectionData wavy = WavySection(2000, 8.0);
+  TSectionData loaded = WavySection(1200, 8.0);
+  loaded.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
+  loaded.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
+  loaded.WaterPolygon = BuildWaterPolygon(loaded.SurfacePoints, loaded.WaterLine);
+  loaded.Profiles.push_back({1, ToUnits({{0, 14}, {70, 12}, {70, 10}, {0, 10}}, 50)});
+  TSectionData near = WavySection(1200, 8.0);
+  for (std::size_t i = 1; i + 1 < near.SurfacePoints.size(); ++i) {
+    TDoublePoint& v = near.SurfacePoints[i];
+    const TDoublePoint& before = near.SurfacePoints[i - 1];
+    switch (i % 7) {
+      case 1: v.x = before.x + 0.0008; break;                       // within 0.001 in x
+      case 3: v = {before.x + 0.015, before.y + 0.01, 0.0}; break;  // within 0.02
+      case 5: v.x = before.x; v.y = before.y + 0.5; break;          // a step up
+      default: break;
+    }
+  }
+  near.SurfacePoints[1100].x = near.SurfacePoints[1099].x;  // a step down, near the toe
+  near.SurfacePoints[1100].y = near.SurfacePoints[1099].y - 0.5;
+  const TSectionData* sections[] = {&wavy, &loaded, &near};
+  std::size_t merged[3] = {}, sorted[3] = {};
+  for (std::size_t n = 0; n < 3; ++n) {
+    const TSectionData* section = sections[n];
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = *section;
+    ASSERT_TRUE(a.SectionScan());
+    const TCircleSolver solver(a);
+    TCircleScratch fast, plain;
+    for (const double cx : {22.0, 28.0, 32.0, 38.0})
+      for (const double cy : {24.0, 30.0, 40.0})
+        for (double r = 6.0; r < 40.0; r += 1.7) {
+          a.FCircles.clear();
+          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          if (c == nullptr) continue;
+          (solver.BreakPoints(*c, fast, false) ? merged : sorted)[n] += 1;
+          EXPECT_FALSE(solver.BreakPoints(*c, plain, true));
+          const std::vector<TXYPoint>&p = fast.Breaks.Items(), &q = plain.Breaks.Items();
+          ASSERT_EQ(p.size(), q.size()) << cx << " " << cy << " " << r;
+          for (std::size_t k = 0; k < p.size(); ++k) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].X), std::bit_cast<std::uint64_t>(q[k].X)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].Y), std::bit_cast<std::uint64_t>(q[k].Y)) << k;
+          }
+        }
+  }
+  for (std::size_t n = 0; n < 3; ++n) EXPECT_GT(merged[n], 20u) << n;
+  EXPECT_GT(sorted[2], 0u);
+}
+
+// An interval's slices without the division are the rounded quotient's, to
+// the number: about a half of the span, a few units in the last place
+// either side, at every scale down to the smallest spans, for parts below 0,
+// parts whose double overflows, infinities and parts that are no number.
+TEST(CircleSlicer, IntervalSlicesAreTheRoundedQuotient) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double tiny = std::numeric_limits<double>::denorm_min(), huge = std::numeric_limits<double>::max();
+  std::vector<std::pair<double, double>> cases = {
+      {0.0, 1.0},     {-0.0, 1.0},   {0.5, 1.0},   {1.5, 1.0},   {2.5, 1.0},    {-0.5, 1.0},  {-0.7, 1.0},
+      {-1e300, 1.0},  {0.05, 0.1},   {0.15, 0.1},  {tiny, tiny}, {tiny, 2 * tiny}, {tiny, 3 * tiny},
+      {huge, huge},   {huge, inf},   {inf, inf},   {inf, 1.0},   {-inf, 1.0},   {nan, 1.0},   {1e308, 1e308}};
+  std::mt19937 random(62);
+  for (const double span : {1.0, 3.0, 0.1, 1e-300, 3 * tiny, 700.0, 1e300, huge}) {
+    for (const double share : {0.5, 1.5, 2.5, 1.0, 0.25}) {
+      double part = span * share;
+      for (int k = 0; k < 4; ++k) part = std::nextafter(part, 0.0);
+      for (int k = 0; k < 9; ++k, part = std::nextafter(part, inf)) {
+        cases.push_back({part, span});
+        cases.push_back({-part, span});
+      }
+    }
+    for (int k = 0; k < 200; ++k)
+      cases.push_back({span * std::uniform_real_distribution<double>(-0.1, 1.2)(random), span});
+  }
+  std::size_t none = 0;
+  for (const auto& [part, span] : cases) {
+    EXPECT_EQ(IntervalSlices(part, span), SafeRound(part / span)) << part << " / " << span;
+    none += IntervalSlices(part, span) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(none, 500u);
 }
 
 // Where no soil value can raise an error, a circle of many slices has its

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -401,6 +402,138 @@ TEST(AnalysisGeometry, GroundIndexKnowsTheBendsOfItsLine) {
   }
   EXPECT_FALSE(TGroundIndex(lines[0]).BendsAt(1));
   EXPECT_TRUE(TGroundIndex(lines[0]).BendsAt(2));
+}
+
+// A circle's bends the plain way: the bends of the vertices [v0, v1) with x
+// in [lo, hi], one by one, each of the sorted others put before the first
+// bend it comes before; none where the list is not in the one order, else
+// rid of near neighbours.
+std::optional<std::vector<TXYPoint>> BendsMergedOneByOne(const TDoublePointArr& ground, std::size_t v0,
+                                                         std::size_t v1, double lo, double hi,
+                                                         const std::vector<TXYPoint>& others) {
+  TXYPointList list;
+  bool ordered = true;
+  const auto put = [&](const TXYPoint& p) {
+    ordered = ordered && (list.Count() == 0 || FollowsInTheOneOrder(list.Items().back(), p));
+    list.Add(p);
+  };
+  std::size_t next = 0;
+  for (std::size_t v = v0; v < std::min(v1, ground.size()); ++v) {
+    if (!GroundBendsAt(ground, v) || !(ground[v].x >= lo && ground[v].x <= hi)) continue;
+    const TXYPoint p(ground[v].x, ground[v].y);
+    while (next < others.size() && BeforeXY(others[next], p)) put(others[next++]);
+    put(p);
+  }
+  while (next < others.size()) put(others[next++]);
+  if (!ordered) return std::nullopt;
+  // In the one order: what a sort gives.
+  TXYPointList sorted = list;
+  sorted.SortXY();
+  for (std::int32_t k = 1; k <= list.Count(); ++k)
+    EXPECT_TRUE(std::bit_cast<std::uint64_t>(sorted.Get(k).X) == std::bit_cast<std::uint64_t>(list.Get(k).X) &&
+                std::bit_cast<std::uint64_t>(sorted.Get(k).Y) == std::bit_cast<std::uint64_t>(list.Get(k).Y));
+  list.RemoveSamePointsOrX();
+  return list.Items();
+}
+
+// The bends listed once per line and merged a run at a time give, bit for
+// bit, the list the bends taken one by one give, or fail where that is not
+// in the one order: on lines whose neighbouring vertices lie far apart, one
+// with the other (within 0.02, or 0.001 in x), on one x going up or down,
+// repeated, +0 beside -0, on straight runs (no bends) or with a height that
+// is no number; for runs of vertices cut anywhere, spans cut at vertices and
+// between them (or by no number), and other points at, beside, above and
+// below bends, one with them or not.
+TEST(AnalysisGeometry, GroundBendsMergedRunAtATimeAreTheBendsOneByOne) {
+  std::mt19937 random(62);
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Rising lines: steps in x of every kind the test of near points tells
+  // apart, and in y small and large.
+  const auto line = [&](std::size_t n, bool upOnly) {
+    const double dxs[] = {0.5, 0.05, 0.015, 0.0005, 0.0};
+    const double dys[] = {0.0, 0.001, 0.01, 0.5, -0.001, -0.5};
+    TDoublePointArr g{P(-3, 20)};
+    for (std::size_t i = 1; i < n; ++i) {
+      const double dx = dxs[pick(std::size(dxs))];
+      const double dy = dx == 0.0 && upOnly ? 0.5 : dys[pick(std::size(dys))];
+      g.push_back(P(g.back().x + dx, g.back().y + dy));
+      if (pick(20) == 0) {  // a straight run: its middle vertex no bend
+        g.push_back(P(g.back().x + 0.25, g.back().y + 0.5));
+        g.push_back(P(g.back().x + 0.25, g.back().y + 0.5));
+      }
+    }
+    return g;
+  };
+  std::vector<TDoublePointArr> lines{line(400, true), line(400, false), line(60, false)};
+  lines.push_back({P(-1, 5), P(-0.0, 5.5), P(0.0, 5.5), P(1, 5), P(1, -0.0), P(1, 0.0), P(2, 3)});  // zeros
+  lines.push_back({P(0, 1), P(1, nan), P(2, 1), P(3, 2), P(3, nan), P(4, 0), P(5, 1)});          // no number
+  TDoublePointArr wavy;
+  for (int i = 0; i < 300; ++i) wavy.push_back(P(0.007 * i, 20.0 + 0.001 * std::sin(i)));  // each one with the next
+  lines.push_back(wavy);
+  std::size_t merged = 0, refused = 0;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const TDoublePointArr& g = lines[l];
+    const TGroundIndex index(g);
+    TGroundBends bends;
+    bends.Assign(g, index);
+    ASSERT_FALSE(bends.Empty()) << l;
+    for (int trial = 0; trial < 3000; ++trial) {
+      // Bounds at vertices, a hair off them, between them, or no number.
+      const auto bound = [&] {
+        const double x = g[pick(g.size())].x;
+        switch (pick(5)) {
+          case 0: return std::nextafter(x, -1e300);
+          case 1: return std::nextafter(x, 1e300);
+          case 2: return u(g.front().x - 1, g.back().x + 1);
+          case 3: return pick(30) == 0 ? nan : x;
+          default: return x;
+        }
+      };
+      double lo = bound(), hi = bound();
+      if (lo > hi) std::swap(lo, hi);
+      std::size_t v0 = pick(g.size() + 1), v1 = pick(g.size() + 3);
+      if (pick(2) == 0) std::swap(v0, v1);
+      std::vector<TXYPoint> others;
+      for (std::size_t k = pick(7); k > 0; --k) {
+        const TDoublePoint& b = g[pick(g.size())];
+        const double ys[] = {b.y, b.y + 0.01, b.y - 0.01, b.y + 3, b.y - 3, -b.y};
+        const double y = ys[pick(std::size(ys))];
+        const double xs[] = {b.x, b.x + 0.0005, b.x - 0.015, b.x + 0.1, -b.x, u(lo - 1, hi + 1)};
+        const double x = xs[pick(std::size(xs))];
+        if (!std::isnan(x) && !std::isnan(y)) others.emplace_back(x, y);
+      }
+      std::sort(others.begin(), others.end(), [](const TXYPoint& a, const TXYPoint& b) { return BeforeXY(a, b); });
+      const std::optional<std::vector<TXYPoint>> expected = BendsMergedOneByOne(g, v0, v1, lo, hi, others);
+      const auto [first, last] = bends.Run(v0, v1, lo, hi);
+      ASSERT_LE(first, last);
+      TXYPointList list;
+      const bool ok = bends.Merge(first, last, others, list);
+      ASSERT_EQ(ok, expected.has_value()) << l << ", " << trial;
+      if (!ok) {
+        ++refused;
+        continue;
+      }
+      ++merged;
+      ASSERT_EQ(list.Items().size(), expected->size()) << l << ", " << trial;
+      for (std::size_t k = 0; k < expected->size(); ++k) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(list.Items()[k].X), std::bit_cast<std::uint64_t>((*expected)[k].X))
+            << l << ", " << trial << ", " << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(list.Items()[k].Y), std::bit_cast<std::uint64_t>((*expected)[k].Y))
+            << l << ", " << trial << ", " << k;
+        ASSERT_EQ(list.Items()[k].Segment, 0);
+      }
+    }
+  }
+  EXPECT_GT(merged, 5000u);
+  EXPECT_GT(refused, 1000u);
+  // A line whose x turns back lists none: its bends need not come in order.
+  const TDoublePointArr folded{P(0, 0), P(2, 1), P(1, 2), P(3, 3)};
+  TGroundBends none;
+  none.Assign(folded, TGroundIndex(folded));
+  EXPECT_TRUE(none.Empty());
+  EXPECT_EQ(none.Run(0, 4, -1, 4), (std::pair<std::size_t, std::size_t>(0, 0)));
 }
 
 // The slabs list, for each slab, the items whose interval meets its inside,
