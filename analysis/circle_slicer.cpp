@@ -130,6 +130,17 @@
 //   gives is the strip sums' own within a bound on how far the two can differ;
 //   elsewhere the strip sums decide: ColumnWeightIsTheStripSumsOwnFloat,
 //   ColumnWeightOfASoilWithoutAUnitWeightRaisesTheStripSumsError,
+//   OneSoilSlicesWeighWhatTheirOutlinesDo. A run of one slice gets no column
+//   of its own (RunColumn is not called for it).
+// - Weights under a top edge. On such a section, a circle with StretchRuns
+//   or more break intervals of one slice (a ground of many bends) finds once
+//   its span's top edges (TSoilTopEdges): where every other edge of the
+//   polygon over the span lies under every base, and no two top edges share
+//   an x, a slice outside every run's column whose x-range lies within one
+//   top edge's meets no other edge but those under its base, and weighs its
+//   trapezoid where the float that gives is the strip sums' own within the
+//   margin worked out over TSlice::WeighUnderTopEdge; elsewhere the strip
+//   sums decide: WeightUnderATopEdgeIsTheStripSumsOwnFloat,
 //   OneSoilSlicesWeighWhatTheirOutlinesDo.
 // - No loads, no water: their calls would leave a slice's zeros as they are,
 //   and are not made (the golden outputs).
@@ -153,19 +164,18 @@ std::string TooManySlicesLine(std::int32_t number) {
 
 namespace {
 
-// The column of the run of slices first to end - 1, from their right edges'
-// corners (`edges`); the first's top left corner is topLeft; `run` holds the
-// bounds of their corners. A run of one slice gets
-// none: it would save nothing. Out of line, so that the slice loop keeps its
-// values in registers. With the column, what the weighing of its slices
-// reads of it.
+// The column of the run of slices first to end - 1 (at least two), from
+// their right edges' corners (`edges`); the first's top left corner is
+// topLeft; `run` holds the bounds of their corners. (A run of one slice gets
+// none: it would save nothing; the caller tells.) Out of line, so that the
+// slice loop keeps its values in registers. With the column, what the
+// weighing of its slices reads of it.
 [[gnu::noinline]] void RunColumn(const TPreparedSoils& prepared, const TCircleScratch::TEdgeCorners* edges,
                                  std::size_t first,
                                  std::size_t end, const TDoublePoint& topLeft, const TCircleScratch::TRun& run,
                                  const TSoilTable& soils, double scale, TSoilColumn& column,
                                  TColumnWeighing& weighing) {
   column.Inside = false;
-  if (end - first < 2) return;
   const double low = run.Low, high = run.High;
   // The top line through two tops inside the run where it has them: the
   // run's ends may lie a hair beyond a bend of the ground.
@@ -175,6 +185,31 @@ namespace {
   column.Build(prepared, topLeft.x, last.x, inner ? top(first) : topLeft, inner ? top(end - 2) : last, low, high);
   if (column.Inside) weighing.Prepare(column, prepared, soils, scale);
 }
+
+// The top edges of a circle's span, where its break intervals of one slice
+// are at least StretchRuns (TSoilTopEdges), from the slices' right edges'
+// corners (`edges`, `count` of them) and the bounds of each interval's
+// (`runs`); the first slice's left corners are at `entry`. With them, what
+// the weighing of their slices reads of them. Out of line, as RunColumn.
+[[gnu::noinline]] void StretchTopEdges(const TPreparedSoils& prepared, const TCircleScratch::TEdgeCorners* edges,
+                                       std::size_t count, const TDoublePoint& entry,
+                                       const std::vector<TCircleScratch::TRun>& runs, const TSoilTable& soils,
+                                       double scale, TSoilTopEdges& stretch, TColumnWeighing& weighing) {
+  stretch.Inside = false;
+  double low = entry.y, high = entry.y;
+  for (const TCircleScratch::TRun& run : runs) {
+    low = std::min(low, run.Low);
+    high = std::max(high, run.High);
+  }
+  stretch.Build(prepared, entry.x, edges[count - 1].X, low, high);
+  if (stretch.Inside) weighing.Prepare(stretch, prepared, soils, scale);
+}
+
+// A circle whose break intervals of one slice are this many or more weighs
+// them under the top edges of its span (StretchTopEdges), which cost a walk
+// over the soil's edges there: on the usual ground of a few vertices such
+// intervals are a few, and the walk would cost more than it saves.
+constexpr std::size_t StretchRuns = 8;
 
 // A circle of more slices than this has their depths and materials tested
 // before any is weighed, where that is allowed (TCircleSolver::Cut): a
@@ -320,11 +355,20 @@ private:
                                          const TDoublePoint& base, const TDoublePoint& prevBase) const;
   // The slice's soil values, outline and weight (from its run's column where
   // `inColumn`); false where its weight rejects the circle.
+  // Where a slice outside every run's column may be weighed under its top
+  // edge: the stretch's top edges (nullptr where it has none), the search's
+  // cursor among them, and what their weighing reads.
+  struct TStretchPass {
+    const TSoilTopEdges* Stretch;
+    std::size_t Cursor;
+    TColumnWeighing Weighing;
+  };
   template <bool Columns>
   [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                          const TDoublePoint& top, const TDoublePoint& base,
                                          const TDoublePoint& prevBase, bool inColumn,
-                                         const TColumnWeighing& weighing, TCircleScratch& scratch) const;
+                                         const TColumnWeighing& weighing, TStretchPass& stretch,
+                                         TCircleScratch& scratch) const;
 
   const TCircleSolver& S;
   const TDoublePointArr& Surface;
@@ -675,6 +719,20 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
   const std::vector<TCircleScratch::TRun>& runs = scratch.Runs;
   TSoilColumn& column = scratch.Column;
   TColumnWeighing weighing;
+  TStretchPass stretch{nullptr, 0, {}};
+  if constexpr (Columns) {
+    // The break intervals of one slice.
+    std::size_t single = 0, start = 0;
+    for (const TCircleScratch::TRun& r : runs) {
+      single += r.End == start + 1 ? 1 : 0;
+      start = r.End;
+    }
+    if (single >= StretchRuns && pass.Count > 0) {
+      StretchTopEdges(S.FPrepared, pass.Edges, pass.Count, Entry, runs, S.FSoils, pass.Scale,
+                      scratch.Slice.TopEdges, stretch.Weighing);
+      if (scratch.Slice.TopEdges.Inside) stretch.Stretch = &scratch.Slice.TopEdges;
+    }
+  }
   TDoublePoint prevTop = Entry;
   TDoublePoint prevBase = Entry;
   std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
@@ -689,7 +747,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
       if (i == runEnd) {
         while (run < runs.size() && runs[run].End <= i) ++run;
         runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, pass.Count) : pass.Count;
-        if (run < runs.size())
+        if (run < runs.size() && runEnd - i >= 2)
           RunColumn(S.FPrepared, pass.Edges, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
         else
           column.Inside = false;
@@ -702,7 +760,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
     if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
-        !WeighSlice<Columns>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, scratch))
+        !WeighSlice<Columns>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, stretch, scratch))
       return false;
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
@@ -738,7 +796,8 @@ template <bool Columns>
 inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                                const TDoublePoint& top, const TDoublePoint& base,
                                                const TDoublePoint& prevBase, bool inColumn,
-                                               const TColumnWeighing& weighing, TCircleScratch& scratch) const {
+                                               const TColumnWeighing& weighing, TStretchPass& stretch,
+                                               TCircleScratch& scratch) const {
   const TFactoredSoil& soil = pass.Factored[static_cast<std::size_t>(s.FMaterial)];
   if (soil.Numbers) {
     s.FPhi = soil.Phi;
@@ -753,9 +812,14 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
   if constexpr (Columns) {
     // The strip of an outline of four corners read off the corners themselves.
     TSliceStrip strip;
-    if (inColumn &&
-        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip)))
-      quick = s.WeighInColumn(weighing, strip);
+    if ((inColumn || stretch.Stretch != nullptr) &&
+        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip))) {
+      if (inColumn) {
+        quick = s.WeighInColumn(weighing, strip);
+      } else if (const TSoilTopEdges::TTop* edge = stretch.Stretch->Over(strip.X0, strip.X1, stretch.Cursor)) {
+        quick = s.WeighUnderTopEdge(stretch.Weighing, S.FPrepared.Edges[edge->Edge], strip);
+      }
+    }
   }
   return quick == TSlice::TColumnWeight::Unsure
              ? s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice)
