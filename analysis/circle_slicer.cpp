@@ -336,6 +336,10 @@ private:
     std::int32_t MapScale;
     const TDoublePointArr* Water;
     bool TopAngle, Loads;
+    // The span's top edges, where its slices are weighed under them, and
+    // what their weighing reads.
+    const TSoilTopEdges* Stretch;
+    const TColumnWeighing* StretchWeighing;
   };
   template <bool Early>
   [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
@@ -343,8 +347,16 @@ private:
                                        TDoublePoint* mids, bool found,
                                        bool columns, std::vector<TCircleScratch::TRun>& runs,
                                        std::int32_t* materials, std::size_t* profileHints) const;
+  // The second pass with the column weights and the span's top edges
+  // (StretchTopEdges), where the span has them: 1 where it made every
+  // slice, 0 where a slice rejects the circle, -1 where the span has no top
+  // edges and nothing was made.
+  [[gnu::noinline]] std::int32_t SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
+                                                    std::size_t& i, bool found) const;
   // The second pass from slice i on; i is left at the slice that ended it.
-  template <bool Columns, bool Found>
+  // With Stretch, the slices outside every run's column are weighed under
+  // the span's top edges where they can be.
+  template <bool Columns, bool Found, bool Stretch>
   [[gnu::always_inline]] bool SliceAll(const TSlicePass& pass, TCircleScratch& scratch, std::size_t& i) const;
   // A slice's top and base midpoints, top angle, material and height, from
   // its edges' corners; false where its base lies in no soil with a record
@@ -355,19 +367,14 @@ private:
                                          const TDoublePoint& base, const TDoublePoint& prevBase) const;
   // The slice's soil values, outline and weight (from its run's column where
   // `inColumn`); false where its weight rejects the circle.
-  // Where a slice outside every run's column may be weighed under its top
-  // edge: the stretch's top edges (nullptr where it has none), the search's
-  // cursor among them, and what their weighing reads.
-  struct TStretchPass {
-    const TSoilTopEdges* Stretch;
-    std::size_t Cursor;
-    TColumnWeighing Weighing;
-  };
-  template <bool Columns>
+  // With Stretch, a slice outside every run's column is weighed under its
+  // top edge where it can be; `cursor` is where the search for that edge
+  // starts.
+  template <bool Columns, bool Stretch>
   [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                          const TDoublePoint& top, const TDoublePoint& base,
                                          const TDoublePoint& prevBase, bool inColumn,
-                                         const TColumnWeighing& weighing, TStretchPass& stretch,
+                                         const TColumnWeighing& weighing, std::size_t& cursor,
                                          TCircleScratch& scratch) const;
 
   const TCircleSolver& S;
@@ -701,38 +708,60 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   // The top angle enters through a load normal to the top and through ponded water.
   pass.TopAngle = ShownAngles || !S.FSection.Loads.empty() || Water != nullptr;
   pass.Loads = !S.FSection.Loads.empty();
+  pass.Stretch = nullptr;
+  pass.StretchWeighing = nullptr;
+  // With the column weights, the break intervals of one slice: where they
+  // are many, the span's top edges.
+  std::size_t single = 0;
+  if (columns) {
+    std::size_t start = 0;
+    for (const TCircleScratch::TRun& r : scratch.Runs) {
+      single += r.End == start + 1 ? 1 : 0;
+      start = r.End;
+    }
+  }
   try {
     // Made four times over, with the column weights and without, with the
     // materials found above and without, so that a section pays nothing in
-    // the loop for what it does not use.
-    return columns ? (found ? SliceAll<true, true>(pass, scratch, i) : SliceAll<true, false>(pass, scratch, i))
-                   : (found ? SliceAll<false, true>(pass, scratch, i) : SliceAll<false, false>(pass, scratch, i));
+    // the loop for what it does not use; twice more, out of line, with the
+    // span's top edges.
+    if (single >= StretchRuns) {
+      const std::int32_t made = SliceUnderTopEdges(pass, scratch, i, found);
+      if (made >= 0) return made == 1;
+    }
+    if (columns)
+      return found ? SliceAll<true, true, false>(pass, scratch, i) : SliceAll<true, false, false>(pass, scratch, i);
+    return found ? SliceAll<false, true, false>(pass, scratch, i) : SliceAll<false, false, false>(pass, scratch, i);
   } catch (...) {
     slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i) + 1, slices.end());
     throw;
   }
 }
 
-template <bool Columns, bool Found>
+// Out of line, so that the usual circle's pass, in MakeSlices, keeps what
+// the compiler inlines into it.
+std::int32_t TCircleSolver::TCutter::SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
+                                                       std::size_t& i, bool found) const {
+  if (pass.Count == 0) return -1;
+  TColumnWeighing weighing;
+  StretchTopEdges(S.FPrepared, pass.Edges, pass.Count, Entry, scratch.Runs, S.FSoils, pass.Scale,
+                  scratch.Slice.TopEdges, weighing);
+  if (!scratch.Slice.TopEdges.Inside) return -1;
+  TSlicePass under = pass;
+  under.Stretch = &scratch.Slice.TopEdges;
+  under.StretchWeighing = &weighing;
+  const bool made =
+      found ? SliceAll<true, true, true>(under, scratch, i) : SliceAll<true, false, true>(under, scratch, i);
+  return made ? 1 : 0;
+}
+
+template <bool Columns, bool Found, bool Stretch>
 inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScratch& scratch,
                                              std::size_t& i) const {
   const std::vector<TCircleScratch::TRun>& runs = scratch.Runs;
   TSoilColumn& column = scratch.Column;
   TColumnWeighing weighing;
-  TStretchPass stretch{nullptr, 0, {}};
-  if constexpr (Columns) {
-    // The break intervals of one slice.
-    std::size_t single = 0, start = 0;
-    for (const TCircleScratch::TRun& r : runs) {
-      single += r.End == start + 1 ? 1 : 0;
-      start = r.End;
-    }
-    if (single >= StretchRuns && pass.Count > 0) {
-      StretchTopEdges(S.FPrepared, pass.Edges, pass.Count, Entry, runs, S.FSoils, pass.Scale,
-                      scratch.Slice.TopEdges, stretch.Weighing);
-      if (scratch.Slice.TopEdges.Inside) stretch.Stretch = &scratch.Slice.TopEdges;
-    }
-  }
+  std::size_t cursor = 0;  // among the span's top edges
   TDoublePoint prevTop = Entry;
   TDoublePoint prevBase = Entry;
   std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
@@ -760,7 +789,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
     if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
-        !WeighSlice<Columns>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, stretch, scratch))
+        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, cursor, scratch))
       return false;
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
@@ -792,11 +821,11 @@ inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size
   return s.FMaterial > 0 && s.FMaterial <= pass.SoilCount && !(static_cast<double>(s.FHeight) <= pass.MinDepth);
 }
 
-template <bool Columns>
+template <bool Columns, bool Stretch>
 inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                                const TDoublePoint& top, const TDoublePoint& base,
                                                const TDoublePoint& prevBase, bool inColumn,
-                                               const TColumnWeighing& weighing, TStretchPass& stretch,
+                                               const TColumnWeighing& weighing, std::size_t& cursor,
                                                TCircleScratch& scratch) const {
   const TFactoredSoil& soil = pass.Factored[static_cast<std::size_t>(s.FMaterial)];
   if (soil.Numbers) {
@@ -812,12 +841,13 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
   if constexpr (Columns) {
     // The strip of an outline of four corners read off the corners themselves.
     TSliceStrip strip;
-    if ((inColumn || stretch.Stretch != nullptr) &&
+    if ((inColumn || Stretch) &&
         (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip))) {
       if (inColumn) {
         quick = s.WeighInColumn(weighing, strip);
-      } else if (const TSoilTopEdges::TTop* edge = stretch.Stretch->Over(strip.X0, strip.X1, stretch.Cursor)) {
-        quick = s.WeighUnderTopEdge(stretch.Weighing, S.FPrepared.Edges[edge->Edge], strip);
+      } else if constexpr (Stretch) {
+        if (const TSoilTopEdges::TTop* edge = pass.Stretch->Over(strip.X0, strip.X1, cursor))
+          quick = s.WeighUnderTopEdge(*pass.StretchWeighing, S.FPrepared.Edges[edge->Edge], strip);
       }
     }
   }
