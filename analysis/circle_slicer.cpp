@@ -167,6 +167,17 @@
 //   gives is the strip sums' own within a bound on how far the two can differ;
 //   elsewhere the strip sums decide: ColumnWeightIsTheStripSumsOwnFloat,
 //   ColumnWeightOfASoilWithoutAUnitWeightRaisesTheStripSumsError,
+//   OneSoilSlicesWeighWhatTheirOutlinesDo. A run of one slice gets no column
+//   of its own (RunColumn is not called for it).
+// - Weights under a top edge. On such a section, a circle with StretchRuns
+//   or more break intervals of one slice (a ground of many bends) finds once
+//   its span's top edges (TSoilTopEdges): where every other edge of the
+//   polygon over the span lies under every base, and no two top edges share
+//   an x, a slice outside every run's column whose x-range lies within one
+//   top edge's meets no other edge but those under its base, and weighs its
+//   trapezoid where the float that gives is the strip sums' own within the
+//   margin worked out over TSlice::WeighUnderTopEdge; elsewhere the strip
+//   sums decide: WeightUnderATopEdgeIsTheStripSumsOwnFloat,
 //   OneSoilSlicesWeighWhatTheirOutlinesDo.
 // - No loads, no water: their calls would leave a slice's zeros as they are,
 //   and are not made (the golden outputs).
@@ -190,19 +201,18 @@ std::string TooManySlicesLine(std::int32_t number) {
 
 namespace {
 
-// The column of the run of slices first to end - 1, from their right edges'
-// corners (`edges`); the first's top left corner is topLeft; `run` holds the
-// bounds of their corners. A run of one slice gets
-// none: it would save nothing. Out of line, so that the slice loop keeps its
-// values in registers. With the column, what the weighing of its slices
-// reads of it.
+// The column of the run of slices first to end - 1 (at least two), from
+// their right edges' corners (`edges`); the first's top left corner is
+// topLeft; `run` holds the bounds of their corners. (A run of one slice gets
+// none: it would save nothing; the caller tells.) Out of line, so that the
+// slice loop keeps its values in registers. With the column, what the
+// weighing of its slices reads of it.
 [[gnu::noinline]] void RunColumn(const TPreparedSoils& prepared, const TCircleScratch::TEdgeCorners* edges,
                                  std::size_t first,
                                  std::size_t end, const TDoublePoint& topLeft, const TCircleScratch::TRun& run,
                                  const TSoilTable& soils, double scale, TSoilColumn& column,
                                  TColumnWeighing& weighing) {
   column.Inside = false;
-  if (end - first < 2) return;
   const double low = run.Low, high = run.High;
   // The top line through two tops inside the run where it has them: the
   // run's ends may lie a hair beyond a bend of the ground.
@@ -212,6 +222,31 @@ namespace {
   column.Build(prepared, topLeft.x, last.x, inner ? top(first) : topLeft, inner ? top(end - 2) : last, low, high);
   if (column.Inside) weighing.Prepare(column, prepared, soils, scale);
 }
+
+// The top edges of a circle's span, where its break intervals of one slice
+// are at least StretchRuns (TSoilTopEdges), from the slices' right edges'
+// corners (`edges`, `count` of them) and the bounds of each interval's
+// (`runs`); the first slice's left corners are at `entry`. With them, what
+// the weighing of their slices reads of them. Out of line, as RunColumn.
+[[gnu::noinline]] void StretchTopEdges(const TPreparedSoils& prepared, const TCircleScratch::TEdgeCorners* edges,
+                                       std::size_t count, const TDoublePoint& entry,
+                                       const std::vector<TCircleScratch::TRun>& runs, const TSoilTable& soils,
+                                       double scale, TSoilTopEdges& stretch, TColumnWeighing& weighing) {
+  stretch.Inside = false;
+  double low = entry.y, high = entry.y;
+  for (const TCircleScratch::TRun& run : runs) {
+    low = std::min(low, run.Low);
+    high = std::max(high, run.High);
+  }
+  stretch.Build(prepared, entry.x, edges[count - 1].X, low, high);
+  if (stretch.Inside) weighing.Prepare(stretch, prepared, soils, scale);
+}
+
+// A circle whose break intervals of one slice are this many or more weighs
+// them under the top edges of its span (StretchTopEdges), which cost a walk
+// over the soil's edges there: on the usual ground of a few vertices such
+// intervals are a few, and the walk would cost more than it saves.
+constexpr std::size_t StretchRuns = 8;
 
 // A circle of more slices than this has their depths and materials tested
 // before any is weighed, where that is allowed (TCircleSolver::Cut): a
@@ -402,6 +437,10 @@ private:
     std::int32_t MapScale;
     const TDoublePointArr* Water;
     bool TopAngle, Loads;
+    // The span's top edges, where its slices are weighed under them, and
+    // what their weighing reads.
+    const TSoilTopEdges* Stretch;
+    const TColumnWeighing* StretchWeighing;
   };
   template <bool Early>
   [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares,
@@ -409,8 +448,16 @@ private:
                                        TDoublePoint* mids, bool found,
                                        bool columns, std::vector<TCircleScratch::TRun>& runs,
                                        std::int32_t* materials, std::size_t* profileHints) const;
+  // The second pass with the column weights and the span's top edges
+  // (StretchTopEdges), where the span has them: 1 where it made every
+  // slice, 0 where a slice rejects the circle, -1 where the span has no top
+  // edges and nothing was made.
+  [[gnu::noinline]] std::int32_t SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
+                                                    std::size_t& i, bool found) const;
   // The second pass from slice i on; i is left at the slice that ended it.
-  template <bool Columns, bool Found>
+  // With Stretch, the slices outside every run's column are weighed under
+  // the span's top edges where they can be.
+  template <bool Columns, bool Found, bool Stretch>
   [[gnu::always_inline]] bool SliceAll(const TSlicePass& pass, TCircleScratch& scratch, std::size_t& i) const;
   // A slice's top and base midpoints, top angle, material and height, from
   // its edges' corners; false where its base lies in no soil with a record
@@ -421,11 +468,15 @@ private:
                                          const TDoublePoint& base, const TDoublePoint& prevBase) const;
   // The slice's soil values, outline and weight (from its run's column where
   // `inColumn`); false where its weight rejects the circle.
-  template <bool Columns>
+  // With Stretch, a slice outside every run's column is weighed under its
+  // top edge where it can be; `cursor` is where the search for that edge
+  // starts.
+  template <bool Columns, bool Stretch>
   [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                          const TDoublePoint& top, const TDoublePoint& base,
                                          const TDoublePoint& prevBase, bool inColumn,
-                                         const TColumnWeighing& weighing, TCircleScratch& scratch) const;
+                                         const TColumnWeighing& weighing, std::size_t& cursor,
+                                         TCircleScratch& scratch) const;
 
   const TCircleSolver& S;
   const TDoublePointArr& Surface;
@@ -862,24 +913,60 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   // The top angle enters through a load normal to the top and through ponded water.
   pass.TopAngle = ShownAngles || !S.FSection.Loads.empty() || Water != nullptr;
   pass.Loads = !S.FSection.Loads.empty();
+  pass.Stretch = nullptr;
+  pass.StretchWeighing = nullptr;
+  // With the column weights, the break intervals of one slice: where they
+  // are many, the span's top edges.
+  std::size_t single = 0;
+  if (columns) {
+    std::size_t start = 0;
+    for (const TCircleScratch::TRun& r : scratch.Runs) {
+      single += r.End == start + 1 ? 1 : 0;
+      start = r.End;
+    }
+  }
   try {
     // Made four times over, with the column weights and without, with the
     // materials found above and without, so that a section pays nothing in
-    // the loop for what it does not use.
-    return columns ? (found ? SliceAll<true, true>(pass, scratch, i) : SliceAll<true, false>(pass, scratch, i))
-                   : (found ? SliceAll<false, true>(pass, scratch, i) : SliceAll<false, false>(pass, scratch, i));
+    // the loop for what it does not use; twice more, out of line, with the
+    // span's top edges.
+    if (single >= StretchRuns) {
+      const std::int32_t made = SliceUnderTopEdges(pass, scratch, i, found);
+      if (made >= 0) return made == 1;
+    }
+    if (columns)
+      return found ? SliceAll<true, true, false>(pass, scratch, i) : SliceAll<true, false, false>(pass, scratch, i);
+    return found ? SliceAll<false, true, false>(pass, scratch, i) : SliceAll<false, false, false>(pass, scratch, i);
   } catch (...) {
     slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i) + 1, slices.end());
     throw;
   }
 }
 
-template <bool Columns, bool Found>
+// Out of line, so that the usual circle's pass, in MakeSlices, keeps what
+// the compiler inlines into it.
+std::int32_t TCircleSolver::TCutter::SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
+                                                       std::size_t& i, bool found) const {
+  if (pass.Count == 0) return -1;
+  TColumnWeighing weighing;
+  StretchTopEdges(S.FPrepared, pass.Edges, pass.Count, Entry, scratch.Runs, S.FSoils, pass.Scale,
+                  scratch.Slice.TopEdges, weighing);
+  if (!scratch.Slice.TopEdges.Inside) return -1;
+  TSlicePass under = pass;
+  under.Stretch = &scratch.Slice.TopEdges;
+  under.StretchWeighing = &weighing;
+  const bool made =
+      found ? SliceAll<true, true, true>(under, scratch, i) : SliceAll<true, false, true>(under, scratch, i);
+  return made ? 1 : 0;
+}
+
+template <bool Columns, bool Found, bool Stretch>
 inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScratch& scratch,
                                              std::size_t& i) const {
   const std::vector<TCircleScratch::TRun>& runs = scratch.Runs;
   TSoilColumn& column = scratch.Column;
   TColumnWeighing weighing;
+  std::size_t cursor = 0;  // among the span's top edges
   TDoublePoint prevTop = Entry;
   TDoublePoint prevBase = Entry;
   std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
@@ -894,7 +981,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
       if (i == runEnd) {
         while (run < runs.size() && runs[run].End <= i) ++run;
         runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, pass.Count) : pass.Count;
-        if (run < runs.size())
+        if (run < runs.size() && runEnd - i >= 2)
           RunColumn(S.FPrepared, pass.Edges, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
         else
           column.Inside = false;
@@ -907,7 +994,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
     if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
-        !WeighSlice<Columns>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, scratch))
+        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, cursor, scratch))
       return false;
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
@@ -939,11 +1026,12 @@ inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size
   return s.FMaterial > 0 && s.FMaterial <= pass.SoilCount && !(static_cast<double>(s.FHeight) <= pass.MinDepth);
 }
 
-template <bool Columns>
+template <bool Columns, bool Stretch>
 inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                                const TDoublePoint& top, const TDoublePoint& base,
                                                const TDoublePoint& prevBase, bool inColumn,
-                                               const TColumnWeighing& weighing, TCircleScratch& scratch) const {
+                                               const TColumnWeighing& weighing, std::size_t& cursor,
+                                               TCircleScratch& scratch) const {
   const TFactoredSoil& soil = pass.Factored[static_cast<std::size_t>(s.FMaterial)];
   if (soil.Numbers) {
     s.FPhi = soil.Phi;
@@ -958,9 +1046,15 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
   if constexpr (Columns) {
     // The strip of an outline of four corners read off the corners themselves.
     TSliceStrip strip;
-    if (inColumn &&
-        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip)))
-      quick = s.WeighInColumn(weighing, strip);
+    if ((inColumn || Stretch) &&
+        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip))) {
+      if (inColumn) {
+        quick = s.WeighInColumn(weighing, strip);
+      } else if constexpr (Stretch) {
+        if (const TSoilTopEdges::TTop* edge = pass.Stretch->Over(strip.X0, strip.X1, cursor))
+          quick = s.WeighUnderTopEdge(*pass.StretchWeighing, S.FPrepared.Edges[edge->Edge], strip);
+      }
+    }
   }
   return quick == TSlice::TColumnWeight::Unsure
              ? s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice)

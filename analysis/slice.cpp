@@ -1151,18 +1151,87 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
   Inside = true;
 }
 
+// The stretch's edges as TSoilColumn::Build sorts them, with one test for
+// an edge under every base; every other edge is a top edge, of which no two
+// may share an x inside the stretch. A coordinate beyond 2^499 is left to
+// the strip sums: below it no product of two values they form overflows.
+void TSoilTopEdges::Build(const TPreparedSoils& prepared, double x0, double x1, double yLow, double yHigh) {
+  Inside = false;
+  X0 = x0;
+  X1 = x1;
+  YLow = yLow;
+  YHigh = yHigh;
+  Tops.clear();
+  if (!(prepared.Polygons != nullptr && x0 < x1 && std::isfinite(prepared.Magnitude) && std::isfinite(x0) &&
+        std::isfinite(x1) && std::isfinite(yLow) && std::isfinite(yHigh) && yLow <= yHigh))
+    return;
+  // The one polygon whose box meets the stretch's.
+  const TPreparedSoils::TPolygon* inside = nullptr;
+  for (const TPreparedSoils::TPolygon& record : prepared.Records) {
+    if (Apart(record.Box, x0, x1, yLow, yHigh)) continue;
+    if (record.ContourBegin == record.ContourEnd) continue;
+    if (inside != nullptr) return;
+    inside = &record;
+  }
+  if (inside == nullptr || !inside->Simple) return;
+  const double m = std::max({prepared.Magnitude, 2.0 * std::fabs(x0), 2.0 * std::fabs(x1), 2.0 * std::fabs(yLow),
+                             2.0 * std::fabs(yHigh)});
+  if (!(m <= 0x1p500)) return;
+  // As TSoilColumn's: an edge under every base by this passes the strip
+  // sums' own test for an edge under the base, however they round.
+  const double under = 1024.0 * 0x1p-52 * m;
+  const std::size_t c = inside->ContourBegin;  // a simple polygon has one contour
+  const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  ForEachEdgeOver(&prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1,
+                  [&](std::size_t i) __attribute__((always_inline)) {
+    const TPreparedSoils::TEdge& e = prepared.Edges[contour.EdgeBegin + i];
+    if (!(e.X1 > x0 && e.X0 < x1)) return;
+    const double lo = std::max(x0, e.X0), hi = std::min(x1, e.X1);
+    const double ylo = e.Ay + (lo - e.Ax) * e.Slope, yhi = e.Ay + (hi - e.Ax) * e.Slope;
+    if (!(std::max(ylo, yhi) < yLow - under)) Tops.push_back({lo, hi, contour.EdgeBegin + i});
+  });
+  // In order of x: the edges come in the contour's order, which along a
+  // ground runs one way or the other.
+  const auto before = [](const TTop& a, const TTop& b) { return a.Lo < b.Lo; };
+  if (!std::is_sorted(Tops.begin(), Tops.end(), before)) {
+    std::reverse(Tops.begin(), Tops.end());
+    if (!std::is_sorted(Tops.begin(), Tops.end(), before)) std::sort(Tops.begin(), Tops.end(), before);
+  }
+  for (std::size_t k = 1; k < Tops.size(); ++k)
+    if (!(Tops[k].Lo >= Tops[k - 1].Hi)) return;
+  if (Tops.empty()) return;
+  Record = inside->Index;
+  Magnitude = m;
+  Inside = true;
+}
+
 void TColumnWeighing::Prepare(const TSoilColumn& column, const TPreparedSoils& prepared, const TSoilTable& soils,
                               double scale) {
-  constexpr double eps = 0x1p-52;
   Column = &column;
+  Prepare(column.Inside, column.Record, column.Tops, column.Magnitude, prepared, soils, scale);
+}
+
+// Each slice under one top edge: its margin is a column's of one top edge
+// that does not dip under its own line.
+void TColumnWeighing::Prepare(const TSoilTopEdges& stretch, const TPreparedSoils& prepared, const TSoilTable& soils,
+                              double scale) {
+  Column = nullptr;
+  Prepare(stretch.Inside, stretch.Record, 1, stretch.Magnitude, prepared, soils, scale);
+  MinWidth = stretch.Magnitude * 0x1p-1000;
+}
+
+void TColumnWeighing::Prepare(bool inside, std::size_t record, std::uint32_t tops, double magnitude,
+                              const TPreparedSoils& prepared, const TSoilTable& soils, double scale) {
+  constexpr double eps = 0x1p-52;
   Soils = &soils;
-  Tops = column.Tops;
-  LineTerm = 4096.0 * eps * column.Magnitude;
+  Tops = tops;
+  LineTerm = 4096.0 * eps * magnitude;
   AreaTerm = 2.0 * (Tops + 1.0) * Tops * eps;
   S2 = scale * scale;
   Unit = 0.0;
-  Material = column.Inside ? prepared.Records[column.Record].Material : 0;
-  Valid = column.Inside && soils.Valid(Material);
+  MinWidth = 0.0;
+  Material = inside ? prepared.Records[record].Material : 0;
+  Valid = inside && soils.Valid(Material);
   Numeric = Valid && soils.UnitWeightIfNumber(Material, Unit);
   AbsUnit = std::fabs(Unit);
 }
@@ -1172,6 +1241,21 @@ TSlice::TColumnWeight TSlice::ComputeWeightInColumn(const TSoilColumn& column, c
   TSliceStrip strip;
   if (!column.Inside || FPolygon.Count() < 3 || !SliceStrip(FPolygon, strip)) return TColumnWeight::Unsure;
   return WeighInColumn(TColumnWeighing(column, prepared, soils, scale), strip);
+}
+
+TSlice::TColumnWeight TSlice::ComputeWeightUnderTopEdges(const TSoilTopEdges& stretch, const TPreparedSoils& prepared,
+                                                         const TSoilTable& soils, double scale) {
+  TSliceStrip strip;
+  if (!stretch.Inside || FPolygon.Count() < 3 || !SliceStrip(FPolygon, strip)) return TColumnWeight::Unsure;
+  // The stretch was made for slices whose corners lie within its bounds.
+  const auto within = [&](double y) { return y >= stretch.YLow && y <= stretch.YHigh; };
+  if (!(within(strip.T0) && within(strip.T1) && within(strip.B0) && within(strip.B1))) return TColumnWeight::Unsure;
+  std::size_t cursor = 0;
+  const TSoilTopEdges::TTop* top = stretch.Over(strip.X0, strip.X1, cursor);
+  if (top == nullptr) return TColumnWeight::Unsure;
+  TColumnWeighing weighing;
+  weighing.Prepare(stretch, prepared, soils, scale);
+  return WeighUnderTopEdge(weighing, prepared.Edges[top->Edge], strip);
 }
 
 namespace {

@@ -176,8 +176,48 @@ struct TSoilColumn {
   double TopAt(double x) const { return LineY + (x - LineX) * TopSlope; }
 };
 
-// What TSlice::ComputeWeightInColumn reads of a column, of its polygon's
-// material and of the scale, worked out once for all the slices of a run.
+// The slices of a stretch (a circle's span) that lie inside one soil polygon
+// alone, the only one whose box meets the stretch's, where each of the
+// polygon's edges over the stretch lies either under every slice's base or
+// is one of its top edges, and no two top edges share an x inside the
+// stretch. A slice whose x-range lies within one top edge's then meets no
+// other edge but those under its base: the strip sums make its area the
+// integral of its height up to that edge alone, to within a margin, so its
+// weight needs no other edge (TSlice::ComputeWeightUnderTopEdges). Made for
+// a ground of many vertices, each a bend and so a slice boundary: there a
+// break interval holds one slice, too few for a column of its own, and each
+// slice's top is one ground edge.
+struct TSoilTopEdges {
+  // A top edge's x-range over the stretch, Lo < Hi, and its place in
+  // TPreparedSoils::Edges.
+  struct TTop {
+    double Lo, Hi;
+    std::size_t Edge;
+  };
+  double X0 = 0, X1 = 0, YLow = 0, YHigh = 0;
+  std::vector<TTop> Tops;  // in order of x
+  bool Inside = false;     // whether the stretch is as above
+  std::size_t Record = 0;  // the polygon, in TPreparedSoils::Records
+  double Magnitude = 0;    // a bound on every coordinate the strip sums of a slice read
+
+  // The stretch between x0 < x1, for slices whose corners lie between yLow
+  // and yHigh.
+  void Build(const TPreparedSoils& prepared, double x0, double x1, double yLow, double yHigh);
+  // The top edge whose x-range holds [x0, x1], else nullptr; `cursor`
+  // (0 at first) is where the search starts, and is left where it ended,
+  // for slices asked in order of x.
+  const TTop* Over(double x0, double x1, std::size_t& cursor) const {
+    const std::size_t n = Tops.size();
+    while (cursor < n && Tops[cursor].Hi <= x0) ++cursor;
+    if (cursor == n) return nullptr;
+    const TTop& t = Tops[cursor];
+    return t.Lo <= x0 && x1 <= t.Hi ? &t : nullptr;
+  }
+};
+
+// What TSlice::ComputeWeightInColumn reads of a column (or of a stretch's
+// top edges), of its polygon's material and of the scale, worked out once
+// for all the slices of a run.
 struct TColumnWeighing {
   const TSoilColumn* Column = nullptr;
   const TSoilTable* Soils = nullptr;
@@ -187,12 +227,21 @@ struct TColumnWeighing {
   // The margin's terms that stay the same along the run.
   double Tops = 0, LineTerm = 0, AreaTerm = 0;
   double S2 = 0, Unit = 0, AbsUnit = 0;
+  // Under a stretch's top edges, the least width whose strip sums are shown
+  // to keep their values finite.
+  double MinWidth = 0;
 
   TColumnWeighing() = default;
   TColumnWeighing(const TSoilColumn& column, const TPreparedSoils& prepared, const TSoilTable& soils, double scale) {
     Prepare(column, prepared, soils, scale);
   }
   void Prepare(const TSoilColumn& column, const TPreparedSoils& prepared, const TSoilTable& soils, double scale);
+  // For the slices under a stretch's top edges, each under one of them.
+  void Prepare(const TSoilTopEdges& stretch, const TPreparedSoils& prepared, const TSoilTable& soils, double scale);
+
+private:
+  void Prepare(bool inside, std::size_t record, std::uint32_t tops, double magnitude, const TPreparedSoils& prepared,
+               const TSoilTable& soils, double scale);
 };
 
 // The soil profiles with the top of each worked out once, for the material at
@@ -487,6 +536,8 @@ struct TSliceScratch {
   // edge of the last strip's stretch.
   std::vector<std::size_t> SlabHints;
   std::vector<std::size_t> ChainHints;
+  // The top edges of the stretch of slices being weighed, where it has them.
+  TSoilTopEdges TopEdges;
 };
 
 class TSlice {
@@ -570,6 +621,15 @@ public:
   // outline is the strip `strip`. Inline: the circle slicer weighs most
   // slices of a dry one-soil section so.
   TColumnWeight WeighInColumn(const TColumnWeighing& weighing, const TSliceStrip& strip);
+  // The same for a slice of a stretch, under the top edge whose x-range
+  // holds its own (Unsure where none does).
+  TColumnWeight ComputeWeightUnderTopEdges(const TSoilTopEdges& stretch, const TPreparedSoils& soilPolygons,
+                                           const TSoilTable& soils, double scale);
+  // The same for a slice of the stretch `weighing` was prepared for, whose
+  // x-range lies within the x-range of top edge `top`, and whose outline is
+  // the strip `strip`. Inline, as WeighInColumn.
+  TColumnWeight WeighUnderTopEdge(const TColumnWeighing& weighing, const TPreparedSoils::TEdge& top,
+                                  const TSliceStrip& strip);
   void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
   // FPoreForce and FPressureHead from the water line (nullptr: none); with
   // `cosines`, the water segments' directions are read from there.
@@ -587,6 +647,10 @@ public:
                                     const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
 
 private:
+  // WeighInColumn's weight of the strip's trapezoid of width w (x1 - x0),
+  // where the strip sums are shown to differ from it by no more than `gap`
+  // per unit of width, besides the rounding of the sums.
+  TColumnWeight WeighTrapezoid(const TColumnWeighing& weighing, const TSliceStrip& strip, double w, double gap);
   // BuildPolygon's outline of four corners, no two neighbours coinciding.
   void SetFourCorners(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
                       const TDoublePoint& baseLeft);
@@ -722,12 +786,63 @@ template <class TCorner>
   // The corners are the run's: within the column's box, and finite.
   const double x0 = strip.X0, x1 = strip.X1;
   if (!(x0 >= column.X0 && x1 <= column.X1)) return TColumnWeight::Unsure;
-  constexpr double eps = 0x1p-52;
   const double w = x1 - x0;
   const double lineGap = std::max(std::fabs(strip.T0 - column.TopAt(x0)), std::fabs(strip.T1 - column.TopAt(x1)));
+  return WeighTrapezoid(weighing, strip, w, column.TopGap + weighing.Tops * (lineGap + weighing.LineTerm));
+}
+
+// The strip sums of a slice whose x-range [x0, x1] lies within the x-range
+// of top edge e of a stretch (TSoilTopEdges) visit e, with lo = x0 and hi =
+// x1, and else only edges under the base, each of which adds nothing (the
+// stretch's own test, as TSoilColumn's); the other top edges lie beside
+// (x0, x1), where they overlap no other top edge inside the stretch. So
+// the area they give is |I|, I e's integral alone. Let M bound every
+// coordinate they read (TSoilTopEdges::Magnitude), u = 2^-53, and L(x) =
+// Ay + (x - Ax) S e's line, exactly, on its own slope S; |(x - Ax) S| <= (1
+// + 4u) |By - Ay| <= M for x within the edge's x-range. Then, the width
+// w = x1 - x0 at least M 2^-1000 (MinWidth), so that no slope nor any value
+// formed below overflows:
+// - E(x), the line as rounded here and there (Ay + (x - Ax) S), lies
+//   within 4u M of L(x); f0 = E(x0) - B0 within 6u M of L(x0) - B0, for the
+//   product (x0 - x0) times the base's slope is 0; h0 = T0 - B0 within u M;
+//   df and dh times any t in [0, w] within 4u M of the exact rise of the
+//   edge, and of the slice's height, over t (each slope is the rounded rise
+//   over the rounded width, the rises at most M).
+// - The clamped height the sums integrate is linear on each piece between
+//   the cuts; a cut off the true kink by its quotient's rounding, u w,
+//   moves the midpoint's value by at most that times the jump of slope at
+//   the kink (|df| or |df - dh|, each times w at most 4M), and a cut left
+//   out where a product shows it beyond w (QuotientReachesWidth) is none.
+//   With the piece widths, the products and the three additions rounded:
+//   the integral lies within 40u M w of the exact integral J of min(max(L -
+//   b, 0), H) over [x0, x1], b the base chord, H = t - b >= 0 the height
+//   under the top chord t.
+// - H - min(max(L - b, 0), H) is 0 where L >= t and at most t - L <=
+//   max(T0 - L(x0), T1 - L(x1)) elsewhere, so J lies within w times the
+//   exact line gap of the trapezoid's area A; the gap as rounded here
+//   (against E) falls short of it by at most 5u M.
+// - `area` lies within 4u of A, relative, and A <= w M.
+// So |I| lies within w (gap + 60u M) of `area`: the margin's line term,
+// 4096 eps M = 8192u M, leaves ample room, and the rest (the rounding of the
+// weight) is WeighInColumn's.
+[[gnu::always_inline]] inline TSlice::TColumnWeight TSlice::WeighUnderTopEdge(const TColumnWeighing& weighing,
+                                                                              const TPreparedSoils::TEdge& top,
+                                                                              const TSliceStrip& strip) {
+  const double x0 = strip.X0, x1 = strip.X1;
+  const double w = x1 - x0;
+  if (!(w >= weighing.MinWidth)) return TColumnWeight::Unsure;
+  // The edge's line as the strip sums form it.
+  const double lineGap = std::max(std::fabs(strip.T0 - (top.Ay + (x0 - top.Ax) * top.Slope)),
+                                  std::fabs(strip.T1 - (top.Ay + (x1 - top.Ax) * top.Slope)));
+  return WeighTrapezoid(weighing, strip, w, lineGap + weighing.LineTerm);
+}
+
+[[gnu::always_inline]] inline TSlice::TColumnWeight TSlice::WeighTrapezoid(const TColumnWeighing& weighing,
+                                                                           const TSliceStrip& strip, double w,
+                                                                           double gap) {
+  constexpr double eps = 0x1p-52;
   const double area = 0.5 * ((strip.T0 - strip.B0) + (strip.T1 - strip.B1)) * w;
-  const double margin =
-      w * (column.TopGap + weighing.Tops * (lineGap + weighing.LineTerm)) * (1.0 + 1e-9) + weighing.AreaTerm * area;
+  const double margin = w * gap * (1.0 + 1e-9) + weighing.AreaTerm * area;
   // The polygon is a part of the slice, or certainly not.
   if (!(area - margin > MinOverlap)) {
     if (!(area + margin <= MinOverlap)) return TColumnWeight::Unsure;

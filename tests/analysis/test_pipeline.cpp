@@ -423,7 +423,8 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
 // of every circle of a sweep weighs, to the bit, what the weight of its
 // outline alone comes to. The soil's top on the ground, a hair under it or
 // well above it; a vertex on a straight run of the ground (no break point);
-// far from the origin and in other units.
+// a ground of many bends, each a slice boundary (a break interval of one
+// slice, under one ground edge); far from the origin and in other units.
 TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
   struct TCase {
     const char* name;
@@ -431,18 +432,29 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
     bool straightVertex;
     double offset;    // of every point, m
     std::int32_t mapScale;
+    int bends;        // vertices of a wavering ground, 0 for the plain one
   };
-  const TCase cases[] = {{"top on the ground", 0.0, false, 0.0, 50},
-                         {"top a hair under the ground", -1e-9, false, 0.0, 50},
-                         {"top well above the ground", 3.0, false, 0.0, 50},
-                         {"a vertex on a straight run", 0.0, true, 0.0, 50},
-                         {"far from the origin", 0.0, true, 2e4, 200},
-                         {"small units", 0.0, false, 0.0, 1}};
+  const TCase cases[] = {{"top on the ground", 0.0, false, 0.0, 50, 0},
+                         {"top a hair under the ground", -1e-9, false, 0.0, 50, 0},
+                         {"top well above the ground", 3.0, false, 0.0, 50, 0},
+                         {"a vertex on a straight run", 0.0, true, 0.0, 50, 0},
+                         {"far from the origin", 0.0, true, 2e4, 200, 0},
+                         {"small units", 0.0, false, 0.0, 1, 0},
+                         {"a ground of many bends", 0.0, false, 0.0, 50, 700},
+                         {"many bends, the soil a hair under", -1e-9, false, 0.0, 50, 700},
+                         {"many bends far from the origin", 0.0, false, 2e4, 200, 700}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     const double o = c.offset;
     std::vector<TM> ground = {{o, 20 + o}, {20 + o, 20 + o}, {40 + o, 10 + o}, {70 + o, 10 + o}};
     if (c.straightVertex) ground.insert(ground.begin() + 2, TM{30 + o, 15 + o});
+    if (c.bends > 0) {
+      ground.clear();
+      for (int i = 0; i < c.bends; ++i) {
+        const double x = 70.0 * i / (c.bends - 1);
+        ground.push_back({x + o, (x <= 20 ? 20.0 : x <= 40 ? 20.0 - (x - 20) / 2 : 10.0) + 0.01 * std::sin(i) + o});
+      }
+    }
     std::vector<TM> soil = ground;
     for (std::size_t k = 1; k + 1 < soil.size(); ++k) soil[k].y += c.lift;
     soil.push_back({70 + o, o});
@@ -457,6 +469,8 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
     ASSERT_TRUE(a.SectionScan());
     const TCircleSolver solver(a);
     const double k = 1000.0 / c.mapScale, scale = c.mapScale * 0.001;
+    // The soils as every slice's own weighing prepares them, prepared once.
+    const TPreparedSoils soils(a.SoilPolygons);
     TCircleScratch scratch;
     std::size_t sliced = 0, differ = 0;
     for (int i = 0; i < 6; ++i)
@@ -470,7 +484,8 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
           ++sliced;
           for (const TSlice& s : scratch.Slices) {
             TSlice outline = s;
-            EXPECT_TRUE(outline.ComputeWeight(a.SoilPolygons, a.Soils(), nullptr, scale, TClipPolygon{}));
+            TSliceScratch weighing;
+            EXPECT_TRUE(outline.ComputeWeight(soils, a.Soils(), nullptr, scale, TClipPolygon{}, weighing));
             if (std::bit_cast<std::uint32_t>(s.FWeight) != std::bit_cast<std::uint32_t>(outline.FWeight) &&
                 differ++ == 0)
               ADD_FAILURE() << "circle " << i << " " << j << " " << r << ", slice " << s.FNumber << ": "

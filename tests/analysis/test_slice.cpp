@@ -1521,6 +1521,146 @@ TEST(Slice, ColumnWeightIsTheStripSumsOwnFloat) {
   }
 }
 
+// A slice under one top edge of a stretch weighs its trapezoid where that
+// gives the float the strip sums give: each weight it gives is theirs to the
+// bit, and it rejects a slice only where they do. The soil's top is a ground
+// of many bends; the slices run from vertex to vertex or lie inside an
+// edge, their tops on the edge, a few units in the last place off it, a
+// hair or a millimetre above or under it, some of them triangles, and some
+// with weights put on the midpoint between two floats (a few units in the
+// last place either way), where only the margin keeps a trapezoid's float
+// from being taken for the sums'. A stretch that an edge over a base or
+// less than the margin under the lowest, a second polygon or an overhang
+// leaves unclear is no such stretch. Near
+// the origin and far from it, in small units and large, huge and tiny.
+TEST(Slice, WeightUnderATopEdgeIsTheStripSumsOwnFloat) {
+  struct TCase {
+    const char* name;
+    double topLift;  // of the slices' tops above the soil's top edge, m (NaN: a few units in the last place)
+    double bottom;   // of the soil, m
+    bool second;     // a second polygon whose box meets the stretch's
+    bool overhang;   // the ground turns back over itself in the stretch
+    std::int32_t material;
+    bool inside;  // whether the stretch is as TSoilTopEdges has it
+  };
+  const double ulps = std::numeric_limits<double>::quiet_NaN();
+  const TCase cases[] = {
+      {"tops on the edges", 0.0, -10.0, false, false, 1, true},
+      {"tops a few units in the last place off", ulps, -10.0, false, false, 1, true},
+      {"tops a hair above", 1e-9, -10.0, false, false, 1, true},
+      {"tops a hair under", -1e-9, -10.0, false, false, 1, true},
+      {"tops a millimetre under", -1e-3, -10.0, false, false, 1, true},
+      {"soil without a record", 0.0, -10.0, false, false, 9, true},
+      {"soil's bottom over a base", 0.0, 6.0, false, false, 1, false},
+      {"soil's bottom a rounding under the lowest base", 0.0, 5.0 - 1e-13, false, false, 1, false},
+      {"a second polygon", 0.0, -10.0, true, false, 1, false},
+      {"an overhang", 0.0, -10.0, false, true, 1, false},
+  };
+  const TSoilTable soils({test::Soil("18.5", "20", "30", "10")});
+  constexpr int vertices = 300;
+  for (const TCase& c : cases) {
+    for (const std::pair<double, double>& place : {std::pair{1.0, 0.0}, std::pair{37.0, 1e4}, std::pair{0.02, -300.0},
+                                                  std::pair{1e140, 0.0}, std::pair{1e-140, 0.0}}) {
+      const double unit = place.first, offset = place.second;
+      std::ostringstream trace;
+      trace << c.name << ", unit " << unit;
+      SCOPED_TRACE(trace.str());
+      const auto X = [&](double x) { return x * unit + offset; };
+      // The ground in metres: every vertex a bend.
+      std::vector<TDoublePoint> ground;
+      for (int i = 0; i < vertices; ++i) {
+        const double x = 70.0 * i / (vertices - 1);
+        ground.push_back(P(x, 40.0 + 0.3 * (x - 10.0) + 0.02 * std::sin(1.7 * i)));
+      }
+      if (c.overhang) ground.insert(ground.begin() + vertices / 2, {P(ground[vertices / 2].x - 0.3, 45.0)});
+      std::vector<TClipVertex> outline;
+      for (const TDoublePoint& g : ground) outline.push_back({X(g.x), X(g.y)});
+      outline.push_back({X(70), X(c.bottom)});
+      outline.push_back({X(0), X(c.bottom)});
+      std::vector<TSoilPolygon> polys(1);
+      polys[0].FMaterial = c.material;
+      polys[0].Polygon.Contours.push_back({outline, false});
+      if (c.second) polys.push_back(SoilPoly(1, {{X(55), X(0)}, {X(80), X(0)}, {X(80), X(10)}, {X(55), X(10)}}));
+      const TPreparedSoils prepared(polys);
+      TSoilTopEdges stretch;
+      stretch.Build(prepared, X(10), X(60), X(5), X(70));
+      EXPECT_EQ(stretch.Inside, c.inside);
+      if (!stretch.Inside) continue;
+      TDraw draw(static_cast<std::uint64_t>(std::fabs(std::log(unit)) * 1000) + 11);
+      TSliceScratch scratch;
+      const double scale = 0.05;
+      std::size_t decided = 0, plain = 0, ties = 0;
+      for (std::size_t k = 0; k < 600; ++k) {
+        // Between neighbouring vertices, or inside one edge.
+        const std::size_t v = 45 + draw.Below(200);
+        const TDoublePoint a = ground[v], b = ground[v + 1];
+        double x0 = a.x, x1 = b.x;
+        if (k % 3 == 2) {
+          const double s = draw.Uniform(0.0, 0.5), t = draw.Uniform(0.5, 1.0);
+          x0 = a.x + s * (b.x - a.x);
+          x1 = a.x + t * (b.x - a.x);
+        }
+        if (!(x0 >= 10.0 && x1 <= 60.0)) continue;
+        const auto topAt = [&](double x) {
+          if (x == a.x) return X(a.y);
+          if (x == b.x) return X(b.y);
+          return X(a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x));
+        };
+        double t0 = topAt(x0), t1 = topAt(x1);
+        if (std::isnan(c.topLift)) {
+          for (int u = static_cast<int>(draw.Below(7)) - 3; u != 0; u += u > 0 ? -1 : 1)
+            t0 = std::nextafter(t0, u > 0 ? 1e300 : -1e300);
+          for (int u = static_cast<int>(draw.Below(7)) - 3; u != 0; u += u > 0 ? -1 : 1)
+            t1 = std::nextafter(t1, u > 0 ? 1e300 : -1e300);
+        } else {
+          t0 += c.topLift * unit;
+          t1 += c.topLift * unit;
+        }
+        const double b0 = k % 7 == 0 ? t0 : t0 - draw.Uniform(0.1, 30.0) * unit;
+        double b1 = t1 - draw.Uniform(0.1, 30.0) * unit;
+        const bool tie = k % 4 == 1;
+        if (tie) {
+          // The base's right end where the trapezoid weighs the midpoint
+          // between two floats, then a few units in the last place off.
+          const double w = X(x1) - X(x0), s2u = scale * scale * 18.5;
+          const float f = static_cast<float>(0.5 * ((t0 - b0) + (t1 - b1)) * w * s2u);
+          const double mid = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 1e30f))) / 2;
+          b1 = t1 + (t0 - b0) - 2.0 * (mid / s2u) / w;
+          for (int u = static_cast<int>(draw.Below(5)) - 2; u != 0; u += u > 0 ? -1 : 1)
+            b1 = std::nextafter(b1, u > 0 ? 1e300 : -1e300);
+          if (!(b1 < t1)) continue;
+        }
+        // The corners as given, at every scale (BuildPolygon drops those
+        // closer than its tolerance); a triangle where the left side is a
+        // point.
+        TSlice quick;
+        if (b0 == t0)
+          quick.FPolygon.Assign({{X(x0), t0}, {X(x1), t1}, {X(x1), b1}});
+        else
+          quick.FPolygon.Assign({{X(x0), t0}, {X(x1), t1}, {X(x1), b1}, {X(x0), b0}});
+        TSliceStrip strip;
+        if (!SliceStrip(quick.FPolygon, strip)) continue;
+        TSlice sums = quick;
+        const bool ok = sums.ComputeWeight(prepared, soils, nullptr, scale, TClipPolygon{}, scratch);
+        const TSlice::TColumnWeight got = quick.ComputeWeightUnderTopEdges(stretch, prepared, soils, scale);
+        if (got == TSlice::TColumnWeight::Done) {
+          EXPECT_TRUE(ok) << k;
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(quick.FWeight), std::bit_cast<std::uint32_t>(sums.FWeight))
+              << k << (tie ? " (tie)" : "") << ": " << quick.FWeight << " " << sums.FWeight;
+        } else if (got == TSlice::TColumnWeight::Rejected) {
+          EXPECT_FALSE(ok) << k;
+        }
+        (tie ? ties : plain) += 1;
+        decided += !tie && got != TSlice::TColumnWeight::Unsure ? 1 : 0;
+      }
+      // Nearly every slice off a float's midpoint needs no edge but its top.
+      if (std::fabs(c.topLift) < 1e-6 || std::isnan(c.topLift)) EXPECT_GE(decided * 10, plain * 9);
+      EXPECT_GT(plain, 200u);
+      EXPECT_GT(ties, 50u);
+    }
+  }
+}
+
 // A run whose soil's unit weight is no number: a slice that holds soil raises
 // the error the strip sums raise for it.
 TEST(Slice, ColumnWeightOfASoilWithoutAUnitWeightRaisesTheStripSumsError) {
