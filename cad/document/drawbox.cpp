@@ -130,6 +130,13 @@ void TDLDrawBox::Refresh() {
     RepaintIfEnabled();
 }
 
+void TDLDrawBox::ViewMoved() {
+  if (FClient)
+    FClient->ViewMoved();
+  else
+    RepaintIfEnabled();
+}
+
 void TDLDrawBox::Changed() {
   if (FClient) FClient->Changed();
 }
@@ -331,7 +338,7 @@ void TDLDrawBox::ZoomToRect(const TDoubleRect& Rect) {
   SetZoomScale(SafeRound(100 * (fx > fy ? fy : fx)));
   CentreScroll(r);
   SetRepaintEnabled(true);
-  Refresh();
+  ViewMoved();
   TDLPanel::ZoomArea();
 }
 

@@ -221,6 +221,8 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   void PresentFrame() override;
   // Refresh: through the drawing when one is shown, else a repaint when enabled.
   void Refresh() override;
+  // The same after a zoom, a scroll or a change of the rulers alone.
+  void ViewMoved() override;
   void Changed() override;
   void AxisZeroChanged() override;
   bool Modified() const override;

@@ -330,7 +330,7 @@ void TSurfaceInput::SurfaceDragMove(std::int32_t X, std::int32_t Y) {
       FView.DragVertThumb(false, SafeRound(FDragStartY - Y));
       FView.DragHorzThumb(false, SafeRound(FDragStartX - X));
       if (FView.Client()) FView.Client()->FreeFigureRegions();
-      FView.Refresh();
+      FView.ViewMoved();
       break;
     case mmDetailPan:
       FView.PanDetail(X - SafeRound(FDragStartX), Y - SafeRound(FDragStartY));
