@@ -3,13 +3,11 @@
 #include "cad/document/grid_snap.h"
 #include "cad/document/rulers.h"
 
-#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/system/prompts.h"
 
@@ -25,25 +23,6 @@ constexpr TColor kBtnFace = 0xF0F0F0;
 constexpr TColor kBtnDarkShadow = 0x696969;
 
 bool ValidPageSide(double V) { return std::isfinite(V) && V > 0.0 && V <= kMaxPageSide; }
-
-// Whether Target can take Source's pixels in its own storage: the same size,
-// form and resolution, and no other image shares it. A repaint at every zoom
-// step would otherwise take new memory for each of its frames.
-bool ReusableFor(const QImage& Target, const QImage& Source) {
-  return !Target.isNull() && !Source.isNull() && Target.isDetached() && Target.size() == Source.size() &&
-         Target.format() == Source.format() && Target.bytesPerLine() == Source.bytesPerLine() &&
-         Target.devicePixelRatio() == Source.devicePixelRatio() &&
-         Target.dotsPerMeterX() == Source.dotsPerMeterX() && Target.dotsPerMeterY() == Source.dotsPerMeterY() &&
-         Target.colorSpace() == Source.colorSpace();
-}
-
-// Target becomes a copy of Source.
-void CopyImageInto(QImage& Target, const QImage& Source) {
-  if (ReusableFor(Target, Source))
-    std::memcpy(Target.bits(), Source.constBits(), static_cast<std::size_t>(Source.sizeInBytes()));
-  else
-    Target = Source.copy();
-}
 
 }  // namespace
 
@@ -645,13 +624,8 @@ void TDLDrawBox::NewBackBuffer() {
   const qreal dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
   const int w = std::max(SurfaceWidth(), 1);
   const int h = std::max(SurfaceHeight(), 1);
-  const QSize size(SafeRound(w * dpr), SafeRound(h * dpr));
-  // The last frame's storage is filled again when it fits and nothing shares it.
-  if (FBackBuffer.isNull() || !FBackBuffer.isDetached() || FBackBuffer.size() != size ||
-      FBackBuffer.format() != QImage::Format_RGB32 || FBackBuffer.devicePixelRatio() != dpr) {
-    FBackBuffer = QImage(size, QImage::Format_RGB32);
-    FBackBuffer.setDevicePixelRatio(dpr);
-  }
+  FBackBuffer = QImage(SafeRound(w * dpr), SafeRound(h * dpr), QImage::Format_RGB32);
+  FBackBuffer.setDevicePixelRatio(dpr);
   FBackBuffer.fill(ColorToQColor(FBackGround));
   ++FFrameNumber;
   FBufferCanvas.Bind(&FBackBuffer);
@@ -775,7 +749,7 @@ void TDLDrawBox::PaintSurface() {
   ResetClip();
   DrawRulers();
   DrawScrollBars();
-  CopyImageInto(FCleanBuffer, FBackBuffer);
+  FCleanBuffer = FBackBuffer.copy();
   if (FClient) FClient->DrawSelectionLayer();
   ResetClip();
   CopyToTarget();
@@ -794,7 +768,7 @@ bool TDLDrawBox::RestoreCleanFrame() {
   if (FCleanBuffer.isNull()) return false;
   FEngine->SetCanvas(nullptr);
   FBufferCanvas.Release();
-  CopyImageInto(FBackBuffer, FCleanBuffer);
+  FBackBuffer = FCleanBuffer.copy();
   ++FFrameNumber;
   FBufferCanvas.Bind(&FBackBuffer);
   return true;
