@@ -93,6 +93,38 @@ void BM_WheelNotchOverLabels(benchmark::State& State) {
 }
 BENCHMARK(BM_WheelNotchOverLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
+// A zoom to an area: from the whole page to the grid and the slope below it.
+void BM_ZoomAreaOverLabels(benchmark::State& State) {
+  TResultsWindow& w = ResultsWindow();
+  SetLabels(w, true);
+  for (auto _ : State) {
+    State.PauseTiming();
+    w.Action("zoompage").trigger();
+    State.ResumeTiming();
+    w.ZoomToMetres(14, 4, 54, 50);
+  }
+}
+BENCHMARK(BM_ZoomAreaOverLabels)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// One step of a pan with the middle button held, from the grid's view.
+void BM_PanStepOverLabels(benchmark::State& State) {
+  TResultsWindow& w = ResultsWindow();
+  SetLabels(w, true);
+  for (auto _ : State) {
+    State.PauseTiming();
+    w.ZoomToMetres(14, 4, 54, 50);
+    const QPointF at = w.SurfacePoint(34, 34);
+    w.MiddleButton(QEvent::MouseButtonPress, at.x(), at.y());
+    w.MiddleButton(QEvent::MouseMove, at.x() + 10, at.y());  // the drag begins
+    State.ResumeTiming();
+    w.MiddleButton(QEvent::MouseMove, at.x() + 30, at.y() + 10);
+    State.PauseTiming();
+    w.MiddleButton(QEvent::MouseButtonRelease, at.x() + 30, at.y() + 10);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PanStepOverLabels)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
 // A repaint of the labelled page as it stands, with no change of zoom.
 void BM_RepaintLabelledPage(benchmark::State& State) {
   TResultsWindow& w = ResultsWindow();

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,6 +121,17 @@ class TResultsWindow {
     const QPointF p(X, Y);
     QWheelEvent e(p, s->mapToGlobal(p), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                   false);
+    QApplication::sendEvent(s, &e);
+  }
+
+  // A mouse event of the middle button over the surface point: a press
+  // (Held), a move while held (Held) or the release (!Held).
+  void MiddleButton(QEvent::Type Type, double X, double Y) {
+    QWidget* s = View().Surface();
+    const QPointF p(X, Y);
+    const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton;
+    QMouseEvent e(Type, p, s->mapToGlobal(p), Type == QEvent::MouseMove ? Qt::NoButton : Qt::MiddleButton, held,
+                  Qt::NoModifier);
     QApplication::sendEvent(s, &e);
   }
 

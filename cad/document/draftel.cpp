@@ -155,6 +155,7 @@ class TDraftelClient : public IViewClient, public IEditorLink, public IDocumentD
   void AxisZeroChanged() override { D().AxisZeroChanged(); }
   void Changed() override { D().Changed(); }
   void Refresh() override { D().Refresh(); }
+  void ViewMoved() override { D().ViewMoved(); }
   void DrawPageContent() override { D().DrawPageContent(); }
   void DrawSelectionLayer() override {
     D().DrawSelectionLayer();

@@ -109,6 +109,13 @@ void TDLDrawBox::Refresh() {
     RepaintIfEnabled();
 }
 
+void TDLDrawBox::ViewMoved() {
+  if (FClient)
+    FClient->ViewMoved();
+  else
+    RepaintIfEnabled();
+}
+
 void TDLDrawBox::Changed() {
   if (FClient) FClient->Changed();
 }
@@ -310,7 +317,7 @@ void TDLDrawBox::ZoomToRect(const TDoubleRect& Rect) {
   SetZoomScale(SafeRound(100 * (fx > fy ? fy : fx)));
   CentreScroll(r);
   SetRepaintEnabled(true);
-  Refresh();
+  ViewMoved();
   TDLPanel::ZoomArea();
 }
 
@@ -620,6 +627,7 @@ void TDLDrawBox::NewBackBuffer() {
   FBackBuffer = QImage(SafeRound(w * dpr), SafeRound(h * dpr), QImage::Format_RGB32);
   FBackBuffer.setDevicePixelRatio(dpr);
   FBackBuffer.fill(ColorToQColor(FBackGround));
+  ++FFrameNumber;
   FBufferCanvas.Bind(&FBackBuffer);
 }
 
@@ -761,6 +769,7 @@ bool TDLDrawBox::RestoreCleanFrame() {
   FEngine->SetCanvas(nullptr);
   FBufferCanvas.Release();
   FBackBuffer = FCleanBuffer.copy();
+  ++FFrameNumber;
   FBufferCanvas.Bind(&FBackBuffer);
   return true;
 }

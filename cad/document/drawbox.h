@@ -205,6 +205,10 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   TCanvas& BufferCanvas() override { return FBufferCanvas; }
   const QImage& BackBuffer() const { return FBackBuffer; }
   const QImage& CleanBuffer() const { return FCleanBuffer; }
+  // Counts the frames the back buffer was given (a repaint; the clean frame
+  // put back): what was drawn over one frame is not in the next, even where
+  // the next was composed in the same storage.
+  std::uint64_t FrameNumber() const { return FFrameNumber; }
   // The full repaint: page, the drawing's content, rulers, scroll bars, the
   // clean copy, the selection layer, then the surface.
   void PaintSurface() override;
@@ -217,6 +221,8 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   void PresentFrame() override;
   // Refresh: through the drawing when one is shown, else a repaint when enabled.
   void Refresh() override;
+  // The same after a zoom, a scroll or a change of the rulers alone.
+  void ViewMoved() override;
   void Changed() override;
   void AxisZeroChanged() override;
   bool Modified() const override;
@@ -407,6 +413,7 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
   QImage FCleanBuffer;
   TCanvas FBufferCanvas;
   std::int64_t FPaintCount = 0;
+  std::uint64_t FFrameNumber = 0;
   bool FInPaintEvent = false;
 };
 

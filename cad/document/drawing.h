@@ -381,6 +381,9 @@ class TDLDrawing : public IDrawingServices, public IViewClient {
   void AxisZeroChanged() override;
   void Changed() override {}
   void Refresh() override;
+  // Refresh after a zoom, a scroll or a change of the rulers: the paint
+  // index stands, as no figure changed.
+  void ViewMoved() override;
   void DrawPageContent() override;
   void DrawSelectionLayer() override;
   void SurfacePainted() override;

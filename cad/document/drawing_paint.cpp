@@ -343,6 +343,10 @@ void TDLDrawing::PublishSelectionState() {
 void TDLDrawing::Refresh() {
   // A refresh shows what changed, wherever it changed.
   FiguresChanged();
+  ViewMoved();
+}
+
+void TDLDrawing::ViewMoved() {
   FreeRetiredFigures();
   IDrawingView* v = View();
   if (v) {

@@ -45,6 +45,10 @@ class IViewClient {
   virtual void Changed() {}
   // The view's Refresh: the drawing repaints and reports its selection.
   virtual void Refresh() = 0;
+  // A refresh after the view alone changed (a zoom, a scroll, the rulers'
+  // level): no figure changed, so what the drawing keeps of its figures'
+  // places (the paint index, in drawing units) stands.
+  virtual void ViewMoved() { Refresh(); }
   // Paint pipeline: the figures, drawn before the rulers and the clean copy.
   virtual void DrawPageContent() {}
   // Paint pipeline: the selection state and overlays, drawn after the clean copy.

@@ -330,7 +330,7 @@ void TSurfaceInput::SurfaceDragMove(std::int32_t X, std::int32_t Y) {
       FView.DragVertThumb(false, SafeRound(FDragStartY - Y));
       FView.DragHorzThumb(false, SafeRound(FDragStartX - X));
       if (FView.Client()) FView.Client()->FreeFigureRegions();
-      FView.Refresh();
+      FView.ViewMoved();
       break;
     case mmDetailPan:
       FView.PanDetail(X - SafeRound(FDragStartX), Y - SafeRound(FDragStartY));
@@ -518,10 +518,10 @@ bool TSurfaceInput::DropGuide(std::int32_t X, std::int32_t Y) {
 }
 
 bool TSurfaceInput::FrameReplaced() const {
-  return static_cast<const void*>(FView.BackBuffer().constBits()) != FFrame;
+  return FView.FrameNumber() != FFrame;
 }
 
-void TSurfaceInput::NoteFrame() { FFrame = FView.BackBuffer().constBits(); }
+void TSurfaceInput::NoteFrame() { FFrame = FView.FrameNumber(); }
 
 void TSurfaceInput::DrawGuideDragLine(std::int32_t X, std::int32_t Y, std::uint8_t Kind) {
   const bool Horizontal = Kind == TGuideLine::kHorizontal;

@@ -175,7 +175,7 @@ class TSurfaceInput {
   std::int32_t FGuideDragX = -50000;
   std::int32_t FGuideDragY = -50000;
   Qt::CursorShape FSavedCursor = Qt::ArrowCursor;
-  const void* FFrame = nullptr;  // the back buffer's pixels when XOR marks were last drawn
+  std::uint64_t FFrame = 0;  // the view's frame when XOR marks were last drawn
 };
 
 }  // namespace orv

@@ -138,7 +138,7 @@ void TDLPanel::SetHorizontalZero(THorzZero Value) {
 
 void TDLPanel::SetRulerLevel(std::uint8_t Value) {
   FRulerLevel = Value;
-  Refresh();
+  ViewMoved();
 }
 
 TEventEngine* TDLPanel::AddGUIEngine(std::int32_t Id, std::int32_t NumVal, const std::string& StrVal,

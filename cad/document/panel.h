@@ -80,7 +80,7 @@ class TDLPanel : public QWidget {
   TPoint Origin() const { return FOrigin; }
   void SetOrigin(const TPoint& Value) { FOrigin = Value; }
   std::uint8_t RulerLevel() const { return FRulerLevel; }
-  // Stores, then Refresh.
+  // Stores, then ViewMoved.
   void SetRulerLevel(std::uint8_t Value);
   // The document has unsaved changes. Kept by the drawing when one is shown.
   virtual bool Modified() const { return FModified; }
@@ -119,6 +119,9 @@ class TDLPanel : public QWidget {
   virtual bool HandleShortcut(int /*Key*/, Qt::KeyboardModifiers /*Modifiers*/) { return false; }
   virtual void SetStatusText(const std::string& /*Text*/) {}
   virtual void Refresh() {}
+  // Refresh after the view alone changed (zoom, scroll, rulers): the same,
+  // where no drawing keeps anything of its figures that a view change spares.
+  virtual void ViewMoved() { Refresh(); }
 
   TNotifyEvent OnZoomIn, OnZoomOut, OnZoomArea, OnZoomActualSize, OnZoomFitToWindow;
 

@@ -368,6 +368,28 @@ TEST(InputRouting, TraceLeavesNoGhostAfterTheSelectionIsRedrawn) {
   EXPECT_EQ(R.View.BackBuffer(), Clean);
 }
 
+// A new frame (a repaint, or the clean frame put back) holds no drag line,
+// also when it was composed in the last frame's storage: the next drag step
+// draws the line at its new place and leaves the old place as the frame has it.
+TEST(InputRouting, DragLineAfterANewFrameErasesNothing) {
+  for (const bool Repaint : {true, false}) {
+    SCOPED_TRACE(Repaint ? "repaint" : "clean frame put back");
+    Routed R;
+    R.Press(300, 15);
+    R.MoveHeld(300, 200);  // the drag begins
+    R.MoveHeld(300, 205);
+    if (Repaint)
+      R.View.PaintSurface();
+    else
+      R.View.RedrawSelection();
+    const QImage Frame = R.View.BackBuffer().copy();
+    R.MoveHeld(300, 210);
+    EXPECT_EQ(R.View.BackBuffer().pixel(300, 205), Frame.pixel(300, 205));
+    EXPECT_NE(R.View.BackBuffer().pixel(300, 210), Frame.pixel(300, 210));
+    R.Release(300, 210);
+  }
+}
+
 TEST(InputRouting, MiddleDoubleClickFitsThePage) {
   Routed R;
   R.View.SetZoomScale(300);

@@ -201,7 +201,8 @@ TEST(Paint, FiguresThatPaintNothingOnTheSurfaceArePassedOver) {
 }
 
 // Zooming and scrolling ask no figure again: the index stands until the
-// figures change. Scrolling brings a figure in and another out.
+// figures change. Scrolling brings a figure in and another out, and so do a
+// zoom to a rectangle and a zoom that changes the rulers' level.
 TEST(Paint, ZoomAndScrollUseTheIndexAsItStands) {
   Shown s;
   BoundedLine* left = Bounded(s, 5, 10, 8, 12);
@@ -217,6 +218,15 @@ TEST(Paint, ZoomAndScrollUseTheIndexAsItStands) {
   s.view.SetScrollPosX(0, true);
   EXPECT_EQ(left->Draws, leftDraws + 1);
   EXPECT_EQ(right->Draws, rightDraws + 1);
+  s.view.ZoomToRect(DoubleRect(85, 20, 100, 5));  // around the right one
+  EXPECT_EQ(left->Draws, leftDraws + 1);
+  EXPECT_EQ(right->Draws, rightDraws + 2);
+  const std::uint8_t level = s.view.RulerLevel();
+  s.view.ZoomToRect(DoubleRect(0, 20, 15, 5));  // around the left one, at another level
+  s.view.SetZoomScale(300);
+  EXPECT_NE(s.view.RulerLevel(), level);
+  EXPECT_EQ(right->Draws, rightDraws + 2);
+  EXPECT_GT(left->Draws, leftDraws + 1);
   EXPECT_EQ(left->Asked, asked);
   EXPECT_EQ(right->Asked, asked);
 }
@@ -276,23 +286,32 @@ TEST(Paint, EveryChangeOfTheFiguresReachesTheNextRepaint) {
          ASSERT_TRUE(S.doc->LoadFromStream(stream.Bytes()));
        }},
   };
-  for (const Case& c : Cases) {
-    SCOPED_TRACE(c.Name);
-    Shown s;
-    BoundedLine* off = Bounded(s, 310, 20, 320, 30);
-    BoundedLine* on = Bounded(s, 10, 20, 20, 30);
-    s.doc->Refresh();
-    ASSERT_EQ(off->Draws, 0);
-    c.Change(s, off, on);
-    const int offDraws = off ? off->Draws : 0, onDraws = on ? on->Draws : 0;
-    s.view.SetScrollPosX(0, true);  // the view's own repaint
-    if (off) EXPECT_EQ(off->Draws, offDraws + 1);
-    if (on) EXPECT_EQ(on->Draws, onDraws);
-    // What shows is what a repaint that asks every figure again shows.
-    const QImage shown = s.view.BackBuffer().copy();
-    s.doc->Refresh();
-    EXPECT_EQ(s.view.BackBuffer(), shown);
-  }
+  // Each change also after a zoom to a rectangle, which keeps the index,
+  // and shown by such a zoom.
+  for (const bool Zoomed : {false, true})
+    for (const Case& c : Cases) {
+      SCOPED_TRACE(c.Name);
+      SCOPED_TRACE(Zoomed ? "after a zoom to a rectangle" : "at the first zoom");
+      Shown s;
+      BoundedLine* off = Bounded(s, 310, 20, 320, 30);
+      BoundedLine* on = Bounded(s, 10, 20, 20, 30);
+      s.doc->Refresh();
+      if (Zoomed) s.view.ZoomToRect(DoubleRect(0, 100, 100, 0));
+      ASSERT_EQ(off->Draws, 0);
+      c.Change(s, off, on);
+      const int offDraws = off ? off->Draws : 0, onDraws = on ? on->Draws : 0;
+      // The view's own repaint.
+      if (Zoomed)
+        s.view.ZoomToRect(DoubleRect(0, 100, 100, 0));
+      else
+        s.view.SetScrollPosX(0, true);
+      if (off) EXPECT_EQ(off->Draws, offDraws + 1);
+      if (on) EXPECT_EQ(on->Draws, onDraws);
+      // What shows is what a repaint that asks every figure again shows.
+      const QImage shown = s.view.BackBuffer().copy();
+      s.doc->Refresh();
+      EXPECT_EQ(s.view.BackBuffer(), shown);
+    }
 }
 
 // An isometric view shows no world box: every figure is drawn.
