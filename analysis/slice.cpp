@@ -1073,6 +1073,24 @@ TStripParts StripParts(const TPreparedSoils& prepared, const TSoilTable& soils, 
 
 }  // namespace
 
+namespace {
+
+// The one polygon with a contour whose box meets [x0, x1] x [yLow, yHigh];
+// nullptr where none or more than one does.
+const TPreparedSoils::TPolygon* OnlyPolygonMeeting(const TPreparedSoils& prepared, double x0, double x1,
+                                                   double yLow, double yHigh) {
+  const TPreparedSoils::TPolygon* inside = nullptr;
+  for (const TPreparedSoils::TPolygon& record : prepared.Records) {
+    if (Apart(record.Box, x0, x1, yLow, yHigh)) continue;
+    if (record.ContourBegin == record.ContourEnd) continue;
+    if (inside != nullptr) return nullptr;
+    inside = &record;
+  }
+  return inside;
+}
+
+}  // namespace
+
 void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, const TDoublePoint& a,
                         const TDoublePoint& b, double yLow, double yHigh) {
   Inside = false;
@@ -1086,14 +1104,7 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
         std::isfinite(x0) && std::isfinite(x1) && std::isfinite(top0) && std::isfinite(top1) &&
         std::isfinite(yLow) && std::isfinite(yHigh) && yLow <= yHigh))
     return;
-  // The one polygon whose box meets the column's.
-  const TPreparedSoils::TPolygon* inside = nullptr;
-  for (const TPreparedSoils::TPolygon& record : prepared.Records) {
-    if (Apart(record.Box, x0, x1, yLow, yHigh)) continue;
-    if (record.ContourBegin == record.ContourEnd) continue;
-    if (inside != nullptr) return;
-    inside = &record;
-  }
+  const TPreparedSoils::TPolygon* inside = OnlyPolygonMeeting(prepared, x0, x1, yLow, yHigh);
   if (inside == nullptr || !inside->Simple) return;
   const double m = std::max({prepared.Magnitude, 2.0 * std::fabs(x0), 2.0 * std::fabs(x1), 2.0 * std::fabs(top0),
                              2.0 * std::fabs(top1), 2.0 * std::fabs(yLow), 2.0 * std::fabs(yHigh)});
@@ -1165,14 +1176,7 @@ void TSoilTopEdges::Build(const TPreparedSoils& prepared, double x0, double x1, 
   if (!(prepared.Polygons != nullptr && x0 < x1 && std::isfinite(prepared.Magnitude) && std::isfinite(x0) &&
         std::isfinite(x1) && std::isfinite(yLow) && std::isfinite(yHigh) && yLow <= yHigh))
     return;
-  // The one polygon whose box meets the stretch's.
-  const TPreparedSoils::TPolygon* inside = nullptr;
-  for (const TPreparedSoils::TPolygon& record : prepared.Records) {
-    if (Apart(record.Box, x0, x1, yLow, yHigh)) continue;
-    if (record.ContourBegin == record.ContourEnd) continue;
-    if (inside != nullptr) return;
-    inside = &record;
-  }
+  const TPreparedSoils::TPolygon* inside = OnlyPolygonMeeting(prepared, x0, x1, yLow, yHigh);
   if (inside == nullptr || !inside->Simple) return;
   const double m = std::max({prepared.Magnitude, 2.0 * std::fabs(x0), 2.0 * std::fabs(x1), 2.0 * std::fabs(yLow),
                              2.0 * std::fabs(yHigh)});
