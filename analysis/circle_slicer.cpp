@@ -349,24 +349,25 @@ public:
   // (the last slice its depth, the one over the centre its material), or an
   // edge of theirs has no ground above. Either way the first pass would
   // reject the circle at that slice or before it.
-  [[gnu::noinline]] bool FailsAtLikelySlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted) const;
+  [[gnu::noinline]] bool FailsAtLikelySlices(const std::vector<TXYPoint>& pts, const std::int32_t* shares) const;
   // Slice k (1 on) of break interval i, as the first pass makes it: its top
   // and base midpoints; false where an edge of it has no ground above.
-  bool MidsOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i, std::int32_t k,
+  bool MidsOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::size_t i, std::int32_t k,
               TDoublePoint& topMid, TDoublePoint& baseMid) const;
   // The break interval, and the slice in it, over the centre; false where
   // the centre is not over the span.
-  bool CentreSlice(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t& i,
+  bool CentreSlice(const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::size_t& i,
                    std::int32_t& k) const;
-  // The slices break interval i (from pts[i] to pts[i + 1]) is given, as
-  // the pass works it out (none gets one slice).
+  // The slices break interval i (from pts[i] to pts[i + 1]) is given
+  // (none gets one slice): PlanSlices keeps them, and the first pass and the
+  // slices tested first read them there.
   [[gnu::always_inline]] std::int32_t IntervalSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
                                                      std::size_t i) const {
     return orv::IntervalSlices(slicesWanted * (pts[i + 1].X - pts[i].X), Exit.x - Entry.x);
   }
   // The slice made last: in the last break interval, its last.
-  std::int32_t LastSliceOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted) const {
-    return std::max(IntervalSlices(pts, slicesWanted, pts.size() - 2), 1);
+  std::int32_t LastSliceOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares) const {
+    return std::max(shares[pts.size() - 2], 1);
   }
 
 private:
@@ -404,7 +405,7 @@ private:
   }
   // The x of the last edge the first pass makes before break interval i
   // (Entry.x before the first).
-  double EdgeBefore(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i) const;
+  double EdgeBefore(const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::size_t i) const;
   // The break points of each kind, added to a TXYPointList or a vector of points.
   // With `search`, the ground above each profile crossing is found by a
   // search of the ground rather than a walk from the entry.
@@ -770,17 +771,17 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   return {number, noGround, false};
 }
 
-double TCircleSolver::TCutter::EdgeBefore(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+double TCircleSolver::TCutter::EdgeBefore(const std::vector<TXYPoint>& pts, const std::int32_t* shares,
                                           std::size_t i) const {
   // Back to an interval that follows one of no share of slices (the pass
   // puts that one's edge on its break point), or to the first; then on as
   // the pass steps, its last edge in an interval of n slices at k = n.
   std::size_t j = i;
-  while (j > 0 && IntervalSlices(pts, slicesWanted, j - 1) > 0) --j;
+  while (j > 0 && shares[j - 1] > 0) --j;
   double left = j == 0 ? Entry.x : pts[j].X;
   for (; j < i; ++j) {
     const double dx = pts[j + 1].X - pts[j].X;
-    const std::int32_t n = IntervalSlices(pts, slicesWanted, j);
+    const std::int32_t n = shares[j];
     left = left + n * dx / n;
   }
   return left;
@@ -794,26 +795,26 @@ double TCircleSolver::TCutter::EdgeBefore(const std::vector<TXYPoint>& pts, std:
 // probe, which answers alike from wherever its walk starts), so each test
 // gives what the pass's test of that slice gives.
 bool TCircleSolver::TCutter::FailsAtLikelySlices(const std::vector<TXYPoint>& pts,
-                                                 std::int32_t slicesWanted) const {
+                                                 const std::int32_t* shares) const {
   if (pts.size() < 2) return false;
   TDoublePoint topMid, baseMid;
-  if (!MidsOf(pts, slicesWanted, pts.size() - 2, LastSliceOf(pts, slicesWanted), topMid, baseMid) ||
+  if (!MidsOf(pts, shares, pts.size() - 2, LastSliceOf(pts, shares), topMid, baseMid) ||
       Shallow(topMid, baseMid))
     return true;
   std::size_t i = 0;
   std::int32_t k = 0;
-  if (!CentreSlice(pts, slicesWanted, i, k)) return false;
-  if (!MidsOf(pts, slicesWanted, i, k, topMid, baseMid)) return true;
+  if (!CentreSlice(pts, shares, i, k)) return false;
+  if (!MidsOf(pts, shares, i, k, topMid, baseMid)) return true;
   const std::int32_t m = S.FProfiles.MaterialAt(baseMid.x, baseMid.y);
   return !(m > 0 && m <= S.FSoils.Count());
 }
 
-bool TCircleSolver::TCutter::MidsOf(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted, std::size_t i,
+bool TCircleSolver::TCutter::MidsOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::size_t i,
                                     std::int32_t k, TDoublePoint& topMid, TDoublePoint& baseMid) const {
   const TEdgeProbe probe = EdgeProbe();
   TGroundIndex::TProbeWalk walk(probe.Start, probe.Length);
-  const double left = EdgeBefore(pts, slicesWanted, i);
-  const std::int32_t n = IntervalSlices(pts, slicesWanted, i);
+  const double left = EdgeBefore(pts, shares, i);
+  const std::int32_t n = shares[i];
   const double dx = pts[i + 1].X - pts[i].X;
   const double x = n <= 0 ? pts[i + 1].X : left + k * dx / n;
   // The walk starts on the segment the x would lie on were the ground's
@@ -843,13 +844,13 @@ bool TCircleSolver::TCutter::MidsOf(const std::vector<TXYPoint>& pts, std::int32
   return true;
 }
 
-bool TCircleSolver::TCutter::CentreSlice(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
+bool TCircleSolver::TCutter::CentreSlice(const std::vector<TXYPoint>& pts, const std::int32_t* shares,
                                          std::size_t& i, std::int32_t& k) const {
   if (pts.size() < 2 || !(Centre.x > Entry.x && Centre.x < Exit.x)) return false;
   const auto after =
       std::upper_bound(pts.begin(), pts.end(), Centre.x, [](double x, const TXYPoint& p) { return x < p.X; });
   i = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - pts.begin() - 1, 0)), pts.size() - 2);
-  const std::int32_t n = IntervalSlices(pts, slicesWanted, i);
+  const std::int32_t n = shares[i];
   k = 1;
   if (n > 1) {
     const double share = (Centre.x - pts[i].X) / (pts[i + 1].X - pts[i].X);
@@ -864,20 +865,21 @@ std::vector<TCircleSolver::TLikelySlice> TCircleSolver::LikelySlices(const TSlip
   TCircleScratch scratch;
   cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks);
   const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
-  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
   std::vector<TLikelySlice> likely;
   if (pts.size() < 2 || !(circle.FExit.x - circle.FEntry.x > 0.0)) return likely;
+  cut.PlanSlices(pts, std::clamp(FNumSlices, 0, MaxSlicesPerCircle), scratch.Shares);
+  const std::int32_t* shares = scratch.Shares.data();
   // A slice's number: the slices of the intervals before its own, and its place in that.
   const auto add = [&](std::size_t i, std::int32_t k) {
     TLikelySlice s;
-    for (std::size_t j = 0; j < i; ++j) s.Number += std::max(cut.IntervalSlices(pts, slicesWanted, j), 1);
+    for (std::size_t j = 0; j < i; ++j) s.Number += std::max(shares[j], 1);
     s.Number += k - 1;
-    if (cut.MidsOf(pts, slicesWanted, i, k, s.TopMid, s.BaseMid)) likely.push_back(s);
+    if (cut.MidsOf(pts, shares, i, k, s.TopMid, s.BaseMid)) likely.push_back(s);
   };
-  add(pts.size() - 2, cut.LastSliceOf(pts, slicesWanted));
+  add(pts.size() - 2, cut.LastSliceOf(pts, shares));
   std::size_t i = 0;
   std::int32_t k = 0;
-  if (cut.CentreSlice(pts, slicesWanted, i, k)) add(i, k);
+  if (cut.CentreSlice(pts, shares, i, k)) add(i, k);
   return likely;
 }
 
@@ -1091,7 +1093,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // are tested before any slice is weighed, and a circle that is rejected
   // anyway, for an edge without ground above, is given up at once.
   const bool early = FValuesAreNumbers && planned > EarlyTestSlices;
-  if (early && cut.FailsAtLikelySlices(pts, slicesWanted)) {
+  if (early && cut.FailsAtLikelySlices(pts, scratch.Shares.data())) {
     slices.clear();
     return false;
   }
