@@ -209,9 +209,28 @@ TEST(Slopecalc, TextThatIsNoUsableJson) {
   }
 }
 
+// CTest runs the cases of this program side by side, and two test runs may
+// share one machine: each process keeps its own files.
+std::string OwnTempPath(const std::string& name) {
+  return ::testing::TempDir() + "/" + name + "_" + std::to_string(getpid());
+}
+
+// A folder of this process's own, removed with what it holds at the end of the test.
+struct TOwnTempFolder {
+  explicit TOwnTempFolder(const std::string& name) : Path(OwnTempPath(name)) {
+    std::filesystem::create_directories(Path);
+  }
+  ~TOwnTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+  TOwnTempFolder(const TOwnTempFolder&) = delete;
+  TOwnTempFolder& operator=(const TOwnTempFolder&) = delete;
+  const std::string Path;
+};
+
 int RunTool(const std::string& args, std::string& out, std::string* err = nullptr) {
-  // CTest runs the cases of this program side by side: each process keeps its own file.
-  const std::string errFile = ::testing::TempDir() + "/slopecalc_stderr_" + std::to_string(getpid()) + ".txt";
+  const std::string errFile = OwnTempPath("slopecalc_stderr") + ".txt";
   const std::string cmd = std::string(SLOPECALC_EXE) + " " + args + (err ? " 2>" + errFile : " 2>&1");
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return -1;
@@ -222,6 +241,8 @@ int RunTool(const std::string& args, std::string& out, std::string* err = nullpt
   if (err) {
     std::ifstream e(errFile);
     err->assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    std::filesystem::remove(errFile, ignored);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -249,7 +270,8 @@ TEST(Slopecalc, ExitCodes) {
   ASSERT_EQ(RunTool("--threads 3 " + fixture, out), 0) << out;
   EXPECT_EQ(json::parse(out)["minimumFos"], result["minimumFos"]);
   // Bad input: one line naming the field.
-  const std::string bad = ::testing::TempDir() + "/bad_section.json";
+  const TOwnTempFolder folder("slopecalc_bad_section");
+  const std::string bad = folder.Path + "/bad_section.json";
   std::ofstream(bad) << R"({"surface": [[0, 1]], "command": {"kind": "circle"}})";
   EXPECT_EQ(RunTool(bad, out), 2);
   EXPECT_EQ(out, "surface: needs at least 2 points\n");
@@ -398,8 +420,8 @@ std::string ProjectWithParameters(const std::string& dir, const std::vector<std:
 // standard output: values of the section or the parameters no run can use,
 // each named with its cause (a soil's with its number), before any work.
 TEST(Slopecalc, RefusalsExitTwoAndNameTheirCause) {
-  const std::string dir = ::testing::TempDir() + "/slopecalc_refusals";
-  std::filesystem::create_directories(dir);
+  const TOwnTempFolder folder("slopecalc_refusals");
+  const std::string& dir = folder.Path;
   const auto soil = [](const char* unit, const char* saturated, const char* cohesion) {
     return json::array({fmt::format("1;{};{};30;{};Clay;clRed;0;0", unit, saturated, cohesion)});
   };
@@ -504,7 +526,8 @@ TEST(Slopecalc, ReferenceProjectGivesTheReferenceSection) {
 // Every parameter saved with a project applies to a run on it, as the same
 // values given in JSON do; "params" still replaces any of them.
 TEST(Slopecalc, AProjectsStoredParametersAllApply) {
-  const std::string file = ProjectWithParameters(::testing::TempDir() + "/slopecalc_parameters",
+  const TOwnTempFolder folder("slopecalc_parameters");
+  const std::string file = ProjectWithParameters(folder.Path,
                                                  {{TSurface::tagMethod, "4"},
                                                   {TSurface::tagKh, "0.1"},
                                                   {TSurface::tagKv, "0.05"},
@@ -537,8 +560,8 @@ TEST(Slopecalc, AProjectsStoredParametersAllApply) {
 }
 
 TEST(Slopecalc, DamagedOrMissingProjects) {
-  const std::string dir = ::testing::TempDir() + "/slopecalc_projects";
-  std::filesystem::create_directories(dir);
+  const TOwnTempFolder folder("slopecalc_projects");
+  const std::string& dir = folder.Path;
   const std::string fixture = std::string(ORV_FIXTURES) + "/projects/reference_slope";
   std::filesystem::copy_file(fixture + ".orv", dir + "/p.orv", std::filesystem::copy_options::overwrite_existing);
   std::filesystem::copy_file(fixture + "_soils.txt", dir + "/p_soils.txt",
@@ -570,8 +593,8 @@ TEST(Slopecalc, DamagedOrMissingProjects) {
 // damaged: each run says what is wrong (exit 2) or why no factor of safety
 // came out, never just that none did.
 TEST(Slopecalc, DamagedProjectsSayWhy) {
-  const std::string dir = ::testing::TempDir() + "/slopecalc_damaged_projects";
-  std::filesystem::create_directories(dir);
+  const TOwnTempFolder folder("slopecalc_damaged_projects");
+  const std::string& dir = folder.Path;
   const std::string fixture = std::string(ORV_FIXTURES) + "/projects/reference_slope.orv";
   std::ifstream in(fixture, std::ios::binary);
   const std::string reference((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
