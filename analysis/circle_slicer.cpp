@@ -112,8 +112,12 @@
 //   changes nothing but the work. EarlyTestsOfManySlicesChangeNoSlice.
 // - A search's slices are never shown: their base angle is left out (the
 //   methods read the chord's sine and cosine), and so is the top angle where
-//   no load or water line reads it: BaseChordSineAndCosineFollowTheAngle, and
-//   the golden outputs, whose critical circles are cut again with both.
+//   no load or water line reads it; a slice of four corners between the
+//   verticals gets its centroid's height without the outline and the
+//   centroid's x (nothing but the strip sums reads the outline, and it is
+//   made where they are to decide): BaseChordSineAndCosineFollowTheAngle,
+//   SearchSlicesCarryWhatTheFullCutsRecordsHold, and the golden outputs,
+//   whose critical circles are cut again with all of them.
 // - Materials along the base. On a section of one profile of a few vertices,
 //   the materials at the base midpoints are found for all slices at once,
 //   neighbours in one gap between vertex heights sharing one answer where
@@ -159,7 +163,11 @@
 // - Outlines between verticals. A slice's left corners share one x and its
 //   right corners another, so its outline is its four corners unless the sides
 //   are too close or a side has no height; the outline's strip is then read off
-//   the corners: FourCornerOutlineIsItsCornersWithTheirVertexMean,
+//   the corners. Each side (TVerticalSide: whether it has height, and its top
+//   over its base) is worked out once, for the slice on its left and the one
+//   on its right; with the sides a finite width apart the corners' x's are
+//   numbers, so the strip tests the sides' order and tops alone:
+//   FourCornerOutlineIsItsCornersWithTheirVertexMean,
 //   OutlineDropsCoincidingCornersOneAtATime.
 // - Column weights. On a dry section of one soil polygon the slices of a break
 //   interval that lies inside the polygon (its edges over the interval on the
@@ -438,6 +446,10 @@ private:
     std::int32_t MapScale;
     const TDoublePointArr* Water;
     bool TopAngle, Loads;
+    // Whether each record gets its outline and centroid: a search's slices
+    // are only solved, and get the outline only where their weight is worked
+    // out from it.
+    bool Outlines;
     // The span's top edges, where its slices are weighed under them, and
     // what their weighing reads.
     const TSoilTopEdges* Stretch;
@@ -468,16 +480,17 @@ private:
                                          const TDoublePoint& prevTop, const TDoublePoint& top,
                                          const TDoublePoint& base, const TDoublePoint& prevBase) const;
   // The slice's soil values, outline and weight (from its run's column where
-  // `inColumn`); false where its weight rejects the circle.
+  // `inColumn`); false where its weight rejects the circle. `left` and
+  // `right` are its sides (TVerticalSide::Of their corners).
   // With Stretch, a slice outside every run's column is weighed under its
   // top edge where it can be; `cursor` is where the search for that edge
   // starts.
   template <bool Columns, bool Stretch>
   [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                          const TDoublePoint& top, const TDoublePoint& base,
-                                         const TDoublePoint& prevBase, bool inColumn,
-                                         const TColumnWeighing& weighing, std::size_t& cursor,
-                                         TCircleScratch& scratch) const;
+                                         const TDoublePoint& prevBase, const TVerticalSide& left,
+                                         const TVerticalSide& right, bool inColumn, const TColumnWeighing& weighing,
+                                         std::size_t& cursor, TCircleScratch& scratch) const;
 
   const TCircleSolver& S;
   const TDoublePointArr& Surface;
@@ -915,6 +928,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   // The top angle enters through a load normal to the top and through ponded water.
   pass.TopAngle = ShownAngles || !S.FSection.Loads.empty() || Water != nullptr;
   pass.Loads = !S.FSection.Loads.empty();
+  pass.Outlines = ShownAngles;
   pass.Stretch = nullptr;
   pass.StretchWeighing = nullptr;
   // With the column weights, the break intervals of one slice: where they
@@ -973,6 +987,8 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
   TDoublePoint prevBase = Entry;
   std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
   bool inColumn = false;
+  // The slice's left side: the one before's right.
+  TVerticalSide left = TVerticalSide::Of(prevTop.y, prevBase.y);
   for (; i < pass.Count; ++i) {
     // Made anew here, not when the list was sized (Cut): a slice's record is
     // written while it is at hand, rather than the whole list once more
@@ -992,11 +1008,13 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     }
     const TCircleScratch::TEdgeCorners& edge = pass.Edges[i];
     const TDoublePoint top{edge.X, edge.Top, 0.0}, base{edge.X, edge.Base, 0.0};
+    const TVerticalSide right = TVerticalSide::Of(top.y, base.y);
     const double chord = ShownAngles ? s.SetBaseChord(prevBase, base, pass.Direction)
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
     if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
-        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, cursor, scratch))
+        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase, left, right, inColumn, weighing, cursor,
+                                      scratch))
       return false;
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
@@ -1006,6 +1024,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     }
     prevTop = top;
     prevBase = base;
+    left = right;
   }
   return true;
 }
@@ -1031,7 +1050,8 @@ inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size
 template <bool Columns, bool Stretch>
 inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                                const TDoublePoint& top, const TDoublePoint& base,
-                                               const TDoublePoint& prevBase, bool inColumn,
+                                               const TDoublePoint& prevBase, const TVerticalSide& left,
+                                               const TVerticalSide& right, bool inColumn,
                                                const TColumnWeighing& weighing, std::size_t& cursor,
                                                TCircleScratch& scratch) const {
   const TFactoredSoil& soil = pass.Factored[static_cast<std::size_t>(s.FMaterial)];
@@ -1042,14 +1062,27 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
     s.FPhi = static_cast<float>(S.FSoils.Phi(s.FMaterial) * static_cast<double>(S.FPhiFactor));
     s.FCohesion = static_cast<float>(S.FSoils.Cohesion(s.FMaterial) * static_cast<double>(S.FCFactor));
   }
-  s.FWidth = static_cast<float>(std::fabs(prevTop.x - top.x) * pass.Scale);
-  const bool fourCorners = s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
+  // |a - b| is |b - a|, to the bit: one width for the record and the outline.
+  const double width = std::fabs(prevTop.x - top.x);
+  s.FWidth = static_cast<float>(width * pass.Scale);
+  // The outline (BuildPolygonBetweenVerticals) from the sides worked out once.
+  const bool verticals = TSlice::FourCornersBetweenVerticals(width, left, right);
+  if (!verticals)
+    s.BuildPolygon(prevTop, top, base, prevBase);
+  else if (pass.Outlines)
+    s.SetFourCorners(prevTop, top, base, prevBase);
+  else
+    s.SetFourCornersHeight(prevTop, top, base, prevBase);
   TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
   if constexpr (Columns) {
-    // The strip of an outline of four corners read off the corners themselves.
+    // The strip of an outline of four corners read off the corners
+    // themselves: the pass's left corners share the x of the edge before,
+    // its right ones the x of the edge, so between verticals only the sides'
+    // order and tops are left to test. An outline BuildPolygon made is read
+    // as it is (four corners there are the corners as given).
     TSliceStrip strip;
-    if ((inColumn || Stretch) &&
-        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip))) {
+    if ((inColumn || Stretch) && (verticals ? StripBetweenVerticals(prevTop, top, base, prevBase, left, right, strip)
+                                            : SliceStrip(s.FPolygon, strip))) {
       if (inColumn) {
         quick = s.WeighInColumn(weighing, strip);
       } else if constexpr (Stretch) {
@@ -1058,9 +1091,10 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
       }
     }
   }
-  return quick == TSlice::TColumnWeight::Unsure
-             ? s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice)
-             : quick == TSlice::TColumnWeight::Done;
+  if (quick != TSlice::TColumnWeight::Unsure) return quick == TSlice::TColumnWeight::Done;
+  // The strip sums decide, from the outline.
+  if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
+  return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice);
 }
 
 bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
