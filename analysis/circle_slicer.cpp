@@ -979,7 +979,10 @@ std::int32_t TCircleSolver::TCutter::SliceUnderTopEdges(const TSlicePass& pass, 
 template <bool Columns, bool Found, bool Stretch>
 inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScratch& scratch,
                                              std::size_t& i) const {
-  const std::vector<TCircleScratch::TRun>& runs = scratch.Runs;
+  // The runs read once: the records' stores could change the list for all
+  // the compiler knows.
+  const TCircleScratch::TRun* const runs = scratch.Runs.data();
+  const std::size_t runCount = scratch.Runs.size();
   TSoilColumn& column = scratch.Column;
   TColumnWeighing weighing;
   std::size_t cursor = 0;  // among the span's top edges
@@ -997,13 +1000,18 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     s.FNumber = static_cast<std::int32_t>(i);
     if constexpr (Columns) {
       if (i == runEnd) {
-        while (run < runs.size() && runs[run].End <= i) ++run;
-        runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, pass.Count) : pass.Count;
-        if (run < runs.size() && runEnd - i >= 2)
-          RunColumn(S.FPrepared, pass.Edges, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
-        else
-          column.Inside = false;
-        inColumn = column.Inside;
+        while (run < runCount && runs[run].End <= i) ++run;
+        inColumn = false;
+        if (run < runCount) {
+          runEnd = std::min<std::size_t>(runs[run].End, pass.Count);
+          if (runEnd - i >= 2) {
+            RunColumn(S.FPrepared, pass.Edges, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column,
+                      weighing);
+            inColumn = column.Inside;
+          }
+        } else {
+          runEnd = pass.Count;
+        }
       }
     }
     const TCircleScratch::TEdgeCorners& edge = pass.Edges[i];
