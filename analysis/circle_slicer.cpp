@@ -933,11 +933,14 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   pass.StretchWeighing = nullptr;
   // With the column weights, the break intervals of one slice: where they
   // are many, the span's top edges.
+  // Counted only as far as StretchRuns: on a ground of many bends nearly
+  // every interval has one slice.
   std::size_t single = 0;
   if (columns) {
     std::size_t start = 0;
     for (const TCircleScratch::TRun& r : scratch.Runs) {
       single += r.End == start + 1 ? 1 : 0;
+      if (single >= StretchRuns) break;
       start = r.End;
     }
   }
