@@ -109,7 +109,8 @@
 //   circle of more than EarlyTestSlices slices has each slice's depth and
 //   material tested as its edge is made, and is given up at the first that
 //   fails, before any slice is weighed: which slice rejects a circle then
-//   changes nothing but the work. EarlyTestsOfManySlicesChangeNoSlice.
+//   changes nothing but the work. The pass under a span's top edges does not
+//   test them again (SliceAll's Tested): EarlyTestsOfManySlicesChangeNoSlice.
 // - A search's slices are never shown: their base angle is left out (the
 //   methods read the chord's sine and cosine), and so is the top angle where
 //   no load or water line reads it; a slice of four corners between the
@@ -464,18 +465,20 @@ private:
   // The second pass with the column weights and the span's top edges
   // (StretchTopEdges), where the span has them: 1 where it made every
   // slice, 0 where a slice rejects the circle, -1 where the span has no top
-  // edges and nothing was made.
+  // edges and nothing was made. `early` as MakeSlices has it.
   [[gnu::noinline]] std::int32_t SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
-                                                    std::size_t& i, bool found) const;
+                                                    std::size_t& i, bool found, bool early) const;
   // The second pass from slice i on; i is left at the slice that ended it.
   // With Stretch, the slices outside every run's column are weighed under
-  // the span's top edges where they can be.
-  template <bool Columns, bool Found, bool Stretch>
+  // the span's top edges where they can be. Tested (with Found): every
+  // slice's material and depth passed PlaceSlice's tests before the pass.
+  template <bool Columns, bool Found, bool Stretch, bool Tested = false>
   [[gnu::always_inline]] bool SliceAll(const TSlicePass& pass, TCircleScratch& scratch, std::size_t& i) const;
   // A slice's top and base midpoints, top angle, material and height, from
   // its edges' corners; false where its base lies in no soil with a record
-  // or it is too shallow.
-  template <bool Found>
+  // or it is too shallow. With Tested, that was found before the pass (the
+  // early tests, on the same numbers), and is not asked again.
+  template <bool Found, bool Tested>
   [[gnu::always_inline]] bool PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
                                          const TDoublePoint& prevTop, const TDoublePoint& top,
                                          const TDoublePoint& base, const TDoublePoint& prevBase) const;
@@ -950,7 +953,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
     // the loop for what it does not use; twice more, out of line, with the
     // span's top edges.
     if (single >= StretchRuns) {
-      const std::int32_t made = SliceUnderTopEdges(pass, scratch, i, found);
+      const std::int32_t made = SliceUnderTopEdges(pass, scratch, i, found, early);
       if (made >= 0) return made == 1;
     }
     if (columns)
@@ -965,7 +968,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
 // Out of line, so that the usual circle's pass, in MakeSlices, keeps what
 // the compiler inlines into it.
 std::int32_t TCircleSolver::TCutter::SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
-                                                       std::size_t& i, bool found) const {
+                                                       std::size_t& i, bool found, bool early) const {
   if (pass.Count == 0) return -1;
   TColumnWeighing weighing;
   StretchTopEdges(S.FPrepared, pass.Edges, pass.Count, Entry, scratch.Runs, S.FSoils, pass.Scale,
@@ -974,12 +977,16 @@ std::int32_t TCircleSolver::TCutter::SliceUnderTopEdges(const TSlicePass& pass, 
   TSlicePass under = pass;
   under.Stretch = &scratch.Slice.TopEdges;
   under.StretchWeighing = &weighing;
-  const bool made =
-      found ? SliceAll<true, true, true>(under, scratch, i) : SliceAll<true, false, true>(under, scratch, i);
+  // Early, the first pass (or MakeSlices, where the materials were found
+  // along the base) tested every slice's material and depth, and a circle
+  // that failed one never gets here (Cut).
+  const bool made = !found ? SliceAll<true, false, true>(under, scratch, i)
+                    : early ? SliceAll<true, true, true, true>(under, scratch, i)
+                            : SliceAll<true, true, true>(under, scratch, i);
   return made ? 1 : 0;
 }
 
-template <bool Columns, bool Found, bool Stretch>
+template <bool Columns, bool Found, bool Stretch, bool Tested>
 inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScratch& scratch,
                                              std::size_t& i) const {
   // The runs read once: the records' stores could change the list for all
@@ -1023,7 +1030,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     const double chord = ShownAngles ? s.SetBaseChord(prevBase, base, pass.Direction)
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
-    if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
+    if (!PlaceSlice<Found, Tested>(pass, i, s, prevTop, top, base, prevBase) ||
         !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase, left, right, inColumn, weighing, cursor,
                                       scratch))
       return false;
@@ -1040,7 +1047,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
   return true;
 }
 
-template <bool Found>
+template <bool Found, bool Tested>
 inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
                                                const TDoublePoint& prevTop, const TDoublePoint& top,
                                                const TDoublePoint& base, const TDoublePoint& prevBase) const {
@@ -1054,6 +1061,8 @@ inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size
     s.FindMaterial(S.FProfiles);
   }
   s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * pass.Scale);
+  static_assert(Found || !Tested);
+  if constexpr (Tested) return true;
   // Base outside every soil, or in one without a soil record, or too shallow.
   return s.FMaterial > 0 && s.FMaterial <= pass.SoilCount && !(static_cast<double>(s.FHeight) <= pass.MinDepth);
 }

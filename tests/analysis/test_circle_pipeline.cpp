@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -153,13 +154,17 @@ TEST(CircleSlicer, IntervalSlicesAreTheRoundedQuotient) {
 // (the early tests try the last slice and the one over the centre first,
 // and the circles a minimum depth refuses, or the soil's bottom, are mostly
 // refused there).
+// The soil follows the ground, or is the plain slope of a few vertices under
+// it (its materials found along the base before the slices are made).
 // Where a used soil's value is broken, the error comes from the first slice
 // that reads it, though a slice after it lies below the soil.
 TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
-  for (const auto& [wet, minDepth] : {std::pair{false, -1.0f}, {true, -1.0f}, {false, 0.0f}, {false, 0.05f},
-                                      {true, 0.0f}, {true, 0.4f}}) {
-    SCOPED_TRACE(testing::Message() << wet << " " << minDepth);
+  for (const auto& [wet, minDepth, plainSoil] :
+       {std::tuple{false, -1.0f, false}, {true, -1.0f, false}, {false, 0.0f, false}, {false, 0.05f, false},
+        {true, 0.0f, false}, {true, 0.4f, false}, {false, -1.0f, true}, {false, 0.05f, true}, {true, 0.0f, true}}) {
+    SCOPED_TRACE(testing::Message() << wet << " " << minDepth << " " << plainSoil);
     TSectionData section = WavySection(1200, 8.0);
+    if (plainSoil) section.Profiles = {{1, ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 8}, {0, 8}}, 50)}};
     if (wet) {
       section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
       section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
