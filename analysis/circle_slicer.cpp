@@ -273,6 +273,11 @@ constexpr std::int32_t MaterialGroup = 64;
 // bends merged into the break points rather than sorted with them.
 constexpr std::int32_t MergedBends = 32;
 
+// A copy of a slice's corner, for a call out of line that takes its address:
+// the pass's corners, whose addresses then never leave it, stay in registers
+// from slice to slice rather than in memory.
+[[gnu::always_inline]] inline TDoublePoint Held(const TDoublePoint& p) { return p; }
+
 // The second pass makes each slice over the record the list holds there (the
 // last circle's slice): nothing of that record needs to end first.
 static_assert(std::is_trivially_destructible_v<TSlice>);
@@ -1015,7 +1020,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
         if (run < runCount) {
           runEnd = std::min<std::size_t>(runs[run].End, pass.Count);
           if (runEnd - i >= 2) {
-            RunColumn(S.FPrepared, pass.Edges, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column,
+            RunColumn(S.FPrepared, pass.Edges, i, runEnd, Held(prevTop), runs[run], S.FSoils, pass.Scale, column,
                       weighing);
             inColumn = column.Inside;
           }
@@ -1027,7 +1032,7 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     const TCircleScratch::TEdgeCorners& edge = pass.Edges[i];
     const TDoublePoint top{edge.X, edge.Top, 0.0}, base{edge.X, edge.Base, 0.0};
     const TVerticalSide right = TVerticalSide::Of(top.y, base.y);
-    const double chord = ShownAngles ? s.SetBaseChord(prevBase, base, pass.Direction)
+    const double chord = ShownAngles ? s.SetBaseChord(Held(prevBase), Held(base), pass.Direction)
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
     if (!PlaceSlice<Found, Tested>(pass, i, s, prevTop, top, base, prevBase) ||
@@ -1051,7 +1056,7 @@ template <bool Found, bool Tested>
 inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
                                                const TDoublePoint& prevTop, const TDoublePoint& top,
                                                const TDoublePoint& base, const TDoublePoint& prevBase) const {
-  if (pass.TopAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
+  if (pass.TopAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(Held(prevTop), Held(top)) * RadToDeg);
   s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
   if constexpr (Found) {
     s.FBaseMid = pass.BaseMids[i];
@@ -1088,7 +1093,7 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
   // The outline (BuildPolygonBetweenVerticals) from the sides worked out once.
   const bool verticals = TSlice::FourCornersBetweenVerticals(width, left, right);
   if (!verticals)
-    s.BuildPolygon(prevTop, top, base, prevBase);
+    s.BuildPolygon(Held(prevTop), Held(top), Held(base), Held(prevBase));
   else if (pass.Outlines)
     s.SetFourCorners(prevTop, top, base, prevBase);
   else

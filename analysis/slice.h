@@ -743,7 +743,10 @@ inline double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const
                                              std::int32_t direction) {
   const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
   const double length = std::sqrt(dx * dx + dy * dy);
-  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) return SetBaseChordByAngle(prevBase, base, direction);
+  // Copies to the call out of line, so that a caller's points need not be
+  // kept in memory for it.
+  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length))
+    return SetBaseChordByAngle(TDoublePoint(prevBase), TDoublePoint(base), direction);
   // Positive where the base descends in the direction of movement: against
   // the chord's own rise for a movement to the right, with it to the left.
   FSinAlpha = (direction == 0 ? -dy : dy) / length;
