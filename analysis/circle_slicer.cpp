@@ -164,10 +164,12 @@
 // - Outlines between verticals. A slice's left corners share one x and its
 //   right corners another, so its outline is its four corners unless the sides
 //   are too close or a side has no height; the outline's strip is then read off
-//   the corners. Each side (TVerticalSide: whether it has height, and its top
-//   over its base) is worked out once, for the slice on its left and the one
-//   on its right; with the sides a finite width apart the corners' x's are
-//   numbers, so the strip tests the sides' order and tops alone:
+//   the corners. Under a span's top edges each side (TVerticalSide: whether
+//   it has height, and its top over its base) is worked out once, for the
+//   slice on its left and the one on its right (elsewhere the value carried
+//   from slice to slice cost more than it saved); with the sides a finite
+//   width apart the corners' x's are numbers, so the strip tests the sides'
+//   order and tops alone:
 //   FourCornerOutlineIsItsCornersWithTheirVertexMean,
 //   OutlineDropsCoincidingCornersOneAtATime.
 // - Column weights. On a dry section of one soil polygon the slices of a break
@@ -1005,7 +1007,9 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
   TDoublePoint prevBase = Entry;
   std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
   bool inColumn = false;
-  // The slice's left side: the one before's right.
+  // The slice's left side: the one before's right. Carried from slice to
+  // slice only under the top edges: in the usual pass the register it holds
+  // costs more than working it out again.
   TVerticalSide left = TVerticalSide::Of(prevTop.y, prevBase.y);
   for (; i < pass.Count; ++i) {
     // Made anew here, not when the list was sized (Cut): a slice's record is
@@ -1036,8 +1040,9 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
     if (!PlaceSlice<Found, Tested>(pass, i, s, prevTop, top, base, prevBase) ||
-        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase, left, right, inColumn, weighing, cursor,
-                                      scratch))
+        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase,
+                                      Stretch ? left : TVerticalSide::Of(prevTop.y, prevBase.y), right, inColumn,
+                                      weighing, cursor, scratch))
       return false;
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
