@@ -109,11 +109,16 @@
 //   circle of more than EarlyTestSlices slices has each slice's depth and
 //   material tested as its edge is made, and is given up at the first that
 //   fails, before any slice is weighed: which slice rejects a circle then
-//   changes nothing but the work. EarlyTestsOfManySlicesChangeNoSlice.
+//   changes nothing but the work. The pass under a span's top edges does not
+//   test them again (SliceAll's Tested): EarlyTestsOfManySlicesChangeNoSlice.
 // - A search's slices are never shown: their base angle is left out (the
 //   methods read the chord's sine and cosine), and so is the top angle where
-//   no load or water line reads it: BaseChordSineAndCosineFollowTheAngle, and
-//   the golden outputs, whose critical circles are cut again with both.
+//   no load or water line reads it; a slice of four corners between the
+//   verticals gets its centroid's height without the outline and the
+//   centroid's x (nothing but the strip sums reads the outline, and it is
+//   made where they are to decide): BaseChordSineAndCosineFollowTheAngle,
+//   SearchSlicesCarryWhatTheFullCutsRecordsHold, and the golden outputs,
+//   whose critical circles are cut again with all of them.
 // - Materials along the base. On a section of one profile of a few vertices,
 //   the materials at the base midpoints are found for all slices at once,
 //   neighbours in one gap between vertex heights sharing one answer where
@@ -159,7 +164,13 @@
 // - Outlines between verticals. A slice's left corners share one x and its
 //   right corners another, so its outline is its four corners unless the sides
 //   are too close or a side has no height; the outline's strip is then read off
-//   the corners: FourCornerOutlineIsItsCornersWithTheirVertexMean,
+//   the corners. Under a span's top edges each side (TVerticalSide: whether
+//   it has height, and its top over its base) is worked out once, for the
+//   slice on its left and the one on its right (elsewhere the value carried
+//   from slice to slice cost more than it saved); with the sides a finite
+//   width apart the corners' x's are numbers, so the strip tests the sides'
+//   order and tops alone:
+//   FourCornerOutlineIsItsCornersWithTheirVertexMean,
 //   OutlineDropsCoincidingCornersOneAtATime.
 // - Column weights. On a dry section of one soil polygon the slices of a break
 //   interval that lies inside the polygon (its edges over the interval on the
@@ -263,6 +274,11 @@ constexpr std::int32_t MaterialGroup = 64;
 // A circle whose span holds more vertices of the ground than this has its
 // bends merged into the break points rather than sorted with them.
 constexpr std::int32_t MergedBends = 32;
+
+// A copy of a slice's corner, for a call out of line that takes its address:
+// the pass's corners, whose addresses then never leave it, stay in registers
+// from slice to slice rather than in memory.
+[[gnu::always_inline]] inline TDoublePoint Held(const TDoublePoint& p) { return p; }
 
 // The second pass makes each slice over the record the list holds there (the
 // last circle's slice): nothing of that record needs to end first.
@@ -438,6 +454,10 @@ private:
     std::int32_t MapScale;
     const TDoublePointArr* Water;
     bool TopAngle, Loads;
+    // Whether each record gets its outline and centroid: a search's slices
+    // are only solved, and get the outline only where their weight is worked
+    // out from it.
+    bool Outlines;
     // The span's top edges, where its slices are weighed under them, and
     // what their weighing reads.
     const TSoilTopEdges* Stretch;
@@ -452,32 +472,35 @@ private:
   // The second pass with the column weights and the span's top edges
   // (StretchTopEdges), where the span has them: 1 where it made every
   // slice, 0 where a slice rejects the circle, -1 where the span has no top
-  // edges and nothing was made.
+  // edges and nothing was made. `early` as MakeSlices has it.
   [[gnu::noinline]] std::int32_t SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
-                                                    std::size_t& i, bool found) const;
+                                                    std::size_t& i, bool found, bool early) const;
   // The second pass from slice i on; i is left at the slice that ended it.
   // With Stretch, the slices outside every run's column are weighed under
-  // the span's top edges where they can be.
-  template <bool Columns, bool Found, bool Stretch>
+  // the span's top edges where they can be. Tested (with Found): every
+  // slice's material and depth passed PlaceSlice's tests before the pass.
+  template <bool Columns, bool Found, bool Stretch, bool Tested = false>
   [[gnu::always_inline]] bool SliceAll(const TSlicePass& pass, TCircleScratch& scratch, std::size_t& i) const;
   // A slice's top and base midpoints, top angle, material and height, from
   // its edges' corners; false where its base lies in no soil with a record
-  // or it is too shallow.
-  template <bool Found>
+  // or it is too shallow. With Tested, that was found before the pass (the
+  // early tests, on the same numbers), and is not asked again.
+  template <bool Found, bool Tested>
   [[gnu::always_inline]] bool PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
                                          const TDoublePoint& prevTop, const TDoublePoint& top,
                                          const TDoublePoint& base, const TDoublePoint& prevBase) const;
   // The slice's soil values, outline and weight (from its run's column where
-  // `inColumn`); false where its weight rejects the circle.
+  // `inColumn`); false where its weight rejects the circle. `left` and
+  // `right` are its sides (TVerticalSide::Of their corners).
   // With Stretch, a slice outside every run's column is weighed under its
   // top edge where it can be; `cursor` is where the search for that edge
   // starts.
   template <bool Columns, bool Stretch>
   [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                          const TDoublePoint& top, const TDoublePoint& base,
-                                         const TDoublePoint& prevBase, bool inColumn,
-                                         const TColumnWeighing& weighing, std::size_t& cursor,
-                                         TCircleScratch& scratch) const;
+                                         const TDoublePoint& prevBase, const TVerticalSide& left,
+                                         const TVerticalSide& right, bool inColumn, const TColumnWeighing& weighing,
+                                         std::size_t& cursor, TCircleScratch& scratch) const;
 
   const TCircleSolver& S;
   const TDoublePointArr& Surface;
@@ -915,15 +938,19 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   // The top angle enters through a load normal to the top and through ponded water.
   pass.TopAngle = ShownAngles || !S.FSection.Loads.empty() || Water != nullptr;
   pass.Loads = !S.FSection.Loads.empty();
+  pass.Outlines = ShownAngles;
   pass.Stretch = nullptr;
   pass.StretchWeighing = nullptr;
   // With the column weights, the break intervals of one slice: where they
   // are many, the span's top edges.
+  // Counted only as far as StretchRuns: on a ground of many bends nearly
+  // every interval has one slice.
   std::size_t single = 0;
   if (columns) {
     std::size_t start = 0;
     for (const TCircleScratch::TRun& r : scratch.Runs) {
       single += r.End == start + 1 ? 1 : 0;
+      if (single >= StretchRuns) break;
       start = r.End;
     }
   }
@@ -933,7 +960,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
     // the loop for what it does not use; twice more, out of line, with the
     // span's top edges.
     if (single >= StretchRuns) {
-      const std::int32_t made = SliceUnderTopEdges(pass, scratch, i, found);
+      const std::int32_t made = SliceUnderTopEdges(pass, scratch, i, found, early);
       if (made >= 0) return made == 1;
     }
     if (columns)
@@ -948,7 +975,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
 // Out of line, so that the usual circle's pass, in MakeSlices, keeps what
 // the compiler inlines into it.
 std::int32_t TCircleSolver::TCutter::SliceUnderTopEdges(const TSlicePass& pass, TCircleScratch& scratch,
-                                                       std::size_t& i, bool found) const {
+                                                       std::size_t& i, bool found, bool early) const {
   if (pass.Count == 0) return -1;
   TColumnWeighing weighing;
   StretchTopEdges(S.FPrepared, pass.Edges, pass.Count, Entry, scratch.Runs, S.FSoils, pass.Scale,
@@ -957,15 +984,22 @@ std::int32_t TCircleSolver::TCutter::SliceUnderTopEdges(const TSlicePass& pass, 
   TSlicePass under = pass;
   under.Stretch = &scratch.Slice.TopEdges;
   under.StretchWeighing = &weighing;
-  const bool made =
-      found ? SliceAll<true, true, true>(under, scratch, i) : SliceAll<true, false, true>(under, scratch, i);
+  // Early, the first pass (or MakeSlices, where the materials were found
+  // along the base) tested every slice's material and depth, and a circle
+  // that failed one never gets here (Cut).
+  const bool made = !found ? SliceAll<true, false, true>(under, scratch, i)
+                    : early ? SliceAll<true, true, true, true>(under, scratch, i)
+                            : SliceAll<true, true, true>(under, scratch, i);
   return made ? 1 : 0;
 }
 
-template <bool Columns, bool Found, bool Stretch>
+template <bool Columns, bool Found, bool Stretch, bool Tested>
 inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScratch& scratch,
                                              std::size_t& i) const {
-  const std::vector<TCircleScratch::TRun>& runs = scratch.Runs;
+  // The runs read once: the records' stores could change the list for all
+  // the compiler knows.
+  const TCircleScratch::TRun* const runs = scratch.Runs.data();
+  const std::size_t runCount = scratch.Runs.size();
   TSoilColumn& column = scratch.Column;
   TColumnWeighing weighing;
   std::size_t cursor = 0;  // among the span's top edges
@@ -973,6 +1007,10 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
   TDoublePoint prevBase = Entry;
   std::size_t run = 0, runEnd = 0;  // the run the slice is in, and where the next starts
   bool inColumn = false;
+  // The slice's left side: the one before's right. Carried from slice to
+  // slice only under the top edges: in the usual pass the register it holds
+  // costs more than working it out again.
+  TVerticalSide left = TVerticalSide::Of(prevTop.y, prevBase.y);
   for (; i < pass.Count; ++i) {
     // Made anew here, not when the list was sized (Cut): a slice's record is
     // written while it is at hand, rather than the whole list once more
@@ -981,22 +1019,30 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     s.FNumber = static_cast<std::int32_t>(i);
     if constexpr (Columns) {
       if (i == runEnd) {
-        while (run < runs.size() && runs[run].End <= i) ++run;
-        runEnd = run < runs.size() ? std::min<std::size_t>(runs[run].End, pass.Count) : pass.Count;
-        if (run < runs.size() && runEnd - i >= 2)
-          RunColumn(S.FPrepared, pass.Edges, i, runEnd, prevTop, runs[run], S.FSoils, pass.Scale, column, weighing);
-        else
-          column.Inside = false;
-        inColumn = column.Inside;
+        while (run < runCount && runs[run].End <= i) ++run;
+        inColumn = false;
+        if (run < runCount) {
+          runEnd = std::min<std::size_t>(runs[run].End, pass.Count);
+          if (runEnd - i >= 2) {
+            RunColumn(S.FPrepared, pass.Edges, i, runEnd, Held(prevTop), runs[run], S.FSoils, pass.Scale, column,
+                      weighing);
+            inColumn = column.Inside;
+          }
+        } else {
+          runEnd = pass.Count;
+        }
       }
     }
     const TCircleScratch::TEdgeCorners& edge = pass.Edges[i];
     const TDoublePoint top{edge.X, edge.Top, 0.0}, base{edge.X, edge.Base, 0.0};
-    const double chord = ShownAngles ? s.SetBaseChord(prevBase, base, pass.Direction)
+    const TVerticalSide right = TVerticalSide::Of(top.y, base.y);
+    const double chord = ShownAngles ? s.SetBaseChord(Held(prevBase), Held(base), pass.Direction)
                                      : s.SetBaseChordSineCosine(prevBase, base, pass.Direction);
     s.FBaseLength = static_cast<float>(chord * pass.Scale);
-    if (!PlaceSlice<Found>(pass, i, s, prevTop, top, base, prevBase) ||
-        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase, inColumn, weighing, cursor, scratch))
+    if (!PlaceSlice<Found, Tested>(pass, i, s, prevTop, top, base, prevBase) ||
+        !WeighSlice<Columns, Stretch>(pass, s, prevTop, top, base, prevBase,
+                                      Stretch ? left : TVerticalSide::Of(prevTop.y, prevBase.y), right, inColumn,
+                                      weighing, cursor, scratch))
       return false;
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
@@ -1006,15 +1052,16 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     }
     prevTop = top;
     prevBase = base;
+    left = right;
   }
   return true;
 }
 
-template <bool Found>
+template <bool Found, bool Tested>
 inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size_t i, TSlice& s,
                                                const TDoublePoint& prevTop, const TDoublePoint& top,
                                                const TDoublePoint& base, const TDoublePoint& prevBase) const {
-  if (pass.TopAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(prevTop, top) * RadToDeg);
+  if (pass.TopAngle) s.FTopAngle = static_cast<float>(ageom::PointAngle(Held(prevTop), Held(top)) * RadToDeg);
   s.FTopMid = {(prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2, 0.0};
   if constexpr (Found) {
     s.FBaseMid = pass.BaseMids[i];
@@ -1024,6 +1071,8 @@ inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size
     s.FindMaterial(S.FProfiles);
   }
   s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * pass.Scale);
+  static_assert(Found || !Tested);
+  if constexpr (Tested) return true;
   // Base outside every soil, or in one without a soil record, or too shallow.
   return s.FMaterial > 0 && s.FMaterial <= pass.SoilCount && !(static_cast<double>(s.FHeight) <= pass.MinDepth);
 }
@@ -1031,7 +1080,8 @@ inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size
 template <bool Columns, bool Stretch>
 inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                                const TDoublePoint& top, const TDoublePoint& base,
-                                               const TDoublePoint& prevBase, bool inColumn,
+                                               const TDoublePoint& prevBase, const TVerticalSide& left,
+                                               const TVerticalSide& right, bool inColumn,
                                                const TColumnWeighing& weighing, std::size_t& cursor,
                                                TCircleScratch& scratch) const {
   const TFactoredSoil& soil = pass.Factored[static_cast<std::size_t>(s.FMaterial)];
@@ -1042,14 +1092,27 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
     s.FPhi = static_cast<float>(S.FSoils.Phi(s.FMaterial) * static_cast<double>(S.FPhiFactor));
     s.FCohesion = static_cast<float>(S.FSoils.Cohesion(s.FMaterial) * static_cast<double>(S.FCFactor));
   }
-  s.FWidth = static_cast<float>(std::fabs(prevTop.x - top.x) * pass.Scale);
-  const bool fourCorners = s.BuildPolygonBetweenVerticals(prevTop, top, base, prevBase);
+  // |a - b| is |b - a|, to the bit: one width for the record and the outline.
+  const double width = std::fabs(prevTop.x - top.x);
+  s.FWidth = static_cast<float>(width * pass.Scale);
+  // The outline (BuildPolygonBetweenVerticals) from the sides worked out once.
+  const bool verticals = TSlice::FourCornersBetweenVerticals(width, left, right);
+  if (!verticals)
+    s.BuildPolygon(Held(prevTop), Held(top), Held(base), Held(prevBase));
+  else if (pass.Outlines)
+    s.SetFourCorners(prevTop, top, base, prevBase);
+  else
+    s.SetFourCornersHeight(prevTop, top, base, prevBase);
   TSlice::TColumnWeight quick = TSlice::TColumnWeight::Unsure;
   if constexpr (Columns) {
-    // The strip of an outline of four corners read off the corners themselves.
+    // The strip of an outline of four corners read off the corners
+    // themselves: the pass's left corners share the x of the edge before,
+    // its right ones the x of the edge, so between verticals only the sides'
+    // order and tops are left to test. An outline BuildPolygon made is read
+    // as it is (four corners there are the corners as given).
     TSliceStrip strip;
-    if ((inColumn || Stretch) &&
-        (fourCorners ? CornerStrip(prevTop, top, base, prevBase, strip) : SliceStrip(s.FPolygon, strip))) {
+    if ((inColumn || Stretch) && (verticals ? StripBetweenVerticals(prevTop, top, base, prevBase, left, right, strip)
+                                            : SliceStrip(s.FPolygon, strip))) {
       if (inColumn) {
         quick = s.WeighInColumn(weighing, strip);
       } else if constexpr (Stretch) {
@@ -1058,9 +1121,10 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
       }
     }
   }
-  return quick == TSlice::TColumnWeight::Unsure
-             ? s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice)
-             : quick == TSlice::TColumnWeight::Done;
+  if (quick != TSlice::TColumnWeight::Unsure) return quick == TSlice::TColumnWeight::Done;
+  // The strip sums decide, from the outline.
+  if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
+  return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice);
 }
 
 bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,

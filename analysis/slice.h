@@ -540,6 +540,18 @@ struct TSliceScratch {
   TSoilTopEdges TopEdges;
 };
 
+// One side of a slice between two verticals, its top and base corner at one
+// x, as the outline reads it: whether the corners lie apart (their y's at
+// least the tolerance apart; the x's are the same), and whether the top lies
+// over the base. A slice's left side is the right side of the one before it,
+// so the circle slicer works each side out once.
+struct TVerticalSide {
+  bool Tall = false, Over = false;
+  [[gnu::always_inline]] static TVerticalSide Of(double top, double base) {
+    return {!(std::abs(top - base) < kSamePointTol), top > base};
+  }
+};
+
 class TSlice {
 public:
   // Provided, so that a slice made in place (emplace_back, resize) gets the
@@ -645,15 +657,30 @@ public:
   // is the four corners as given.
   bool BuildPolygonBetweenVerticals(const TDoublePoint& topLeft, const TDoublePoint& topRight,
                                     const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
+  // Whether such a slice, its sides `width` apart (|right x - left x|), the
+  // sides' corners as `left` and `right` tell, has the outline of its four
+  // corners as given: where it does, BuildPolygonBetweenVerticals sets that
+  // outline (SetFourCorners), else it is BuildPolygon's.
+  [[gnu::always_inline]] static bool FourCornersBetweenVerticals(double width, const TVerticalSide& left,
+                                                                 const TVerticalSide& right) {
+    return width >= kSamePointTol && width <= std::numeric_limits<double>::max() && left.Tall && right.Tall;
+  }
+  // SetFourCorners but for the outline and the centroid's x, left as they
+  // are: FCentroid.y and FCentroidHeight, the same numbers. For a slice that
+  // is only solved (a search's): no method reads the outline or the
+  // centroid's x, and a weight worked out from the outline gets the outline
+  // first (SetCorners).
+  void SetFourCornersHeight(const TDoublePoint& topLeft, const TDoublePoint& topRight,
+                            const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
+  // BuildPolygon's outline of four corners, no two neighbours coinciding.
+  void SetFourCorners(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
+                      const TDoublePoint& baseLeft);
 
 private:
   // WeighInColumn's weight of the strip's trapezoid of width w (x1 - x0),
   // where the strip sums are shown to differ from it by no more than `gap`
   // per unit of width, besides the rounding of the sums.
   TColumnWeight WeighTrapezoid(const TColumnWeighing& weighing, const TSliceStrip& strip, double w, double gap);
-  // BuildPolygon's outline of four corners, no two neighbours coinciding.
-  void SetFourCorners(const TDoublePoint& topLeft, const TDoublePoint& topRight, const TDoublePoint& baseRight,
-                      const TDoublePoint& baseLeft);
   // BuildPolygon where two neighbouring corners coincide.
   void BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoint& topRight,
                             const TDoublePoint& baseRight, const TDoublePoint& baseLeft);
@@ -681,9 +708,8 @@ private:
   // sides: at least the tolerance apart, neither pair coincides. Sides a
   // finite distance apart have finite x's, so each side's corners coincide
   // where their y's do.
-  const double width = std::abs(topRight.x - topLeft.x);
-  if (!(width >= kSamePointTol && width <= std::numeric_limits<double>::max()) ||
-      std::abs(topRight.y - baseRight.y) < kSamePointTol || std::abs(baseLeft.y - topLeft.y) < kSamePointTol) {
+  if (!FourCornersBetweenVerticals(std::abs(topRight.x - topLeft.x), TVerticalSide::Of(topLeft.y, baseLeft.y),
+                                   TVerticalSide::Of(topRight.y, baseRight.y))) {
     BuildPolygon(topLeft, topRight, baseRight, baseLeft);
     return FPolygon.Count() == 4;
   }
@@ -691,23 +717,36 @@ private:
   return true;
 }
 
+[[gnu::always_inline]] inline void TSlice::SetFourCornersHeight(const TDoublePoint& topLeft,
+                                                                const TDoublePoint& topRight,
+                                                                const TDoublePoint& baseRight,
+                                                                const TDoublePoint& baseLeft) {
+  // The vertex sum from the corners as given (the outline's copies of them
+  // are the same numbers), added in the outline's order from zero.
+  const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
+  FCentroid.y = sy / 4;
+  FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
+}
+
 [[gnu::always_inline]] inline void TSlice::SetFourCorners(const TDoublePoint& topLeft, const TDoublePoint& topRight,
                                                           const TDoublePoint& baseRight,
                                                           const TDoublePoint& baseLeft) {
   FPolygon.SetCorners(topLeft, topRight, baseRight, baseLeft);
-  // The vertex sums from the corners as given (the outline's copies of them
-  // are the same numbers), added in the outline's order from zero.
+  // The vertex sums from the corners as given, as SetFourCornersHeight has sy.
   const double sx = 0.0 + topLeft.x + topRight.x + baseRight.x + baseLeft.x;
-  const double sy = 0.0 + topLeft.y + topRight.y + baseRight.y + baseLeft.y;
-  FCentroid = {sx / 4, sy / 4, 0.0};
-  FCentroidHeight = static_cast<float>(FCentroid.y - FBaseMid.y);
+  FCentroid.x = sx / 4;
+  FCentroid.z = 0.0;
+  SetFourCornersHeight(topLeft, topRight, baseRight, baseLeft);
 }
 
 inline double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
                                              std::int32_t direction) {
   const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
   const double length = std::sqrt(dx * dx + dy * dy);
-  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length)) return SetBaseChordByAngle(prevBase, base, direction);
+  // Copies to the call out of line, so that a caller's points need not be
+  // kept in memory for it.
+  if (!(dx > 0.0) || !(length > 0.0) || !std::isfinite(length))
+    return SetBaseChordByAngle(TDoublePoint(prevBase), TDoublePoint(base), direction);
   // Positive where the base descends in the direction of movement: against
   // the chord's own rise for a movement to the right, with it to the left.
   FSinAlpha = (direction == 0 ? -dy : dy) / length;
@@ -738,6 +777,20 @@ double TopAngleAgainstMovement(const TDoublePoint& prevTop, const TDoublePoint& 
 // P / cos t: vertically P, sideways P tan t. A top without width carries none.
 inline double PondedNormalForce(double ponded, double cosTop) {
   return cosTop > 0.0 ? ponded / cosTop : 0.0;
+}
+
+// CornerStrip of the corners of a slice between two verticals, whose left
+// corners share one x and whose right corners another (the caller's to
+// hold), the verticals a finite width apart (FourCornersBetweenVerticals):
+// the x's are numbers then, and each side's are the same, so only the order
+// of the sides and each side's top over its base are left to test.
+[[gnu::always_inline]] inline bool StripBetweenVerticals(const TDoublePoint& tl, const TDoublePoint& tr,
+                                                         const TDoublePoint& br, const TDoublePoint& bl,
+                                                         const TVerticalSide& left, const TVerticalSide& right,
+                                                         TSliceStrip& strip) {
+  if (!(tl.x < tr.x && left.Over && right.Over)) return false;
+  strip = {tl.x, tr.x, tl.y, tr.y, bl.y, br.y};
+  return true;
 }
 
 // SliceStrip of the outline of four corners, clockwise from the top left.

@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -153,13 +154,17 @@ TEST(CircleSlicer, IntervalSlicesAreTheRoundedQuotient) {
 // (the early tests try the last slice and the one over the centre first,
 // and the circles a minimum depth refuses, or the soil's bottom, are mostly
 // refused there).
+// The soil follows the ground, or is the plain slope of a few vertices under
+// it (its materials found along the base before the slices are made).
 // Where a used soil's value is broken, the error comes from the first slice
 // that reads it, though a slice after it lies below the soil.
 TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
-  for (const auto& [wet, minDepth] : {std::pair{false, -1.0f}, {true, -1.0f}, {false, 0.0f}, {false, 0.05f},
-                                      {true, 0.0f}, {true, 0.4f}}) {
-    SCOPED_TRACE(testing::Message() << wet << " " << minDepth);
+  for (const auto& [wet, minDepth, plainSoil] :
+       {std::tuple{false, -1.0f, false}, {true, -1.0f, false}, {false, 0.0f, false}, {false, 0.05f, false},
+        {true, 0.0f, false}, {true, 0.4f, false}, {false, -1.0f, true}, {false, 0.05f, true}, {true, 0.0f, true}}) {
+    SCOPED_TRACE(testing::Message() << wet << " " << minDepth << " " << plainSoil);
     TSectionData section = WavySection(1200, 8.0);
+    if (plainSoil) section.Profiles = {{1, ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 8}, {0, 8}}, 50)}};
     if (wet) {
       section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
       section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
@@ -345,6 +350,105 @@ TEST(CircleSlicer, CircleCutAfterOthersGivesTheSlicesOfAFreshList) {
     EXPECT_GT(kept, 10u);
     EXPECT_GT(refused, 10u);
   }
+}
+
+// A search's circle is only solved: its slices carry, to the bit, every
+// value of the full cut's records that the methods, the search's tests and
+// the loads and water read; not the base angle, nor the top angle where no
+// load or water line reads it, nor the centroid's x, and the outline only
+// where the weight was worked out from it (then the full cut's). On one soil
+// under a ground of many bends (slices weighed under the span's top edges)
+// and of a few (in columns), each with the soil's top a hair under the
+// ground (the strip sums deciding), on several soils, under a load and with
+// a water line.
+TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
+  struct TCase {
+    const char* Name;
+    std::int32_t Vertices;  // of the wavy ground; 0 for the layered section
+    double Lift;            // of the soil's top, units
+    bool Loaded, Wet;
+  };
+  const TCase cases[] = {{"many bends", 1200, 0.0, false, false},
+                         {"many bends, the soil a hair under", 1200, -1e-6, false, false},
+                         {"a few bends", 40, 0.0, false, false},
+                         {"a few bends, the soil a hair under", 40, -1e-6, false, false},
+                         {"several soils", 0, 0.0, false, false},
+                         {"a load", 1200, 0.0, true, false},
+                         {"a water line", 1200, 0.0, false, true}};
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  const auto bits64 = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  std::size_t withOutline = 0, without = 0;
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TSectionData section = t.Vertices > 0 ? WavySection(t.Vertices, 8.0) : test::LayeredSection();
+    if (t.Vertices > 0)
+      for (std::size_t k = 1; k + 3 < section.Profiles[0].Points.size(); ++k) section.Profiles[0].Points[k].y += t.Lift;
+    if (t.Loaded) section.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
+    if (t.Wet) {
+      section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
+      section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
+    }
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = section;
+    ASSERT_TRUE(a.SectionScan());
+    const TCircleSolver solver(a);
+    const bool topAngle = t.Loaded || t.Wet;
+    TCircleScratch full, search;
+    std::size_t sliced = 0;
+    for (const double cx : {26.0, 32.0, 38.0})
+      for (const double cy : {26.0, 32.0, 40.0})
+        for (double r = 6.0; r < 40.0; r += 2.9) {
+          a.FCircles.clear();
+          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          if (c == nullptr) continue;
+          bool tooMany1 = false, tooMany2 = false;
+          const bool cut1 = solver.Cut(*c, full, full.Slices, tooMany1, true);
+          const bool cut2 = solver.Cut(*c, search, search.Slices, tooMany2, false);
+          ASSERT_EQ(cut1, cut2) << cx << " " << cy << " " << r;
+          ASSERT_EQ(tooMany1, tooMany2);
+          ASSERT_EQ(full.Slices.size(), search.Slices.size());
+          sliced += cut1 ? 1 : 0;
+          for (std::size_t k = 0; k < full.Slices.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << cx << " " << cy << " " << r << ", slice " << k);
+            const TSlice &p = full.Slices[k], &q = search.Slices[k];
+            EXPECT_EQ(p.FNumber, q.FNumber);
+            EXPECT_EQ(p.FMaterial, q.FMaterial);
+            const std::pair<float, float> floats[] = {
+                {p.FHeight, q.FHeight},         {p.FWidth, q.FWidth},
+                {p.FWeight, q.FWeight},         {p.FLoad, q.FLoad},
+                {p.FLoadAngle, q.FLoadAngle},   {p.FBaseLength, q.FBaseLength},
+                {p.FCohesion, q.FCohesion},     {p.FPhi, q.FPhi},
+                {p.FCentroidHeight, q.FCentroidHeight}, {p.FPondedForce, q.FPondedForce},
+                {p.FPressureHead, q.FPressureHead},     {p.FPoreForce, q.FPoreForce},
+                {p.FNormalForce, q.FNormalForce},       {p.FResisting, q.FResisting}};
+            for (std::size_t f = 0; f < std::size(floats); ++f)
+              EXPECT_EQ(bits(floats[f].first), bits(floats[f].second)) << "float field " << f;
+            if (topAngle) EXPECT_EQ(bits(p.FTopAngle), bits(q.FTopAngle));
+            for (const auto& [u, v] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid}}) {
+              EXPECT_EQ(bits64(u.x), bits64(v.x));
+              EXPECT_EQ(bits64(u.y), bits64(v.y));
+            }
+            EXPECT_EQ(bits64(p.FCentroid.y), bits64(q.FCentroid.y));
+            EXPECT_EQ(bits64(p.FSinAlpha), bits64(q.FSinAlpha));
+            EXPECT_EQ(bits64(p.FCosAlpha), bits64(q.FCosAlpha));
+            if (q.FPolygon.Empty()) {
+              ++without;
+              continue;
+            }
+            ++withOutline;
+            ASSERT_EQ(p.FPolygon.Count(), q.FPolygon.Count());
+            for (std::int32_t v = 0; v < p.FPolygon.Count(); ++v) {
+              EXPECT_EQ(bits64(p.FPolygon[v].x), bits64(q.FPolygon[v].x));
+              EXPECT_EQ(bits64(p.FPolygon[v].y), bits64(q.FPolygon[v].y));
+            }
+          }
+        }
+    EXPECT_GT(sliced, 10u);
+  }
+  // Both kinds of search slices were met.
+  EXPECT_GT(withOutline, 1000u);
+  EXPECT_GT(without, 1000u);
 }
 
 TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {

@@ -107,8 +107,31 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
 // the earlier of two coinciding neighbours goes and the comparison is made
 // again at its place, then the last corner goes if it meets the first. The
 // builder for a slice between two verticals gives the same for the same
-// corners put on verticals.
+// corners put on verticals; and, where it keeps the four corners, its test
+// from the sides alone says so, their strip is CornerStrip's from the sides
+// alone, and the centroid height without the outline is the same numbers.
 TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
+  // What the circle slicer reads of a slice between verticals from its sides.
+  const auto sidesAgree = [](const TDoublePoint& tl, const TDoublePoint& tr, const TDoublePoint& br,
+                             const TDoublePoint& bl) {
+    TSlice general;
+    general.FBaseMid = P(0.5, -0.25);
+    general.BuildPolygon(tl, tr, br, bl);
+    const TVerticalSide left = TVerticalSide::Of(tl.y, bl.y), right = TVerticalSide::Of(tr.y, br.y);
+    if (!TSlice::FourCornersBetweenVerticals(std::fabs(tl.x - tr.x), left, right)) return;
+    ASSERT_EQ(general.FPolygon.Count(), 4);
+    TSliceStrip fromSides, fromCorners;
+    const bool strip = StripBetweenVerticals(tl, tr, br, bl, left, right, fromSides);
+    ASSERT_EQ(strip, CornerStrip(tl, tr, br, bl, fromCorners));
+    if (strip) EXPECT_EQ(std::memcmp(&fromSides, &fromCorners, sizeof(TSliceStrip)), 0);
+    TSlice heightOnly;
+    heightOnly.FBaseMid = general.FBaseMid;
+    heightOnly.SetFourCornersHeight(tl, tr, br, bl);
+    EXPECT_EQ(heightOnly.FPolygon.Count(), 0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(heightOnly.FCentroid.y), std::bit_cast<std::uint64_t>(general.FCentroid.y));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(heightOnly.FCentroidHeight),
+              std::bit_cast<std::uint32_t>(general.FCentroidHeight));
+  };
   const auto dropped = [](const TDoublePoint (&given)[4], TSlice& s) {
     TDoublePoint corners[4] = {given[0], given[1], given[2], given[3]};
     std::int32_t n = 4, i = 0;
@@ -164,6 +187,10 @@ TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
       EXPECT_EQ(std::memcmp(&onVerticals.FPolygon[k], &general.FPolygon[k], sizeof(TClipVertex)), 0) << i << ", " << k;
     }
     EXPECT_EQ(std::memcmp(&onVerticals.FCentroid, &general.FCentroid, sizeof(TDoublePoint)), 0) << i;
+    {
+      SCOPED_TRACE(i);
+      sidesAgree(tl, tr, br, bl);
+    }
     sidesMet += general.FPolygon.Count() < 4 && std::fabs(tr.x - tl.x) >= 0.02 ? 1 : 0;
   }
   EXPECT_GT(triangles, 1000u);  // the patterns were met
@@ -183,6 +210,10 @@ TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
       ASSERT_EQ(onVerticals.FPolygon.Count(), general.FPolygon.Count()) << x0 << ", " << x1 << ", " << drop;
       for (std::int32_t k = 0; k < general.FPolygon.Count(); ++k)
         EXPECT_EQ(std::memcmp(&onVerticals.FPolygon[k], &general.FPolygon[k], sizeof(TClipVertex)), 0) << k;
+      SCOPED_TRACE(testing::Message() << x0 << ", " << x1 << ", " << drop);
+      sidesAgree(tl, tr, br, bl);
+      // Right to left, the sides' order is the strip's to refuse.
+      sidesAgree(tr, tl, bl, br);
     }
   }
 }
@@ -213,6 +244,12 @@ TEST(Slice, FourCornerOutlineIsItsCornersWithTheirVertexMean) {
     EXPECT_EQ(s.FCentroid.x, mean.x);
     EXPECT_EQ(s.FCentroid.y, mean.y);
     EXPECT_EQ(s.FCentroidHeight, static_cast<float>(mean.y - s.FBaseMid.y));
+    // Without the outline: the same centroid height, to the bit.
+    TSlice heightOnly;
+    heightOnly.FBaseMid = s.FBaseMid;
+    heightOnly.SetFourCornersHeight(tl, tr, br, bl);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(heightOnly.FCentroid.y), std::bit_cast<std::uint64_t>(mean.y));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(heightOnly.FCentroidHeight), std::bit_cast<std::uint32_t>(s.FCentroidHeight));
   }
 }
 
