@@ -64,23 +64,27 @@ TVertexBlocks::TVertexBlocks(const TDoublePointArr& points) : FPoints(&points) {
 bool TVertexBlocks::AllInside(const TDoublePoint& c, double radius, std::size_t first, std::size_t end) const {
   const TDoublePoint* p = FPoints->data();
   const double rr = radius * radius;
-  const bool boxes = std::isfinite(c.x) && std::isfinite(c.y);
   std::size_t i = first;
-  while (i < end) {
-    const std::size_t block = i / BlockSize;
-    const std::size_t stop = std::min((block + 1) * BlockSize, end);
-    if (boxes && i == block * BlockSize && stop - i == BlockSize) {
+  // A run shorter than a block (on the usual ground, every run) point by
+  // point; a longer one up to its first whole block, then a block at a time.
+  if (end >= first + BlockSize && std::isfinite(c.x) && std::isfinite(c.y)) {
+    const std::size_t whole = (first + BlockSize - 1) / BlockSize, wholeEnd = end / BlockSize;
+    for (; i < whole * BlockSize; ++i)
+      if (!InsideOf(c, rr, p[i])) return false;
+    for (std::size_t block = whole; block < wholeEnd; ++block) {
       const TBox& b = FBoxes[block];
       const double fx = std::max(std::fabs(b.X0 - c.x), std::fabs(b.X1 - c.x));
       const double fy = std::max(std::fabs(b.Y0 - c.y), std::fabs(b.Y1 - c.y));
       if (b.Finite && fx * fx + fy * fy <= rr) {
-        i = stop;
+        i += BlockSize;
         continue;
       }
+      for (; i < (block + 1) * BlockSize; ++i)
+        if (!InsideOf(c, rr, p[i])) return false;
     }
-    for (; i < stop; ++i)
-      if (!InsideOf(c, rr, p[i])) return false;
   }
+  for (; i < end; ++i)
+    if (!InsideOf(c, rr, p[i])) return false;
   return true;
 }
 
