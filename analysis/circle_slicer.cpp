@@ -190,6 +190,18 @@
 //   margin worked out over TSlice::WeighUnderTopEdge; elsewhere the strip
 //   sums decide: WeightUnderATopEdgeIsTheStripSumsOwnFloat,
 //   OneSoilSlicesWeighWhatTheirOutlinesDo.
+// - Top edges from the top run. A soil contour of many edges keeps, once per
+//   command, its longest run of edges meeting end to end one way in x (its
+//   top, along a ground), how high each lies over its whole x-range, and the
+//   greatest height of the other edges that reach each one's x-range, each
+//   of the two for any run of neighbours by two look-ups. A span's top edges
+//   are the run's edges reaching into it (two bisections), where those cover
+//   it, every other edge there lies under the bases' floor (its height, as
+//   the walk over the contour's edges forms it, moves one way along its
+//   x-range), and every run edge within the span does not: the float
+//   comparisons the walk makes, on the values it forms; the first and the
+//   last, cut to the span, are tested as the walk tests them. Elsewhere the
+//   walk decides: TopEdgesFromTheTopRunAreTheWalksOwn, RunExtremesAreTheRunsOwn.
 // - No loads, no water: their calls would leave a slice's zeros as they are,
 //   and are not made (the golden outputs).
 #include <algorithm>

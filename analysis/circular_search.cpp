@@ -23,6 +23,71 @@ std::optional<double> DistanceToLine(const TDoublePoint& a, const TDoublePoint& 
   return std::fabs(dx * (a.y - c.y) - dy * (a.x - c.x)) / len;
 }
 
+namespace {
+
+// ageom::InsideCircle's test, inline, on the radius squared as it forms it.
+[[gnu::always_inline]] inline bool InsideOf(const TDoublePoint& c, double rr, const TDoublePoint& p) {
+  const double dx = p.x - c.x, dy = p.y - c.y;
+  return dx * dx + dy * dy <= rr;
+}
+
+}  // namespace
+
+TVertexBlocks::TVertexBlocks(const TDoublePointArr& points) : FPoints(&points) {
+  const std::size_t whole = points.size() / BlockSize;
+  FBoxes.resize(whole);
+  for (std::size_t k = 0; k < whole; ++k) {
+    TBox& b = FBoxes[k];
+    const TDoublePoint* p = points.data() + k * BlockSize;
+    b = {p[0].x, p[0].x, p[0].y, p[0].y, true};
+    for (std::size_t i = 0; i < BlockSize; ++i) {
+      b.Finite = b.Finite && std::isfinite(p[i].x) && std::isfinite(p[i].y);
+      b.X0 = std::min(b.X0, p[i].x);
+      b.X1 = std::max(b.X1, p[i].x);
+      b.Y0 = std::min(b.Y0, p[i].y);
+      b.Y1 = std::max(b.Y1, p[i].y);
+    }
+  }
+}
+
+// A whole block whose box's farthest corner from the centre passes the test
+// has every point of it pass: for a point p of the box, with the centre c
+// and the box finite, fl(p.x - c.x) lies between fl(X0 - c.x) and fl(X1 -
+// c.x) (the difference rises with p.x, and rounding keeps the order, also
+// where it overflows), so |fl(p.x - c.x)| <= max(|fl(X0 - c.x)|, |fl(X1 -
+// c.x)|), and the same in y; the rounded square rises with the absolute
+// value, and the rounded sum of two values at least 0 with each (no value
+// is a NaN: no difference of finite values is). So the point's sum is at
+// most the corner's, which is at most fl(r * r). A block whose corner fails
+// is tested point by point, as are the points outside whole blocks and every
+// point where the centre is not finite.
+bool TVertexBlocks::AllInside(const TDoublePoint& c, double radius, std::size_t first, std::size_t end) const {
+  const TDoublePoint* p = FPoints->data();
+  const double rr = radius * radius;
+  std::size_t i = first;
+  // A run shorter than a block (on the usual ground, every run) point by
+  // point; a longer one up to its first whole block, then a block at a time.
+  if (end >= first + BlockSize && std::isfinite(c.x) && std::isfinite(c.y)) {
+    const std::size_t whole = (first + BlockSize - 1) / BlockSize, wholeEnd = end / BlockSize;
+    for (; i < whole * BlockSize; ++i)
+      if (!InsideOf(c, rr, p[i])) return false;
+    for (std::size_t block = whole; block < wholeEnd; ++block) {
+      const TBox& b = FBoxes[block];
+      const double fx = std::max(std::fabs(b.X0 - c.x), std::fabs(b.X1 - c.x));
+      const double fy = std::max(std::fabs(b.Y0 - c.y), std::fabs(b.Y1 - c.y));
+      if (b.Finite && fx * fx + fy * fy <= rr) {
+        i += BlockSize;
+        continue;
+      }
+      for (; i < (block + 1) * BlockSize; ++i)
+        if (!InsideOf(c, rr, p[i])) return false;
+    }
+  }
+  for (; i < end; ++i)
+    if (!InsideOf(c, rr, p[i])) return false;
+  return true;
+}
+
 void ClearResultLines(TAnalysis& an) {
   an.FResults.clear();
   an.FPendingResults.clear();
@@ -284,6 +349,7 @@ class TGridRadiiSearch {
         FDirection(an.Params.FDirection),
         FDelta(delta),
         FPool(an.Workers()),
+        FVertices(FSurface),
         FFound(FNodes.size()),
         FScratch(static_cast<std::size_t>(FPool.Size())),
         FBlocks(static_cast<std::size_t>(FPool.Size())) {}
@@ -322,6 +388,9 @@ class TGridRadiiSearch {
   const std::int32_t FDirection;
   const double FDelta;
   TWorkerPool& FPool;
+  // The surface's vertices in blocks, for whether those between a circle's
+  // crossings lie inside it.
+  const TVertexBlocks FVertices;
   std::vector<TGridNodeRadii> FFound;
   // Radii tried by all workers so far, added a few at a time: the workers
   // stop a little past the bound, and the pass in node order settles which
@@ -366,10 +435,11 @@ void TGridRadiiSearch::TryNode(std::size_t k, std::int32_t worker, std::size_t l
     CircleSurfaceCrossings(FSurface, c, r, w.Work, &FGround, &w.Hits);
     if (w.Work.Count() == 0) return false;
     if (w.Work.Count() == 2) {
+      // The vertices s1 to s2 - 1 (0 on), from the first crossing's segment's
+      // end to the second's start.
       const std::int32_t s1 = w.Work.Get(1).Segment, s2 = w.Work.Get(2).Segment;
-      bool inside = true;
-      for (std::int32_t v = s1 + 1; v <= s2 && inside; ++v)
-        inside = ageom::InsideCircle(c, r, FSurface[static_cast<std::size_t>(v - 1)]);
+      const bool inside =
+          s1 >= s2 || FVertices.AllInside(c, r, static_cast<std::size_t>(s1), static_cast<std::size_t>(s2));
       // r <= r0 keeps both surface ends outside, so the direction rule
       // holds; the validation makes the crossing with the smaller x the
       // entry in both directions and refuses ends above the centre.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/centre_grid.h"
@@ -95,6 +96,31 @@ void ForEachSearchRadius(double r0, double delta, Meets&& meets) {
     if (!meets(r)) break;
   }
 }
+
+// The vertices of a ground line in blocks of BlockSize, with the box of each
+// made once, for whether a run of them lies inside a circle: the grid auto
+// search asks it of every radius it tries, over every vertex between the
+// circle's two crossings.
+class TVertexBlocks {
+public:
+  static constexpr std::size_t BlockSize = 32;
+
+  TVertexBlocks() = default;
+  // Holds a pointer to the points, which must outlive it unchanged.
+  explicit TVertexBlocks(const TDoublePointArr& points);
+  // Whether points first to end - 1 each lie inside the circle as
+  // ageom::InsideCircle has it (any answer the same as that test's, vertex
+  // by vertex).
+  bool AllInside(const TDoublePoint& centre, double radius, std::size_t first, std::size_t end) const;
+
+private:
+  struct TBox {
+    double X0, X1, Y0, Y1;
+    bool Finite;  // every coordinate of the block's points is a number and finite
+  };
+  const TDoublePointArr* FPoints = nullptr;
+  std::vector<TBox> FBoxes;  // per whole block
+};
 
 // Centre of the circle through three points; empty when they are (nearly) collinear.
 std::optional<TDoublePoint> Circumcentre(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& c);

@@ -1,7 +1,9 @@
 #include "analysis/slice.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "analysis/geometry.h"
@@ -879,6 +881,20 @@ bool TSoilPolygon::IsSimple() const {
   return FSimple == 1;
 }
 
+TRunExtremes::TRunExtremes(std::vector<double> values, bool greatest)
+    : FCount(values.size()), FGreatest(greatest), FLevels(std::move(values)) {
+  const std::size_t n = FCount;
+  const int levels = std::bit_width(n);
+  FLevels.resize(static_cast<std::size_t>(levels) * n);
+  for (int j = 1; j < levels; ++j) {
+    const std::size_t half = std::size_t{1} << (j - 1);
+    const double* below = FLevels.data() + static_cast<std::size_t>(j - 1) * n;
+    double* level = FLevels.data() + static_cast<std::size_t>(j) * n;
+    for (std::size_t i = 0; i + 2 * half <= n; ++i)
+      level[i] = greatest ? std::max(below[i], below[i + half]) : std::min(below[i], below[i + half]);
+  }
+}
+
 namespace {
 
 // The x-ranges of a contour's edges.
@@ -886,6 +902,125 @@ std::vector<std::pair<double, double>> EdgeRanges(const TPreparedSoils::TEdge* e
   std::vector<std::pair<double, double>> ranges(n);
   for (std::size_t i = 0; i < n; ++i) ranges[i] = {edges[i].X0, edges[i].X1};
   return ranges;
+}
+
+// How high edge e lies at x, as a stretch's top edges test it
+// (TSoilTopEdges). For x within its x-range, and a slope that is a number
+// (the edge's ends numbers), it rises or falls with x, never back: x - Ax,
+// its product by the slope and the sum are each rounded monotonically. So
+// it lies between its values at the edge's two ends.
+[[gnu::always_inline]] inline double EdgeHeightAt(const TPreparedSoils::TEdge& e, double x) {
+  return e.Ay + (x - e.Ax) * e.Slope;
+}
+
+// A contour's longest run of edges (n of them, from edges[0], which is
+// TPreparedSoils::Edges[edgeBegin]), as TPreparedSoils::TTopRun keeps it;
+// none where no run is of x-ranges of numbers meeting end to end.
+std::vector<TTopEdge> LongestRun(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t edgeBegin) {
+  // Whether the edge after edge i, round the contour, follows on from it.
+  const auto follows = [&](std::size_t i) {
+    const TPreparedSoils::TEdge& a = e[i];
+    const TPreparedSoils::TEdge& b = e[i + 1 == n ? 0 : i + 1];
+    return a.Rightwards == b.Rightwards && (a.Rightwards ? a.X1 == b.X0 : a.X0 == b.X1);
+  };
+  // A run starts after an edge the next does not follow on from (a closed
+  // contour of numbers has one).
+  std::size_t start = n;
+  for (std::size_t i = 0; i < n && start == n; ++i)
+    if (!follows(i)) start = i + 1 == n ? 0 : i + 1;
+  if (start == n) return {};
+  std::size_t best = 0, length = 0;
+  for (std::size_t k = 0; k < n;) {
+    std::size_t l = 1;
+    while (k + l < n && follows((start + k + l - 1) % n)) ++l;
+    if (l > length) {
+      best = (start + k) % n;
+      length = l;
+    }
+    k += l;
+  }
+  std::vector<TTopEdge> run(length);
+  const bool rightwards = e[best].Rightwards;
+  for (std::size_t k = 0; k < length; ++k) {
+    const std::size_t i = (best + k) % n;
+    run[rightwards ? k : length - 1 - k] = {e[i].X0, e[i].X1, edgeBegin + i};
+  }
+  for (std::size_t k = 0; k < length; ++k)
+    if (!(std::isfinite(run[k].Lo) && std::isfinite(run[k].Hi) && run[k].Lo < run[k].Hi &&
+          (k == 0 || run[k].Lo == run[k - 1].Hi)))
+      return {};
+  return run;
+}
+
+// The greatest height of the contour's edges outside the run (n edges from
+// edges[0], TPreparedSoils::Edges[edgeBegin]) that reach each run edge's
+// x-range, ends included: -infinity where none does, infinity where one's
+// height is not a number or its slope not one (its heights may then leave
+// those at its ends). False where an edge outside the run has an end that is
+// not a number.
+bool HighestOthers(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t edgeBegin,
+                   const std::vector<TTopEdge>& run, std::vector<double>& highest) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::size_t m = run.size();
+  std::vector<bool> inRun(n, false);
+  for (const TTopEdge& t : run) inRun[t.Edge - edgeBegin] = true;
+  // Level j holds the greatest height of the edges reaching the 2^j run
+  // edges from each place on; each edge is entered on the two (perhaps
+  // overlapping) runs of 2^j that cover the run edges it reaches, and the
+  // levels are then handed down, each to the two halves of its runs.
+  const int levels = std::bit_width(m);
+  std::vector<double> reach(static_cast<std::size_t>(levels) * m, -inf);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (inRun[i]) continue;
+    const TPreparedSoils::TEdge& o = e[i];
+    if (!(std::isfinite(o.X0) && std::isfinite(o.X1))) return false;
+    const double a = EdgeHeightAt(o, o.X0), b = EdgeHeightAt(o, o.X1);
+    const double h = std::isfinite(o.Slope) && std::isfinite(a) && std::isfinite(b) ? std::max(a, b) : inf;
+    const auto first = std::partition_point(run.begin(), run.end(), [&](const TTopEdge& t) { return t.Hi < o.X0; });
+    const auto end = std::partition_point(first, run.end(), [&](const TTopEdge& t) { return t.Lo <= o.X1; });
+    if (first == end) continue;
+    const std::size_t l = static_cast<std::size_t>(first - run.begin()), r = static_cast<std::size_t>(end - run.begin());
+    const int j = std::bit_width(r - l) - 1;
+    double* level = reach.data() + static_cast<std::size_t>(j) * m;
+    level[l] = std::max(level[l], h);
+    level[r - (std::size_t{1} << j)] = std::max(level[r - (std::size_t{1} << j)], h);
+  }
+  for (int j = levels - 1; j > 0; --j) {
+    const std::size_t half = std::size_t{1} << (j - 1);
+    const double* level = reach.data() + static_cast<std::size_t>(j) * m;
+    double* below = reach.data() + static_cast<std::size_t>(j - 1) * m;
+    for (std::size_t i = 0; i + 2 * half <= m; ++i) {
+      below[i] = std::max(below[i], level[i]);
+      below[i + half] = std::max(below[i + half], level[i]);
+    }
+  }
+  reach.resize(m);
+  highest = std::move(reach);
+  return true;
+}
+
+// The top run of a contour of n edges from edges[0], which is
+// TPreparedSoils::Edges[edgeBegin].
+void PrepareTopRun(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t edgeBegin,
+                   TPreparedSoils::TTopRun& run) {
+  run.Tops = LongestRun(e, n, edgeBegin);
+  const std::size_t m = run.Tops.size();
+  std::vector<double> highest;
+  if (m == 0 || !HighestOthers(e, n, edgeBegin, run.Tops, highest)) {
+    run.Tops.clear();
+    return;
+  }
+  // Each run edge's height as the stretch's walk tests it, over its whole
+  // x-range; one that is not a number is no edge under the bases, as
+  // infinity is not.
+  std::vector<double> lowest(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    const TPreparedSoils::TEdge& t = e[run.Tops[k].Edge - edgeBegin];
+    const double h = std::max(EdgeHeightAt(t, t.X0), EdgeHeightAt(t, t.X1));
+    lowest[k] = std::isnan(h) ? std::numeric_limits<double>::infinity() : h;
+  }
+  run.LowestTop = TRunExtremes(std::move(lowest), false);
+  run.HighestOther = TRunExtremes(std::move(highest), true);
 }
 
 }  // namespace
@@ -898,6 +1033,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
   EdgeTrees.clear();
   EdgeSlabs.clear();
   Chains.clear();
+  TopRuns.clear();
   Slabbed = false;
   Magnitude = 0.0;
   Records.reserve(polygons.size());
@@ -914,6 +1050,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       const TEdge* edges = Edges.data() + contour.EdgeBegin;
       const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
       EdgeTrees.emplace_back().Build(n, [&](std::size_t i) { return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0}; });
+      TopRuns.emplace_back();
       TSlabIndex& slabs = EdgeSlabs.emplace_back();
       contour.ChainBegin = contour.ChainEnd = Chains.size();
       if (n > SlabContourEdges && AppendChains(edges, n, Chains))
@@ -944,6 +1081,14 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
     }
     record.ContourEnd = Contours.size();
     record.Simple = p.IsSimple();
+    // A stretch takes its top edges from a top run only on a simple polygon;
+    // a contour of a few edges keeps none, the walk over them costing little.
+    if (record.Simple)
+      for (std::size_t c = record.ContourBegin; c < record.ContourEnd; ++c) {
+        const TContour& contour = Contours[c];
+        const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
+        if (n > SlabContourEdges) PrepareTopRun(Edges.data() + contour.EdgeBegin, n, contour.EdgeBegin, TopRuns[c]);
+      }
   }
 }
 
@@ -1162,51 +1307,142 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
   Inside = true;
 }
 
-// The stretch's edges as TSoilColumn::Build sorts them, with one test for
-// an edge under every base; every other edge is a top edge, of which no two
-// may share an x inside the stretch. A coordinate beyond 2^499 is left to
-// the strip sums: below it no product of two values they form overflows.
-void TSoilTopEdges::Build(const TPreparedSoils& prepared, double x0, double x1, double yLow, double yHigh) {
+TSoilTopEdges& TSoilTopEdges::operator=(const TSoilTopEdges& other) {
+  if (this == &other) return *this;
+  X0 = other.X0;
+  X1 = other.X1;
+  YLow = other.YLow;
+  YHigh = other.YHigh;
+  Inside = other.Inside;
+  Record = other.Record;
+  Magnitude = other.Magnitude;
+  Own = other.Own;
+  Count = other.Count;
+  First = other.First == other.Own.data() ? Own.data() : other.First;
+  return *this;
+}
+
+namespace {
+
+// Whether edge e, which reaches into the stretch [x0, x1], lies under every
+// base there: under `floor` at both ends of its x-range cut to the stretch
+// (into lo and hi).
+[[gnu::always_inline]] inline bool UnderEveryBase(const TPreparedSoils::TEdge& e, double x0, double x1, double floor,
+                                                  double& lo, double& hi) {
+  lo = std::max(x0, e.X0);
+  hi = std::min(x1, e.X1);
+  return std::max(EdgeHeightAt(e, lo), EdgeHeightAt(e, hi)) < floor;
+}
+
+}  // namespace
+
+// A coordinate beyond 2^499 is left to the strip sums: below it no product
+// of two values they form overflows.
+const TPreparedSoils::TPolygon* TSoilTopEdges::Begin(const TPreparedSoils& prepared, double x0, double x1,
+                                                     double yLow, double yHigh, double& floor) {
   Inside = false;
   X0 = x0;
   X1 = x1;
   YLow = yLow;
   YHigh = yHigh;
-  Tops.clear();
+  Own.clear();
+  First = nullptr;
+  Count = 0;
   if (!(prepared.Polygons != nullptr && x0 < x1 && std::isfinite(prepared.Magnitude) && std::isfinite(x0) &&
         std::isfinite(x1) && std::isfinite(yLow) && std::isfinite(yHigh) && yLow <= yHigh))
-    return;
+    return nullptr;
   const TPreparedSoils::TPolygon* inside = OnlyPolygonMeeting(prepared, x0, x1, yLow, yHigh);
-  if (inside == nullptr || !inside->Simple) return;
+  if (inside == nullptr || !inside->Simple) return nullptr;
   const double m = std::max({prepared.Magnitude, 2.0 * std::fabs(x0), 2.0 * std::fabs(x1), 2.0 * std::fabs(yLow),
                              2.0 * std::fabs(yHigh)});
-  if (!(m <= 0x1p500)) return;
+  if (!(m <= 0x1p500)) return nullptr;
   // As TSoilColumn's: an edge under every base by this passes the strip
   // sums' own test for an edge under the base, however they round.
   const double under = 1024.0 * 0x1p-52 * m;
+  floor = yLow - under;
+  Magnitude = m;
+  return inside;
+}
+
+void TSoilTopEdges::Build(const TPreparedSoils& prepared, double x0, double x1, double yLow, double yHigh) {
+  double floor = 0.0;
+  const TPreparedSoils::TPolygon* inside = Begin(prepared, x0, x1, yLow, yHigh, floor);
+  if (inside == nullptr) return;
   const std::size_t c = inside->ContourBegin;  // a simple polygon has one contour
+  if (!TopsFromRun(prepared, c, floor)) TopsByWalk(prepared, c, floor);
+  if (Count == 0) return;
+  Record = inside->Index;
+  Inside = true;
+}
+
+void TSoilTopEdges::BuildByWalk(const TPreparedSoils& prepared, double x0, double x1, double yLow, double yHigh) {
+  double floor = 0.0;
+  const TPreparedSoils::TPolygon* inside = Begin(prepared, x0, x1, yLow, yHigh, floor);
+  if (inside == nullptr) return;
+  TopsByWalk(prepared, inside->ContourBegin, floor);
+  if (Count == 0) return;
+  Record = inside->Index;
+  Inside = true;
+}
+
+// The stretch's edges as TSoilColumn::Build sorts them, with one test for
+// an edge under every base; every other edge is a top edge, of which no two
+// may share an x inside the stretch.
+void TSoilTopEdges::TopsByWalk(const TPreparedSoils& prepared, std::size_t c, double floor) {
   const TPreparedSoils::TContour& contour = prepared.Contours[c];
+  const double x0 = X0, x1 = X1;
   ForEachEdgeOver(&prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1,
                   [&](std::size_t i) __attribute__((always_inline)) {
     const TPreparedSoils::TEdge& e = prepared.Edges[contour.EdgeBegin + i];
     if (!(e.X1 > x0 && e.X0 < x1)) return;
-    const double lo = std::max(x0, e.X0), hi = std::min(x1, e.X1);
-    const double ylo = e.Ay + (lo - e.Ax) * e.Slope, yhi = e.Ay + (hi - e.Ax) * e.Slope;
-    if (!(std::max(ylo, yhi) < yLow - under)) Tops.push_back({lo, hi, contour.EdgeBegin + i});
+    double lo, hi;
+    if (!UnderEveryBase(e, x0, x1, floor, lo, hi)) Own.push_back({lo, hi, contour.EdgeBegin + i});
   });
   // In order of x: the edges come in the contour's order, which along a
   // ground runs one way or the other.
   const auto before = [](const TTop& a, const TTop& b) { return a.Lo < b.Lo; };
-  if (!std::is_sorted(Tops.begin(), Tops.end(), before)) {
-    std::reverse(Tops.begin(), Tops.end());
-    if (!std::is_sorted(Tops.begin(), Tops.end(), before)) std::sort(Tops.begin(), Tops.end(), before);
+  if (!std::is_sorted(Own.begin(), Own.end(), before)) {
+    std::reverse(Own.begin(), Own.end());
+    if (!std::is_sorted(Own.begin(), Own.end(), before)) std::sort(Own.begin(), Own.end(), before);
   }
-  for (std::size_t k = 1; k < Tops.size(); ++k)
-    if (!(Tops[k].Lo >= Tops[k - 1].Hi)) return;
-  if (Tops.empty()) return;
-  Record = inside->Index;
-  Magnitude = m;
-  Inside = true;
+  for (std::size_t k = 1; k < Own.size(); ++k)
+    if (!(Own[k].Lo >= Own[k - 1].Hi)) return;
+  First = Own.data();
+  Count = Own.size();
+}
+
+// The walk's top edges, where the contour's top run shows which they are.
+// The run's edges reaching into the stretch, b to e - 1, cover it, their
+// x-ranges meeting end to end. Where every other edge of the contour that
+// reaches into the stretch (each reaches a run edge's x-range there, ends
+// included) lies under `floor` over its whole x-range, the walk finds none
+// of them a top edge. The run edges between the first and the last lie
+// within the stretch, where the walk tests each over its whole x-range:
+// where none lies under `floor` there, each is a top edge. The first and
+// the last are tested as the walk tests them. Then the walk's top edges are
+// the run's b to e - 1, less the first or the last where that lies under
+// the floor, in order of x, meeting end to end; cut to the stretch by Over
+// as the walk cuts them.
+bool TSoilTopEdges::TopsFromRun(const TPreparedSoils& prepared, std::size_t c, double floor) {
+  if (c >= prepared.TopRuns.size()) return false;
+  const TPreparedSoils::TTopRun& run = prepared.TopRuns[c];
+  const TTop* tops = run.Tops.data();
+  const std::size_t n = run.Tops.size();
+  if (n == 0) return false;
+  // Both ends of the run edges' x-ranges rise along the run.
+  const TTop* const from = std::partition_point(tops, tops + n, [&](const TTop& t) { return t.Hi <= X0; });
+  const TTop* const to = std::partition_point(from, tops + n, [&](const TTop& t) { return t.Lo < X1; });
+  const std::size_t b = static_cast<std::size_t>(from - tops), e = static_cast<std::size_t>(to - tops);
+  if (!(b < e && tops[b].Lo <= X0 && X1 <= tops[e - 1].Hi)) return false;
+  if (!(run.HighestOther.Of(b, e) < floor)) return false;
+  if (e - b > 2 && !(run.LowestTop.Of(b + 1, e - 1) >= floor)) return false;
+  std::size_t first = b, end = e;
+  double lo, hi;
+  if (UnderEveryBase(prepared.Edges[tops[b].Edge], X0, X1, floor, lo, hi)) ++first;
+  if (e - b > 1 && UnderEveryBase(prepared.Edges[tops[e - 1].Edge], X0, X1, floor, lo, hi)) --end;
+  First = tops + first;
+  Count = end - first;
+  return true;
 }
 
 void TColumnWeighing::Prepare(const TSoilColumn& column, const TPreparedSoils& prepared, const TSoilTable& soils,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -84,6 +85,34 @@ private:
   std::int32_t FCount = 0;
 };
 
+// A soil contour edge's x-range, Lo < Hi, and its place in
+// TPreparedSoils::Edges: a top edge of a stretch (TSoilTopEdges).
+struct TTopEdge {
+  double Lo, Hi;
+  std::size_t Edge;
+};
+
+// The least or the greatest of any run of neighbouring values, by two
+// look-ups: level j holds that of the 2^j values from each place on.
+class TRunExtremes {
+public:
+  TRunExtremes() = default;
+  // Of `values`, none of them NaN.
+  TRunExtremes(std::vector<double> values, bool greatest);
+  // Of values first to end - 1, first < end <= the values' count.
+  double Of(std::size_t first, std::size_t end) const {
+    const int j = std::bit_width(end - first) - 1;
+    const double a = FLevels[static_cast<std::size_t>(j) * FCount + first];
+    const double b = FLevels[static_cast<std::size_t>(j) * FCount + end - (std::size_t{1} << j)];
+    return FGreatest ? std::max(a, b) : std::min(a, b);
+  }
+
+private:
+  std::size_t FCount = 0;
+  bool FGreatest = false;
+  std::vector<double> FLevels;
+};
+
 // The soil polygons with what every slice's weight reads of them worked out
 // once per command, in flat arrays a slice reads in order: per polygon its
 // bounding box, material and whether it is simple, with its contours; per
@@ -135,6 +164,20 @@ struct TPreparedSoils {
   std::vector<TSlabIndex> EdgeSlabs;  // per contour
   std::vector<TChain> Chains;         // all contours' chains, one contour after the other
   bool Slabbed = false;               // some contour has chains or slabs
+  // A contour's top run, from which a stretch takes its top edges
+  // (TSoilTopEdges): its longest run of edges one after another, each
+  // starting at the x where the one before ends, all one way (along a
+  // ground, the contour's top), in order of x, each with its whole x-range.
+  // Over it, how high each edge lies as a stretch tests it over its whole
+  // x-range (the higher of its ends; no number counted as infinite), the
+  // least of any run of those, and the greatest of any run of the
+  // heights of the contour's other edges that reach each edge's x-range
+  // (ends included), or that are not numbers (infinite).
+  struct TTopRun {
+    std::vector<TTopEdge> Tops;
+    TRunExtremes LowestTop, HighestOther;
+  };
+  std::vector<TTopRun> TopRuns;  // per contour; empty for a few edges or a polygon that is not simple
   // Twice the largest coordinate of any vertex: a bound on every coordinate
   // and on every edge's rise. Not a number where a vertex is not finite.
   double Magnitude = 0.0;
@@ -188,31 +231,61 @@ struct TSoilColumn {
 // break interval holds one slice, too few for a column of its own, and each
 // slice's top is one ground edge.
 struct TSoilTopEdges {
-  // A top edge's x-range over the stretch, Lo < Hi, and its place in
-  // TPreparedSoils::Edges.
-  struct TTop {
-    double Lo, Hi;
-    std::size_t Edge;
-  };
+  // A top edge's x-range, Lo < Hi, and its place in TPreparedSoils::Edges.
+  // Where the stretch cuts it, the x-range over the stretch is [max(Lo,
+  // X0), min(Hi, X1)].
+  using TTop = TTopEdge;
   double X0 = 0, X1 = 0, YLow = 0, YHigh = 0;
-  std::vector<TTop> Tops;  // in order of x
   bool Inside = false;     // whether the stretch is as above
   std::size_t Record = 0;  // the polygon, in TPreparedSoils::Records
   double Magnitude = 0;    // a bound on every coordinate the strip sums of a slice read
 
+  TSoilTopEdges() = default;
+  TSoilTopEdges(const TSoilTopEdges& other) { *this = other; }
+  TSoilTopEdges& operator=(const TSoilTopEdges& other);
+  // A move keeps the list's storage, and so where the top edges are.
+  TSoilTopEdges(TSoilTopEdges&&) = default;
+  TSoilTopEdges& operator=(TSoilTopEdges&&) = default;
+
   // The stretch between x0 < x1, for slices whose corners lie between yLow
-  // and yHigh.
+  // and yHigh. Its top edges are a part of its polygon's top run
+  // (TPreparedSoils::TTopRun) where that shows them to be the ones the
+  // walk over its contour's edges (BuildByWalk) finds; else that walk.
   void Build(const TPreparedSoils& prepared, double x0, double x1, double yLow, double yHigh);
-  // The top edge whose x-range holds [x0, x1], else nullptr; `cursor`
-  // (0 at first) is where the search starts, and is left where it ended,
-  // for slices asked in order of x.
-  const TTop* Over(double x0, double x1, std::size_t& cursor) const {
-    const std::size_t n = Tops.size();
-    while (cursor < n && Tops[cursor].Hi <= x0) ++cursor;
+  // The same stretch by the walk alone. Exposed for tests.
+  void BuildByWalk(const TPreparedSoils& prepared, double x0, double x1, double yLow, double yHigh);
+  // Whether the last Build took the top edges from the top run. For tests.
+  bool FromRun() const { return Count > 0 && First != Own.data(); }
+  // The top edges, in order of x.
+  std::span<const TTop> Tops() const { return {First, Count}; }
+  // The top edge whose x-range over the stretch holds [x0, x1], else
+  // nullptr; `cursor` (0 at first) is where the search starts, and is left
+  // where it ended, for slices asked in order of x. Inline by force: every
+  // slice under the top edges asks it, and steps on by one edge or none.
+  [[gnu::always_inline]] const TTop* Over(double x0, double x1, std::size_t& cursor) const {
+    const std::size_t n = Count;
+    while (cursor < n && std::min(First[cursor].Hi, X1) <= x0) ++cursor;
     if (cursor == n) return nullptr;
-    const TTop& t = Tops[cursor];
-    return t.Lo <= x0 && x1 <= t.Hi ? &t : nullptr;
+    const TTop& t = First[cursor];
+    return std::max(t.Lo, X0) <= x0 && x1 <= std::min(t.Hi, X1) ? &t : nullptr;
   }
+
+private:
+  // The stretch's polygon's contour `c`, where its top run shows which its
+  // top edges are: false where it does not.
+  bool TopsFromRun(const TPreparedSoils& prepared, std::size_t c, double floor);
+  // The walk over contour c's edges.
+  void TopsByWalk(const TPreparedSoils& prepared, std::size_t c, double floor);
+  // What Build and BuildByWalk share: the stretch's bounds, and its polygon's
+  // record where one alone meets it and the stretch is one they take;
+  // `floor`, how high an edge may lie and count as under every base.
+  const TPreparedSoils::TPolygon* Begin(const TPreparedSoils& prepared, double x0, double x1, double yLow,
+                                        double yHigh, double& floor);
+  // The top edges: Count of them from First, which points into Own or into
+  // a top run of the prepared soils.
+  std::vector<TTop> Own;
+  const TTop* First = nullptr;
+  std::size_t Count = 0;
 };
 
 // What TSlice::ComputeWeightInColumn reads of a column (or of a stretch's

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -548,6 +549,80 @@ TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
   run.host.AutoGridAnswers.push_back(3.0);
   Gridsearch1Click(run.analysis);
   for (const auto& c : run.analysis.FCircles) EXPECT_GT(c->FRadius, 0.0);
+}
+
+// Whether a run of ground vertices lies inside a circle, answered a block at
+// a time where a block's box shows it, is the answer of the test vertex by
+// vertex (ageom::InsideCircle): for circles through a vertex, their radii a
+// few units in the last place either way, one exactly through vertices
+// whose sum of squares is the radius squared, runs begun and ended inside
+// blocks and on their bounds, at the origin, far from it, huge and tiny,
+// vertices that are no number or infinite, and centres that are not finite.
+TEST(GridAutoSearch, VerticesInsideByBlocksAreEachVertexsOwn) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* name;
+    double unit, offset;
+    double odd;  // a vertex's x in every 97th (0: none)
+  };
+  const TCase cases[] = {
+      {"at the origin", 1.0, 0.0, 0.0},        {"far from it", 37.0, 1e6, 0.0},  {"huge", 1e150, 0.0, 0.0},
+      {"tiny", 1e-150, 0.0, 0.0},              {"a vertex no number", 1.0, 0.0, nan},
+      {"an infinite vertex", 1.0, 0.0, inf},
+  };
+  const std::size_t n = 10 * TVertexBlocks::BlockSize + 7;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDoublePointArr ground;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = 0.1 * static_cast<double>(i);
+      ground.push_back({x * c.unit + c.offset, (10.0 + std::sin(1.3 * static_cast<double>(i))) * c.unit + c.offset, 0.0});
+      if (c.odd != 0.0 && i % 97 == 50) ground.back().x = c.odd;
+    }
+    // Vertices at (3, 4) and (4, 3) times a power of two from the centre at
+    // the origin: on the circle of radius 5 times it, exactly; and a block
+    // along the ray out to (3, 4), its box's far corner that vertex.
+    const double k = std::ldexp(1.0, std::ilogb(c.unit));
+    ground[150] = {3.0 * k, 4.0 * k, 0.0};
+    ground[151] = {4.0 * k, 3.0 * k, 0.0};
+    const std::size_t ray = 5 * TVertexBlocks::BlockSize, last = TVertexBlocks::BlockSize - 1;
+    for (std::size_t j = 0; j <= last; ++j) {
+      const double f = static_cast<double>(j) / static_cast<double>(last);
+      ground[ray + j] = {3.0 * k * f, 4.0 * k * f, 0.0};
+    }
+    const TVertexBlocks blocks(ground);
+    const auto each = [&](const TDoublePoint& centre, double r, std::size_t first, std::size_t end) {
+      for (std::size_t i = first; i < end; ++i)
+        if (!ageom::InsideCircle(centre, r, ground[i])) return false;
+      return true;
+    };
+    std::mt19937_64 draw(11);
+    const auto below = [&](std::size_t m) { return static_cast<std::size_t>(draw() % m); };
+    std::size_t inside = 0, outside = 0;
+    for (int t = 0; t < 3000; ++t) {
+      TDoublePoint centre{(3.0 + 0.01 * static_cast<double>(below(3000))) * c.unit + c.offset,
+                          (40.0 + 0.01 * static_cast<double>(below(3000))) * c.unit + c.offset, 0.0};
+      double r = std::sqrt(ageom::SquaredDistance(centre, ground[below(n)]));
+      if (t % 10 == 0) {
+        centre = {0.0, 0.0, 0.0};
+        r = 5.0 * k;
+      }
+      if (t % 97 == 3) centre.x = t % 2 == 0 ? inf : nan;
+      for (int u = static_cast<int>(below(7)) - 3; u != 0; u += u > 0 ? -1 : 1) r = std::nextafter(r, u > 0 ? inf : 0.0);
+      // Runs begun and ended on block bounds and inside blocks.
+      const std::size_t bs = TVertexBlocks::BlockSize;
+      std::size_t first = t % 3 == 0 ? bs * below(n / bs) : below(n);
+      std::size_t end = t % 4 == 0 ? bs * below(n / bs + 1) : below(n + 1);
+      if (end < first) std::swap(first, end);
+      if (t % 10 == 0) first = t % 20 == 0 ? 150 : ray, end = t % 20 == 0 ? 152 : ray + last + 1;
+      const bool expected = each(centre, r, first, end);
+      ASSERT_EQ(blocks.AllInside(centre, r, first, end), expected)
+          << t << ": " << centre.x << " " << centre.y << " " << r << " " << first << " " << end;
+      (expected ? inside : outside) += 1;
+    }
+    EXPECT_GT(inside, 300u);
+    EXPECT_GT(outside, 300u);
+  }
 }
 
 TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {

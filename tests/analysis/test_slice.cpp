@@ -1698,6 +1698,250 @@ TEST(Slice, WeightUnderATopEdgeIsTheStripSumsOwnFloat) {
   }
 }
 
+// The least and the greatest of every run of neighbouring values, by the
+// two look-ups, are those of the run itself; at one value, two, a power of
+// two and beside one, with ties, infinities and signed zeros.
+TEST(Slice, RunExtremesAreTheRunsOwn) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  TDraw draw(5);
+  for (const std::size_t n : {1u, 2u, 3u, 7u, 8u, 9u, 64u, 100u}) {
+    std::vector<double> values(n);
+    for (double& v : values) {
+      const std::size_t kind = draw.Below(8);
+      v = kind == 0 ? inf : kind == 1 ? -inf : kind == 2 ? -0.0 : kind == 3 ? 0.0 : std::floor(draw.Uniform(-4, 4));
+    }
+    const TRunExtremes lowest(values, false), highest(values, true);
+    for (std::size_t a = 0; a < n; ++a)
+      for (std::size_t b = a + 1; b <= n; ++b) {
+        EXPECT_EQ(lowest.Of(a, b), *std::min_element(values.begin() + a, values.begin() + b)) << n << " " << a << " " << b;
+        EXPECT_EQ(highest.Of(a, b), *std::max_element(values.begin() + a, values.begin() + b)) << n << " " << a << " " << b;
+      }
+  }
+}
+
+// A stretch takes its top edges from its polygon's top run where that shows
+// them to be the walk's: the same polygon, the same top edges, each cut to
+// the stretch as the walk cuts it, and the same top edge over every slice,
+// asked in order or afresh. The polygons: a ground of many bends over a
+// bottom far under it, or a few units in the last place either side of the
+// highest an edge under every base may lie, or wavy and reaching over the
+// lowest base; the contour round either way and begun anywhere along the
+// ground; a ground with a vertical step or an overhang; a side slanting out
+// beyond the ground's end, over the lowest base, or a ledge left of the
+// ground over it, round a pocket under the ground. The stretches run from
+// vertex to vertex, a few units in the last place off vertices, within one
+// edge, beyond the ground's ends, over its dip, the lowest base above its
+// bottom, and from or to the dip's bottom, the lowest base over the first or
+// the last edge alone, or over that edge's part in the stretch alone. Near
+// the origin and far from it, in small units and large, huge and tiny.
+TEST(Slice, TopEdgesFromTheTopRunAreTheWalksOwn) {
+  constexpr int far = 1000;  // a bottom far under the ground
+  // The outline's left side: up from the bottom to the ground's first
+  // vertex, out beyond it and up there, or a ledge over the bottom's lowest
+  // bases left of the ground (begun at 20), reached round a pocket under
+  // it. The edge up to the ground joins its run; the ledge is no part of
+  // it, and reaches no run edge's x-range.
+  enum class TLeft { Upright, Slanting, Ledge };
+  struct TCase {
+    const char* name;
+    int bottomUlps;  // of the bottom off the highest the walk takes for under every base (far: far under it)
+    double wave;     // of the bottom, m
+    bool reversed;   // the contour round the other way
+    bool rotated;    // the contour begun halfway along the ground
+    bool step;       // a vertical step in the ground
+    bool overhang;   // the ground turns back over itself
+    TLeft left;      // how the outline closes on the left
+    double fromRun;  // the least share of the stretches whose top edges come from the run
+  };
+  const TCase cases[] = {
+      {"a bottom far under", far, 0.0, false, false, false, false, TLeft::Upright, 0.4},
+      {"round the other way", far, 0.0, true, false, false, false, TLeft::Upright, 0.4},
+      {"begun along the ground", far, 0.0, false, true, false, false, TLeft::Upright, 0.4},
+      {"the other way, begun along it", far, 0.0, true, true, false, false, TLeft::Upright, 0.4},
+      {"a vertical step", far, 0.0, false, false, true, false, TLeft::Upright, 0.4},
+      {"an overhang", far, 0.0, false, false, false, true, TLeft::Upright, 0.1},
+      {"a side slanting out", far, 0.0, false, false, false, false, TLeft::Slanting, 0.3},
+      {"a wavy bottom reaching over the bases", far, 30.0, false, false, false, false, TLeft::Upright, 0.0},
+      {"a bottom 2 units in the last place under", -2, 0.0, false, false, false, false, TLeft::Upright, 0.4},
+      {"a bottom on the highest under", 0, 0.0, false, false, false, false, TLeft::Upright, 0.4},
+      {"a bottom 1 unit in the last place over", 1, 0.0, false, false, false, false, TLeft::Upright, 0.0},
+      {"a bottom 3 units in the last place over", 3, 0.0, false, false, false, false, TLeft::Upright, 0.0},
+      {"a wavy bottom under", far, 0.3, false, false, false, false, TLeft::Upright, 0.4},
+      {"a ledge beyond a pocket", far, 0.0, false, false, false, false, TLeft::Ledge, 0.2},
+  };
+  constexpr int vertices = 300;
+  const std::pair<double, double> places[] = {{1.0, 0.0}, {37.0, 1e4}, {0.02, -300.0}, {1e140, 0.0}, {1e-140, 0.0}};
+  // Per place, the highest flat bottom the walk finds under every base (the
+  // cases that place their bottom by it share one outline).
+  double highestUnder[std::size(places)];
+  std::fill(std::begin(highestUnder), std::end(highestUnder), std::numeric_limits<double>::quiet_NaN());
+  for (const TCase& c : cases) {
+    for (std::size_t p = 0; p < std::size(places); ++p) {
+      const double unit = places[p].first, offset = places[p].second;
+      std::ostringstream trace;
+      trace << c.name << ", unit " << unit;
+      SCOPED_TRACE(trace.str());
+      const auto X = [&](double v) { return v * unit + offset; };
+      // The ground in metres, every vertex a bend, with a dip at 30.
+      std::vector<TDoublePoint> ground;
+      for (int i = 0; i < vertices; ++i) {
+        const double x = 70.0 * i / (vertices - 1);
+        const double dip = std::fabs(x - 30.0) < 3.0 ? 3.0 - std::fabs(x - 30.0) : 0.0;
+        ground.push_back(P(x, 40.0 + 0.3 * (x - 10.0) + 0.02 * std::sin(1.7 * i) - 4.0 * dip));
+      }
+      if (c.step) ground.insert(ground.begin() + vertices / 2, P(ground[vertices / 2 - 1].x, 47.0));
+      if (c.overhang) ground.insert(ground.begin() + vertices / 2, P(ground[vertices / 2].x - 0.3, 45.0));
+      // The soil's outline for a bottom at `bottom`, in drawing units.
+      const auto outline = [&](double bottom) {
+        std::vector<TClipVertex> v;
+        for (const TDoublePoint& g : ground)
+          if (c.left != TLeft::Ledge || g.x >= 20.0) v.push_back({X(g.x), X(g.y)});
+        v.push_back({X(70), bottom});
+        for (int i = 99; c.wave > 0.0 && i > 0; --i)
+          v.push_back({X(0.7 * i), bottom + X(c.wave * (0.5 + 0.5 * std::sin(0.9 * i))) - X(0)});
+        v.push_back({X(0), bottom});
+        if (c.left == TLeft::Slanting) v.push_back({X(-5.0), X(30.0)});
+        if (c.left == TLeft::Ledge) {
+          const double start = v.front().x;  // the ground's first vertex left in
+          for (const TDoublePoint& p : {P(0, 45), P(15, 45), P(16, 0), P(25, 0)}) v.push_back({X(p.x), X(p.y)});
+          v.push_back({start, X(2)});
+        }
+        if (c.rotated) std::rotate(v.begin(), v.begin() + vertices / 2, v.end());
+        if (c.reversed) std::reverse(v.begin(), v.end());
+        std::vector<TSoilPolygon> polys(1);
+        polys[0].FMaterial = 1;
+        polys[0].Polygon.Contours.push_back({v, false});
+        return polys;
+      };
+      // The lowest base of most stretches, and the highest bottom the walk
+      // finds under every base of the stretch from 10 to 60 (above it the
+      // bottom is a top edge, overlapping the ground's).
+      const double yLow = X(5.0), yHigh = X(100.0);
+      double bottom = X(-10.0);
+      if (c.bottomUlps != far && std::isnan(highestUnder[p])) {
+        double under = X(-10.0), over = yLow;
+        for (int k = 0; k < 3000 && std::nextafter(under, over) != over; ++k) {
+          const double mid = under + (over - under) / 2 == under ? std::nextafter(under, over) : under + (over - under) / 2;
+          const std::vector<TSoilPolygon> polys = outline(mid);
+          TSoilTopEdges walk;
+          walk.BuildByWalk(TPreparedSoils(polys), X(10), X(60), yLow, yHigh);
+          (walk.Inside ? under : over) = mid;
+        }
+        highestUnder[p] = under;
+      }
+      if (c.bottomUlps != far) {
+        bottom = highestUnder[p];
+        for (int u = c.bottomUlps; u != 0; u += u > 0 ? -1 : 1) bottom = std::nextafter(bottom, u > 0 ? 1e300 : -1e300);
+      }
+      const std::vector<TSoilPolygon> polys = outline(bottom);
+      const TPreparedSoils prepared(polys);
+      TDraw draw(static_cast<std::uint64_t>(std::fabs(std::log(unit)) * 1000) + 17);
+      const auto off = [&](double x) {
+        for (int u = static_cast<int>(draw.Below(7)) - 3; u != 0; u += u > 0 ? -1 : 1)
+          x = std::nextafter(x, u > 0 ? 1e300 : -1e300);
+        return x;
+      };
+      const auto vertexX = [&] { return X(ground[draw.Below(ground.size())].x); };
+      std::size_t inside = 0, fromRun = 0;
+      // The dip's lowest vertex.
+      const std::size_t d = static_cast<std::size_t>(
+          std::min_element(ground.begin(), ground.end(), [](const TDoublePoint& a, const TDoublePoint& b) { return a.y < b.y; }) -
+          ground.begin());
+      const auto between = [&](double a, double b) { return X(a + draw.Uniform(0.1, 0.9) * (b - a)); };
+      constexpr std::size_t stretches = 160;
+      for (std::size_t k = 0; k < stretches; ++k) {
+        double x0, x1, low = yLow;
+        switch (k % 8) {
+          case 0:  // vertex to vertex
+            x0 = vertexX(), x1 = vertexX();
+            break;
+          case 1:  // a few units in the last place off vertices
+            x0 = off(vertexX()), x1 = off(vertexX());
+            break;
+          case 2: {  // within one edge
+            const std::size_t v = draw.Below(ground.size() - 1);
+            x0 = X(ground[v].x + draw.Uniform(0.0, 0.5) * (ground[v + 1].x - ground[v].x));
+            x1 = X(ground[v].x + draw.Uniform(0.5, 1.0) * (ground[v + 1].x - ground[v].x));
+            break;
+          }
+          case 3:  // beyond the ground's ends
+            x0 = X(draw.Uniform(-8.0, 20.0)), x1 = X(draw.Uniform(50.0, 78.0));
+            break;
+          case 4:  // over the dip, the lowest base above its bottom, or at a vertex height
+            x0 = X(draw.Uniform(20.0, 29.0)), x1 = X(draw.Uniform(31.0, 40.0));
+            low = k % 2 == 0 ? X(draw.Uniform(35.0, 50.0)) : X(ground[draw.Below(ground.size())].y);
+            break;
+          // From the dip's bottom or to it, the lowest base over the
+          // stretch's first or last edge alone, or over that edge's part in
+          // the stretch alone.
+          case 5:
+            x0 = X(ground[d].x), x1 = X(draw.Uniform(40.0, 60.0));
+            low = between(ground[d + 1].y, ground[d + 2].y);
+            break;
+          case 6:
+            x0 = X(draw.Uniform(15.0, 25.0)), x1 = X(ground[d].x);
+            low = between(ground[d - 1].y, ground[d - 2].y);
+            break;
+          default: {
+            const double t = draw.Uniform(0.6, 0.95);
+            x0 = X(ground[d - 1].x + t * (ground[d].x - ground[d - 1].x)), x1 = X(draw.Uniform(40.0, 60.0));
+            low = between(ground[d - 1].y + t * (ground[d].y - ground[d - 1].y), std::min(ground[d - 1].y, ground[d + 1].y));
+            break;
+          }
+        }
+        if (c.bottomUlps != far) low = yLow;
+        if (x1 < x0) std::swap(x0, x1);
+        TSoilTopEdges run, walk;
+        run.Build(prepared, x0, x1, low, yHigh);
+        walk.BuildByWalk(prepared, x0, x1, low, yHigh);
+        ASSERT_EQ(run.Inside, walk.Inside) << k << ": " << x0 << " " << x1 << " " << low;
+        if (!run.Inside) continue;
+        ++inside;
+        fromRun += run.FromRun() ? 1 : 0;
+        EXPECT_EQ(run.Record, walk.Record);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(run.Magnitude), std::bit_cast<std::uint64_t>(walk.Magnitude));
+        ASSERT_EQ(run.Tops().size(), walk.Tops().size()) << k;
+        for (std::size_t t = 0; t < run.Tops().size(); ++t) {
+          const TTopEdge& a = run.Tops()[t];
+          const TTopEdge& b = walk.Tops()[t];
+          EXPECT_EQ(a.Edge, b.Edge) << k << " " << t;
+          EXPECT_EQ(std::max(a.Lo, x0), b.Lo) << k << " " << t;
+          EXPECT_EQ(std::min(a.Hi, x1), b.Hi) << k << " " << t;
+        }
+        // Slices in order: from vertex to vertex, split within an edge,
+        // and a few units in the last place off the vertices.
+        std::vector<double> cuts{x0};
+        for (const TDoublePoint& g : ground) {
+          const double x = X(g.x);
+          if (!(x > cuts.back() && x < x1)) continue;
+          if (draw.Chance(0.2)) cuts.push_back(std::min(x, cuts.back() + (x - cuts.back()) * draw.Uniform(0.1, 0.9)));
+          const double moved = draw.Chance(0.3) ? off(x) : x;
+          if (moved > cuts.back() && moved < x1) cuts.push_back(moved);
+        }
+        cuts.push_back(x1);
+        std::size_t inRun = 0, inWalk = 0;
+        for (std::size_t s = 1; s < cuts.size(); ++s) {
+          const TTopEdge* a = run.Over(cuts[s - 1], cuts[s], inRun);
+          const TTopEdge* b = walk.Over(cuts[s - 1], cuts[s], inWalk);
+          ASSERT_EQ(a == nullptr, b == nullptr) << k << " " << s;
+          if (a != nullptr) EXPECT_EQ(a->Edge, b->Edge) << k << " " << s;
+          // Asked afresh, now and then, any x-range.
+          if (s % 8 != 0) continue;
+          const double u = draw.Uniform(x0 - (x1 - x0) * 0.1, x1), v = u + (x1 - x0) * draw.Uniform(0.0, 0.05);
+          std::size_t fresh = 0, freshWalk = 0;
+          const TTopEdge* e = run.Over(u, v, fresh);
+          const TTopEdge* f = walk.Over(u, v, freshWalk);
+          ASSERT_EQ(e == nullptr, f == nullptr) << k << " " << s;
+          if (e != nullptr) EXPECT_EQ(e->Edge, f->Edge) << k << " " << s;
+        }
+      }
+      EXPECT_GE(static_cast<double>(fromRun), c.fromRun * stretches) << inside;
+      if (c.bottomUlps != far && c.bottomUlps > 0) EXPECT_EQ(inside, 0u);
+      if (c.bottomUlps != far && c.bottomUlps <= 0) EXPECT_GT(inside, stretches / 2);
+    }
+  }
+}
+
 // A run whose soil's unit weight is no number: a slice that holds soil raises
 // the error the strip sums raise for it.
 TEST(Slice, ColumnWeightOfASoilWithoutAUnitWeightRaisesTheStripSumsError) {
