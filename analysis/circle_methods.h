@@ -185,6 +185,11 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& circle, con
                           TMethodScratch& scratch);
 TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                           TMethodScratch& scratch);
+// Simplified Bishop with every term of every slice worked out, as on a wet
+// or loaded section, where SolveBishop takes a slice that carries its weight
+// alone by the few terms that are not zeros: the two give the same bits.
+TCircleResult SolveBishopEveryTerm(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                                   TMethodScratch& scratch);
 TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                                     TMethodScratch& scratch);
 

@@ -5,6 +5,7 @@
 // the same bits.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -153,11 +154,96 @@ inline TOrdinaryTerm OrdinaryTerm(const TCircleSliceTerms& t, double R, double k
   return {N, t.c * t.l + N * t.tphi, DrivingTerm(t, R, kh, kv)};
 }
 
+// The ordinary terms of a slice that carries its weight alone (no load, and
+// its angle 0; no ponded water; no pore force) in a section without a
+// horizontal seismic coefficient (kh zero, which the caller sees to), with
+// the weight's part (1 - kv) W and c l the step of Simplified Bishop reads.
+// OrdinaryTerm's N is then (1 - kv) W cos a and its driving term
+// (1 - kv) W sin a: every other part is a zero (of either sign) times a
+// finite factor, and adding or taking a zero leaves a number other than zero
+// as it is. That holds where N is not zero and N, the resisting and the
+// driving term are finite: then W, cos a and sin a are finite, so each
+// factor of a zero is. The answer is false where N is zero (a weightless
+// slice's N takes the sign of its zero from the parts left out); whether the
+// terms are finite the caller tells from their sums, which are not finite if
+// one of them is not (where one is not, a part left out may be no number).
+struct TWeightAloneTerm {
+  double Wv;  // (1 - kv) W
+  double cl;  // c l
+  TOrdinaryTerm o;
+};
+
+// `wv` is 1 - kv, `tphi` the tangent of the slice's friction angle.
+inline bool WeightAloneTerm(const TMethodSlice& s, double wv, double tphi, TWeightAloneTerm& t) {
+  // The four are zeros (of either sign) when their bits but the sign are.
+  const std::uint32_t carried = std::bit_cast<std::uint32_t>(s.Load) | std::bit_cast<std::uint32_t>(s.LoadAngle) |
+                                std::bit_cast<std::uint32_t>(s.PondedForce) |
+                                std::bit_cast<std::uint32_t>(s.PoreForce);
+  if ((carried << 1) != 0) return false;
+  t.Wv = wv * static_cast<double>(s.Weight);
+  const double N = t.Wv * s.CosAlpha;
+  if (N == 0.0) return false;
+  t.cl = static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength);
+  t.o = {N, t.cl + N * tphi, t.Wv * s.SinAlpha};
+  return true;
+}
+
 // The ordinary factor of safety from the sums of the resisting and the
 // driving terms; 1.5 when nothing drives.
 inline double OrdinaryRatio(double resisting, double driving) {
   if (std::fabs(driving) <= 1e-10) return 1.5;
   return resisting / driving;
+}
+
+// The products a step of Simplified Bishop reads, worked out once per circle
+// as that step would form them, so that the steps give the same bits:
+// (1 - kv) W, c l sin a, U cos a, Q cos w, tan a tan phi, c l, cos a, tan phi,
+// P, and sin a for the m_alpha check. One run of the slices per product, and
+// one for each slice's term of a step: the step's per-slice arithmetic (its
+// divisions) then goes two slices at a time, and only its sum slice by slice.
+struct TBishopColumns {
+  double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa, *term;
+
+  TBishopColumns(std::vector<double>& store, std::size_t n) {
+    SplitColumns(store, n, {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa, &term});
+  }
+};
+
+// One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
+// driving sum does not depend on F).
+//
+// With `WeightAlone` the columns U cos a, P and Q cos w are taken for zeros
+// (of either sign), as they are where every slice carries its weight alone
+// (WeightAloneTerm), and are not read. Adding or taking such zeros leaves the
+// numerator of N as it is but for the sign of a zero; that sign goes through
+// N and N tan(phi) into the slice's term (c l + N tan(phi)) only where that
+// term is a zero itself, and the sum, which starts at +0, reads the same
+// after adding +0 or -0 (+0 + -0 is +0). So both give the same sum.
+template <bool WeightAlone = false>
+double BishopResisting(const TBishopColumns& b, std::size_t n, double F) {
+  const double* __restrict Wv = b.Wv;
+  const double* __restrict cls = b.cls;
+  const double* __restrict Uca = b.Uca;
+  const double* __restrict Qcw = b.Qcw;
+  const double* __restrict tat = b.tat;
+  const double* __restrict cl = b.cl;
+  const double* __restrict ca = b.ca;
+  const double* __restrict tphi = b.tphi;
+  const double* __restrict P = b.P;
+  double* __restrict term = b.term;
+  ORV_TWO_SLICES_AT_A_TIME
+  for (std::size_t i = 0; i < n; ++i) {
+    const double ma = ca[i] * (1 + tat[i] / F);
+    double numerator = Wv[i] - cls[i] / F;
+    // The ponded water's vertical part is the weight of its column, P.
+    if constexpr (!WeightAlone) numerator = numerator - Uca[i] + P[i] + Qcw[i];
+    const double N = numerator / ma;
+    term[i] = cl[i] + N * tphi[i];
+  }
+  ORV_TWO_SLICES_AT_A_TIME_END
+  double sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) sum += term[i];
+  return sum;
 }
 
 }  // namespace orv
