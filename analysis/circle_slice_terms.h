@@ -5,11 +5,14 @@
 // the same bits.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -198,16 +201,39 @@ inline double OrdinaryRatio(double resisting, double driving) {
 // The products a step of Simplified Bishop reads, worked out once per circle
 // as that step would form them, so that the steps give the same bits:
 // (1 - kv) W, c l sin a, U cos a, Q cos w, tan a tan phi, c l, cos a, tan phi,
-// P, and sin a for the m_alpha check. One run of the slices per product, and
-// one for each slice's term of a step: the step's per-slice arithmetic (its
-// divisions) then goes two slices at a time, and only its sum slice by slice.
+// P, and sin a for the m_alpha check. One run of the slices per product, each
+// starting on 16 bytes, so that a step's per-slice arithmetic (its divisions)
+// goes two slices at a time (TTwoSlices), and only its sum slice by slice.
 struct TBishopColumns {
-  double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa, *term;
+  double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa;
 
   TBishopColumns(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa, &term});
+    // Runs of an even length, from the first double of the store on 16
+    // bytes (the allocator may give 8 only).
+    constexpr std::size_t Columns = 10;
+    const std::size_t run = n + n % 2;
+    store.resize(Columns * run + 1);
+    double* next = store.data();
+    if (reinterpret_cast<std::uintptr_t>(next) % 16 != 0) ++next;
+    for (double** c : {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa}) {
+      *c = next;
+      next += run;
+    }
   }
 };
+
+// The values of two neighbouring slices side by side: arithmetic on them is
+// that of each (done in one packed instruction), so it gives each slice's
+// bits as on one slice.
+using TTwoSlices = double __attribute__((vector_size(16)));
+using TTwoSlicesTest = std::int64_t __attribute__((vector_size(16)));
+
+// Slices i and i + 1 (i even) of a column.
+inline TTwoSlices TwoSlicesOf(const double* column, std::size_t i) {
+  TTwoSlices v;
+  std::memcpy(&v, std::assume_aligned<16>(column) + i, sizeof v);
+  return v;
+}
 
 // One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
 // driving sum does not depend on F).
@@ -221,29 +247,41 @@ struct TBishopColumns {
 // after adding +0 or -0 (+0 + -0 is +0). So both give the same sum.
 template <bool WeightAlone = false>
 double BishopResisting(const TBishopColumns& b, std::size_t n, double F) {
-  const double* __restrict Wv = b.Wv;
-  const double* __restrict cls = b.cls;
-  const double* __restrict Uca = b.Uca;
-  const double* __restrict Qcw = b.Qcw;
-  const double* __restrict tat = b.tat;
-  const double* __restrict cl = b.cl;
-  const double* __restrict ca = b.ca;
-  const double* __restrict tphi = b.tphi;
-  const double* __restrict P = b.P;
-  double* __restrict term = b.term;
-  ORV_TWO_SLICES_AT_A_TIME
-  for (std::size_t i = 0; i < n; ++i) {
-    const double ma = ca[i] * (1 + tat[i] / F);
-    double numerator = Wv[i] - cls[i] / F;
+  // A slice's term, or two slices' side by side, from `of(column)`.
+  const auto term = [&b](auto of, auto F) {
+    const auto ma = of(b.ca) * (1 + of(b.tat) / F);
+    auto numerator = of(b.Wv) - of(b.cls) / F;
     // The ponded water's vertical part is the weight of its column, P.
-    if constexpr (!WeightAlone) numerator = numerator - Uca[i] + P[i] + Qcw[i];
-    const double N = numerator / ma;
-    term[i] = cl[i] + N * tphi[i];
-  }
-  ORV_TWO_SLICES_AT_A_TIME_END
+    if constexpr (!WeightAlone) numerator = numerator - of(b.Uca) + of(b.P) + of(b.Qcw);
+    const auto N = numerator / ma;
+    return of(b.cl) + N * of(b.tphi);
+  };
   double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) sum += term[i];
+  std::size_t i = 0;
+  const TTwoSlices twoF = {F, F};
+  for (; i + 2 <= n; i += 2) {
+    const TTwoSlices t = term([i](const double* column) { return TwoSlicesOf(column, i); }, twoF);
+    sum += t[0];
+    sum += t[1];
+  }
+  if (i < n) sum += term([i](const double* column) { return column[i]; }, F);
   return sum;
+}
+
+// The m_alpha check of Simplified Bishop at F: whether some slice's m_alpha,
+// cos a + sin a tan(phi) / F, is below 0.2. The slices go two at a time, and
+// the answer is looked at after every 16.
+inline bool BishopMalphaFails(const TBishopColumns& b, std::size_t n, double F) {
+  const auto below = [&b](auto of, auto F) { return of(b.sa) * of(b.tphi) / F + of(b.ca) < 0.2; };
+  const TTwoSlices twoF = {F, F};
+  std::size_t i = 0;
+  while (i + 2 <= n) {
+    TTwoSlicesTest any = {0, 0};
+    for (const std::size_t end = std::min(n - n % 2, i + 16); i < end; i += 2)
+      any |= below([i](const double* column) { return TwoSlicesOf(column, i); }, twoF);
+    if ((any[0] | any[1]) != 0) return true;
+  }
+  return i < n && below([i](const double* column) { return column[i]; }, F);
 }
 
 }  // namespace orv

@@ -348,12 +348,7 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
     g = resisting(F) / D;
     return true;
   };
-  // The m_alpha test: some slice below 0.2.
-  const auto malphaFails = [&](double F) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (b.sa[i] * b.tphi[i] / F + b.ca[i] < 0.2) return true;
-    return false;
-  };
+  const auto malphaFails = [&](double F) { return BishopMalphaFails(b, n, F); };
   double fos = 0.0, lastF = 0.0;
   const bool converged = IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF);
   if (converged) {

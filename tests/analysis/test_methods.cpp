@@ -606,35 +606,57 @@ TEST(Methods, WeightAloneTermsAreTheOrdinaryTerms) {
   EXPECT_GT(weightless, 1000);
 }
 
-// Where every slice carries its weight alone, a step of Bishop leaves out
-// the columns of the pore force, the ponded water and the load, which hold
-// zeros: with zeros of either sign there, and every kind of value in the
-// other columns and for F, the step gives the same sum to the bit.
-TEST(Methods, BishopStepLeavesOutTheColumnsOfZeros) {
+// A step of Bishop takes its slices two at a time, and where every slice
+// carries its weight alone it leaves out the columns of the pore force, the
+// ponded water and the load, which hold zeros. With zeros of either sign
+// there, every kind of value in the other columns and for F, and slice counts
+// odd and even, each gives the sum of the slices' terms taken one by one in
+// order, to the bit. So does the m_alpha check its answer, with the slice
+// below 0.2 anywhere or nowhere.
+TEST(Methods, BishopStepAndMalphaCheckTakeTheSlicesTwoAtATime) {
   std::mt19937 random(11);
   const auto d = [&](double plain) {
     return random() % 5 == 0 ? SpecialDoubles[random() % std::size(SpecialDoubles)] : plain;
   };
   const double trials[] = {1.3, 0.02, -0.7, 1e-300, 1e300, std::numeric_limits<double>::infinity(), -0.0};
-  constexpr std::size_t n = 5;
   std::vector<double> store;
-  const TBishopColumns b(store, n);
-  for (std::int32_t i = 0; i < 40000; ++i) {
+  for (std::int32_t i = 0; i < 30000; ++i) {
+    const std::size_t n = random() % 4 == 0 ? 21 + random() % 20 : random() % 8;
+    const TBishopColumns b(store, n);
     for (std::size_t k = 0; k < n; ++k) {
-      b.Wv[k] = d(random() % 4 == 0 ? 0.0 : 95.0 + k);
+      b.Wv[k] = d(random() % 4 == 0 ? 0.0 : 95.0 + static_cast<double>(k));
       b.cls[k] = d(random() % 4 == 0 ? 0.0 : 7.5);
-      b.tat[k] = d(-0.3 + 0.2 * static_cast<double>(k));
+      b.tat[k] = d(-0.3 + 0.2 * static_cast<double>(k % 5));
       b.cl[k] = d(random() % 2 == 0 ? 0.0 : 15.0);
       b.ca[k] = d(0.9);
       b.tphi[k] = d(random() % 3 == 0 ? 0.0 : 0.577);
-      b.sa[k] = d(0.4);
+      b.sa[k] = random() % 2 == 0 ? 0.4 : -0.3;
       for (double* zero : {b.Uca, b.Qcw, b.P}) zero[k] = random() % 2 == 0 ? 0.0 : -0.0;
     }
-    // Now and then a slice whose numerator cancels to a zero.
-    if (random() % 3 == 0) b.cls[2] = b.Wv[2];
+    // Now and then a slice whose numerator cancels to a zero, and one whose
+    // m_alpha is below 0.2 at F = 1: 0.25 - 0.3 * 0.577 = 0.077.
+    if (n > 0 && random() % 3 == 0) {
+      const std::size_t k = random() % n;
+      b.cls[k] = b.Wv[k];
+    }
+    if (n > 0 && random() % 2 == 0) {
+      const std::size_t k = random() % n;
+      b.ca[k] = 0.25;
+      b.sa[k] = -0.3;
+      b.tphi[k] = 0.577;
+    }
     const double F = random() % 3 == 0 ? 1.0 : trials[random() % std::size(trials)];
+    double oneByOne = 0.0;
+    bool below = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double N = (b.Wv[k] - b.cls[k] / F - b.Uca[k] + b.P[k] + b.Qcw[k]) / (b.ca[k] * (1 + b.tat[k] / F));
+      oneByOne += b.cl[k] + N * b.tphi[k];
+      below = below || b.sa[k] * b.tphi[k] / F + b.ca[k] < 0.2;
+    }
     const double all = BishopResisting(b, n, F), lean = BishopResisting<true>(b, n, F);
-    ASSERT_TRUE(SameDouble(all, lean)) << "draw " << i << ": " << all << " " << lean;
+    ASSERT_TRUE(SameDouble(all, oneByOne) && SameDouble(lean, oneByOne))
+        << "draw " << i << ", " << n << " slices: " << oneByOne << " " << all << " " << lean;
+    ASSERT_EQ(BishopMalphaFails(b, n, F), below) << "draw " << i << ", " << n << " slices, F " << F;
   }
 }
 
