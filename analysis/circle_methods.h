@@ -118,7 +118,7 @@ struct TMethodScratch {
   TMethodSlices Input;  // the compact slices of the list being solved
   std::vector<TCircleSliceTerms> Terms;
   // The products a step of Simplified Bishop reads, one run of the slices per
-  // product (see methods.cpp).
+  // product (TBishopColumns, circle_slice_terms.h).
   std::vector<double> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
