@@ -118,7 +118,7 @@ struct TMethodScratch {
   TMethodSlices Input;  // the compact slices of the list being solved
   std::vector<TCircleSliceTerms> Terms;
   // The products a step of Simplified Bishop reads, one run of the slices per
-  // product (see methods.cpp).
+  // product (TBishopColumns, circle_slice_terms.h).
   std::vector<double> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
@@ -185,6 +185,11 @@ TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& circle, con
                           TMethodScratch& scratch);
 TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                           TMethodScratch& scratch);
+// Simplified Bishop with every term of every slice worked out, as on a wet
+// or loaded section, where SolveBishop takes a slice that carries its weight
+// alone by the few terms that are not zeros: the two give the same bits.
+TCircleResult SolveBishopEveryTerm(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                                   TMethodScratch& scratch);
 TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                                     TMethodScratch& scratch);
 

@@ -92,46 +92,6 @@ TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
   return r;
 }
 
-// The products a step of Simplified Bishop reads, worked out once per circle
-// as that step would form them, so that the steps give the same bits:
-// (1 - kv) W, c l sin a, U cos a, Q cos w, tan a tan phi, c l, cos a, tan phi,
-// P, and sin a for the m_alpha check. One run of the slices per product, and
-// one for each slice's term of a step: the step's per-slice arithmetic (its
-// divisions) then goes two slices at a time, and only its sum slice by slice.
-struct TBishopColumns {
-  double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa, *term;
-
-  TBishopColumns(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa, &term});
-  }
-};
-
-// One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
-// driving sum does not depend on F).
-double BishopResisting(const TBishopColumns& b, std::size_t n, double F) {
-  const double* __restrict Wv = b.Wv;
-  const double* __restrict cls = b.cls;
-  const double* __restrict Uca = b.Uca;
-  const double* __restrict Qcw = b.Qcw;
-  const double* __restrict tat = b.tat;
-  const double* __restrict cl = b.cl;
-  const double* __restrict ca = b.ca;
-  const double* __restrict tphi = b.tphi;
-  const double* __restrict P = b.P;
-  double* __restrict term = b.term;
-  ORV_TWO_SLICES_AT_A_TIME
-  for (std::size_t i = 0; i < n; ++i) {
-    const double ma = ca[i] * (1 + tat[i] / F);
-    // The ponded water's vertical part is the weight of its column, P.
-    const double N = (Wv[i] - cls[i] / F - Uca[i] + P[i] + Qcw[i]) / ma;
-    term[i] = cl[i] + N * tphi[i];
-  }
-  ORV_TWO_SLICES_AT_A_TIME_END
-  double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) sum += term[i];
-  return sum;
-}
-
 // One step of Simplified Janbu: numerator and denominator; writes N.
 void JanbuSums(std::vector<float>& normal, const std::vector<TSliceTerms>& terms, double F, double kh, double kv,
                double& num, double& den) {
@@ -293,10 +253,67 @@ TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, const 
 
 namespace {
 
-// Simplified Bishop on the compact slices or on slice records that it only reads.
-template <class TList>
-TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices, TMethodScratch& scratch) {
+// The ordinary evaluation of Simplified Bishop and the products its steps
+// read, over the slices from `from` on: the ordinary sums S and D go on from
+// the slices before, and each slice's N and resisting force are written.
+// With `WeightAlone`, only as long as the slices carry their weight alone
+// (see WeightAloneTerm; kh is zero): that leaves the columns of the pore
+// force, the ponded water and the load unwritten, and answers the first
+// slice that does not (n if none). Its terms are OrdinaryTerm's where the
+// sums come out finite.
+template <bool WeightAlone, class TList>
+std::size_t BishopSetup(const TMethodParams& p, double R, const TList& slices, std::size_t from,
+                        TSliceTermReader& read, const TBishopColumns& b, TMethodScratch& scratch, double& S,
+                        double& D) {
   const double kh = p.Kh, kv = p.Kv;
+  const std::size_t n = slices.size();
+  float* normal = scratch.Normal.data();
+  float* resisting = scratch.Resisting.data();
+  for (std::size_t i = from; i < n; ++i) {
+    const TMethodSliceOf<TList> s = AsMethodSlice(slices[i]);
+    if constexpr (WeightAlone) {
+      const double tphi = read.TanPhi(s.Phi);
+      TWeightAloneTerm t;
+      if (!WeightAloneTerm(s, 1 - kv, tphi, t)) return i;
+      normal[i] = static_cast<float>(t.o.N);
+      resisting[i] = static_cast<float>(t.o.S);
+      S += t.o.S;
+      D += t.o.D;
+      const double sa = s.SinAlpha, ca = s.CosAlpha;
+      b.Wv[i] = t.Wv;
+      b.cls[i] = t.cl * sa;
+      b.tat[i] = sa / ca * tphi;
+      b.cl[i] = t.cl;
+      b.ca[i] = ca;
+      b.tphi[i] = tphi;
+      b.sa[i] = sa;
+    } else {
+      const TSliceTerms t = read(s);
+      const TOrdinaryTerm o = OrdinaryTerm(t, R, kh, kv);
+      normal[i] = static_cast<float>(o.N);
+      resisting[i] = static_cast<float>(o.S);
+      S += o.S;
+      D += o.D;
+      b.Wv[i] = (1 - kv) * t.W;
+      b.cls[i] = t.c * t.l * t.sa;
+      b.Uca[i] = t.U * t.ca;
+      b.Qcw[i] = t.Q * t.cw;
+      b.tat[i] = t.ta * t.tphi;
+      b.cl[i] = t.c * t.l;
+      b.ca[i] = t.ca;
+      b.tphi[i] = t.tphi;
+      b.P[i] = t.P;
+      b.sa[i] = t.sa;
+    }
+  }
+  return n;
+}
+
+// Simplified Bishop on the compact slices or on slice records that it only
+// reads; with `everyTerm`, every slice's terms worked out in full.
+template <class TList>
+TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList& slices, TMethodScratch& scratch,
+                       bool everyTerm = false) {
   const double R = RadiusMetres(p, c);
   const std::size_t n = slices.size();
   const TBishopColumns b(scratch.Bishop, n);
@@ -304,38 +321,34 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
   scratch.Resisting.resize(n);
   // One walk over the slices: the ordinary evaluation gives the start value
   // and the driving sum (which does not depend on F), and the step's products.
+  // Most sections are dry and unloaded, and most of their slices carry their
+  // weight alone; from the first that does not, the walk goes on with every
+  // term, the three columns it skipped before filled with zeros (which the
+  // steps read as the zeros they were, see BishopResisting).
   TSliceTermReader read(c, p.MapScale, p.Direction);
   double S = 0.0, D = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const TSliceTerms t = read(AsMethodSlice(slices[i]));
-    const TOrdinaryTerm o = OrdinaryTerm(t, R, kh, kv);
-    scratch.Normal[i] = static_cast<float>(o.N);
-    scratch.Resisting[i] = static_cast<float>(o.S);
-    S += o.S;
-    D += o.D;
-    b.Wv[i] = (1 - kv) * t.W;
-    b.cls[i] = t.c * t.l * t.sa;
-    b.Uca[i] = t.U * t.ca;
-    b.Qcw[i] = t.Q * t.cw;
-    b.tat[i] = t.ta * t.tphi;
-    b.cl[i] = t.c * t.l;
-    b.ca[i] = t.ca;
-    b.tphi[i] = t.tphi;
-    b.P[i] = t.P;
-    b.sa[i] = t.sa;
+  std::size_t alone = p.Kh == 0.0 && !everyTerm ? BishopSetup<true>(p, R, slices, 0, read, b, scratch, S, D) : 0;
+  // A term that is not finite makes its sum not finite: the walk starts
+  // again with every term, as such a slice needs.
+  if (alone > 0 && !(std::isfinite(S) && std::isfinite(D))) {
+    alone = 0;
+    S = D = 0.0;
+  }
+  const bool weightAlone = alone == n;
+  if (!weightAlone) {
+    for (double* column : {b.Uca, b.Qcw, b.P}) std::fill_n(column, alone, 0.0);
+    BishopSetup<false>(p, R, slices, alone, read, b, scratch, S, D);
   }
   const double start = 1.2 * OrdinaryRatio(S, D);
+  const auto resisting = [&](double F) {
+    return weightAlone ? BishopResisting<true>(b, n, F) : BishopResisting(b, n, F);
+  };
   const auto step = [&](double F, double& g) {
     if (D < 1e-16) return false;
-    g = BishopResisting(b, n, F) / D;
+    g = resisting(F) / D;
     return true;
   };
-  // The m_alpha test: some slice below 0.2.
-  const auto malphaFails = [&](double F) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (b.sa[i] * b.tphi[i] / F + b.ca[i] < 0.2) return true;
-    return false;
-  };
+  const auto malphaFails = [&](double F) { return BishopMalphaFails(b, n, F); };
   double fos = 0.0, lastF = 0.0;
   const bool converged = IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF);
   if (converged) {
@@ -348,7 +361,7 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
   if (!(D < 1e-16)) {
     const double lo = MalphaFloor(n, [&](std::size_t i) { return b.tat[i]; });
     const auto residual = [&](double F, double& h) {
-      h = BishopResisting(b, n, F) - F * D;
+      h = resisting(F) - F * D;
       return std::isfinite(h);
     };
     if (NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root))
@@ -363,6 +376,11 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
 TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                           TMethodScratch& scratch) {
   return BishopOn(p, c, slices, scratch);
+}
+
+TCircleResult SolveBishopEveryTerm(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
+                                   TMethodScratch& scratch) {
+  return BishopOn(p, c, slices, scratch, true);
 }
 
 TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,

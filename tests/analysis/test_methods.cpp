@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/circle_methods.h"
+#include "analysis/circle_slice_terms.h"
 #include "analysis/circle_solver.h"
 #include "analysis/fos_iteration.h"
 #include "analysis_fixtures.h"
@@ -506,6 +507,257 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
               }
         }
   EXPECT_GT(compared, 1000);
+}
+
+// Values of every kind for the fields of a slice and the products of a step:
+// zeros of both signs, the smallest and the largest, infinities, no number.
+constexpr float SpecialFloats[] = {0.0f,
+                                   -0.0f,
+                                   1.0f,
+                                   -2.5f,
+                                   30.0f,
+                                   std::numeric_limits<float>::denorm_min(),
+                                   -std::numeric_limits<float>::denorm_min(),
+                                   std::numeric_limits<float>::min(),
+                                   std::numeric_limits<float>::max(),
+                                   -std::numeric_limits<float>::max(),
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::quiet_NaN()};
+constexpr double SpecialDoubles[] = {0.0,
+                                     -0.0,
+                                     1.0,
+                                     -1.0,
+                                     0.6,
+                                     -0.8,
+                                     1e-300,
+                                     std::numeric_limits<double>::denorm_min(),
+                                     std::numeric_limits<double>::max(),
+                                     -std::numeric_limits<double>::max(),
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN()};
+
+// The same bits, or both no number.
+bool SameDouble(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+bool SameFloats(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](float x, float y) {
+           return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y) || (std::isnan(x) && std::isnan(y));
+         });
+}
+
+// A slice that carries its weight alone (no load, ponded water or pore force,
+// no horizontal seismic coefficient) is taken by the terms of its weight:
+// where WeightAloneTerm takes a slice and its resisting and driving terms are
+// finite (what Bishop tells from their sums), they are OrdinaryTerm's to the
+// bit, whatever the fields it reads or skips hold: a weightless slice, whose
+// N takes the sign of its zero from the parts skipped, is left to
+// OrdinaryTerm, and so is one whose skipped parts are no number.
+TEST(Methods, WeightAloneTermsAreTheOrdinaryTerms) {
+  std::mt19937 random(7);
+  // Mostly a plain value, so that most slices are taken and the rest meet
+  // every kind of value in every field.
+  const auto f = [&](float plain) {
+    return random() % 4 == 0 ? SpecialFloats[random() % std::size(SpecialFloats)] : plain;
+  };
+  const auto d = [&](double plain) {
+    return random() % 4 == 0 ? SpecialDoubles[random() % std::size(SpecialDoubles)] : plain;
+  };
+  const double kvs[] = {0.0, -0.0, 0.05, 1.0, -1e300};
+  std::int32_t taken = 0, weightless = 0;
+  for (std::int32_t i = 0; i < 200000; ++i) {
+    TMethodSlice s{};
+    s.Height = f(2.0f);
+    s.Width = f(1.0f);
+    s.Weight = f(random() % 8 == 0 ? 0.0f : 120.5f);
+    s.Load = random() % 2 == 0 ? 0.0f : f(-0.0f);
+    s.LoadAngle = random() % 2 == 0 ? 0.0f : f(-0.0f);
+    s.TopAngle = f(12.0f);
+    s.BaseLength = f(1.5f);
+    s.Cohesion = f(random() % 2 == 0 ? 0.0f : 10.0f);
+    s.Phi = f(30.0f);
+    s.CentroidHeight = f(1.0f);
+    s.PondedForce = random() % 2 == 0 ? 0.0f : f(-0.0f);
+    s.PoreForce = random() % 2 == 0 ? 0.0f : f(-0.0f);
+    s.SinAlpha = d(random() % 2 == 0 ? 0.5 : -0.25);
+    s.CosAlpha = d(0.8660254037844386);
+    const double kv = kvs[random() % std::size(kvs)];
+    const double kh = random() % 2 == 0 ? 0.0 : -0.0;
+    const double R = d(10.0);
+    TSlipCircle circle;
+    TSliceTermReader read(circle, 1000, static_cast<std::int32_t>(random() % 2));
+    const TCircleSliceTerms t = read(s);
+    TWeightAloneTerm w;
+    if (!WeightAloneTerm(s, 1 - kv, t.tphi, w)) {
+      if (s.Weight == 0.0f) ++weightless;
+      continue;
+    }
+    if (!(std::isfinite(w.o.S) && std::isfinite(w.o.D))) continue;
+    ++taken;
+    const TOrdinaryTerm o = OrdinaryTerm(t, R, kh, kv);
+    ASSERT_TRUE(SameDouble(w.o.N, o.N) && SameDouble(w.o.S, o.S) && SameDouble(w.o.D, o.D))
+        << "draw " << i << ": N " << w.o.N << " " << o.N << ", S " << w.o.S << " " << o.S << ", D " << w.o.D << " "
+        << o.D;
+    ASSERT_TRUE(SameDouble(w.Wv, (1 - kv) * t.W) && SameDouble(w.cl, t.c * t.l)) << "draw " << i;
+  }
+  EXPECT_GT(taken, 20000);
+  EXPECT_GT(weightless, 1000);
+}
+
+// A step of Bishop takes its slices two at a time, and where every slice
+// carries its weight alone it leaves out the columns of the pore force, the
+// ponded water and the load, which hold zeros. With zeros of either sign
+// there, every kind of value in the other columns and for F, and slice counts
+// odd and even, each gives the sum of the slices' terms taken one by one in
+// order, to the bit. So does the m_alpha check its answer, with the slice
+// below 0.2 anywhere or nowhere.
+TEST(Methods, BishopStepAndMalphaCheckTakeTheSlicesTwoAtATime) {
+  std::mt19937 random(11);
+  const auto d = [&](double plain) {
+    return random() % 5 == 0 ? SpecialDoubles[random() % std::size(SpecialDoubles)] : plain;
+  };
+  const double trials[] = {1.3, 0.02, -0.7, 1e-300, 1e300, std::numeric_limits<double>::infinity(), -0.0};
+  std::vector<double> store;
+  for (std::int32_t i = 0; i < 30000; ++i) {
+    const std::size_t n = random() % 4 == 0 ? 21 + random() % 20 : random() % 8;
+    const TBishopColumns b(store, n);
+    for (std::size_t k = 0; k < n; ++k) {
+      b.Wv[k] = d(random() % 4 == 0 ? 0.0 : 95.0 + static_cast<double>(k));
+      b.cls[k] = d(random() % 4 == 0 ? 0.0 : 7.5);
+      b.tat[k] = d(-0.3 + 0.2 * static_cast<double>(k % 5));
+      b.cl[k] = d(random() % 2 == 0 ? 0.0 : 15.0);
+      b.ca[k] = d(0.9);
+      b.tphi[k] = d(random() % 3 == 0 ? 0.0 : 0.577);
+      b.sa[k] = random() % 2 == 0 ? 0.4 : -0.3;
+      for (double* zero : {b.Uca, b.Qcw, b.P}) zero[k] = random() % 2 == 0 ? 0.0 : -0.0;
+    }
+    // Now and then a slice whose numerator cancels to a zero, and one whose
+    // m_alpha is below 0.2 at F = 1: 0.25 - 0.3 * 0.577 = 0.077.
+    if (n > 0 && random() % 3 == 0) {
+      const std::size_t k = random() % n;
+      b.cls[k] = b.Wv[k];
+    }
+    if (n > 0 && random() % 2 == 0) {
+      const std::size_t k = random() % n;
+      b.ca[k] = 0.25;
+      b.sa[k] = -0.3;
+      b.tphi[k] = 0.577;
+    }
+    const double F = random() % 3 == 0 ? 1.0 : trials[random() % std::size(trials)];
+    double oneByOne = 0.0;
+    bool below = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double N = (b.Wv[k] - b.cls[k] / F - b.Uca[k] + b.P[k] + b.Qcw[k]) / (b.ca[k] * (1 + b.tat[k] / F));
+      oneByOne += b.cl[k] + N * b.tphi[k];
+      below = below || b.sa[k] * b.tphi[k] / F + b.ca[k] < 0.2;
+    }
+    const double all = BishopResisting(b, n, F), lean = BishopResisting<true>(b, n, F);
+    ASSERT_TRUE(SameDouble(all, oneByOne) && SameDouble(lean, oneByOne))
+        << "draw " << i << ", " << n << " slices: " << oneByOne << " " << all << " " << lean;
+    ASSERT_EQ(BishopMalphaFails(b, n, F), below) << "draw " << i << ", " << n << " slices, F " << F;
+  }
+}
+
+// Bishop on slices that carry their weight alone gives what it gives with
+// every term of every slice worked out: the factor of safety, the failure
+// values, and each slice's N and resisting force, to the bit. On the slopes
+// of the tests with and without a vertical seismic coefficient (a horizontal
+// one takes every term), both directions, with and without the m_alpha
+// check; and on hand-built slices that leave the terms of the weight alone
+// part of the way or not at all (a wet or loaded slice first, among them or
+// last; a weightless slice; an infinite weight or inclination).
+TEST(Methods, BishopOfTheWeightAloneIsBishopOfEveryTerm) {
+  std::int32_t compared = 0;
+  // On the compact slices and on the records a search reads.
+  const auto compare = [&](const TMethodParams& p, const TSlipCircle& c, const TSliceList& records,
+                           const std::string& at) {
+    TMethodScratch every, fast, onRecords;
+    fast.Input.Assign(records);
+    const TCircleResult e = SolveBishopEveryTerm(p, c, fast.Input, every);
+    for (const bool fromRecords : {false, true}) {
+      TMethodScratch& w = fromRecords ? onRecords : fast;
+      const TCircleResult f =
+          fromRecords ? SolveSearchCircle(p, c, records, onRecords) : SolveCircle(p, c, fast.Input, fast);
+      const std::string on = at + (fromRecords ? ", on the records" : "");
+      EXPECT_EQ(f.HasLine, e.HasLine) << on;
+      EXPECT_EQ(f.Sentinel, e.Sentinel) << on;
+      EXPECT_TRUE(SameDouble(f.Fos, e.Fos)) << on << ": " << f.Fos << " " << e.Fos;
+      EXPECT_TRUE(SameFloats(w.Normal, every.Normal)) << on;
+      EXPECT_TRUE(SameFloats(w.Resisting, every.Resisting)) << on;
+    }
+    ++compared;
+  };
+  for (const bool layered : {false, true})
+    for (const bool mirrored : {false, true})
+      for (const float kv : {0.0f, 0.1f}) {
+        TRecordingHost host;
+        TAnalysis a(host);
+        test::TSectionTransform mirror;
+        mirror.Mirror = mirrored;
+        a.Section = test::TransformSection(layered ? test::LayeredSection() : test::HomogeneousSlope(), mirror);
+        a.Params.FMethod = mtBishop;
+        a.Params.FDirection = mirrored ? 1 : 0;
+        a.Params.FKh = -0.0f;
+        a.Params.FKv = kv;
+        a.Params.CheckMalpha = kv == 0.0f;
+        ASSERT_TRUE(a.SectionScan());
+        const TCircleSolver solver(a);
+        const double k = 1000.0 / a.Section.MapScale;
+        TCircleScratch search;
+        for (double cx = 26; cx <= 38; cx += 6)
+          for (double cy = 30; cy <= 45; cy += 5)
+            for (double r = 8; r <= 30; r += 4.4) {
+              a.FCircles.clear();
+              TSlipCircle* c = a.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
+              if (c == nullptr) continue;
+              const TCircleOutcome o = solver.Evaluate(*c, 0, search);
+              if (o.Cut != TCircleOutcome::TCut::Sliced) continue;
+              compare(solver.Method(), *c, search.Slices,
+                      std::string(layered ? "layered" : "homogeneous") + (mirrored ? ", to the left" : "") +
+                          ", kv " + std::to_string(kv) + ", centre " + std::to_string(cx) + "," +
+                          std::to_string(cy) + " r " + std::to_string(r));
+            }
+      }
+  // Hand-built: four slices of a dry circle, then each case changes one.
+  const std::vector<TSliceSpec> dry = {{400, 40, 10, 30, 3}, {300, 20, 0, 30, 2}, {200, 5, 10, 25, 2}, {60, -30, 5, 30, 2}};
+  struct TChange {
+    const char* name;
+    std::size_t slice;
+    std::function<void(TSlice&)> change;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const TChange changes[] = {
+      {"none", 0, [](TSlice&) {}},
+      {"wet first", 0, [](TSlice& s) { s.FPoreForce = 40.0f; }},
+      {"wet among them", 2, [](TSlice& s) { s.FPoreForce = 40.0f; }},
+      {"ponded last", 3, [](TSlice& s) { s.FPondedForce = 20.0f; }},
+      {"loaded last", 3, [](TSlice& s) { s.FLoad = 15.0f; }},
+      {"load at an angle, of none", 1, [](TSlice& s) { s.FLoadAngle = 20.0f; }},
+      {"load of no number", 1, [](TSlice& s) { s.FLoadAngle = std::numeric_limits<float>::quiet_NaN(); }},
+      {"negative zeros", 1,
+       [](TSlice& s) { s.FLoad = s.FLoadAngle = s.FPondedForce = s.FPoreForce = s.FCohesion = -0.0f; }},
+      {"weightless", 1, [](TSlice& s) { s.FWeight = 0.0f; }},
+      {"weightless, negative zero", 1, [](TSlice& s) { s.FWeight = -0.0f; s.FCohesion = 0.0f; }},
+      {"upright", 2, [](TSlice& s) { s.FCosAlpha = 0.0; }},
+      {"infinite weight", 1, [inf](TSlice& s) { s.FWeight = inf; }},
+      {"infinite inclination", 1, [](TSlice& s) { s.FSinAlpha = std::numeric_limits<double>::infinity(); }},
+      {"inclination of no number", 2, [](TSlice& s) { s.FSinAlpha = std::numeric_limits<double>::quiet_NaN(); }},
+  };
+  for (const TChange& change : changes)
+    for (const std::int32_t direction : {0, 1})
+      for (const double kv : {0.0, 0.2}) {
+        TSynthetic s(dry, 10, direction);
+        TSlipCircle& c = *s.analysis.FCircles[0];
+        change.change(c.FSlices[change.slice]);
+        TMethodParams p = TMethodParams::From(s.analysis);
+        p.Method = mtBishop;
+        p.Kv = kv;
+        compare(p, c, c.FSlices, std::string(change.name) + ", direction " + std::to_string(direction) + ", kv " +
+                                  std::to_string(kv));
+      }
+  EXPECT_GT(compared, 300);
 }
 
 // Morgenstern-Price forms each side force with the product of three floats
