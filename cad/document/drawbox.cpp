@@ -3,11 +3,13 @@
 #include "cad/document/grid_snap.h"
 #include "cad/document/rulers.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/system/prompts.h"
 
@@ -23,6 +25,24 @@ constexpr TColor kBtnFace = 0xF0F0F0;
 constexpr TColor kBtnDarkShadow = 0x696969;
 
 bool ValidPageSide(double V) { return std::isfinite(V) && V > 0.0 && V <= kMaxPageSide; }
+
+// Target becomes a copy of Source, in the storage Target has when it is of
+// the same size, form and resolution and no other image shares it. A new
+// block for a frame's copy at every repaint comes back from the system as
+// fresh pages, each taken with a fault on first write, which cost a wheel
+// notch over a crowded page more than the copy itself.
+void CopyImageInto(QImage& Target, const QImage& Source) {
+  const bool Fits = !Target.isNull() && !Source.isNull() && Target.isDetached() && Target.size() == Source.size() &&
+                    Target.format() == Source.format() && Target.bytesPerLine() == Source.bytesPerLine() &&
+                    Target.devicePixelRatio() == Source.devicePixelRatio() &&
+                    Target.dotsPerMeterX() == Source.dotsPerMeterX() &&
+                    Target.dotsPerMeterY() == Source.dotsPerMeterY() && Target.colorSpace() == Source.colorSpace() &&
+                    Target.textKeys() == Source.textKeys() && Source.textKeys().isEmpty();
+  if (Fits)
+    std::memcpy(Target.bits(), Source.constBits(), static_cast<std::size_t>(Source.sizeInBytes()));
+  else
+    Target = Source.copy();
+}
 
 }  // namespace
 
@@ -152,6 +172,16 @@ void TDLDrawBox::WorldToScreen(double& X, double& Y) const {
   double sy = VerticalZero() == TVertZero::vzTop ? FPageTop + py : FPageTop + FPageHeightPx - py;
   X = sx + R.RenderOffsetX;
   Y = sy + R.RenderOffsetY;
+}
+
+TPlainPlacement TDLDrawBox::Placement() const {
+  TPlainPlacement P;
+  P.Zoom = ZoomFactor();
+  P.MirrorX = HorizontalZero() == THorzZero::vzRight;
+  P.OriginX = P.MirrorX ? FPageLeft + FPageWidthPx : FPageLeft;
+  P.MirrorY = VerticalZero() != TVertZero::vzTop;
+  P.OriginY = P.MirrorY ? FPageTop + FPageHeightPx : FPageTop;
+  return P;
 }
 
 void TDLDrawBox::ScreenToWorld(double& X, double& Y) const {
@@ -574,16 +604,20 @@ void TDLDrawBox::SetActiveLayer(std::int32_t Index) {
 
 void TDLDrawBox::BindEngine(TCanvas* Canvas, bool PrintMode, TPointTransform ToScreen, TPointTransform ToWorld,
                             TLengthTransform LengthToScreen, TLengthTransform LengthToWorld,
-                            const QImage* Background) {
+                            const QImage* Background, TPlacementSource Placement) {
   FEngine->Bind(Canvas, PrintMode, std::move(ToScreen), std::move(ToWorld), std::move(LengthToScreen),
-                std::move(LengthToWorld), Background);
+                std::move(LengthToWorld), Background, std::move(Placement));
 }
 
 void TDLDrawBox::BindEngineToBufferPlain() {
   BindEngine(
       &FBufferCanvas, false, [this](double& X, double& Y, double&) { WorldToScreen(X, Y); },
       [this](double& X, double& Y, double&) { ScreenToWorld(X, Y); },
-      [this](double& D) { WorldToScreenLength(D); }, [this](double& D) { ScreenToWorldLength(D); }, nullptr);
+      [this](double& D) { WorldToScreenLength(D); }, [this](double& D) { ScreenToWorldLength(D); }, nullptr,
+      [this](TPlainPlacement& P) {
+        P = Placement();
+        return true;
+      });
 }
 
 void TDLDrawBox::BindEngineToBuffer() {
@@ -749,7 +783,7 @@ void TDLDrawBox::PaintSurface() {
   ResetClip();
   DrawRulers();
   DrawScrollBars();
-  FCleanBuffer = FBackBuffer.copy();
+  CopyImageInto(FCleanBuffer, FBackBuffer);
   if (FClient) FClient->DrawSelectionLayer();
   ResetClip();
   CopyToTarget();

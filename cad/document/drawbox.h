@@ -95,6 +95,8 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
 
   // ---- Coordinates ------------------------------------------------------------------------------
   void WorldToScreen(double& X, double& Y) const;
+  // The plain placement WorldToScreen and WorldToScreenLength make now (without the engine's render context).
+  TPlainPlacement Placement() const;
   void ScreenToWorld(double& X, double& Y) const;
   void WorldToScreenLength(double& D) const;
   void ScreenToWorldLength(double& D) const override;
@@ -233,7 +235,8 @@ class TDLDrawBox : public TDLPanel, public IDrawingView {
 
   // Engine binding: the canvas, print mode, the four conversions, the background.
   void BindEngine(TCanvas* Canvas, bool PrintMode, TPointTransform ToScreen, TPointTransform ToWorld,
-                  TLengthTransform LengthToScreen, TLengthTransform LengthToWorld, const QImage* Background);
+                  TLengthTransform LengthToScreen, TLengthTransform LengthToWorld, const QImage* Background,
+                  TPlacementSource Placement = {});
   void BindEngineToBufferPlain() override;
   void BindEngineToBuffer() override;
   // Clip regions of the back buffer canvas.

@@ -726,14 +726,24 @@ void TDLDrawing::DrawFigures(bool OnlyVisible) {
   // where the device's area has no world box (an isometric view).
   const std::optional<TPaintArea> area = EnginePaintArea(*engine);
   if (area) FPaintIndex.Select(FFigures, *area, FPainted);
-  // A page of labels draws its texts together (the same pixels).
+  // A page of labels draws its texts together and converts its points
+  // without the view's callbacks (the same pixels).
   const TTextBatchScope batch(engine->Canvas());
+  const TPlainPass pass(*engine);
+  // The layer's state, asked once for a run of figures on one layer.
+  const TLayer* lastLayer = nullptr;
+  bool lastHidden = false, lastGreyed = false;
   for (std::size_t i = 0; i < FFigures.size(); ++i) {
     // (A figure that changes the list while it draws leaves the rest to be drawn.)
     if (area && i < FPainted.size() && !FPainted[i]) continue;
     TFigure* f = FFigures[i].get();
-    if (LayerHidden(*f)) continue;
-    const std::uint8_t greyed = LayerGreyed(*f) ? 1 : 0;
+    if (!f->FLayer || f->FLayer != lastLayer) {
+      lastLayer = f->FLayer;
+      lastHidden = LayerHidden(*f);
+      lastGreyed = LayerGreyed(*f);
+    }
+    if (lastHidden) continue;
+    const std::uint8_t greyed = lastGreyed ? 1 : 0;
     if (OnlyVisible) {
       const TDoubleRect b = f->GetBoundsRect();
       if (b.x2 < vx1 || b.x1 > vx2 || b.y2 < vy1 || b.y1 > vy2) continue;

@@ -645,6 +645,8 @@ class TShortBytesTable {
 }  // namespace
 
 struct TCanvas::TShapedText {
+  // What a batched text reads first, together: the text, whether it may
+  // wait in a batch and its glyphs (below).
   QString Text;
   double Advance = 0.0;  // natural advance without spacing, unscaled
   // Whether the text reads plainly left to right (PlainLeftToRight): -1 until asked.
@@ -653,16 +655,44 @@ struct TCanvas::TShapedText {
   // text is first drawn; Baseline is the line's baseline in the layout.
   bool HasRuns = false;
   double RunsSpacing = 0.0;
-  std::vector<QGlyphRun> Runs;
-  double Baseline = 0.0;
   // The glyphs of a text laid out in one run of a font small enough for the
   // glyph cache, placed for drawing at the top-left corner of the cell (the
   // run's positions moved down by the ascent less the baseline, as drawn):
-  // such a text may wait in a batch (TTextBatch). Font is the run's font in
-  // its face's list; -1 where the text is always drawn at once.
+  // such a text may wait in a batch (TTextBatch). BatchFont is the run's font
+  // in its face's list; -1 where the text is always drawn at once. A label's
+  // few glyphs are kept here in the entry itself, a longer text's in lists.
   int BatchFont = -1;
-  std::vector<quint32> Glyphs;
-  std::vector<QPointF> Places;
+  static constexpr std::size_t kKeptGlyphs = 10;
+  std::size_t GlyphCount = 0;
+  std::array<quint32, kKeptGlyphs> KeptGlyphs{};
+  std::array<QPointF, kKeptGlyphs> KeptPlaces{};
+  std::vector<quint32> MoreGlyphs;
+  std::vector<QPointF> MorePlaces;
+  std::vector<QGlyphRun> Runs;
+  double Baseline = 0.0;
+
+  const quint32* Glyphs() const { return GlyphCount <= kKeptGlyphs ? KeptGlyphs.data() : MoreGlyphs.data(); }
+  const QPointF* Places() const { return GlyphCount <= kKeptGlyphs ? KeptPlaces.data() : MorePlaces.data(); }
+  void ClearGlyphs() {
+    GlyphCount = 0;
+    MoreGlyphs.clear();
+    MorePlaces.clear();
+  }
+  void SetGlyphs(const QList<quint32>& Glyphs, const QList<QPointF>& Positions, const QPointF& Origin) {
+    GlyphCount = static_cast<std::size_t>(Glyphs.size());
+    quint32* G = KeptGlyphs.data();
+    QPointF* P = KeptPlaces.data();
+    if (GlyphCount > kKeptGlyphs) {
+      MoreGlyphs.resize(GlyphCount);
+      MorePlaces.resize(GlyphCount);
+      G = MoreGlyphs.data();
+      P = MorePlaces.data();
+    }
+    for (std::size_t i = 0; i < GlyphCount; ++i) {
+      G[i] = Glyphs[static_cast<qsizetype>(i)];
+      P[i] = Origin + Positions[static_cast<qsizetype>(i)];
+    }
+  }
 };
 
 struct TCanvas::TFace {
@@ -684,6 +714,7 @@ struct TCanvas::TFace {
   // its own (never used again by another face) that a batch knows it by.
   std::vector<QRawFont> RunFonts;
   std::uint64_t Id = 0;
+  bool Decorated = false;  // underlined or struck out
   TFace(TFaceKey K, const QFont& F, const QPaintDevice* Device) : Key(std::move(K)), Font(F), Metrics(F, Device) {}
 };
 
@@ -722,6 +753,7 @@ const TCanvas::TFace& TCanvas::CurrentFace() const {
   const double Em = F.pointSizeF() * D / 72.0;
   Face->InternalLeading = std::max(0, SafeRound(Face->Ascent + Face->Descent - Em));
   Face->Id = ++FFaceIds;
+  Face->Decorated = F.underline() || F.strikeOut();
   FFaces.push_back(std::move(Face));
   FLastFace = FFaces.size() - 1;
   return *FFaces.back();
@@ -820,7 +852,7 @@ bool TCanvas::DrawShapedText(QPainter& P, const TFace& Face, TShapedText& T, con
   // The painter's own direction is "from the text" unless set: text without
   // right-to-left or control characters reads left to right either way.
   if (T.Plain < 0) T.Plain = PlainLeftToRight(Text) ? 1 : 0;
-  if (Face.Font.underline() || Face.Font.strikeOut() || P.layoutDirection() == Qt::RightToLeft || T.Plain == 0)
+  if (Face.Decorated || P.layoutDirection() == Qt::RightToLeft || T.Plain == 0)
     return false;
   const double Spacing = Spaced.letterSpacing();
   if (!T.HasRuns || T.RunsSpacing != Spacing) {
@@ -881,8 +913,7 @@ void TCanvas::SetTextPen(QPainter& P, TColor Colour) {
 // differently): a run of a larger font, or of several fonts, is never batched.
 void TCanvas::PrepareBatchGlyphs(TFace& Face, TShapedText& T, double Ascent) {
   T.BatchFont = -1;
-  T.Glyphs.clear();
-  T.Places.clear();
+  T.ClearGlyphs();
   if (T.Runs.size() != 1) return;
   const QGlyphRun& Run = T.Runs.front();
   if (Run.overline() || Run.underline() || Run.strikeOut()) return;
@@ -899,54 +930,57 @@ void TCanvas::PrepareBatchGlyphs(TFace& Face, TShapedText& T, double Ascent) {
   while (FontIndex < Face.RunFonts.size() && !(Face.RunFonts[FontIndex] == RunFont)) ++FontIndex;
   if (FontIndex == Face.RunFonts.size()) Face.RunFonts.push_back(RunFont);
   T.BatchFont = static_cast<int>(FontIndex);
-  T.Glyphs.assign(Glyphs.begin(), Glyphs.end());
   // As QPainter::drawGlyphRun adds the run's position to each glyph's.
-  const QPointF Origin(0.0, Ascent - T.Baseline);
-  T.Places.reserve(static_cast<std::size_t>(Positions.size()));
-  for (const QPointF& G : Positions) T.Places.push_back(Origin + G);
+  T.SetGlyphs(Glyphs, Positions, QPointF(0.0, Ascent - T.Baseline));
 }
 
 void TCanvas::AddToTextBatch(const TFace& Face, const TShapedText& T, double Dx, double Dy) {
   // A batch is drawn by a few thousand glyphs at a time: its buffers stay
   // small and are used again (the glyphs are blended one by one all the same).
-  constexpr qsizetype kMaxBatchGlyphs = 2048;
-  const qsizetype Count = static_cast<qsizetype>(T.Glyphs.size());
-  if (!FBatch.Glyphs.isEmpty() &&
-      (FBatch.FaceId != Face.Id || FBatch.FontIndex != T.BatchFont || FBatch.Colour != Font.Color ||
-       FBatch.Glyphs.size() + Count > kMaxBatchGlyphs))
+  const std::size_t Count = T.GlyphCount;
+  if (FBatch.Count > 0 && (FBatch.FaceId != Face.Id || FBatch.FontIndex != T.BatchFont ||
+                           FBatch.Colour != Font.Color || FBatch.Count + Count > TTextBatch::kMaxGlyphs))
     FlushTextBatch();
-  if (FBatch.Glyphs.isEmpty()) {
+  if (FBatch.Count == 0) {
     FBatch.FaceId = Face.Id;
     FBatch.FontIndex = T.BatchFont;
     FBatch.Font = Face.RunFonts[static_cast<std::size_t>(T.BatchFont)];
     FBatch.Colour = Font.Color;
+    if (FBatch.Glyphs.size() < TTextBatch::kMaxGlyphs) {
+      FBatch.Glyphs.resize(TTextBatch::kMaxGlyphs);
+      FBatch.Places.resize(TTextBatch::kMaxGlyphs);
+    }
+  }
+  if (Count > TTextBatch::kMaxGlyphs - FBatch.Count) {
+    // A text longer than a batch is drawn alone.
+    FBatch.Glyphs.resize(FBatch.Count + Count);
+    FBatch.Places.resize(FBatch.Count + Count);
   }
   // As a translation maps a point (QTransform::map): the point's x plus the
   // translation's, and the same for y.
-  const qsizetype From = FBatch.Glyphs.size();
-  FBatch.Glyphs.resize(From + Count);
-  FBatch.Places.resize(From + Count);
-  quint32* Glyphs = FBatch.Glyphs.data() + From;
-  QPointF* Places = FBatch.Places.data() + From;
-  for (std::size_t i = 0; i < T.Glyphs.size(); ++i) {
-    Glyphs[i] = T.Glyphs[i];
-    Places[i] = QPointF(T.Places[i].x() + Dx, T.Places[i].y() + Dy);
+  quint32* Glyphs = FBatch.Glyphs.data() + FBatch.Count;
+  QPointF* Places = FBatch.Places.data() + FBatch.Count;
+  const quint32* From = T.Glyphs();
+  const QPointF* At = T.Places();
+  for (std::size_t i = 0; i < Count; ++i) {
+    Glyphs[i] = From[i];
+    Places[i] = QPointF(At[i].x() + Dx, At[i].y() + Dy);
   }
+  FBatch.Count += Count;
 }
 
 void TCanvas::FlushTextBatch() {
-  if (FBatch.Glyphs.isEmpty()) return;
+  if (FBatch.Count == 0) return;
   if (FPainter && FTextState) {
     // The run reads the batch's own buffers, which keep their room for the next batch.
     QGlyphRun Run;
     Run.setRawFont(FBatch.Font);
-    Run.setRawData(FBatch.Glyphs.constData(), FBatch.Places.constData(), static_cast<int>(FBatch.Glyphs.size()));
+    Run.setRawData(FBatch.Glyphs.data(), FBatch.Places.data(), static_cast<int>(FBatch.Count));
     FPainter->setWorldTransform(QTransform());
     SetTextPen(*FPainter, FBatch.Colour);
     FPainter->drawGlyphRun(QPointF(0.0, 0.0), Run);
   }
-  FBatch.Glyphs.clear();
-  FBatch.Places.clear();
+  FBatch.Count = 0;
 }
 
 void TCanvas::BeginTextBatch() { ++FTextBatchDepth; }
@@ -962,9 +996,25 @@ void TCanvas::DrawTextLine(double X, double Y, const QString& Text) {
   DrawTextLine(X, Y, Face, Shape(Face, Text));
 }
 
+// Whether a text goes straight into the waiting batch at its place: within a
+// batch, where a text drawn before in the same row of texts went, plain
+// (neither turned, stretched, spaced, decorated nor on a background) with no
+// world transform. That is where the whole way below puts it (DrawShapedText,
+// the translation to the place and nothing else).
+bool TCanvas::BatchesAtOnce(const TFace& Face, const TShapedText& Shaped) const {
+  return FTextState && FPainter && FTextBatchDepth > 0 && !FPathOpen && FImage && Pen.Mode != pmXor &&
+         BkMode != bkOpaque && Font.Escapement == 0 && CharacterExtra == 0 && Face.Scale == 1.0 && !Face.Decorated &&
+         Shaped.HasRuns && Shaped.RunsSpacing == 0.0 && Shaped.BatchFont >= 0 && Shaped.Plain == 1 &&
+         FTransform.type() == QTransform::TxNone && FPainter->layoutDirection() != Qt::RightToLeft;
+}
+
 void TCanvas::DrawTextLine(double X, double Y, const TFace& Face, TShapedText& Shaped) {
   const QString& Text = Shaped.Text;
   if (Text.isEmpty()) return;
+  if (BatchesAtOnce(Face, Shaped)) {
+    AddToTextBatch(Face, Shaped, X, Y);
+    return;
+  }
   QFont F = Face.Font;
   const double Sx = Face.Scale;
   const double Ascent = Face.Ascent, Cell = Face.Ascent + Face.Descent;
@@ -1025,6 +1075,19 @@ void TCanvas::TextOut(int X, int Y, std::string_view Bytes) {
     DrawTextLine(X, Y, Face, *T);
   else
     DrawTextLine(X, Y, Decode(Bytes));
+}
+
+TSize TCanvas::TextOutExtent(int X, int Y, std::string_view Bytes) {
+  const TFace& Face = CurrentFace();
+  TShapedText* T = ShapeBytes(Face, Bytes);
+  if (!T) {
+    TextOut(X, Y, Bytes);
+    return TextExtent(Bytes);
+  }
+  // Drawing changes neither the font nor the spacing, and drops no kept text.
+  DrawTextLine(X, Y, Face, *T);
+  const double W = T->Advance * Face.Scale + double(CharacterExtra) * T->Text.size();
+  return TSize{SafeRound(W), SafeRound(Face.Ascent + Face.Descent)};
 }
 
 // Word-wrapped text in a rectangle. The text lies along the rectangle's top

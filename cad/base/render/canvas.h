@@ -304,6 +304,8 @@ class TCanvas {
   // while no decoder is installed.
   void TextOut(int X, int Y, std::string_view Bytes);
   void TextOut(int X, int Y, const char* Bytes) { TextOut(X, Y, std::string_view(Bytes)); }
+  // TextOut, then the TextExtent of the same bytes, with one look-up of the font and text.
+  TSize TextOutExtent(int X, int Y, std::string_view Bytes);
   TSize TextExtent(const QString& Text) const;  // includes CharacterExtra for each character
   TSize TextExtent(std::string_view Bytes) const;
   TSize TextExtent(const char* Bytes) const { return TextExtent(std::string_view(Bytes)); }
@@ -383,6 +385,7 @@ class TCanvas {
   void FlushXor(const QRect& Bounds);
   void DrawTextLine(double X, double Y, const QString& Text);
   void DrawTextLine(double X, double Y, const TFace& Face, TShapedText& Shaped);
+  bool BatchesAtOnce(const TFace& Face, const TShapedText& Shaped) const;
   // The glyphs of Text in the current font and letter spacing, drawn under
   // Transform with its cell's background as QPainter::drawText and the cell
   // fill draw them; false (nothing drawn) where that is not proven (a
@@ -435,12 +438,15 @@ class TCanvas {
   TColor FTextPen = clBlack;
   int FTextBatchDepth = 0;
   struct TTextBatch {
+    static constexpr std::size_t kMaxGlyphs = 2048;
     std::uint64_t FaceId = 0;
     int FontIndex = -1;
     QRawFont Font;
     TColor Colour = clBlack;
-    QList<quint32> Glyphs;
-    QList<QPointF> Places;
+    // The first Count of the buffers wait; the buffers keep their room.
+    std::size_t Count = 0;
+    std::vector<quint32> Glyphs;
+    std::vector<QPointF> Places;
   } FBatch;
   mutable std::uint64_t FFaceIds = 0;
   mutable TShapedText* FLastShaped = nullptr;

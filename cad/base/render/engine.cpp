@@ -53,7 +53,8 @@ void TDLDrawEngine::SetCanvas(TCanvas* Canvas) {
 
 void TDLDrawEngine::Bind(TCanvas* Canvas, bool PrintMode, TPointTransform WorldToScreen,
                          TPointTransform ScreenToWorld, TLengthTransform WorldToScreenLength,
-                         TLengthTransform ScreenToWorldLength, const QImage* Background) {
+                         TLengthTransform ScreenToWorldLength, const QImage* Background,
+                         TPlacementSource Placement) {
   SetCanvas(Canvas);
   FWorldToScreen = std::move(WorldToScreen);
   FScreenToWorld = std::move(ScreenToWorld);
@@ -61,6 +62,18 @@ void TDLDrawEngine::Bind(TCanvas* Canvas, bool PrintMode, TPointTransform WorldT
   FScreenToWorldLength = std::move(ScreenToWorldLength);
   FPrintMode = PrintMode;
   FBackground = PrintMode ? Background : nullptr;
+  FPlacement.reset();
+  FPlacementSource = std::move(Placement);
+}
+
+void TDLDrawEngine::BeginPlainPass() {
+  if (FPlainPasses++ > 0 || !FPlacementSource) return;
+  TPlainPlacement P;
+  if (FPlacementSource(P)) FPlacement = P;
+}
+
+void TDLDrawEngine::EndPlainPass() {
+  if (FPlainPasses > 0 && --FPlainPasses == 0) FPlacement.reset();
 }
 
 void TDLDrawEngine::SetTextDecoder(TTextDecoder Decoder) {
@@ -70,10 +83,26 @@ void TDLDrawEngine::SetTextDecoder(TTextDecoder Decoder) {
 }
 
 void TDLDrawEngine::WorldToScreen(double& X, double& Y, double& Z) const {
+  if (FPlacement) {
+    // The operations in the order the placement states them.
+    const TPlainPlacement& P = *FPlacement;
+    const TRenderContext& R = FRenderContext;
+    const double Px = X * P.Zoom * R.RenderScale;
+    const double Py = Y * P.Zoom * R.RenderScale;
+    const double Sx = P.MirrorX ? P.OriginX - Px : P.OriginX + Px;
+    const double Sy = P.MirrorY ? P.OriginY - Py : P.OriginY + Py;
+    X = Sx + R.RenderOffsetX;
+    Y = Sy + R.RenderOffsetY;
+    return;
+  }
   if (FWorldToScreen) FWorldToScreen(X, Y, Z);
 }
 
 void TDLDrawEngine::WorldToScreenLength(double& Value) const {
+  if (FPlacement) {
+    Value = Value * FPlacement->Zoom * FRenderContext.RenderScale;
+    return;
+  }
   if (FWorldToScreenLength) FWorldToScreenLength(Value);
 }
 

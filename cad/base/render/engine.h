@@ -20,6 +20,7 @@ class QTextDocument;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -39,6 +40,23 @@ struct TRenderContext {
   double RenderOffsetX = 0.0;
   double RenderOffsetY = 0.0;
 };
+
+// A view's plain placement of the world on its device: a world point goes
+// to device x = OriginX + x * Zoom * RenderScale (OriginX - ... when MirrorX)
+// plus RenderOffsetX, and y the same way with OriginY, MirrorY and
+// RenderOffsetY; a length to length * Zoom * RenderScale. The render context
+// is the engine's at each point.
+struct TPlainPlacement {
+  double Zoom = 1.0;
+  double OriginX = 0.0;
+  double OriginY = 0.0;
+  bool MirrorX = false;
+  bool MirrorY = false;
+};
+
+// Where the binder's point and length conversions are such a placement, it
+// may say so through this: it fills the placement and answers true.
+using TPlacementSource = std::function<bool(TPlainPlacement& Placement)>;
 
 // Sets the render context for a scope and puts the old values back.
 class TRenderScaleScope {
@@ -104,12 +122,27 @@ class TDLDrawEngine {
   TCanvas& Canvas() const { return *FCanvas; }
   // What the view's binder does: canvas, print mode, the four callbacks and
   // the background picture (print mode only; nullptr otherwise).
+  // Placement, where given, states the conversions WorldToScreen and
+  // WorldToScreenLength make (TPlainPlacement) for a figure pass.
   void Bind(TCanvas* Canvas, bool PrintMode, TPointTransform WorldToScreen, TPointTransform ScreenToWorld,
             TLengthTransform WorldToScreenLength, TLengthTransform ScreenToWorldLength,
-            const QImage* Background);
-  void SetWorldToScreen(TPointTransform F) { FWorldToScreen = std::move(F); }
+            const QImage* Background, TPlacementSource Placement = {});
+  void SetWorldToScreen(TPointTransform F) {
+    FWorldToScreen = std::move(F);
+    DropPlacement();
+  }
   void SetScreenToWorld(TPointTransform F) { FScreenToWorld = std::move(F); }
-  void SetWorldToScreenLength(TLengthTransform F) { FWorldToScreenLength = std::move(F); }
+  void SetWorldToScreenLength(TLengthTransform F) {
+    FWorldToScreenLength = std::move(F);
+    DropPlacement();
+  }
+  // A figure pass (TPlainPass): until it ends, or the engine is bound again,
+  // points and lengths go to the device by the binder's placement as it
+  // stood at the start, worked out here rather than through the callbacks
+  // (a page of labels converts a handful of points for each). Without a
+  // placement the callbacks convert as always. Passes nest.
+  void BeginPlainPass();
+  void EndPlainPass();
   void SetScreenToWorldLength(TLengthTransform F) { FScreenToWorldLength = std::move(F); }
   bool HasWorldToScreenLength() const { return static_cast<bool>(FWorldToScreenLength); }
   bool PrintMode() const { return FPrintMode; }
@@ -326,6 +359,27 @@ class TDLDrawEngine {
   TRenderContext FRenderContext;
   TTextDecoder FDecoder;
   bool FRecordsHitRegions = true;
+  // The binder's placement, and the one a pass converts by (FPlainPasses deep).
+  TPlacementSource FPlacementSource;
+  std::optional<TPlainPlacement> FPlacement;
+  int FPlainPasses = 0;
+
+  void DropPlacement() {
+    FPlacementSource = nullptr;
+    FPlacement.reset();
+  }
+};
+
+// A figure pass of the engine (TDLDrawEngine::BeginPlainPass) for as long as the object lives.
+class TPlainPass {
+ public:
+  explicit TPlainPass(TDLDrawEngine& Engine) : FEngine(Engine) { FEngine.BeginPlainPass(); }
+  ~TPlainPass() { FEngine.EndPlainPass(); }
+  TPlainPass(const TPlainPass&) = delete;
+  TPlainPass& operator=(const TPlainPass&) = delete;
+
+ private:
+  TDLDrawEngine& FEngine;
 };
 
 // Registers the fonts the program names by name ("Tahoma", "Arial",

@@ -40,12 +40,13 @@ void TDLDrawEngine::DrawRotatedText(const TDoublePoint& P, double Angle, const s
   double X = P.x, Y = P.y, Z = P.z;
   WorldToScreen(X, Y, Z);
   if (Angle != 0) C.Font.Escapement = EscapementOf(Angle);
-  const TTextMetric Tm = C.GetTextMetrics();
+  // The metrics of the font before any width is set: only turned text reads them.
+  const int Leading = Angle != 0 ? C.GetTextMetrics().InternalLeading : 0;
   if (CharWidth != 0) C.Font.Width = SafeRound(LengthToDevice(CharWidth));
   TPoint Anchor = RoundXY(X, Y);
   if (Angle != 0) {
     // The anchor moves up by a third of the internal leading, turned with the text.
-    const TPoint Shifted{Anchor.x, Anchor.y - Tm.InternalLeading / 3};
+    const TPoint Shifted{Anchor.x, Anchor.y - Leading / 3};
     RotateIntPoint(C.Font.Escapement, Anchor, Shifted, Anchor);
   }
   int Extra = 0;
@@ -53,8 +54,7 @@ void TDLDrawEngine::DrawRotatedText(const TDoublePoint& P, double Angle, const s
     Extra = SafeRound(LengthToDevice(Spacing));
     C.CharacterExtra = Extra;
   }
-  C.TextOut(Anchor.x, Anchor.y, std::string_view(Text));
-  const TSize Ext = C.TextExtent(std::string_view(Text));
+  const TSize Ext = C.TextOutExtent(Anchor.x, Anchor.y, std::string_view(Text));
   OutHeight = Ext.cy;
   OutWidth = Ext.cx - Extra;
   if (Spacing != 0) C.CharacterExtra = 0;

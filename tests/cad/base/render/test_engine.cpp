@@ -53,6 +53,72 @@ TEST_F(EngineTest, ScaleAndOffsetCallbacksPlaceThePoints) {
   EXPECT_FALSE(R.Contains(41, 26));  // corner of the box, outside the circle
 }
 
+// A figure pass converts by the binder's plain placement itself: points and
+// lengths come out as the binder's own conversions give them, to the bit, for
+// origins on either side and a scaled, shifted group's render context; a
+// binding made during the pass, or a binder without a placement, converts
+// through the callbacks again.
+TEST(EnginePlacement, APassConvertsAsTheCallbacksDo) {
+  struct Case {
+    const char* Name;
+    TPlainPlacement Placement;
+    TRenderContext Context;
+  } Cases[] = {
+      {"left and top", {0.37, 35.0, 35.0, false, false}, {}},
+      {"right and bottom", {2.9, 1235.0, 835.0, true, true}, {}},
+      {"a scaled group", {1.7, -12.0, 610.0, false, true}, {0.3, 12.25, -7.5}},
+  };
+  const TDoublePoint Points[] = {DoublePoint(0.1, 0.7), DoublePoint(-123.456, 789.012), DoublePoint(1e6, -3e-3),
+                                 DoublePoint(33.3333333, 66.6666667)};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDLDrawEngine Engine;
+    const TPlainPlacement P = C.Placement;
+    const TRenderContext& R = Engine.RenderContext();
+    // The conversions a view's binder makes, written out as it writes them.
+    auto ToScreen = [&](double& X, double& Y, double&) {
+      const double px = X * P.Zoom * R.RenderScale, py = Y * P.Zoom * R.RenderScale;
+      X = (P.MirrorX ? P.OriginX - px : P.OriginX + px) + R.RenderOffsetX;
+      Y = (P.MirrorY ? P.OriginY - py : P.OriginY + py) + R.RenderOffsetY;
+    };
+    auto Length = [&](double& D) { D = D * P.Zoom * R.RenderScale; };
+    auto Bind = [&](bool WithPlacement) {
+      Engine.Bind(nullptr, false, ToScreen, {}, Length, {}, nullptr,
+                  WithPlacement ? TPlacementSource([&](TPlainPlacement& Out) {
+                    Out = P;
+                    return true;
+                  })
+                                : TPlacementSource());
+    };
+    Engine.RenderContext() = C.Context;
+    for (const bool WithPlacement : {true, false}) {
+      Bind(WithPlacement);
+      const TPlainPass Pass(Engine);
+      for (const TDoublePoint& Q : Points) {
+        double X = Q.x, Y = Q.y, Z = 0.0, EX = Q.x, EY = Q.y, EZ = 0.0;
+        Engine.WorldToScreen(X, Y, Z);
+        ToScreen(EX, EY, EZ);
+        EXPECT_EQ(X, EX);
+        EXPECT_EQ(Y, EY);
+        double L = Q.x, EL = Q.x;
+        Length(EL);
+        EXPECT_EQ(Engine.LengthToDevice(L), EL);
+        EXPECT_EQ(Engine.ToDevice(Q), RoundXY(EX, EY));
+      }
+    }
+    // Bound again within a pass: the new callbacks convert, not the old placement.
+    Bind(true);
+    const TPlainPass Pass(Engine);
+    Engine.Bind(nullptr, false, [](double& X, double& Y, double&) { X += 1.0, Y += 2.0; }, {},
+                [](double& D) { D *= 3.0; }, {}, nullptr);
+    double X = 10.0, Y = 20.0, Z = 0.0;
+    Engine.WorldToScreen(X, Y, Z);
+    EXPECT_EQ(X, 11.0);
+    EXPECT_EQ(Y, 22.0);
+    EXPECT_EQ(Engine.LengthToDevice(5.0), 15.0);
+  }
+}
+
 TEST_F(EngineTest, HalfwayCoordinatesRoundToTheEvenPixel) {
   Canvas.SetPen(clBlack, 1, psSolid);
   Engine.MoveToXY(2.5, 10);

@@ -553,6 +553,59 @@ TEST(CanvasText, BatchedTextsDrawTheirPixelsOneByOne) {
   }
 }
 
+// Drawing and measuring in one call (TextOutExtent) draws the pixels and
+// answers the size that TextOut and TextExtent give, for texts laid out the
+// first time and after, in a batch and out of one, plain, spaced, stretched
+// and turned.
+TEST(CanvasText, DrawingAndMeasuringAtOnceAgreesWithTheTwoCalls) {
+  auto Setup = [](TCanvas& C) {
+    C.BkMode = bkTransparent;
+    C.Font.Name = "Tahoma";
+    C.Font.Height = 14;
+    C.Font.Color = clRed;
+  };
+  const std::vector<std::function<void(TCanvas&)>> Changes = {
+      [](TCanvas&) {},
+      [](TCanvas& C) { C.CharacterExtra = 2; },
+      [](TCanvas& C) { C.Font.Width = 9; },
+      [](TCanvas& C) { C.Font.Escapement = 450; },
+      [](TCanvas& C) { C.Font.Height = 40; },
+  };
+  for (const bool Batched : {false, true}) {
+    QImage Once = WhiteImage(300, 200), Twice = WhiteImage(300, 200);
+    TCanvas A(&Once), B(&Twice);
+    Setup(A);
+    Setup(B);
+    A.BeginTextBatch();
+    B.BeginTextBatch();
+    int Step = 0;
+    for (const auto& Change : Changes) {
+      Change(A);
+      Change(B);
+      for (const char* Text : {"1.234", "1.243", "1.234", "0.999 wide"}) {
+        SCOPED_TRACE(std::string(Text) + " step " + std::to_string(Step) + (Batched ? " batched" : ""));
+        const int X = 10 + 7 * Step, Y = 20 + 11 * Step;
+        const TSize Got = A.TextOutExtent(X, Y, std::string_view(Text));
+        B.TextOut(X, Y, std::string_view(Text));
+        EXPECT_EQ(Got, B.TextExtent(std::string_view(Text)));
+        if (!Batched) {
+          A.EndTextBatch();
+          B.EndTextBatch();
+          A.BeginTextBatch();
+          B.BeginTextBatch();
+        }
+        ++Step;
+      }
+    }
+    A.EndTextBatch();
+    B.EndTextBatch();
+    A.Release();
+    B.Release();
+    EXPECT_GT(InkCount(Once), 200);
+    EXPECT_EQ(DifferingPixels(Once, Twice), 0);
+  }
+}
+
 // A batch still open leaves its texts to be drawn: a canvas that ends its
 // painter (to read the image or bind another) draws them first.
 TEST(CanvasText, WaitingTextsAreDrawnBeforeThePainterEnds) {
