@@ -47,7 +47,11 @@
 //   vertex (on a ground of many bends, nearly all of them) takes it from
 //   there. The probe is the same numbers wherever it is asked:
 //   GroundWalkMatchesTheSearchForEveryX (a stretch bent at every vertex, and
-//   probes kept for another height or length).
+//   probes kept for another height or length). An edge on the vertex ahead
+//   of the walk (where its last segment ends: vertex after vertex, as the
+//   edges on such a ground come) takes the kept probe without the walk's
+//   step, which from anywhere would stand it on that vertex's two segments:
+//   ProbeAtTheVertexAheadIsTheSearchsAnswer.
 // - The slices tested first. Where a circle's slices are tested early (below),
 //   its last slice's depth and the material under its slice over the centre
 //   are tested before all others, each slice made as the pass makes it: a
