@@ -863,6 +863,7 @@ TCircleSolver::TCutter::TStretchEnd TCircleSolver::TCutter::EdgesOnBreakPoints(
     TEdgeState& state) const {
   const TEdgeProbe probe = EdgeProbe();
   TGroundIndex::TProbeWalk walk = state.Walk;
+  Ground.LookUpKept(walk);
   double prevX = state.PrevX, prevBase = state.PrevBase, prevTop = state.PrevTop;
   double runLow = state.RunLow, runHigh = state.RunHigh;
   std::int32_t number = state.Number;

@@ -90,6 +90,14 @@ public:
   };
   // VerticalIntersection(walk, x, y, walk.Length) for y = walk.Y0.
   bool VerticalIntersection(TProbeWalk& walk, double& x, double& y) const;
+  // Looks up the probes kept for the walk (as its first probe does), so
+  // that a loop of probes need not.
+  void LookUpKept(TProbeWalk& walk) const {
+    if (walk.KeptLookedUp) return;
+    walk.KeptLookedUp = true;
+    walk.Kept = !FVertexProbes.empty() && walk.Y0 == FProbeY0 && walk.Length == FProbeLength ? FVertexProbes.data()
+                                                                                             : nullptr;
+  }
 
   // The probes from y0 up by `length` at each vertex's own x, worked out once
   // where the walk there stands on the vertex's two segments alone: every
@@ -197,11 +205,7 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
 
 [[gnu::always_inline]] inline bool TGroundIndex::VerticalIntersection(TProbeWalk& walk, double& x,
                                                                            double& y) const {
-  if (!walk.KeptLookedUp) {
-    walk.KeptLookedUp = true;
-    walk.Kept = !FVertexProbes.empty() && walk.Y0 == FProbeY0 && walk.Length == FProbeLength ? FVertexProbes.data()
-                                                                                             : nullptr;
-  }
+  LookUpKept(walk);
   // An x on the vertex ahead of the walk (where its last segment ends), as
   // the slice edges on a ground of many bends ask, vertex after vertex:
   // where that vertex's probe is kept, the step from there (from anywhere)
