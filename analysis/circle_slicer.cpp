@@ -270,8 +270,9 @@ constexpr std::int64_t EarlyTestSlices = 200;
 // The base midpoints whose materials the early tests look up at once on a
 // profile of many vertices: a group costs a search of the profile's edges,
 // shared by its points, and may run this far past a slice that rejects the
-// circle.
-constexpr std::int32_t MaterialGroup = 64;
+// circle. A group whose box does not show one answer is halved, so a large
+// one costs little more where it fails than its halves would.
+constexpr std::int32_t MaterialGroup = 256;
 
 // A circle whose span holds more vertices of the ground than this has its
 // bends merged into the break points rather than sorted with them.
