@@ -47,7 +47,11 @@
 //   vertex (on a ground of many bends, nearly all of them) takes it from
 //   there. The probe is the same numbers wherever it is asked:
 //   GroundWalkMatchesTheSearchForEveryX (a stretch bent at every vertex, and
-//   probes kept for another height or length).
+//   probes kept for another height or length). An edge on the vertex ahead
+//   of the walk (where its last segment ends: vertex after vertex, as the
+//   edges on such a ground come) takes the kept probe without the walk's
+//   step, which from anywhere would stand it on that vertex's two segments:
+//   ProbeAtTheVertexAheadIsTheSearchsAnswer.
 // - The slices tested first. Where a circle's slices are tested early (below),
 //   its last slice's depth and the material under its slice over the centre
 //   are tested before all others, each slice made as the pass makes it: a
@@ -86,6 +90,15 @@
 //   list out of it whatever falls between them:
 //   GroundBendsMergedRunAtATimeAreTheBendsOneByOne,
 //   BendsMergedAreTheBreakPointsOfTheSort, SortAndDuplicates.
+// - Edges on break points. Where the slices are tested early, found with
+//   their base midpoints and runs, and their materials looked up in groups
+//   (or later), the break intervals of no share of slices of their own (one
+//   edge each, on the right break point: on a ground of many bends, nearly
+//   all of them) are made a stretch at a time by a loop of their own
+//   (EdgesOnBreakPoints), the same operations in the same order, a group's
+//   materials tested where the pass tests them: the edges, midpoints, runs
+//   and decisions of the pass: EarlyTestsOfManySlicesChangeNoSlice (against
+//   the pass of slices not tested early).
 // - Shares without the division. An interval whose part of the slices is at
 //   most half the span gets none of its own (IntervalSlices) without the
 //   division; step 2 works each interval's share out once, and step 3 reads
@@ -280,8 +293,9 @@ constexpr std::int64_t EarlyTestSlices = 200;
 // The base midpoints whose materials the early tests look up at once on a
 // profile of many vertices: a group costs a search of the profile's edges,
 // shared by its points, and may run this far past a slice that rejects the
-// circle.
-constexpr std::int32_t MaterialGroup = 64;
+// circle. A group whose box does not show one answer is halved, so a large
+// one costs little more where it fails than its halves would.
+constexpr std::int32_t MaterialGroup = 256;
 
 // A circle whose span holds more vertices of the ground than this has its
 // bends merged into the break points rather than sorted with them.
@@ -481,6 +495,44 @@ private:
                                        TDoublePoint* mids, bool found,
                                        bool columns, std::vector<TCircleScratch::TRun>& runs,
                                        std::int32_t* materials, std::size_t* profileHints) const;
+  // What the first pass carries from edge to edge: the walk along the
+  // ground; the last edge's x, its base and its top (the entry's before the
+  // first); the lowest base and highest top of the run of the break interval
+  // being made; the edges made, and those whose materials were looked up.
+  struct TEdgeState {
+    TGroundIndex::TProbeWalk Walk;
+    double PrevX, PrevBase, PrevTop;
+    double RunLow, RunHigh;
+    std::int32_t Number, Tested;
+  };
+  // Where the first pass writes, as MakeEdgesOf's arguments say; Runs at the
+  // next interval's run, or nullptr without the column weights.
+  struct TEdgeTargets {
+    TCircleScratch::TEdgeCorners* Edges;
+    TDoublePoint* Mids;
+    TCircleScratch::TRun* Runs;
+    std::int32_t* Materials;
+    std::size_t* ProfileHints;
+    std::int64_t Planned;
+  };
+  // The materials of the base midpoints from state.Tested to the last edge
+  // made, looked up at once (TPreparedProfiles::MaterialsOfRun); false where
+  // one of them is no soil with a record.
+  bool TestMaterials(TEdgeState& state, const TEdgeTargets& to) const;
+  // How a stretch of edges on break points ended: at an interval with a
+  // share of slices of its own (or after the last), at an edge without
+  // ground above, or at a slice that rejects the circle.
+  enum class TStretchEnd : std::uint8_t { Share, NoGround, Rejected };
+  // The first pass over the break intervals from i on that get no share of
+  // slices of their own (one edge each, on the interval's right break
+  // point), up to the first that gets one: what MakeEdgesOf<true> makes of
+  // them where the base midpoints are found, the runs written and the
+  // materials looked up in groups (to.Materials) or later (nullptr). Leaves
+  // i at the interval it stopped before (after the one it stopped at, where
+  // it stopped for want of ground).
+  [[gnu::noinline]] TStretchEnd EdgesOnBreakPoints(const TXYPoint* points, const std::int32_t* shares,
+                                                   std::size_t& i, std::size_t intervals, TEdgeTargets& to,
+                                                   TEdgeState& state) const;
   // The second pass with the column weights and the span's top edges
   // (StretchTopEdges), where the span has them: 1 where it made every
   // slice, 0 where a slice rejects the circle, -1 where the span has no top
@@ -710,55 +762,62 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     TCircleScratch::TEdgeCorners* edges, TDoublePoint* mids, bool found, bool columns,
     std::vector<TCircleScratch::TRun>& runs, std::int32_t* materials, std::size_t* profileHints) const {
   const TEdgeProbe probe = EdgeProbe();
-  TDoublePoint prevBase = Entry;
-  std::int32_t number = 0;
+  TEdgeState st{TGroundIndex::TProbeWalk(probe.Start, probe.Length), Entry.x, Entry.y, Entry.y, Entry.y, Entry.y,
+                0, 0};
+  static_cast<TGroundIndex::TWalk&>(st.Walk) = Ground.WalkOn(EntrySegment);
   bool noGround = false;
-  TGroundIndex::TProbeWalk walk(probe.Start, probe.Length);
-  static_cast<TGroundIndex::TWalk&>(walk) = Ground.WalkOn(EntrySegment);
-  // Early: the tests' terms, and whether a slice failed one.
-  TDoublePoint prevTop = Entry;
+  // Read once: the stores of the edges, the midpoints and the runs could
+  // change them for all the compiler knows.
+  const TXYPoint* const points = pts.data();
+  const std::size_t intervals = pts.size() < 2 ? 0 : pts.size() - 1;
+  // Each break interval's run goes to runs[r], sized for all at once and cut
+  // back to those written when the pass ends.
+  if (!columns)
+    runs.clear();
+  else if (runs.size() < intervals)
+    runs.resize(intervals);
+  TEdgeTargets to{edges, mids, columns ? runs.data() : nullptr, materials, profileHints, planned};
+  const auto ended = [&](TEdges e) {
+    if (columns) runs.resize(static_cast<std::size_t>(to.Runs - runs.data()));
+    return e;
+  };
   const std::int32_t soilCount = S.FSoils.Count();
   bool rejected = false;
   // On a profile of many vertices the materials are looked up a group of
-  // base midpoints at a time (MaterialsOfRun), up to `tested`; the others
+  // base midpoints at a time (MaterialsOfRun), up to st.Tested; the others
   // one by one as their edges are made.
   const bool grouped = materials != nullptr && S.FProfiles.AnswersInGroups();
-  std::int32_t tested = 0;
-  const auto testGroup = [&]() -> bool {
-    const auto first = static_cast<std::size_t>(tested), count = static_cast<std::size_t>(number - tested);
-    S.FProfiles.MaterialsOfRun(std::span(mids + first, count), std::span(materials + first, count), profileHints);
-    tested = number;
-    for (std::size_t k = first; k < first + count; ++k)
-      if (!(materials[k] > 0 && materials[k] <= soilCount)) return false;
-    return true;
-  };
-  // The lowest base and the highest top of the corners of the break
-  // interval's slices, from its left edge on, taken in their order.
-  double runLow = Entry.y, runHigh = Entry.y;
+  // The intervals of no share of their own, one edge each, go through
+  // EdgesOnBreakPoints where it makes all that this pass makes of them.
+  [[maybe_unused]] const bool stretches = found && columns && (grouped || materials == nullptr);
   // Inline, as the profile edges' visit: called out of line, each call and
-  // its register saves cost more than half of what it does.
+  // its register saves cost more than half of what it does. The runs keep
+  // the lowest base and the highest top of the corners of the break
+  // interval's slices, from its left edge on, taken in their order.
   const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
     double py, by;
-    if (!EdgeAt(probe, walk, x, py, by)) return false;  // no ground above: not a slip circle we can cut
-    runLow = std::min(runLow, by);
-    runHigh = std::max(runHigh, py);
-    if (number == planned) return false;  // never: the pass makes the edges counted above
-    const std::size_t k = static_cast<std::size_t>(number++);
+    if (!EdgeAt(probe, st.Walk, x, py, by)) return false;  // no ground above: not a slip circle we can cut
+    st.RunLow = std::min(st.RunLow, by);
+    st.RunHigh = std::max(st.RunHigh, py);
+    if (st.Number == planned) return false;  // never: the pass makes the edges counted above
+    const std::size_t k = static_cast<std::size_t>(st.Number++);
     edges[k].X = x;
     edges[k].Top = py;
     edges[k].Base = by;
-    if (found) mids[k] = {(prevBase.x + x) / 2, (prevBase.y + by) / 2, 0.0};
-    prevBase = {x, by, 0.0};
+    const double prevX = st.PrevX;
+    if (found) mids[k] = {(prevX + x) / 2, (st.PrevBase + by) / 2, 0.0};
+    st.PrevX = x;
+    st.PrevBase = by;
     if constexpr (Early) {
       // PlaceSlice's midpoint and height, on the same numbers.
-      const TDoublePoint topMid{(prevTop.x + x) / 2, (prevTop.y + py) / 2, 0.0};
+      const TDoublePoint topMid{(prevX + x) / 2, (st.PrevTop + py) / 2, 0.0};
       if (Shallow(topMid, mids[k])) {
         rejected = true;
         return false;
       }
-      prevTop = {x, py, 0.0};
+      st.PrevTop = py;
       if (grouped) {
-        if (number - tested == MaterialGroup && !testGroup()) {
+        if (st.Number - st.Tested == MaterialGroup && !TestMaterials(st, to)) {
           rejected = true;
           return false;
         }
@@ -773,14 +832,25 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
     }
     return true;
   };
-  runs.clear();
   double left = Entry.x;
-  for (std::size_t i = 0; i + 1 < pts.size() && !noGround; ++i) {
-    const double dx = pts[i + 1].X - pts[i].X;
+  for (std::size_t i = 0; i < intervals && !noGround; ++i) {
     const std::int32_t n = shares[i];
+    if constexpr (Early) {
+      if (stretches && n <= 0) {
+        const TStretchEnd end = EdgesOnBreakPoints(points, shares, i, intervals, to, st);
+        if (end == TStretchEnd::Rejected) return ended({st.Number, false, true});
+        noGround = end == TStretchEnd::NoGround;
+        // On at interval i, which gets a share of its own (or is none), the
+        // last edge on its left break point.
+        left = points[i].X;
+        --i;
+        continue;
+      }
+    }
+    const double dx = points[i + 1].X - points[i].X;
     if (n <= 0) {
-      noGround = !edge(pts[i + 1].X);
-      left = pts[i + 1].X;
+      noGround = !edge(points[i + 1].X);
+      left = points[i + 1].X;
     } else {
       double right = left;
       for (std::int32_t k = 1; k <= n && !noGround; ++k) {
@@ -790,20 +860,114 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
       left = right;
     }
     if constexpr (Early) {
-      if (rejected) return {number, false, true};
+      if (rejected) return ended({st.Number, false, true});
     }
     if (columns) {
-      runs.push_back({static_cast<std::uint32_t>(number), runLow, runHigh});
+      *to.Runs++ = {static_cast<std::uint32_t>(st.Number), st.RunLow, st.RunHigh};
       // The next interval starts at this one's last edge.
-      runLow = prevBase.y;
-      runHigh = number > 0 ? edges[number - 1].Top : Entry.y;
+      st.RunLow = st.PrevBase;
+      st.RunHigh = st.Number > 0 ? edges[st.Number - 1].Top : Entry.y;
     }
   }
   if constexpr (Early) {
     // A pass stopped for want of ground rejects the circle anyway.
-    if (grouped && !noGround && tested < number && !testGroup()) return {number, false, true};
+    if (grouped && !noGround && st.Tested < st.Number && !TestMaterials(st, to))
+      return ended({st.Number, false, true});
   }
-  return {number, noGround, false};
+  return ended({st.Number, noGround, false});
+}
+
+bool TCircleSolver::TCutter::TestMaterials(TEdgeState& state, const TEdgeTargets& to) const {
+  const auto first = static_cast<std::size_t>(state.Tested);
+  const auto count = static_cast<std::size_t>(state.Number - state.Tested);
+  S.FProfiles.MaterialsOfRun(std::span(to.Mids + first, count), std::span(to.Materials + first, count),
+                             to.ProfileHints);
+  state.Tested = state.Number;
+  const std::int32_t soilCount = S.FSoils.Count();
+  for (std::size_t k = first; k < first + count; ++k)
+    if (!(to.Materials[k] > 0 && to.Materials[k] <= soilCount)) return false;
+  return true;
+}
+
+// MakeEdgesOf<true>'s edge, run by run, on the break points of a ground of
+// many bends, where nearly every interval gets no share of slices of its
+// own: the same numbers in the same order, the pass's state held in
+// registers over the stretch (in MakeEdgesOf the calls it makes, and the
+// cases it serves, leave too few for that).
+TCircleSolver::TCutter::TStretchEnd TCircleSolver::TCutter::EdgesOnBreakPoints(
+    const TXYPoint* points, const std::int32_t* shares, std::size_t& i, std::size_t intervals, TEdgeTargets& to,
+    TEdgeState& state) const {
+  const TEdgeProbe probe = EdgeProbe();
+  TGroundIndex::TProbeWalk walk = state.Walk;
+  Ground.LookUpKept(walk);
+  double prevX = state.PrevX, prevBase = state.PrevBase, prevTop = state.PrevTop;
+  double runLow = state.RunLow, runHigh = state.RunHigh;
+  std::int32_t number = state.Number;
+  TCircleScratch::TEdgeCorners* const edges = to.Edges;
+  TDoublePoint* const mids = to.Mids;
+  TCircleScratch::TRun* runs = to.Runs;
+  const bool grouped = to.Materials != nullptr;
+  const std::int64_t planned = to.Planned;
+  // Where the next group of materials is full.
+  std::int32_t groupEnd = state.Tested + MaterialGroup;
+  std::size_t j = i;
+  TStretchEnd end = TStretchEnd::Share;
+  for (; j < intervals && shares[j] <= 0; ++j) {
+    const double x = points[j + 1].X;
+    double py, by;
+    if (!EdgeAt(probe, walk, x, py, by)) {
+      end = TStretchEnd::NoGround;
+      break;
+    }
+    runLow = std::min(runLow, by);
+    runHigh = std::max(runHigh, py);
+    if (number == planned) {  // never: the pass makes the edges counted above
+      end = TStretchEnd::NoGround;
+      break;
+    }
+    const std::size_t k = static_cast<std::size_t>(number++);
+    edges[k].X = x;
+    edges[k].Top = py;
+    edges[k].Base = by;
+    mids[k] = {(prevX + x) / 2, (prevBase + by) / 2, 0.0};
+    const TDoublePoint topMid{(prevX + x) / 2, (prevTop + py) / 2, 0.0};
+    prevX = x;
+    prevBase = by;
+    if (Shallow(topMid, mids[k])) {
+      end = TStretchEnd::Rejected;
+      break;
+    }
+    prevTop = py;
+    if (grouped && number == groupEnd) {
+      // The group's materials are tested before its last interval's run
+      // is written, as the pass tests them.
+      state.Number = number;
+      if (!TestMaterials(state, to)) {
+        end = TStretchEnd::Rejected;
+        break;
+      }
+      groupEnd = state.Tested + MaterialGroup;
+    }
+    *runs++ = {static_cast<std::uint32_t>(number), runLow, runHigh};
+    // The next interval starts at this one's last edge.
+    runLow = by;
+    runHigh = py;
+  }
+  state.Walk = walk;
+  state.PrevX = prevX;
+  state.PrevBase = prevBase;
+  state.PrevTop = prevTop;
+  state.RunLow = runLow;
+  state.RunHigh = runHigh;
+  state.Number = number;
+  if (end == TStretchEnd::NoGround) {
+    // Its run is written as the pass writes it, and the pass ends there.
+    *runs++ = {static_cast<std::uint32_t>(number), runLow, runHigh};
+    ++j;
+  }
+  to.Runs = runs;
+  i = j;
+  return end;
 }
 
 double TCircleSolver::TCutter::EdgeBefore(const std::vector<TXYPoint>& pts, const std::int32_t* shares,

@@ -63,18 +63,41 @@ public:
     return {s, s + 1};
   }
 
+private:
+  // KeepVertexProbes: per vertex, the probe's answer (Known 0 where the walk
+  // at its x stands on more segments, or the probe found none).
+  struct TVertexProbe {
+    double X, Y;
+    bool Known;
+  };
+
+public:
   // A walk whose probes all start at one height and reach up by one length,
   // as the slices' probes from under the whole ground do: it keeps the terms
   // of the segment it last probed that do not depend on x, for the next x
-  // over the same segment.
+  // over the same segment. A walk probes one index, which keeps its vertex
+  // probes (KeepVertexProbes) as they are while it walks.
   struct TProbeWalk : TWalk {
     TProbeWalk(double y0, double length) : Y0(y0), Length(length), Top(y0 + length) {}
     double Y0, Length, Top;
     std::size_t Segment = SIZE_MAX;  // whose terms these are
     ageom::TVerticalProbeTerms Terms{};
+    // The index's probes kept at its vertices, where they were kept for
+    // this walk's height and length (else nullptr): looked up at the walk's
+    // first probe.
+    const TVertexProbe* Kept = nullptr;
+    bool KeptLookedUp = false;
   };
   // VerticalIntersection(walk, x, y, walk.Length) for y = walk.Y0.
   bool VerticalIntersection(TProbeWalk& walk, double& x, double& y) const;
+  // Looks up the probes kept for the walk (as its first probe does), so
+  // that a loop of probes need not.
+  void LookUpKept(TProbeWalk& walk) const {
+    if (walk.KeptLookedUp) return;
+    walk.KeptLookedUp = true;
+    walk.Kept = !FVertexProbes.empty() && walk.Y0 == FProbeY0 && walk.Length == FProbeLength ? FVertexProbes.data()
+                                                                                             : nullptr;
+  }
 
   // The probes from y0 up by `length` at each vertex's own x, worked out once
   // where the walk there stands on the vertex's two segments alone: every
@@ -126,12 +149,6 @@ private:
   bool FRises = false;  // FSign is +1 and there is a segment
   TRangeTree FTree;  // the segments by their boxes; empty for coordinates beyond 1e100
   std::vector<std::uint8_t> FBends;  // per vertex, as BendsAt
-  // KeepVertexProbes: per vertex, the probe's answer (Known 0 where the walk
-  // at its x stands on more segments, or the probe found none).
-  struct TVertexProbe {
-    double X, Y;
-    bool Known;
-  };
   std::vector<TVertexProbe> FVertexProbes;
   double FProbeY0 = 0.0, FProbeLength = 0.0;
 };
@@ -188,6 +205,23 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
 
 [[gnu::always_inline]] inline bool TGroundIndex::VerticalIntersection(TProbeWalk& walk, double& x,
                                                                            double& y) const {
+  LookUpKept(walk);
+  // An x on the vertex ahead of the walk (where its last segment ends), as
+  // the slice edges on a ground of many bends ask, vertex after vertex:
+  // where that vertex's probe is kept, the step from there (from anywhere)
+  // stands the walk on the vertex's two segments alone, where the probe is
+  // the one kept. (Kept probes are known for a rising line alone, at
+  // vertices of a finite x.)
+  if (walk.Kept != nullptr) {
+    const std::size_t v = walk.Last;
+    if (v < FCount && x == FData[v].x && walk.Kept[v].Known) {
+      walk.First = v - 1;
+      walk.Last = v + 1;
+      x = walk.Kept[v].X;
+      y = walk.Kept[v].Y;
+      return true;
+    }
+  }
   // A rising line whose one segment at x is the one probed last, the usual
   // case; anything else as any walk.
   if (FRises && std::isfinite(x)) {
@@ -213,9 +247,8 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
       y = hit[0].y;
       return true;
     }
-    if (walk.Last == walk.First + 2 && !FVertexProbes.empty() && walk.Y0 == FProbeY0 &&
-        walk.Length == FProbeLength) {
-      const TVertexProbe& v = FVertexProbes[walk.First + 1];
+    if (walk.Last == walk.First + 2 && walk.Kept != nullptr) {
+      const TVertexProbe& v = walk.Kept[walk.First + 1];
       if (v.Known && x == FData[walk.First + 1].x) {
         x = v.X;
         y = v.Y;

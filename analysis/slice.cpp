@@ -428,10 +428,37 @@ void TPreparedProfiles::MaterialsOfRun(std::span<const TDoublePoint> points, std
 void TPreparedProfiles::MaterialsOfGroup(std::span<const TDoublePoint> points, std::span<std::int32_t> materials,
                                          std::size_t first, std::size_t end, std::size_t* hints) const {
   if (end - first >= MinGroup) {
-    const auto [x0, x1, y0, y1] = BoxOfPoints(points, first, end);
-    // min and max pass a NaN over; SmallPoint of every point rules it out.
-    bool small = true;
-    for (std::size_t k = first; k < end; ++k) small = small && SmallPoint(points[k].x, points[k].y);
+    // The box, and whether every point is small, in one pass: min and max
+    // pass a NaN over, and SmallPoint of every point rules it out (the
+    // box's bounds are then each the one extreme of the points whatever the
+    // order they are taken in, two at a time here).
+    double x0 = points[first].x, x1 = x0, y0 = points[first].y, y1 = y0;
+    double u0 = x0, u1 = x0, v0 = y0, v1 = y0;
+    bool small = SmallPoint(x0, y0);
+    std::size_t k = first + 1;
+    for (; k + 1 < end; k += 2) {
+      const double ax = points[k].x, ay = points[k].y, bx = points[k + 1].x, by = points[k + 1].y;
+      x0 = std::min(x0, ax);
+      x1 = std::max(x1, ax);
+      y0 = std::min(y0, ay);
+      y1 = std::max(y1, ay);
+      u0 = std::min(u0, bx);
+      u1 = std::max(u1, bx);
+      v0 = std::min(v0, by);
+      v1 = std::max(v1, by);
+      small = small & SmallPoint(ax, ay) & SmallPoint(bx, by);
+    }
+    if (k < end) {
+      x0 = std::min(x0, points[k].x);
+      x1 = std::max(x1, points[k].x);
+      y0 = std::min(y0, points[k].y);
+      y1 = std::max(y1, points[k].y);
+      small = small & SmallPoint(points[k].x, points[k].y);
+    }
+    x0 = std::min(x0, u0);
+    x1 = std::max(x1, u1);
+    y0 = std::min(y0, v0);
+    y1 = std::max(y1, v1);
     if (small && OneAnswerOverBox(x0, x1, y0, y1, GroupEdgesPerPoint * (end - first))) {
       const std::int32_t shared = MaterialAt(points[first].x, points[first].y, hints);
       std::fill(materials.begin() + first, materials.begin() + end, shared);

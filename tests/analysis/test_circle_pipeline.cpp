@@ -153,7 +153,7 @@ TEST(CircleSlicer, IntervalSlicesAreTheRoundedQuotient) {
 // With a minimum depth, the last slices of many circles are too shallow
 // (the early tests try the last slice and the one over the centre first,
 // and the circles a minimum depth refuses, or the soil's bottom, are mostly
-// refused there).
+// refused there). The first pass writes the same edges and runs either way.
 // The soil follows the ground, or is the plain slope of a few vertices under
 // it (its materials found along the base before the slices are made).
 // Where a used soil's value is broken, the error comes from the first slice
@@ -203,6 +203,20 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
             ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FWeight), std::bit_cast<std::uint32_t>(q.FWeight)) << k;
             ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FPoreForce), std::bit_cast<std::uint32_t>(q.FPoreForce)) << k;
             ASSERT_EQ(std::bit_cast<std::uint64_t>(p.FSinAlpha), std::bit_cast<std::uint64_t>(q.FSinAlpha)) << k;
+            // Nor the first pass: each slice's right edge.
+            const TCircleScratch::TEdgeCorners &e = s1.Edges[k], &f = s2.Edges[k];
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(e.X), std::bit_cast<std::uint64_t>(f.X)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(e.Top), std::bit_cast<std::uint64_t>(f.Top)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(e.Base), std::bit_cast<std::uint64_t>(f.Base)) << k;
+          }
+          // And each break interval's run, which the column weights read.
+          if (!cut1) continue;
+          ASSERT_EQ(s1.Runs.size(), s2.Runs.size());
+          for (std::size_t k = 0; k < s1.Runs.size(); ++k) {
+            const TCircleScratch::TRun &u = s1.Runs[k], &v = s2.Runs[k];
+            ASSERT_EQ(u.End, v.End) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(u.Low), std::bit_cast<std::uint64_t>(v.Low)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(u.High), std::bit_cast<std::uint64_t>(v.High)) << k;
           }
         }
     // A minimum depth above zero refuses every circle here: its last slice

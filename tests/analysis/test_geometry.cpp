@@ -386,6 +386,56 @@ TEST(AnalysisGeometry, GroundWalkMatchesTheSearchForEveryX) {
   }
 }
 
+// A probe walk asked at the x of the vertex ahead of it (where its last
+// segment ends), as the slice edges on a ground bent at every vertex ask,
+// answers what the search answers, to the bit: vertex after vertex, every
+// second or third vertex, with x's a few ulps either side of each vertex
+// between them, from walks set down at the first, a middle or the last
+// segment; at a vertical step and a repeated vertex (whose probes are not
+// kept); on grounds of huge and tiny scales and far from 0; with the probes
+// kept for the walk's height and length, or for another height or length.
+TEST(AnalysisGeometry, ProbeAtTheVertexAheadIsTheSearchsAnswer) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  struct TPlace {
+    double Scale, Offset;
+  };
+  std::size_t probes = 0;
+  for (const TPlace place : {TPlace{1.0, 0.0}, TPlace{1e-7, 0.0}, TPlace{1e9, 0.0}, TPlace{1.0, 1e7},
+                             TPlace{1e-3, -5e4}}) {
+    TDoublePointArr ground;
+    for (int i = 0; i <= 300; ++i)
+      ground.push_back(P(place.Offset + place.Scale * 0.0070007 * i, place.Scale * (10 + 0.001 * std::sin(i))));
+    ground.insert(ground.begin() + 101, P(ground[100].x, ground[100].y + place.Scale));  // a vertical step
+    ground.insert(ground.begin() + 201, ground[200]);                                   // a repeated vertex
+    const double y0 = -1000.0 * place.Scale, length = 100000.0 * place.Scale;
+    for (const auto& [keptY0, keptLength] : {std::pair{y0, length}, std::pair{y0, length - place.Scale},
+                                             std::pair{y0 + place.Scale, length}}) {
+      TGroundIndex index(ground);
+      index.KeepVertexProbes(keptY0, keptLength);
+      for (const std::size_t step : {1u, 2u, 3u})
+        for (const bool beside : {false, true})
+          for (const std::size_t start : {std::size_t{0}, ground.size() / 2, ground.size()}) {
+            TGroundIndex::TProbeWalk walk(y0, length);
+            static_cast<TGroundIndex::TWalk&>(walk) = index.WalkOn(start);
+            for (std::size_t v = 0; v < ground.size(); v += step) {
+              const double at = ground[v].x;
+              std::vector<double> xs{at};
+              if (beside) xs = {std::nextafter(at, -INFINITY), at, std::nextafter(at, INFINITY)};
+              for (const double x0 : xs) {
+                double bx = x0, by = y0, wx = x0, wy = y0;
+                const bool searched = index.VerticalIntersection(bx, by, length);
+                ASSERT_EQ(index.VerticalIntersection(walk, wx, wy), searched) << place.Scale << ": " << v;
+                EXPECT_EQ(bits(wx), bits(bx)) << place.Scale << ", " << place.Offset << ": " << v << ", " << x0;
+                EXPECT_EQ(bits(wy), bits(by)) << place.Scale << ", " << place.Offset << ": " << v << ", " << x0;
+                probes += searched ? 1 : 0;
+              }
+            }
+          }
+    }
+  }
+  EXPECT_GT(probes, 10000u);
+}
+
 // The index answers for each vertex whether the ground bends there, as the
 // test on the line itself does.
 TEST(AnalysisGeometry, GroundIndexKnowsTheBendsOfItsLine) {

@@ -621,7 +621,8 @@ std::vector<std::vector<TSoilProfileData>> ManyVertexSections() {
 // point's own, that of the test over every edge: along circles' bases as a
 // slicer asks them (a few slices and thousands), and along runs that cross
 // or follow an edge a few units in the last place off it, at vertices'
-// heights beside a run of vertices, and through vertices.
+// heights beside a run of vertices, through vertices, and with a point that
+// is no number or too large among them.
 TEST(Slice, MaterialsOfARunOnAManyVertexProfileAreEachPointsOwn) {
   std::mt19937 random(6262);
   const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
@@ -694,6 +695,17 @@ TEST(Slice, MaterialsOfARunOnAManyVertexProfileAreEachPointsOwn) {
       grouped += prepared.OneAnswerOverBox(lo, hi, deep[j].y, deep[j].y, 1000) ? 1 : 0;
     }
     check(deep);
+    // A coordinate that is no number, or too large for a group's proof,
+    // among them (at either place of a pair, as a group's box is taken two
+    // points at a time): that point's groups are looked up one by one.
+    for (const std::size_t at : {std::size_t{36}, std::size_t{37}, std::size_t{64}, std::size_t{101}})
+      for (const double odd : {std::numeric_limits<double>::quiet_NaN(), 1e200, -1e200}) {
+        TDoublePointArr run = deep;
+        run[at].y = odd;
+        check(run);
+        run[at] = P(odd, deep[at].y);
+        check(run);
+      }
   }
   EXPECT_GT(inside, asked / 4);  // both answers were asked
   EXPECT_LT(inside, asked);
