@@ -428,11 +428,13 @@ private:
   }
   // The ground above the edge at x (top) and the circle below it (base);
   // false where no ground lies above.
+  // With Ahead, the probe tries the vertex ahead of the walk first.
+  template <bool Ahead = false>
   [[gnu::always_inline]] bool EdgeAt(const TEdgeProbe& probe, TGroundIndex::TProbeWalk& walk, double x, double& top,
                                      double& base) const {
     double px = std::clamp(x, probe.MinX, probe.MaxX);
     double py = probe.Start;
-    Ground.VerticalIntersection(walk, px, py);
+    Ground.VerticalIntersection<Ahead>(walk, px, py);
     if (py == probe.Start) return false;
     const double dx = x - Centre.x;
     top = py;
@@ -796,7 +798,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   // interval's slices, from its left edge on, taken in their order.
   const auto edge = [&](double x) __attribute__((always_inline)) -> bool {
     double py, by;
-    if (!EdgeAt(probe, st.Walk, x, py, by)) return false;  // no ground above: not a slip circle we can cut
+    if (!EdgeAt<Early>(probe, st.Walk, x, py, by)) return false;  // no ground above: not a slip circle we can cut
     st.RunLow = std::min(st.RunLow, by);
     st.RunHigh = std::max(st.RunHigh, py);
     if (st.Number == planned) return false;  // never: the pass makes the edges counted above
@@ -915,7 +917,7 @@ TCircleSolver::TCutter::TStretchEnd TCircleSolver::TCutter::EdgesOnBreakPoints(
   for (; j < intervals && shares[j] <= 0; ++j) {
     const double x = points[j + 1].X;
     double py, by;
-    if (!EdgeAt(probe, walk, x, py, by)) {
+    if (!EdgeAt<true>(probe, walk, x, py, by)) {
       end = TStretchEnd::NoGround;
       break;
     }

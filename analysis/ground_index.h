@@ -88,7 +88,11 @@ public:
     const TVertexProbe* Kept = nullptr;
     bool KeptLookedUp = false;
   };
-  // VerticalIntersection(walk, x, y, walk.Length) for y = walk.Y0.
+  // VerticalIntersection(walk, x, y, walk.Length) for y = walk.Y0. With
+  // Ahead, an x on the vertex where the walk's last segment ends is tried
+  // first (the slice edges of a ground of many bends, vertex after vertex);
+  // without, the usual few edges between bends pay nothing for it.
+  template <bool Ahead = false>
   bool VerticalIntersection(TProbeWalk& walk, double& x, double& y) const;
   // Looks up the probes kept for the walk (as its first probe does), so
   // that a loop of probes need not.
@@ -203,16 +207,17 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
   return Probe(walk.First, std::max(walk.First, walk.Last), x, y, length);
 }
 
+template <bool Ahead>
 [[gnu::always_inline]] inline bool TGroundIndex::VerticalIntersection(TProbeWalk& walk, double& x,
                                                                            double& y) const {
-  LookUpKept(walk);
   // An x on the vertex ahead of the walk (where its last segment ends), as
   // the slice edges on a ground of many bends ask, vertex after vertex:
   // where that vertex's probe is kept, the step from there (from anywhere)
   // stands the walk on the vertex's two segments alone, where the probe is
   // the one kept. (Kept probes are known for a rising line alone, at
   // vertices of a finite x.)
-  if (walk.Kept != nullptr) {
+  if constexpr (Ahead) LookUpKept(walk);
+  if (Ahead && walk.Kept != nullptr) {
     const std::size_t v = walk.Last;
     if (v < FCount && x == FData[v].x && walk.Kept[v].Known) {
       walk.First = v - 1;
@@ -247,6 +252,7 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
       y = hit[0].y;
       return true;
     }
+    if (walk.Last == walk.First + 2) LookUpKept(walk);
     if (walk.Last == walk.First + 2 && walk.Kept != nullptr) {
       const TVertexProbe& v = walk.Kept[walk.First + 1];
       if (v.Known && x == FData[walk.First + 1].x) {

@@ -812,8 +812,9 @@ private:
   SetFourCornersHeight(topLeft, topRight, baseRight, baseLeft);
 }
 
-inline double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase, const TDoublePoint& base,
-                                             std::int32_t direction) {
+[[gnu::always_inline]] inline double TSlice::SetBaseChordSineCosine(const TDoublePoint& prevBase,
+                                                                     const TDoublePoint& base,
+                                                                     std::int32_t direction) {
   const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   // Copies to the call out of line, so that a caller's points need not be
