@@ -446,14 +446,16 @@ void TPreparedProfiles::MaterialsOfGroup(std::span<const TDoublePoint> points, s
       u1 = std::max(u1, bx);
       v0 = std::min(v0, by);
       v1 = std::max(v1, by);
-      small = small & SmallPoint(ax, ay) & SmallPoint(bx, by);
+      // Both points tested, without a branch between them.
+      small &= SmallPoint(ax, ay);
+      small &= SmallPoint(bx, by);
     }
     if (k < end) {
       x0 = std::min(x0, points[k].x);
       x1 = std::max(x1, points[k].x);
       y0 = std::min(y0, points[k].y);
       y1 = std::max(y1, points[k].y);
-      small = small & SmallPoint(points[k].x, points[k].y);
+      small &= SmallPoint(points[k].x, points[k].y);
     }
     x0 = std::min(x0, u0);
     x1 = std::max(x1, u1);
