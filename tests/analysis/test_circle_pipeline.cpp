@@ -53,6 +53,36 @@ TSectionData WavySection(std::int32_t vertices, double bottom) {
   return s;
 }
 
+// One way of cutting: a solver, whether its slices are shown, its scratch.
+struct TCutWay {
+  const TCircleSolver& Solver;
+  bool Shown;
+  TCircleScratch& Scratch;
+};
+
+// The circles of a 3 x 3 grid of centres over the slope (WavySection), radii
+// 6 m to 40 m, that `a` finds valid, each cut the two ways; where both agree
+// on whether it is cut and whether its slices are too many, `compare` reads
+// the two scratches with that answer. A fatal failure ends the walk.
+template <class Compare>
+void CutEachGridCircleTwoWays(TAnalysis& a, TCutWay one, TCutWay two, Compare&& compare) {
+  for (const double cx : {26.0, 32.0, 38.0})
+    for (const double cy : {26.0, 32.0, 40.0})
+      for (double r = 6.0; r < 40.0; r += 2.9) {
+        SCOPED_TRACE(testing::Message() << "centre " << cx << " " << cy << ", radius " << r);
+        a.FCircles.clear();
+        const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+        if (c == nullptr) continue;
+        bool tooMany1 = false, tooMany2 = false;
+        const bool cut1 = one.Solver.Cut(*c, one.Scratch, one.Scratch.Slices, tooMany1, one.Shown);
+        const bool cut2 = two.Solver.Cut(*c, two.Scratch, two.Scratch.Slices, tooMany2, two.Shown);
+        ASSERT_EQ(cut1, cut2);
+        ASSERT_EQ(tooMany1, tooMany2);
+        compare(cut1);
+        if (testing::Test::HasFatalFailure()) return;
+      }
+}
+
 // A circle whose span holds many ground vertices has the ground's bends
 // merged into its other break points a run at a time; the list is, bit for
 // bit, the one the bends gathered with the others and sorted give, for the
@@ -181,44 +211,34 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
     const TCircleSolver early(a), plain(b);
     TCircleScratch s1, s2;
     std::size_t kept = 0, refused = 0;
-    for (const double cx : {26.0, 32.0, 38.0})
-      for (const double cy : {26.0, 32.0, 40.0})
-        for (double r = 6.0; r < 40.0; r += 2.9) {
-          a.FCircles.clear();
-          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
-          if (c == nullptr) continue;
-          bool tooMany1 = false, tooMany2 = false;
-          const bool cut1 = early.Cut(*c, s1, s1.Slices, tooMany1, false);
-          const bool cut2 = plain.Cut(*c, s2, s2.Slices, tooMany2, false);
-          ASSERT_EQ(cut1, cut2) << cx << " " << cy << " " << r;
-          ASSERT_EQ(tooMany1, tooMany2);
-          (cut1 ? kept : refused) += 1;
-          ASSERT_EQ(s1.Slices.size(), s2.Slices.size());
-          for (std::size_t k = 0; k < s1.Slices.size(); ++k) {
-            const TSlice &p = s1.Slices[k], &q = s2.Slices[k];
-            ASSERT_EQ(std::memcmp(&p.FBaseMid, &q.FBaseMid, sizeof p.FBaseMid), 0) << k;
-            ASSERT_EQ(std::memcmp(&p.FTopMid, &q.FTopMid, sizeof p.FTopMid), 0) << k;
-            ASSERT_EQ(p.FMaterial, q.FMaterial) << k;
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FHeight), std::bit_cast<std::uint32_t>(q.FHeight)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FWeight), std::bit_cast<std::uint32_t>(q.FWeight)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FPoreForce), std::bit_cast<std::uint32_t>(q.FPoreForce)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(p.FSinAlpha), std::bit_cast<std::uint64_t>(q.FSinAlpha)) << k;
-            // Nor the first pass: each slice's right edge.
-            const TCircleScratch::TEdgeCorners &e = s1.Edges[k], &f = s2.Edges[k];
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(e.X), std::bit_cast<std::uint64_t>(f.X)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(e.Top), std::bit_cast<std::uint64_t>(f.Top)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(e.Base), std::bit_cast<std::uint64_t>(f.Base)) << k;
-          }
-          // And each break interval's run, which the column weights read.
-          if (!cut1) continue;
-          ASSERT_EQ(s1.Runs.size(), s2.Runs.size());
-          for (std::size_t k = 0; k < s1.Runs.size(); ++k) {
-            const TCircleScratch::TRun &u = s1.Runs[k], &v = s2.Runs[k];
-            ASSERT_EQ(u.End, v.End) << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(u.Low), std::bit_cast<std::uint64_t>(v.Low)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(u.High), std::bit_cast<std::uint64_t>(v.High)) << k;
-          }
-        }
+    CutEachGridCircleTwoWays(a, {early, false, s1}, {plain, false, s2}, [&](bool cut1) {
+      (cut1 ? kept : refused) += 1;
+      ASSERT_EQ(s1.Slices.size(), s2.Slices.size());
+      for (std::size_t k = 0; k < s1.Slices.size(); ++k) {
+        const TSlice &p = s1.Slices[k], &q = s2.Slices[k];
+        ASSERT_EQ(std::memcmp(&p.FBaseMid, &q.FBaseMid, sizeof p.FBaseMid), 0) << k;
+        ASSERT_EQ(std::memcmp(&p.FTopMid, &q.FTopMid, sizeof p.FTopMid), 0) << k;
+        ASSERT_EQ(p.FMaterial, q.FMaterial) << k;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FHeight), std::bit_cast<std::uint32_t>(q.FHeight)) << k;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FWeight), std::bit_cast<std::uint32_t>(q.FWeight)) << k;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(p.FPoreForce), std::bit_cast<std::uint32_t>(q.FPoreForce)) << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(p.FSinAlpha), std::bit_cast<std::uint64_t>(q.FSinAlpha)) << k;
+        // Nor the first pass: each slice's right edge.
+        const TCircleScratch::TEdgeCorners &e = s1.Edges[k], &f = s2.Edges[k];
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(e.X), std::bit_cast<std::uint64_t>(f.X)) << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(e.Top), std::bit_cast<std::uint64_t>(f.Top)) << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(e.Base), std::bit_cast<std::uint64_t>(f.Base)) << k;
+      }
+      // And each break interval's run, which the column weights read.
+      if (!cut1) return;
+      ASSERT_EQ(s1.Runs.size(), s2.Runs.size());
+      for (std::size_t k = 0; k < s1.Runs.size(); ++k) {
+        const TCircleScratch::TRun &u = s1.Runs[k], &v = s2.Runs[k];
+        ASSERT_EQ(u.End, v.End) << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(u.Low), std::bit_cast<std::uint64_t>(v.Low)) << k;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(u.High), std::bit_cast<std::uint64_t>(v.High)) << k;
+      }
+    });
     // A minimum depth above zero refuses every circle here: its last slice
     // is a few centimetres wide.
     if (minDepth <= 0.0f) EXPECT_GT(kept, 10u);
@@ -410,54 +430,44 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
     const bool topAngle = t.Loaded || t.Wet;
     TCircleScratch full, search;
     std::size_t sliced = 0;
-    for (const double cx : {26.0, 32.0, 38.0})
-      for (const double cy : {26.0, 32.0, 40.0})
-        for (double r = 6.0; r < 40.0; r += 2.9) {
-          a.FCircles.clear();
-          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
-          if (c == nullptr) continue;
-          bool tooMany1 = false, tooMany2 = false;
-          const bool cut1 = solver.Cut(*c, full, full.Slices, tooMany1, true);
-          const bool cut2 = solver.Cut(*c, search, search.Slices, tooMany2, false);
-          ASSERT_EQ(cut1, cut2) << cx << " " << cy << " " << r;
-          ASSERT_EQ(tooMany1, tooMany2);
-          ASSERT_EQ(full.Slices.size(), search.Slices.size());
-          sliced += cut1 ? 1 : 0;
-          for (std::size_t k = 0; k < full.Slices.size(); ++k) {
-            SCOPED_TRACE(testing::Message() << cx << " " << cy << " " << r << ", slice " << k);
-            const TSlice &p = full.Slices[k], &q = search.Slices[k];
-            EXPECT_EQ(p.FNumber, q.FNumber);
-            EXPECT_EQ(p.FMaterial, q.FMaterial);
-            const std::pair<float, float> floats[] = {
-                {p.FHeight, q.FHeight},         {p.FWidth, q.FWidth},
-                {p.FWeight, q.FWeight},         {p.FLoad, q.FLoad},
-                {p.FLoadAngle, q.FLoadAngle},   {p.FBaseLength, q.FBaseLength},
-                {p.FCohesion, q.FCohesion},     {p.FPhi, q.FPhi},
-                {p.FCentroidHeight, q.FCentroidHeight}, {p.FPondedForce, q.FPondedForce},
-                {p.FPressureHead, q.FPressureHead},     {p.FPoreForce, q.FPoreForce},
-                {p.FNormalForce, q.FNormalForce},       {p.FResisting, q.FResisting}};
-            for (std::size_t f = 0; f < std::size(floats); ++f)
-              EXPECT_EQ(bits(floats[f].first), bits(floats[f].second)) << "float field " << f;
-            if (topAngle) EXPECT_EQ(bits(p.FTopAngle), bits(q.FTopAngle));
-            for (const auto& [u, v] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid}}) {
-              EXPECT_EQ(bits64(u.x), bits64(v.x));
-              EXPECT_EQ(bits64(u.y), bits64(v.y));
-            }
-            EXPECT_EQ(bits64(p.FCentroid.y), bits64(q.FCentroid.y));
-            EXPECT_EQ(bits64(p.FSinAlpha), bits64(q.FSinAlpha));
-            EXPECT_EQ(bits64(p.FCosAlpha), bits64(q.FCosAlpha));
-            if (q.FPolygon.Empty()) {
-              ++without;
-              continue;
-            }
-            ++withOutline;
-            ASSERT_EQ(p.FPolygon.Count(), q.FPolygon.Count());
-            for (std::int32_t v = 0; v < p.FPolygon.Count(); ++v) {
-              EXPECT_EQ(bits64(p.FPolygon[v].x), bits64(q.FPolygon[v].x));
-              EXPECT_EQ(bits64(p.FPolygon[v].y), bits64(q.FPolygon[v].y));
-            }
-          }
+    CutEachGridCircleTwoWays(a, {solver, true, full}, {solver, false, search}, [&](bool cut1) {
+      ASSERT_EQ(full.Slices.size(), search.Slices.size());
+      sliced += cut1 ? 1 : 0;
+      for (std::size_t k = 0; k < full.Slices.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "slice " << k);
+        const TSlice &p = full.Slices[k], &q = search.Slices[k];
+        EXPECT_EQ(p.FNumber, q.FNumber);
+        EXPECT_EQ(p.FMaterial, q.FMaterial);
+        const std::pair<float, float> floats[] = {
+            {p.FHeight, q.FHeight},         {p.FWidth, q.FWidth},
+            {p.FWeight, q.FWeight},         {p.FLoad, q.FLoad},
+            {p.FLoadAngle, q.FLoadAngle},   {p.FBaseLength, q.FBaseLength},
+            {p.FCohesion, q.FCohesion},     {p.FPhi, q.FPhi},
+            {p.FCentroidHeight, q.FCentroidHeight}, {p.FPondedForce, q.FPondedForce},
+            {p.FPressureHead, q.FPressureHead},     {p.FPoreForce, q.FPoreForce},
+            {p.FNormalForce, q.FNormalForce},       {p.FResisting, q.FResisting}};
+        for (std::size_t f = 0; f < std::size(floats); ++f)
+          EXPECT_EQ(bits(floats[f].first), bits(floats[f].second)) << "float field " << f;
+        if (topAngle) EXPECT_EQ(bits(p.FTopAngle), bits(q.FTopAngle));
+        for (const auto& [u, v] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid}}) {
+          EXPECT_EQ(bits64(u.x), bits64(v.x));
+          EXPECT_EQ(bits64(u.y), bits64(v.y));
         }
+        EXPECT_EQ(bits64(p.FCentroid.y), bits64(q.FCentroid.y));
+        EXPECT_EQ(bits64(p.FSinAlpha), bits64(q.FSinAlpha));
+        EXPECT_EQ(bits64(p.FCosAlpha), bits64(q.FCosAlpha));
+        if (q.FPolygon.Empty()) {
+          ++without;
+          continue;
+        }
+        ++withOutline;
+        ASSERT_EQ(p.FPolygon.Count(), q.FPolygon.Count());
+        for (std::int32_t v = 0; v < p.FPolygon.Count(); ++v) {
+          EXPECT_EQ(bits64(p.FPolygon[v].x), bits64(q.FPolygon[v].x));
+          EXPECT_EQ(bits64(p.FPolygon[v].y), bits64(q.FPolygon[v].y));
+        }
+      }
+    });
     EXPECT_GT(sliced, 10u);
   }
   // Both kinds of search slices were met.
