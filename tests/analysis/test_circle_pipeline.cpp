@@ -53,6 +53,13 @@ TSectionData WavySection(std::int32_t vertices, double bottom) {
   return s;
 }
 
+// The water line the tests of the wavy slope put through it, falling from
+// 15 m at the left to 11 m at the right, with its water polygon.
+void AddWaterLine(TSectionData& s) {
+  s.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
+  s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
+}
+
 // One way of cutting: a solver, whether its slices are shown, its scratch.
 struct TCutWay {
   const TCircleSolver& Solver;
@@ -95,8 +102,7 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
   TSectionData wavy = WavySection(2000, 8.0);
   TSectionData loaded = WavySection(1200, 8.0);
   loaded.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
-  loaded.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
-  loaded.WaterPolygon = BuildWaterPolygon(loaded.SurfacePoints, loaded.WaterLine);
+  AddWaterLine(loaded);
   loaded.Profiles.push_back({1, ToUnits({{0, 14}, {70, 12}, {70, 10}, {0, 10}}, 50)});
   TSectionData near = WavySection(1200, 8.0);
   for (std::size_t i = 1; i + 1 < near.SurfacePoints.size(); ++i) {
@@ -195,10 +201,7 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
     SCOPED_TRACE(testing::Message() << wet << " " << minDepth << " " << plainSoil);
     TSectionData section = WavySection(1200, 8.0);
     if (plainSoil) section.Profiles = {{1, ToUnits({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 8}, {0, 8}}, 50)}};
-    if (wet) {
-      section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
-      section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
-    }
+    if (wet) AddWaterLine(section);
     TSectionData broken = section;
     broken.FSoils.push_back(test::Soil("18", "20", "abc", "10"));
     TRecordingHost host, brokenHost;
@@ -352,10 +355,7 @@ TEST(CircleSlicer, CircleCutAfterOthersGivesTheSlicesOfAFreshList) {
     TSectionData section = WavySection(1200, 8.0);
     section.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
     section.Loads.push_back({ToUnits({{2, 20}, {16, 20}}, 50), 15.0, 0});
-    if (wet) {
-      section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
-      section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
-    }
+    if (wet) AddWaterLine(section);
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = section;
@@ -418,10 +418,7 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
     if (t.Vertices > 0)
       for (std::size_t k = 1; k + 3 < section.Profiles[0].Points.size(); ++k) section.Profiles[0].Points[k].y += t.Lift;
     if (t.Loaded) section.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
-    if (t.Wet) {
-      section.WaterLine = ToUnits({{0, 15}, {30, 13}, {70, 11}}, 50);
-      section.WaterPolygon = BuildWaterPolygon(section.SurfacePoints, section.WaterLine);
-    }
+    if (t.Wet) AddWaterLine(section);
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = section;
