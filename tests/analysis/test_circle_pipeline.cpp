@@ -244,7 +244,9 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
     });
     // A minimum depth above zero refuses every circle here: its last slice
     // is a few centimetres wide.
-    if (minDepth <= 0.0f) EXPECT_GT(kept, 10u);
+    if (minDepth <= 0.0f) {
+      EXPECT_GT(kept, 10u);
+    }
     EXPECT_GT(refused, 10u);
   }
   // The used soil broken (as the slicer alone may meet it; the input check
@@ -445,7 +447,9 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
             {p.FNormalForce, q.FNormalForce},       {p.FResisting, q.FResisting}};
         for (std::size_t f = 0; f < std::size(floats); ++f)
           EXPECT_EQ(bits(floats[f].first), bits(floats[f].second)) << "float field " << f;
-        if (topAngle) EXPECT_EQ(bits(p.FTopAngle), bits(q.FTopAngle));
+        if (topAngle) {
+          EXPECT_EQ(bits(p.FTopAngle), bits(q.FTopAngle));
+        }
         for (const auto& [u, v] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid}}) {
           EXPECT_EQ(bits64(u.x), bits64(v.x));
           EXPECT_EQ(bits64(u.y), bits64(v.y));

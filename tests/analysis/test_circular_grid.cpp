@@ -676,7 +676,9 @@ TEST(GridCommands, ChecksComeBeforeTheQuestion) {
     const std::optional<TCommandStop> stop =
         c.kind == Search ? CheckGridSearch(section) : CheckGridCircles(section, c.kind == OnePoint);
     ASSERT_EQ(stop.has_value(), c.stop.has_value());
-    if (stop) EXPECT_EQ(stop->Text, *c.stop);
+    if (stop) {
+      EXPECT_EQ(stop->Text, *c.stop);
+    }
 
     TRecordingHost host;  // every question is cancelled
     TAnalysis analysis(host);

@@ -741,10 +741,14 @@ TEST(XYPointList, ListOfNeighboursInTheOneOrderIsWhatEverySortGives) {
       list.SortXY();
       if (first.empty()) first = bits(list.Items());
       allAgree = allAgree && bits(list.Items()) == first;
-      if (follows) EXPECT_EQ(bits(list.Items()), bits(points)) << c;
+      if (follows) {
+        EXPECT_EQ(bits(list.Items()), bits(points)) << c;
+      }
     } while (std::next_permutation(order.begin(), order.end()));
     // In order, yet failing: the zeros' cases, where the sorts do disagree.
-    if (!follows && std::is_sorted(points.begin(), points.end(), BeforeXY)) EXPECT_FALSE(allAgree) << c;
+    if (!follows && std::is_sorted(points.begin(), points.end(), BeforeXY)) {
+      EXPECT_FALSE(allAgree) << c;
+    }
   }
 }
 

@@ -103,7 +103,9 @@ TEST(MethodAgreement, EveryCircleOfGridSearches) {
       if (!value(mtOrdinary, index, ordinary)) continue;
       for (const std::int32_t method : {mtJanbu, mtBishop, mtCarter, mtMorgensternPrice}) {
         double fos = 0;
-        if (value(method, index, fos)) EXPECT_GE(fos, 0.2 * ordinary) << "method " << method << ", circle " << index;
+        if (value(method, index, fos)) {
+          EXPECT_GE(fos, 0.2 * ordinary) << "method " << method << ", circle " << index;
+        }
       }
     }
 

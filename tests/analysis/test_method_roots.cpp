@@ -487,7 +487,9 @@ void CheckMorgensternPrice(const TSearchedCircle& c, const std::vector<TForces>&
   const auto slices = MpSlices(c.Circle, forces, k, backwards, a.Params.FFunctionType, a.Section.MapScale);
   const std::vector<double> roots = MpRoots(slices);
   rootsFound += !roots.empty();
-  if (!roots.empty()) EXPECT_TRUE(c.Value.has_value()) << "root " << roots.front();
+  if (!roots.empty()) {
+    EXPECT_TRUE(c.Value.has_value()) << "root " << roots.front();
+  }
   if (!c.Value) return;
   // The passes stop where F moves by less than the tolerance and lambda by
   // less than 0.01: F then lies next to a root of both balances, or
@@ -519,7 +521,9 @@ void CheckOneEquation(std::int32_t method, const TSearchedCircle& c, const std::
   };
   const std::vector<double> roots = Roots(MalphaFloor(forces), MaxCredibleFos, residual);
   rootsFound += !roots.empty();
-  if (!roots.empty()) EXPECT_TRUE(c.Value.has_value()) << "root " << roots.front();
+  if (!roots.empty()) {
+    EXPECT_TRUE(c.Value.has_value()) << "root " << roots.front();
+  }
   if (!c.Value) return;
   const std::optional<double> next = step(*c.Value);
   ASSERT_TRUE(next.has_value());

@@ -910,7 +910,9 @@ TEST(FosIteration, NearestAcceptedRoot) {
         },
         c.accept, root);
     EXPECT_EQ(found, c.found) << c.name;
-    if (c.found) EXPECT_NEAR(root, c.root, 4e-15 * c.root) << c.name;
+    if (c.found) {
+      EXPECT_NEAR(root, c.root, 4e-15 * c.root) << c.name;
+    }
   }
 }
 

@@ -334,7 +334,9 @@ TEST(CircleList, CirclesMadeInItsBlocksStayPut) {
     ASSERT_EQ(list.size(), made.size());
     EXPECT_TRUE(std::equal(list.begin(), list.end(), made.begin()));
     for (std::size_t k = 0, id = 0; k < made.size(); ++k)
-      if (k != 100) EXPECT_EQ(made[k]->FId, static_cast<std::int32_t>(id++));
+      if (k != 100) {
+        EXPECT_EQ(made[k]->FId, static_cast<std::int32_t>(id++));
+      }
     list.clear();
     EXPECT_TRUE(list.empty());
   }

@@ -123,7 +123,9 @@ TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
     TSliceStrip fromSides, fromCorners;
     const bool strip = StripBetweenVerticals(tl, tr, br, bl, left, right, fromSides);
     ASSERT_EQ(strip, CornerStrip(tl, tr, br, bl, fromCorners));
-    if (strip) EXPECT_EQ(std::memcmp(&fromSides, &fromCorners, sizeof(TSliceStrip)), 0);
+    if (strip) {
+      EXPECT_EQ(std::memcmp(&fromSides, &fromCorners, sizeof(TSliceStrip)), 0);
+    }
     TSlice heightOnly;
     heightOnly.FBaseMid = general.FBaseMid;
     heightOnly.SetFourCornersHeight(tl, tr, br, bl);
@@ -1703,7 +1705,9 @@ TEST(Slice, WeightUnderATopEdgeIsTheStripSumsOwnFloat) {
         decided += !tie && got != TSlice::TColumnWeight::Unsure ? 1 : 0;
       }
       // Nearly every slice off a float's midpoint needs no edge but its top.
-      if (std::fabs(c.topLift) < 1e-6 || std::isnan(c.topLift)) EXPECT_GE(decided * 10, plain * 9);
+      if (std::fabs(c.topLift) < 1e-6 || std::isnan(c.topLift)) {
+        EXPECT_GE(decided * 10, plain * 9);
+      }
       EXPECT_GT(plain, 200u);
       EXPECT_GT(ties, 50u);
     }
@@ -1936,7 +1940,9 @@ TEST(Slice, TopEdgesFromTheTopRunAreTheWalksOwn) {
           const TTopEdge* a = run.Over(cuts[s - 1], cuts[s], inRun);
           const TTopEdge* b = walk.Over(cuts[s - 1], cuts[s], inWalk);
           ASSERT_EQ(a == nullptr, b == nullptr) << k << " " << s;
-          if (a != nullptr) EXPECT_EQ(a->Edge, b->Edge) << k << " " << s;
+          if (a != nullptr) {
+            EXPECT_EQ(a->Edge, b->Edge) << k << " " << s;
+          }
           // Asked afresh, now and then, any x-range.
           if (s % 8 != 0) continue;
           const double u = draw.Uniform(x0 - (x1 - x0) * 0.1, x1), v = u + (x1 - x0) * draw.Uniform(0.0, 0.05);
@@ -1944,12 +1950,18 @@ TEST(Slice, TopEdgesFromTheTopRunAreTheWalksOwn) {
           const TTopEdge* e = run.Over(u, v, fresh);
           const TTopEdge* f = walk.Over(u, v, freshWalk);
           ASSERT_EQ(e == nullptr, f == nullptr) << k << " " << s;
-          if (e != nullptr) EXPECT_EQ(e->Edge, f->Edge) << k << " " << s;
+          if (e != nullptr) {
+            EXPECT_EQ(e->Edge, f->Edge) << k << " " << s;
+          }
         }
       }
       EXPECT_GE(static_cast<double>(fromRun), c.fromRun * stretches) << inside;
-      if (c.bottomUlps != far && c.bottomUlps > 0) EXPECT_EQ(inside, 0u);
-      if (c.bottomUlps != far && c.bottomUlps <= 0) EXPECT_GT(inside, stretches / 2);
+      if (c.bottomUlps != far && c.bottomUlps > 0) {
+        EXPECT_EQ(inside, 0u);
+      }
+      if (c.bottomUlps != far && c.bottomUlps <= 0) {
+        EXPECT_GT(inside, stretches / 2);
+      }
     }
   }
 }

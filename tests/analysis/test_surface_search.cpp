@@ -155,8 +155,9 @@ TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
     // The bar counts the trials shown, the last of which the first line names.
     EXPECT_EQ(r.host.ProgressMax, 20000) << after;
     EXPECT_LT(r.host.Progress, 20000) << after;
-    if (r.host.Progress > 0)
+    if (r.host.Progress > 0) {
       EXPECT_EQ(r.host.Info[0], "Calculating FOS for trial surface " + std::to_string(r.host.Progress)) << after;
+    }
   }
   // Without a cancel the bar ends at the last trial.
   TSearchRun r(MetreSection());

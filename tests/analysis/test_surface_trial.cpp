@@ -217,7 +217,9 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
         EXPECT_EQ(u.FLoadAngle, p.FLoadAngle) << i;
         EXPECT_EQ(u.FPoreForce, p.FPoreForce) << i;
         EXPECT_EQ(u.FPondedForce, p.FPondedForce) << i;
-        if (p.FPondedForce != 0.0f || !loads.empty()) EXPECT_EQ(u.FTopAngle, p.FTopAngle) << i;
+        if (p.FPondedForce != 0.0f || !loads.empty()) {
+          EXPECT_EQ(u.FTopAngle, p.FTopAngle) << i;
+        }
         ponded += p.FPondedForce != 0.0f ? 1 : 0;
         loaded += p.FLoad != 0.0f ? 1 : 0;
       }

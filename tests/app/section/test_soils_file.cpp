@@ -89,7 +89,9 @@ TEST(SoilsFile, ReadAndWrittenBackUnchangedGivesTheSameRecords) {
     for (const std::string& r : ReadSoilRecords(Span(bytes))) expected += r + "\r\n";
     const ByteBuffer written = SoilMaterialsBytes(ReadSoilMaterials(Span(bytes)));
     EXPECT_EQ(std::string(written.begin(), written.end()), expected);
-    if (bytes.find("\r\n") != std::string::npos) EXPECT_EQ(expected, bytes);
+    if (bytes.find("\r\n") != std::string::npos) {
+      EXPECT_EQ(expected, bytes);
+    }
   }
   for (const auto& entry : std::filesystem::directory_iterator(ORV_FIXTURES "/sections")) {
     std::ifstream in(entry.path());

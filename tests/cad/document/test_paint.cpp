@@ -305,8 +305,12 @@ TEST(Paint, EveryChangeOfTheFiguresReachesTheNextRepaint) {
         s.view.ZoomToRect(DoubleRect(0, 100, 100, 0));
       else
         s.view.SetScrollPosX(0, true);
-      if (off) EXPECT_EQ(off->Draws, offDraws + 1);
-      if (on) EXPECT_EQ(on->Draws, onDraws);
+      if (off) {
+        EXPECT_EQ(off->Draws, offDraws + 1);
+      }
+      if (on) {
+        EXPECT_EQ(on->Draws, onDraws);
+      }
       // What shows is what a repaint that asks every figure again shows.
       const QImage shown = s.view.BackBuffer().copy();
       s.doc->Refresh();

@@ -319,7 +319,9 @@ TEST(FigureGrips, OwnGripStepsPreviewOnTheCopyAndDropOnTheFigure) {
     TModPoint* G = c.Grip >= 0 ? &Grip : nullptr;
     EXPECT_EQ(Figure->GripDragPreview(nullptr, G, Copy.get(), c.X, c.Y, 0), c.Previews);
     EXPECT_EQ(c.Probe(*Figure), Before);
-    if (c.Previews) EXPECT_EQ(c.Probe(*Copy), c.Previewed);
+    if (c.Previews) {
+      EXPECT_EQ(c.Probe(*Copy), c.Previewed);
+    }
     EXPECT_TRUE(Figure->GripDragDone(nullptr, G, Copy.get(), c.X, c.Y, 0));
     EXPECT_EQ(c.Probe(*Figure), c.Dropped);
   }

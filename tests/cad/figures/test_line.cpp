@@ -175,7 +175,9 @@ TEST(LinePaintExtent, HoldsTheLineItsPenAndItsArrowheads) {
       L->FArrowSize2 = C.Length;
       const test::TExtentProbe P = test::ProbePaintExtent(*L, V);
       ASSERT_TRUE(P.Bounded);
-      if (C.X1 != C.X2 || C.Y1 != C.Y2) EXPECT_GT(P.Ink, 0);  // a line without length draws nothing
+      if (C.X1 != C.X2 || C.Y1 != C.Y2) {  // a line without length draws nothing
+        EXPECT_GT(P.Ink, 0);
+      }
       EXPECT_TRUE(P.Inside()) << "ink " << P.InkBox.left() << "," << P.InkBox.top() << " .. " << P.InkBox.right()
                               << "," << P.InkBox.bottom();
     }

@@ -107,7 +107,9 @@ TEST(Text, PaintsOnlyInsideItsPaintExtent) {
       for (int Draw = 0; Draw < 2; ++Draw) {  // the box stale, then measured
         const test::TExtentProbe P = test::ProbePaintExtent(*T, V);
         ASSERT_TRUE(P.Bounded);
-        if (C.Height * Scale >= TText::kMinPixels) EXPECT_GT(P.Ink, 0);
+        if (C.Height * Scale >= TText::kMinPixels) {
+          EXPECT_GT(P.Ink, 0);
+        }
         EXPECT_TRUE(P.Inside()) << "ink " << P.InkBox.left() << "," << P.InkBox.top() << " .. " << P.InkBox.right()
                                 << "," << P.InkBox.bottom();
       }

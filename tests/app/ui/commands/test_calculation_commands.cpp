@@ -562,8 +562,9 @@ TEST_F(CalculationWindow, TheReadmePictureShowsTheCriticalCircleOfTheReferencePr
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) ink += qGray(shot.pixel(x, y)) < 64;
   EXPECT_GT(ink, 2000);
-  if (qEnvironmentVariableIsSet("ORV_WRITE_DOCS"))
+  if (qEnvironmentVariableIsSet("ORV_WRITE_DOCS")) {
     EXPECT_TRUE(shot.save(QStringLiteral(ORV_SOURCE_DIR "/docs/first_analysis.png")));
+  }
 }
 
 TEST_F(CalculationWindow, CommandWithoutGroundSurfaceSaysSoAndDoesNothingElse) {

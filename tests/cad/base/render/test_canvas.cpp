@@ -283,7 +283,9 @@ TEST(HitRegion, PolygonOfAnyLengthReadsAsItsOwnRegionAfterAnother) {
                                 : Slot.OfferPolygon(P);
           };
           ASSERT_TRUE(Offer(*Before));
-          if (ReadFirst) EXPECT_EQ(Slot.Region(), PolygonRgn(*Before));
+          if (ReadFirst) {
+            EXPECT_EQ(Slot.Region(), PolygonRgn(*Before));
+          }
           Slot.Free();
           ASSERT_TRUE(Offer(*After));
           const THitRegion Copy = Slot;
