@@ -305,7 +305,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
     sl.SetBaseChord(prevBase, base, direction);
     sl.FTopMid = TDoublePoint{(prevTop.x + top.x) / 2.0, (prevTop.y + top.y) / 2.0, 0.0};
     sl.FBaseMid = TDoublePoint{(prevBase.x + base.x) / 2.0, (prevBase.y + base.y) / 2.0, 0.0};
-    sl.FBaseLength = static_cast<float>(ageom::PointDistance(prevBase, base) * scale);
+    sl.FBaseLength = static_cast<float>(ageom::ChordLength(prevBase, base) * scale);
     sl.FHeight = static_cast<float>(ageom::PointDistance(sl.FTopMid, sl.FBaseMid) * scale);
     sl.FindMaterial(FProfiles);
     if (sl.FMaterial < 1 || !FSoils.Valid(sl.FMaterial)) return false;

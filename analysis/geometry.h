@@ -195,6 +195,12 @@ inline double PointDistance(const TDoublePoint& a, const TDoublePoint& b) {
   if (a.x == b.x) return std::abs(b.y - a.y);
   return std::hypot(b.x - a.x, b.y - a.y);
 }
+// Plan distance however short, by PointDistance's operations: a slice's
+// base chord, whose length the point tolerance must not take.
+inline double ChordLength(const TDoublePoint& a, const TDoublePoint& b) {
+  if (a.x == b.x) return std::abs(b.y - a.y);
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
 // Direction from a to b in [0, 2pi).
 double PointAngle(const TDoublePoint& a, const TDoublePoint& b);
 bool PointNearSegment(const TDoublePoint& a, const TDoublePoint& b, const TDoublePoint& p, double tol,

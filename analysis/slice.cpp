@@ -41,15 +41,28 @@ void TSlice::BuildPolygonDropping(const TDoublePoint& topLeft, const TDoublePoin
   // comparing again at its place compares the next two corners as given, so
   // a corner stays exactly when it does not coincide with the one after it,
   // and the last one stays.
+  //
+  // A slice narrower than the point tolerance (its corners' x's spread less)
+  // drops only a corner that is the next one exactly: within the tolerance
+  // its left and right corners would merge, and the slice would lose its
+  // width and its weight. (A wider slice's left and right corners lie apart
+  // in x by at least the tolerance, so only the two corners of one side can
+  // coincide there.) Where an x is no number, no corner coincides either way.
+  const double xMin = std::min({topLeft.x, topRight.x, baseRight.x, baseLeft.x});
+  const double xMax = std::max({topLeft.x, topRight.x, baseRight.x, baseLeft.x});
+  const bool narrow = !(xMax - xMin >= kSamePointTol);
+  const auto coincide = [narrow](const TDoublePoint& a, const TDoublePoint& b) {
+    return narrow ? a.x == b.x && a.y == b.y : ageom::SamePoint(a, b);
+  };
   const TDoublePoint* const corners[4] = {&topLeft, &topRight, &baseRight, &baseLeft};
   const TDoublePoint* kept[4];
   std::int32_t n = 0;
   for (std::int32_t k = 0; k < 3; ++k)
-    if (!ageom::SamePoint(*corners[k], *corners[k + 1])) kept[n++] = corners[k];
+    if (!coincide(*corners[k], *corners[k + 1])) kept[n++] = corners[k];
   kept[n++] = &baseLeft;
   // The outline is closed: at the entry of a circle the first and the last
   // corner coincide, and the slice is a triangle there too.
-  if (n > 3 && ageom::SamePoint(*kept[n - 1], *kept[0])) --n;
+  if (n > 3 && coincide(*kept[n - 1], *kept[0])) --n;
   FPolygon.Clear();
   double sx = 0.0, sy = 0.0;
   for (std::int32_t k = 0; k < n; ++k) {
@@ -1854,7 +1867,6 @@ double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, s
 }
 
 double BaseChordLength(const TDoublePoint& prevBase, const TDoublePoint& base) {
-  if (ageom::SamePoint(prevBase, base)) return 0.0;
   const double dx = base.x - prevBase.x, dy = base.y - prevBase.y;
   // A vertical needs no root; the rest, the root of the sum of squares.
   if (dx == 0.0) return std::fabs(dy);

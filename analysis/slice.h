@@ -825,15 +825,15 @@ private:
   // the chord's own rise for a movement to the right, with it to the left.
   FSinAlpha = (direction == 0 ? -dy : dy) / length;
   FCosAlpha = dx / length;
-  // SamePoint(prevBase, base), dx being positive.
-  return dx < kSamePointTol && std::abs(dy) < kSamePointTol ? 0.0 : length;
+  return length;
 }
 
 // The slices of one trial surface, in order.
 using TSliceList = std::vector<TSlice>;
 
-// The length of a base chord (drawing units): 0 for coinciding ends (within
-// 0.02), as PointDistance reads them.
+// The length of a base chord (drawing units), however short: the point
+// tolerance says whether two points of the section are one, never how long a
+// slice's base is (a sliver's cohesion acts along its whole base).
 double BaseChordLength(const TDoublePoint& prevBase, const TDoublePoint& base);
 
 // The slicers' angles, in degrees. The base inclination alpha of the chord from

@@ -358,8 +358,12 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
         ok = false;
         break;
       }
+      // The interval's last slice ends on its break point where the ground
+      // meets it there (at the surface's ends). Only that one: a slice
+      // narrower than the point tolerance ends that close to the break point
+      // one slice earlier, and would take it for its own end.
       TDoublePoint base;
-      if (ageom::SamePoint(top, b1)) {
+      if (k == n && ageom::SamePoint(top, b1)) {
         base = b1;
       } else {
         TDoublePoint out[2];

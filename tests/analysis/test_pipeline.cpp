@@ -671,6 +671,86 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
   }
 }
 
+// Slices narrower than the point tolerance (0.02 drawing units: 1 mm at
+// 1 : 50, 2 cm at 1 : 1000) weigh what their outlines hold and keep their base
+// chords, so a circle's factor of safety settles as its slices grow in number
+// and stays there, at every drawing scale and by every method. Among the
+// circles, two slivers at the crest corner of a steep cut, 7.5 mm and 5 cm
+// inside it: the first one's 20 slices are 1 mm wide at 1 : 50. Worked
+// separately (Simpson's rule on each slice's height, 2,000 equal slices),
+// their Ordinary and Bishop factors are 2986.79 and 446.435; the wet, loaded,
+// shaken circle's Bishop factor is 2.592. At 1 : 1000 the first sliver's
+// crossings lie within the point tolerance of the corner: it is no slip
+// circle there, and the command says so.
+TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
+  struct TCase {
+    const char* name;
+    TSectionData section;  // at 1 : 50
+    TM centre;
+    double radius;
+    double kh, kv;
+    double bishop;  // the separate calculation's, or 0
+    std::int32_t noCircleAt = 0;  // the scale at which it is no slip circle
+  };
+  TSectionData cut;
+  cut.MapScale = 50;
+  cut.SurfacePoints = test::ToUnits({{0, 30}, {20, 30}, {26, 10}, {60, 10}}, 50);
+  cut.Profiles.push_back({1, test::ToUnits({{0, 30}, {20, 30}, {26, 10}, {60, 10}, {60, 0}, {0, 0}}, 50)});
+  cut.FSoils = {test::Soil("16", "16", "5", "80")};
+  TSectionData wet;
+  wet.MapScale = 50;
+  wet.SurfacePoints = test::ToUnits({{0, 23.4078}, {19.221, 23.4078}, {33.8173, 11.85}, {59.1565, 11.85}}, 50);
+  wet.Profiles.push_back(
+      {1, test::ToUnits({{0, 0}, {0, 23.4078}, {19.221, 23.4078}, {33.8173, 11.85}, {59.1565, 11.85}, {59.1565, 0}},
+                        50)});
+  wet.FSoils = {test::Soil("16.00", "16.00", "37.59", "0.00")};
+  wet.WaterLine = test::ToUnits({{0, 22.9001}, {26.6491, 17.526}, {59.1565, 17.526}}, 50);
+  wet.WaterPolygon = BuildWaterPolygon(wet);
+  wet.Loads.push_back({test::ToUnits({{24.951, 18.8704}, {29.008, 15.6585}}, 50), 12.68, 1});
+  const double corner = std::sqrt(405.0);  // from the centre (29, 48) to the crest corner (20, 30)
+  const TCase cases[] = {
+      {"reference circle", test::ReferenceSection(), test::ReferenceCentre, test::ReferenceRadius, 0, 0, 0},
+      {"sliver 7.5 mm inside the crest corner", cut, {29, 48}, 20.132096331752024, 0, 0, 2986.79, 1000},
+      {"sliver 5 cm inside the crest corner", cut, {29, 48}, corner + 0.05, 0, 0, 446.435},
+      {"wet, loaded and shaken", wet, {20.1006, 23.7844}, 4.5618, 0.144, 0.064, 2.592},
+  };
+  const std::int32_t counts[] = {20, 200, 500, 2000, 10000};
+  for (const TCase& c : cases) {
+    for (const std::int32_t scale : {1, 50, 200, 1000}) {
+      const TSectionData section = TransformSection(c.section, {scale, 0, 0, false});
+      const double k = 1000.0 / scale;
+      for (std::int32_t method = mtOrdinary; method <= mtMorgensternPrice; ++method) {
+        std::optional<double> at500;
+        for (const std::int32_t n : counts) {
+          SCOPED_TRACE(testing::Message() << c.name << ", 1 : " << scale << ", method " << method << ", " << n
+                                          << " slices");
+          TCircleRun run(section, method);
+          run.analysis.Params.FNumSlices = n;
+          run.analysis.Params.CheckMalpha = false;
+          run.analysis.Params.FTolerance = 0.001f;
+          run.analysis.Params.FKh = static_cast<float>(c.kh);
+          run.analysis.Params.FKv = static_cast<float>(c.kv);
+          run.analysis.ComputeByCircle({c.centre.x * k, c.centre.y * k, 0.0}, c.radius * k);
+          if (scale == c.noCircleAt) {
+            EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+            EXPECT_EQ(run.host.Info.back(), NoCircles);
+            break;
+          }
+          ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+          const double fos = *run.analysis.LastRun.MinimumFos;
+          if (n == 500) at500 = fos;
+          if (n > 500) {
+            EXPECT_LT(std::fabs(fos - *at500), 0.001 * *at500) << fos << " against " << *at500;
+          }
+          if (n >= 500 && c.bishop > 0 && (method == mtBishop || (method == mtOrdinary && c.kh == 0))) {
+            EXPECT_NEAR(fos, c.bishop, 0.001 * c.bishop);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ComputeByCircle, DialogAnswers) {
   TSectionData s = test::ReferenceSection();
   // A control point on the reference circle, straight below the centre.

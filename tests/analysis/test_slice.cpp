@@ -103,7 +103,7 @@ TEST(Slice, OutlineDropsCoincidingCorners) {
 }
 
 // Corners that coincide in any pattern (within the 0.02 of a same point, or
-// exactly) give the outline and centroid of dropping them one at a time:
+// exactly; those of a slice narrower than 0.02 only exactly) give the outline and centroid of dropping them one at a time:
 // the earlier of two coinciding neighbours goes and the comparison is made
 // again at its place, then the last corner goes if it meets the first. The
 // builder for a slice between two verticals gives the same for the same
@@ -136,16 +136,27 @@ TEST(Slice, OutlineDropsCoincidingCornersOneAtATime) {
   };
   const auto dropped = [](const TDoublePoint (&given)[4], TSlice& s) {
     TDoublePoint corners[4] = {given[0], given[1], given[2], given[3]};
+    // Corners whose x's spread less than the tolerance are a narrow slice's:
+    // only a corner that repeats the next one exactly goes there.
+    double xMin = given[0].x, xMax = given[0].x;
+    for (const TDoublePoint& c : given) {
+      xMin = std::min(xMin, c.x);
+      xMax = std::max(xMax, c.x);
+    }
+    const bool narrow = !(xMax - xMin >= 0.02);
+    const auto same = [narrow](const TDoublePoint& a, const TDoublePoint& b) {
+      return narrow ? a.x == b.x && a.y == b.y : ageom::SamePoint(a, b);
+    };
     std::int32_t n = 4, i = 0;
     while (i + 1 < n) {
-      if (ageom::SamePoint(corners[i], corners[i + 1])) {
+      if (same(corners[i], corners[i + 1])) {
         for (std::int32_t k = i; k + 1 < n; ++k) corners[k] = corners[k + 1];
         --n;
       } else {
         ++i;
       }
     }
-    if (n > 3 && ageom::SamePoint(corners[n - 1], corners[0])) --n;
+    if (n > 3 && same(corners[n - 1], corners[0])) --n;
     s.FPolygon.Clear();
     double sx = 0.0, sy = 0.0;
     for (std::int32_t k = 0; k < n; ++k) {

@@ -93,6 +93,41 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   EXPECT_NEAR(block->OrdinaryFos(block->FSlices), expected, 0.005 * expected) << c.Name;
 }
 
+// Slices narrower than the point tolerance (0.02 drawing units: 2 cm at
+// 1 : 1000) keep their weights and base chords: the plane's closed form holds
+// from 20 slices to the most the dialogs accept, at every drawing scale.
+TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
+  const TPlanarCase& c = GetParam();
+  const double expected = ClosedForm(c);
+  for (const std::int32_t scale : {1, 50, 1000}) {
+    for (const std::int32_t slices : {20, 500, 2000, 10000}) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", 1 : " << scale << ", " << slices << " slices");
+      TSurfaceHost host;
+      TAnalysis a(host);
+      a.Section.MapScale = scale;
+      a.Section.SurfacePoints = ToUnits(c.Ground, scale);
+      a.Section.Profiles.push_back({1, ToUnits(c.Soil, scale)});
+      a.Section.FSoils = {MakeSoilMaterial(c.Gamma, c.Gamma + 2, c.Phi, c.C, "Soil", "clRed")};
+      a.Params.FDirection = c.Direction;
+      a.Params.FNumSlices = slices;
+      a.Section.SpecificSurface = ToUnits({c.From, c.To}, scale);
+      const TSurfaceRunSummary r = Fullyspecified1Click(a);
+      ASSERT_TRUE(r.MinimumFos.has_value());
+      EXPECT_NEAR(*r.MinimumFos, expected, 0.005 * expected);
+      const TSoilTable soils(a.Section.FSoils);
+      const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
+      const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
+      a.BuildSoilPolygons(a.SoilPolygons);
+      auto block = TTrialSurface::CreateBlock(4, c.Direction, slices, scale, TSurfaceSection::From(a, soils),
+                                              ToUnits(c.From, scale), ToUnits(p1, scale), ToUnits(p2, scale),
+                                              ToUnits(c.To, scale));
+      block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+      EXPECT_NEAR(block->IterativeFos(), expected, 0.005 * expected);
+      EXPECT_NEAR(block->OrdinaryFos(block->FSlices), expected, 0.005 * expected);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Surfaces, PlanarBlock, ::testing::ValuesIn(PlanarCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
