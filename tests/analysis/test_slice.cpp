@@ -996,6 +996,57 @@ TEST(Slice, ManyVertexSoilCrossingItself) {
   EXPECT_TRUE(nan.IsSimple());
 }
 
+// A slice narrower than the point tolerance (0.02) is as large as its corners
+// say: its base chord has its length, and it weighs its trapezoid, dry and
+// wet, a triangle where one side has no height. The tolerance only merges
+// corners of a wider slice (the end triangles of a circle).
+TEST(Slice, NarrowSlicesKeepTheirBaseAndTheirWeight) {
+  const TSoilTable soils({test::Soil("18", "20", "30", "10")});
+  const std::vector<TSoilPolygon> polys = {SoilPoly(1, {{0, 0}, {10, 0}, {10, 6}, {0, 6}})};
+  const TDoublePointArr water{P(0, 3), P(10, 3)};
+  TClipPolygon wetArea;
+  wetArea.Contours.push_back({{{0, -1000}, {0, 3}, {10, 3}, {10, -1000}}, false});
+  struct TCase {
+    double width, leftTop, rightTop, base;  // the sides at x = 4 and 4 + width, a flat base
+  } const cases[] = {
+      {0.019, 5.0, 5.01, 2.0},   {0.001, 2.5, 2.505, 2.49}, {1e-5, 4.0, 4.0, 3.99},
+      {0.005, 2.0, 2.012, 2.0},  // the left side has no height: a triangle
+      {0.02, 5.0, 5.01, 2.0},    // as wide as the tolerance: the usual slice
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width);
+    const double x0 = 4.0, x1 = 4.0 + c.width;
+    TSlice s;
+    s.FBaseMid = P((x0 + x1) / 2, c.base);
+    s.FTopMid = P((x0 + x1) / 2, (c.leftTop + c.rightTop) / 2);
+    s.BuildPolygon(P(x0, c.leftTop), P(x1, c.rightTop), P(x1, c.base), P(x0, c.base));
+    EXPECT_EQ(s.FPolygon.Count(), c.leftTop == c.base ? 3 : 4);
+    const double area = c.width * ((c.leftTop - c.base) + (c.rightTop - c.base)) / 2;
+    ASSERT_TRUE(s.ComputeWeight(polys, soils, nullptr, 1.0, TClipPolygon{}));
+    EXPECT_NEAR(s.FWeight, area * 18, area * 18 * 1e-6);
+    // Under water to y = 3: the part below it saturated.
+    const double below = c.width * (std::min(c.leftTop, 3.0) - c.base + std::min(c.rightTop, 3.0) - c.base) / 2;
+    if (c.leftTop > 3.0 && c.base < 3.0) {
+      ASSERT_TRUE(s.ComputeWeight(polys, soils, &water, 1.0, wetArea));
+      EXPECT_NEAR(s.FWeight, below * 20 + (area - below) * 18, area * 20 * 1e-3);
+    }
+    // The base chord, flat or rising by as much as the slice is wide.
+    const double w = x1 - x0;
+    for (const double rise : {0.0, c.width, -0.5 * c.width}) {
+      const double length = std::hypot(w, (c.base + rise) - c.base);
+      TSlice b;
+      EXPECT_DOUBLE_EQ(b.SetBaseChord(P(x0, c.base), P(x1, c.base + rise), 0), length);
+      EXPECT_DOUBLE_EQ(BaseChordLength(P(x0, c.base), P(x1, c.base + rise)), length);
+      EXPECT_DOUBLE_EQ(ageom::ChordLength(P(x0, c.base), P(x1, c.base + rise)), length);
+      EXPECT_DOUBLE_EQ(b.FCosAlpha, w / length);
+    }
+  }
+  // A chord whose ends are one point has no length.
+  TSlice b;
+  EXPECT_EQ(b.SetBaseChord(P(4, 2), P(4, 2), 0), 0.0);
+  EXPECT_EQ(ageom::ChordLength(P(4, 2), P(4, 2)), 0.0);
+}
+
 TEST(Slice, WeightPerSoilAndAboveAndBelowWater) {
   const TSoilTable soils({test::Soil("18", "20", "30", "10"), test::Soil("16", "19", "25", "5")});
   // Two soils split at y = 2; the slice spans both.
