@@ -24,11 +24,12 @@ test: deps
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS) build-test
 
 # ThreadSanitizer over the analysis tests and the reference outputs of slopecalc
-# (which run every search on 1, 2 and 8 worker threads). Not part of `make
-# test`: its own build of these programs and their run take about five minutes
-# on four cores, too much for the budget of CI.
+# (which run every search on 1, 2 and 8 worker threads), built with gcc. Not
+# part of `make test`: its own build of these programs and their run took 15
+# minutes with four jobs on the busy development machine, nothing cached (the
+# README's table), too much for the budget of CI.
 tsan: deps
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 	cmake --build build-tsan -j $(JOBS) --target analysis_tests tools_test_golden_outputs
 	@for t in $$(find build-tsan/tests/analysis -maxdepth 1 -type f -executable -name 'analysis_test_*') \
