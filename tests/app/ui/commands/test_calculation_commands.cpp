@@ -965,6 +965,38 @@ TEST_F(CalculationWindow, HostOverwritesExistingLinesAndStartsEachCommandWithout
   EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
 }
 
+// During a run the lines and the progress reach the dialog at the host's
+// turns of the event loop, not one by one: a search that reports on each of
+// thousands of circles paints the bar a few times, and what it reads back
+// and overwrites is what it wrote. At the run's end the dialog holds it all.
+TEST_F(CalculationWindow, HostHandsLinesAndProgressToTheDialogAtItsTurns) {
+  TWindowAnalysisHost& host = W().AnalysisHost();
+  TG32_ProgressBar& bar = *W().InfoDialog().G32_ProgressBar1;
+  host.BeginRun(true);
+  host.InfoClear();
+  host.InfoShow();
+  host.ProgressSetMax(20000);
+  const std::int64_t paints = bar.PaintCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int32_t i = 0; i < 20000; ++i) {
+    host.ProgressSetPosition(i);
+    ASSERT_EQ(host.ProgressPosition(), i);
+    if (i % 4 == 0) host.InfoAdd(fmt::format("circle {}", i));
+  }
+  host.InfoSetLine(0, "first");
+  host.InfoSetLine(4999, "last");
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // One paint per turn at most (a turn every 20 ms), not one per position.
+  EXPECT_LE(bar.PaintCount() - paints, 2 + static_cast<std::int64_t>(ms / 20.0));
+  host.EndRun();
+  const QStringList lines = W().InfoDialog().Lines();
+  ASSERT_EQ(lines.size(), 5000);
+  EXPECT_EQ(lines[0], "first");
+  EXPECT_EQ(lines[1], "circle 4");
+  EXPECT_EQ(lines[4999], "last");
+  EXPECT_EQ(bar.Position(), bar.Max());
+}
+
 TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {
   json doc = Fixture("reference_slope");
   Draw(doc);
