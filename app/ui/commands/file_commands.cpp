@@ -109,8 +109,8 @@ void TFileCommands::New() {
   d.SetCustomStream(nullptr);
 
   FProject.Project.Soils().clear();
-  TCalculationParameters& parameters = FProject.Project.Parameters();
-  parameters = NewProjectParameters(parameters);
+  // Every parameter a project stores starts again from its start-up value.
+  FProject.Project.Parameters() = TCalculationParameters{};
   DropResults();
   // The old project's ground surface and water line are gone with it.
   FProject.Project.Section().Clear();

@@ -326,8 +326,14 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
 
   FPrompts.AnswerMessage(TMsgResult::Yes);
   FPrompts.AnswerFile(Path("kept.orv"));
+  // Every parameter a project stores goes back to its start-up value, those
+  // the first files lacked too: a minimum depth kept from the project before
+  // would leave out the new project's slices.
   p.FKh = 0.2f;
   p.FNumSlices = 33;
+  p.FTolerance = 0.01f;
+  p.FMinDepth = 0.5f;
+  p.CheckMalpha = false;
   Files().New();
   EXPECT_TRUE(QFileInfo::exists(Path("kept.orv")));
   EXPECT_TRUE(QFileInfo::exists(Path("kept_soils.txt")));
@@ -338,14 +344,11 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   EXPECT_TRUE(Files().FileName().isEmpty());
   EXPECT_EQ(D().MapScale(), 50);
   EXPECT_EQ(View().PageLayout(), TPageLayout::plA4);
-  EXPECT_EQ(p.FMethod, 3);
-  EXPECT_EQ(p.FKh, 0.0f);
+  EXPECT_EQ(p, TCalculationParameters{});
   EXPECT_TRUE(a.FResults.empty());
   EXPECT_TRUE(W().Project().ShownSlices().empty());
   EXPECT_FALSE(W().SectionState().HasSurface());
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
-  // The calculation settings that are no part of a project stay.
-  EXPECT_EQ(p.FNumSlices, 33);
 }
 
 TEST_F(FileCommandsTest, RecentFilesTakeOnlyWhatOpenOpens) {
