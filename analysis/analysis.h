@@ -147,6 +147,9 @@ inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
 // The information line that says so, once per command, for circle `number`
 // (1-based, in the list before the slicing).
 std::string TooManySlicesLine(std::int32_t number);
+// The information line a command cancelled by "Cancel calculations" ends
+// with: how many trials (`what`: "circles", "surfaces") it had made.
+std::string CancelledLine(std::int64_t count, const char* what = "circles");
 
 // One crossing of a circle with a ground segment, and whether it lies on the
 // segment itself rather than in the tolerance beyond its ends.
@@ -270,8 +273,12 @@ public:
   // list (the first refused for its slice count is named in a line), the
   // others keep their geometry and wait in FPendingResults for the method
   // stage. With `poll` the cancel button is looked at between circles; false
-  // when it was pressed (the circles not yet cut stay, and no result waits).
+  // when it was pressed (the circles not yet cut stay, no result waits, and
+  // the command ends cancelled after the circles solved: EndCancelled).
   bool SliceCircles(TCancelPoll* poll = nullptr);
+  // A command stopped by "Cancel calculations" before its result: the line
+  // that says so after `count` trials, and the result marked cancelled.
+  void EndCancelled(std::int64_t count, const char* what = "circles");
   // Stage "method run" by Params.FMethod: the results of the slicing stage become the
   // result lines (with the method's messages); circles that did not come
   // through it are solved on their Slices().

@@ -96,6 +96,9 @@ struct TAnalysisResult {
   // The slices layer is emptied even when no surface is shown (the irregular
   // search empties it before it starts).
   bool ClearsSlices = false;
+  // "Cancel calculations" stopped the command before it had a result: nothing
+  // of it is to be drawn or kept, and the last result stays.
+  bool Cancelled = false;
 };
 
 }  // namespace orv

@@ -164,6 +164,8 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     }
     host.ProgressSetPosition(made);
     summary.Surfaces = made;
+    // A cancel still shows the best of the surfaces solved, as the irregular search does.
+    if (summary.Cancelled) host.InfoAdd(CancelledLine(made, "surfaces"));
     if (gaveUp)
       host.InfoAdd(fmt::format("No admissible block surface was found in {} attempts ({} of {} surfaces made).",
                                MaxBlockAttempts, made, wanted));

@@ -39,9 +39,4 @@ struct TCalculationParameters {
   friend bool operator==(const TCalculationParameters&, const TCalculationParameters&) = default;
 };
 
-// The parameters of a new project: the defaults, except the number of slices,
-// the tolerance, the minimum depth and the malpha check, which a new project
-// takes over from the one before.
-TCalculationParameters NewProjectParameters(const TCalculationParameters& Before);
-
 }  // namespace orv

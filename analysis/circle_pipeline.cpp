@@ -332,6 +332,7 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   FPendingResults.resize(pending);
   if (cancelled) {
     FPendingResults.clear();
+    EndCancelled(std::count_if(outcome.begin(), outcome.end(), [](std::uint8_t o) { return o & OutcomeEvaluated; }));
     return false;
   }
   if (tooMany > 0) FHost->InfoAdd(TooManySlicesLine(tooMany));
@@ -388,6 +389,15 @@ void TAnalysis::RunMethod() {
       ClearResults(FResults);
       break;
   }
+}
+
+std::string CancelledLine(std::int64_t count, const char* what) {
+  return fmt::format("Calculation cancelled after {} {}.", count, what);
+}
+
+void TAnalysis::EndCancelled(std::int64_t count, const char* what) {
+  FResult.Cancelled = true;
+  FHost->InfoAdd(CancelledLine(count, what));
 }
 
 std::string AboveLimitLine() {

@@ -271,6 +271,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       if (state[k] == 2) an.AddCircle(valid[k])->ComputeAngles();
     if (!complete) {
       an.FCenterGrid.clear();
+      an.EndCancelled(std::count_if(state.begin(), state.end(), [](std::uint8_t s) { return s != 0; }));
       return;
     }
     // The validation's end advances the bar for the last node.
@@ -355,6 +356,8 @@ class TGridRadiiSearch {
         FBlocks(static_cast<std::size_t>(FPool.Size())) {}
 
   std::size_t NodeCount() const { return FNodes.size(); }
+  // The radii the worker threads tried, each a trial circle.
+  std::size_t RadiiTried() const { return FTriedAll.load(std::memory_order_relaxed); }
 
   // Tries the nodes on the worker threads; false when cancelled.
   bool RunOnWorkers(std::int32_t start, TCancelPoll& poll);
@@ -606,6 +609,7 @@ void Gridsearch1Click(TAnalysis& an) {
     std::vector<std::size_t> take;
     std::size_t joining = 0;
     const TGridSearchStop stop = search.SettleInNodeOrder(complete, take, joining);
+    if (stop == TGridSearchStop::Cancelled) an.EndCancelled(static_cast<std::int64_t>(search.RadiiTried()));
     search.JoinCircles(take, joining);
     if (!SettleGridSearchStop(an, stop)) return;
     host.ProgressSetPosition(start + static_cast<std::int32_t>(search.NodeCount()) - 1);

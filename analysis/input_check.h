@@ -29,6 +29,14 @@ inline constexpr std::int32_t MaxBlockLineAngle = 360;
 inline constexpr std::int32_t MinMapScale = 1;
 inline constexpr std::int32_t MaxMapScale = 1000000;
 
+// The farthest a point of a section may lie from the origin along either
+// axis, in metres: the largest page at the largest scale spans about this
+// much. Beyond it the fixed tolerances of the slicer, in drawing units, are
+// lost in the coordinates' rounding, and a damaged vertex gave a result that
+// looked sound. slopecalc's JSON input and the project reader refuse a point
+// beyond it.
+inline constexpr double MaxCoordinateMetres = 1e9;
+
 // The largest unit weight, saturated unit weight or cohesion the analysis
 // takes. A slice keeps its weight and strength as 32-bit floats (at most
 // about 3.4e38): a unit weight of 1e38 overflowed a slice of a few square

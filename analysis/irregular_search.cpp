@@ -275,7 +275,10 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
           return !H.Cancelled();
         });
     showDone();
-    if (!complete || shown < trials) summary.Cancelled = true;
+    if (!complete || shown < trials) {
+      summary.Cancelled = true;
+      H.InfoAdd(CancelledLine(static_cast<std::int64_t>(shown), "surfaces"));
+    }
     for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
   } catch (const std::exception& e) {
     error = e.what();

@@ -1,5 +1,6 @@
 #include "app/section/surface.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "app/section/section_kinds.h"
@@ -161,44 +162,62 @@ void TSurface::ReadTags(TByteReader& Stream) {
 namespace {
 
 // A stored value that reads as a number of its kind is kept; any other text
-// leaves it absent.
-void ReadStored(const TTaggedItem& Item, std::optional<std::int32_t>& Value) {
+// leaves it absent (the last tag of a kind decides) and answers false. A
+// float must be finite: a NaN tolerance stops no iteration, and an infinite
+// factor turns every strength into one.
+bool ReadStored(const TTaggedItem& Item, std::optional<std::int32_t>& Value) {
   std::int32_t i = 0;
-  if (ReadSectionInt(Item, i)) Value = i;
+  Value.reset();
+  if (!ReadSectionInt(Item, i)) return false;
+  Value = i;
+  return true;
 }
 
-void ReadStored(const TTaggedItem& Item, std::optional<float>& Value) {
+bool ReadStored(const TTaggedItem& Item, std::optional<float>& Value) {
   float f = 0.0f;
-  if (ReadSectionReal(Item, f)) Value = f;
+  Value.reset();
+  if (!ReadSectionReal(Item, f) || !std::isfinite(f)) return false;
+  Value = f;
+  return true;
 }
 
 // A switch: any whole number, on when it is not 0.
-void ReadStored(const TTaggedItem& Item, std::optional<bool>& Value) {
+bool ReadStored(const TTaggedItem& Item, std::optional<bool>& Value) {
   std::int32_t i = 0;
-  if (ReadSectionInt(Item, i)) Value = i != 0;
+  Value.reset();
+  if (!ReadSectionInt(Item, i)) return false;
+  Value = i != 0;
+  return true;
 }
 
 }  // namespace
 
 void TSurface::ApplyTag(std::uint8_t Tag, const TTaggedItem& Item) {
   TSectionPolyline::ApplyTag(Tag, Item);
+  if (Tag < tagDirection || Tag > tagCheckMalpha) return;
+  std::erase_if(FStored.Unusable, [Tag](const TStoredParameters::TUnusable& U) { return U.Tag == Tag; });
+  if (!ApplyStored(Tag, Item))
+    FStored.Unusable.push_back({Tag, Item.Kind == TagPayload::String ? Item.Text : std::string()});
+}
+
+bool TSurface::ApplyStored(std::uint8_t Tag, const TTaggedItem& Item) {
   switch (Tag) {
-    case tagDirection: ReadStored(Item, FStored.FDirection); break;
-    case tagMethod: ReadStored(Item, FStored.FMethod); break;
-    case tagNumSlices: ReadStored(Item, FStored.FNumSlices); break;
-    case tagTolerance: ReadStored(Item, FStored.FTolerance); break;
-    case tagKh: ReadStored(Item, FStored.FKh); break;
-    case tagKv: ReadStored(Item, FStored.FKv); break;
-    case tagSuFactor: ReadStored(Item, FStored.FSuFactor); break;
-    case tagCFactor: ReadStored(Item, FStored.FCFactor); break;
-    case tagPhiFactor: ReadStored(Item, FStored.FPhiFactor); break;
-    case tagMinDepth: ReadStored(Item, FStored.FMinDepth); break;
-    case tagMinDepthOn: ReadStored(Item, FStored.MinDepthOn); break;
-    case tagFunctionType: ReadStored(Item, FStored.FFunctionType); break;
-    case tagFunctionMu: ReadStored(Item, FStored.FFunctionMu); break;
-    case tagFunctionNu: ReadStored(Item, FStored.FFunctionNu); break;
-    case tagCheckMalpha: ReadStored(Item, FStored.CheckMalpha); break;
-    default: break;
+    case tagDirection: return ReadStored(Item, FStored.FDirection);
+    case tagMethod: return ReadStored(Item, FStored.FMethod);
+    case tagNumSlices: return ReadStored(Item, FStored.FNumSlices);
+    case tagTolerance: return ReadStored(Item, FStored.FTolerance);
+    case tagKh: return ReadStored(Item, FStored.FKh);
+    case tagKv: return ReadStored(Item, FStored.FKv);
+    case tagSuFactor: return ReadStored(Item, FStored.FSuFactor);
+    case tagCFactor: return ReadStored(Item, FStored.FCFactor);
+    case tagPhiFactor: return ReadStored(Item, FStored.FPhiFactor);
+    case tagMinDepth: return ReadStored(Item, FStored.FMinDepth);
+    case tagMinDepthOn: return ReadStored(Item, FStored.MinDepthOn);
+    case tagFunctionType: return ReadStored(Item, FStored.FFunctionType);
+    case tagFunctionMu: return ReadStored(Item, FStored.FFunctionMu);
+    case tagFunctionNu: return ReadStored(Item, FStored.FFunctionNu);
+    case tagCheckMalpha: return ReadStored(Item, FStored.CheckMalpha);
+    default: return true;
   }
 }
 

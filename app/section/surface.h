@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/section/section_figure.h"
 
@@ -28,6 +30,15 @@ struct TStoredParameters {
   std::optional<float> FFunctionMu;
   std::optional<float> FFunctionNu;
   std::optional<bool> CheckMalpha;
+  // The parameter tags whose text was no usable value of their kind (no
+  // whole number, or no finite 32-bit number), each with the text stored, in
+  // the order read: those parameters are absent, and take their start-up
+  // values when a project is opened.
+  struct TUnusable {
+    std::uint8_t Tag = 0;
+    std::string Text;
+  };
+  std::vector<TUnusable> Unusable;
 
   // Parameters with the values present put in. A minimum depth whose switch
   // reads off is -1 (no depth check), whatever depth was stored.
@@ -79,6 +90,9 @@ class TSurface : public TSectionPolyline {
   TCalculationParameters RecordParameters() const;
 
  private:
+  // Keeps parameter tag Tag's value; false when its text is no usable value.
+  bool ApplyStored(std::uint8_t Tag, const TTaggedItem& Item);
+
   TStoredParameters FStored;
 };
 

@@ -96,6 +96,11 @@ class TResultsWindow {
     grid->FXIntervals = Intervals;
     grid->FYIntervals = Intervals;
     d.AppendFigure(std::move(grid));
+    GridSearchAgain(Decrement);
+  }
+
+  // "Grid auto search" again on the drawing's grid.
+  void GridSearchAgain(double Decrement) {
     AnswerModal<TForm8>([Decrement](TForm8& Dialog) {
       Dialog.NumericEditor1->setText(QString::number(Decrement, 'g', 17));
       Dialog.Xibutton1->click();

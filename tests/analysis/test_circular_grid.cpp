@@ -7,7 +7,9 @@
 #include <limits>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -636,6 +638,9 @@ TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
   EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);
   EXPECT_TRUE(analysis.FResults.empty());
   EXPECT_FALSE(analysis.LastRun.Completed);
+  // The run ends saying so, with the circles it had tried; its result is no result to keep.
+  EXPECT_TRUE(analysis.Result().Cancelled);
+  EXPECT_EQ(host.Info.back().rfind("Calculation cancelled after ", 0), 0u) << host.Info.back();
 }
 
 // A cancel pressed while the circles are cut and solved stops the command
@@ -708,6 +713,7 @@ TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
   const std::function<void(TAnalysis&)> commands[] = {
       [](TAnalysis& a) { Gridsearch1Click(a); },
       [](TAnalysis& a) { Computebyonepoint1Click(a); },
+      [](TAnalysis& a) { Computetangenttopoint1Click(a); },
   };
   for (std::size_t k = 0; k < std::size(commands); ++k) {
     SCOPED_TRACE(k);
@@ -716,6 +722,7 @@ TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
     analysis.Section = test::ReferenceSection();
     analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 4, 4, 50));
     analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, 50)});
+    analysis.Section.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, 50));
     analysis.FResults = {{1.0, 0}};  // a line of an earlier run
     host.AutoGridAnswers.push_back(1.0);
     host.ControlPointAnswers.push_back(1);
@@ -723,7 +730,16 @@ TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
     EXPECT_FALSE(analysis.FCircles.empty());
     EXPECT_TRUE(analysis.FResults.empty());
     EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);
-    EXPECT_EQ(host.Info.back(), "Calculating circle slice.....");
+    // It ends saying so, with the circles solved by then (all of them when
+    // the last look, once every circle is done, saw the cancel).
+    ASSERT_GE(host.Info.size(), 2u);
+    EXPECT_EQ(host.Info[host.Info.size() - 2], "Calculating circle slice.....");
+    std::int64_t solved = -1;
+    EXPECT_EQ(std::sscanf(host.Info.back().c_str(), "Calculation cancelled after %" SCNd64 " circles.", &solved), 1)
+        << host.Info.back();
+    EXPECT_GE(solved, 0);
+    EXPECT_LE(solved, analysis.LastRun.ValidCircles);
+    EXPECT_TRUE(analysis.Result().Cancelled);
     EXPECT_FALSE(analysis.LastRun.Completed);
   }
 }

@@ -1,4 +1,5 @@
 // The block-line search.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -228,6 +229,10 @@ TEST(BlockLineSearch, CancelStopsMakingSurfaces) {
   EXPECT_LT(r.summary.Surfaces, MaxBlockLineSurfaces);
   EXPECT_EQ(r.summary.Results.size(), static_cast<std::size_t>(r.summary.Surfaces));
   EXPECT_TRUE(r.a.Result().Began);
+  // Said with the count, before the best of them is shown as the irregular search shows its best.
+  EXPECT_NE(std::find(r.host.Info.begin(), r.host.Info.end(), CancelledLine(r.summary.Surfaces, "surfaces")),
+            r.host.Info.end());
+  EXPECT_FALSE(r.a.Result().Cancelled);
   if (r.summary.Surfaces == 0) return;
   TBlockRun full(WithLine(Line({15, 6}, {50, 4}, r.summary.Surfaces)));
   full.Run(2);

@@ -152,6 +152,7 @@ TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
     EXPECT_LE(r.host.Pumps, after + 20) << after;
     EXPECT_EQ(static_cast<std::size_t>(r.summary.CriticalSlices), r.a.Result().Critical.Slices.size());
     EXPECT_FALSE(r.host.CancelEnabled);
+    EXPECT_EQ(r.host.Info.back(), CancelledLine(r.host.Progress, "surfaces")) << after;
     // The bar counts the trials shown, the last of which the first line names.
     EXPECT_EQ(r.host.ProgressMax, 20000) << after;
     EXPECT_LT(r.host.Progress, 20000) << after;

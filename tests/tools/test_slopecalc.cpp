@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -643,6 +644,60 @@ TEST(Slopecalc, DamagedProjectsSayWhy) {
     }
     ExpectNoFactorBecause(out, c.message);
   }
+}
+
+// A project is held to the JSON input's limits: a point the analysis cannot
+// take is refused (exit 2, the figure and the value named), as the JSON
+// input refuses it. A stored parameter whose text is no usable number takes
+// its start-up value, said on standard error, and the run goes on.
+TEST(Slopecalc, ProjectsAreHeldToTheLimitsOfTheJsonInput) {
+  const TOwnTempFolder folder("slopecalc_project_limits");
+  const std::string& dir = folder.Path;
+  const std::string command = dir + "/command.json";
+  std::ofstream(command) << R"({"command": {"kind": "circle", "centre": [32, 32], "radius": 23.4094}})";
+
+  const std::string far = EditedProject(dir, "far", [](TDLDrawing& d, TFigure&) {
+    for (std::int32_t i = 0; i < d.FigureCount(); ++i)
+      if (d.FigureAt(i)->FCaption == kKindSoilProfile) {
+        d.FigureAt(i)->SetBothPoints(2, DoublePoint(1e20, 40));
+        return;
+      }
+    ADD_FAILURE() << "no soil profile";
+  });
+  std::string out, err;
+  EXPECT_EQ(RunTool(far + " " + command, out, &err), 2);
+  EXPECT_TRUE(out.empty());
+  // 1e20 units at 1 : 500.
+  EXPECT_EQ(err.rfind("Cannot open ", 0), 0u) << err;
+  EXPECT_NE(err.find("far.orv:\nSoil profile 1, point 2: x 5E19 m lies farther from the origin than the analysis can "
+                     "take (at most 1000000000 m).\n"),
+            std::string::npos)
+      << err;
+
+  // The program writes no such text: the saved one is replaced by as many bytes.
+  const std::string saved = ProjectWithParameters(dir, {{TSurface::tagTolerance, "0.5"}, {TSurface::tagKh, "0.5"}});
+  ASSERT_FALSE(saved.empty());
+  std::string bytes;
+  {
+    std::ifstream in(saved, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (const auto& [from, to] : {std::pair{std::string("\xb7" "0.5\0", 5), std::string("\xb7" "nan\0", 5)},
+                                 std::pair{std::string("\xb8" "0.5\0", 5), std::string("\xb8" "abc\0", 5)}}) {
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.size(), to);
+  }
+  std::ofstream(dir + "/params.orv", std::ios::binary) << bytes;
+  ASSERT_EQ(RunTool(saved + " " + command, out, &err), 0) << err;
+  EXPECT_EQ(err,
+            "Tolerance 'nan' stored in the project is not a usable number: the start-up value 0.005 is used.\n"
+            "Horizontal seismic coefficient 'abc' stored in the project is not a usable number: the start-up value 0 "
+            "is used.\n");
+  // The reference project as saved: the same parameters, the same factor.
+  std::string plain;
+  ASSERT_EQ(RunTool(std::string(ORV_FIXTURES) + "/projects/reference_slope.orv " + command, plain), 0);
+  EXPECT_EQ(json::parse(out)["minimumFos"], json::parse(plain)["minimumFos"]);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
   TRunOptions options;
+  options.Notices = &std::cerr;
   std::string project;
   std::string path;
   for (int i = 1; i < argc; ++i) {

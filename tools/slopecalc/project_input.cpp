@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <ostream>
+
 #include "app/section/project_file.h"
 #include "app/section/section_reader.h"
 #include "cad/document/drawing.h"
@@ -25,6 +27,8 @@ json RunProject(const std::string& projectFile, const json& doc, const TRunOptio
   QString message;
   if (!ReadProject(path, project, message)) throw EInputError(message.toLocal8Bit().toStdString());
   const TDLDrawing& drawing = *project.Drawing.Document;
+  if (options.Notices)
+    for (const std::string& line : ReplacedParameterLines(drawing)) *options.Notices << line << "\n";
 
   return Run(doc, options, [&](TAnalysis& analysis) {
     // Read as the main window's calculations read it.

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "analysis/input_check.h"
 #include "analysis/soil_material.h"
 #include "app/section/result_labels.h"
 #include "app/section/soil_records.h"
@@ -23,9 +24,6 @@
 namespace orv::slopecalc {
 
 namespace {
-
-// Beyond this (metres) a coordinate is no section.
-constexpr double MaxCoordinate = 1e9;
 
 std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 std::string Index(const std::string& path, std::size_t i) { return fmt::format("{}[{}]", path, i); }
@@ -75,7 +73,7 @@ bool ReadBool(const json& j, const std::string& path) {
 
 double ReadLength(const json& j, const std::string& path, std::int32_t mapScale) {
   const double v = ReadNumber(j, path);
-  if (std::fabs(v) > MaxCoordinate) throw EInputError(fmt::format("{}: number out of range", path));
+  if (std::fabs(v) > MaxCoordinateMetres) throw EInputError(fmt::format("{}: number out of range", path));
   return MetresToUnits(v, mapScale);
 }
 

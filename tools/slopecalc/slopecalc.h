@@ -77,6 +77,9 @@ struct TRunOptions {
   double TimeoutSeconds = 0.0;
   // Worker threads of the searches; 0 for every hardware thread.
   std::int32_t Threads = 0;
+  // Where a project's run says what it read in place of a stored value (a
+  // stored parameter that was no usable number), one line each; none: not said.
+  std::ostream* Notices = nullptr;
 };
 
 // Runs the whole tool on one input document: reads it, runs its command and

@@ -51,13 +51,16 @@ void TCalculationCommands::Connect() {
   on("Action3", [this] { CalculationParameters(); });
   using enum TAfterCalculation;
   on("full_circle", [this] { Run(IdleAndSelect, [](TAnalysis& a) { a.full_circleExecute(); }); });
-  on("Computebyonepoint1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computebyonepoint1Click(a); }); });
-  on("Computetangenttopoint1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computetangenttopoint1Click(a); }); });
-  on("Gridsearch1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Gridsearch1Click(a); }); });
+  // Every command that can run longer than a moment can be cancelled.
+  on("Computebyonepoint1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computebyonepoint1Click(a); }, true); });
+  on("Computetangenttopoint1",
+     [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computetangenttopoint1Click(a); }, true); });
+  on("Gridsearch1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Gridsearch1Click(a); }, true); });
   on("Circularsurfaces1", [this] { Run(Idle, [this](TAnalysis& a) { Circularsurfaces1Click(a, *FRandom); }, true); });
   on("Irregularsurfaces1",
      [this] { Run(Idle, [this](TAnalysis& a) { Irregularsurfaces1Click(a, *FRandom); }, true); });
-  on("calc_block_line", [this] { Run(Inserted, [this](TAnalysis& a) { calc_block_lineExecute(a, *FRandom); }); });
+  on("calc_block_line",
+     [this] { Run(Inserted, [this](TAnalysis& a) { calc_block_lineExecute(a, *FRandom); }, true); });
   on("Fullyspecified1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Fullyspecified1Click(a); }); });
   on("vew_fos", [this] { ViewAllFos(); });
   on("Clearresults1", [this] { ClearResults(); });
@@ -167,6 +170,8 @@ void TCalculationCommands::ShowResult(TAnalysisResult Result, TAfterCalculation 
     FParts.EditMode = emIdle;
     if (After == TAfterCalculation::IdleAndSelect) FParts.SelectTool();
   }
+  // A cancelled command leaves the drawing and the last result as they were.
+  if (Result.Cancelled) return;
   DrawResult(*FParts.Cad.Drawing(), Result);
   if (Result.Began && After == TAfterCalculation::Inserted) FParts.EditMode = emInserted;
   const bool newCircle = Result.Critical.Kind == TSurfaceKind::Circle;

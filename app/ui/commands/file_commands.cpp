@@ -109,8 +109,8 @@ void TFileCommands::New() {
   d.SetCustomStream(nullptr);
 
   FProject.Project.Soils().clear();
-  TCalculationParameters& parameters = FProject.Project.Parameters();
-  parameters = NewProjectParameters(parameters);
+  // Every parameter a project stores starts again from its start-up value.
+  FProject.Project.Parameters() = TCalculationParameters{};
   DropResults();
   // The old project's ground surface and water line are gone with it.
   FProject.Project.Section().Clear();
@@ -162,6 +162,13 @@ bool TFileCommands::LoadProject(const QString& Name, bool AddToRecent) {
   // Just opened, the project holds nothing to save.
   MarkUnchanged();
   d.Refresh();
+  // Said once the project shows: which stored parameters took their start-up values.
+  const std::vector<std::string> replaced = ReplacedParameterLines(d);
+  if (!replaced.empty()) {
+    QStringList lines;
+    for (const std::string& line : replaced) lines << DecodeCodePage(line, kCodePageGreek);
+    FPrompts.Message(QString::fromLatin1(kCaption), lines.join(QLatin1Char('\n')), TMsgButtons::Ok, TMsgIcon::Warning);
+  }
   return true;
 }
 

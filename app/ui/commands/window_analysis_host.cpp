@@ -41,10 +41,15 @@ void TWindowAnalysisHost::BeginRun(bool Cancellable) {
   FCancelRequested = false;
   FLongestGapMs = 0.0;
   FLastTurn = TClock::now();
+  FWaitingLines.clear();
+  FPositionWaiting = false;
+  const Tinfo_dlg* info = Info();
+  FPosition = info ? info->G32_ProgressBar1->Position() : 0;
 }
 
 void TWindowAnalysisHost::EndRun() {
   NoteGap(TClock::now());
+  Flush();
   FRunning = false;
   FCancellable = false;
   FCancelRequested = false;
@@ -52,6 +57,7 @@ void TWindowAnalysisHost::EndRun() {
     info->SetCancelEnabled(false);
     // Every command ends with its bar full, whatever its own last step set.
     info->G32_ProgressBar1->Complete();
+    FPosition = info->G32_ProgressBar1->Position();
   }
   if (FBusyCursor) {
     FBusyCursor = false;
@@ -70,10 +76,32 @@ void TWindowAnalysisHost::Pump() const {
   const TClock::time_point now = TClock::now();
   if (now - FLastTurn < kPumpInterval) return;
   NoteGap(now);
+  Flush();
   FPumping = true;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   FPumping = false;
   FLastTurn = TClock::now();
+}
+
+void TWindowAnalysisHost::Flush() const {
+  Tinfo_dlg* info = Info();
+  if (!info) {
+    FWaitingLines.clear();
+    FPositionWaiting = false;
+    return;
+  }
+  if (!FWaitingLines.empty()) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(FWaitingLines.size()));
+    for (const std::string& line : FWaitingLines) lines << Screen(line);
+    FWaitingLines.clear();
+    info->ListBox1->addItems(lines);
+    info->ListBox1->scrollToBottom();
+  }
+  if (FPositionWaiting) {
+    FPositionWaiting = false;
+    info->G32_ProgressBar1->SetPosition(FPosition);
+  }
 }
 
 void TWindowAnalysisHost::RequestCancel() {
@@ -85,25 +113,32 @@ void TWindowAnalysisHost::RequestCancel() {
 // Information dialog
 
 void TWindowAnalysisHost::InfoClear() {
+  FWaitingLines.clear();
   if (Tinfo_dlg* info = Info()) info->ListBox1->clear();
 }
 
 void TWindowAnalysisHost::InfoAdd(const std::string& Line) {
-  if (Tinfo_dlg* info = Info()) {
-    info->ListBox1->addItem(Screen(Line));
-    info->ListBox1->scrollToBottom();
-  }
+  Tinfo_dlg* info = Info();
+  if (!info) return;
+  FWaitingLines.push_back(Line);
+  if (!FRunning) Flush();
 }
 
 void TWindowAnalysisHost::InfoSetLine(std::int32_t Index, const std::string& Line) {
   Tinfo_dlg* info = Info();
-  if (!info || Index < 0 || Index >= info->ListBox1->count()) return;
-  info->ListBox1->item(Index)->setText(Screen(Line));
+  if (!info || Index < 0) return;
+  const auto index = static_cast<std::size_t>(Index);
+  const auto shown = static_cast<std::size_t>(info->ListBox1->count());
+  if (index < shown)
+    info->ListBox1->item(Index)->setText(Screen(Line));
+  else if (index - shown < FWaitingLines.size())
+    FWaitingLines[index - shown] = Line;
 }
 
 void TWindowAnalysisHost::InfoShow() {
   Tinfo_dlg* info = Info();
   if (!info) return;
+  Flush();
   info->show();
   info->raise();
   // Every command starts without a cancel request, also when the dialog was
@@ -114,17 +149,25 @@ void TWindowAnalysisHost::InfoShow() {
 }
 
 void TWindowAnalysisHost::ProgressSetMax(std::int32_t Max) {
-  if (Tinfo_dlg* info = Info()) info->G32_ProgressBar1->SetMax(Max);
+  if (Tinfo_dlg* info = Info()) {
+    Flush();
+    info->G32_ProgressBar1->SetMax(Max);
+  }
 }
 
 void TWindowAnalysisHost::ProgressSetPosition(std::int32_t Position) {
-  if (Tinfo_dlg* info = Info()) info->G32_ProgressBar1->SetPosition(Position);
+  if (Info()) {
+    FPosition = Position;
+    FPositionWaiting = true;
+    if (!FRunning) Flush();
+  }
   Pump();
 }
 
 std::int32_t TWindowAnalysisHost::ProgressPosition() const {
   const Tinfo_dlg* info = Info();
-  return info ? info->G32_ProgressBar1->Position() : 0;
+  if (!info) return 0;
+  return FRunning ? FPosition : info->G32_ProgressBar1->Position();
 }
 
 bool TWindowAnalysisHost::Cancelled() const {
@@ -141,15 +184,18 @@ void TWindowAnalysisHost::SetCancelEnabled(bool Enabled) {
 // Messages and dialogs
 
 void TWindowAnalysisHost::ErrorMessage(const std::string& Text, const std::string& Caption) {
+  Flush();
   FPrompts.Message(Screen(Caption), Screen(Text), TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 bool TWindowAnalysisHost::AskCircleProperties(const std::vector<std::int32_t>& ControlPointNumbers,
                                               TCircleDialogAnswer& Answer) {
+  Flush();
   return FLinks.Form9 && FLinks.Form9().Execute(ControlPointNumbers, Answer);
 }
 
 bool TWindowAnalysisHost::AskIrregularSearchParameters(std::int32_t Direction, TIrregularSearchAnswer& Answer) {
+  Flush();
   if (!FLinks.Form13 || !FLinks.Form13().Execute(Direction, Answer)) return false;
   // The search runs for long after its dialog: the hourglass shows from here
   // until the run ends, whether it completes, is cancelled or fails.
@@ -161,6 +207,7 @@ bool TWindowAnalysisHost::AskIrregularSearchParameters(std::int32_t Direction, T
 }
 
 bool TWindowAnalysisHost::AskControlPointSelection(const std::vector<std::int32_t>& Numbers, std::int32_t& Chosen) {
+  Flush();
   // The command that asks has left the window idle first: one control point is ticked at a time.
   auto dialog = std::make_unique<TForm5>(true, FLinks.Owner);
   dialog->setWindowTitle(QStringLiteral("Control point selection"));
@@ -173,10 +220,12 @@ bool TWindowAnalysisHost::AskControlPointSelection(const std::vector<std::int32_
 }
 
 bool TWindowAnalysisHost::AskAutoGridParameter(double& Decrement) {
+  Flush();
   return FLinks.Form8 && FLinks.Form8().Execute(Decrement);
 }
 
 bool TWindowAnalysisHost::AskCircularSearchParameters(TCircularSearchAnswer& Answer) {
+  Flush();
   return FLinks.Form7 && FLinks.Form7().Execute(Answer);
 }
 

@@ -10,6 +10,12 @@
 // run, at most every 20 ms, so the window stays responsive and "Cancel
 // calculations" (or Esc) is heard. It measures the longest stretch of a run
 // without such a turn.
+//
+// During a run the lines and the progress go to the dialog at those turns
+// (and before a message, a question and the run's end), not one by one: a
+// search that reports on each of thousands of circles would otherwise spend
+// most of its time laying out the list and painting the bar, all on the
+// window's thread, for pictures no one could see.
 #pragma once
 
 #include <chrono>
@@ -90,8 +96,11 @@ class TWindowAnalysisHost : public IAnalysisHost {
 
  private:
   using TClock = std::chrono::steady_clock;
-  // Lets the event loop run when the last turn is kPumpInterval or more ago.
+  // Lets the event loop run when the last turn is kPumpInterval or more ago,
+  // the waiting lines and progress shown first.
   void Pump() const;
+  // Hands the waiting lines and the progress to the dialog.
+  void Flush() const;
   void NoteGap(TClock::time_point Now) const;
   Tinfo_dlg* Info() const;
 
@@ -104,6 +113,11 @@ class TWindowAnalysisHost : public IAnalysisHost {
   mutable TClock::time_point FLastTurn;
   mutable double FLongestGapMs = 0.0;
   mutable bool FPumping = false;
+  // What waits for the dialog during a run: lines added after those it
+  // shows, and the progress position (the one the analysis reads back).
+  mutable std::vector<std::string> FWaitingLines;
+  std::int32_t FPosition = 0;
+  mutable bool FPositionWaiting = false;
   std::vector<std::int32_t> FSelectedControlPoints;
   struct TFailure {
     std::string Text, Caption;

@@ -37,6 +37,9 @@ Tinfo_dlg::Tinfo_dlg(QWidget* Parent)
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Every line is one line of the same font: the list lays out tens of
+  // thousands of them without measuring each.
+  ListBox1->setUniformItemSizes(true);
 
   xibutton1 = new QPushButton(QStringLiteral("OK"), this);
   xibutton1->setObjectName(QStringLiteral("xibutton1"));

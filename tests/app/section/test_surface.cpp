@@ -2,6 +2,10 @@
 // region it leaves in the section state, its vertex drags and its look.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/section/section_kinds.h"
 #include "app/section/surface.h"
 #include "record_helpers.h"
@@ -299,6 +303,11 @@ TEST(SurfaceRecord, TextsThatAreNoNumbersReadWithoutErrorAndSetNothing) {
   WriteTaggedString(182, st, "");
   WriteTaggedString(183, st, "abc");
   WriteTaggedString(184, st, "x7");
+  // Floats that are no finite 32-bit number are no usable value either.
+  WriteTaggedString(185, st, "nan");
+  WriteTaggedString(187, st, "inf");
+  WriteTaggedString(188, st, "1e308");
+  WriteTaggedString(189, st, "0.5");
   const ByteBuffer record = st.TakeBytes();
   auto read = ReadFigureRecord(ByteSpan(record.data(), record.size()), d.drawing.LayerAt(0), 1, &d.drawing);
   ASSERT_NE(read, nullptr);
@@ -309,7 +318,19 @@ TEST(SurfaceRecord, TextsThatAreNoNumbersReadWithoutErrorAndSetNothing) {
   EXPECT_FALSE(stored.FNumSlices.has_value());
   EXPECT_FALSE(stored.FTolerance.has_value());
   EXPECT_FALSE(stored.FKh.has_value());
-  EXPECT_EQ(stored.AppliedTo({0, 4, 25, 0.5f}), (TCalculationParameters{1, 4, 25, 0.5f}));
+  EXPECT_FALSE(stored.FKv.has_value());
+  EXPECT_FALSE(stored.FCFactor.has_value());
+  EXPECT_FALSE(stored.FPhiFactor.has_value());
+  EXPECT_EQ(stored.FMinDepth, 0.5f);
+  TCalculationParameters before{0, 4, 25, 0.5f};
+  TCalculationParameters after{1, 4, 25, 0.5f};
+  after.FMinDepth = 0.5f;
+  EXPECT_EQ(stored.AppliedTo(before), after);
+  // Each is named with its text, in the order stored, so that opening can say which.
+  std::vector<std::pair<int, std::string>> unusable;
+  for (const auto& u : stored.Unusable) unusable.emplace_back(u.Tag, u.Text);
+  EXPECT_EQ(unusable, (std::vector<std::pair<int, std::string>>{
+                          {181, "x2"}, {182, ""}, {183, "abc"}, {184, "x7"}, {185, "nan"}, {187, "inf"}, {188, "1e308"}}));
 }
 
 }  // namespace

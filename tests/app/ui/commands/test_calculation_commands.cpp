@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -824,6 +825,64 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   std::printf("longest event-loop gap: %.1f ms of %.1f s\n", gap, std::chrono::duration<double>(end - start).count());
 }
 
+// "Cancel calculations" is enabled while a grid search runs and stops it: the
+// run ends with a line saying so, the drawing and the last result stay as
+// they were (here the reference circle's), and the window works on.
+TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
+  ComputeReferenceCircle();
+  ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
+  const std::size_t slices = SliceFigures().size();
+  ASSERT_GT(slices, 0u);
+  const std::int32_t results = TResultLayers::Find(D()).Results;
+  const std::vector<std::string> labels = TextsOn(results);
+  const std::vector<std::string> lastLines = W().Project().LastResult().Information;
+
+  struct TSeen {
+    bool CancelOn = false, CommandsOn = true;
+    std::chrono::steady_clock::time_point ClickedAt;
+  } seen;
+  // Acts from inside the search's own event pumping, once it runs: its
+  // question answered and its first line shown.
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!W().CalculationRunning() || QApplication::activeModalWidget() || W().InfoDialog().Lines().size() != 1) return;
+    poll.stop();
+    seen.CancelOn = W().InfoDialog().BitBtn1->isEnabled();
+    seen.CommandsOn = Action("Gridsearch1")->isEnabled();
+    seen.ClickedAt = std::chrono::steady_clock::now();
+    QTest::mouseClick(W().InfoDialog().BitBtn1, Qt::LeftButton);
+  });
+  poll.start();
+  // Thousands of radii at each of 441 centres: far longer than the first pumps.
+  RunCommand(json::parse(R"({"kind": "gridSearch", "decrement": 0.02,
+                             "grid": {"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 20, "ny": 20}})"));
+  const auto end = std::chrono::steady_clock::now();
+
+  EXPECT_TRUE(seen.CancelOn);
+  EXPECT_FALSE(seen.CommandsOn);
+  EXPECT_LT(std::chrono::duration<double>(end - seen.ClickedAt).count(), 2.0);
+  const std::vector<std::string> lines = InfoLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("Calculation cancelled after ", 0), 0u) << lines.back();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("Minimum calculated FOS") != std::string::npos; }),
+            0);
+  // Nothing of the cancelled run is drawn or kept.
+  EXPECT_EQ(SliceFigures().size(), slices);
+  EXPECT_EQ(TextsOn(results), labels);
+  EXPECT_EQ(W().Project().LastResult().Information, lastLines);
+  EXPECT_EQ(W().Project().ShownSlices().size(), slices);
+  // The window works on: commands back, the button off, the next run whole.
+  EXPECT_FALSE(W().CalculationRunning());
+  EXPECT_TRUE(Action("Gridsearch1")->isEnabled());
+  EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
+  RunCommand(Fixture("reference_slope")["command"]);
+  ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
+  EXPECT_NEAR(*W().Analysis().LastRun.MinimumFos, 2.296, 0.0005);
+  EXPECT_EQ(SliceFigures().size(), slices);
+}
+
 // "Irregular surfaces" shows the hourglass from its dialog's OK until the run
 // ends, whether it completes, is cancelled or fails; a dialog closed with
 // Cancel leaves the cursor alone.
@@ -963,6 +1022,38 @@ TEST_F(CalculationWindow, HostOverwritesExistingLinesAndStartsEachCommandWithout
   EXPECT_TRUE(host.Cancelled());
   host.EndRun();
   EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
+}
+
+// During a run the lines and the progress reach the dialog at the host's
+// turns of the event loop, not one by one: a search that reports on each of
+// thousands of circles paints the bar a few times, and what it reads back
+// and overwrites is what it wrote. At the run's end the dialog holds it all.
+TEST_F(CalculationWindow, HostHandsLinesAndProgressToTheDialogAtItsTurns) {
+  TWindowAnalysisHost& host = W().AnalysisHost();
+  TG32_ProgressBar& bar = *W().InfoDialog().G32_ProgressBar1;
+  host.BeginRun(true);
+  host.InfoClear();
+  host.InfoShow();
+  host.ProgressSetMax(20000);
+  const std::int64_t paints = bar.PaintCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int32_t i = 0; i < 20000; ++i) {
+    host.ProgressSetPosition(i);
+    ASSERT_EQ(host.ProgressPosition(), i);
+    if (i % 4 == 0) host.InfoAdd(fmt::format("circle {}", i));
+  }
+  host.InfoSetLine(0, "first");
+  host.InfoSetLine(4999, "last");
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // One paint per turn at most (a turn every 20 ms), not one per position.
+  EXPECT_LE(bar.PaintCount() - paints, 2 + static_cast<std::int64_t>(ms / 20.0));
+  host.EndRun();
+  const QStringList lines = W().InfoDialog().Lines();
+  ASSERT_EQ(lines.size(), 5000);
+  EXPECT_EQ(lines[0], "first");
+  EXPECT_EQ(lines[1], "circle 4");
+  EXPECT_EQ(lines[4999], "last");
+  EXPECT_EQ(bar.Position(), bar.Max());
 }
 
 TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {

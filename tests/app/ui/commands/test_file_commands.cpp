@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "app/section/project.h"
+#include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
@@ -326,8 +329,14 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
 
   FPrompts.AnswerMessage(TMsgResult::Yes);
   FPrompts.AnswerFile(Path("kept.orv"));
+  // Every parameter a project stores goes back to its start-up value, those
+  // the first files lacked too: a minimum depth kept from the project before
+  // would leave out the new project's slices.
   p.FKh = 0.2f;
   p.FNumSlices = 33;
+  p.FTolerance = 0.01f;
+  p.FMinDepth = 0.5f;
+  p.CheckMalpha = false;
   Files().New();
   EXPECT_TRUE(QFileInfo::exists(Path("kept.orv")));
   EXPECT_TRUE(QFileInfo::exists(Path("kept_soils.txt")));
@@ -338,14 +347,11 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   EXPECT_TRUE(Files().FileName().isEmpty());
   EXPECT_EQ(D().MapScale(), 50);
   EXPECT_EQ(View().PageLayout(), TPageLayout::plA4);
-  EXPECT_EQ(p.FMethod, 3);
-  EXPECT_EQ(p.FKh, 0.0f);
+  EXPECT_EQ(p, TCalculationParameters{});
   EXPECT_TRUE(a.FResults.empty());
   EXPECT_TRUE(W().Project().ShownSlices().empty());
   EXPECT_FALSE(W().SectionState().HasSurface());
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
-  // The calculation settings that are no part of a project stay.
-  EXPECT_EQ(p.FNumSlices, 33);
 }
 
 TEST_F(FileCommandsTest, RecentFilesTakeOnlyWhatOpenOpens) {
@@ -429,6 +435,20 @@ TEST_F(FileCommandsTest, AFailedSaveLeavesTheOldPairAndTheProject) {
 // Files that cannot be opened: a message naming the file, the open project as it was.
 TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   DrawReferenceSlope();
+  // A project whose section the analysis cannot take: a soil-profile vertex
+  // far out of reach.
+  const auto saveDamaged = [&](const char* Name, const char* Kind, std::int32_t Point, const TDoublePoint& At) {
+    for (const auto& f : D().Figures())
+      if (f->FCaption == Kind) {
+        const TDoublePoint was = f->ReadPoint(Point);
+        f->SetBothPoints(Point, At);
+        SaveAs(Path(Name));
+        f->SetBothPoints(Point, was);
+        return;
+      }
+    FAIL() << Kind;
+  };
+  saveDamaged("far.orv", kKindSoilProfile, 2, DoublePoint(1e20, 40));
   SaveAs(Path("good.orv"));
   const QByteArray good = ReadAll(Path("good.orv"));
   FPrompts.AnswerFile(Path("good.orv"));
@@ -453,6 +473,17 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   put("signature.orv", QByteArray("not a drawing at all"));
   put("ffffffff.orv", patched(figures, 0xFFFFFFFF));
   put("count.orv", patched(figures + 12, 0x7FFFFFFF));
+  {
+    // The ground surface's first vertex, (0, 20) m at 1 : 500, as NaN: the
+    // first figure's first point.
+    const double from[2] = {0.0, 40.0};
+    const double nan[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    QByteArray b = good;
+    const qsizetype at = b.indexOf(QByteArray(reinterpret_cast<const char*>(from), sizeof from));
+    ASSERT_GE(at, 0);
+    b.replace(at, sizeof nan, QByteArray(reinterpret_cast<const char*>(nan), sizeof nan));
+    put("nan.orv", b);
+  }
   const struct {
     const char* File;
     const char* Says;
@@ -461,6 +492,9 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
       {"nosoils.orv", "File not found", "nosoils_soils.txt"}, {"nodrawing.orv", "nodrawing.orv", "nodrawing.orv"},
       {"signature.orv", "Not a Valid Stream Format", "signature.orv"},
       {"ffffffff.orv", "damaged", "ffffffff.orv"},          {"count.orv", "damaged", "count.orv"},
+      // 1e20 units at 1 : 500.
+      {"far.orv", "Soil profile 1, point 2: x 5E19 m lies farther from the origin than the analysis can take", "far.orv"},
+      {"nan.orv", "The ground surface, point 1: x NAN is not a finite number.", "nan.orv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
@@ -488,6 +522,42 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   }
   EXPECT_EQ(Snapshot(), before);
   FPrompts.Clear();
+}
+
+// A stored parameter whose text is no usable number (a damaged file: the
+// program writes none) opens as its start-up value, and a message after
+// opening names it with its text and that value.
+TEST_F(FileCommandsTest, StoredParametersThatAreNoNumbersOpenAsTheStartUpValuesAndAreNamed) {
+  DrawReferenceSlope();
+  TCalculationParameters set{0, 2, 20, 0.5f};
+  set.FKh = 0.5f;
+  W().SetParameters(set);
+  SaveAs(Path("p.orv"));
+  QByteArray bytes = ReadAll(Path("p.orv"));
+  // The texts of tags 183 (tolerance) and 184 (kh), replaced by as many bytes.
+  for (const auto& [from, to] : {std::pair{QByteArray("\xb7" "0.5\0", 5), QByteArray("\xb7" "nan\0", 5)},
+                                 std::pair{QByteArray("\xb8" "0.5\0", 5), QByteArray("\xb8" "abc\0", 5)}}) {
+    ASSERT_EQ(bytes.count(from), 1) << from.toStdString();
+    bytes.replace(from, to);
+  }
+  WriteAll(Path("bad.orv"), bytes);
+  WriteAll(Path("bad_soils.txt"), ReadAll(Path("p_soils.txt")));
+  FPrompts.Clear();
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  ASSERT_TRUE(Files().LoadProject(Path("bad.orv"), false));
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  EXPECT_EQ(FPrompts.Calls()[0].Icon, TMsgIcon::Warning);
+  EXPECT_EQ(FPrompts.Calls()[0].Text.toStdString(),
+            "Tolerance 'nan' stored in the project is not a usable number: the start-up value 0.005 is used.\n"
+            "Horizontal seismic coefficient 'abc' stored in the project is not a usable number: the start-up value 0 "
+            "is used.");
+  EXPECT_EQ(W().Parameters(), (TCalculationParameters{0, 2, 20, 0.005f}));
+  EXPECT_EQ(Files().FileName(), Path("bad.orv"));
+  // A sound project says nothing.
+  FPrompts.Clear();
+  ASSERT_TRUE(Files().LoadProject(Path("p.orv"), false));
+  EXPECT_TRUE(FPrompts.Calls().empty());
+  EXPECT_EQ(W().Parameters(), set);
 }
 
 // tests/fixtures/projects holds the reference slope as the program saves it
