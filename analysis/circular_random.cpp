@@ -421,6 +421,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       host.ProcessMessages();
       if (host.Cancelled()) {
         ClearResultLines(an);
+        an.EndCancelled(counter);
         return;
       }
       const std::size_t remaining = static_cast<std::size_t>(count - counter);
@@ -454,6 +455,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
           [&](std::size_t) { return !poll.Cancelled(); });
       if (!evaluated) {
         ClearResultLines(an);
+        an.EndCancelled(counter);
         return;
       }
       for (std::size_t k = 0; k < batch.size() && counter < count; ++k) {
@@ -492,6 +494,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     // A cancel pressed while the last batch was evaluated stops here too.
     if (poll.Cancelled(true)) {
       ClearResultLines(an);
+      an.EndCancelled(counter);
       return;
     }
 

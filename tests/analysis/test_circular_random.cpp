@@ -354,7 +354,10 @@ TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
   }
   EXPECT_TRUE(analysis.FResults.empty());
   EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);  // the surface shown stays
-  EXPECT_EQ(host.Info, std::vector<std::string>{"Calculating FOS for trial surfaces..."});
+  EXPECT_EQ(host.Info, (std::vector<std::string>{"Calculating FOS for trial surfaces...",
+                                                  "Calculation cancelled after " +
+                                                      std::to_string(analysis.FCircles.size()) + " circles."}));
+  EXPECT_TRUE(analysis.Result().Cancelled);
   EXPECT_FALSE(analysis.LastRun.Completed);
 }
 
@@ -373,6 +376,8 @@ TEST(RandomCircularSearch, CancelDuringTheLastBatchLeavesNothingDrawn) {
   EXPECT_EQ(analysis.FCircles.size(), 40u);
   EXPECT_TRUE(analysis.FResults.empty());
   EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);  // the surface shown stays
+  EXPECT_EQ(host.Info.back(), "Calculation cancelled after 40 circles.");
+  EXPECT_TRUE(analysis.Result().Cancelled);
   EXPECT_FALSE(analysis.LastRun.Completed);
 }
 
