@@ -118,6 +118,21 @@ double MalphaFloor(std::size_t n, TTanAlphaTanPhi tat) {
   return lo;
 }
 
+// Whether every slice's m_alpha = cos a (1 + tan a tan(phi) / F) is positive
+// at F (not below 0), given each slice's tan a tan(phi): F lies above -tan a
+// tan(phi) of each slice, except where that product is 0 (such a slice's
+// m_alpha is cos a at any F). The same as the sign of m_alpha as the steps
+// work it out, without its rounding: the test of the range MalphaFloor
+// bounds. A root outside it balances the slices with bases that pull.
+template <class TTanAlphaTanPhi>
+bool MalphaPositive(std::size_t n, TTanAlphaTanPhi tat, double F) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = tat(i);
+    if (t != 0.0 && !(F + t > 0.0)) return false;
+  }
+  return true;
+}
+
 // Simplified Janbu's equation F = num(F) / den(F), bracketed where every
 // m_alpha is positive; a root needs a driving denominator, as a step does.
 // Leaves N of the root in `normal`.
@@ -353,10 +368,12 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
   const bool converged = IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF);
   if (converged) {
     if (p.CheckMalpha && malphaFails(lastF)) return Line(FosSentinel500, true);
-    if (std::isfinite(fos) && !(fos < 0)) return Line(fos, false);
+    if (std::isfinite(fos) && !(fos < 0) && MalphaPositive(n, [&](std::size_t i) { return b.tat[i]; }, fos))
+      return Line(fos, false);
   }
-  // No root, or a negative one: the same equation bracketed where every
-  // slice's m_alpha is positive. The driving sum does not depend on F.
+  // No root, a negative one, or one where some m_alpha is not positive: the
+  // same equation bracketed where every slice's m_alpha is positive. The
+  // driving sum does not depend on F.
   double root = 0.0;
   if (!(D < 1e-16)) {
     const double lo = MalphaFloor(n, [&](std::size_t i) { return b.tat[i]; });
@@ -398,7 +415,13 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
   };
   double fos = 0.0, lastF = 0.0;
   const bool converged = IterateFos(start, p.Tolerance, FosSentinel100, step, fos, lastF) && std::isfinite(fos);
-  if (converged && !(fos < 0)) return Line(fos, false);
+  // A root where some m_alpha is not positive (with a large kh the steps
+  // find one near 0 that needs bases pulling) is no factor of safety: the
+  // equation is then bracketed where every m_alpha is positive.
+  const auto admissible = [&](double F) {
+    return MalphaPositive(terms.size(), [&](std::size_t i) { return terms[i].ta * terms[i].tphi; }, F);
+  };
+  if (converged && !(fos < 0) && admissible(fos)) return Line(fos, false);
   double root = 0.0;
   if (JanbuRoot(scratch.Normal, terms, kh, kv, start, root)) return Line(root, false);
   if (converged) return Line(FosSentinel500, true);
