@@ -397,6 +397,30 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
        "Partial factor for cohesion -1 must be greater than zero."},
       {std::nullopt, [](TAnalysis& a) { a.Params.FPhiFactor = 0.0f; },
        "Partial factor for the friction angle 0 must be greater than zero."},
+      // The factored strength as the slices would take it: 30 degrees times 7
+      // is 210, whose tangent is that of 30; times 3 it is 90, tan(90) has no
+      // finite value. 29.99 times 3 (89.97) is taken, the cohesion times a
+      // factor beyond the float range is not. Only a soil a profile uses.
+      {std::nullopt, [](TAnalysis& a) { a.Params.FPhiFactor = 7.0f; },
+       "Soil 1: the factored friction angle 210 (30 x partial factor 7) must be at least 0 and below 90 degrees."},
+      {std::nullopt, [](TAnalysis& a) { a.Params.FPhiFactor = 3.0f; },
+       "Soil 1: the factored friction angle 90 (30 x partial factor 3) must be at least 0 and below 90 degrees."},
+      {test::Soil("18", "20", "29.99", "1e12"), [](TAnalysis& a) {
+         a.Params.FPhiFactor = 3.0f;
+         a.Params.FCFactor = 1e30f;
+       },
+       "Soil 1: the factored cohesion inf (1e12 x partial factor 1e+30) must be a finite number and not "
+       "negative."},
+      {std::nullopt,
+       [](TAnalysis& a) {
+         a.Section.FSoils.push_back(test::Soil("18", "20", "45", "10"));
+         a.Section.FSoils.push_back(test::Soil("18", "20", "32", "10"));
+         a.Section.Profiles.push_back(a.Section.Profiles[0]);
+         a.Section.Profiles.back().FMaterial = 3;
+         a.Params.FPhiFactor = 2.9f;
+       },
+       "Soil 3: the factored friction angle 92.8 (32 x partial factor 2.9) must be at least 0 and below 90 "
+       "degrees."},
       {std::nullopt, [](TAnalysis& a) { a.Params.FKh = std::numeric_limits<float>::infinity(); },
        "Horizontal seismic coefficient is not a finite number."},
       {std::nullopt, [](TAnalysis& a) { a.Params.FTolerance = std::numeric_limits<float>::quiet_NaN(); },

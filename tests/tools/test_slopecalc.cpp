@@ -310,6 +310,8 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
       {"grid_low_centres_small_decrement.json", TEnd::Refused,
        "Too many trial circles. Please use a larger radii decrement."},
+      {"phi_factor_7.json", TEnd::Refused,
+       "Soil 1: the factored friction angle 210 (30 x partial factor 7) must be at least 0 and below 90 degrees."},
       {"grid_decrement_zero.json", TEnd::Refused, "Radii decrement must be greater than zero."},
       {"blockline_numsurfaces_2147483647.json", TEnd::Refused,
        "Block line: number of surfaces 2147483647 must lie between 1 and 100000."},
