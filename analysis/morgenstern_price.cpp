@@ -633,6 +633,19 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
   return TNoRoot::NoRange;
 }
 
+// The reason of a circle for which the bracketing found no root.
+TNoValue NoValueOf(TNoRoot why) {
+  switch (why) {
+    case TNoRoot::None: break;
+    case TNoRoot::NoRange: return TNoValue::NoRange;
+    case TNoRoot::NoForceBalance: return TNoValue::NoForceBalance;
+    case TNoRoot::NoMomentBalance: return TNoValue::NoMomentBalance;
+    case TNoRoot::BasePulls: return TNoValue::BasePulls;
+    case TNoRoot::DivisionByZero: return TNoValue::DivisionByZero;
+  }
+  return TNoValue::None;
+}
+
 void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const {
   double F = start;
   double lambda = 0.0;
@@ -665,6 +678,7 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   }
   double root = 0.0;
   result.NoRoot = BracketLambda(start, tolerance, root);
+  result.Why = NoValueOf(result.NoRoot);
   if (result.NoRoot == TNoRoot::None) {
     result.HasLine = true;
     result.Fos = root;
@@ -683,6 +697,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   TCircleResult result;
   if (slices.size() < 3) {
     result.TooFewSlices = true;
+    result.Why = TNoValue::TooFewSlices;
     return result;
   }
   const TMpCoefficients coef(scratch.MpCoef, slices.size());
@@ -728,6 +743,7 @@ void TAnalysis::CalcMorgensternPrice(TResultList& results, TCircleList& circles)
     PutInMorgensternPriceOrder(p, c.Slices());
     AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
     if (r.HasLine) AddResult(results, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
+    if (!r.HasValue()) LastRun.CountNoValue(r.Why, static_cast<std::int32_t>(i) + 1);
   }
 }
 
@@ -745,19 +761,72 @@ void TAnalysis::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t in
   for (std::int32_t k = 0; k < r.FailedPasses; ++k) FHost->InfoAdd(fmt::format("No convergence in cirlce No {}", circleNo));
 }
 
-std::string NoRootLine(TNoRoot why, std::int32_t circleNo) {
-  const char* reason = "";
+namespace {
+
+// Morgenstern-Price's reasons as its lines for a circle word them.
+const char* NoRootReason(TNoRoot why) {
   switch (why) {
     case TNoRoot::None: break;
-    case TNoRoot::NoRange: reason = "no F keeps every base denominator positive"; break;
-    case TNoRoot::NoForceBalance: reason = "no F balances the forces where every base denominator is positive"; break;
+    case TNoRoot::NoRange: return "no F keeps every base denominator positive";
+    case TNoRoot::NoForceBalance: return "no F balances the forces where every base denominator is positive";
     case TNoRoot::NoMomentBalance:
-      reason = "force and moment balance do not meet where every base denominator is positive";
-      break;
-    case TNoRoot::BasePulls: reason = "force and moment balance meet only where the bases would have to pull"; break;
-    case TNoRoot::DivisionByZero: reason = "its forces divide by zero"; break;
+      return "force and moment balance do not meet where every base denominator is positive";
+    case TNoRoot::BasePulls: return "force and moment balance meet only where the bases would have to pull";
+    case TNoRoot::DivisionByZero: return "its forces divide by zero";
   }
-  return fmt::format("No valid FS for circle No {}: {}.", circleNo, reason);
+  return "";
+}
+
+}  // namespace
+
+std::string NoRootLine(TNoRoot why, std::int32_t circleNo) {
+  return fmt::format("No valid FS for circle No {}: {}.", circleNo, NoRootReason(why));
+}
+
+std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
+  const TNoRoot mp[] = {TNoRoot::NoRange, TNoRoot::NoForceBalance, TNoRoot::NoMomentBalance, TNoRoot::BasePulls,
+                        TNoRoot::DivisionByZero};
+  for (const TNoRoot r : mp) {
+    if (NoValueOf(r) != why) continue;
+    // Each such circle has its line already: one says it in full.
+    if (circles == 1) return {};
+    return fmt::format("No valid FS for {} circles, the first No {}: {}.", circles, firstNo,
+                       r == TNoRoot::DivisionByZero ? "their forces divide by zero" : NoRootReason(r));
+  }
+  const char* reason = "";
+  switch (why) {
+    case TNoValue::TooFewSlices: reason = "Morgenstern-Price needs at least 3 slices: no factor of safety"; break;
+    case TNoValue::NothingDrives: reason = "Nothing drives the slip: the driving forces are not positive"; break;
+    case TNoValue::NoStrength:
+      reason = "The bases have no strength: no cohesion and no friction on any slice base";
+      break;
+    case TNoValue::NoAdmissibleRoot:
+      reason = "The method's equation has no root where every base denominator m_alpha is positive";
+      break;
+    case TNoValue::MalphaBelow:
+      reason = "The malpha check refused the factor of safety: some m_alpha lies below 0.20 there";
+      break;
+    case TNoValue::NegativeRoot:
+      reason = "The resisting forces are negative: pore forces beyond the bases' normal forces";
+      break;
+    case TNoValue::NoNumber: reason = "The forces on the slices are no finite numbers"; break;
+    case TNoValue::Weightless: reason = "Every slice weighs nothing: no factor of safety"; break;
+    case TNoValue::AboveLimit:
+      return fmt::format("Circles with a factor of safety above {:.0f} were left out ({}).", MaxCredibleFos,
+                         circles == 1 ? fmt::format("circle No {}", firstNo)
+                                      : fmt::format("{} circles, the first No {}", circles, firstNo));
+    case TNoValue::NotCut:
+      // Numbered among the valid circles, before these left the list.
+      return fmt::format(
+          "Circles that could not be cut into slices were left out: a slice lies outside the ground or every "
+          "soil, or is no deeper than the minimum depth ({}).",
+          circles == 1 ? fmt::format("valid circle No {}", firstNo)
+                       : fmt::format("{} of the valid circles, the first No {}", circles, firstNo));
+    default: reason = "The method found no factor of safety"; break;
+  }
+  return fmt::format("{} ({}).", reason,
+                     circles == 1 ? fmt::format("circle No {}", firstNo)
+                                  : fmt::format("{} circles, the first No {}", circles, firstNo));
 }
 
 }  // namespace orv
