@@ -308,8 +308,11 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
   } cases[] = {
       {"grid_direction_1000.json", TEnd::Refused,
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
+      // With how many circles it would make, the bound, and what would let it run.
       {"grid_low_centres_small_decrement.json", TEnd::Refused,
-       "Too many trial circles. Please use a larger radii decrement."},
+       "Too many trial circles. Please use a larger radii decrement. With a decrement of 0.00001 m its 121 centres "
+       "would make about 298802154 trial circles; at most 100000 may be made. A decrement of 0.03 m (at most 26.07 "
+       "m) would make about 99786."},
       {"phi_factor_7.json", TEnd::Refused,
        "Soil 1: the factored friction angle 210 (30 x partial factor 7) must be at least 0 and below 90 degrees."},
       {"grid_decrement_zero.json", TEnd::Refused, "Radii decrement must be greater than zero."},
