@@ -104,13 +104,16 @@ struct TMpCoefficients {
     lo = 0.0;
     hi = MaxCredibleFos;
     const auto limit = [&](double ac, double bc) {
-      // Phi = ac + bc F
-      if (bc > 0)
-        lo = std::max(lo, -ac / bc);
-      else if (bc < 0)
+      // Phi = ac + bc F. A slice whose Phi is positive at every F above 0
+      // (ac not below 0) bounds nothing: lo is never below 0, and no
+      // division is needed to tell.
+      if (bc > 0) {
+        if (!(ac >= 0)) lo = std::max(lo, -ac / bc);
+      } else if (bc < 0) {
         hi = std::min(hi, -ac / bc);
-      else if (!(ac > 0))
+      } else if (!(ac > 0)) {
         return false;
+      }
       return true;
     };
     for (std::size_t j = 0; j < n; ++j) {
@@ -268,7 +271,7 @@ private:
 
   void RoundCoefficients(double Fv) const;
   bool Residual(double Fv, double& rOut, double& driveOut) const;
-  TFSolve SolveF(double& Fv, double lc) const;
+  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr) const;
   bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
   TAt AtLambda(TAtLambda& at) const;
@@ -350,7 +353,8 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 }
 
 // F for lambda lc, from the F of the pass before; the coefficients are
-// left those of the F found. The residual has poles where a slice's
+// left those of the F found. With `noRange`, whether it found none because
+// no F keeps every coefficient positive. The residual has poles where a slice's
 // coefficient vanishes, and beyond them zeros that balance the forces with
 // bases that pull (at F near 0 some always lie there): those are no factor
 // of safety. So F stays inside the range where every coefficient is
@@ -362,10 +366,12 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // (where the driving terms nearly cancel, as with ponded water pushing back
 // on the face against the pull of the crest, it does not); secant steps
 // follow, and once the residual has changed sign the root stays bracketed.
-TFSolve TMpPasses::SolveF(double& Fv, double lc) const {
+TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
   double lo = 0.0, hi = 0.0;
   coef.Set(n, lc);
-  if (!coef.Range(n, lo, hi)) return TFSolve::NoRoot;
+  const bool range = coef.Range(n, lo, hi);
+  if (noRange) *noRange = !range;
+  if (!range) return TFSolve::NoRoot;
   // From x towards `to`, but at most half the way to an edge of the range.
   const auto within = [&](double x, double to) {
     if (to <= lo) return 0.5 * (x + lo);
@@ -523,10 +529,10 @@ constexpr double MaxPull = 0.05;
 // the working values are left those of that F.
 TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
   double F = at.F;
-  const TFSolve solved = SolveF(F, at.Lambda);
+  bool noRange = false;
+  const TFSolve solved = SolveF(F, at.Lambda, &noRange);
   if (solved != TFSolve::Root) {
-    double lo = 0.0, hi = 0.0;
-    if (!coef.Range(n, lo, hi)) return TAt::NoRange;
+    if (noRange) return TAt::NoRange;
     return solved == TFSolve::Broken ? TAt::Broken : TAt::NoForceBalance;
   }
   RoundCoefficients(F);
