@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -179,6 +180,25 @@ struct TRunSummary {
   std::int32_t SlicedCircles = 0;
   std::int32_t AboveLimitCircles = 0;
   std::int32_t WeightlessCircles = 0;
+  // Of the circles without a factor of safety, for each reason (TNoValue):
+  // how many, and the number (from 1) of the first. A circle that could not
+  // be cut is numbered among the valid circles, before those left the list;
+  // the others as the method's lines number them.
+  struct TNoValueCount {
+    std::int32_t Circles = 0;
+    std::int32_t FirstNo = 0;
+  };
+  std::array<TNoValueCount, static_cast<std::size_t>(TNoValue::Count)> NoValue{};
+  // Counts circle `circleNo` (from 1) for `why`.
+  void CountNoValue(TNoValue why, std::int32_t circleNo) {
+    TNoValueCount& c = NoValue[static_cast<std::size_t>(why)];
+    if (c.Circles++ == 0) c.FirstNo = circleNo;
+  }
+  // Forgets the counts of every reason but the slicing stage's (NotCut).
+  void ForgetMethodReasons() {
+    for (std::size_t k = 0; k < NoValue.size(); ++k)
+      if (k != static_cast<std::size_t>(TNoValue::NotCut)) NoValue[k] = {};
+  }
 };
 
 // The information lines that say why circles have no factor of safety.

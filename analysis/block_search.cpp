@@ -9,6 +9,7 @@
 
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
+#include "analysis/specified_surface.h"
 #include "analysis/text_fields.h"
 #include "cad/base/geom/map_scale.h"
 
@@ -181,6 +182,14 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
       summary.Completed = true;
       host.InfoAdd("F.O.S. : " + FormatFixed(bestFos, 10, 3));
     } else {
+      // Why the surfaces made have none, told by the first of them.
+      std::int32_t without = 0;
+      std::size_t firstWithout = 0;
+      for (std::size_t k = 0; k < static_cast<std::size_t>(made); ++k)
+        if (!(fos[k] < SurfaceFosSentinel) && without++ == 0) firstWithout = k;
+      if (without > 0)
+        host.InfoAdd(NoSurfaceValueLine(makeSurface(wedges[firstWithout], nullptr)->FSlices, without,
+                                        static_cast<std::int32_t>(firstWithout) + 1));
       host.InfoAdd("*** No valid FS was calculated ***");
     }
   } catch (const std::exception& e) {

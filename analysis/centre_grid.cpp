@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace orv {
 
 TCenterGrid BuildCenterGrid(const TCentersData& grid) {
@@ -25,6 +27,13 @@ TCenterGrid BuildCenterGrid(const TCentersData& grid) {
     }
   }
   return result;
+}
+
+std::string GridTooLargeText(const TCentersData& grid) {
+  const std::int64_t nx = std::max<std::int64_t>(grid.FXIntervals, 0) + 1;
+  const std::int64_t ny = std::max<std::int64_t>(grid.FYIntervals, 0) + 1;
+  if (nx * ny <= MaxCenterGridNodes) return MsgGridTooLarge;
+  return fmt::format("{} This one has {} x {} = {} nodes.", MsgGridTooLarge, nx, ny, nx * ny);
 }
 
 std::int32_t CenterGridNodeCount(const TCenterGrid& grid) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/section.h"
@@ -25,6 +26,10 @@ inline constexpr const char* MsgGridTooLarge = "The grid is not valid: it may ha
 // gives a single column or row at P1's coordinate there. Empty when the
 // corners are not finite or the grid would exceed MaxCenterGridNodes.
 TCenterGrid BuildCenterGrid(const TCentersData& grid);
+
+// The refusal of a grid BuildCenterGrid leaves empty: MsgGridTooLarge, with
+// the grid's nodes when they are too many.
+std::string GridTooLargeText(const TCentersData& grid);
 
 // Number of nodes of a grid.
 std::int32_t CenterGridNodeCount(const TCenterGrid& grid);

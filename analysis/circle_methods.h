@@ -46,21 +46,52 @@ enum class TNoRoot : std::uint8_t {
   DivisionByZero,   // the forces divide by zero (no driving or resisting terms)
 };
 
+// Why a circle has no factor of safety (no result line, or one with a failure
+// value), whichever method it went through; a run that ends without one says
+// each reason once, with how many circles it stopped (NoValueLine).
+enum class TNoValue : std::uint8_t {
+  None,
+  TooFewSlices,      // Morgenstern-Price: fewer than three slices
+  NoRange,           // Morgenstern-Price, as TNoRoot
+  NoForceBalance,
+  NoMomentBalance,
+  BasePulls,
+  DivisionByZero,
+  NothingDrives,     // the driving forces are not positive
+  NoStrength,        // no cohesion and no friction on any base
+  NoAdmissibleRoot,  // the method's equation has no root where every m_alpha is positive
+  MalphaBelow,       // the malpha check refused the root
+  NegativeRoot,      // the equation holds only at a negative F: the resisting forces are negative
+  NoNumber,          // the sums are no finite numbers
+  Weightless,        // every slice weighs nothing (the slicing stage tells)
+  AboveLimit,        // the factor of safety lies above MaxCredibleFos
+  NotCut,            // the circle could not be cut into slices
+  Count
+};
+
 // What one circle gave. The widest fields first, so that it takes 16 bytes: a
 // search keeps one per circle.
 struct TCircleResult {
-  double Fos = 0.0;                // its value: the factor of safety or a failure value
-  std::int32_t FailedPasses = 0;   // Morgenstern-Price passes given up, one message each if it gets a value
-  bool HasLine = false;            // it gets a result line
-  bool Sentinel = false;           // the value is a failure value
-  bool TooFewSlices = false;       // Morgenstern-Price refused it for fewer than three slices
-  TNoRoot NoRoot = TNoRoot::None;  // Morgenstern-Price found no factor of safety, for this reason
+  double Fos = 0.0;                  // its value: the factor of safety or a failure value
+  std::int16_t FailedPasses = 0;     // Morgenstern-Price passes given up (of 10), one message each if it gets a value
+  bool HasLine = false;              // it gets a result line
+  bool Sentinel = false;             // the value is a failure value
+  bool TooFewSlices = false;         // Morgenstern-Price refused it for fewer than three slices
+  TNoRoot NoRoot = TNoRoot::None;    // Morgenstern-Price found no factor of safety, for this reason
+  TNoValue Why = TNoValue::None;     // why it has no factor of safety, when it has none
+
+  bool HasValue() const { return HasLine && !Sentinel; }
 };
 static_assert(sizeof(TCircleResult) == 16);
 
 // The information line of a circle numbered circleNo (from 1) that has no
 // factor of safety for that reason.
 std::string NoRootLine(TNoRoot why, std::int32_t circleNo);
+
+// The line that says why `circles` circles, the first numbered firstNo (from
+// 1), have no factor of safety. Empty for a reason Morgenstern-Price said
+// for its one circle already (NoRootLine).
+std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo);
 
 // The values of one slice that the methods read, as the slice record holds
 // them: the floats stay floats, so that the methods give the same bits from

@@ -310,11 +310,14 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   std::int32_t tooMany = 0;
   std::size_t kept = 0, pending = 0;
   LastRun.SlicedCircles = LastRun.AboveLimitCircles = LastRun.WeightlessCircles = 0;
+  LastRun.NoValue[static_cast<std::size_t>(TNoValue::NotCut)] = {};
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t o = outcome[i];
     if (o & OutcomeEvaluated) {
       if (!(o & OutcomeSliced)) {
         if ((o & OutcomeTooManySlices) && tooMany == 0) tooMany = static_cast<std::int32_t>(i) + 1;
+        // Those refused for their slice count have their own line.
+        if (!(o & OutcomeTooManySlices)) LastRun.CountNoValue(TNoValue::NotCut, static_cast<std::int32_t>(i) + 1);
         continue;
       }
       FPendingResults[pending++] = FPendingResults[i];
@@ -346,6 +349,9 @@ void TAnalysis::RunMethod() {
       Params.FMethod <= mtMorgensternPrice) {
     ClearResults(FResults);
     const std::size_t n = FPendingResults.size();
+    LastRun.ForgetMethodReasons();
+    for (std::size_t i = 0; i < n; ++i)
+      if (!FPendingResults[i].HasValue()) LastRun.CountNoValue(FPendingResults[i].Why, static_cast<std::int32_t>(i) + 1);
     if (Params.FMethod == mtMorgensternPrice) {
       FHost->ProgressSetPosition(0);
       FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
@@ -377,6 +383,7 @@ void TAnalysis::RunMethod() {
     return;
   }
   decltype(FPendingResults)().swap(FPendingResults);
+  LastRun.ForgetMethodReasons();
   switch (Params.FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;
@@ -405,8 +412,17 @@ std::string AboveLimitLine() {
 }
 
 void TAnalysis::NoValidFos() {
-  if (LastRun.SlicedCircles > 0 && LastRun.WeightlessCircles == LastRun.SlicedCircles)
-    FHost->InfoAdd(MsgWeightless);
+  // Each reason once, with the circles it stopped: first the circles the
+  // slicing left out, then the methods' reasons.
+  const auto say = [&](TNoValue why) {
+    const TRunSummary::TNoValueCount& c = LastRun.NoValue[static_cast<std::size_t>(why)];
+    if (c.Circles == 0) return;
+    const std::string line = NoValueLine(why, c.Circles, c.FirstNo);
+    if (!line.empty()) FHost->InfoAdd(line);
+  };
+  say(TNoValue::NotCut);
+  for (std::size_t k = 0; k < LastRun.NoValue.size(); ++k)
+    if (static_cast<TNoValue>(k) != TNoValue::NotCut) say(static_cast<TNoValue>(k));
   FHost->InfoAdd("*** No valid FS was calculated ***");
   // Lines that hold only failure values are no result: none is shown where
   // no factor of safety is.
@@ -414,34 +430,31 @@ void TAnalysis::NoValidFos() {
 }
 
 bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines) {
-  if (LastRun.AboveLimitCircles > 0) FHost->InfoAdd(AboveLimitLine());
-  if (FResults.empty()) {
-    NoValidFos();
-    return false;
-  }
-  // The values as their lines show them: of two that read alike the first wins.
-  std::size_t line = 0;
-  fos = FResults[0].ShownFos();
-  index = FResults[0].Index;
-  for (std::size_t i = 1; i < FResults.size(); ++i) {
+  // The values as their lines show them: of two that read alike the first
+  // wins. A failure value (500, 100) is no factor of safety to present, nor
+  // does it hide one above it (a soil of phi 89.9 has factors of safety of a
+  // thousand and more, and a circle of it that failed wrote 100).
+  std::size_t line = FResults.size();
+  for (std::size_t i = 0; i < FResults.size(); ++i) {
+    const TResultLine& r = FResults[i];
+    if (r.Sentinel || r.Index < 0 || r.Index >= static_cast<std::int32_t>(FCircles.size())) continue;
     // Rounding to thousandths moves a value by half a thousandth at most, so
     // one a whole thousandth above the best cannot read below it. This keeps
     // the exact rounding off most of a large search's lines, where it was most
     // of the time the calling thread spent after the workers.
-    if (FResults[i].Fos >= fos + 0.001) continue;
-    const double f = FResults[i].ShownFos();
-    if (f < fos) {
+    if (line < FResults.size() && r.Fos >= fos + 0.001) continue;
+    const double f = r.ShownFos();
+    if (line == FResults.size() || f < fos) {
       fos = f;
-      index = FResults[i].Index;
+      index = r.Index;
       line = i;
     }
   }
-  const bool sentinel = FResults[line].Sentinel;
-  if (index < 0 || index >= static_cast<std::int32_t>(FCircles.size()) || sentinel) {
-    // A failure value (500, 100) is no factor of safety to present.
+  if (line == FResults.size()) {
     NoValidFos();
     return false;
   }
+  if (LastRun.AboveLimitCircles > 0) FHost->InfoAdd(AboveLimitLine());
   LastRun.MinimumFos = fos;
   LastRun.CriticalIndex = index;
   if (Params.FMethod == mtJanbu) {

@@ -98,6 +98,14 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
     const bool backwards = FMethod.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(FMethod, slices);
     out.AboveLimit = OrdinaryStartFos(FMethod, circle, slices, scratch.Method, backwards) > MaxCredibleFos;
   }
+  // What the slicing tells is the reason of a circle without a factor of
+  // safety, rather than the method's view of such slices.
+  if (!out.Result.HasValue()) {
+    if (out.Weightless)
+      out.Result.Why = TNoValue::Weightless;
+    else if (out.AboveLimit)
+      out.Result.Why = TNoValue::AboveLimit;
+  }
   return out;
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -126,7 +129,7 @@ std::optional<TCommandStop> CheckGridCircles(const TSectionData& sec, bool onePo
   if (sec.Centers.empty() || (sec.Centers.front().FXIntervals == 0 && sec.Centers.front().FYIntervals == 0))
     return TCommandStop{};
   TCenterGrid built = BuildCenterGrid(sec.Centers.front());
-  if (built.empty()) return TCommandStop{MsgGridTooLarge, true};
+  if (built.empty()) return TCommandStop{GridTooLargeText(sec.Centers.front()), true};
   if (grid) *grid = std::move(built);
   return std::nullopt;
 }
@@ -368,6 +371,12 @@ class TGridRadiiSearch {
   // The circles join the list numbered in node order, in the blocks they were
   // made in, which the list keeps.
   void JoinCircles(const std::vector<std::size_t>& take, std::size_t joining);
+  // The refusal of a step larger than the reach of some node: the step, and
+  // the largest the grid allows with the node that bounds it.
+  std::string StepTooLargeText(std::int32_t mapScale) const;
+  // The refusal of a search whose radii passed MaxGridSearchRadii: about how
+  // many the grid would try, the bound, and what would let it run.
+  std::string TooManyRadiiText(std::int32_t mapScale, const TCentersData& grid);
 
  private:
   // Tries the radii of node k on `worker`'s scratch, at most `limit` of them;
@@ -541,6 +550,113 @@ void TGridRadiiSearch::JoinCircles(const std::vector<std::size_t>& take, std::si
       [](std::size_t) { return true; });
 }
 
+namespace {
+
+// A length in metres shown to three significant digits (two decimals at
+// least), rounded down or up, so that a step read from the text stays on the
+// side of the bound it was worked out for: its value and its text.
+std::pair<double, std::string> ShownMetres(double metres, bool up) {
+  const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(std::max(metres, 1e-12)))));
+  const double scale = std::pow(10.0, decimals);
+  const double shown = (up ? std::ceil(metres * scale) : std::floor(metres * scale)) / scale;
+  return {shown, fmt::format("{}", shown)};
+}
+
+// Radii the grid auto search tries at a node of reach r0 (its largest
+// radius) whose circles meet the ground down to radius `ground`, with step
+// delta: r0, r0 - delta, ... as long as they meet it, and the one after
+// that does not (if above 0).
+double RadiiTried(double r0, double ground, double delta) {
+  const double meeting = r0 >= ground ? std::floor((r0 - ground) / delta) + 1.0 : 0.0;
+  return meeting + (r0 - meeting * delta > 0.0 ? 1.0 : 0.0);
+}
+
+}  // namespace
+
+std::string TGridRadiiSearch::StepTooLargeText(std::int32_t mapScale) const {
+  std::size_t nearest = 0;
+  for (std::size_t k = 1; k < FNodes.size(); ++k)
+    if (Reach(FNodes[k]) < Reach(FNodes[nearest])) nearest = k;
+  const TDoublePoint& c = FNodes[nearest];
+  const auto m = [&](double units) { return FormatGeneral(UnitsToMetres(units, mapScale)); };
+  return fmt::format(
+      "{} It is {} m; this grid allows at most {} m, the distance from its centre No {} at ({}, {}) m to the "
+      "nearer end of the ground surface.",
+      MsgDecrementTooLarge, m(FDelta), ShownMetres(UnitsToMetres(Reach(c), mapScale), false).second, nearest + 1,
+      m(c.x), m(c.y));
+}
+
+std::string TGridRadiiSearch::TooManyRadiiText(std::int32_t mapScale, const TCentersData& grid) {
+  // Each node's reach and the smallest radius whose circle still meets the
+  // ground (by bisection on the same crossings the search asks for; a circle
+  // meets the ground from that radius up to the reach): from them, how
+  // many radii any step tries, without trying them.
+  const std::size_t n = FNodes.size();
+  std::vector<double> reach(n), ground(n);
+  FPool.ForEach(
+      n, 64,
+      [&](std::size_t k, std::int32_t worker) {
+        TValidationScratch& w = FScratch[static_cast<std::size_t>(worker)];
+        const TDoublePoint& c = FNodes[k];
+        const auto meets = [&](double r) {
+          CircleSurfaceCrossings(FSurface, c, r, w.Work, &FGround, &w.Hits);
+          return w.Work.Count() != 0;
+        };
+        double lo = 0.0, hi = Reach(c);
+        reach[k] = hi;
+        if (!meets(hi)) {
+          ground[k] = std::numeric_limits<double>::infinity();
+          return;
+        }
+        for (int i = 0; i < 60 && hi - lo > 1e-9 * hi; ++i) {
+          const double mid = 0.5 * (lo + hi);
+          (meets(mid) ? hi : lo) = mid;
+        }
+        ground[k] = hi;
+      },
+      [](std::size_t) { return true; });
+  const auto total = [&](double delta) {
+    double t = 0.0;
+    for (std::size_t k = 0; k < n; ++k) t += RadiiTried(reach[k], ground[k], delta);
+    return t;
+  };
+  const double largest = *std::min_element(reach.begin(), reach.end());
+  const auto m = [&](double units) { return UnitsToMetres(units, mapScale); };
+  const double bound = static_cast<double>(MaxGridSearchRadii);
+  std::string text =
+      fmt::format("{} With a decrement of {} m its {} centres would make about {:.0f} trial circles; at most {} may "
+                  "be made.",
+                  MsgTooManyCircles, FormatGeneral(m(FDelta)), n, total(FDelta), MaxGridSearchRadii);
+  // The largest step as shown, and what it makes.
+  const auto [largestShown, largestText] = ShownMetres(m(largest), false);
+  const double atLargest = total(largestShown / m(1.0));
+  if (atLargest <= bound) {
+    // The smallest step that stays within the bound, by bisection between
+    // the step given and the largest the grid allows.
+    double lo = FDelta, hi = largestShown / m(1.0);
+    for (int i = 0; i < 60; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      (total(mid) <= bound ? hi : lo) = mid;
+    }
+    auto [step, stepText] = ShownMetres(m(hi), true);
+    if (step > largestShown) std::tie(step, stepText) = std::tie(largestShown, largestText);
+    return text + fmt::format(" A decrement of {} m (at most {} m) would make about {:.0f}.", stepText, largestText,
+                              total(step / m(1.0)));
+  }
+  // No step will do: fewer centres, in the same proportions.
+  const double perNode = atLargest / static_cast<double>(n);
+  const double centres = std::floor(bound / perNode);
+  const double share = std::sqrt(centres / static_cast<double>(n));
+  const std::int64_t nx = std::max<std::int64_t>(grid.FXIntervals, 0), ny = std::max<std::int64_t>(grid.FYIntervals, 0);
+  const auto fewer = [&](std::int64_t intervals) {
+    return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(static_cast<double>(intervals + 1) * share)) - 1);
+  };
+  return text + fmt::format(
+                    " No decrement lets this grid run: even the largest it allows, {} m, would make about {:.0f}. "
+                    "A grid of at most about {:.0f} centres would run, such as {} x {} intervals instead of {} x {}.",
+                    largestText, atLargest, centres, fewer(nx), fewer(ny), nx, ny);
+}
+
 // After the circles joined: their validation, slices and method, and the
 // critical circle with the minimum line after the labels.
 void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
@@ -568,18 +684,20 @@ void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
 
 // The circles of the grid auto search join the list, or the reason it stops
 // is said (the centre grid then emptied); false when it stops.
-bool SettleGridSearchStop(TAnalysis& an, TGridSearchStop stop) {
+bool SettleGridSearchStop(TAnalysis& an, TGridRadiiSearch& search, TGridSearchStop stop) {
   switch (stop) {
     case TGridSearchStop::None: return true;
     case TGridSearchStop::Cancelled: an.FCenterGrid.clear(); return false;
     case TGridSearchStop::StepTooLarge:
-      an.Host().InputError(MsgDecrementTooLarge);
+      an.Host().InputError(search.StepTooLargeText(an.Section.MapScale));
       an.FCenterGrid.clear();
       return false;
-    case TGridSearchStop::TooManyRadii:
+    case TGridSearchStop::TooManyRadii: {
+      const std::string text = search.TooManyRadiiText(an.Section.MapScale, an.Section.Centers.front());
       an.FCenterGrid.clear();
-      an.Host().InputError(MsgTooManyCircles);
+      an.Host().InputError(text);
       return false;
+    }
   }
   return true;
 }
@@ -593,7 +711,7 @@ void Gridsearch1Click(TAnalysis& an) {
     if (!delta) return;
     an.FCenterGrid = BuildCenterGrid(an.Section.Centers.front());
     if (an.FCenterGrid.empty()) {
-      host.InputError(MsgGridTooLarge);
+      host.InputError(GridTooLargeText(an.Section.Centers.front()));
       return;
     }
     if (!an.SectionScan()) {
@@ -611,7 +729,7 @@ void Gridsearch1Click(TAnalysis& an) {
     const TGridSearchStop stop = search.SettleInNodeOrder(complete, take, joining);
     if (stop == TGridSearchStop::Cancelled) an.EndCancelled(static_cast<std::int64_t>(search.RadiiTried()));
     search.JoinCircles(take, joining);
-    if (!SettleGridSearchStop(an, stop)) return;
+    if (!SettleGridSearchStop(an, search, stop)) return;
     host.ProgressSetPosition(start + static_cast<std::int32_t>(search.NodeCount()) - 1);
     FinishGridSearch(an, poll);
   });

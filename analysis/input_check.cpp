@@ -138,6 +138,44 @@ std::optional<std::string> ParameterProblem(const TAnalysis& a) {
 
 }  // namespace
 
+float FactoredValue(double value, float factor) { return static_cast<float>(value * static_cast<double>(factor)); }
+
+std::vector<std::int32_t> SoilsInUse(const TSectionData& s) {
+  std::set<std::int32_t> used;
+  const auto count = static_cast<std::int64_t>(s.FSoils.size());
+  for (const TSoilProfileData& profile : s.Profiles)
+    if (profile.FMaterial >= 1 && profile.FMaterial <= count) used.insert(profile.FMaterial);
+  return {used.begin(), used.end()};
+}
+
+std::optional<std::string> FactoredStrengthProblem(const TSoilMaterials& soils,
+                                                   const std::vector<std::int32_t>& used, float cFactor,
+                                                   float phiFactor, bool* cohesion) {
+  if (cohesion) *cohesion = false;
+  for (const std::int32_t m : used) {
+    if (m < 1 || static_cast<std::size_t>(m) > soils.size()) continue;
+    const TSoilMaterial& soil = soils[static_cast<std::size_t>(m - 1)];
+    if (const std::optional<double>& phi = soil.FrictionAngle.Value()) {
+      const float factored = FactoredValue(*phi, phiFactor);
+      if (!(factored >= 0.0f && factored < 90.0f))
+        return fmt::format(
+            "Soil {}: the factored friction angle {} ({} x partial factor {}) must be at least 0 and below 90 "
+            "degrees.",
+            m, FloatText(factored), soil.FrictionAngle.Text(), FloatText(phiFactor));
+    }
+    if (const std::optional<double>& c = soil.Cohesion.Value()) {
+      const float factored = FactoredValue(*c, cFactor);
+      if (!(std::isfinite(factored) && factored >= 0.0f)) {
+        if (cohesion) *cohesion = true;
+        return fmt::format(
+            "Soil {}: the factored cohesion {} ({} x partial factor {}) must be a finite number and not negative.",
+            m, FloatText(factored), soil.Cohesion.Text(), FloatText(cFactor));
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> SectionInputProblem(const TAnalysis& a) {
   // The drawing works at 1:1 for a stored 0 and at its former scale for a
   // negative one; every length in metres would follow that guess.
@@ -151,7 +189,8 @@ std::optional<std::string> SectionInputProblem(const TAnalysis& a) {
   if (!AnyProfileUnderSurface(a.Section))
     return std::string("There is no soil profile under the ground surface: draw one and choose its material.");
   if (auto p = SoilProblem(a.Section)) return p;
-  return ParameterProblem(a);
+  if (auto p = ParameterProblem(a)) return p;
+  return FactoredStrengthProblem(a.Section.FSoils, SoilsInUse(a.Section), a.Params.FCFactor, a.Params.FPhiFactor);
 }
 
 std::optional<std::string> SliceCountProblem(std::int32_t slices) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/section.h"
@@ -59,8 +60,31 @@ inline constexpr const char* MsgDecrementNotPositive = "Radii decrement must be 
 // parameters (a method other than 0 to 4, direction other than 0 or 1,
 // slices outside [1, MaxSlicesPerCircle], partial factors or a tolerance not
 // above 0, seismic coefficients outside (-1, 1), a number that is not
-// finite); empty when there is none.
+// finite), then a used soil's factored strength (FactoredStrengthProblem);
+// empty when there is none.
 std::optional<std::string> SectionInputProblem(const TAnalysis& analysis);
+
+// The friction angle (degrees) and the cohesion a slice takes from a soil's
+// value and its partial factor: their product, kept as a float.
+float FactoredValue(double value, float factor);
+
+// The soils the section's profiles use that the soils list holds, by number
+// (from 1), ascending and each once.
+std::vector<std::int32_t> SoilsInUse(const TSectionData& section);
+
+// The first soil of `used` (numbers from 1 into `soils`) whose friction angle
+// times phiFactor lies outside [0, 90) degrees, or whose cohesion times
+// cFactor is not a finite number or is negative, as the slices would take
+// them: the message names the soil and the factored value. A factor of 7 made
+// 30 degrees 210, whose tangent is that of 30, and the run gave the factor-1
+// result; a factored angle of 90 or more left every circle without a value
+// and without a reason. A value that is not a number is left to the section
+// check. The calculation parameters' dialog asks the same before it stores
+// the factors. With `cohesion`, whether the cohesion's factor is the one at
+// fault.
+std::optional<std::string> FactoredStrengthProblem(const TSoilMaterials& soils,
+                                                   const std::vector<std::int32_t>& used, float cFactor,
+                                                   float phiFactor, bool* cohesion = nullptr);
 
 // A number of slices per circle outside [1, MaxSlicesPerCircle] (the
 // calculation parameters' dialog refuses it too).

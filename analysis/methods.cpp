@@ -71,25 +71,55 @@ bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
   return false;
 }
 
-// The ordinary FOS as the start value of the other methods.
+// The ordinary FOS as the start value of the other methods; with `sums` its
+// resisting and driving sums.
 double OrdinaryStart(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
-                     bool backwards = false) {
+                     bool backwards = false, double* sums = nullptr) {
   double S = 0, D = 0;
   OrdinarySums(scratch, terms, R, kh, kv, S, D, backwards);
+  if (sums) {
+    sums[0] = S;
+    sums[1] = D;
+  }
   return OrdinaryRatio(S, D);
 }
 
 // A result line; a value beyond MaxCredibleFos becomes the failure value.
-TCircleResult Line(double fos, bool sentinel, double failure = FosSentinel500) {
+// A failure value says why (`why`).
+TCircleResult Line(double fos, bool sentinel, TNoValue why = TNoValue::None, double failure = FosSentinel500) {
   TCircleResult r;
   r.HasLine = true;
   r.Fos = fos;
   r.Sentinel = sentinel;
+  if (sentinel) r.Why = why;
   if (!sentinel && fos > MaxCredibleFos) {
     r.Fos = failure;
     r.Sentinel = true;
+    r.Why = TNoValue::AboveLimit;
   }
   return r;
+}
+
+// A failure value for `why`.
+TCircleResult Failure(TNoValue why) { return Line(FosSentinel500, true, why); }
+
+// No result line, for `why`.
+TCircleResult NoLine(TNoValue why) {
+  TCircleResult r;
+  r.Why = why;
+  return r;
+}
+
+// Why an equation of a circle with these ordinary sums (resisting S, driving
+// D) has no admissible root: its slices have no strength at all, nothing
+// drives them, the driving sum is lost in the rounding of the resisting one
+// (the ordinary factor lies beyond MaxCredibleFos), or else the root is not
+// where every m_alpha is positive.
+TNoValue NoRootReason(double S, double D) {
+  if (S == 0.0) return TNoValue::NoStrength;
+  if (!(D > 0.0)) return TNoValue::NothingDrives;
+  if (S / D > MaxCredibleFos) return TNoValue::AboveLimit;
+  return TNoValue::NoAdmissibleRoot;
 }
 
 // One step of Simplified Janbu: numerator and denominator; writes N.
@@ -116,6 +146,21 @@ double MalphaFloor(std::size_t n, TTanAlphaTanPhi tat) {
   double lo = 0.0;
   for (std::size_t i = 0; i < n; ++i) lo = std::max(lo, -tat(i));
   return lo;
+}
+
+// Whether every slice's m_alpha = cos a (1 + tan a tan(phi) / F) is positive
+// at F (not below 0), given each slice's tan a tan(phi): F lies above -tan a
+// tan(phi) of each slice, except where that product is 0 (such a slice's
+// m_alpha is cos a at any F). The same as the sign of m_alpha as the steps
+// work it out, without its rounding: the test of the range MalphaFloor
+// bounds. A root outside it balances the slices with bases that pull.
+template <class TTanAlphaTanPhi>
+bool MalphaPositive(std::size_t n, TTanAlphaTanPhi tat, double F) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = tat(i);
+    if (t != 0.0 && !(F + t > 0.0)) return false;
+  }
+  return true;
 }
 
 // Simplified Janbu's equation F = num(F) / den(F), bracketed where every
@@ -242,12 +287,12 @@ TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, const 
   Terms(c, slices, p.MapScale, p.Direction, terms);
   double S = 0, D = 0;
   OrdinarySums(scratch, terms, RadiusMetres(p, c), p.Kh, p.Kv, S, D);
-  if (!(D > 1e-10)) return {};
+  if (!(D > 1e-10)) return NoLine(std::isnan(D) ? TNoValue::NoNumber : TNoValue::NothingDrives);
   const double fos = S / D;
-  if (!std::isfinite(fos)) return {};
+  if (!std::isfinite(fos)) return NoLine(TNoValue::NoNumber);
   // A negative resisting sum (pore forces beyond the normal forces) is no
   // factor of safety: the circle gets the failure value.
-  if (fos < 0) return Line(FosSentinel500, true);
+  if (fos < 0) return Failure(TNoValue::NegativeRoot);
   return Line(fos, false);
 }
 
@@ -352,11 +397,13 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
   double fos = 0.0, lastF = 0.0;
   const bool converged = IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF);
   if (converged) {
-    if (p.CheckMalpha && malphaFails(lastF)) return Line(FosSentinel500, true);
-    if (std::isfinite(fos) && !(fos < 0)) return Line(fos, false);
+    if (p.CheckMalpha && malphaFails(lastF)) return Failure(TNoValue::MalphaBelow);
+    if (std::isfinite(fos) && !(fos < 0) && MalphaPositive(n, [&](std::size_t i) { return b.tat[i]; }, fos))
+      return Line(fos, false);
   }
-  // No root, or a negative one: the same equation bracketed where every
-  // slice's m_alpha is positive. The driving sum does not depend on F.
+  // No root, a negative one, or one where some m_alpha is not positive: the
+  // same equation bracketed where every slice's m_alpha is positive. The
+  // driving sum does not depend on F.
   double root = 0.0;
   if (!(D < 1e-16)) {
     const double lo = MalphaFloor(n, [&](std::size_t i) { return b.tat[i]; });
@@ -365,10 +412,13 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
       return std::isfinite(h);
     };
     if (NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root))
-      return p.CheckMalpha && malphaFails(root) ? Line(FosSentinel500, true) : Line(root, false);
+      return p.CheckMalpha && malphaFails(root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
   }
-  if (converged && std::isfinite(fos)) return Line(FosSentinel500, true);
-  return {};
+  const TNoValue why = !(std::isfinite(S) && std::isfinite(D)) ? TNoValue::NoNumber
+                       : converged && fos < 0                  ? TNoValue::NegativeRoot
+                                                               : NoRootReason(S, D);
+  if (converged && std::isfinite(fos)) return Failure(why);
+  return NoLine(why);
 }
 
 }  // namespace
@@ -388,7 +438,8 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
   std::vector<TSliceTerms>& terms = scratch.Terms;
   const double kh = p.Kh, kv = p.Kv;
   Terms(c, slices, p.MapScale, p.Direction, terms);
-  const double start = 1.2 * OrdinaryStart(scratch, terms, RadiusMetres(p, c), kh, kv);
+  double sums[2] = {0.0, 0.0};
+  const double start = 1.2 * OrdinaryStart(scratch, terms, RadiusMetres(p, c), kh, kv, false, sums);
   const auto step = [&](double F, double& g) {
     double num = 0, den = 0;
     JanbuSums(scratch.Normal, terms, F, kh, kv, num, den);
@@ -398,11 +449,20 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
   };
   double fos = 0.0, lastF = 0.0;
   const bool converged = IterateFos(start, p.Tolerance, FosSentinel100, step, fos, lastF) && std::isfinite(fos);
-  if (converged && !(fos < 0)) return Line(fos, false);
+  // A root where some m_alpha is not positive (with a large kh the steps
+  // find one near 0 that needs bases pulling) is no factor of safety: the
+  // equation is then bracketed where every m_alpha is positive.
+  const auto admissible = [&](double F) {
+    return MalphaPositive(terms.size(), [&](std::size_t i) { return terms[i].ta * terms[i].tphi; }, F);
+  };
+  if (converged && !(fos < 0) && admissible(fos)) return Line(fos, false);
   double root = 0.0;
   if (JanbuRoot(scratch.Normal, terms, kh, kv, start, root)) return Line(root, false);
-  if (converged) return Line(FosSentinel500, true);
-  return {};
+  const TNoValue why = !(std::isfinite(sums[0]) && std::isfinite(sums[1])) ? TNoValue::NoNumber
+                       : converged && fos < 0                               ? TNoValue::NegativeRoot
+                                                                            : NoRootReason(sums[0], sums[1]);
+  if (converged) return Failure(why);
+  return NoLine(why);
 }
 
 TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
@@ -413,7 +473,8 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TM
   std::vector<double>& B = scratch.B;
   std::vector<double>& C = scratch.C;
   Terms(c, slices, p.MapScale, p.Direction, terms);
-  const double start = OrdinaryStart(scratch, terms, RadiusMetres(p, c), kh, kv);
+  double sums[2] = {0.0, 0.0};
+  const double start = OrdinaryStart(scratch, terms, RadiusMetres(p, c), kh, kv, false, sums);
   double F = start;
   A.clear();
   B.clear();
@@ -448,7 +509,7 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TM
     F = next;
   }
   if (converged) {
-    if (p.CheckMalpha && MalphaFails(terms, next)) return Line(FosSentinel500, true);
+    if (p.CheckMalpha && MalphaFails(terms, next)) return Failure(TNoValue::MalphaBelow);
     // Only a positive factor at which every slice's m_alpha is positive (F +
     // C above 0, so each base normal force has the sign of what loads the
     // base) balances the slices: below the largest -C the steps meet zeros
@@ -461,14 +522,17 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TM
   // derivative: the same equation bracketed where every m_alpha is positive.
   double root = 0.0;
   if (CarterRoot(A, B, C, start, root))
-    return p.CheckMalpha && MalphaFails(terms, root) ? Line(FosSentinel500, true) : Line(root, false);
+    return p.CheckMalpha && MalphaFails(terms, root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
+  const TNoValue why = !(std::isfinite(sums[0]) && std::isfinite(sums[1])) ? TNoValue::NoNumber
+                       : converged && next < 0 && !sentinel                 ? TNoValue::NegativeRoot
+                                                                            : NoRootReason(sums[0], sums[1]);
   // A driving sum lost in the rounding of the resisting one starts the
   // steps so far out that where they wander is up to the last bits: that
   // circle is a failure, as in the other methods, not one that merely did
   // not converge.
-  if (!converged) return start > MaxCredibleFos ? Line(FosSentinel500, true) : TCircleResult{};
+  if (!converged) return start > MaxCredibleFos ? Failure(TNoValue::AboveLimit) : NoLine(why);
   // A root refused: the failure value.
-  return Line(FosSentinel500, true);
+  return Failure(why);
 }
 
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
@@ -533,14 +597,16 @@ TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c
 
 namespace {
 
+// Each circle's result line, and in `summary` the reason of each circle without a value.
 template <class Solve>
-void SolveEach(TResultList& results, TCircleList& circles, Solve&& solve) {
+void SolveEach(TResultList& results, TCircleList& circles, TRunSummary& summary, Solve&& solve) {
   results.clear();
   TMethodScratch scratch;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];
     const TCircleResult r = solve(c, c.Slices(), scratch);
     if (r.HasLine) results.push_back({r.Fos, static_cast<std::int32_t>(i), r.Sentinel});
+    if (!r.HasValue()) summary.CountNoValue(r.Why, static_cast<std::int32_t>(i) + 1);
   }
 }
 
@@ -553,24 +619,28 @@ double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
 
 void TAnalysis::CalcOrdinary(TResultList& results, TCircleList& circles) {
   const TMethodParams p = TMethodParams::From(*this);
-  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveOrdinary(p, c, s, w); });
+  SolveEach(results, circles, LastRun,
+            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveOrdinary(p, c, s, w); });
 }
 
 void TAnalysis::CalcBishop(TResultList& results, TCircleList& circles, bool malpha) {
   TMethodParams p = TMethodParams::From(*this);
   p.CheckMalpha = malpha;
-  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveBishop(p, c, s, w); });
+  SolveEach(results, circles, LastRun,
+            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveBishop(p, c, s, w); });
 }
 
 void TAnalysis::CalcJanbu(TResultList& results, TCircleList& circles) {
   const TMethodParams p = TMethodParams::From(*this);
-  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveJanbu(p, c, s, w); });
+  SolveEach(results, circles, LastRun,
+            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveJanbu(p, c, s, w); });
 }
 
 void TAnalysis::CalcCarter(TResultList& results, TCircleList& circles, bool malpha) {
   TMethodParams p = TMethodParams::From(*this);
   p.CheckMalpha = malpha;
-  SolveEach(results, circles, [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveCarter(p, c, s, w); });
+  SolveEach(results, circles, LastRun,
+            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveCarter(p, c, s, w); });
 }
 
 double JanbuCorrectionFactor(TSlipCircle& circle, std::int32_t mapScale) {

@@ -104,13 +104,16 @@ struct TMpCoefficients {
     lo = 0.0;
     hi = MaxCredibleFos;
     const auto limit = [&](double ac, double bc) {
-      // Phi = ac + bc F
-      if (bc > 0)
-        lo = std::max(lo, -ac / bc);
-      else if (bc < 0)
+      // Phi = ac + bc F. A slice whose Phi is positive at every F above 0
+      // (ac not below 0) bounds nothing: lo is never below 0, and no
+      // division is needed to tell.
+      if (bc > 0) {
+        if (!(ac >= 0)) lo = std::max(lo, -ac / bc);
+      } else if (bc < 0) {
         hi = std::min(hi, -ac / bc);
-      else if (!(ac > 0))
+      } else if (!(ac > 0)) {
         return false;
+      }
       return true;
     };
     for (std::size_t j = 0; j < n; ++j) {
@@ -268,7 +271,7 @@ private:
 
   void RoundCoefficients(double Fv) const;
   bool Residual(double Fv, double& rOut, double& driveOut) const;
-  TFSolve SolveF(double& Fv, double lc) const;
+  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr) const;
   bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
   TAt AtLambda(TAtLambda& at) const;
@@ -350,7 +353,8 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 }
 
 // F for lambda lc, from the F of the pass before; the coefficients are
-// left those of the F found. The residual has poles where a slice's
+// left those of the F found. With `noRange`, whether it found none because
+// no F keeps every coefficient positive. The residual has poles where a slice's
 // coefficient vanishes, and beyond them zeros that balance the forces with
 // bases that pull (at F near 0 some always lie there): those are no factor
 // of safety. So F stays inside the range where every coefficient is
@@ -362,10 +366,12 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // (where the driving terms nearly cancel, as with ponded water pushing back
 // on the face against the pull of the crest, it does not); secant steps
 // follow, and once the residual has changed sign the root stays bracketed.
-TFSolve TMpPasses::SolveF(double& Fv, double lc) const {
+TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
   double lo = 0.0, hi = 0.0;
   coef.Set(n, lc);
-  if (!coef.Range(n, lo, hi)) return TFSolve::NoRoot;
+  const bool range = coef.Range(n, lo, hi);
+  if (noRange) *noRange = !range;
+  if (!range) return TFSolve::NoRoot;
   // From x towards `to`, but at most half the way to an edge of the range.
   const auto within = [&](double x, double to) {
     if (to <= lo) return 0.5 * (x + lo);
@@ -523,10 +529,10 @@ constexpr double MaxPull = 0.05;
 // the working values are left those of that F.
 TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
   double F = at.F;
-  const TFSolve solved = SolveF(F, at.Lambda);
+  bool noRange = false;
+  const TFSolve solved = SolveF(F, at.Lambda, &noRange);
   if (solved != TFSolve::Root) {
-    double lo = 0.0, hi = 0.0;
-    if (!coef.Range(n, lo, hi)) return TAt::NoRange;
+    if (noRange) return TAt::NoRange;
     return solved == TFSolve::Broken ? TAt::Broken : TAt::NoForceBalance;
   }
   RoundCoefficients(F);
@@ -633,6 +639,19 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
   return TNoRoot::NoRange;
 }
 
+// The reason of a circle for which the bracketing found no root.
+TNoValue NoValueOf(TNoRoot why) {
+  switch (why) {
+    case TNoRoot::None: break;
+    case TNoRoot::NoRange: return TNoValue::NoRange;
+    case TNoRoot::NoForceBalance: return TNoValue::NoForceBalance;
+    case TNoRoot::NoMomentBalance: return TNoValue::NoMomentBalance;
+    case TNoRoot::BasePulls: return TNoValue::BasePulls;
+    case TNoRoot::DivisionByZero: return TNoValue::DivisionByZero;
+  }
+  return TNoValue::None;
+}
+
 void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const {
   double F = start;
   double lambda = 0.0;
@@ -665,6 +684,7 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   }
   double root = 0.0;
   result.NoRoot = BracketLambda(start, tolerance, root);
+  result.Why = NoValueOf(result.NoRoot);
   if (result.NoRoot == TNoRoot::None) {
     result.HasLine = true;
     result.Fos = root;
@@ -683,6 +703,7 @@ TCircleResult MorgensternPriceOn(const TMethodParams& p, const TSlipCircle& c, c
   TCircleResult result;
   if (slices.size() < 3) {
     result.TooFewSlices = true;
+    result.Why = TNoValue::TooFewSlices;
     return result;
   }
   const TMpCoefficients coef(scratch.MpCoef, slices.size());
@@ -728,6 +749,7 @@ void TAnalysis::CalcMorgensternPrice(TResultList& results, TCircleList& circles)
     PutInMorgensternPriceOrder(p, c.Slices());
     AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
     if (r.HasLine) AddResult(results, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
+    if (!r.HasValue()) LastRun.CountNoValue(r.Why, static_cast<std::int32_t>(i) + 1);
   }
 }
 
@@ -745,19 +767,72 @@ void TAnalysis::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t in
   for (std::int32_t k = 0; k < r.FailedPasses; ++k) FHost->InfoAdd(fmt::format("No convergence in cirlce No {}", circleNo));
 }
 
-std::string NoRootLine(TNoRoot why, std::int32_t circleNo) {
-  const char* reason = "";
+namespace {
+
+// Morgenstern-Price's reasons as its lines for a circle word them.
+const char* NoRootReason(TNoRoot why) {
   switch (why) {
     case TNoRoot::None: break;
-    case TNoRoot::NoRange: reason = "no F keeps every base denominator positive"; break;
-    case TNoRoot::NoForceBalance: reason = "no F balances the forces where every base denominator is positive"; break;
+    case TNoRoot::NoRange: return "no F keeps every base denominator positive";
+    case TNoRoot::NoForceBalance: return "no F balances the forces where every base denominator is positive";
     case TNoRoot::NoMomentBalance:
-      reason = "force and moment balance do not meet where every base denominator is positive";
-      break;
-    case TNoRoot::BasePulls: reason = "force and moment balance meet only where the bases would have to pull"; break;
-    case TNoRoot::DivisionByZero: reason = "its forces divide by zero"; break;
+      return "force and moment balance do not meet where every base denominator is positive";
+    case TNoRoot::BasePulls: return "force and moment balance meet only where the bases would have to pull";
+    case TNoRoot::DivisionByZero: return "its forces divide by zero";
   }
-  return fmt::format("No valid FS for circle No {}: {}.", circleNo, reason);
+  return "";
+}
+
+}  // namespace
+
+std::string NoRootLine(TNoRoot why, std::int32_t circleNo) {
+  return fmt::format("No valid FS for circle No {}: {}.", circleNo, NoRootReason(why));
+}
+
+std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
+  const TNoRoot mp[] = {TNoRoot::NoRange, TNoRoot::NoForceBalance, TNoRoot::NoMomentBalance, TNoRoot::BasePulls,
+                        TNoRoot::DivisionByZero};
+  for (const TNoRoot r : mp) {
+    if (NoValueOf(r) != why) continue;
+    // Each such circle has its line already: one says it in full.
+    if (circles == 1) return {};
+    return fmt::format("No valid FS for {} circles, the first No {}: {}.", circles, firstNo,
+                       r == TNoRoot::DivisionByZero ? "their forces divide by zero" : NoRootReason(r));
+  }
+  const char* reason = "";
+  switch (why) {
+    case TNoValue::TooFewSlices: reason = "Morgenstern-Price needs at least 3 slices: no factor of safety"; break;
+    case TNoValue::NothingDrives: reason = "Nothing drives the slip: the driving forces are not positive"; break;
+    case TNoValue::NoStrength:
+      reason = "The bases have no strength: no cohesion and no friction on any slice base";
+      break;
+    case TNoValue::NoAdmissibleRoot:
+      reason = "The method's equation has no root where every base denominator m_alpha is positive";
+      break;
+    case TNoValue::MalphaBelow:
+      reason = "The malpha check refused the factor of safety: some m_alpha lies below 0.20 there";
+      break;
+    case TNoValue::NegativeRoot:
+      reason = "The resisting forces are negative: pore forces beyond the bases' normal forces";
+      break;
+    case TNoValue::NoNumber: reason = "The forces on the slices are no finite numbers"; break;
+    case TNoValue::Weightless: reason = "Every slice weighs nothing: no factor of safety"; break;
+    case TNoValue::AboveLimit:
+      return fmt::format("Circles with a factor of safety above {:.0f} were left out ({}).", MaxCredibleFos,
+                         circles == 1 ? fmt::format("circle No {}", firstNo)
+                                      : fmt::format("{} circles, the first No {}", circles, firstNo));
+    case TNoValue::NotCut:
+      // Numbered among the valid circles, before these left the list.
+      return fmt::format(
+          "Circles that could not be cut into slices were left out: a slice lies outside the ground or every "
+          "soil, or is no deeper than the minimum depth ({}).",
+          circles == 1 ? fmt::format("valid circle No {}", firstNo)
+                       : fmt::format("{} of the valid circles, the first No {}", circles, firstNo));
+    default: reason = "The method found no factor of safety"; break;
+  }
+  return fmt::format("{} ({}).", reason,
+                     circles == 1 ? fmt::format("circle No {}", firstNo)
+                                  : fmt::format("{} circles, the first No {}", circles, firstNo));
 }
 
 }  // namespace orv

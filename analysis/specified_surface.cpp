@@ -1,11 +1,32 @@
 // The fully specified surface.
 #include "analysis/specified_surface.h"
 
+#include <algorithm>
 #include <exception>
+
+#include <fmt/format.h>
 
 #include "analysis/text_fields.h"
 
 namespace orv {
+
+std::string NoSurfaceValueLine(const TSliceList& slices, std::int32_t surfaces, std::int32_t firstNo) {
+  const char* reason = nullptr;
+  if (slices.empty()) {
+    reason = "The surface could not be cut into slices: a slice lies outside the ground or every soil";
+  } else if (std::all_of(slices.begin(), slices.end(), [](const TSlice& s) { return s.FWeight == 0.0f; })) {
+    reason = "Every slice weighs nothing: no factor of safety";
+  } else if (std::all_of(slices.begin(), slices.end(),
+                         [](const TSlice& s) { return s.FCohesion == 0.0f && s.FPhi == 0.0f; })) {
+    reason = "The bases have no strength: no cohesion and no friction on any slice base";
+  } else {
+    reason = "The method's equation has no root where every base denominator m_alpha is positive, or m_alpha lies "
+             "below 0.20 there";
+  }
+  return fmt::format("{} ({}).", reason,
+                     surfaces == 1 ? fmt::format("surface No {}", firstNo)
+                                   : fmt::format("{} surfaces, the first No {}", surfaces, firstNo));
+}
 
 TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   TSurfaceRunSummary summary;
@@ -36,6 +57,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
         host.InfoAdd("Calculated FOS : " + FormatFixed(fos, 10, 2));
         summary.MinimumFos = fos;
       } else {
+        host.InfoAdd(NoSurfaceValueLine(s->FSlices, 1, 1));
         host.InfoAdd("*** No valid FS was calculated ***");
       }
       SetTrialSurfaceResult(a, s->FSlices);

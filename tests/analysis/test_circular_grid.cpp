@@ -413,7 +413,8 @@ TEST(GridAutoSearch, RefusedInputs) {
     run.analysis.Section.Centers[0].FYIntervals = 400;
     run.host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(run.analysis);
-    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgGridTooLarge) + "|Error"});
+    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgGridTooLarge) +
+                                                         " This one has 401 x 401 = 160801 nodes.|Error"});
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   }
@@ -457,7 +458,12 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   run.analysis.Section.Centers = {Grid({20, 30}, {4, 30}, {20, 29}, 2, 1, run.scale)};
   run.host.AutoGridAnswers.push_back(10.5);
   Gridsearch1Click(run.analysis);
-  EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{"Radii decrement is too large.|Error"});
+  // With the step and the largest the grid allows: the distance from its
+  // node (4, 29) to the crest end (0, 20) is sqrt(97) = 9.85 m.
+  EXPECT_EQ(run.ErrorTexts(),
+            std::vector<std::string>{"Radii decrement is too large. It is 10.5 m; this grid allows at most 9.84 m, the "
+                                     "distance from its centre No 6 at (4, 29) m to the nearer end of the ground "
+                                     "surface.|Error"});
   EXPECT_EQ(run.host.Info, std::vector<std::string>{"Calculating valid slip circles..."});
   // The circles of the earlier nodes stay unsliced; no result line names them.
   ASSERT_FALSE(run.analysis.FCircles.empty());
@@ -483,11 +489,67 @@ TEST(GridAutoSearch, TinyStepIsBounded) {
     run.analysis.Section.Centers = {Grid(c.Node, c.Node, c.Node, 0, 0, run.scale)};
     run.host.AutoGridAnswers.push_back(0.0001);
     Gridsearch1Click(run.analysis);
-    EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgTooManyCircles) + "|Error"});
+    ASSERT_EQ(run.host.Errors.size(), 1u);
+    EXPECT_EQ(run.host.Errors[0].Text.rfind(MsgTooManyCircles, 0), 0u) << run.host.Errors[0].Text;
     EXPECT_EQ(run.analysis.FCircles.empty(), !c.Circles);
     EXPECT_LE(run.analysis.FCircles.size(), MaxGridSearchRadii);
     EXPECT_TRUE(run.analysis.FResults.empty());
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
+  }
+}
+
+// A search stopped by the bound on its radii says how many the grid would
+// make, the bound, and what would let it run: a larger decrement, or where
+// even the largest the grid allows makes too many (a node next to an end of
+// the ground allows only a tiny one), fewer intervals. Each suggestion is
+// taken and runs; a step just below the one suggested still makes too many.
+TEST(GridAutoSearch, TooManyTrialCirclesSaysWhatWouldLetItRun) {
+  const auto number = [](const std::string& text, const std::string& before) {
+    const std::size_t at = text.find(before);
+    EXPECT_NE(at, std::string::npos) << before << " in " << text;
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + before.size()));
+  };
+  {
+    SCOPED_TRACE("a larger decrement");
+    TGridRun run;
+    run.host.AutoGridAnswers.push_back(0.002);
+    Gridsearch1Click(run.analysis);
+    ASSERT_EQ(run.host.Errors.size(), 1u);
+    const std::string text = run.host.Errors[0].Text;
+    EXPECT_EQ(text.rfind(std::string(MsgTooManyCircles) + " With a decrement of 0.002 m its 25 centres would make about ",
+                         0),
+              0u)
+        << text;
+    EXPECT_GT(number(text, "would make about "), 100000.0);
+    EXPECT_NE(text.find("; at most 100000 may be made. A decrement of "), std::string::npos) << text;
+    const double step = number(text, "A decrement of ");
+    for (const double tried : {step, step - 0.01}) {
+      TGridRun again;
+      again.host.AutoGridAnswers.push_back(tried);
+      Gridsearch1Click(again.analysis);
+      EXPECT_EQ(again.host.Errors.empty(), tried == step) << tried;
+    }
+  }
+  {
+    SCOPED_TRACE("fewer intervals");
+    TGridRun run;
+    // The corner node lies 2.8 mm from the crest end (0, 20).
+    run.analysis.Section.Centers = {Grid({20, 40}, {0.002, 40}, {20, 20.002}, 20, 20, run.scale)};
+    run.host.AutoGridAnswers.push_back(0.001);
+    Gridsearch1Click(run.analysis);
+    ASSERT_EQ(run.host.Errors.size(), 1u);
+    const std::string text = run.host.Errors[0].Text;
+    const double largest = number(text, "No decrement lets this grid run: even the largest it allows, ");
+    EXPECT_NEAR(largest, 0.00282, 0.000005) << text;
+    const double intervals = number(text, "such as ");
+    EXPECT_NE(text.find(" intervals instead of 20 x 20."), std::string::npos) << text;
+    ASSERT_TRUE(intervals >= 1 && intervals < 20) << text;
+    const auto n = static_cast<std::int32_t>(intervals);
+    TGridRun fewer;
+    fewer.analysis.Section.Centers = {Grid({20, 40}, {0.002, 40}, {20, 20.002}, n, n, fewer.scale)};
+    fewer.host.AutoGridAnswers.push_back(largest);
+    Gridsearch1Click(fewer.analysis);
+    EXPECT_TRUE(fewer.host.Errors.empty()) << fewer.ErrorTexts().front();
   }
 }
 
@@ -533,7 +595,8 @@ TEST(GridAutoSearch, SameCirclesAndNumbersOnAnyNumberOfThreads) {
     // Numbered from 1 in the order the nodes and radii made them; the slicing
     // drops some, a search stopped before it none.
     if (c.Step < 0.01) {
-      EXPECT_EQ(wantErrors, std::vector<std::string>{std::string(MsgTooManyCircles) + "|Error"});
+      ASSERT_EQ(wantErrors.size(), 1u);
+      EXPECT_EQ(wantErrors[0].rfind(MsgTooManyCircles, 0), 0u) << wantErrors[0];
       for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(want[i].Id, static_cast<std::int32_t>(i) + 1);
     } else {
       EXPECT_TRUE(wantErrors.empty());

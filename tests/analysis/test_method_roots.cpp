@@ -463,6 +463,14 @@ const std::vector<TRootCase>& Cases() {
          a.Params.FNumSlices = 40;
        },
        {28, 23}, {24, 23}, {28, 19}, 1.0},
+      // kh 0.99: Simplified Janbu's steps settle on a root near 0 where the
+      // toe slices' m_alpha are negative, and an admissible one lies above.
+      {"reference slope, kh 0.99",
+       [](TAnalysis& a) {
+         a.Section = test::ReferenceSection();
+         a.Params.FKh = 0.99f;
+       },
+       {41, 26}, {37, 26}, {41, 22}, 1.0},
   };
   return cases;
 }
@@ -503,7 +511,8 @@ void CheckMorgensternPrice(const TSearchedCircle& c, const std::vector<TForces>&
 
 // Simplified Janbu, Simplified Bishop, Carter's method: where the equation
 // changes sign above every m_alpha's pole, the circle has a value; where it
-// has one, one more step of the method moves it by less than the tolerance.
+// has one, every m_alpha is positive there and one more step of the method
+// moves it by less than the tolerance.
 void CheckOneEquation(std::int32_t method, const TSearchedCircle& c, const std::vector<TForces>& forces,
                       const TCoefficients& k, std::int32_t& rootsFound) {
   // The plain step F -> g(F) of Bishop and Janbu, and Carter's Newton step.
@@ -525,6 +534,7 @@ void CheckOneEquation(std::int32_t method, const TSearchedCircle& c, const std::
     EXPECT_TRUE(c.Value.has_value()) << "root " << roots.front();
   }
   if (!c.Value) return;
+  EXPECT_GT(*c.Value, MalphaFloor(forces)) << "a base denominator is not positive";
   const std::optional<double> next = step(*c.Value);
   ASSERT_TRUE(next.has_value());
   EXPECT_LT(std::fabs(*next - *c.Value), k.tolerance * (1 + 1e-6)) << "F " << *c.Value;
@@ -604,6 +614,11 @@ TEST(MethodRoots, CirclesWhoseRootsTheIterationsMissed) {
       // about it, and fails the trend test or the step cap.
       {"janbu_oscillating_steep_face.json", mtJanbu, 0, 3.7375},
       {"janbu_oscillating_stiff_top.json", mtJanbu, 0, 1.9418},
+      // kh 0.99: the steps settle on 0.022, where 9 of the 20 slices have
+      // m_alpha between -1.4 and -19; every m_alpha is positive at the root
+      // above (worked out by hand from the slice table at 20 slices: the
+      // plain step gives back 0.75304 from 0.753, the smallest m_alpha 0.089).
+      {"janbu_kh099_circle.json", mtJanbu, 20, 0.7530},
       // The passes refuse the root: the first slice, at the crest of a steep
       // face, pulls a little beyond its cohesion there.
       {"mp_wet_three_layers.json", mtMorgensternPrice, 0, 0.3686},

@@ -170,36 +170,97 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
   EXPECT_TRUE(carter.analysis.FResults.empty());
 }
 
-// Where no circle has a factor of safety for a reason the command can name,
-// an information line names it before the line that says so; the result
-// lines hold nothing then.
-TEST(ComputeByCircle, NoValidFactorOfSafetySaysWhy) {
+// Every run that ends without a factor of safety says why, before the line
+// that says so: one line per reason, with the circles it stopped and the
+// first one's number; the result lines hold nothing then. The reference
+// circle of the reference slope, the section or the parameters changed. A
+// drawing scale changed with the drawing as it stands (the section in drawing
+// units drawn at 1:50) makes it a slope of 0.4 m or of 400 km.
+TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
+  const auto soil = [](const char* weight, const char* phi, const char* c) {
+    return [=](TAnalysis& a) { a.Section.FSoils = {test::Soil(weight, weight, phi, c)}; };
+  };
+  const auto slices = [](std::int32_t n) { return [=](TAnalysis& a) { a.Params.FNumSlices = n; }; };
+  const auto scale = [](std::int32_t s) { return [=](TAnalysis& a) { a.Section.MapScale = s; }; };
+  const std::string weightless = "Every slice weighs nothing: no factor of safety (circle No 1).";
+  const std::string mpDivides = "No valid FS for circle No 1: its forces divide by zero.";
+  const std::string noStrength =
+      "The bases have no strength: no cohesion and no friction on any slice base (circle No 1).";
   const struct {
-    TSoilMaterial soil;
-    std::int32_t method;
-    std::vector<std::string> lastLines;
+    const char* Name;
+    std::int32_t Method;
+    std::function<void(TAnalysis&)> Change;
+    std::vector<std::string> LastLines;  // before NoFs
   } cases[] = {
-      {test::Soil("0", "0", "30", "10"), mtBishop, {MsgWeightless, NoFs}},
-      {test::Soil("0", "0", "30", "10"), mtMorgensternPrice, {MsgWeightless, NoFs}},
-      {test::Soil("18", "20", "30", "1e9"), mtBishop, {AboveLimitLine(), NoFs}},
-      {test::Soil("18", "20", "30", "1e9"), mtOrdinary, {AboveLimitLine(), NoFs}},
-      {test::Soil("18", "20", "30", "1e9"), mtMorgensternPrice, {AboveLimitLine(), NoFs}},
+      {"unit weights 0", mtBishop, soil("0", "30", "10"), {weightless}},
+      {"unit weights 0", mtMorgensternPrice, soil("0", "30", "10"), {mpDivides, weightless}},
+      {"unit weights -0", mtJanbu, soil("-0", "30", "10"), {weightless}},
+      {"unit weights 1e-300", mtCarter, soil("1e-300", "30", "10"), {weightless}},
+      {"unit weights 1e-300", mtOrdinary, soil("1e-300", "30", "10"), {weightless}},
+      {"cohesion 1e9", mtBishop, soil("18", "30", "1e9"),
+       {"Circles with a factor of safety above 1000000 were left out (circle No 1)."}},
+      {"cohesion 1e9", mtOrdinary, soil("18", "30", "1e9"),
+       {"Circles with a factor of safety above 1000000 were left out (circle No 1)."}},
+      {"cohesion 1e9", mtMorgensternPrice, soil("18", "30", "1e9"),
+       {"Circles with a factor of safety above 1000000 were left out (circle No 1)."}},
+      {"c and phi 0", mtJanbu, soil("18", "0", "0"), {noStrength}},
+      {"c and phi 0", mtBishop, soil("18", "0", "0"), {noStrength}},
+      {"c and phi 0", mtCarter, soil("18", "0", "0"), {noStrength}},
+      {"c and phi 0", mtMorgensternPrice, soil("18", "0", "0"),
+       {"No valid FS for circle No 1: no F balances the forces where every base denominator is positive."}},
+      {"1 slice", mtMorgensternPrice, slices(1),
+       {"Cannot perform calculation for slice 1",
+        "Morgenstern-Price needs at least 3 slices: no factor of safety (circle No 1)."}},
+      {"2 slices", mtMorgensternPrice, slices(2),
+       {"Cannot perform calculation for slice 1",
+        "Morgenstern-Price needs at least 3 slices: no factor of safety (circle No 1)."}},
+      {"moving uphill", mtBishop, [](TAnalysis& a) { a.Params.FDirection = 1; },
+       {"Nothing drives the slip: the driving forces are not positive (circle No 1)."}},
+      {"a minimum depth below the circle", mtBishop, [](TAnalysis& a) { a.Params.FMinDepth = 50.0f; },
+       {"Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil, "
+        "or is no deeper than the minimum depth (valid circle No 1)."}},
+      {"drawing scale 1", mtBishop, scale(1), {}},
+      {"drawing scale 1", mtMorgensternPrice, scale(1), {}},
+      {"drawing scale 1000000", mtBishop, scale(1000000), {}},
+      {"drawing scale 1000000", mtMorgensternPrice, scale(1000000), {}},
+      {"a surface point at 1e308", mtBishop,
+       [](TAnalysis& a) { a.Section.SurfacePoints.push_back({1e308, a.Section.SurfacePoints.back().y, 0.0}); }, {}},
+      {"a surface point at -1e308", mtBishop,
+       [](TAnalysis& a) {
+         a.Section.SurfacePoints.insert(a.Section.SurfacePoints.begin(),
+                                        {-1e308, a.Section.SurfacePoints.front().y, 0.0});
+       },
+       {}},
+      {"phi 89.9", mtCarter, soil("18", "89.9", "10"), {}},
+      {"phi 89.9", mtMorgensternPrice, soil("18", "89.9", "10"), {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("weights " + c.soil.UnitWeight.Text() + ", cohesion " + c.soil.Cohesion.Text() + ", method " +
-                 std::to_string(c.method));
-    TCircleRun run(test::ReferenceSection(50, c.soil), c.method);
-    run.Run(test::ReferenceCentre, test::ReferenceRadius);
-    ASSERT_GE(run.host.Info.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(run.host.Info.end() - 2, run.host.Info.end()), c.lastLines);
-    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
-    EXPECT_TRUE(run.analysis.FResults.empty());
+    SCOPED_TRACE(std::string(c.Name) + ", method " + std::to_string(c.Method));
+    TCircleRun run(test::ReferenceSection(), c.Method);
+    // The circle in drawing units at 1:50, before any change of scale.
+    const double k = 1000.0 / run.analysis.Section.MapScale;
+    c.Change(run.analysis);
+    run.analysis.ComputeByCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0},
+                                 test::ReferenceRadius * k);
     EXPECT_TRUE(run.host.Errors.empty());
+    if (run.analysis.LastRun.MinimumFos) {
+      // A run with a factor of safety has its minimum line.
+      EXPECT_TRUE(c.LastLines.empty()) << *run.analysis.LastRun.MinimumFos;
+      continue;
+    }
+    std::vector<std::string> want = c.LastLines;
+    want.push_back(NoFs);
+    ASSERT_GE(run.host.Info.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(run.host.Info.end() - static_cast<std::ptrdiff_t>(want.size()),
+                                       run.host.Info.end()),
+              want);
+    EXPECT_FALSE(c.LastLines.empty()) << "no reason expected";
+    EXPECT_TRUE(run.analysis.FResults.empty());
   }
   // A circle with a factor of safety says nothing of the kind.
   TCircleRun reference(test::ReferenceSection(), mtBishop);
   reference.Run(test::ReferenceCentre, test::ReferenceRadius);
-  EXPECT_EQ(std::count(reference.host.Info.begin(), reference.host.Info.end(), AboveLimitLine()), 0);
+  EXPECT_EQ(reference.host.Info.back(), "Minimum calculated FOS : 2.296");
 }
 
 // A soil profile drawn past the ground, whose edge meets the upper arc of the
@@ -397,6 +458,30 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
        "Partial factor for cohesion -1 must be greater than zero."},
       {std::nullopt, [](TAnalysis& a) { a.Params.FPhiFactor = 0.0f; },
        "Partial factor for the friction angle 0 must be greater than zero."},
+      // The factored strength as the slices would take it: 30 degrees times 7
+      // is 210, whose tangent is that of 30; times 3 it is 90, tan(90) has no
+      // finite value. 29.99 times 3 (89.97) is taken, the cohesion times a
+      // factor beyond the float range is not. Only a soil a profile uses.
+      {std::nullopt, [](TAnalysis& a) { a.Params.FPhiFactor = 7.0f; },
+       "Soil 1: the factored friction angle 210 (30 x partial factor 7) must be at least 0 and below 90 degrees."},
+      {std::nullopt, [](TAnalysis& a) { a.Params.FPhiFactor = 3.0f; },
+       "Soil 1: the factored friction angle 90 (30 x partial factor 3) must be at least 0 and below 90 degrees."},
+      {test::Soil("18", "20", "29.99", "1e12"), [](TAnalysis& a) {
+         a.Params.FPhiFactor = 3.0f;
+         a.Params.FCFactor = 1e30f;
+       },
+       "Soil 1: the factored cohesion inf (1e12 x partial factor 1e+30) must be a finite number and not "
+       "negative."},
+      {std::nullopt,
+       [](TAnalysis& a) {
+         a.Section.FSoils.push_back(test::Soil("18", "20", "45", "10"));
+         a.Section.FSoils.push_back(test::Soil("18", "20", "32", "10"));
+         a.Section.Profiles.push_back(a.Section.Profiles[0]);
+         a.Section.Profiles.back().FMaterial = 3;
+         a.Params.FPhiFactor = 2.9f;
+       },
+       "Soil 3: the factored friction angle 92.8 (32 x partial factor 2.9) must be at least 0 and below 90 "
+       "degrees."},
       {std::nullopt, [](TAnalysis& a) { a.Params.FKh = std::numeric_limits<float>::infinity(); },
        "Horizontal seismic coefficient is not a finite number."},
       {std::nullopt, [](TAnalysis& a) { a.Params.FTolerance = std::numeric_limits<float>::quiet_NaN(); },

@@ -250,6 +250,10 @@ TEST(BlockLineSearch, UnsolvableSurfacesAreNotReportedAsAFactorOfSafety) {
   EXPECT_EQ(r.summary.Surfaces, 3);
   for (const std::string& line : r.summary.Results) EXPECT_EQ(line.rfind("500;", 0), 0u) << line;
   EXPECT_FALSE(r.summary.MinimumFos.has_value());
+  ASSERT_GE(r.host.Info.size(), 2u);
+  EXPECT_EQ(r.host.Info[r.host.Info.size() - 2],
+            "The surface could not be cut into slices: a slice lies outside the ground or every soil (3 surfaces, "
+            "the first No 1).");
   EXPECT_EQ(r.host.Info.back(), "*** No valid FS was calculated ***");
 }
 

@@ -535,8 +535,11 @@ TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {
   a.Section.SpecificSurface = ToUnits({{10, 20}, {30, -5}, {62, 10}}, 1000);
   const TSurfaceRunSummary r = Fullyspecified1Click(a);
   EXPECT_FALSE(r.MinimumFos.has_value());
-  ASSERT_EQ(host.Info.size(), 2u);
-  EXPECT_EQ(host.Info[1], "*** No valid FS was calculated ***");
+  // Its base leaves the soils: the line before the last says so.
+  ASSERT_EQ(host.Info.size(), 3u);
+  EXPECT_EQ(host.Info[1],
+            "The surface could not be cut into slices: a slice lies outside the ground or every soil (surface No 1).");
+  EXPECT_EQ(host.Info[2], "*** No valid FS was calculated ***");
   for (const std::string& line : host.Info) EXPECT_EQ(line.find("500"), std::string::npos);
 }
 

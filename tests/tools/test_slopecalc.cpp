@@ -309,8 +309,13 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
   } cases[] = {
       {"grid_direction_1000.json", TEnd::Refused,
        "Direction of movement 1000 must be 0 (left to right) or 1 (right to left)."},
+      // With how many circles it would make, the bound, and what would let it run.
       {"grid_low_centres_small_decrement.json", TEnd::Refused,
-       "Too many trial circles. Please use a larger radii decrement."},
+       "Too many trial circles. Please use a larger radii decrement. With a decrement of 0.00001 m its 121 centres "
+       "would make about 298802154 trial circles; at most 100000 may be made. A decrement of 0.03 m (at most 26.07 "
+       "m) would make about 99786."},
+      {"phi_factor_7.json", TEnd::Refused,
+       "Soil 1: the factored friction angle 210 (30 x partial factor 7) must be at least 0 and below 90 degrees."},
       {"grid_decrement_zero.json", TEnd::Refused, "Radii decrement must be greater than zero."},
       {"blockline_numsurfaces_2147483647.json", TEnd::Refused,
        "Block line: number of surfaces 2147483647 must lie between 1 and 100000."},
@@ -331,11 +336,14 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
       {"random_1000000_circles.json", TEnd::Refused,
        "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, with at "
        "most 2000000 slices in all."},
-      {"soil_unit_weights_0.json", TEnd::NoFactorBecause, "Every slice weighs nothing: no factor of safety."},
+      {"soil_unit_weights_0.json", TEnd::NoFactorBecause,
+       "Every slice weighs nothing: no factor of safety (circle No 1)."},
       {"soil_cohesion_1e9.json", TEnd::NoFactorBecause,
-       "Circles with a factor of safety above 1000000 were left out."},
+       "Circles with a factor of safety above 1000000 were left out (circle No 1)."},
       {"grid_soil_cohesion_1e9.json", TEnd::NoFactorBecause,
-       "Circles with a factor of safety above 1000000 were left out."},
+       "Circles with a factor of safety above 1000000 were left out (6153 circles, the first No 1)."},
+      {"mp_two_slices.json", TEnd::NoFactorBecause,
+       "Morgenstern-Price needs at least 3 slices: no factor of safety (circle No 1)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -623,8 +631,9 @@ TEST(Slopecalc, DamagedProjectsSayWhy) {
        "Drawing scale 1:-500 stored in the file must lie between 1:1 and 1:1000000: set the drawing scale."},
       {"soils_empty", 500, "", 2, "Soil profile 1 uses material 1, which is not in the soils list."},
       {"soils_c_1e9", 500, "1;18;20;30;1e9;Clay;clRed;0;0\n", 0,
-       "Circles with a factor of safety above 1000000 were left out."},
-      {"soils_gamma_0", 500, "1;0;0;30;10;Clay;clRed;0;0\n", 0, "Every slice weighs nothing: no factor of safety."},
+       "Circles with a factor of safety above 1000000 were left out (circle No 1)."},
+      {"soils_gamma_0", 500, "1;0;0;30;10;Clay;clRed;0;0\n", 0,
+       "Every slice weighs nothing: no factor of safety (circle No 1)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

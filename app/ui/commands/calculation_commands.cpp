@@ -8,6 +8,7 @@
 #include "analysis/analysis.h"
 #include "analysis/block_search.h"
 #include "analysis/circular_search.h"
+#include "analysis/input_check.h"
 #include "analysis/irregular_search.h"
 #include "analysis/random_source.h"
 #include "analysis/specified_surface.h"
@@ -75,6 +76,9 @@ void TCalculationCommands::CalculationParameters() {
   TCalculationParameters& project = FCalc.Project.Parameters();
   TCalculationParameters p = CurrentParameters();
   Tcalc_params& dialog = FCalc.CalcParams();
+  // The factors are checked against the soils the section uses now.
+  const TSectionData section = FCalc.Project.AnalysisSection();
+  dialog.SetSoils(section.FSoils, SoilsInUse(section));
   dialog.OnFunctionType = [this] { FunctionType(); };
   if (!dialog.Execute(p)) return;
   // The interslice function is its own dialog's, which may have changed it meanwhile.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 #include "analysis/input_check.h"
 #include "app/ui/dialogs/dialog_fields.h"
@@ -233,10 +234,19 @@ bool Tcalc_params::Read(TCalculationParameters& Values) {
     NumericEditor6->setFocus();
     return false;
   }
+  const float cFactor = ToFloat(NumericEditor2->Value());
+  const float phiFactor = ToFloat(NumericEditor3->Value());
+  bool cohesion = false;
+  if (const auto problem = FactoredStrengthProblem(FSoils, FUsedSoils, cFactor, phiFactor, &cohesion)) {
+    FPrompts.Message(QString::fromLatin1(kErrorCaption), QString::fromStdString(*problem), TMsgButtons::Ok,
+                     TMsgIcon::Error);
+    (cohesion ? NumericEditor2 : NumericEditor3)->setFocus();
+    return false;
+  }
   Values.FDirection = RadioButton1->isChecked() ? 1 : 0;
   Values.FSuFactor = ToFloat(NumericEditor1->Value());
-  Values.FCFactor = ToFloat(NumericEditor2->Value());
-  Values.FPhiFactor = ToFloat(NumericEditor3->Value());
+  Values.FCFactor = cFactor;
+  Values.FPhiFactor = phiFactor;
   Values.FKh = ToFloat(NumericEditor4->Value());
   Values.FKv = ToFloat(NumericEditor5->Value());
   Values.FMethod = ComboBox1->currentIndex();
@@ -245,6 +255,11 @@ bool Tcalc_params::Read(TCalculationParameters& Values) {
   Values.CheckMalpha = CheckBox1->isEnabled() && CheckBox1->isChecked();
   Values.FMinDepth = CheckBox2->isChecked() ? ToFloat(NumericEditor8->Value()) : -1.0f;
   return true;
+}
+
+void Tcalc_params::SetSoils(TSoilMaterials Soils, std::vector<std::int32_t> Used) {
+  FSoils = std::move(Soils);
+  FUsedSoils = std::move(Used);
 }
 
 void Tcalc_params::Ok() {

@@ -5,15 +5,18 @@
 // of them (a project opened from a file brings its own), with the controls
 // that go with the method enabled; the depth field keeps what it last showed
 // while "Min. depth" is off. OK checks every field first and stores nothing
-// unless all are readable.
+// unless all are readable and the partial factors keep every soil the
+// section uses computable.
 #pragma once
 
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "analysis/calculation_parameters.h"
+#include "analysis/soil_material.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,9 +41,15 @@ class Tcalc_params : public QDialog {
   bool Execute(TCalculationParameters& Values);
   void Load(const TCalculationParameters& Values);
   // The controls' values over Values (the interslice function is not the
-  // dialog's: it stays as it was), or false (with the message shown) when a
-  // field cannot be read.
+  // dialog's: it stays as it was), or false (with the message shown, Values
+  // as they were) when a field cannot be read or the partial factors take a
+  // soil of SetSoils outside what the analysis computes with.
   bool Read(TCalculationParameters& Values);
+
+  // The soils list and the numbers of the soils the section uses: OK refuses
+  // partial factors that take one of them outside what the analysis computes
+  // with (FactoredStrengthProblem), naming the soil. None until set.
+  void SetSoils(TSoilMaterials Soils, std::vector<std::int32_t> Used);
 
   // "Function type": the interslice function dialog.
   std::function<void()> OnFunctionType;
@@ -75,6 +84,8 @@ class Tcalc_params : public QDialog {
 
   IUserPrompts& FPrompts;
   TCalculationParameters FValues;
+  TSoilMaterials FSoils;
+  std::vector<std::int32_t> FUsedSoils;
 };
 
 // The method list's texts, by method number.

@@ -214,6 +214,62 @@ TEST(CalcParams, AnUnusableNumberOfSlicesSaysSoKeepsTheDialogOpenAndStoresNothin
   }
 }
 
+// Partial factors that take a soil the section uses outside what the
+// analysis computes with are refused the same way, naming the soil and the
+// factored value, with the focus on the factor at fault; a soil the section
+// does not use is not asked about, and factors that keep every used soil
+// computable are stored.
+TEST(CalcParams, PartialFactorsThatBreakAUsedSoilSaySoAndStoreNothing) {
+  const struct {
+    const char* phiFactor;
+    const char* cFactor;
+    const char* message;  // nullptr: stored
+    bool cohesionField;
+  } cases[] = {
+      {"7", "1", "Soil 2: the factored friction angle 210 (30 x partial factor 7) must be at least 0 and below 90 "
+                 "degrees.", false},
+      {"3", "1", "Soil 2: the factored friction angle 90 (30 x partial factor 3) must be at least 0 and below 90 "
+                 "degrees.", false},
+      // 1e39, beyond the float range: the largest float.
+      {"1", "1000000000000000000000000000000000000000",
+       "Soil 2: the factored cohesion inf (10 x partial factor 3.4028235e+38) must be a finite number and not "
+       "negative.",
+       true},
+      // Soil 1 (60 degrees) is in the list but no profile uses it.
+      {"2.9", "1", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phiFactor);
+    TParamsFixture f;
+    f.dialog.SetSoils({MakeSoilMaterial(18, 20, 60, 5), MakeSoilMaterial(18, 20, 30, 10)}, {2});
+    if (c.message) f.prompts.AnswerMessage(TMsgResult::Ok);
+    TCalculationParameters p;
+    const TCalculationParameters before = p;
+    bool stayed = false, phiFocus = false, cFocus = false;
+    const bool ok = f.Run(p, [&](Tcalc_params& d) {
+      d.NumericEditor3->setText(c.phiFactor);
+      d.NumericEditor2->setText(c.cFactor);
+      TParamsFixture::Ok(d);
+      stayed = d.isVisible();
+      phiFocus = d.focusWidget() == d.NumericEditor3;
+      cFocus = d.focusWidget() == d.NumericEditor2;
+      if (stayed) d.reject();
+    });
+    if (!c.message) {
+      EXPECT_TRUE(ok);
+      EXPECT_FLOAT_EQ(p.FPhiFactor, 2.9f);
+      EXPECT_EQ(f.prompts.Calls().size(), 0u);
+      continue;
+    }
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(c.cohesionField ? cFocus : phiFocus, true);
+    ASSERT_EQ(f.prompts.Calls().size(), 1u);
+    EXPECT_EQ(f.prompts.Calls()[0].Text.toStdString(), c.message);
+  }
+}
+
 TEST(CalcParams, ADirectionPictureClickChecksItsButton) {
   TParamsFixture f;
   f.dialog.show();
