@@ -566,7 +566,7 @@ std::pair<double, std::string> ShownMetres(double metres, bool up) {
 // radius) whose circles meet the ground down to radius `ground`, with step
 // delta: r0, r0 - delta, ... as long as they meet it, and the one after
 // that does not (if above 0).
-double RadiiTried(double r0, double ground, double delta) {
+double NodeRadiiTried(double r0, double ground, double delta) {
   const double meeting = r0 >= ground ? std::floor((r0 - ground) / delta) + 1.0 : 0.0;
   return meeting + (r0 - meeting * delta > 0.0 ? 1.0 : 0.0);
 }
@@ -617,7 +617,7 @@ std::string TGridRadiiSearch::TooManyRadiiText(std::int32_t mapScale, const TCen
       [](std::size_t) { return true; });
   const auto total = [&](double delta) {
     double t = 0.0;
-    for (std::size_t k = 0; k < n; ++k) t += RadiiTried(reach[k], ground[k], delta);
+    for (std::size_t k = 0; k < n; ++k) t += NodeRadiiTried(reach[k], ground[k], delta);
     return t;
   };
   const double largest = *std::min_element(reach.begin(), reach.end());
