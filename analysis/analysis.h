@@ -2,7 +2,8 @@
 // circles with their results, and the commands that the main window's menus
 // start. The main window owns one, fills its section from the drawing and
 // forwards its commands; a command reports and asks through the host and
-// leaves what it found in its result (LastResult), which the window draws.
+// leaves what it found in its result, which the caller takes (TakeResult) and
+// the application's one result drawer draws.
 #pragma once
 
 #include <algorithm>
@@ -264,6 +265,11 @@ public:
   std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
   // Frees every circle with its slices.
   void ClearCircles() { FCircles.clear(); }
+  // Forgets the last command's work: its circles and its result lines.
+  void DropResults() {
+    ClearCircles();
+    ClearResults(FResults);
+  }
 
   // --- Stages of the circle pipeline, shared by the circle commands ---------
   // Runs `body` as one command: whatever happens in the body (early return or
@@ -271,8 +277,7 @@ public:
   // with its message (CommandFailed).
   template <class Body>
   void RunCommand(Body&& body);
-  // Stage "section scan": the window left idle with the selection tool,
-  // section lists, information dialog cleared and shown,
+  // Stage "section scan": section lists, information dialog cleared and shown,
   // circles freed, soil polygons rebuilt, "Calculating valid slip circles...".
   // False (with an error message) when the section has no ground surface.
   bool SectionScan();

@@ -18,8 +18,7 @@ void TSlopeProject::TakeResult(TAnalysisResult Result) {
 }
 
 void TSlopeProject::DropResults(TAnalysis& Analysis) {
-  Analysis.ClearCircles();
-  Analysis.FResults.clear();
+  Analysis.DropResults();
   FLastResult = TAnalysisResult{};
   FShownSlices.clear();
 }

@@ -30,8 +30,6 @@ const char* const kMethodNames[5] = {"Ordinary Method", "Simplified Janbu", "Sim
 
 namespace {
 
-constexpr int kMethodMorgensternPrice = 4;
-
 // A slope whose crest lies on the side the mass comes from, and an arrow in
 // the direction of movement.
 QPixmap DirectionPicture(bool RightToLeft) {
@@ -192,8 +190,8 @@ void Tcalc_params::showEvent(QShowEvent* Event) {
 }
 
 void Tcalc_params::MethodChanged(int Index) {
-  SpeedButton1->setEnabled(Index == kMethodMorgensternPrice);
-  CheckBox1->setEnabled(Index == 2 || Index == 3);
+  SpeedButton1->setEnabled(Index == mtMorgensternPrice);
+  CheckBox1->setEnabled(Index == mtBishop || Index == mtCarter);
 }
 
 void Tcalc_params::Load(const TCalculationParameters& Values) {

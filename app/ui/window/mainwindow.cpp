@@ -146,10 +146,9 @@ void TForm1::FormCreate() {
   FProject->Soils().clear();
   FProject->Parameters() = TCalculationParameters{};
 
-  a.ClearCircles();
+  a.DropResults();
   FTrialSurfaces.clear();
   a.SoilPolygons.clear();
-  a.FResults.clear();
 
   TSectionState& section = FProject->Section();
   section.SoilLabelFontName = "Tahoma";

@@ -16,6 +16,13 @@
 //    dividing by 1000: the slices' lengths, weights and water forces and some
 //    read-outs were computed so. FieldMillimetresToMetres is their last step,
 //    for a length already in the field's millimetres (units x MapScale).
+// New code converts one value with UnitsToMetres or MetresToUnits, and
+// several values by the factor MetresPerUnit or UnitsPerMetre: the plain
+// arithmetic, in the order a reader expects. The "ByThousandth" forms stay
+// for the callers whose numbers were always computed so (the slices, the
+// water forces, the read-outs named above): written in the other order, a
+// length would move in its last bit and a stored result or a shown digit
+// with it.
 // Plain C++: the analysis and the figures use it alike.
 #pragma once
 
