@@ -41,6 +41,67 @@ bool BlockLineSurfacePoint(const TDoublePointArr& ground, const TDoublePoint& q,
   return found;
 }
 
+namespace {
+
+// A wedge of the block line search: its ends on the ground and its two base
+// points on the block line.
+struct TBlockWedge {
+  TDoublePoint EL, P1, P2, ER;
+};
+
+// The wedges drawn from the random source, in its order, until `wanted` are
+// accepted, the user cancels (`cancelled`) or MaxBlockAttempts in a row are
+// refused (`gaveUp`). Which are accepted does not depend on any factor of
+// safety.
+std::vector<TBlockWedge> DrawBlockWedges(IAnalysisHost& host, IRandomSource& random, const TBlockLineData& line,
+                                         const TDoublePointArr& ground, const TDoublePoint& first,
+                                         const TDoublePoint& last, double minBase, std::int32_t wanted,
+                                         bool& cancelled, bool& gaveUp) {
+  TDoublePoint A = line.Points.front(), B = line.Points.back();
+  if (A.x > B.x) std::swap(A, B);
+  std::vector<TBlockWedge> wedges;
+  std::int32_t rejected = 0;
+  while (static_cast<std::int32_t>(wedges.size()) < wanted) {
+    if (host.Cancelled()) {
+      cancelled = true;
+      break;
+    }
+    if (rejected >= MaxBlockAttempts) {
+      gaveUp = true;
+      break;
+    }
+    const double r1 = DrawAbove(random, 0.01);
+    const double r2 = DrawAbove(random, 0.01);
+    // Base points in the left and the right third of the block line.
+    const TDoublePoint p1{A.x + (B.x - A.x) * r1 / 3, A.y + (B.y - A.y) * r1 / 3, 0.0};
+    const TDoublePoint p2{B.x - (B.x - A.x) * r2 / 3, B.y - (B.y - A.y) * r2 / 3, 0.0};
+    // Projections up to the verticals through the ground's ends, rising at
+    // the drawn angles over the horizontal distance to those ends.
+    const double leftMin = line.FLeftMinAngle, leftMax = line.FLeftMaxAngle;
+    const double rightMin = line.FRightMinAngle, rightMax = line.FRightMaxAngle;
+    const double aL = leftMin + random.Next() * (leftMax - leftMin);
+    const double yL = p1.y + std::fabs(std::tan(aL * DegToRad)) * (p1.x - first.x);
+    const double aR = rightMin + random.Next() * (rightMax - rightMin);
+    const double yR = p2.y + std::fabs(std::tan(aR * DegToRad)) * (last.x - p2.x);
+    TDoublePoint eL, eR;
+    // The base must run from left to right (a vertical block line never does).
+    const bool accepted = std::isfinite(yL) && std::isfinite(yR) && yL > first.y && yR > last.y &&
+                          ageom::Distance2D(p1, p2) > minBase && p2.x - p1.x > 0.02 &&
+                          BlockLineSurfacePoint(ground, TDoublePoint{first.x, yL, 0.0}, p1, eL) &&
+                          BlockLineSurfacePoint(ground, TDoublePoint{last.x, yR, 0.0}, p2, eR);
+    if (!accepted) {
+      ++rejected;
+      if (rejected % 1000 == 0) host.ProcessMessages();
+      continue;
+    }
+    rejected = 0;
+    wedges.push_back({eL, p1, p2, eR});
+  }
+  return wedges;
+}
+
+}  // namespace
+
 TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   TSurfaceRunSummary summary;
   IAnalysisHost& host = a.Host();
@@ -74,59 +135,18 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   host.ProcessMessages();
   random.Randomize();
 
-  TDoublePoint A = line.Points.front(), B = line.Points.back();
-  if (A.x > B.x) std::swap(A, B);
   const double minBase = MetresToUnits(5.0, a.Section.MapScale);
 
   std::string error;
   try {
-    // The attempts are drawn here, in the order of the random source: which
-    // are accepted does not depend on any factor of safety. The accepted
-    // wedges are then solved on the worker threads, each into its own place.
-    struct TWedge {
-      TDoublePoint EL, P1, P2, ER;
-    };
-    std::vector<TWedge> wedges;
-    std::int32_t rejected = 0;
+    // The attempts are drawn first, in the order of the random source; the
+    // accepted wedges are then solved on the worker threads, each into its
+    // own place.
     bool gaveUp = false;
-    while (static_cast<std::int32_t>(wedges.size()) < wanted) {
-      if (host.Cancelled()) {
-        summary.Cancelled = true;
-        break;
-      }
-      if (rejected >= MaxBlockAttempts) {
-        gaveUp = true;
-        break;
-      }
-      const double r1 = DrawAbove(random, 0.01);
-      const double r2 = DrawAbove(random, 0.01);
-      // Base points in the left and the right third of the block line.
-      const TDoublePoint p1{A.x + (B.x - A.x) * r1 / 3, A.y + (B.y - A.y) * r1 / 3, 0.0};
-      const TDoublePoint p2{B.x - (B.x - A.x) * r2 / 3, B.y - (B.y - A.y) * r2 / 3, 0.0};
-      // Projections up to the verticals through the ground's ends, rising at
-      // the drawn angles over the horizontal distance to those ends.
-      const double leftMin = line.FLeftMinAngle, leftMax = line.FLeftMaxAngle;
-      const double rightMin = line.FRightMinAngle, rightMax = line.FRightMaxAngle;
-      const double aL = leftMin + random.Next() * (leftMax - leftMin);
-      const double yL = p1.y + std::fabs(std::tan(aL * DegToRad)) * (p1.x - first.x);
-      const double aR = rightMin + random.Next() * (rightMax - rightMin);
-      const double yR = p2.y + std::fabs(std::tan(aR * DegToRad)) * (last.x - p2.x);
-      TDoublePoint eL, eR;
-      // The base must run from left to right (a vertical block line never does).
-      const bool accepted = std::isfinite(yL) && std::isfinite(yR) && yL > first.y && yR > last.y &&
-                            ageom::Distance2D(p1, p2) > minBase && p2.x - p1.x > 0.02 &&
-                            BlockLineSurfacePoint(ground, TDoublePoint{first.x, yL, 0.0}, p1, eL) &&
-                            BlockLineSurfacePoint(ground, TDoublePoint{last.x, yR, 0.0}, p2, eR);
-      if (!accepted) {
-        ++rejected;
-        if (rejected % 1000 == 0) host.ProcessMessages();
-        continue;
-      }
-      rejected = 0;
-      wedges.push_back({eL, p1, p2, eR});
-    }
+    const std::vector<TBlockWedge> wedges =
+        DrawBlockWedges(host, random, line, ground, first, last, minBase, wanted, summary.Cancelled, gaveUp);
 
-    const auto makeSurface = [&](const TWedge& w, TSurfaceScratch* scratch) {
+    const auto makeSurface = [&](const TBlockWedge& w, TSurfaceScratch* scratch) {
       auto t = TTrialSurface::CreateBlock(4, a.Params.FDirection, a.Params.FNumSlices, a.Section.MapScale, sec, w.EL,
                                           w.P1, w.P2, w.ER);
       t->FWaterLine = a.WaterLinePoints();
