@@ -366,6 +366,13 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // (where the driving terms nearly cancel, as with ponded water pushing back
 // on the face against the pull of the crest, it does not); secant steps
 // follow, and once the residual has changed sign the root stays bracketed.
+//
+// A residual that is positive and rising towards the upper edge of the range
+// rises towards a pole there (the coefficient that bounds the range vanishes
+// at the edge). The steps would then halve the distance to the edge about
+// thirty times before settling on it without a root; instead the residual is
+// taken once just inside the edge, where those steps would end: still
+// positive, there is no root; not, the root lies between.
 TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
   double lo = 0.0, hi = 0.0;
   coef.Set(n, lc);
@@ -396,13 +403,23 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
   // root, and the residual's sign at the lower end.
   double bracketLo = 0.0, bracketHi = 0.0;
   bool bracketed = false, lowPositive = false;
+  // Whether x1 is the point just inside the upper edge, and whether it was taken.
+  bool atEdge = false, edgeTaken = false;
   for (int step = 0; step < MaxSecantSteps; ++step) {
     double r1 = 0.0;
-    if (!Residual(x1, r1, drive)) return TFSolve::Broken;
+    if (!Residual(x1, r1, drive)) {
+      if (!atEdge) return TFSolve::Broken;
+      // Too near the pole for numbers: the steps towards the edge instead.
+      atEdge = false;
+      x1 = towards(x0, r0);
+      continue;
+    }
     if (r1 == 0.0) {
       Fv = x1;
       return TFSolve::Root;
     }
+    if (atEdge && r1 > 0) return TFSolve::NoRoot;
+    atEdge = false;
     if (bracketed) {
       ((r1 > 0) == lowPositive ? bracketLo : bracketHi) = x1;
     } else if ((r1 > 0) != (r0 > 0)) {
@@ -418,6 +435,11 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
       if (!secant || !(next > bracketLo && next < bracketHi)) next = 0.5 * (bracketLo + bracketHi);
     } else if (!secant || (next > x1) != (r1 > 0)) {
       next = towards(x1, r1);
+      const double edge = hi - 1.5e-9 * std::max(1.0, hi);
+      if (r1 > 0 && next == 0.5 * (x1 + hi) && !edgeTaken && edge > x1) {
+        next = edge;
+        atEdge = edgeTaken = true;
+      }
     } else {
       next = within(x1, next);
     }
