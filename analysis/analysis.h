@@ -29,7 +29,7 @@
 #include "analysis/unfilled_allocator.h"
 #include "analysis/worker_pool.h"
 #include "analysis/xy_point_list.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

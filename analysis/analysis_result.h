@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/slice.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

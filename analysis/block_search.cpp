@@ -11,7 +11,7 @@
 #include "analysis/input_check.h"
 #include "analysis/specified_surface.h"
 #include "analysis/text_fields.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

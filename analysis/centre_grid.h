@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/section.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

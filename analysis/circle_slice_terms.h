@@ -19,7 +19,7 @@
 #include "analysis/circle_methods.h"
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 // Before a loop whose iterations do not depend on one another: asks the
 // compiler to take them two at a time (two divisions cost about what one

@@ -227,7 +227,7 @@
 #include "analysis/analysis.h"
 #include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

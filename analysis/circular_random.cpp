@@ -8,7 +8,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

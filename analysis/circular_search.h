@@ -14,7 +14,7 @@
 #include "analysis/random_source.h"
 #include "analysis/soil_table.h"
 #include "analysis/xy_point_list.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

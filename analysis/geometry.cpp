@@ -1,6 +1,6 @@
 #include "analysis/geometry.h"
 
-#include "cad/base/geom/geometry.h"
+#include "foundation/geom/geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/types.h"
 
 namespace orv::ageom {
 

@@ -17,7 +17,7 @@
 #include "analysis/range_tree.h"
 #include "analysis/xy_point_list.h"
 
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

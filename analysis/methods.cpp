@@ -10,7 +10,7 @@
 #include "analysis/circle_slice_terms.h"
 #include "analysis/fos_iteration.h"
 #include "analysis/geometry.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

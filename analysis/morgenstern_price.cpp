@@ -13,7 +13,7 @@
 #include "analysis/circle_methods.h"
 #include "analysis/circle_slice_terms.h"
 #include "analysis/fos_iteration.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

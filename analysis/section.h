@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/soil_material.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 #include "platform/clipper/clip_polygon.h"
 
 namespace orv {

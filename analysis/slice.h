@@ -16,7 +16,7 @@
 #include "analysis/range_tree.h"
 #include "analysis/section.h"
 #include "analysis/soil_table.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 #include "platform/clipper/clip_polygon.h"
 
 namespace orv {

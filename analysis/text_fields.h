@@ -3,7 +3,7 @@
 // and written locale-free with "." as the decimal separator.
 #pragma once
 
-#include "cad/base/geom/number_text.h"
+#include "foundation/geom/number_text.h"
 
 #include <array>
 #include <cstdint>

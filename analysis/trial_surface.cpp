@@ -9,7 +9,7 @@
 #include "analysis/fos_iteration.h"
 #include "analysis/geometry.h"
 #include "analysis/xy_point_list.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

@@ -18,7 +18,7 @@
 #include "analysis/slice.h"
 #include "analysis/soil_table.h"
 #include "analysis/xy_point_list.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/geometry.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -7,12 +7,12 @@
 #include "app/section/section_host.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

@@ -4,12 +4,12 @@
 
 #include "analysis/geometry.h"
 #include "app/section/section_kinds.h"
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

@@ -4,9 +4,9 @@
 
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/figures/drawing_services.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

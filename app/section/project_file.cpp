@@ -15,9 +15,9 @@
 #include "app/section/section_scan.h"
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/document/drawing.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

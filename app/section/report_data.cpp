@@ -7,8 +7,8 @@
 
 #include "analysis/text_fields.h"
 #include "app/section/section_state.h"
-#include "cad/base/codepage/codepage.h"
-#include "cad/base/geom/number_text.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

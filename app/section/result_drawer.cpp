@@ -6,11 +6,11 @@
 
 #include "app/section/result_labels.h"
 #include "app/section/slice_figure.h"
-#include "cad/base/geom/colour_values.h"
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/text.h"
+#include "foundation/geom/colour_values.h"
 
 namespace orv {
 

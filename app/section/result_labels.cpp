@@ -1,7 +1,7 @@
 #include "app/section/result_labels.h"
 
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

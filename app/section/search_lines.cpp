@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "app/section/section_kinds.h"
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
+#include "foundation/geom/geometry.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -7,11 +7,11 @@
 
 #include "analysis/text_fields.h"
 #include "app/section/edit_modes.h"
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

@@ -14,11 +14,11 @@
 
 #include "app/section/section_host.h"
 #include "app/section/section_state.h"
-#include "cad/base/geom/types.h"
-#include "cad/base/records/stream.h"
-#include "cad/base/records/tagged.h"
 #include "cad/base/render/canvas.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/types.h"
+#include "foundation/records/stream.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

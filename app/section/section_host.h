@@ -13,7 +13,7 @@
 #include "analysis/calculation_parameters.h"
 #include "analysis/soil_material.h"
 #include "app/section/edit_modes.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

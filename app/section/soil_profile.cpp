@@ -12,7 +12,7 @@
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -15,7 +15,7 @@
 
 #include "analysis/soil_material.h"
 #include "app/section/soil_records.h"
-#include "cad/base/records/stream.h"
+#include "foundation/records/stream.h"
 
 namespace orv {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/section/section_kinds.h"
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -18,7 +18,7 @@
 #include "cad/document/selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/prompts.h"
 #include "platform/system/system.h"

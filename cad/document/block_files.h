@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/base/records/stream.h"
+#include "foundation/records/stream.h"
 
 class QMimeData;
 

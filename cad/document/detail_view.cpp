@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/input_routing.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

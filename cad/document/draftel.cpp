@@ -2,7 +2,7 @@
 #include "cad/document/picture_commands.h"
 #include "cad/document/picture_insert.h"
 
-#include "cad/base/geom/number_text.h"
+#include "foundation/geom/number_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +19,6 @@
 #include <numbers>
 #include <vector>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/document/block_files.h"
 #include "cad/document/import_dialogs.h"
 #include "cad/document/edit_selection.h"
@@ -34,7 +33,8 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/tool_figures.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/geometry.h"
 #include "platform/system/system.h"
 
 namespace orv {

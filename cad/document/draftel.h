@@ -26,13 +26,13 @@ class QMimeData;
 #include <string>
 #include <vector>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/gui_commands.h"
 #include "cad/figures/figure_menu.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 class QMenu;
 class QDragEnterEvent;

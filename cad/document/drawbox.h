@@ -18,13 +18,13 @@
 #include <functional>
 #include <memory>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
 #include "cad/document/drawing_view.h"
 #include "cad/document/panel.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -25,8 +25,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cad/base/records/undo_action.h"
-#include "cad/base/records/event_engine.h"
 #include "cad/document/drawing_view.h"
 #include "cad/document/drawing_file.h"
 #include "cad/document/figure_index.h"
@@ -34,6 +32,8 @@
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/pattern.h"
+#include "foundation/records/event_engine.h"
+#include "foundation/records/undo_action.h"
 
 namespace orv {
 

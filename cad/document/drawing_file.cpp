@@ -15,13 +15,13 @@
 
 #include <fmt/format.h>
 
-#include "cad/base/records/strsplit.h"
-#include "cad/base/records/tagged.h"
 #include "cad/document/drawing.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "foundation/records/strsplit.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

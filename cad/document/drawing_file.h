@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/records/stream.h"
 #include "cad/document/drawing_thumbnail.h"
 #include "cad/document/guides.h"
+#include "foundation/records/stream.h"
 
 namespace orv {
 

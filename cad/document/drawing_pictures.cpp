@@ -3,8 +3,8 @@
 // figures' hit regions stay as the view left them.
 #include <algorithm>
 
-#include "cad/base/geom/types.h"
 #include "cad/document/drawing.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

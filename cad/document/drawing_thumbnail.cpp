@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "cad/base/records/stream.h"
-#include "cad/base/records/tagged.h"
+#include "foundation/records/stream.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

@@ -9,7 +9,7 @@
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
 #include "cad/document/selection.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -11,11 +11,11 @@
 #include <functional>
 #include <vector>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/base/render/color.h"
 #include "cad/document/guides.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

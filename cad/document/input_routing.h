@@ -16,11 +16,11 @@
 
 #include <Qt>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/document/guides.h"
 #include "cad/document/rulers.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 class QEvent;
 class QMimeData;

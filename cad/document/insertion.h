@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
-#include "cad/base/records/stream.h"
 #include "cad/base/render/color.h"
 #include "cad/figures/figure.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
+#include "foundation/records/stream.h"
 
 namespace orv {
 

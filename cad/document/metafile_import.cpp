@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"
@@ -19,7 +18,8 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/text.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

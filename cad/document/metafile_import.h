@@ -22,10 +22,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cad/base/geom/types.h"
 #include "cad/base/render/color.h"
 #include "cad/figures/figure.h"
 #include "cad/metafile/metafile.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

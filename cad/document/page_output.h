@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "cad/base/records/stream.h"
+#include "foundation/records/stream.h"
 
 class QPaintDevice;
 class QPrinter;

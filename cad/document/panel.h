@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
-#include "cad/base/records/event_engine.h"
 #include "cad/document/drawing_view.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
+#include "foundation/records/event_engine.h"
 
 class QPaintDevice;
 class QPainter;

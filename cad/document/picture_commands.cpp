@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "cad/base/records/undo_action.h"
 #include "cad/document/drawing.h"
 #include "cad/figures/figure.h"
+#include "foundation/records/undo_action.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -14,7 +14,7 @@
 #include "cad/document/transform_commands.h"
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/line.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 
 namespace orv {
 

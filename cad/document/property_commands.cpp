@@ -8,10 +8,10 @@
 #include "cad/document/selection.h"
 #include "cad/document/undo_history.h"
 #include "cad/document/edit_selection.h"
-#include "cad/base/geom/geometry.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/geometry.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

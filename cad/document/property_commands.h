@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -6,8 +6,8 @@
 
 #include <QRegion>
 
-#include "cad/base/geom/map_scale.h"
 #include "cad/base/render/canvas.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

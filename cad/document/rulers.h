@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/document/editor_types.h"
 #include "cad/base/render/color.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 class QRegion;
 

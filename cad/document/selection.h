@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 class QTimer;
 

@@ -1,11 +1,11 @@
 // The drawing's commands that the editing tools' figures hand their points to.
 #include <cmath>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/transform_commands.h"
 #include "cad/figures/group.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

@@ -6,13 +6,13 @@
 #include <numbers>
 #include <vector>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/document/drawing.h"
 #include "cad/document/selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/text.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

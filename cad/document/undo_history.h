@@ -25,8 +25,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cad/base/records/stream.h"
-#include "cad/base/records/undo_action.h"
+#include "foundation/records/stream.h"
+#include "foundation/records/undo_action.h"
 
 namespace orv {
 

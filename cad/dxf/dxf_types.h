@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "cad/base/geom/colour_values.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/colour_values.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

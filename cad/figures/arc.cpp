@@ -8,14 +8,14 @@
 #include <numbers>
 #include <utility>
 
-#include "cad/base/geom/curves.h"
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/curves.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

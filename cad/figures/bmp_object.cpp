@@ -13,13 +13,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/magic_wand.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/wmf_object.h"
+#include "foundation/geom/geometry.h"
 #include "platform/system/files.h"
 
 namespace orv {

@@ -2,8 +2,8 @@
 #include "cad/figures/dimension.h"
 
 #include <QAction>
-#include "cad/base/geom/map_scale.h"
 #include "cad/figures/figure_menu.h"
+#include "foundation/geom/map_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +11,12 @@
 #include <initializer_list>
 #include <utility>
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/number_text.h"
-#include "cad/base/records/tagged.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/number_text.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

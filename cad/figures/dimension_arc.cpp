@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/number_text.h"
-#include "cad/base/records/tagged.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/number_text.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

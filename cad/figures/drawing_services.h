@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/color.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

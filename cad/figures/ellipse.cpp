@@ -7,9 +7,6 @@
 #include <numbers>
 #include <string>
 
-#include "cad/base/geom/curves.h"
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
 #include "cad/figures/arc.h"
@@ -17,6 +14,9 @@
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/curves.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

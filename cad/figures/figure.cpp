@@ -7,12 +7,12 @@
 #include <limits>
 #include <numbers>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
+#include "foundation/geom/geometry.h"
 #include "platform/system/system.h"
 
 namespace orv {

@@ -23,14 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
-#include "cad/base/records/stream.h"
-#include "cad/base/records/tagged.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/color.h"
 #include "cad/figures/figure_class.h"
 #include "cad/figures/pattern.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
+#include "foundation/records/stream.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

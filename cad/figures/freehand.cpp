@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

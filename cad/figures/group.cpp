@@ -5,11 +5,11 @@
 #include <QAction>
 #include "cad/figures/figure_menu.h"
 
-#include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "cad/base/records/tagged.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
+#include "foundation/records/tagged.h"
 
 namespace orv {
 

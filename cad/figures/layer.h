@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/records/stream.h"
 #include "cad/base/render/color.h"
+#include "foundation/geom/types.h"
+#include "foundation/records/stream.h"
 
 namespace orv {
 

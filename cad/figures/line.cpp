@@ -4,10 +4,10 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

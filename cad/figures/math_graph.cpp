@@ -3,10 +3,10 @@
 #include <QAction>
 #include "cad/figures/figure_menu.h"
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/layer.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

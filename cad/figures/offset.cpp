@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "cad/base/geom/curves.h"
-#include "cad/base/geom/geometry.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "foundation/geom/curves.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

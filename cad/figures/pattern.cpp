@@ -1,8 +1,8 @@
 #include "cad/figures/pattern.h"
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/records/tagged.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 // line and y to its left (y up). Only the along-the-line coordinate stretches.
 #pragma once
 
-#include "cad/base/geom/types.h"
-#include "cad/base/records/stream.h"
 #include "cad/base/render/shapes.h"
+#include "foundation/geom/types.h"
+#include "foundation/records/stream.h"
 
 #include <cstdint>
 #include <functional>

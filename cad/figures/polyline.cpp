@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

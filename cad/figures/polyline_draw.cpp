@@ -3,14 +3,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/geom/curves.h"
-#include "cad/base/geom/geometry.h"
-#include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/curves.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/records/tagged.h"
 #include "platform/system/prompts.h"
 
 #include <QAction>

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

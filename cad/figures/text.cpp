@@ -8,11 +8,11 @@
 #include <typeinfo>
 #include <string>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/geometry.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -4,9 +4,9 @@
 #include <numbers>
 #include <type_traits>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

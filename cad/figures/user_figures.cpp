@@ -1,8 +1,8 @@
 #include "cad/figures/user_figures.h"
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

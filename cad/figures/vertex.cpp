@@ -4,12 +4,12 @@
 #include <numbers>
 #include <utility>
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/shapes.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

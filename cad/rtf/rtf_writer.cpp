@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cad/rtf/rtf.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 
 namespace orv {
 namespace {

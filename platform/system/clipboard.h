@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include "cad/base/records/stream.h"
+#include "foundation/records/stream.h"
 
 namespace orv {
 

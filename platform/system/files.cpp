@@ -3,8 +3,8 @@
 #include <QFile>
 #include <cmath>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/records/stream.h"
+#include "foundation/geom/types.h"
+#include "foundation/records/stream.h"
 
 namespace orv {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cad/base/geom/number_text.h"
+#include "foundation/geom/number_text.h"
 #include "platform/system/scripted_prompts.h"
 
 namespace orv {

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <cstdint>
 
-#include "cad/base/geom/colour_values.h"
+#include "foundation/geom/colour_values.h"
 
 class QPrinter;
 

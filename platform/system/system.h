@@ -7,8 +7,8 @@
 #include <Qt>
 #include <cstdint>
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

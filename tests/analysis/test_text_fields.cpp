@@ -11,8 +11,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/text_fields.h"
-#include "cad/base/geom/number_text.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 namespace {

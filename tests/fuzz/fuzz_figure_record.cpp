@@ -28,7 +28,6 @@
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
-#include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/wmf_object.h"
@@ -46,6 +45,7 @@
 #include "cad/figures/text.h"
 #include "cad/figures/user_figures.h"
 #include "cad/figures/vertex.h"
+#include "foundation/records/tagged.h"
 #include "tests/cad/figures/fake_drawing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/records/tagged.h"
+#include "foundation/records/tagged.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/records/event_engine.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/records/event_engine.h"
 #include "platform/system/clipboard.h"
-#include "cad/base/codepage/codepage.h"
 #include "platform/system/prompts.h"
 #include "platform/system/scripted_prompts.h"
 #include "platform/system/system.h"

@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "analysis/circular_search.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {

@@ -13,7 +13,7 @@
 #include "analysis/block_search.h"
 #include "analysis/irregular_search.h"
 #include "analysis/specified_surface.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {

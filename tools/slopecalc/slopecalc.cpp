@@ -19,7 +19,7 @@
 #include "analysis/soil_material.h"
 #include "app/section/result_labels.h"
 #include "app/section/soil_records.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv::slopecalc {
 

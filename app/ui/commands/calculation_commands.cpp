@@ -25,10 +25,10 @@
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/base/geom/map_scale.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

@@ -21,11 +21,11 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/geom/map_scale.h"
 #include "cad/document/draftel.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/page_output.h"
+#include "foundation/geom/map_scale.h"
 #include "platform/system/printer.h"
 
 namespace orv {

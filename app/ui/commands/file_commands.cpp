@@ -18,7 +18,7 @@
 #include "app/ui/parts/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/import_dialogs.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 
 namespace orv {
 

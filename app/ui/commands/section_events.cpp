@@ -11,14 +11,14 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/document/draftel.h"
 #include "cad/document/input_routing.h"
 #include "cad/document/selection.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

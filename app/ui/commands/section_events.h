@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "analysis/soil_material.h"
-#include "cad/base/geom/types.h"
 #include "app/ui/parts/window_parts.h"
 #include "cad/document/drawing.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -16,7 +16,7 @@
 #include "app/ui/dialogs/info_dlg.h"
 #include "app/ui/dialogs/irregular_search_dialog.h"
 #include "app/ui/widgets/progress_bar.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -14,7 +14,7 @@
 
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -11,7 +11,7 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/geom/map_scale.h"
+#include "foundation/geom/map_scale.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

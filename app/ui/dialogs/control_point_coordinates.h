@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 class QPushButton;
 

@@ -20,10 +20,10 @@
 #include "app/ui/widgets/icons.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/base/records/undo_action.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/records/undo_action.h"
 
 namespace orv {
 

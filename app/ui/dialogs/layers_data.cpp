@@ -24,9 +24,9 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/base/render/color_text.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/number_text.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

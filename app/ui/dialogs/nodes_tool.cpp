@@ -8,10 +8,10 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/window_layers.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/geom/map_scale.h"
 #include "cad/document/draftel.h"
 #include "cad/document/insertion.h"
 #include "cad/figures/vertex.h"
+#include "foundation/geom/map_scale.h"
 
 namespace orv {
 

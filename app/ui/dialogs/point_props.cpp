@@ -14,7 +14,7 @@
 #include "app/section/section_state.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 
 namespace orv {
 

@@ -12,8 +12,8 @@
 
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -18,10 +18,10 @@
 #include "app/section/soil_profile.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/geom/map_scale.h"
-#include "cad/base/geom/number_text.h"
 #include "cad/document/drawing.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/geom/map_scale.h"
+#include "foundation/geom/number_text.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/soil_material.h"
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 class QComboBox;
 class QGroupBox;

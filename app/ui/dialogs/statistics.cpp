@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "cad/base/render/color.h"
-#include "cad/base/codepage/codepage.h"
 #include "cad/base/render/color_text.h"
+#include "foundation/codepage/codepage.h"
 
 namespace orv {
 

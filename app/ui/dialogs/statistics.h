@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/soil_material.h"
-#include "cad/base/geom/colour_values.h"
+#include "foundation/geom/colour_values.h"
 
 class QPushButton;
 class QTableWidget;

@@ -19,12 +19,12 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/base/records/undo_action.h"
 #include "cad/document/draftel.h"
 #include "cad/document/insertion.h"
 #include "cad/document/selection.h"
 #include "cad/figures/text.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
+#include "foundation/records/undo_action.h"
 
 namespace orv {
 

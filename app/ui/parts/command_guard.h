@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 #include "platform/system/prompts.h"
 
 namespace orv {

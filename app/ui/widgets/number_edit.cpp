@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/text_fields.h"
-#include "cad/base/geom/number_text.h"
+#include "foundation/geom/number_text.h"
 
 namespace orv {
 

@@ -54,7 +54,7 @@
 #include "cad/base/render/engine.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "cad/base/render/canvas.h"
 
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

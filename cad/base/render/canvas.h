@@ -11,9 +11,9 @@
 // images (printers, pictures) XOR mode draws as copy mode.
 #pragma once
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/geom/types.h"
 #include "cad/base/render/color.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/types.h"
 
 #include <QFont>
 #include <QHash>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cad/base/geom/colour_values.h"
+#include "foundation/geom/colour_values.h"
 
 namespace orv {
 

@@ -15,8 +15,8 @@
 #include <numbers>
 #include <utility>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/shapes.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "cad/base/render/engine.h"
 
-#include "cad/base/geom/geometry.h"
+#include "foundation/geom/geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 // the screen, printers, pictures and foreign canvases.
 #pragma once
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/base/render/box_content.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/color.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 #include <QImage>
 #include <QRegion>

@@ -3,7 +3,7 @@
 // height most operations draw nothing.
 #include "cad/base/render/engine.h"
 
-#include "cad/base/geom/geometry.h"
+#include "foundation/geom/geometry.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

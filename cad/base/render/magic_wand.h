@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "cad/base/geom/types.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <span>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/engine.h"
 #include "cad/base/render/metafile_player.h"
+#include "foundation/geom/geometry.h"
 
 namespace orv {
 

@@ -15,7 +15,7 @@
 
 #include "cad/base/render/canvas.h"
 #include "cad/metafile/metafile.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 
 namespace orv {
 

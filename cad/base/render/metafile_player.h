@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "cad/base/records/stream.h"
 #include "cad/base/render/box_content.h"
+#include "foundation/records/stream.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 #include "cad/base/render/shapes.h"
 
-#include "cad/base/geom/curves.h"
-#include "cad/base/geom/geometry.h"
+#include "foundation/geom/curves.h"
+#include "foundation/geom/geometry.h"
 
 #include <cmath>
 #include <numbers>

@@ -8,9 +8,9 @@
 // start and whose second equals its end (exactly) is a straight piece.
 #pragma once
 
-#include "cad/base/geom/types.h"
-#include "cad/base/geom/figure_types.h"
 #include "cad/base/render/engine.h"
+#include "foundation/geom/figure_types.h"
+#include "foundation/geom/types.h"
 
 #include <QImage>
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "cad/base/records/tagged.h"
+#include "foundation/records/tagged.h"
 
 namespace orv::test {
 

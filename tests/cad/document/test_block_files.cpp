@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/records/tagged.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
+#include "foundation/records/tagged.h"
 #include "platform/system/scripted_prompts.h"
 #include "platform/system/system.h"
 #include "tests/cad/figures/hex_fixture.h"

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "cad/base/records/stream.h"
-#include "cad/base/records/tagged.h"
 #include "cad/document/drawing_thumbnail.h"
+#include "foundation/records/stream.h"
+#include "foundation/records/tagged.h"
 #include "tests/support/temp_files.h"
 
 namespace orv {

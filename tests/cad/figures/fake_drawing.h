@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/records/stream.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
+#include "foundation/records/stream.h"
 
 namespace orv::test {
 

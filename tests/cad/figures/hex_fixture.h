@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "cad/base/records/stream.h"
+#include "foundation/records/stream.h"
 
 namespace orv::test {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/records/tagged.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/records/tagged.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/records/tagged.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "foundation/records/tagged.h"
 #include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 #include "tests/cad/figures/view_drawing.h"

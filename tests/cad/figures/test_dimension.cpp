@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/records/tagged.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/figure_menu.h"
@@ -23,6 +21,8 @@
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/records/tagged.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"

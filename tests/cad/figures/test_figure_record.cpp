@@ -8,7 +8,6 @@
 #include <numbers>
 #include <sstream>
 
-#include "cad/base/records/tagged.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/dimension.h"
@@ -20,6 +19,7 @@
 #include "cad/figures/user_figures.h"
 #include "cad/figures/vertex.h"
 #include "cad/figures/wmf_object.h"
+#include "foundation/records/tagged.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/records/tagged.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
@@ -15,6 +14,7 @@
 #include "cad/figures/pattern.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "foundation/records/tagged.h"
 #include "tests/cad/figures/fake_drawing.h"
 
 namespace orv {

@@ -10,9 +10,9 @@
 #include <limits>
 #include <numbers>
 
-#include "cad/base/records/tagged.h"
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
+#include "foundation/records/tagged.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/geom/geometry.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
+#include "foundation/geom/geometry.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/test_shapes.h"
 

@@ -2,7 +2,7 @@
 // current and older tenth-unit forms, damaged streams included.
 #include "cad/figures/pattern.h"
 
-#include "cad/base/records/stream.h"
+#include "foundation/records/stream.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "cad/figures/pattern.h"
 #include "cad/figures/polyline.h"
 
-#include "cad/base/records/stream.h"
-#include "cad/base/records/tagged.h"
+#include "foundation/records/stream.h"
+#include "foundation/records/tagged.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // segment blob (current and older forms), drawing probes and geometry.
 #include "cad/figures/polyline.h"
 
-#include "cad/base/geom/curves.h"
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
-#include "cad/base/records/tagged.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/curves.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/records/tagged.h"
 #include "tests/cad/figures/installed_figures.h"
 #include "view_drawing.h"
 

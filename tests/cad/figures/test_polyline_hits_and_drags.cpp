@@ -3,11 +3,11 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 
-#include "cad/base/geom/geometry.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
+#include "foundation/geom/geometry.h"
 #include "view_drawing.h"
 
 #include <QGuiApplication>

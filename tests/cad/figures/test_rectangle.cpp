@@ -2,10 +2,10 @@
 // on a rotated box), record, hit test, split, crossings and explode.
 #include "cad/figures/rectangle.h"
 
-#include "cad/base/geom/geometry.h"
-#include "cad/base/records/tagged.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/geom/geometry.h"
+#include "foundation/records/tagged.h"
 #include "tests/cad/figures/installed_figures.h"
 #include "tests/cad/figures/test_shapes.h"
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/records/tagged.h"
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
+#include "foundation/records/tagged.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/cad/figures/hex_fixture.h"

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "cad/base/records/tagged.h"
+#include "foundation/records/tagged.h"
 #include "gui_app.h"
 #include "platform/system/clipboard.h"
 

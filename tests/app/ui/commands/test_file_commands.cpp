@@ -26,7 +26,7 @@
 #include "app/ui/widgets/toast.h"
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"
-#include "cad/base/codepage/codepage.h"
+#include "foundation/codepage/codepage.h"
 #include "tests/app/window_fixture.h"
 
 namespace orv::test {

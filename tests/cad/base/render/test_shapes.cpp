@@ -3,9 +3,9 @@
 // on an offscreen image.
 #include "cad/base/render/shapes.h"
 
-#include "cad/base/geom/curves.h"
 #include "cad/base/render/canvas.h"
 #include "cad/base/render/engine.h"
+#include "foundation/geom/curves.h"
 
 #include <gtest/gtest.h>
 
