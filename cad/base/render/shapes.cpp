@@ -3,7 +3,9 @@
 #include "cad/base/geom/curves.h"
 #include "cad/base/geom/geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -292,12 +294,13 @@ void DrawFillBitmap(TDLDrawEngine& Engine, const TDoubleRect& Box, std::uint8_t 
     return;
   const double HOd = Engine.LengthToDevice(HOffset), VOd = Engine.LengthToDevice(VOffset);
   if (!std::isfinite(HOd) || !std::isfinite(VOd)) return;
-  const int XMin = std::min(A.x, B.x), XMax = std::max(A.x, B.x);
-  const int YMin = std::min(A.y, B.y), YMax = std::max(A.y, B.y);
-  const int HO = SafeRound(HOd);
-  const int VO = SafeRound(VOd);
+  // Wide arithmetic: clamped far corners and offsets must not overflow.
+  const std::int64_t XMin = std::min(A.x, B.x), XMax = std::max(A.x, B.x);
+  const std::int64_t YMin = std::min(A.y, B.y), YMax = std::max(A.y, B.y);
+  const std::int64_t HO = SafeRound(HOd);
+  const std::int64_t VO = SafeRound(VOd);
   const int W = Bitmap.width(), H = Bitmap.height();
-  int Top = 0, Left = 0;
+  std::int64_t Top = 0, Left = 0;
   switch (VAlign) {
     case 0: Top = YMin + VO; break;
     case 1: Top = YMax - H - VO; break;
@@ -308,7 +311,9 @@ void DrawFillBitmap(TDLDrawEngine& Engine, const TDoubleRect& Box, std::uint8_t 
     case 1: Left = XMax - W - HO; break;
     default: Left = (XMin + XMax) / 2 - W / 2 - HO; break;
   }
-  Engine.Canvas().StretchDraw(TRect{Left, Top, Left + W, Top + H}, Bitmap);
+  const int L = static_cast<int>(std::clamp<std::int64_t>(Left, INT32_MIN, std::int64_t(INT32_MAX) - W));
+  const int T = static_cast<int>(std::clamp<std::int64_t>(Top, INT32_MIN, std::int64_t(INT32_MAX) - H));
+  Engine.Canvas().StretchDraw(TRect{L, T, L + W, T + H}, Bitmap);
 }
 
 }  // namespace orv

@@ -303,6 +303,16 @@ TEST(Shapes, FillBitmapAlignment) {
   Scene S;
   DrawFillBitmap(S.Engine, DoubleRect(10, 40, 40, 10), 3, 0, 0, 0, Bmp);
   EXPECT_EQ(S.Count(Blue), 0);
+
+  // Offsets far beyond the 32-bit range are clamped without overflowing:
+  // the bitmap lands off the picture.
+  for (const double Far : {1e12, -1e12}) {
+    for (const std::uint8_t Align : {0, 1, 2}) {
+      Scene F;
+      DrawFillBitmap(F.Engine, DoubleRect(10, 40, 40, 10), Align, Far, Far, Align, Bmp);
+      EXPECT_EQ(F.Count(Blue), 0) << Far << " " << int(Align);
+    }
+  }
 }
 
 }  // namespace
