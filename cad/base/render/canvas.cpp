@@ -361,6 +361,7 @@ void TCanvas::Emit(const QPainterPath& Path, TDraw What) {
 
 void TCanvas::MoveTo(int X, int Y) {
   FPenPos = TPoint{X, Y};
+  FPenLost = false;
   if (FPathOpen) {
     FPath.moveTo(FTransform.map(QPointF(X, Y)));
     FHasPath = true;
@@ -368,6 +369,10 @@ void TCanvas::MoveTo(int X, int Y) {
 }
 
 void TCanvas::LineTo(int X, int Y) {
+  if (FPenLost) {
+    MoveTo(X, Y);
+    return;
+  }
   const TPoint From = FPenPos;
   FPenPos = TPoint{X, Y};
   if (FPathOpen) {
@@ -411,6 +416,11 @@ void TCanvas::PolyBezier(std::span<const TPoint> Points) {
 
 void TCanvas::PolyBezierTo(std::span<const TPoint> Points) {
   if (Points.size() < 3) return;
+  if (FPenLost) {
+    const TPoint End = Points[(Points.size() / 3) * 3 - 1];
+    MoveTo(End.x, End.y);
+    return;
+  }
   const TPoint From = FPenPos;
   FPenPos = Points[(Points.size() / 3) * 3 - 1];
   if (FPathOpen) {

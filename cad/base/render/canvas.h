@@ -289,6 +289,12 @@ class TCanvas {
   TPoint PenPos() const { return FPenPos; }
   void MoveTo(int X, int Y);
   void LineTo(int X, int Y);
+  // The pen's place is unknown (the engine was asked to move or draw it to a
+  // point without a place on the device): until a MoveTo, the next LineTo or
+  // PolyBezierTo draws nothing and only moves the pen to its end. PenPos
+  // keeps the last known place meanwhile.
+  void LosePenPos() { FPenLost = true; }
+  bool PenPosKnown() const { return !FPenLost; }
   void Polyline(std::span<const TPoint> Points);
   void Polygon(std::span<const TPoint> Points);
   void PolyBezier(std::span<const TPoint> Points);    // 3n + 1 points
@@ -422,6 +428,7 @@ class TCanvas {
   mutable std::unique_ptr<QImage> FMeasureDevice;  // for measuring without a device
   std::unique_ptr<QImage> FPattern;
   TPoint FPenPos;
+  bool FPenLost = false;
   bool FPathOpen = false;
   bool FHasPath = false;
   QPainterPath FPath;

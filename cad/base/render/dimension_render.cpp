@@ -44,12 +44,13 @@ double LabelRaise(std::uint8_t TextPosition, double Hf) {
 // face, style and colour, the height converted to pixels (Hf), the given
 // escapement, and the character width set to 90 % of the face's average
 // width. J is the label's width in that font; no text (or a height below one
-// pixel) shows nothing and measures 0. The canvas gets its font back at the end.
+// pixel, or not a finite number) shows nothing and measures 0. The canvas gets its font back at the end.
 class TLabelFont {
  public:
   TLabelFont(TDLDrawEngine& Engine, const TDimensionStyle& Style, int Escapement)
       : FCanvas(Engine.Canvas()), FSaved(Engine.Canvas().Font) {
-    Hf = SafeRound(Engine.LengthToDevice(Style.FontHeight));
+    const double H = Engine.LengthToDevice(Style.FontHeight);
+    Hf = std::isfinite(H) ? SafeRound(H) : 0;  // an endless height shows no label
     if (Style.Text.empty() || Hf <= 0) return;
     TFont F;
     F.Name = Style.FontName;
@@ -233,12 +234,13 @@ void DrawTurnedDimension(TDLDrawEngine& Engine, TDoublePoint D1, TDoublePoint D2
 void TDLDrawEngine::DrawHorzDimension(const TDoublePoint& P1In, const TDoublePoint& P2In, const TDoublePoint& P3,
                                       const TDimensionStyle& S, THitRegion& Region) {
   TDoublePoint P1 = P1In, P2 = P2In;
-  TPoint D1 = ToDevice(P1), D2 = ToDevice(P2);
+  TPoint D1, D2, D3;
+  if (!DevicePixel(P1, D1) || !DevicePixel(P2, D2) || !DevicePixel(P3, D3)) return;
   if (D1.x > D2.x) {
     std::swap(P1, P2);
     std::swap(D1, D2);
   }
-  const double x1 = D1.x, x2 = D2.x, y3 = ToDevice(P3).y;
+  const double x1 = D1.x, x2 = D2.x, y3 = D3.y;
   const double I = LengthToDevice(kOutsideArrow), T = LengthToDevice(kHeadLength), E = LengthToDevice(kTick);
   const std::uint8_t Lab = S.Labeling;
   const TLabelFont L(*this, S, Lab >= 3 ? 900 : 0);
@@ -344,12 +346,12 @@ void TDLDrawEngine::DrawHorzDimension(const TDoublePoint& P1In, const TDoublePoi
 void TDLDrawEngine::DrawVertDimension(const TDoublePoint& P1In, const TDoublePoint& P2In, const TDoublePoint& P3,
                                       const TDimensionStyle& S, THitRegion& Region) {
   TDoublePoint P1 = P1In, P2 = P2In;
-  TPoint D1 = ToDevice(P1), D2 = ToDevice(P2);
+  TPoint D1, D2, D3;
+  if (!DevicePixel(P1, D1) || !DevicePixel(P2, D2) || !DevicePixel(P3, D3)) return;
   if (D1.y > D2.y) {
     std::swap(P1, P2);
     std::swap(D1, D2);
   }
-  const TPoint D3 = ToDevice(P3);
   const double y1 = D1.y, y2 = D2.y, x3 = D3.x, y3 = D3.y;
   const double I = LengthToDevice(kOutsideArrow), E = LengthToDevice(kTick);
   const std::uint8_t Lab = S.Labeling;
@@ -436,9 +438,12 @@ void TDLDrawEngine::DrawVertDimension(const TDoublePoint& P1In, const TDoublePoi
 
 void TDLDrawEngine::DrawAlignedDimension(const TDoublePoint& P1, const TDoublePoint& P2, const TDoublePoint& P3,
                                          const TDimensionStyle& Style, bool AlwaysHorizontal, THitRegion& Region) {
+  TPoint D1, D2, D3;
+  if (!DevicePixel(P1, D1) || !DevicePixel(P2, D2) || !DevicePixel(P3, D3)) return;
   TTurnedKind K;
   K.AlwaysHorizontal = AlwaysHorizontal;
-  DrawTurnedDimension(*this, DeviceOf(*this, P1), DeviceOf(*this, P2), DeviceOf(*this, P3), Style, K, Region);
+  DrawTurnedDimension(*this, PointToDoublePoint(D1), PointToDoublePoint(D2), PointToDoublePoint(D3), Style, K,
+                      Region);
 }
 
 void TDLDrawEngine::DrawCDimension(const TDoublePoint& P1, const TDoublePoint& P2, const TDimensionStyle& Style,
@@ -448,8 +453,10 @@ void TDLDrawEngine::DrawCDimension(const TDoublePoint& P1, const TDoublePoint& P
   K.AlwaysHorizontal = AlwaysHorizontal;
   K.OuterGuide = OuterGuide;
   K.InnerGuide = InnerGuide;
-  const TDoublePoint D1 = DeviceOf(*this, P1);
-  DrawTurnedDimension(*this, D1, DeviceOf(*this, P2), D1, Style, K, Region);
+  TPoint D1, D2;
+  if (!DevicePixel(P1, D1) || !DevicePixel(P2, D2)) return;
+  DrawTurnedDimension(*this, PointToDoublePoint(D1), PointToDoublePoint(D2), PointToDoublePoint(D1), Style, K,
+                      Region);
 }
 
 // ---------------------------------------------------------------------------
@@ -458,6 +465,11 @@ void TDLDrawEngine::DrawCDimension(const TDoublePoint& P1, const TDoublePoint& P
 void TDLDrawEngine::DrawArcDimension(const TDoublePoint& Centre, double Radius, double StartAngle, double EndAngle,
                                      const TDimensionStyle& S, double GuideLength, std::uint8_t DimPosition,
                                      THitRegion& Region, TDoublePoint& StartPoint, TDoublePoint& EndPoint) {
+  // Nothing, and the ends untouched, for an arc without a place on the device.
+  TPoint At;
+  if (!DevicePixel(Centre, At) || !std::isfinite(Radius) || !std::isfinite(StartAngle) || !std::isfinite(EndAngle) ||
+      !std::isfinite(GuideLength))
+    return;
   const TColor Ink = S.LineColor;
   TRegionBuilder R(Region);
   THitRegion None = THitRegion::MakeSuppressed();

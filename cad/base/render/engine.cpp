@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace orv {
@@ -22,6 +23,11 @@ TBrushStyle BrushStyleFromCode(int Code) {
 }
 
 bool Finite(const TDoublePoint& P) { return std::isfinite(P.x) && std::isfinite(P.y); }
+
+// Whether every value has a place on the device (no NaN, no infinity).
+bool AllFinite(std::initializer_list<double> Values) {
+  return std::all_of(Values.begin(), Values.end(), [](double V) { return std::isfinite(V); });
+}
 
 int RowStyleValue(TRowStyle R) { return static_cast<int>(R); }
 
@@ -120,35 +126,62 @@ TPoint TDLDrawEngine::ToDevice(const TDoublePoint& P) const {
   return RoundXY(X, Y);
 }
 
+bool TDLDrawEngine::DevicePixel(const TDoublePoint& P, TPoint& Out) const {
+  double X = P.x, Y = P.y, Z = P.z;
+  WorldToScreen(X, Y, Z);
+  if (!AllFinite({X, Y})) return false;
+  Out = RoundXY(X, Y);
+  return true;
+}
+
 double TDLDrawEngine::LengthToDevice(double Value) const {
   WorldToScreenLength(Value);
   return Value;
 }
 
-void TDLDrawEngine::ConvertArray(const TDoublePointArr& Points, std::vector<TPoint>& Out) const {
+bool TDLDrawEngine::ConvertArray(const TDoublePointArr& Points, std::vector<TPoint>& Out) const {
   Out.resize(Points.size());
-  for (std::size_t i = 0; i < Points.size(); ++i) Out[i] = ToDevice(Points[i]);
+  bool Placed = true;
+  for (std::size_t i = 0; i < Points.size(); ++i)
+    if (!DevicePixel(Points[i], Out[i])) Placed = false;
+  return Placed;
 }
 
 // ---------------------------------------------------------------------------
 // Pen moves and primitive lines
 
+// A move or line to a point without a place leaves the pen's place unknown:
+// the canvas then only moves the pen on the next line.
 void TDLDrawEngine::MoveToPoint(const TDoublePoint& P) {
-  const TPoint D = ToDevice(P);
-  FCanvas->MoveTo(D.x, D.y);
+  TPoint D;
+  if (DevicePixel(P, D))
+    FCanvas->MoveTo(D.x, D.y);
+  else
+    FCanvas->LosePenPos();
 }
 
 void TDLDrawEngine::LineToPoint(const TDoublePoint& P) {
-  const TPoint D = ToDevice(P);
-  FCanvas->LineTo(D.x, D.y);
+  TPoint D;
+  if (DevicePixel(P, D))
+    FCanvas->LineTo(D.x, D.y);
+  else
+    FCanvas->LosePenPos();
 }
 
 void TDLDrawEngine::MoveToXY(double X, double Y) {
+  if (!AllFinite({X, Y})) {
+    FCanvas->LosePenPos();
+    return;
+  }
   const TPoint D = RoundXY(X, Y);
   FCanvas->MoveTo(D.x, D.y);
 }
 
 void TDLDrawEngine::LineToXY(double X, double Y) {
+  if (!AllFinite({X, Y})) {
+    FCanvas->LosePenPos();
+    return;
+  }
   const TPoint D = RoundXY(X, Y);
   FCanvas->LineTo(D.x, D.y);
 }
@@ -158,29 +191,57 @@ void TDLDrawEngine::DrawSegment(const TDoublePoint& P1, const TDoublePoint& P2) 
   LineToPoint(P2);
 }
 
+// A piece with a control point without a place is not drawn; the pen still
+// goes to its end where the end has a place.
 void TDLDrawEngine::BezierTo(double X1, double Y1, double X2, double Y2, double X3, double Y3) {
-  const TPoint Pts[3] = {ToDevice(DoublePoint(X1, Y1)), ToDevice(DoublePoint(X2, Y2)), ToDevice(DoublePoint(X3, Y3))};
-  FCanvas->PolyBezierTo(Pts);
+  TPoint Pts[3];
+  const bool C1 = DevicePixel(DoublePoint(X1, Y1), Pts[0]), C2 = DevicePixel(DoublePoint(X2, Y2), Pts[1]);
+  const bool End = DevicePixel(DoublePoint(X3, Y3), Pts[2]);
+  if (C1 && C2 && End)
+    FCanvas->PolyBezierTo(Pts);
+  else if (End)
+    FCanvas->MoveTo(Pts[2].x, Pts[2].y);
+  else
+    FCanvas->LosePenPos();
 }
 
 void TDLDrawEngine::DrawBezier(const TDoublePoint& P0, const TDoublePoint& P1, const TDoublePoint& P2,
                                const TDoublePoint& P3) {
-  const TPoint Pts[4] = {ToDevice(P0), ToDevice(P1), ToDevice(P2), ToDevice(P3)};
+  TPoint Pts[4];
+  if (!DevicePixel(P0, Pts[0]) || !DevicePixel(P1, Pts[1]) || !DevicePixel(P2, Pts[2]) || !DevicePixel(P3, Pts[3]))
+    return;
   FCanvas->PolyBezier(Pts);
 }
 
 // ---------------------------------------------------------------------------
 // Point arrays and regions
 
+// A point without a place breaks the line: the segments on either side of it
+// are left out, the runs of placed points between are drawn each on its own.
 void TDLDrawEngine::DrawPolyline(const TDoublePointArr& Points) {
   std::vector<TPoint> Pts;
-  ConvertArray(Points, Pts);
-  FCanvas->Polyline(Pts);
+  if (ConvertArray(Points, Pts)) {
+    FCanvas->Polyline(Pts);
+    return;
+  }
+  std::vector<TPoint> Run;
+  for (const TDoublePoint& P : Points) {
+    TPoint D;
+    if (DevicePixel(P, D)) {
+      Run.push_back(D);
+      continue;
+    }
+    FCanvas->Polyline(Run);
+    Run.clear();
+  }
+  FCanvas->Polyline(Run);
 }
 
+// A polygon with a corner without a place has no inside to fill: nothing is
+// drawn and the region slot is left as it was.
 void TDLDrawEngine::FillPolygon(const TDoublePointArr& Points, THitRegion& Region) {
   std::vector<TPoint> Pts;
-  ConvertArray(Points, Pts);
+  if (!ConvertArray(Points, Pts)) return;
   FCanvas->Polygon(Pts);
   if (FRecordsHitRegions) Region.OfferWith([&] { return PolygonRgn(Pts, pfAlternate); });
 }
@@ -196,13 +257,19 @@ void TDLDrawEngine::DrawPointArray(const TDoublePointArr& Points, bool Filled) {
 
 QRegion TDLDrawEngine::PolygonRegion(const TDoublePointArr& Points) const {
   std::vector<TPoint> Pts;
-  ConvertArray(Points, Pts);
+  if (!ConvertArray(Points, Pts)) return QRegion();
   return PolygonRgn(Pts, pfAlternate);
 }
 
 void TDLDrawEngine::OfferPolygonRegion(std::span<const TDoublePoint> Points, THitRegion& Region) const {
   if (!Region.IsEmptySlot()) return;
-  Region.OfferPolygonOf(Points.size(), [&](std::size_t i) { return ToDevice(Points[i]); });
+  bool Placed = true;
+  Region.OfferPolygonOf(Points.size(), [&](std::size_t i) {
+    TPoint D;
+    if (!DevicePixel(Points[i], D)) Placed = false;
+    return D;
+  });
+  if (!Placed) Region.Free();  // the slot was empty: it is again
 }
 
 void TDLDrawEngine::DrawPatternPolygon(const TDoublePointArr& Points, TColor PenColor, int PenWidth, int PenStyle,
@@ -226,6 +293,7 @@ void TDLDrawEngine::DrawCircle(const TDoublePoint& Centre, TColor PenColor, doub
   const double R = LengthToDevice(Radius);
   FCanvas->SetPen(PenColor, PenWidth, PenStyle);
   FCanvas->SetBrush(BrushColor, BrushStyleFromCode(BrushStyle));
+  if (!AllFinite({X, Y, R})) return;
   const TRect Box = DoubleToRect(X - R, Y - R, X + R, Y + R);
   FCanvas->Ellipse(Box.left, Box.top, Box.right, Box.bottom);
   if (FRecordsHitRegions) Region.OfferWith([&] { return EllipticRgn(Box.left, Box.top, Box.right, Box.bottom); });
@@ -240,6 +308,7 @@ void TDLDrawEngine::CircleOutline(const TDoublePoint& Centre, double Radius) {
   double X = Centre.x, Y = Centre.y, Z = Centre.z;
   WorldToScreen(X, Y, Z);
   const double R = LengthToDevice(Radius);
+  if (!AllFinite({X, Y, R})) return;
   const TRect Box = DoubleToRect(X - R, Y - R, X + R, Y + R);
   FCanvas->Ellipse(Box.left, Box.top, Box.right, Box.bottom);
 }
@@ -257,7 +326,8 @@ void TDLDrawEngine::DrawScreenCircle(int X, int Y, int Radius, TColor PenColor, 
 }
 
 void TDLDrawEngine::DrawDot(const TDoublePoint& P) {
-  const TPoint D = ToDevice(P);
+  TPoint D;
+  if (!DevicePixel(P, D)) return;
   const TRect R = DoubleToRect(D.x - 1.0, D.y - 1.0, D.x + 1.0, D.y + 1.0);
   FCanvas->Ellipse(R.left, R.top, R.right, R.bottom);
 }
@@ -270,11 +340,13 @@ void TDLDrawEngine::DrawColorDot(const TDoublePoint& P, TColor Color) {
 }
 
 void TDLDrawEngine::EllipseXY(double X1, double Y1, double X2, double Y2) {
+  if (!AllFinite({X1, Y1, X2, Y2})) return;
   const TRect R = DoubleToRect(X1, Y1, X2, Y2);
   FCanvas->Ellipse(R.left, R.top, R.right, R.bottom);
 }
 
 void TDLDrawEngine::RectangleXY(double X1, double Y1, double X2, double Y2) {
+  if (!AllFinite({X1, Y1, X2, Y2})) return;
   const TRect R = DoubleToRect(X1, Y1, X2, Y2);
   FCanvas->Rectangle(R.left, R.top, R.right, R.bottom);
 }
@@ -285,6 +357,7 @@ void TDLDrawEngine::DrawMarker(std::uint8_t Kind, TColor Color, double X, double
   FCanvas->Pen.Mode = XorMode ? pmXor : pmCopy;
   FCanvas->SetBrush(Color, bsSolid);
   WorldToScreen(X, Y, Z);
+  if (!AllFinite({X, Y, Size})) return;
   const double S = Size;
   switch (Kind) {
     case 0:
@@ -356,7 +429,9 @@ void TDLDrawEngine::DrawRotatedEllipse(const TDoublePoint& Centre, double Radius
   for (int i = 0; i <= 500; ++i) {
     const double T = i / 500.0 * 2.0 * kPi;
     const double CosT = std::cos(T), SinT = std::sin(T);
-    Pts[i] = RoundXY(CX - RX * CosT * CosA + RY * SinT * SinA, CY + RX * CosT * SinA + RY * SinT * CosA);
+    const double X = CX - RX * CosT * CosA + RY * SinT * SinA, Y = CY + RX * CosT * SinA + RY * SinT * CosA;
+    if (!AllFinite({X, Y})) return;  // a fill: the whole ellipse or nothing
+    Pts[i] = RoundXY(X, Y);
   }
   FCanvas->Polygon(Pts);
 }
@@ -509,6 +584,15 @@ void TDLDrawEngine::DrawArrowLine(TColor Color, int Width, double X1, double Y1,
 
 void TDLDrawEngine::DrawArrowLineXY(TColor Color, int Width, double X1, double Y1, double X2, double Y2,
                                     int PenStyle, TRowStyle RowStyle) {
+  if (!AllFinite({X1, Y1, X2, Y2})) {
+    // No heads and no line; the canvas as the line would leave it, the pen
+    // as a move and a line to these ends do.
+    FCanvas->SetPen(Color, Width, PenStyleFromIndex(PenStyle));
+    FCanvas->SetBrush(clNone, bsClear);
+    MoveToXY(X1, Y1);
+    LineToXY(X2, Y2);
+    return;
+  }
   const TPoint A = RoundXY(X1, Y1), B = RoundXY(X2, Y2);
   DrawArrowLinePx(A.x, A.y, B.x, B.y, Color, Width, PenStyle, RowStyle);
 }

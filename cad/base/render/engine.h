@@ -4,6 +4,14 @@
 // device coordinates to whole pixels (x and y separately, halves to even) and
 // draws on the bound canvas. Only the bound canvas and callbacks change between
 // the screen, printers, pictures and foreign canvases.
+//
+// A device coordinate or size that is not a finite number (a figure's NaN or
+// infinity, or an overflow of the conversion) has no pixel: the primitive that
+// needs it draws nothing and offers no hit region. Lines and curves lose only
+// their pieces that touch such a point; a fill with one loses the whole
+// shape; a move or line to one leaves the pen's place unknown (the next line
+// only moves it, TCanvas::LosePenPos). Huge finite values are drawn clamped
+// to the 32-bit range, as always.
 #pragma once
 
 #include "cad/base/render/box_content.h"
@@ -163,6 +171,9 @@ class TDLDrawEngine {
   void ScreenToWorldLength(double& Value) const;
   // Converted and rounded device pixel of a world point (the caller's point is not changed).
   TPoint ToDevice(const TDoublePoint& P) const;
+  // The same where the converted coordinates are finite numbers; false, and
+  // Out untouched, where they are not (such a point is not drawn).
+  bool DevicePixel(const TDoublePoint& P, TPoint& Out) const;
   double LengthToDevice(double Value) const;
 
   // ---- Pen moves and primitive lines (current pen) ----------------------------
@@ -344,7 +355,8 @@ class TDLDrawEngine {
   // class by their own units as free functions over it.
 
  private:
-  void ConvertArray(const TDoublePointArr& Points, std::vector<TPoint>& Out) const;
+  // Device pixels of the points; false where any of them has no place.
+  bool ConvertArray(const TDoublePointArr& Points, std::vector<TPoint>& Out) const;
   void HeadsByRowStyle(TRowStyle RowStyle, bool EndFirst, const std::function<void(bool AtEnd, bool Solid)>& Head);
 
   std::unique_ptr<TCanvas> FOwnCanvas;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <numbers>
 
 namespace orv {
@@ -27,22 +28,31 @@ int EscapementOf(double Angle) { return SafeRound(-Angle / kPi * 1800.0); }
 
 double PlainDistance(const TDoublePoint& A, const TDoublePoint& B) { return std::hypot(B.x - A.x, B.y - A.y); }
 
+// Whether every value has a place on the device (no NaN, no infinity).
+bool AllFinite(std::initializer_list<double> Values) {
+  return std::all_of(Values.begin(), Values.end(), [](double V) { return std::isfinite(V); });
+}
+
 }  // namespace
 
 void TDLDrawEngine::DrawRotatedText(const TDoublePoint& P, double Angle, const std::string& Text, const TFont& Font,
                                     double Height, double CharWidth, double Spacing, int& OutHeight, int& OutWidth) {
   const double H = LengthToDevice(Height);
   if (!(H >= kMinTextPixels)) return;  // also a non-number height
+  double X = P.x, Y = P.y, Z = P.z;
+  WorldToScreen(X, Y, Z);
+  const double Width = CharWidth != 0 ? LengthToDevice(CharWidth) : 0.0;
+  const double Space = Spacing != 0 ? LengthToDevice(Spacing) : 0.0;
+  // A place, turn or size that is no finite number: no text, as for a small one.
+  if (!AllFinite({H, X, Y, Angle, Width, Space})) return;
   TCanvas& C = *FCanvas;
   C.Font = Font;
   C.Font.Height = SafeRound(H);
   C.SetBrush(clNone, bsClear);
-  double X = P.x, Y = P.y, Z = P.z;
-  WorldToScreen(X, Y, Z);
   if (Angle != 0) C.Font.Escapement = EscapementOf(Angle);
   // The metrics of the font before any width is set: only turned text reads them.
   const int Leading = Angle != 0 ? C.GetTextMetrics().InternalLeading : 0;
-  if (CharWidth != 0) C.Font.Width = SafeRound(LengthToDevice(CharWidth));
+  if (CharWidth != 0) C.Font.Width = SafeRound(Width);
   TPoint Anchor = RoundXY(X, Y);
   if (Angle != 0) {
     // The anchor moves up by a third of the internal leading, turned with the text.
@@ -51,7 +61,7 @@ void TDLDrawEngine::DrawRotatedText(const TDoublePoint& P, double Angle, const s
   }
   int Extra = 0;
   if (Spacing != 0) {
-    Extra = SafeRound(LengthToDevice(Spacing));
+    Extra = SafeRound(Space);
     C.CharacterExtra = Extra;
   }
   const TSize Ext = C.TextOutExtent(Anchor.x, Anchor.y, std::string_view(Text));
@@ -141,11 +151,12 @@ void TDLDrawEngine::DrawCaption(const TDoublePoint& P, TColor Color, const std::
                                 const std::string& FontName, double Height) {
   const double H = LengthToDevice(Height);
   if (!(H >= kMinTextPixels)) return;
+  double X = P.x, Y = P.y, Z = P.z;
+  WorldToScreen(X, Y, Z);
+  if (!AllFinite({H, X, Y})) return;
   TCanvas& C = *FCanvas;
   C.SetBrush(C.Brush.Color, bsClear);
   C.Font.Name = FontName;
-  double X = P.x, Y = P.y, Z = P.z;
-  WorldToScreen(X, Y, Z);
   C.Font.Height = SafeRound(H);
   C.Font.Color = Color;
   const QString S = C.Decode(Text);
@@ -156,7 +167,8 @@ void TDLDrawEngine::DrawCaption(const TDoublePoint& P, TColor Color, const std::
 
 void TDLDrawEngine::DrawXorLabel(const TDoublePoint& P, TColor Color, const std::string& Text,
                                  const std::string& FontName, int FontSize) {
-  const TPoint A = ToDevice(P);
+  TPoint A;
+  if (!DevicePixel(P, A)) return;
   TFont F;
   F.Name = FontName;
   F.SetSize(FontSize);
@@ -212,6 +224,8 @@ void TDLDrawEngine::DrawBoxText(const TDoublePoint& P1, const TDoublePoint& P2, 
     WorldToScreen(Q.x, Q.y, Q.z);
     Q.z = 0;
   }
+  // The corners the box is laid out from need a place on the device.
+  if (!AllFinite({D[0].x, D[0].y, D[1].x, D[1].y, D[2].x, D[2].y})) return;
   const double Angle = PointAngle(D[0], D[1]);
   const bool Turned = Angle != 0;
   if (Turned) {

@@ -200,7 +200,10 @@ void TDLDrawEngine::DrawBitmapInBox(const TDoublePoint& A1, const TDoublePoint& 
                                     const TDoublePoint& A4, TColor PenColor, int PenWidth, int PenStyle,
                                     bool Transparent, bool& Rebuild, const QImage* Picture, QImage& Cache, bool Warp,
                                     const QRegion* ClipRegion, THitRegion& Region) {
-  TPoint P1 = ToDevice(A1), P2 = ToDevice(A2), P3 = ToDevice(A3), P4 = ToDevice(A4);
+  // A corner without a place on the device: no picture, outline or region,
+  // and a cache asked for is still asked for.
+  TPoint P1, P2, P3, P4;
+  if (!DevicePixel(A1, P1) || !DevicePixel(A2, P2) || !DevicePixel(A3, P3) || !DevicePixel(A4, P4)) return;
   if (P2.x < P1.x) {
     std::swap(P1, P2);
     std::swap(P3, P4);

@@ -3,8 +3,11 @@
 #include "foundation/geom/curves.h"
 #include "foundation/geom/geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace orv {
@@ -96,14 +99,31 @@ void StrokeCurvedPiece(TDLDrawEngine& Engine, const TDoublePoint& P0, const TDou
   }
 }
 
+// Whether the piece starting at Points[i] has all four points on the device.
+bool PiecePlaced(const TDLDrawEngine& Engine, const TDoublePointArr& Points, int i) {
+  TPoint D;
+  for (int k = i; k < i + 4; ++k)
+    if (!Engine.DevicePixel(Points[k], D)) return false;
+  return true;
+}
+
+// A piece with a point that has no place on the device is left out; the
+// pattern's pen starts again at the next piece drawn.
 void StrokeChain(TDLDrawEngine& Engine, const TDoublePointArr& Points, int Count, const TLinePattern& Pattern,
                  bool Objects) {
   Pattern.MoveToStart(Engine, Points[0]);
+  bool Broken = false;
   for (int i = 0; i + 3 < Count; i += 3) {
     const TDoublePoint& A = Points[i];
     const TDoublePoint& C1 = Points[i + 1];
     const TDoublePoint& C2 = Points[i + 2];
     const TDoublePoint& B = Points[i + 3];
+    if (!PiecePlaced(Engine, Points, i)) {
+      Broken = true;
+      continue;
+    }
+    if (Broken) Pattern.MoveToStart(Engine, A);
+    Broken = false;
     if (SameXY(C1, A) && SameXY(C2, B))
       StrokeStraightPiece(Engine, A, B, Pattern, Objects);
     else
@@ -155,17 +175,23 @@ void DrawPolyShape(TDLDrawEngine& Engine, const TDoublePointArr& Points, int Cou
   C.SetBrush(C.Brush.Color, bsClear);
 
   std::vector<TPoint> Px(static_cast<std::size_t>(N));
-  for (int i = 0; i < N; ++i) Px[i] = Engine.ToDevice(Points[i]);
+  bool Placed = true;
+  for (int i = 0; i < N; ++i)
+    if (!Engine.DevicePixel(Points[i], Px[i])) Placed = false;
+  // A point without a place on the device: a filled shape has no inside and
+  // draws nothing; an outline loses the pieces that touch the point.
+  if (!Placed && UsePath) return;
 
   if (UsePath) C.BeginPath();
 
   const TRowStyle HeadStyle = SolidHeads(RowStyle) ? TRowStyle::rsRightSolid : TRowStyle::rsRightLight;
-  if (StartHead(RowStyle)) {
+  // A head is aimed along its end piece: none where that piece is left out.
+  if (StartHead(RowStyle) && (Placed || PiecePlaced(Engine, Points, 0))) {
     TDoublePoint S;
     BezierPointFromStart(Points[0], Points[1], Points[2], Points[3], S, kShapeCurveSteps, kShapeArrowReach);
     Engine.DrawArrowLine(PenColor, 1, S.x, S.y, Points[0].x, Points[0].y, 2, HeadStyle, Length, HalfWidth);
   }
-  if (EndHead(RowStyle)) {
+  if (EndHead(RowStyle) && (Placed || PiecePlaced(Engine, Points, N - 4))) {
     TDoublePoint S;
     BezierPointFromEnd(Points[N - 4], Points[N - 3], Points[N - 2], Points[N - 1], S, kShapeCurveSteps,
                        kShapeArrowReach);
@@ -178,7 +204,19 @@ void DrawPolyShape(TDLDrawEngine& Engine, const TDoublePointArr& Points, int Cou
   C.SetBrush(C.Brush.Color, bsClear);
   if (LinePattern == nullptr) {
     C.Pen.Style = PenStyleFromIndex(PenStyle);
-    C.PolyBezier(Px);
+    if (Placed) {
+      C.PolyBezier(Px);
+    } else {
+      // Runs of whole pieces, each drawn on its own.
+      int Start = 0;
+      for (int i = 0; i + 3 < N; i += 3) {
+        if (!PiecePlaced(Engine, Points, i)) {
+          if (i > Start) C.PolyBezier(std::span(Px).subspan(Start, i - Start + 1));
+          Start = i + 3;
+        }
+      }
+      if (N - 1 > Start) C.PolyBezier(std::span(Px).subspan(Start, N - Start));
+    }
   } else {
     StrokePattern(Engine, Points, N, *LinePattern);
   }
@@ -251,14 +289,18 @@ void DrawArc(TDLDrawEngine& Engine, TColor PenColor, int PenWidth, double CX, do
 void DrawFillBitmap(TDLDrawEngine& Engine, const TDoubleRect& Box, std::uint8_t VAlign, double HOffset,
                     double VOffset, std::uint8_t HAlign, const QImage& Bitmap) {
   if (VAlign > 2 || HAlign > 2 || Bitmap.isNull()) return;
-  const TPoint A = Engine.ToDevice(DoublePoint(Box.x1, Box.y1));
-  const TPoint B = Engine.ToDevice(DoublePoint(Box.x2, Box.y2));
-  const int XMin = std::min(A.x, B.x), XMax = std::max(A.x, B.x);
-  const int YMin = std::min(A.y, B.y), YMax = std::max(A.y, B.y);
-  const int HO = SafeRound(Engine.LengthToDevice(HOffset));
-  const int VO = SafeRound(Engine.LengthToDevice(VOffset));
+  TPoint A, B;
+  if (!Engine.DevicePixel(DoublePoint(Box.x1, Box.y1), A) || !Engine.DevicePixel(DoublePoint(Box.x2, Box.y2), B))
+    return;
+  const double HOd = Engine.LengthToDevice(HOffset), VOd = Engine.LengthToDevice(VOffset);
+  if (!std::isfinite(HOd) || !std::isfinite(VOd)) return;
+  // Wide arithmetic: clamped far corners and offsets must not overflow.
+  const std::int64_t XMin = std::min(A.x, B.x), XMax = std::max(A.x, B.x);
+  const std::int64_t YMin = std::min(A.y, B.y), YMax = std::max(A.y, B.y);
+  const std::int64_t HO = SafeRound(HOd);
+  const std::int64_t VO = SafeRound(VOd);
   const int W = Bitmap.width(), H = Bitmap.height();
-  int Top = 0, Left = 0;
+  std::int64_t Top = 0, Left = 0;
   switch (VAlign) {
     case 0: Top = YMin + VO; break;
     case 1: Top = YMax - H - VO; break;
@@ -269,7 +311,9 @@ void DrawFillBitmap(TDLDrawEngine& Engine, const TDoubleRect& Box, std::uint8_t 
     case 1: Left = XMax - W - HO; break;
     default: Left = (XMin + XMax) / 2 - W / 2 - HO; break;
   }
-  Engine.Canvas().StretchDraw(TRect{Left, Top, Left + W, Top + H}, Bitmap);
+  const int L = static_cast<int>(std::clamp<std::int64_t>(Left, INT32_MIN, std::int64_t(INT32_MAX) - W));
+  const int T = static_cast<int>(std::clamp<std::int64_t>(Top, INT32_MIN, std::int64_t(INT32_MAX) - H));
+  Engine.Canvas().StretchDraw(TRect{L, T, L + W, T + H}, Bitmap);
 }
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include "cad/base/render/engine.h"
 
+#include "cad/base/render/shapes.h"
+
 #include "render_test_util.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +12,11 @@
 #include <QTextListFormat>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -138,19 +143,367 @@ TEST_F(EngineTest, HalfwayCoordinatesRoundToTheEvenPixel) {
   EXPECT_FALSE(IsInk(Img, 41, 30));
 }
 
-TEST_F(EngineTest, NonNumbersAndInfinitiesNeverReachThePixels) {
+// A primitive drawn with one of its values (coordinate, size or angle) set to V.
+struct TNonFiniteCase {
+  std::string Name;
+  double Finite;  // a value with which the primitive draws
+  std::function<void(TDLDrawEngine& Engine, double V)> Draw;
+};
+
+// A 100 x 100 picture of Draw, through conversions with y up (world (x, y)
+// at device (x, 100 - y)).
+QImage Drawn(const std::function<void(TDLDrawEngine&)>& Draw) {
+  QImage Img = WhiteImage(100, 100);
+  TCanvas Canvas(&Img);
+  TDLDrawEngine Engine;
+  BindScaled(Engine, Canvas, 1.0, 0.0, 0.0, 100.0);
+  Canvas.SetPen(clBlack, 3, psSolid);
+  Canvas.SetBrush(clBlue, bsSolid);
+  Draw(Engine);
+  Canvas.Release();
+  return Img;
+}
+
+std::vector<TNonFiniteCase> NonFiniteCases() {
+  using E = TDLDrawEngine;
+  static const QImage Black = [] {
+    QImage I(8, 8, QImage::Format_RGB32);
+    I.fill(Qt::black);
+    return I;
+  }();
+  TDimensionStyle Dim;
+  Dim.EndType = 1;
+  std::vector<TNonFiniteCase> Cases = {
+      {"segment start x", 10, [](E& En, double V) { En.DrawSegment(DoublePoint(V, 50), DoublePoint(90, 50)); }},
+      {"segment start y", 50, [](E& En, double V) { En.DrawSegment(DoublePoint(10, V), DoublePoint(90, 50)); }},
+      {"segment end x", 90, [](E& En, double V) { En.DrawSegment(DoublePoint(10, 50), DoublePoint(V, 50)); }},
+      {"segment end y", 60, [](E& En, double V) { En.DrawSegment(DoublePoint(10, 50), DoublePoint(90, V)); }},
+      {"line from a move to the value", 10,
+       [](E& En, double V) {
+         En.MoveToPoint(DoublePoint(V, 50));
+         En.LineToPoint(DoublePoint(90, 50));
+       }},
+      {"device line", 10,
+       [](E& En, double V) {
+         En.MoveToXY(10, V);
+         En.LineToXY(90, 50);
+       }},
+      {"polyline corner", 50,
+       [](E& En, double V) { En.DrawPolyline({DoublePoint(10, 10), DoublePoint(V, 50), DoublePoint(90, 10)}); }},
+      {"filled polygon corner", 90,
+       [](E& En, double V) {
+         THitRegion S;
+         En.FillPolygon({DoublePoint(10, 10), DoublePoint(90, 10), DoublePoint(90, V), DoublePoint(10, 90)}, S);
+       }},
+      {"pattern polygon corner", 10,
+       [](E& En, double V) {
+         THitRegion S;
+         En.DrawPatternPolygon({DoublePoint(V, 10), DoublePoint(90, 10), DoublePoint(50, 90)}, clBlack, 1, 0, clRed,
+                               0, S, &Black);
+       }},
+      {"bezier control point", 10,
+       [](E& En, double V) {
+         En.DrawBezier(DoublePoint(10, 10), DoublePoint(V, 90), DoublePoint(90, 90), DoublePoint(90, 10));
+       }},
+      {"bezier piece from the pen", 90,
+       [](E& En, double V) {
+         En.MoveToPoint(DoublePoint(10, 10));
+         En.BezierTo(10, 90, V, 90, 90, 10);
+       }},
+      {"circle centre x", 50,
+       [](E& En, double V) {
+         THitRegion S;
+         En.DrawCircle(DoublePoint(V, 50), clBlack, 20, 1, psSolid, clRed, bsSolid, S);
+       }},
+      {"circle centre y", 50,
+       [](E& En, double V) {
+         THitRegion S;
+         En.DrawCircleXY(clBlack, 1, 50, V, 20, psSolid, clRed, bsSolid, S);
+       }},
+      {"circle radius", 20,
+       [](E& En, double V) {
+         THitRegion S;
+         En.DrawCircle(DoublePoint(50, 50), clBlack, V, 1, psSolid, clRed, bsSolid, S);
+       }},
+      {"circle outline centre", 50, [](E& En, double V) { En.CircleOutline(DoublePoint(50, V), 20); }},
+      {"circle outline radius", 20, [](E& En, double V) { En.CircleOutline(DoublePoint(50, 50), V); }},
+      {"dot", 50, [](E& En, double V) { En.DrawColorDot(DoublePoint(V, 50), clRed); }},
+      {"device ellipse", 90, [](E& En, double V) { En.EllipseXY(10, 10, V, 90); }},
+      {"device rectangle", 90, [](E& En, double V) { En.RectangleXY(10, V, 90, 10); }},
+      {"rotated ellipse centre", 50,
+       [](E& En, double V) { En.DrawRotatedEllipse(DoublePoint(50, V), 30, 20, 0.3); }},
+      {"rotated ellipse radius x", 30,
+       [](E& En, double V) { En.DrawRotatedEllipse(DoublePoint(50, 50), V, 20, 0.3); }},
+      {"rotated ellipse radius y", 20,
+       [](E& En, double V) { En.DrawRotatedEllipse(DoublePoint(50, 50), 30, V, 0.3); }},
+      {"rotated ellipse angle", 0.3,
+       [](E& En, double V) { En.DrawRotatedEllipse(DoublePoint(50, 50), 30, 20, V); }},
+      {"cross marker centre", 50,
+       [](E& En, double V) { En.DrawCrossMarker(DoublePoint(50, V), clBlack, 1, 0, 10, true); }},
+      {"cross marker size", 10,
+       [](E& En, double V) { En.DrawCrossMarker(DoublePoint(50, 50), clBlack, 1, 0, V, false); }},
+      {"arrow line start", 10,
+       [](E& En, double V) {
+         En.DrawArrowLine(clBlack, 1, V, 50, 90, 50, 0, TRowStyle::rsBothSolid, 3.5, 1.2);
+       }},
+      {"arrow line end", 50,
+       [](E& En, double V) {
+         En.DrawArrowLine(clBlack, 1, 10, 50, 90, V, 0, TRowStyle::rsBothSolid, 3.5, 1.2);
+       }},
+      {"device arrow line", 90,
+       [](E& En, double V) { En.DrawArrowLineXY(clBlack, 1, 10, 50, V, 50, 0, TRowStyle::rsBothSolid); }},
+      {"arrow polyline corner", 50,
+       [](E& En, double V) {
+         En.DrawArrowPolyline({DoublePoint(10, 50), DoublePoint(V, 50), DoublePoint(90, 80)}, clBlack, 1, 0,
+                              TRowStyle::rsBothSolid);
+       }},
+      {"bitmap box corner", 90,
+       [](E& En, double V) {
+         THitRegion S;
+         bool Rebuild = true;
+         QImage Cache;
+         En.DrawBitmapInBox(DoublePoint(10, 90), DoublePoint(V, 90), DoublePoint(90, 10), DoublePoint(10, 10),
+                            clBlack, 1, 0, false, Rebuild, &Black, Cache, false, nullptr, S);
+       }},
+      {"text x", 10,
+       [](E& En, double V) {
+         int H = 0, W = 0;
+         En.DrawSpacedText(DoublePoint(V, 60), 0.0, "Ab", "Arial", clBlack, 20, 0, 0, H, W);
+       }},
+      {"text y", 60,
+       [](E& En, double V) {
+         int H = 0, W = 0;
+         En.DrawSpacedText(DoublePoint(10, V), 0.3, "Ab", "Arial", clBlack, 20, 0, 0, H, W);
+       }},
+      {"text angle", 0.3,
+       [](E& En, double V) {
+         int H = 0, W = 0;
+         En.DrawSpacedText(DoublePoint(10, 60), V, "Ab", "Arial", clBlack, 20, 0, 0, H, W);
+       }},
+      {"text height", 20,
+       [](E& En, double V) {
+         int H = 0, W = 0;
+         En.DrawSpacedText(DoublePoint(10, 60), 0.0, "Ab", "Arial", clBlack, V, 0, 0, H, W);
+       }},
+      {"text character width", 8,
+       [](E& En, double V) {
+         int H = 0, W = 0;
+         En.DrawSpacedText(DoublePoint(10, 60), 0.0, "Ab", "Arial", clBlack, 20, V, 0, H, W);
+       }},
+      {"text spacing", 2,
+       [](E& En, double V) {
+         int H = 0, W = 0;
+         En.DrawSpacedText(DoublePoint(10, 60), 0.0, "Ab", "Arial", clBlack, 20, 0, V, H, W);
+       }},
+      {"caption centre", 50, [](E& En, double V) { En.DrawCaption(DoublePoint(V, 50), clBlack, "Ab", "Arial", 20); }},
+      {"caption height", 20, [](E& En, double V) { En.DrawCaption(DoublePoint(50, 50), clBlack, "Ab", "Arial", V); }},
+      {"xor label corner", 60,
+       [](E& En, double V) { En.DrawXorLabel(DoublePoint(20, V), clLime, "Ab", "Arial", 12); }},
+      {"box text corner", 90,
+       [](E& En, double V) {
+         En.SelectBoxFont("Arial", 0, 14, 0, 0, 0, 0, clBlack);
+         En.DrawBoxText(DoublePoint(10, 90), DoublePoint(V, 90), DoublePoint(90, 10), DoublePoint(10, 10), "Ab Cd", 0,
+                        0);
+       }},
+      {"horizontal dimension point", 80,
+       [Dim](E& En, double V) {
+         THitRegion S;
+         En.DrawHorzDimension(DoublePoint(20, 30), DoublePoint(V, 30), DoublePoint(50, 60), Dim, S);
+       }},
+      {"vertical dimension line", 60,
+       [Dim](E& En, double V) {
+         THitRegion S;
+         En.DrawVertDimension(DoublePoint(30, 20), DoublePoint(30, 80), DoublePoint(V, 50), Dim, S);
+       }},
+      {"aligned dimension point", 20,
+       [Dim](E& En, double V) {
+         THitRegion S;
+         En.DrawAlignedDimension(DoublePoint(V, 20), DoublePoint(80, 60), DoublePoint(40, 70), Dim, false, S);
+       }},
+      {"centre dimension point", 80,
+       [Dim](E& En, double V) {
+         THitRegion S;
+         En.DrawCDimension(DoublePoint(20, 50), DoublePoint(80, V), Dim, false, true, true, S);
+       }},
+      {"arc dimension centre", 30,
+       [Dim](E& En, double V) {
+         THitRegion S;
+         TDoublePoint A, B;
+         En.DrawArcDimension(DoublePoint(V, 30), 40, 0, kPi / 2, Dim, 10, 0, S, A, B);
+       }},
+      {"arc dimension radius", 40,
+       [Dim](E& En, double V) {
+         THitRegion S;
+         TDoublePoint A, B;
+         En.DrawArcDimension(DoublePoint(30, 30), V, 0, kPi / 2, Dim, 10, 0, S, A, B);
+       }},
+      {"arc dimension angle", kPi / 2,
+       [Dim](E& En, double V) {
+         THitRegion S;
+         TDoublePoint A, B;
+         En.DrawArcDimension(DoublePoint(30, 30), 40, 0, V, Dim, 10, 0, S, A, B);
+       }},
+      {"shape chain control point", 90,
+       [](E& En, double V) {
+         THitRegion S;
+         DrawPolyShape(En, {DoublePoint(10, 10), DoublePoint(10, 90), DoublePoint(V, 90), DoublePoint(90, 10)}, 4,
+                       clBlack, 1, 0, clRed, bsClear, false, false, nullptr, S, TRowStyle::rsBothSolid, 3.5, 1.2,
+                       nullptr);
+       }},
+      {"filled shape, one piece's corner", 50,
+       [](E& En, double V) {
+         // The first piece is whole: a fill is drawn whole or not at all.
+         THitRegion S;
+         const TDoublePointArr Chain = {DoublePoint(10, 10), DoublePoint(10, 10), DoublePoint(90, 10),
+                                        DoublePoint(90, 10), DoublePoint(90, 90), DoublePoint(V, 90),
+                                        DoublePoint(10, 10)};
+         DrawPolyShape(En, Chain, 7, clBlack, 1, 0, clRed, bsSolid, true, false, nullptr, S, TRowStyle::rsNone, 0,
+                       0, nullptr);
+       }},
+      {"ellipse shape rotation", 0.3,
+       [](E& En, double V) {
+         THitRegion S;
+         DrawEllipse(En, clBlack, 1, 50, 50, 30, 20, V, 0, clRed, bsSolid, S, false);
+       }},
+      {"arc shape radius", 30,
+       [](E& En, double V) {
+         THitRegion S;
+         TDoublePoint A, B;
+         DrawArc(En, clBlack, 1, 50, 50, V, 0, 2, 0, clRed, bsSolid, TArcStyle::asPie, S, A, B, false,
+                 TRowStyle::rsBothSolid, 3.5, 1.2);
+       }},
+      {"fill bitmap box", 90,
+       [](E& En, double V) { DrawFillBitmap(En, DoubleRect(10, 90, V, 10), 2, 0, 0, 2, Black); }},
+      {"fill bitmap offset", 5,
+       [](E& En, double V) { DrawFillBitmap(En, DoubleRect(10, 90, 90, 10), 0, V, 0, 0, Black); }},
+  };
+  // Every marker kind that draws, in each of its values.
+  for (const int Kind : {0, 1, 2, 3, 4, 5, 6, 8}) {
+    const std::string K = "marker " + std::to_string(Kind);
+    const auto Marker = [Kind](E& En, double X, double Y, double Size) {
+      En.DrawMarker(static_cast<std::uint8_t>(Kind), clRed, X, Y, 0, Size, Kind % 2 == 1);
+    };
+    Cases.push_back({K + " x", 50, [Marker](E& En, double V) { Marker(En, V, 50, 6); }});
+    Cases.push_back({K + " y", 50, [Marker](E& En, double V) { Marker(En, 50, V, 6); }});
+    Cases.push_back({K + " size", 6, [Marker](E& En, double V) { Marker(En, 50, 50, V); }});
+  }
+  return Cases;
+}
+
+// A coordinate, size or angle that is not a finite number has no pixel: the
+// primitive that needs it leaves the picture white, whether through a
+// clamped coordinate or not; with a finite value in its place it draws.
+TEST(EngineNonFinite, NonNumbersAndInfinitiesNeverReachThePixels) {
   const double Nan = std::numeric_limits<double>::quiet_NaN();
   const double Inf = std::numeric_limits<double>::infinity();
-  Canvas.SetPen(clBlack, 3, psSolid);
-  Engine.DrawSegment(DoublePoint(Nan, 10), DoublePoint(Inf, -Inf));
-  Engine.DrawPolyline({DoublePoint(1e300, 1), DoublePoint(-1e300, Nan)});
+  for (const TNonFiniteCase& K : NonFiniteCases()) {
+    SCOPED_TRACE(K.Name);
+    for (const double Bad : {Nan, Inf, -Inf}) {
+      SCOPED_TRACE(Bad);
+      EXPECT_EQ(InkCount(Drawn([&](TDLDrawEngine& E) { K.Draw(E, Bad); })), 0);
+    }
+    EXPECT_GT(InkCount(Drawn([&](TDLDrawEngine& E) { K.Draw(E, K.Finite); })), 0) << "the finite control";
+  }
+}
+
+// A point without a place breaks a line: the pieces on either side of it are
+// left out and the rest drawn as if the line had stopped and started again.
+TEST(EngineNonFinite, LinesLoseOnlyThePiecesThatTouchThePoint) {
+  const double Nan = std::numeric_limits<double>::quiet_NaN();
+  const TDoublePoint A = DoublePoint(10, 10), B = DoublePoint(40, 30), C = DoublePoint(60, 30),
+                     D = DoublePoint(90, 90), Gone = DoublePoint(Nan, 50);
+  EXPECT_EQ(Drawn([&](TDLDrawEngine& E) { E.DrawPolyline({A, B, Gone, C, D}); }), Drawn([&](TDLDrawEngine& E) {
+              E.DrawPolyline({A, B});
+              E.DrawPolyline({C, D});
+            }));
+  EXPECT_EQ(Drawn([&](TDLDrawEngine& E) { E.DrawPolyline({Gone, A, B, C, Gone, D}); }),
+            Drawn([&](TDLDrawEngine& E) { E.DrawPolyline({A, B, C}); }));
+
+  // A Bezier chain of three pieces whose middle one has a control point
+  // without a place: the outer pieces as two chains of their own.
   THitRegion R;
-  Engine.DrawCircle(DoublePoint(50, 50), clBlack, Inf, 1, psSolid, clBlack, 0, R);
-  Engine.DrawRotatedEllipse(DoublePoint(Nan, 5), 10, Inf, Nan);
-  Engine.DrawMarker(1, clBlack, Nan, Inf, 0, Nan, true);
-  Engine.DrawArrowLine(clBlack, 1, 0, 0, Nan, 5, 0, TRowStyle::rsBothSolid, 3.5, 1.2);
-  Done();
-  SUCCEED();  // the sanitizers check the conversions
+  const TDoublePoint E1 = DoublePoint(50, 90), E2 = DoublePoint(70, 90);
+  const TDoublePointArr Chain = {A, A, B, B, E1, Gone, C, C, E2, D};
+  auto Shape = [&](TDLDrawEngine& E, const TDoublePointArr& Points) {
+    DrawPolyShape(E, Points, static_cast<int>(Points.size()), clBlack, 1, 0, clRed, bsClear, false, false, nullptr,
+                  R, TRowStyle::rsNone, 0.0, 0.0, nullptr);
+  };
+  EXPECT_EQ(Drawn([&](TDLDrawEngine& E) { Shape(E, Chain); }), Drawn([&](TDLDrawEngine& E) {
+              Shape(E, {A, A, B, B});
+              Shape(E, {C, C, E2, D});
+            }));
+}
+
+// After a move or line to a point without a place the pen's place is
+// unknown: the next line only moves the pen, the one after draws from
+// there. A move the canvas is given directly makes the place known again.
+TEST(EngineNonFinite, AfterAPointWithoutAPlaceTheNextLineOnlyMoves) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const QImage Expected = Drawn([](TDLDrawEngine& E) { E.DrawSegment(DoublePoint(20, 50), DoublePoint(80, 50)); });
+  EXPECT_EQ(Drawn([&](TDLDrawEngine& E) {
+              E.MoveToPoint(DoublePoint(10, 10));
+              E.LineToPoint(DoublePoint(-Inf, 90));
+              EXPECT_FALSE(E.Canvas().PenPosKnown());
+              E.LineToPoint(DoublePoint(20, 50));
+              EXPECT_TRUE(E.Canvas().PenPosKnown());
+              E.LineToPoint(DoublePoint(80, 50));
+            }),
+            Expected);
+  EXPECT_EQ(Drawn([&](TDLDrawEngine& E) {
+              E.MoveToXY(Inf, 0);
+              E.BezierTo(30, 30, 60, 60, 20, 50);  // only moves, to the piece's end (device (20, 50))
+              E.LineToXY(80, 50);
+            }),
+            Expected);
+  EXPECT_EQ(Drawn([&](TDLDrawEngine& E) {
+              E.MoveToPoint(DoublePoint(Inf, Inf));
+              E.Canvas().MoveTo(20, 50);
+              E.LineToXY(80, 50);
+            }),
+            Expected);
+}
+
+// Nothing drawn, nothing to hit: the slot stays empty for the figure to fill
+// another time. The outputs of an arc dimension keep their values.
+TEST(EngineNonFinite, NoRegionForAShapeWithoutAPlace) {
+  const double Nan = std::numeric_limits<double>::quiet_NaN();
+  QImage Img = WhiteImage(100, 100);
+  TCanvas Canvas(&Img);
+  TDLDrawEngine Engine;
+  BindIdentity(Engine, Canvas);
+  const TDoublePointArr Poly = {DoublePoint(10, 10), DoublePoint(Nan, 10), DoublePoint(50, 90)};
+  THitRegion Fill, Circle, Offered, Box, Dim;
+  Engine.FillPolygon(Poly, Fill);
+  Engine.DrawCircle(DoublePoint(50, Nan), clBlack, 10, 1, psSolid, clRed, bsSolid, Circle);
+  Engine.OfferPolygonRegion(Poly, Offered);
+  bool Rebuild = true;
+  QImage Cache;
+  const QImage Picture = WhiteImage(4, 4);
+  Engine.DrawBitmapInBox(DoublePoint(10, 10), DoublePoint(Nan, 10), DoublePoint(90, 90), DoublePoint(10, 90), clBlack,
+                         1, 0, false, Rebuild, &Picture, Cache, true, nullptr, Box);
+  TDoublePoint Start = DoublePoint(1, 2), End = DoublePoint(3, 4);
+  Engine.DrawArcDimension(DoublePoint(50, 50), Nan, 0, 1, TDimensionStyle(), 5, 0, Dim, Start, End);
+  for (const THitRegion* R : {&Fill, &Circle, &Offered, &Box, &Dim}) EXPECT_TRUE(R->IsEmptySlot());
+  EXPECT_TRUE(Engine.PolygonRegion(Poly).isEmpty());
+  EXPECT_TRUE(Rebuild);  // the cache is still to be made
+  EXPECT_EQ(Start.x, 1);
+  EXPECT_EQ(End.y, 4);
+
+  // The same calls with the point in place do build their regions.
+  const TDoublePointArr Placed = {DoublePoint(10, 10), DoublePoint(90, 10), DoublePoint(50, 90)};
+  Engine.OfferPolygonRegion(Placed, Offered);
+  EXPECT_TRUE(Offered.Contains(50, 30));
+}
+
+// Huge but finite coordinates are not refused: they are clamped as before,
+// so a line towards one still runs to the edge of the picture.
+TEST(EngineNonFinite, HugeFiniteCoordinatesStillDraw) {
+  const QImage Img = Drawn([](TDLDrawEngine& E) {
+    E.DrawSegment(DoublePoint(10, 50), DoublePoint(1e300, 50));
+    E.DrawPolyline({DoublePoint(50, 90), DoublePoint(50, -1e300)});
+  });
+  EXPECT_EQ(InkCount(Img, QRect(10, 50, 90, 1)), 90);
+  EXPECT_EQ(InkCount(Img, QRect(50, 10, 1, 90)), 90);
 }
 
 // Kind, whether it draws, and probes relative to the centre: (dx, dy, ink expected).

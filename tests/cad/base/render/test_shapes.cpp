@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -55,11 +56,15 @@ struct RecordingPattern : TLinePattern {
   };
   mutable std::vector<Call> Calls;
   mutable int Moves = 0;
+  mutable std::vector<TDoublePoint> Starts;
   double UnitLength() const override { return Unit; }
   double GapLength() const override { return Gap; }
   bool HasSegments() const override { return Segs; }
   bool HasObjects() const override { return Objs; }
-  void MoveToStart(TDLDrawEngine&, const TDoublePoint&) const override { ++Moves; }
+  void MoveToStart(TDLDrawEngine&, const TDoublePoint& P) const override {
+    ++Moves;
+    Starts.push_back(P);
+  }
   void DrawSegmentsAlong(TDLDrawEngine&, const TDoublePoint& S, double F, const TDoublePoint& E) const override {
     Calls.push_back({S, F, E, false});
   }
@@ -108,6 +113,24 @@ TEST(Shapes, StraightPatternFitTable) {
     EXPECT_EQ(N, C.N) << C.L;
     EXPECT_NEAR(S, C.Stretched, 1e-12) << C.L;
   }
+}
+
+// A piece with a point that has no place on the device is left out: no
+// repeat is asked for along it, and the pattern's pen starts again where the
+// next piece begins (nothing bridges the gap).
+TEST(Shapes, PatternLeavesOutAPieceWithoutAPlace) {
+  Scene S;
+  RecordingPattern P;
+  TDoublePointArr Chain =
+      StraightChain({DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(20, 0), DoublePoint(30, 0)});
+  Chain[5] = DoublePoint(std::numeric_limits<double>::quiet_NaN(), 5);  // the middle piece's second control
+  StrokePattern(S.Engine, Chain, 10, P);
+  ASSERT_EQ(P.Calls.size(), 6u);  // three repeats on each whole piece
+  for (const RecordingPattern::Call& C : P.Calls) EXPECT_TRUE(std::isfinite(C.S.x) && std::isfinite(C.E.x));
+  EXPECT_LT(P.Calls[2].E.x, 12);  // the first piece's last repeat and gap
+  EXPECT_NEAR(P.Calls[3].S.x, 20, 1e-9);
+  ASSERT_EQ(P.Starts.size(), 2u);
+  EXPECT_EQ(P.Starts[1].x, 20);
 }
 
 TEST(Shapes, StraightPieceRepeatsAreStretched) {
@@ -280,6 +303,16 @@ TEST(Shapes, FillBitmapAlignment) {
   Scene S;
   DrawFillBitmap(S.Engine, DoubleRect(10, 40, 40, 10), 3, 0, 0, 0, Bmp);
   EXPECT_EQ(S.Count(Blue), 0);
+
+  // Offsets far beyond the 32-bit range are clamped without overflowing:
+  // the bitmap lands off the picture.
+  for (const double Far : {1e12, -1e12}) {
+    for (const std::uint8_t Align : {0, 1, 2}) {
+      Scene F;
+      DrawFillBitmap(F.Engine, DoubleRect(10, 40, 40, 10), Align, Far, Far, Align, Bmp);
+      EXPECT_EQ(F.Count(Blue), 0) << Far << " " << int(Align);
+    }
+  }
 }
 
 }  // namespace
