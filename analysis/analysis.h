@@ -335,8 +335,8 @@ public:
   double OrdinaryFosOfCircle(TSlipCircle& circle);
   void CalcOrdinary(TResultList& results, TCircleList& circles);
   void CalcJanbu(TResultList& results, TCircleList& circles);
-  void CalcBishop(TResultList& results, TCircleList& circles, bool malpha);
-  void CalcCarter(TResultList& results, TCircleList& circles, bool malpha);
+  void CalcBishop(TResultList& results, TCircleList& circles);
+  void CalcCarter(TResultList& results, TCircleList& circles);
   void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
   // f(x) of the interslice function type Params.FFunctionType.
   double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;

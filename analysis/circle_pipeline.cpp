@@ -387,8 +387,8 @@ void TAnalysis::RunMethod() {
   switch (Params.FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;
-    case mtBishop: CalcBishop(FResults, FCircles, Params.CheckMalpha); break;
-    case mtCarter: CalcCarter(FResults, FCircles, Params.CheckMalpha); break;
+    case mtBishop: CalcBishop(FResults, FCircles); break;
+    case mtCarter: CalcCarter(FResults, FCircles); break;
     case mtMorgensternPrice: CalcMorgensternPrice(FResults, FCircles); break;
     default:
       // A method number only a damaged project can hold: no method runs, so
