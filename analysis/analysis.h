@@ -225,8 +225,10 @@ public:
   TAnalysisResult& Result() { return FResult; }
   const TAnalysisResult& Result() const { return FResult; }
   // The last command's result handed over, with the outcome of every circle
-  // that now has a result line. The analysis keeps its circles and result
-  // lines, not the result: whoever takes it keeps it.
+  // that now has a result line and the numbers of the run that made the
+  // circles (LastRun's). The analysis keeps its circles, result lines and
+  // LastRun, not the result: whoever takes it keeps it. The window and
+  // slopecalc both take a command's result here.
   TAnalysisResult TakeResult();
   // The worker threads, made on first use (again when FThreads changed).
   TWorkerPool& Workers();
@@ -265,10 +267,12 @@ public:
   std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
   // Frees every circle with its slices.
   void ClearCircles() { FCircles.clear(); }
-  // Forgets the last command's work: its circles and its result lines.
+  // Forgets the last command's work: its circles, its result lines and the
+  // numbers of its run.
   void DropResults() {
     ClearCircles();
     ClearResults(FResults);
+    LastRun = TRunSummary{};
   }
 
   // --- Stages of the circle pipeline, shared by the circle commands ---------

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/result_line.h"
 #include "analysis/slice.h"
 #include "cad/base/geom/types.h"
 
@@ -79,6 +80,9 @@ struct TTrialOutcome {
   double ShownFos = 0.0;  // as the line shows it, to 3 decimals
   bool Sentinel = false;
   bool NamesCircle = false;  // the index names one of the circles
+
+  // The result line it came from.
+  TResultLine Line() const { return {Fos, Index, Sentinel}; }
 };
 
 struct TAnalysisResult {
@@ -88,6 +92,14 @@ struct TAnalysisResult {
   std::vector<TTrialOutcome> Trials;
   // The circles the analysis holds after the command (with or without a result line).
   std::int32_t Circles = 0;
+  // The numbers of the circle command those circles came from (empty, and
+  // 0, when the analysis holds no circle run): the critical factor of
+  // safety, Simplified Janbu's correction factor f0 and corrected factor of
+  // safety, and the circles that passed the validation.
+  std::optional<double> MinimumFos;
+  std::optional<double> JanbuF0;
+  std::optional<double> CorrectedFos;
+  std::int32_t ValidCircles = 0;
   TCriticalSurface Critical;
   // The command got past the questions and checks that end it before it
   // begins (where that is is each command's own: the random search begins

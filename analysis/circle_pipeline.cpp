@@ -41,6 +41,10 @@ TAnalysisResult TAnalysis::TakeResult() {
   TAnalysisResult result = std::move(FResult);
   FResult = TAnalysisResult{};
   result.Circles = static_cast<std::int32_t>(FCircles.size());
+  result.MinimumFos = LastRun.MinimumFos;
+  result.JanbuF0 = LastRun.JanbuF0;
+  result.CorrectedFos = LastRun.CorrectedFos;
+  result.ValidCircles = LastRun.ValidCircles;
   result.Trials.clear();
   result.Trials.reserve(FResults.size());
   for (const TResultLine& line : FResults) {
