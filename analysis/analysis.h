@@ -316,11 +316,10 @@ public:
   // Without `janbuLines` the Janbu values land in LastRun only, for commands
   // that show them later.
   bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
-  // Stage "critical drawing": circle `index` with its FOS becomes the result's
-  // critical surface (slices, radius lines, the circle with its radius to be
-  // stated with `radiusDecimals` decimals); with `minimumLine` the minimum
-  // line is written after the slices.
-  void SetCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals = 2, bool minimumLine = true);
+  // Stage "critical circle": circle `index` with its FOS becomes the result's
+  // critical surface (slices, radius lines, the circle with the command that
+  // chose it); with `minimumLine` the minimum line is written too.
+  void SetCriticalCircle(std::int32_t index, double fos, TCircleCommand command, bool minimumLine = true);
   // "Minimum calculated FOS : " with the minimum.
   void AddMinimumLine(double fos);
   // The two Janbu lines from LastRun, with "Simplified Janbu" only.

@@ -48,7 +48,17 @@ enum class TSurfaceKind {
   None,       // the command found no surface to show
   Circle,     // a circle: its slices, two radius lines and three labels
   Polygonal,  // a specified or block surface: each slice also outlined on the results layer
-  Searched,   // the irregular search: the best trial as an open trace, and its slices
+  Searched,   // the irregular search ran to its end: the best trial as an open trace, and its
+              // slices; neither when no trial was admissible
+};
+
+// The circle command that chose a critical circle.
+enum class TCircleCommand {
+  ByCircle,      // "Compute by circle"
+  OnePoint,      // "Compute by one point": every circle through a control point
+  Tangent,       // "Compute by tangent to line"
+  GridSearch,    // "Grid auto search"
+  RandomSearch,  // "Circular surfaces", the random search
 };
 
 // The critical circle as the command chose it, for its labels.
@@ -57,9 +67,7 @@ struct TCriticalCircle {
   double Radius = 0.0;  // drawing units
   double Fos = 0.0;     // the minimum as its result line shows it
   std::int32_t MapScale = 0;  // the drawing is 1 : MapScale
-  // The decimals its radius is stated with: the point search states it to
-  // the millimetre, the other commands to the centimetre.
-  std::int32_t RadiusDecimals = 2;
+  TCircleCommand Command = TCircleCommand::ByCircle;
 };
 
 struct TCriticalSurface {
@@ -105,9 +113,6 @@ struct TAnalysisResult {
   // begins (where that is is each command's own: the random search begins
   // before its question, a fully specified surface at once).
   bool Began = false;
-  // The slices layer is emptied even when no surface is shown (the irregular
-  // search empties it before it starts).
-  bool ClearsSlices = false;
   // "Cancel calculations" stopped the command before it had a result: nothing
   // of it is to be drawn or kept, and the last result stays.
   bool Cancelled = false;

@@ -470,7 +470,7 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
   return true;
 }
 
-void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals, bool minimumLine) {
+void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, TCircleCommand command, bool minimumLine) {
   TSlipCircle& c = *FCircles[static_cast<std::size_t>(index)];
   TCriticalSurface& critical = FResult.Critical;
   critical = TCriticalSurface{};
@@ -481,7 +481,7 @@ void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t r
   if (minimumLine) AddMinimumLine(fos);
   critical.RadiusLines.push_back({c.FEntry, c.FCenter});
   critical.RadiusLines.push_back({c.FExit, c.FCenter});
-  critical.Circle = {c.FCenter, c.FRadius, fos, Section.MapScale, radiusDecimals};
+  critical.Circle = {c.FCenter, c.FRadius, fos, Section.MapScale, command};
   FWorkList.Clear();
   LastRun.Completed = true;
 }
@@ -500,7 +500,7 @@ void TAnalysis::RunCircleStages() {
   std::int32_t index = -1;
   double fos = 0.0;
   if (!ChooseCritical(index, fos)) return;
-  SetCriticalCircle(index, fos);
+  SetCriticalCircle(index, fos, TCircleCommand::ByCircle);
 }
 
 void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {

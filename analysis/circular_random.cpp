@@ -498,7 +498,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       return;
     }
 
-    ShowSearchResult(an, 2, false);
+    ShowSearchResult(an, TCircleCommand::RandomSearch);
   });
 }
 

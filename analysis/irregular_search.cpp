@@ -235,7 +235,6 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   FLines = 2;
   H.InfoShow();
   H.SetCancelEnabled(true);
-  A.Result().ClearsSlices = true;
   A.Result().Began = true;
 
   std::string error;
