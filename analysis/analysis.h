@@ -170,7 +170,7 @@ struct TValidCircle {
 
 // The outcome of the last circle command, for tools and tests.
 struct TRunSummary {
-  bool Completed = false;                  // reached the critical drawing
+  bool Completed = false;                  // reached its critical circle
   std::optional<double> MinimumFos;        // the critical FOS; empty when none is valid
   std::int32_t CriticalIndex = -1;         // in FCircles
   std::optional<double> JanbuF0;           // Simplified Janbu only
@@ -207,7 +207,8 @@ inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no fac
 std::string AboveLimitLine();
 
 // The calculation parameters are a member, Params: the commands read them
-// there (Params.FMethod, Params.FNumSlices...).
+// there (Params.FMethod, Params.FNumSlices...); the methods of slices and the
+// trial surfaces only through TMethodParams::From and TSurfaceSection::From.
 class TAnalysis {
 public:
   explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}

@@ -192,7 +192,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     host.InfoAdd("Done calculating slip surfaces.");
     host.ProgressSetPosition(0);
     if (made > 0 && bestFos < SurfaceFosSentinel) {
-      // The critical wedge is cut again for its drawing.
+      // The critical wedge is cut again for the result's slices.
       const auto t = makeSurface(wedges[best], nullptr);
       SetTrialSurfaceResult(a, t->FSlices);
       summary.MinimumFos = bestFos;

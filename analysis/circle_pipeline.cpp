@@ -1,5 +1,6 @@
 // "Compute by circle" and the stages every circle command shares: section
-// scan, circle validation, slicing, method run, critical choice and drawing.
+// scan, circle validation, slicing, method run, critical choice and the
+// critical circle of the result.
 #include <algorithm>
 #include <cmath>
 #include <tuple>

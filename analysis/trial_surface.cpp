@@ -507,7 +507,7 @@ double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<
   return IterativeFos();
 }
 
-// --- Drawing -----------------------------------------------------------------------------
+// --- The result ---------------------------------------------------------------------------
 
 void SetTrialSurfaceResult(TAnalysis& analysis, const TSliceList& slices) {
   TCriticalSurface& critical = analysis.Result().Critical;

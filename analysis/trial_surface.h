@@ -59,8 +59,6 @@ private:
   std::vector<TSurfacePoint> FItems;
 };
 
-// What a surface reads of the section while it slices itself. The pointers
-// refer to the running command's data, which outlives its surfaces.
 // The crossings of each water-line segment with the ground, in the ground's
 // order, as the break points of a surface read them: worked out once for a
 // command that cuts many surfaces, and read only for the very water line and
@@ -79,6 +77,9 @@ struct TWaterGroundCrossings {
   }
 };
 
+// What a surface reads of the section and of the calculation parameters while
+// it slices and solves itself. The pointers refer to the running command's
+// data, which outlives its surfaces.
 struct TSurfaceSection {
   const std::vector<TSoilProfileData>* Profiles = nullptr;  // soil-profile figures
   const std::vector<TSoilPolygon>* SoilPolygons = nullptr;
@@ -225,7 +226,7 @@ private:
 
 // The outcome of the last non-circular command, for tools and tests.
 struct TSurfaceRunSummary {
-  bool Completed = false;                 // reached its drawing of the critical surface
+  bool Completed = false;                 // reached its critical surface
   bool Cancelled = false;
   std::optional<double> MinimumFos;       // empty when no valid factor of safety was found
   TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)
