@@ -170,7 +170,7 @@ struct TValidCircle {
 
 // The outcome of the last circle command, for tools and tests.
 struct TRunSummary {
-  bool Completed = false;                  // reached the critical drawing
+  bool Completed = false;                  // reached its critical circle
   std::optional<double> MinimumFos;        // the critical FOS; empty when none is valid
   std::int32_t CriticalIndex = -1;         // in FCircles
   std::optional<double> JanbuF0;           // Simplified Janbu only
@@ -207,7 +207,8 @@ inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no fac
 std::string AboveLimitLine();
 
 // The calculation parameters are a member, Params: the commands read them
-// there (Params.FMethod, Params.FNumSlices...).
+// there (Params.FMethod, Params.FNumSlices...); the methods of slices and the
+// trial surfaces only through TMethodParams::From and TSurfaceSection::From.
 class TAnalysis {
 public:
   explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
@@ -225,8 +226,10 @@ public:
   TAnalysisResult& Result() { return FResult; }
   const TAnalysisResult& Result() const { return FResult; }
   // The last command's result handed over, with the outcome of every circle
-  // that now has a result line. The analysis keeps its circles and result
-  // lines, not the result: whoever takes it keeps it.
+  // that now has a result line and the numbers of the run that made the
+  // circles (LastRun's). The analysis keeps its circles, result lines and
+  // LastRun, not the result: whoever takes it keeps it. The window and
+  // slopecalc both take a command's result here.
   TAnalysisResult TakeResult();
   // The worker threads, made on first use (again when FThreads changed).
   TWorkerPool& Workers();
@@ -265,10 +268,12 @@ public:
   std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
   // Frees every circle with its slices.
   void ClearCircles() { FCircles.clear(); }
-  // Forgets the last command's work: its circles and its result lines.
+  // Forgets the last command's work: its circles, its result lines and the
+  // numbers of its run.
   void DropResults() {
     ClearCircles();
     ClearResults(FResults);
+    LastRun = TRunSummary{};
   }
 
   // --- Stages of the circle pipeline, shared by the circle commands ---------
@@ -312,11 +317,10 @@ public:
   // Without `janbuLines` the Janbu values land in LastRun only, for commands
   // that show them later.
   bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
-  // Stage "critical drawing": circle `index` with its FOS becomes the result's
-  // critical surface (slices, radius lines, the circle with its radius to be
-  // stated with `radiusDecimals` decimals); with `minimumLine` the minimum
-  // line is written after the slices.
-  void SetCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals = 2, bool minimumLine = true);
+  // Stage "critical circle": circle `index` with its FOS becomes the result's
+  // critical surface (slices, radius lines, the circle with the command that
+  // chose it); with `minimumLine` the minimum line is written too.
+  void SetCriticalCircle(std::int32_t index, double fos, TCircleCommand command, bool minimumLine = true);
   // "Minimum calculated FOS : " with the minimum.
   void AddMinimumLine(double fos);
   // The two Janbu lines from LastRun, with "Simplified Janbu" only.
@@ -335,8 +339,8 @@ public:
   double OrdinaryFosOfCircle(TSlipCircle& circle);
   void CalcOrdinary(TResultList& results, TCircleList& circles);
   void CalcJanbu(TResultList& results, TCircleList& circles);
-  void CalcBishop(TResultList& results, TCircleList& circles, bool malpha);
-  void CalcCarter(TResultList& results, TCircleList& circles, bool malpha);
+  void CalcBishop(TResultList& results, TCircleList& circles);
+  void CalcCarter(TResultList& results, TCircleList& circles);
   void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
   // f(x) of the interslice function type Params.FFunctionType.
   double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;

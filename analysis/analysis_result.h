@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/result_line.h"
 #include "analysis/slice.h"
 #include "foundation/geom/types.h"
 
@@ -47,7 +48,17 @@ enum class TSurfaceKind {
   None,       // the command found no surface to show
   Circle,     // a circle: its slices, two radius lines and three labels
   Polygonal,  // a specified or block surface: each slice also outlined on the results layer
-  Searched,   // the irregular search: the best trial as an open trace, and its slices
+  Searched,   // the irregular search ran to its end: the best trial as an open trace, and its
+              // slices; neither when no trial was admissible
+};
+
+// The circle command that chose a critical circle.
+enum class TCircleCommand {
+  ByCircle,      // "Compute by circle"
+  OnePoint,      // "Compute by one point": every circle through a control point
+  Tangent,       // "Compute by tangent to line"
+  GridSearch,    // "Grid auto search"
+  RandomSearch,  // "Circular surfaces", the random search
 };
 
 // The critical circle as the command chose it, for its labels.
@@ -56,9 +67,7 @@ struct TCriticalCircle {
   double Radius = 0.0;  // drawing units
   double Fos = 0.0;     // the minimum as its result line shows it
   std::int32_t MapScale = 0;  // the drawing is 1 : MapScale
-  // The decimals its radius is stated with: the point search states it to
-  // the millimetre, the other commands to the centimetre.
-  std::int32_t RadiusDecimals = 2;
+  TCircleCommand Command = TCircleCommand::ByCircle;
 };
 
 struct TCriticalSurface {
@@ -79,6 +88,9 @@ struct TTrialOutcome {
   double ShownFos = 0.0;  // as the line shows it, to 3 decimals
   bool Sentinel = false;
   bool NamesCircle = false;  // the index names one of the circles
+
+  // The result line it came from.
+  TResultLine Line() const { return {Fos, Index, Sentinel}; }
 };
 
 struct TAnalysisResult {
@@ -88,14 +100,19 @@ struct TAnalysisResult {
   std::vector<TTrialOutcome> Trials;
   // The circles the analysis holds after the command (with or without a result line).
   std::int32_t Circles = 0;
+  // The numbers of the circle command those circles came from (empty, and
+  // 0, when the analysis holds no circle run): the critical factor of
+  // safety, Simplified Janbu's correction factor f0 and corrected factor of
+  // safety, and the circles that passed the validation.
+  std::optional<double> MinimumFos;
+  std::optional<double> JanbuF0;
+  std::optional<double> CorrectedFos;
+  std::int32_t ValidCircles = 0;
   TCriticalSurface Critical;
   // The command got past the questions and checks that end it before it
   // begins (where that is is each command's own: the random search begins
   // before its question, a fully specified surface at once).
   bool Began = false;
-  // The slices layer is emptied even when no surface is shown (the irregular
-  // search empties it before it starts).
-  bool ClearsSlices = false;
   // "Cancel calculations" stopped the command before it had a result: nothing
   // of it is to be drawn or kept, and the last result stays.
   bool Cancelled = false;

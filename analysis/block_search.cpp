@@ -147,8 +147,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
         DrawBlockWedges(host, random, line, ground, first, last, minBase, wanted, summary.Cancelled, gaveUp);
 
     const auto makeSurface = [&](const TBlockWedge& w, TSurfaceScratch* scratch) {
-      auto t = TTrialSurface::CreateBlock(4, a.Params.FDirection, a.Params.FNumSlices, a.Section.MapScale, sec, w.EL,
-                                          w.P1, w.P2, w.ER);
+      auto t = TTrialSurface::CreateBlock(4, a.Params.FNumSlices, sec, w.EL, w.P1, w.P2, w.ER);
       t->FWaterLine = a.WaterLinePoints();
       t->FScratch = scratch;
       t->MakeSlices(ground, a.Section.Loads);
@@ -193,7 +192,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     host.InfoAdd("Done calculating slip surfaces.");
     host.ProgressSetPosition(0);
     if (made > 0 && bestFos < SurfaceFosSentinel) {
-      // The critical wedge is cut again for its drawing.
+      // The critical wedge is cut again for the result's slices.
       const auto t = makeSurface(wedges[best], nullptr);
       SetTrialSurfaceResult(a, t->FSlices);
       summary.MinimumFos = bestFos;

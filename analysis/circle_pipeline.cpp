@@ -1,5 +1,6 @@
 // "Compute by circle" and the stages every circle command shares: section
-// scan, circle validation, slicing, method run, critical choice and drawing.
+// scan, circle validation, slicing, method run, critical choice and the
+// critical circle of the result.
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -41,6 +42,10 @@ TAnalysisResult TAnalysis::TakeResult() {
   TAnalysisResult result = std::move(FResult);
   FResult = TAnalysisResult{};
   result.Circles = static_cast<std::int32_t>(FCircles.size());
+  result.MinimumFos = LastRun.MinimumFos;
+  result.JanbuF0 = LastRun.JanbuF0;
+  result.CorrectedFos = LastRun.CorrectedFos;
+  result.ValidCircles = LastRun.ValidCircles;
   result.Trials.clear();
   result.Trials.reserve(FResults.size());
   for (const TResultLine& line : FResults) {
@@ -387,8 +392,8 @@ void TAnalysis::RunMethod() {
   switch (Params.FMethod) {
     case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
     case mtJanbu: CalcJanbu(FResults, FCircles); break;
-    case mtBishop: CalcBishop(FResults, FCircles, Params.CheckMalpha); break;
-    case mtCarter: CalcCarter(FResults, FCircles, Params.CheckMalpha); break;
+    case mtBishop: CalcBishop(FResults, FCircles); break;
+    case mtCarter: CalcCarter(FResults, FCircles); break;
     case mtMorgensternPrice: CalcMorgensternPrice(FResults, FCircles); break;
     default:
       // A method number only a damaged project can hold: no method runs, so
@@ -466,7 +471,7 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
   return true;
 }
 
-void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t radiusDecimals, bool minimumLine) {
+void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, TCircleCommand command, bool minimumLine) {
   TSlipCircle& c = *FCircles[static_cast<std::size_t>(index)];
   TCriticalSurface& critical = FResult.Critical;
   critical = TCriticalSurface{};
@@ -477,7 +482,7 @@ void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, std::int32_t r
   if (minimumLine) AddMinimumLine(fos);
   critical.RadiusLines.push_back({c.FEntry, c.FCenter});
   critical.RadiusLines.push_back({c.FExit, c.FCenter});
-  critical.Circle = {c.FCenter, c.FRadius, fos, Section.MapScale, radiusDecimals};
+  critical.Circle = {c.FCenter, c.FRadius, fos, Section.MapScale, command};
   FWorkList.Clear();
   LastRun.Completed = true;
 }
@@ -496,7 +501,7 @@ void TAnalysis::RunCircleStages() {
   std::int32_t index = -1;
   double fos = 0.0;
   if (!ChooseCritical(index, fos)) return;
-  SetCriticalCircle(index, fos);
+  SetCriticalCircle(index, fos, TCircleCommand::ByCircle);
 }
 
 void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {

@@ -1096,7 +1096,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   pass.Records = slices.data();
   pass.Count = slices.size();
   pass.Edges = scratch.Edges.data();
-  pass.Direction = S.FDirection;
+  pass.Direction = S.FMethod.Direction;
   if (along) {
     scratch.Materials.resize(pass.Count);
     S.FProfiles.MaterialsAlong(std::span(scratch.BaseMids.data(), pass.Count), scratch.Materials);

@@ -22,7 +22,7 @@ const std::vector<TSoilPolygon>& WithSimpleKnown(const std::vector<TSoilPolygon>
 
 TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
     : FSection(a.Section), FHasWater(a.WaterLinePoints() != nullptr), FSoils(soils != nullptr ? *soils : a.Soils()),
-      FSoilPolygons(WithSimpleKnown(a.SoilPolygons)), FNumSlices(a.Params.FNumSlices), FDirection(a.Params.FDirection),
+      FSoilPolygons(WithSimpleKnown(a.SoilPolygons)), FNumSlices(a.Params.FNumSlices),
       FMinDepth(a.Params.FMinDepth), FCFactor(a.Params.FCFactor), FPhiFactor(a.Params.FPhiFactor),
       FMethod(TMethodParams::From(a)) {
   FPrepared.Prepare(FSoilPolygons);

@@ -148,8 +148,9 @@ private:
   // The ground's bends as break points, where its x never falls.
   TGroundBends FBends;
   double FSurfaceMinY = 0.0;
+  // The slicing's parameters; the methods' (the direction among them, which
+  // the slicing reads too) are FMethod, made by TMethodParams::From.
   std::int32_t FNumSlices = 20;
-  std::int32_t FDirection = 0;
   float FMinDepth = 0.0f;
   float FCFactor = 1.0f;
   float FPhiFactor = 1.0f;

@@ -278,7 +278,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   const double span = exit.x - entry.x;
   if (!(span > 0.0)) return false;
   const double scale = MetresPerUnitByThousandth(sec.MapScale);
-  const std::int32_t direction = FDirection;
+  const std::int32_t direction = FMethod.Direction;
   // The vertical probe for the ground starts below the whole surface, at x
   // kept within the ground's extent.
   double minY = -1000.0;
@@ -498,7 +498,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       return;
     }
 
-    ShowSearchResult(an, 2, false);
+    ShowSearchResult(an, TCircleCommand::RandomSearch);
   });
 }
 

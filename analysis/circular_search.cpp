@@ -96,16 +96,15 @@ void ClearResultLines(TAnalysis& an) {
   an.FPendingResults.clear();
 }
 
-void ShowSearchResult(TAnalysis& an, std::int32_t radiusDecimals, bool linesFirst) {
+void ShowSearchResult(TAnalysis& an, TCircleCommand command) {
   an.RunMethod();
   std::int32_t index = -1;
   double fos = 0.0;
-  // The Janbu values land in LastRun and are shown with the minimum line.
+  // The Janbu values land in LastRun and are shown after the minimum line.
   if (!an.ChooseCritical(index, fos, false)) return;
-  if (!linesFirst) an.SetCriticalCircle(index, fos, radiusDecimals, false);
+  an.SetCriticalCircle(index, fos, command, false);
   an.AddMinimumLine(fos);
   an.AddJanbuLines();
-  if (linesFirst) an.SetCriticalCircle(index, fos, radiusDecimals, false);
 }
 
 void ReportStop(IAnalysisHost& host, const TCommandStop& stop) {
@@ -289,10 +288,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       }
       host.InfoAdd(std::to_string(left) + MsgValidCirclesFound);
     }
-    if (kind == TGridCommand::OnePoint)
-      ShowSearchResult(an, 3, true);
-    else
-      ShowSearchResult(an, 2, false);
+    ShowSearchResult(an, kind == TGridCommand::OnePoint ? TCircleCommand::OnePoint : TCircleCommand::Tangent);
   });
 }
 
@@ -678,7 +674,7 @@ void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
   host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
   if (!an.ChooseCritical(index, fos)) return;
   // The minimum line comes after the labels here.
-  an.SetCriticalCircle(index, fos, 2, false);
+  an.SetCriticalCircle(index, fos, TCircleCommand::GridSearch, false);
   an.AddMinimumLine(fos);
 }
 

@@ -168,9 +168,8 @@ bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlip
 // so the result lines never name circles of another run.
 void ClearResultLines(TAnalysis& analysis);
 // The end of the point, tangent and random searches: the method run, the
-// critical choice and the critical drawing (the radius to be stated with
-// `radiusDecimals` decimals), with the minimum and Janbu lines written before the drawing
-// (`linesFirst`) or after it; then the view refreshed.
-void ShowSearchResult(TAnalysis& analysis, std::int32_t radiusDecimals, bool linesFirst);
+// critical choice and the critical circle (chosen by `command`), then the
+// minimum and Janbu lines.
+void ShowSearchResult(TAnalysis& analysis, TCircleCommand command);
 
 }  // namespace orv

@@ -44,9 +44,8 @@ public:
 
 private:
   std::unique_ptr<TTrialSurface> NewSurface(std::int32_t count, bool makeRandom) {
-    auto s = TTrialSurface::CreateRandom(count, A.Params.FDirection, P.Slices, A.Section.MapScale, Ground, makeRandom,
-                                         Sec, P.EntranceMin, P.EntranceMax, P.ExitMin, P.ExitMax, P.EntranceLimits,
-                                         P.ExitLimits, A.WaterLinePoints(), R);
+    auto s = TTrialSurface::CreateRandom(count, P.Slices, Ground, makeRandom, Sec, P.EntranceMin, P.EntranceMax,
+                                         P.ExitMin, P.ExitMax, P.EntranceLimits, P.ExitLimits, A.WaterLinePoints(), R);
     s->FAnyShape = !P.ConcaveOnly;
     s->FScratch = &Scratch;
     s->FShownAngles = false;  // only the best surface is shown, cut again at the end
@@ -236,7 +235,6 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   FLines = 2;
   H.InfoShow();
   H.SetCancelEnabled(true);
-  A.Result().ClearsSlices = true;
   A.Result().Began = true;
 
   std::string error;
@@ -289,8 +287,8 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   TSliceList bestSlices;
   if (!FBestVertices.empty()) {
     try {
-      auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), A.Params.FDirection,
-                                                  P.Slices, A.Section.MapScale, Prepared.Section(), FBestVertices);
+      auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), P.Slices,
+                                                  Prepared.Section(), FBestVertices);
       best->FWaterLine = A.WaterLinePoints();
       best->MakeSlices(A.Section.SurfacePoints, A.Section.Loads);
       bestSlices = std::move(best->FSlices);
@@ -330,9 +328,8 @@ bool ReadCount(IAnalysisHost& host, const std::string& text, std::int32_t& value
 std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const TDoublePointArr& ground,
                                                  bool& onGround, IRandomSource& random) {
   const std::int32_t n = s.FVertices.Count();
-  auto m = TTrialSurface::CreateRandom(n, s.FDirection, s.FNumSlices, s.FMapScale, ground, false, s.FSection,
-                                       s.FEntranceMin, s.FEntranceMax, s.FExitMin, s.FExitMax, s.FEntranceLimits,
-                                       s.FExitLimits, s.FWaterLine, random);
+  auto m = TTrialSurface::CreateRandom(n, s.FNumSlices, ground, false, s.FSection, s.FEntranceMin, s.FEntranceMax,
+                                       s.FExitMin, s.FExitMax, s.FEntranceLimits, s.FExitLimits, s.FWaterLine, random);
   m->FAnyShape = s.FAnyShape;
   m->FScratch = s.FScratch;
   m->FShownAngles = s.FShownAngles;

@@ -623,9 +623,8 @@ void TAnalysis::CalcOrdinary(TResultList& results, TCircleList& circles) {
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveOrdinary(p, c, s, w); });
 }
 
-void TAnalysis::CalcBishop(TResultList& results, TCircleList& circles, bool malpha) {
-  TMethodParams p = TMethodParams::From(*this);
-  p.CheckMalpha = malpha;
+void TAnalysis::CalcBishop(TResultList& results, TCircleList& circles) {
+  const TMethodParams p = TMethodParams::From(*this);
   SolveEach(results, circles, LastRun,
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveBishop(p, c, s, w); });
 }
@@ -636,9 +635,8 @@ void TAnalysis::CalcJanbu(TResultList& results, TCircleList& circles) {
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveJanbu(p, c, s, w); });
 }
 
-void TAnalysis::CalcCarter(TResultList& results, TCircleList& circles, bool malpha) {
-  TMethodParams p = TMethodParams::From(*this);
-  p.CheckMalpha = malpha;
+void TAnalysis::CalcCarter(TResultList& results, TCircleList& circles) {
+  const TMethodParams p = TMethodParams::From(*this);
   SolveEach(results, circles, LastRun,
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveCarter(p, c, s, w); });
 }

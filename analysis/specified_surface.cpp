@@ -45,9 +45,8 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
       host.ProgressSetMax(1);
       host.InfoShow();
       const TSoilTable soils(a.Section.FSoils);
-      auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FDirection,
-                                               a.Params.FNumSlices, a.Section.MapScale, TSurfaceSection::From(a, soils),
-                                               points);
+      auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FNumSlices,
+                                               TSurfaceSection::From(a, soils), points);
       s->FWaterLine = a.WaterLinePoints();
       s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
       const double fos = s->IterativeFos();

@@ -89,6 +89,8 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
   s.SoilPolygons = &analysis.SoilPolygons;
   s.Soils = &soils;
   s.WaterPolygon = &analysis.Section.WaterPolygon;
+  s.Direction = analysis.Params.FDirection;
+  s.MapScale = analysis.Section.MapScale;
   s.Tolerance = analysis.Params.FTolerance;
   s.Kh = analysis.Params.FKh;
   s.Kv = analysis.Params.FKv;
@@ -123,23 +125,17 @@ TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysis& analysis, cons
 
 // --- Construction ---------------------------------------------------------------
 
-std::unique_ptr<TTrialSurface> TTrialSurface::CreateEmpty(std::int32_t direction, std::int32_t numSlices,
-                                                          std::int32_t mapScale, const TSurfaceSection& section) {
+std::unique_ptr<TTrialSurface> TTrialSurface::CreateEmpty(std::int32_t numSlices, const TSurfaceSection& section) {
   std::unique_ptr<TTrialSurface> s(new TTrialSurface());
   s->FNumSlices = numSlices;
-  s->FDirection = direction;
-  s->FMapScale = mapScale;
   s->FSection = section;
-  s->FKh = section.Kh;
-  s->FKv = section.Kv;
   return s;
 }
 
-std::unique_ptr<TTrialSurface> TTrialSurface::CreateFromPoints(std::int32_t count, std::int32_t direction,
-                                                               std::int32_t numSlices, std::int32_t mapScale,
+std::unique_ptr<TTrialSurface> TTrialSurface::CreateFromPoints(std::int32_t count, std::int32_t numSlices,
                                                                const TSurfaceSection& section,
                                                                const TDoublePointArr& points) {
-  std::unique_ptr<TTrialSurface> s = CreateEmpty(direction, numSlices, mapScale, section);
+  std::unique_ptr<TTrialSurface> s = CreateEmpty(numSlices, section);
   const std::int32_t n = std::clamp(count, 0, static_cast<std::int32_t>(points.size()));
   for (std::int32_t i = 0; i < n; ++i) {
     TSurfacePoint p;
@@ -151,12 +147,11 @@ std::unique_ptr<TTrialSurface> TTrialSurface::CreateFromPoints(std::int32_t coun
   return s;
 }
 
-std::unique_ptr<TTrialSurface> TTrialSurface::CreateBlock(std::int32_t count, std::int32_t direction,
-                                                          std::int32_t numSlices, std::int32_t mapScale,
+std::unique_ptr<TTrialSurface> TTrialSurface::CreateBlock(std::int32_t count, std::int32_t numSlices,
                                                           const TSurfaceSection& section, const TDoublePoint& p1,
                                                           const TDoublePoint& p2, const TDoublePoint& p3,
                                                           const TDoublePoint& p4) {
-  return CreateFromPoints(count, direction, numSlices, mapScale, section, TDoublePointArr{p1, p2, p3, p4});
+  return CreateFromPoints(count, numSlices, section, TDoublePointArr{p1, p2, p3, p4});
 }
 
 TDoublePointArr TTrialSurface::Points() const {
@@ -279,7 +274,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     return;
   const double span = std::fabs(breaks.front().x - breaks.back().x);
   if (!(span > 0.0) || !std::isfinite(span)) return;
-  const double scale = MetresPerUnitByThousandth(FMapScale);
+  const double scale = MetresPerUnitByThousandth(FSection.MapScale);
   const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSurfaceSlices);
   const TSoilTable& soils = *FSection.Soils;
 
@@ -304,11 +299,11 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     const std::int32_t number = static_cast<std::int32_t>(FSlices.size());
     TSlice& s = FSlices.emplace_back();
     s.FNumber = number;
-    if (topAngleFirst) s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
+    if (topAngleFirst) s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FSection.Direction));
     if (FShownAngles)
-      s.SetBaseChord(prevBase, base, FDirection);
+      s.SetBaseChord(prevBase, base, FSection.Direction);
     else
-      s.SetBaseChordSineCosine(prevBase, base, FDirection);
+      s.SetBaseChordSineCosine(prevBase, base, FSection.Direction);
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
     s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
     s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
@@ -330,10 +325,10 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
             : s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon);
     if (!weighed) return false;
     s.ApplyDistributedLoads(loads);
-    s.ComputePoreForce(FWaterLine, FMapScale, &scratch.Slice.WaterCosines);
-    s.ComputeTopWaterForce(FWaterLine, FMapScale);
+    s.ComputePoreForce(FWaterLine, FSection.MapScale, &scratch.Slice.WaterCosines);
+    s.ComputeTopWaterForce(FWaterLine, FSection.MapScale);
     if (!topAngleFirst && s.FPondedForce != 0.0f)
-      s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FDirection));
+      s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FSection.Direction));
     prevTop = top;
     prevBase = base;
     return true;
@@ -420,7 +415,7 @@ double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
 
 double TTrialSurface::IterativeFos() const {
   if (FSlices.empty()) return SurfaceFosSentinel;
-  const double kh = FKh, kv = FKv;
+  const double kh = FSection.Kh, kv = FSection.Kv;
   using TTerms = TSurfaceSliceTerms;
   std::vector<TTerms> own;
   std::vector<TTerms>& terms = FScratch != nullptr ? FScratch->Terms : own;
@@ -512,7 +507,7 @@ double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<
   return IterativeFos();
 }
 
-// --- Drawing -----------------------------------------------------------------------------
+// --- The result ---------------------------------------------------------------------------
 
 void SetTrialSurfaceResult(TAnalysis& analysis, const TSliceList& slices) {
   TCriticalSurface& critical = analysis.Result().Critical;

@@ -59,8 +59,6 @@ private:
   std::vector<TSurfacePoint> FItems;
 };
 
-// What a surface reads of the section while it slices itself. The pointers
-// refer to the running command's data, which outlives its surfaces.
 // The crossings of each water-line segment with the ground, in the ground's
 // order, as the break points of a surface read them: worked out once for a
 // command that cuts many surfaces, and read only for the very water line and
@@ -79,6 +77,9 @@ struct TWaterGroundCrossings {
   }
 };
 
+// What a surface reads of the section and of the calculation parameters while
+// it slices and solves itself. The pointers refer to the running command's
+// data, which outlives its surfaces.
 struct TSurfaceSection {
   const std::vector<TSoilProfileData>* Profiles = nullptr;  // soil-profile figures
   const std::vector<TSoilPolygon>* SoilPolygons = nullptr;
@@ -92,12 +93,19 @@ struct TSurfaceSection {
   // vertex array it was built over (the ground a surface is cut under).
   const TGroundIndex* Ground = nullptr;
   const TWaterGroundCrossings* WaterCrossings = nullptr;
-  float Tolerance = 0.005f;  // convergence tolerance of the Newton steps
-  float Kh = 0.0f;
+  // The calculation parameters a surface reads, and the drawing's scale.
+  std::int32_t Direction = 0;  // 0 left to right, 1 right to left
+  std::int32_t MapScale = 100; // the drawing is 1 : MapScale
+  float Tolerance = 0.005f;    // convergence tolerance of the Newton steps
+  float Kh = 0.0f;             // seismic coefficients
   float Kv = 0.0f;
 
-  // The analysis object's section, soil polygons, tolerance and seismic
-  // coefficients, with the given soil table.
+  // The analysis object's section, soil polygons, direction, map scale,
+  // tolerance and seismic coefficients, with the given soil table. This is the
+  // one way from the calculation parameters to the non-circular surfaces, as
+  // TMethodParams::From is to the circles' methods: a surface reads them only
+  // from its FSection, and no command hands it one by hand (the slice count
+  // aside, which the irregular search asks for itself).
   static TSurfaceSection From(const TAnalysis& analysis, const TSoilTable& soils);
 };
 
@@ -134,11 +142,12 @@ struct alignas(64) TSurfaceScratch {
   std::int64_t Cuts = 0;  // surfaces cut into slices with this scratch
 };
 
+// A trial surface reads the calculation parameters (direction, tolerance,
+// seismic coefficients) and the map scale from its FSection alone.
 class TTrialSurface {
 public:
   std::int32_t FNumSlices = 0;
-  std::int32_t FDirection = 0;
-  double FStepLimit = 0.0;     // steps below this count as settled
+  double FStepLimit = 0.0;     // steps below this count as settled (set by InitSteps from the vertices)
   TSliceList FSlices;
   std::array<std::int32_t, 8> FMoveX{1, -1, 1, -1, 0, 0, 1, -1};
   std::array<std::int32_t, 8> FMoveY{1, 1, -1, -1, 1, -1, 0, 0};
@@ -150,15 +159,12 @@ public:
   bool FExitLimits = false;
   TSurfacePointList FVertices;
   std::int32_t FVertexCount = 0;
-  std::int32_t FMapScale = 100;
   // The water line the slices read, nullptr for none (set by the caller for
   // CreateFromPoints and CreateBlock).
   const TDoublePointArr* FWaterLine = nullptr;
-  TSurfaceSection FSection;    // FProfiles and the rest
+  TSurfaceSection FSection;    // the section it is cut in, with the parameters it reads
   float FEntranceMin = 0.0f, FEntranceMax = 0.0f;  // degrees
   float FExitMin = 0.0f, FExitMax = 0.0f;          // degrees
-  float FKh = 0.0f;
-  float FKv = 0.0f;
   // Working memory of the thread that solves the surface; none: its own.
   TSurfaceScratch* FScratch = nullptr;
   // Whether the slices get the angles a slice table shows: the base's, and
@@ -169,21 +175,19 @@ public:
   TTrialSurface(const TTrialSurface&) = delete;
   TTrialSurface& operator=(const TTrialSurface&) = delete;
 
-  // A surface through the given points, in order.
-  static std::unique_ptr<TTrialSurface> CreateFromPoints(std::int32_t count, std::int32_t direction,
-                                                         std::int32_t numSlices, std::int32_t mapScale,
+  // A surface through the given points, in order, cut into about
+  // `numSlices` slices.
+  static std::unique_ptr<TTrialSurface> CreateFromPoints(std::int32_t count, std::int32_t numSlices,
                                                          const TSurfaceSection& section,
                                                          const TDoublePointArr& points);
   // A block (wedge) surface through four points, in order.
-  static std::unique_ptr<TTrialSurface> CreateBlock(std::int32_t count, std::int32_t direction,
-                                                    std::int32_t numSlices, std::int32_t mapScale,
+  static std::unique_ptr<TTrialSurface> CreateBlock(std::int32_t count, std::int32_t numSlices,
                                                     const TSurfaceSection& section, const TDoublePoint& p1,
                                                     const TDoublePoint& p2, const TDoublePoint& p3,
                                                     const TDoublePoint& p4);
   // `count` vertices at (0, 0); with `makeRandom` a random four-vertex surface
   // between the ends of the ground (angle limits in degrees).
-  static std::unique_ptr<TTrialSurface> CreateRandom(std::int32_t count, std::int32_t direction,
-                                                     std::int32_t numSlices, std::int32_t mapScale,
+  static std::unique_ptr<TTrialSurface> CreateRandom(std::int32_t count, std::int32_t numSlices,
                                                      const TDoublePointArr& ground, bool makeRandom,
                                                      const TSurfaceSection& section, float entranceMin,
                                                      float entranceMax, float exitMin, float exitMax,
@@ -215,15 +219,14 @@ public:
 private:
   TTrialSurface() = default;
   // A surface without vertices, with what every constructor copies.
-  static std::unique_ptr<TTrialSurface> CreateEmpty(std::int32_t direction, std::int32_t numSlices,
-                                                    std::int32_t mapScale, const TSurfaceSection& section);
+  static std::unique_ptr<TTrialSurface> CreateEmpty(std::int32_t numSlices, const TSurfaceSection& section);
   void CutSurfaceIntoSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads,
                             const std::vector<TDoublePoint>& breaks, TSurfaceScratch& scratch);
 };
 
 // The outcome of the last non-circular command, for tools and tests.
 struct TSurfaceRunSummary {
-  bool Completed = false;                 // reached its drawing of the critical surface
+  bool Completed = false;                 // reached its critical surface
   bool Cancelled = false;
   std::optional<double> MinimumFos;       // empty when no valid factor of safety was found
   TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)

@@ -44,7 +44,10 @@ void DrawResult(TDLDrawing& Drawing, const TAnalysisResult& Result) {
   const TResultLayers layers = TResultLayers::Find(Drawing);
   const TCriticalSurface& critical = Result.Critical;
   const bool replacesSurface = critical.Kind == TSurfaceKind::Circle || critical.Kind == TSurfaceKind::Polygonal;
-  if (replacesSurface || Result.ClearsSlices) EmptyLayer(Drawing, layers.Slices);
+  // Every surface found replaces the slices shown, and so does a run of the
+  // irregular search that found none: an earlier command's slices do not
+  // stay beside its result.
+  if (critical.Kind != TSurfaceKind::None) EmptyLayer(Drawing, layers.Slices);
   if (replacesSurface || !critical.Trace.empty()) EmptyLayer(Drawing, layers.Results);
 
   if (!critical.Trace.empty() && layers.Results >= 0)

@@ -20,7 +20,8 @@ struct TResultLabel {
   TLabelKind Kind = TLabelKind::Fos;
 };
 
-// The labels of a critical circle: its radius ("R=23.41 m"), centre
+// The labels of a critical circle: its radius ("R=23.41 m", to the
+// millimetre for "Compute by one point"), centre
 // ("C (32.000,32.000)", in metres) and factor of safety ("F.O.S.: 2.296"), in
 // that order, stacked 4, 2 and 6 drawing units above its centre. Another
 // surface has none.

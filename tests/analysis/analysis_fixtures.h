@@ -174,13 +174,16 @@ struct TSynthetic {
     }
     analysis.FCircles.push_back(std::move(c));
   }
+  // Runs `method` with the malpha check as `malpha` says (the check is on by
+  // default in the parameters, off here).
   std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
+    analysis.Params.CheckMalpha = malpha;
     TResultList r;
     switch (method) {
       case mtOrdinary: analysis.CalcOrdinary(r, analysis.FCircles); break;
       case mtJanbu: analysis.CalcJanbu(r, analysis.FCircles); break;
-      case mtBishop: analysis.CalcBishop(r, analysis.FCircles, malpha); break;
-      case mtCarter: analysis.CalcCarter(r, analysis.FCircles, malpha); break;
+      case mtBishop: analysis.CalcBishop(r, analysis.FCircles); break;
+      case mtCarter: analysis.CalcCarter(r, analysis.FCircles); break;
       default: analysis.CalcMorgensternPrice(r, analysis.FCircles); break;
     }
     return ResultTexts(r);

@@ -102,7 +102,33 @@ TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
   EXPECT_FALSE(r.Trials[0].Sentinel);
   EXPECT_EQ(r.Trials[0].ShownFos, 2.296);
   EXPECT_EQ(r.Trials[0].Centre.x, c.FCenter.x);
+  EXPECT_EQ(r.Trials[0].Line().Text(), "2.296;0");
   EXPECT_EQ(r.Circles, 1);
+  // The run's numbers, as its lines state them; Bishop has no Janbu values.
+  EXPECT_EQ(r.MinimumFos, 2.296);
+  EXPECT_EQ(r.ValidCircles, 1);
+  EXPECT_FALSE(r.JanbuF0.has_value());
+  EXPECT_FALSE(r.CorrectedFos.has_value());
+}
+
+// A result carries Simplified Janbu's correction as the run made it, and
+// nothing of a run the analysis has forgotten.
+TEST(ComputeByCircle, ResultHoldsTheNumbersOfItsRun) {
+  TCircleRun janbu(test::ReferenceSection(), mtJanbu);
+  janbu.Run(test::ReferenceCentre, test::ReferenceRadius);
+  const TAnalysisResult r = janbu.analysis.TakeResult();
+  EXPECT_EQ(r.MinimumFos, 2.101);
+  ASSERT_TRUE(r.JanbuF0.has_value() && r.CorrectedFos.has_value());
+  EXPECT_EQ(FormatFixed(*r.JanbuF0, 10, 3), "1.067");
+  EXPECT_EQ(*r.CorrectedFos, *r.MinimumFos * *r.JanbuF0);
+  EXPECT_EQ(r.ValidCircles, 1);
+
+  janbu.analysis.DropResults();
+  const TAnalysisResult dropped = janbu.analysis.TakeResult();
+  EXPECT_EQ(dropped.Circles, 0);
+  EXPECT_TRUE(dropped.Trials.empty());
+  EXPECT_FALSE(dropped.MinimumFos || dropped.JanbuF0 || dropped.CorrectedFos);
+  EXPECT_EQ(dropped.ValidCircles, 0);
 }
 
 TEST(ComputeByCircle, CirclesThatAreNotSlipCircles) {

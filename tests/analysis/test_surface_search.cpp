@@ -80,8 +80,9 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
   EXPECT_EQ(h.Info[2].rfind("Minimum F.S. = " + FormatFixed(*r1.summary.MinimumFos, 10, 3), 0), 0u);
   EXPECT_NE(h.Info[2].find(" vertices"), std::string::npos);
 
-  // The slices shown before go in any case, the search began, the cancel button off.
-  EXPECT_TRUE(r1.a.Result().ClearsSlices);
+  // The search ran to its end (its result replaces the slices shown), began,
+  // and left the cancel button off.
+  EXPECT_EQ(r1.a.Result().Critical.Kind, TSurfaceKind::Searched);
   EXPECT_FALSE(h.CancelEnabled);
   EXPECT_TRUE(r1.a.Result().Began);
   EXPECT_EQ(h.ProgressMax, 3);

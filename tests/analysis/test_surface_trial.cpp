@@ -84,9 +84,9 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
   const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
   a.BuildSoilPolygons(a.SoilPolygons);
-  auto block = TTrialSurface::CreateBlock(4, c.Direction, 20, c.MapScale, TSurfaceSection::From(a, soils),
-                                          ToUnits(c.From, c.MapScale), ToUnits(p1, c.MapScale),
-                                          ToUnits(p2, c.MapScale), ToUnits(c.To, c.MapScale));
+  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(a, soils), ToUnits(c.From, c.MapScale),
+                                          ToUnits(p1, c.MapScale), ToUnits(p2, c.MapScale),
+                                          ToUnits(c.To, c.MapScale));
   block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
   EXPECT_NEAR(block->IterativeFos(), expected, 0.005 * expected) << c.Name;
   // The ordinary FOS of a plane without water is the same closed form.
@@ -118,9 +118,8 @@ TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
       const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
       const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
       a.BuildSoilPolygons(a.SoilPolygons);
-      auto block = TTrialSurface::CreateBlock(4, c.Direction, slices, scale, TSurfaceSection::From(a, soils),
-                                              ToUnits(c.From, scale), ToUnits(p1, scale), ToUnits(p2, scale),
-                                              ToUnits(c.To, scale));
+      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(a, soils), ToUnits(c.From, scale),
+                                              ToUnits(p1, scale), ToUnits(p2, scale), ToUnits(c.To, scale));
       block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
       EXPECT_NEAR(block->IterativeFos(), expected, 0.005 * expected);
       EXPECT_NEAR(block->OrdinaryFos(block->FSlices), expected, 0.005 * expected);
@@ -208,9 +207,8 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   for (const TDoublePointArr& points : surfaces) {
     SCOPED_TRACE(points.front().x);
     const auto count = static_cast<std::int32_t>(points.size());
-    auto plain =
-        TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, TSurfaceSection::From(a, soils), points);
-    auto fast = TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, prepared.Section(), points);
+    auto plain = TTrialSurface::CreateFromPoints(count, a.Params.FNumSlices, TSurfaceSection::From(a, soils), points);
+    auto fast = TTrialSurface::CreateFromPoints(count, a.Params.FNumSlices, prepared.Section(), points);
     plain->FWaterLine = fast->FWaterLine = &a.Section.WaterLine;
     plain->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
     fast->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
@@ -234,8 +232,8 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
     normal.FMagnitude1 = 20.0;
     normal.FOrientation = 1;
     for (const std::vector<TLoadData>& loads : {std::vector<TLoadData>{}, std::vector<TLoadData>{normal}}) {
-      auto shown = TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, prepared.Section(), points);
-      auto unshown = TTrialSurface::CreateFromPoints(count, 0, a.Params.FNumSlices, 1000, prepared.Section(), points);
+      auto shown = TTrialSurface::CreateFromPoints(count, a.Params.FNumSlices, prepared.Section(), points);
+      auto unshown = TTrialSurface::CreateFromPoints(count, a.Params.FNumSlices, prepared.Section(), points);
       unshown->FShownAngles = false;
       shown->FWaterLine = unshown->FWaterLine = &a.Section.WaterLine;
       shown->MakeSlices(a.Section.SurfacePoints, loads);

@@ -70,9 +70,8 @@ inline TSectionData WeakLayerSection(std::int32_t mapScale = 1000) {
 inline std::unique_ptr<TTrialSurface> SurfaceThrough(TAnalysis& a, const TSoilTable& soils,
                                                      const TDoublePointArr& points) {
   a.BuildSoilPolygons(a.SoilPolygons);
-  auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FDirection,
-                                           a.Params.FNumSlices, a.Section.MapScale, TSurfaceSection::From(a, soils),
-                                           points);
+  auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FNumSlices,
+                                           TSurfaceSection::From(a, soils), points);
   s->FWaterLine = a.Section.HasWaterLine() ? &a.Section.WaterLine : nullptr;
   return s;
 }

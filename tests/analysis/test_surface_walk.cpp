@@ -76,7 +76,7 @@ TEST(RandomWalk, AdmissibilityTable) {
   TWalkFixture f;
   for (const TShapeCase& c : cases) {
     auto s = f.Through(c.Points);
-    s->FDirection = c.Direction;
+    s->FSection.Direction = c.Direction;
     s->FAnyShape = c.AnyShape;
     s->FEntranceLimits = c.EntranceLimits;
     s->FExitLimits = c.ExitLimits;
@@ -192,7 +192,7 @@ TEST(RandomWalk, RandomSurfacesKeepToTheGroundAndTheAngleLimits) {
   std::int32_t ordered = 0;
   for (std::uint64_t seed = 1; seed <= 60; ++seed) {
     TSeededRandom random(seed);
-    auto s = TTrialSurface::CreateRandom(4, 0, 15, 1000, g, true, sec, 15, 45, 45, 75, true, true, nullptr, random);
+    auto s = TTrialSurface::CreateRandom(4, 15, g, true, sec, 15, 45, 45, 75, true, true, nullptr, random);
     ASSERT_EQ(s->FVertices.Count(), 4);
     EXPECT_EQ(s->FMinFos, 500.0f);
     const TDoublePoint v1 = s->FVertices.Get(1).FPos, v2 = s->FVertices.Get(2).FPos;
@@ -216,8 +216,10 @@ TEST(RandomWalk, RandomSurfacesKeepToTheGroundAndTheAngleLimits) {
 
   // The same seed gives the same surface.
   TFixedSeedRandom r1(11), r2(11);
-  auto s1 = TTrialSurface::CreateRandom(4, 1, 15, 1000, g, true, sec, 15, 45, 45, 75, false, false, nullptr, r1);
-  auto s2 = TTrialSurface::CreateRandom(4, 1, 15, 1000, g, true, sec, 15, 45, 45, 75, false, false, nullptr, r2);
+  TSurfaceSection leftwards = sec;
+  leftwards.Direction = 1;
+  auto s1 = TTrialSurface::CreateRandom(4, 15, g, true, leftwards, 15, 45, 45, 75, false, false, nullptr, r1);
+  auto s2 = TTrialSurface::CreateRandom(4, 15, g, true, leftwards, 15, 45, 45, 75, false, false, nullptr, r2);
   for (std::int32_t i = 1; i <= 4; ++i) {
     EXPECT_EQ(s1->FVertices.Get(i).FPos.x, s2->FVertices.Get(i).FPos.x);
     EXPECT_EQ(s1->FVertices.Get(i).FPos.y, s2->FVertices.Get(i).FPos.y);
@@ -225,7 +227,7 @@ TEST(RandomWalk, RandomSurfacesKeepToTheGroundAndTheAngleLimits) {
 
   // Without the flag: the vertices wait at (0, 0) for the caller.
   TSeededRandom r3(1);
-  auto blank = TTrialSurface::CreateRandom(6, 0, 15, 1000, g, false, sec, 15, 45, 45, 75, true, true, nullptr, r3);
+  auto blank = TTrialSurface::CreateRandom(6, 15, g, false, sec, 15, 45, 45, 75, true, true, nullptr, r3);
   ASSERT_EQ(blank->FVertices.Count(), 6);
   EXPECT_EQ(blank->FVertices.Get(6).FPos.x, 0.0);
   EXPECT_EQ(blank->FMoveX, (std::array<std::int32_t, 8>{1, -1, 1, -1, 0, 0, 1, -1}));

@@ -107,12 +107,10 @@ TEST(ReviewSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
   TFixture f;
   auto s = SurfaceThrough(f.a, f.soils, ToUnits({{10, 20}, {40, 10}}, 1000));
   const double kh = 0.1, kv = 0.05;
-  s->FKh = static_cast<float>(kh);
-  s->FKv = static_cast<float>(kv);
-  s->FSection.Kh = s->FKh;
-  s->FSection.Kv = s->FKv;
+  s->FSection.Kh = static_cast<float>(kh);
+  s->FSection.Kv = static_cast<float>(kv);
   s->FSection.Tolerance = 1e-7f;
-  const double khF = s->FKh, kvF = s->FKv;  // as the surface holds them
+  const double khF = s->FSection.Kh, kvF = s->FSection.Kv;  // as the surface holds them
 
   // One slice: the sum vanishes where F = A / B.
   const TSliceTerms one{30, 100, 20, 10, 15, 5, 12, 8, 2, 25};
@@ -147,7 +145,7 @@ TEST(ReviewSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
 TEST(ReviewSurfaceRandom, FourVerticesFromKnownRandomNumbers) {
   TFixture f;
   const TDoublePointArr& ground = f.a.Section.SurfacePoints;  // (0, 20) (20, 20) (40, 10) (70, 10)
-  const TSurfaceSection sec = TSurfaceSection::From(f.a, f.soils);
+  TSurfaceSection sec = TSurfaceSection::From(f.a, f.soils);
   const double r1 = 0.2, r2 = 0.5, r3 = 0.6, r4 = 0.4;
   struct TCase {
     const char* Name;
@@ -165,8 +163,8 @@ TEST(ReviewSurfaceRandom, FourVerticesFromKnownRandomNumbers) {
   };
   for (const TCase& c : cases) {
     TScriptedRandom random({r1, r2, r3, r4});
-    auto s = TTrialSurface::CreateRandom(4, c.Direction, 10, 1000, ground, true, sec, 15, 45, 45, 75, c.Limits,
-                                         c.Limits, nullptr, random);
+    sec.Direction = c.Direction;
+    auto s = TTrialSurface::CreateRandom(4, 10, ground, true, sec, 15, 45, 45, 75, c.Limits, c.Limits, nullptr, random);
     EXPECT_EQ(random.Draws, 4) << c.Name;
     EXPECT_FLOAT_EQ(s->FEntranceAngle, static_cast<float>(c.Entrance)) << c.Name;
     EXPECT_FLOAT_EQ(s->FExitAngle, static_cast<float>(c.Exit)) << c.Name;

@@ -35,19 +35,19 @@ void ReadGrid(const json& command, TAnalysis& a) {
   a.Section.Centers = {c};
 }
 
-void AddCritical(const TAnalysis& a, json& out) {
-  out["circlesAnalysed"] = a.LastRun.ValidCircles;
-  const std::int32_t k = a.LastRun.CriticalIndex;
-  if (!a.LastRun.Completed || k < 0 || k >= static_cast<std::int32_t>(a.FCircles.size())) {
+// The searches' own fields: the circles validated and the critical circle.
+void AddCritical(const TAnalysisResult& result, json& out) {
+  out["circlesAnalysed"] = result.ValidCircles;
+  if (result.Critical.Kind != TSurfaceKind::Circle) {
     out["critical"] = nullptr;
     return;
   }
-  const TSlipCircle& c = *a.FCircles[static_cast<std::size_t>(k)];
-  const double m = MetresPerUnit(a.Section.MapScale);
-  out["critical"] = {{"centre", {c.FCenter.x * m, c.FCenter.y * m}}, {"radius", c.FRadius * m}};
+  const TCriticalCircle& c = result.Critical.Circle;
+  const double m = MetresPerUnit(c.MapScale);
+  out["critical"] = {{"centre", {c.Centre.x * m, c.Centre.y * m}}, {"radius", c.Radius * m}};
 }
 
-void RunOnePoint(const json& command, TAnalysis& a, TRecordingHost& host, json& out) {
+void RunOnePoint(const json& command, TAnalysis& a, TRecordingHost& host, json&) {
   ReadGrid(command, a);
   if (command.contains("controlPoints")) {
     const json& cps = command["controlPoints"];
@@ -60,10 +60,9 @@ void RunOnePoint(const json& command, TAnalysis& a, TRecordingHost& host, json& 
   // Without "chosen" the selection dialog is cancelled.
   if (command.contains("chosen")) host.ControlPointAnswers.push_back(ReadInt(command["chosen"], "command.chosen"));
   Computebyonepoint1Click(a);
-  AddCritical(a, out);
 }
 
-void RunTangent(const json& command, TAnalysis& a, TRecordingHost&, json& out) {
+void RunTangent(const json& command, TAnalysis& a, TRecordingHost&, json&) {
   ReadGrid(command, a);
   if (command.contains("line")) {
     TDoublePointArr pts = ReadPoints(command["line"], "command.line", a.Section.MapScale);
@@ -71,17 +70,15 @@ void RunTangent(const json& command, TAnalysis& a, TRecordingHost&, json& out) {
     a.Section.TangentLines = {std::move(pts)};
   }
   Computetangenttopoint1Click(a);
-  AddCritical(a, out);
 }
 
-void RunGridSearch(const json& command, TAnalysis& a, TRecordingHost& host, json& out) {
+void RunGridSearch(const json& command, TAnalysis& a, TRecordingHost& host, json&) {
   ReadGrid(command, a);
   host.AutoGridAnswers.push_back(ReadNumber(Member(command, "decrement", "command"), "command.decrement"));
   Gridsearch1Click(a);
-  AddCritical(a, out);
 }
 
-void RunRandomCircular(const json& command, TAnalysis& a, TRecordingHost& host, json& out) {
+void RunRandomCircular(const json& command, TAnalysis& a, TRecordingHost& host, json&) {
   TCircularSearchAnswer answer;
   answer.Count = std::to_string(ReadInt(Member(command, "count", "command"), "command.count"));
   answer.Slices = std::to_string(ReadInt(Member(command, "slices", "command"), "command.slices"));
@@ -101,12 +98,12 @@ void RunRandomCircular(const json& command, TAnalysis& a, TRecordingHost& host, 
   host.CircularSearchAnswers.push_back(answer);
   TFixedSeedRandom random(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)));
   Circularsurfaces1Click(a, random);
-  AddCritical(a, out);
 }
 
-const bool registered = RegisterCommand("onePoint", RunOnePoint) && RegisterCommand("tangent", RunTangent) &&
-                        RegisterCommand("gridSearch", RunGridSearch) &&
-                        RegisterCommand("randomCircular", RunRandomCircular);
+const bool registered = RegisterCommand("onePoint", RunOnePoint, AddCritical) &&
+                        RegisterCommand("tangent", RunTangent, AddCritical) &&
+                        RegisterCommand("gridSearch", RunGridSearch, AddCritical) &&
+                        RegisterCommand("randomCircular", RunRandomCircular, AddCritical);
 
 }  // namespace
 

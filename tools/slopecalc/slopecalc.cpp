@@ -37,8 +37,8 @@ void ForEachItem(const json& doc, const char* key, Read&& read, const char* expe
   for (std::size_t i = 0; i < list.size(); ++i) read(list[i], Index(key, i));
 }
 
-std::map<std::string, TCommandFn>& Registry() {
-  static std::map<std::string, TCommandFn> registry;
+std::map<std::string, TCommand>& Registry() {
+  static std::map<std::string, TCommand> registry;
   return registry;
 }
 
@@ -198,12 +198,12 @@ void ReadParameters(const json& doc, TAnalysis& a) {
   }
 }
 
-bool RegisterCommand(const std::string& kind, TCommandFn fn) {
-  Registry()[kind] = std::move(fn);
+bool RegisterCommand(const std::string& kind, TCommandFn fn, TResultFieldsFn resultFields) {
+  Registry()[kind] = TCommand{std::move(fn), std::move(resultFields)};
   return true;
 }
 
-const TCommandFn* FindCommand(const std::string& kind) {
+const TCommand* FindCommand(const std::string& kind) {
   const auto& r = Registry();
   const auto it = r.find(kind);
   return it == r.end() ? nullptr : &it->second;
@@ -211,23 +211,21 @@ const TCommandFn* FindCommand(const std::string& kind) {
 
 namespace {
 
-// Every field of the output but the information and result lines, read from
-// the command's result where the analysis holds it (TakeResult would also
-// make the outcome of every circle, which the output does not show).
-json OutputWithoutLines(const TAnalysis& a, const TRecordingHost& host) {
-  const TAnalysisResult& result = a.Result();
+// Every field of the output but the information and result lines, from the
+// command's result.
+json OutputWithoutLines(const TAnalysisResult& result, const TRecordingHost& host) {
   json out;
   const auto opt = [](const std::optional<double>& v) { return v ? json(*v) : json(nullptr); };
-  out["minimumFos"] = opt(a.LastRun.MinimumFos);
-  out["janbuF0"] = opt(a.LastRun.JanbuF0);
-  out["correctedFos"] = opt(a.LastRun.CorrectedFos);
+  out["minimumFos"] = opt(result.MinimumFos);
+  out["janbuF0"] = opt(result.JanbuF0);
+  out["correctedFos"] = opt(result.CorrectedFos);
   json slices = json::array();
   for (const TResultSlice& s : result.Critical.Slices) slices.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
   out["sliceTable"] = slices;
   json labels = json::array();
   for (const TResultLabel& l : CriticalSurfaceLabels(result.Critical)) labels.push_back(l.Text);
   out["labels"] = labels;
-  out["circles"] = static_cast<std::int32_t>(a.FCircles.size());
+  out["circles"] = result.Circles;
   json errors = json::array();
   for (const auto& e : host.Errors) errors.push_back({{"text", e.Text}, {"caption", e.Caption}});
   out["errors"] = errors;
@@ -500,31 +498,39 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
   const json& kindField = Member(command, "kind", "command");
   if (!kindField.is_string()) throw EInputError(kindPath + ": expected a text");
   const std::string kind = kindField.get<std::string>();
-  const TCommandFn* fn = FindCommand(kind);
+  const TCommand* fn = FindCommand(kind);
   if (fn == nullptr) throw EInputError(fmt::format("command.kind: unknown command \"{}\"", kind));
   json extra = json::object();
   const auto start = std::chrono::steady_clock::now();
-  (*fn)(command, analysis, host, extra);
+  fn->Run(command, analysis, host, extra);
   const auto stop = std::chrono::steady_clock::now();
   // A value the command refused is bad input, like one this reader refuses.
   if (!host.InputErrors.empty()) throw EInputError(host.InputErrors.front());
-  json out = OutputWithoutLines(analysis, host);
+  // The result is taken from the analysis as the program's window takes it.
+  const TAnalysisResult result = analysis.TakeResult();
+  if (fn->ResultFields) fn->ResultFields(result, extra);
+  json out = OutputWithoutLines(result, host);
   for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
   out["elapsedMs"] = std::chrono::duration<double, std::milli>(stop - start).count();
   out["timedOut"] = host.TimedOut();
   // A command's own lists (the surface commands' results) stand as it wrote them.
-  const std::vector<std::string>& info = analysis.Result().Information;
-  const TResultList& lines = analysis.FResults;
+  const std::vector<std::string>& info = result.Information;
+  const std::vector<TTrialOutcome>& lines = result.Trials;
   const bool ownInfo = out.contains("info"), ownResults = out.contains("results");
   if (text != nullptr) {
     std::vector<TTextList> lists;
     if (!ownInfo) lists.push_back({"info", info.size(), [&](std::size_t i) { return info[i]; }});
-    if (!ownResults) lists.push_back({"results", lines.size(), [&](std::size_t i) { return lines[i].Text(); }, true});
+    if (!ownResults)
+      lists.push_back({"results", lines.size(), [&](std::size_t i) { return lines[i].Line().Text(); }, true});
     // A search's lines are made on its worker threads.
     WriteWithLists(*text, out, lists, lines.size() > 2 * OutputBlock ? &analysis.Workers() : nullptr);
   } else {
     if (!ownInfo) out["info"] = info;
-    if (!ownResults) out["results"] = ResultTexts(lines);
+    if (!ownResults) {
+      json texts = json::array();
+      for (const TTrialOutcome& t : lines) texts.push_back(t.Line().Text());
+      out["results"] = std::move(texts);
+    }
   }
   return out;
 }

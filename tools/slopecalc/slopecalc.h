@@ -57,11 +57,19 @@ void ReadParameters(const json& doc, TAnalysis& analysis);
 // A command runs on the prepared analysis; `command` is the input's "command"
 // object. It may add its own members to `out` (the output document).
 using TCommandFn = std::function<void(const json& command, TAnalysis& analysis, TRecordingHost& host, json& out)>;
+// What a command adds to `out` from its result, once the result is taken
+// from the analysis (TAnalysis::TakeResult, as the program's window takes it).
+using TResultFieldsFn = std::function<void(const TAnalysisResult& result, json& out)>;
+
+struct TCommand {
+  TCommandFn Run;
+  TResultFieldsFn ResultFields;  // empty: none
+};
 
 // Registers a command under its kind; answers true so it can initialise a static.
-bool RegisterCommand(const std::string& kind, TCommandFn fn);
+bool RegisterCommand(const std::string& kind, TCommandFn fn, TResultFieldsFn resultFields = nullptr);
 // The command registered under `kind`, or nullptr.
-const TCommandFn* FindCommand(const std::string& kind);
+const TCommand* FindCommand(const std::string& kind);
 
 // --- Writing -------------------------------------------------------------------
 // Writes `out` with `info` as its "info" and `lines` as its "results" to

@@ -50,7 +50,7 @@ TAnalysisResult CircleResult() {
   r.Critical.Slices = {Square(1, 10), Square(2, 11), Square(3, 12)};
   r.Critical.RadiusLines = {{DoublePoint(10, 0), DoublePoint(12, 8)}, {DoublePoint(13, 0), DoublePoint(12, 8)}};
   // At 1:1000 a drawing unit is a metre.
-  r.Critical.Circle = {DoublePoint(12, 8), 8.0, 1.234, 1000, 2};
+  r.Critical.Circle = {DoublePoint(12, 8), 8.0, 1.234, 1000, TCircleCommand::ByCircle};
   return r;
 }
 
@@ -95,25 +95,23 @@ TEST(ResultDrawer, SurfacesAndTheirLayers) {
     const char* Name;
     TSurfaceKind Kind;
     bool Trace;
-    bool ClearsSlices;
     std::size_t ResultFigures;  // on "sdfdsf" afterwards
     std::size_t SliceFigures;   // on "slices" afterwards
   } cases[] = {
       // Each slice outlined on the results layer as well.
-      {"specified or block surface", TSurfaceKind::Polygonal, false, false, 2, 2},
+      {"specified or block surface", TSurfaceKind::Polygonal, false, 2, 2},
       // The best trial as an open red trace, the earlier results gone.
-      {"irregular search with a best trial", TSurfaceKind::Searched, true, true, 1, 2},
-      // No admissible trial: the results layer keeps what it had.
-      {"irregular search without one", TSurfaceKind::Searched, false, true, 1, 0},
+      {"irregular search with a best trial", TSurfaceKind::Searched, true, 1, 2},
+      // No admissible trial: the results layer keeps what it had, the slices go.
+      {"irregular search without one", TSurfaceKind::Searched, false, 1, 0},
       // A command that ended before it found a surface leaves both.
-      {"no surface", TSurfaceKind::None, false, false, 1, 1},
+      {"no surface", TSurfaceKind::None, false, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TDrawerFixture f;
     TAnalysisResult r;
     r.Critical.Kind = c.Kind;
-    r.ClearsSlices = c.ClearsSlices;
     if (c.Kind == TSurfaceKind::Polygonal || c.Trace) r.Critical.Slices = {Square(1, 10), Square(2, 11)};
     if (c.Trace) r.Critical.Trace = {DoublePoint(9, 2), DoublePoint(11, -1), DoublePoint(13, 2)};
     DrawResult(f.D(), r);
