@@ -84,7 +84,13 @@ struct TMpCoefficients {
   }
 
   // For lambda lc.
-  void Set(std::size_t n, double lc) const {
+  void Set(std::size_t n, double lc) const { SetRuns(n, lc, a, b, aPrev, bPrev, sa, ca, tphi, f, fPrev); }
+
+  // The runs apart, so that the compiler takes them two slices at a time.
+  static void SetRuns(std::size_t n, double lc, double* __restrict a, double* __restrict b,
+                      double* __restrict aPrev, double* __restrict bPrev, const double* __restrict sa,
+                      const double* __restrict ca, const double* __restrict tphi, const double* __restrict f,
+                      const double* __restrict fPrev) {
     ORV_TWO_SLICES_AT_A_TIME
     for (std::size_t j = 0; j < n; ++j) {
       a[j] = (sa[j] - lc * f[j] * ca[j]) * tphi[j];
