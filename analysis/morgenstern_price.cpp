@@ -3,6 +3,7 @@
 // for the current lambda, then updates lambda from the slices' moments.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -277,8 +278,14 @@ private:
 
   void RoundCoefficients(double Fv) const;
   bool Residual(double Fv, double& rOut, double& driveOut) const;
-  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr) const;
+  bool ResidualInPairs(double Fv, double& rOut, double& driveOut) const;
+  // How the F solve ends once its steps have settled: on the point they
+  // settled on, whose residual it then takes, or on the last point whose
+  // residual was taken (within a billionth of it).
+  enum class TSettle { Taken, LastTaken };
+  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSettle settle = TSettle::Taken) const;
   bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
+  bool MomentSums(double Fv, double& num, double& den) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
   TAt AtLambda(TAtLambda& at) const;
   double PullBeyondCohesion(double lc) const;
@@ -358,6 +365,60 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
   return numbers && std::isfinite(r) && std::isfinite(drive);
 }
 
+// The same residual for the bracketing, two slices at a time: the two Psi of
+// a pair in one division, and the products over the slices after each taken
+// from the product after the pair, so that the run from slice to slice
+// waits for one multiplication per pair rather than one per slice; each
+// lane sums its own slices. The sums are the same but for their rounding,
+// which the passes keep as they always were, slice by slice.
+bool TMpPasses::ResidualInPairs(double Fv, double& rOut, double& driveOut) const {
+  using TPair = double __attribute__((vector_size(16)));
+  using TMask = long long __attribute__((vector_size(16)));
+  const double* a = coef.a;
+  const double* b = coef.b;
+  const double* aPrev = coef.aPrev;
+  const double* bPrev = coef.bPrev;
+  double* psi = coef.psi;
+  const auto load = [](const double* p) {
+    TPair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  const TPair largest = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+  const TPair sign = {-0.0, -0.0};
+  TMask numbers = {-1, -1};
+  TPair r = {0.0, A[n - 1] - Fv * B[n - 1]};
+  TPair drive = {0.0, B[n - 1]};
+  double prod = 1.0;  // the product of the Psi after the slices in hand
+  std::size_t k = n - 1;
+  // Slices k - 2 and k - 1, with the Psi of k - 1 and k.
+  for (; k >= 2; k -= 2) {
+    const TPair before = load(a + k - 2) + load(b + k - 2) * Fv;
+    const TPair q = (load(aPrev + k - 1) + load(bPrev + k - 1) * Fv) / before;
+    std::memcpy(psi + k - 1, &q, sizeof q);
+    numbers &= reinterpret_cast<TPair>(reinterpret_cast<TMask>(before) & ~reinterpret_cast<TMask>(sign)) <= largest;
+    const TPair after = {q[1] * q[0], q[1]};
+    const TPair products = prod * after;
+    prod = products[0];
+    r += (load(A + k - 2) - Fv * load(B + k - 2)) * products;
+    drive += load(B + k - 2) * products;
+  }
+  double rest = r[0] + r[1], restDrive = drive[0] + drive[1];
+  bool whole = (numbers[0] & numbers[1]) != 0;
+  if (k == 1) {
+    const double before = a[0] + b[0] * Fv;
+    const double q = (aPrev[1] + bPrev[1] * Fv) / before;
+    psi[1] = q;
+    whole &= std::fabs(before) <= std::numeric_limits<double>::max();
+    prod *= q;
+    rest += (A[0] - Fv * B[0]) * prod;
+    restDrive += B[0] * prod;
+  }
+  rOut = rest;
+  driveOut = restDrive;
+  return whole && std::isfinite(rest) && std::isfinite(restDrive);
+}
+
 // F for lambda lc, from the F of the pass before; the coefficients are
 // left those of the F found. With `noRange`, whether it found none because
 // no F keeps every coefficient positive. The residual has poles where a slice's
@@ -379,7 +440,7 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // thirty times before settling on it without a root; instead the residual is
 // taken once just inside the edge, where those steps would end: still
 // positive, there is no root; not, the root lies between.
-TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
+TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSettle settle) const {
   double lo = 0.0, hi = 0.0;
   coef.Set(n, lc);
   const bool range = coef.Range(n, lo, hi);
@@ -397,7 +458,10 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
   double x0 = Fv;
   if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
   double r0 = 0.0, drive = 0.0;
-  if (!Residual(x0, r0, drive)) return TFSolve::Broken;
+  const auto residual = [&](double x, double& r, double& d) {
+    return settle == TSettle::LastTaken ? ResidualInPairs(x, r, d) : Residual(x, r, d);
+  };
+  if (!residual(x0, r0, drive)) return TFSolve::Broken;
   if (r0 == 0.0) {
     Fv = x0;
     return TFSolve::Root;
@@ -413,7 +477,7 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
   bool atEdge = false, edgeTaken = false;
   for (int step = 0; step < MaxSecantSteps; ++step) {
     double r1 = 0.0;
-    if (!Residual(x1, r1, drive)) {
+    if (!residual(x1, r1, drive)) {
       if (!atEdge) return TFSolve::Broken;
       // Too near the pole for numbers: the steps towards the edge instead.
       atEdge = false;
@@ -454,6 +518,10 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange) const {
       // Settled; but a search pinned at an edge of the range has found no
       // root inside it.
       if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
+      if (settle == TSettle::LastTaken) {
+        Fv = x1;
+        return TFSolve::Root;
+      }
       Fv = next;
       return Residual(next, r1, drive) ? TFSolve::Root : TFSolve::Broken;
     }
@@ -516,6 +584,32 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
   return true;
 }
 
+// The sums num and den of the lambda update at F for the bracketing, with the
+// side forces carried in double: E_j Phi_j = E_{j-1} Phi_{j-1} Psi_j + F B_j
+// - A_j, so the product G = E Phi runs from slice to slice with no division,
+// and each side force is G over its own coefficient, apart from the chain.
+// The passes round each side force to float, as the slice records keep it,
+// and so wait for a division at every slice; the bracketing only looks for
+// the changes of sign of the moment residual and closes on them. The
+// coefficients and the Psi are those of F (the last residual taken). False
+// when either sum is no number.
+bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
+  num = 0.0;
+  den = 0.0;
+  double G = 0.0, Ep = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const double d = Fv * B[j] - A[j];
+    G = j == 0 ? d : G * coef.psi[j] + d;
+    // The side force beyond the last slice is none.
+    const double E = j + 1 < n ? G / (coef.a[j] + coef.b[j] * Fv) : 0.0;
+    const TMpTerms& t = terms[j];
+    num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
+    den += t.b * (t.f * E + t.fPrev * Ep);
+    Ep = E;
+  }
+  return std::isfinite(num) && std::isfinite(den);
+}
+
 TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
   double num = 0.0, den = 0.0;
   bool hold = true;
@@ -554,19 +648,17 @@ constexpr int LambdaSteps = 80;
 constexpr double MaxPull = 0.05;
 
 // F at at.Lambda (by the F solve, from at.F) and the moment residual there;
-// the working values are left those of that F.
+// the coefficients and the Psi are left those of that F.
 TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
   double F = at.F;
   bool noRange = false;
-  const TFSolve solved = SolveF(F, at.Lambda, &noRange);
+  const TFSolve solved = SolveF(F, at.Lambda, &noRange, TSettle::LastTaken);
   if (solved != TFSolve::Root) {
     if (noRange) return TAt::NoRange;
     return solved == TFSolve::Broken ? TAt::Broken : TAt::NoForceBalance;
   }
-  RoundCoefficients(F);
   double num = 0.0, den = 0.0;
-  bool hold = true;  // the passes' test; see PullBeyondCohesion
-  if (!SideForces(F, at.Lambda, num, den, hold)) return TAt::Broken;
+  if (!MomentSums(F, num, den)) return TAt::Broken;
   const double m = num - at.Lambda * den;
   if (!std::isfinite(m)) return TAt::Broken;
   at.F = F;
@@ -614,6 +706,11 @@ bool TMpPasses::CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double
   TAtLambda best = ends[bracket.Best() == bracket.A ? 0 : 1];
   if (!(std::fabs(best.M) <= 1e-3 * std::max(std::fabs(a.M), std::fabs(b.M)))) return false;
   if (AtLambda(best) != TAt::Balanced) return false;
+  // The bases are judged by the side forces as the passes work them out.
+  RoundCoefficients(best.F);
+  double num = 0.0, den = 0.0;
+  bool hold = true;
+  if (!SideForces(best.F, best.Lambda, num, den, hold)) return false;
   if (!(PullBeyondCohesion(best.Lambda) <= MaxPull)) {
     pulls = true;
     return false;
