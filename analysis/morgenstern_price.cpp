@@ -279,11 +279,13 @@ private:
   void RoundCoefficients(double Fv) const;
   bool Residual(double Fv, double& rOut, double& driveOut) const;
   bool ResidualInPairs(double Fv, double& rOut, double& driveOut) const;
-  // How the F solve ends once its steps have settled: on the point they
-  // settled on, whose residual it then takes, or on the last point whose
-  // residual was taken (within a billionth of it).
-  enum class TSettle { Taken, LastTaken };
-  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSettle settle = TSettle::Taken) const;
+  // Whom the F solve works for. For the passes it takes the residual slice
+  // by slice and, once its steps have settled, takes it again at the point
+  // they settled on. For the bracketing it takes the residual two slices at
+  // a time and ends on the last point whose residual it took (within a
+  // billionth of the settled one).
+  enum class TSolveFor { Passes, Bracketing };
+  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
   bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
   bool MomentSums(double Fv, double& num, double& den) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
@@ -440,7 +442,7 @@ bool TMpPasses::ResidualInPairs(double Fv, double& rOut, double& driveOut) const
 // thirty times before settling on it without a root; instead the residual is
 // taken once just inside the edge, where those steps would end: still
 // positive, there is no root; not, the root lies between.
-TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSettle settle) const {
+TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSolveFor solveFor) const {
   double lo = 0.0, hi = 0.0;
   coef.Set(n, lc);
   const bool range = coef.Range(n, lo, hi);
@@ -459,7 +461,7 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSettle settle) 
   if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
   double r0 = 0.0, drive = 0.0;
   const auto residual = [&](double x, double& r, double& d) {
-    return settle == TSettle::LastTaken ? ResidualInPairs(x, r, d) : Residual(x, r, d);
+    return solveFor == TSolveFor::Bracketing ? ResidualInPairs(x, r, d) : Residual(x, r, d);
   };
   if (!residual(x0, r0, drive)) return TFSolve::Broken;
   if (r0 == 0.0) {
@@ -518,7 +520,7 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSettle settle) 
       // Settled; but a search pinned at an edge of the range has found no
       // root inside it.
       if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
-      if (settle == TSettle::LastTaken) {
+      if (solveFor == TSolveFor::Bracketing) {
         Fv = x1;
         return TFSolve::Root;
       }
@@ -652,7 +654,7 @@ constexpr double MaxPull = 0.05;
 TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
   double F = at.F;
   bool noRange = false;
-  const TFSolve solved = SolveF(F, at.Lambda, &noRange, TSettle::LastTaken);
+  const TFSolve solved = SolveF(F, at.Lambda, &noRange, TSolveFor::Bracketing);
   if (solved != TFSolve::Root) {
     if (noRange) return TAt::NoRange;
     return solved == TFSolve::Broken ? TAt::Broken : TAt::NoForceBalance;
