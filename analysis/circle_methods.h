@@ -160,6 +160,9 @@ struct TMethodScratch {
   // per part (see morgenstern_price.cpp).
   std::vector<double> MpCoef;
   std::vector<double> MpA, MpB;
+  // Per side force in the walk's order: its weight in the sums of the
+  // lambda update (both slices it acts on).
+  std::vector<double> MpNumWeight, MpDenWeight;
   // Per slice in list order: the base normal force and the resisting force.
   std::vector<float> Normal, Resisting;
   // Per slice in Morgenstern-Price's walk order: the side forces at the far

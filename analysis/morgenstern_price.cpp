@@ -262,6 +262,19 @@ public:
     psiF = scratch.PsiF.data();
     phiCoef = scratch.PhiCoef.data();
     phiCoefPrev = scratch.PhiCoefPrev.data();
+    // The bracketing's sums of the lambda update: each side force by its
+    // weight in both slices it acts on, and the slices' own moments.
+    scratch.MpNumWeight.resize(n);
+    scratch.MpDenWeight.resize(n);
+    numWeight = scratch.MpNumWeight.data();
+    denWeight = scratch.MpDenWeight.data();
+    for (std::size_t j = 0; j < n; ++j) {
+      const TMpTerms& t = terms[j];
+      const TMpTerms* after = j + 1 < n ? &terms[j + 1] : nullptr;
+      numWeight[j] = t.b * t.ta + (after ? after->b * after->ta : 0.0);
+      denWeight[j] = t.b * t.f + (after ? after->b * after->fPrev : 0.0);
+      ownMoments += t.mSeismic - t.mLoad - t.mPonded;
+    }
   }
 
   // The passes from the start value; fills the result's value and its passes given up.
@@ -306,6 +319,9 @@ private:
   float* psiF;
   float* phiCoef;
   float* phiCoefPrev;
+  double* numWeight;
+  double* denWeight;
+  double ownMoments = 0.0;
 };
 
 // The coefficients of the F found (the last one Residual ran for, with
@@ -589,25 +605,49 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
 // The sums num and den of the lambda update at F for the bracketing, with the
 // side forces carried in double: E_j Phi_j = E_{j-1} Phi_{j-1} Psi_j + F B_j
 // - A_j, so the product G = E Phi runs from slice to slice with no division,
-// and each side force is G over its own coefficient, apart from the chain.
+// and each side force is G over its own coefficient, apart from the run. It
+// runs two slices at a time, the second G from the G before the pair, and
+// each side force is summed once, with its weight in both slices it acts on.
 // The passes round each side force to float, as the slice records keep it,
 // and so wait for a division at every slice; the bracketing only looks for
 // the changes of sign of the moment residual and closes on them. The
 // coefficients and the Psi are those of F (the last residual taken). False
 // when either sum is no number.
 bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
-  num = 0.0;
-  den = 0.0;
-  double G = 0.0, Ep = 0.0;
-  for (std::size_t j = 0; j < n; ++j) {
-    const double d = Fv * B[j] - A[j];
-    G = j == 0 ? d : G * coef.psi[j] + d;
-    // The side force beyond the last slice is none.
-    const double E = j + 1 < n ? G / (coef.a[j] + coef.b[j] * Fv) : 0.0;
-    const TMpTerms& t = terms[j];
-    num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
-    den += t.b * (t.f * E + t.fPrev * Ep);
-    Ep = E;
+  using TPair = double __attribute__((vector_size(16)));
+  const auto load = [](const double* p) {
+    TPair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  const double* a = coef.a;
+  const double* b = coef.b;
+  const double* psi = coef.psi;
+  // The side force beyond the last slice is none: n - 1 of them.
+  const std::size_t forces = n - 1;
+  double G = Fv * B[0] - A[0];
+  double E = G / (a[0] + b[0] * Fv);
+  TPair nums = {E * numWeight[0], 0.0};
+  TPair dens = {E * denWeight[0], 0.0};
+  std::size_t j = 1;
+  for (; j + 1 < forces; j += 2) {
+    const TPair d = load(B + j) * Fv - load(A + j);
+    const TPair q = load(psi + j);
+    const TPair from = {q[0], q[0] * q[1]};
+    const TPair own = {d[0], d[0] * q[1] + d[1]};
+    const TPair g = G * from + own;
+    G = g[1];
+    const TPair e = g / (load(a + j) + load(b + j) * Fv);
+    nums += e * load(numWeight + j);
+    dens += e * load(denWeight + j);
+  }
+  num = ownMoments + nums[0] + nums[1];
+  den = dens[0] + dens[1];
+  if (j < forces) {
+    G = G * psi[j] + (Fv * B[j] - A[j]);
+    E = G / (a[j] + b[j] * Fv);
+    num += E * numWeight[j];
+    den += E * denWeight[j];
   }
   return std::isfinite(num) && std::isfinite(den);
 }
