@@ -44,6 +44,16 @@ namespace {
 
 using TMpTerms = TMpSliceTerms;
 
+// Two neighbouring slices' values side by side, for the bracketing's runs
+// that take two slices at a time, and the lanes' masks.
+using TPair = double __attribute__((vector_size(16)));
+using TMask = long long __attribute__((vector_size(16)));
+inline TPair LoadPair(const double* p) {
+  TPair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // Secant steps of the F solve for one lambda before the pass is given up.
 constexpr int MaxSecantSteps = 100;
 
@@ -390,18 +400,12 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // lane sums its own slices. The sums are the same but for their rounding,
 // which the passes keep as they always were, slice by slice.
 bool TMpPasses::ResidualInPairs(double Fv, double& rOut, double& driveOut) const {
-  using TPair = double __attribute__((vector_size(16)));
-  using TMask = long long __attribute__((vector_size(16)));
   const double* a = coef.a;
   const double* b = coef.b;
   const double* aPrev = coef.aPrev;
   const double* bPrev = coef.bPrev;
   double* psi = coef.psi;
-  const auto load = [](const double* p) {
-    TPair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
+  const auto load = LoadPair;
   const TPair largest = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
   const TPair sign = {-0.0, -0.0};
   TMask numbers = {-1, -1};
@@ -614,12 +618,7 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
 // coefficients and the Psi are those of F (the last residual taken). False
 // when either sum is no number.
 bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
-  using TPair = double __attribute__((vector_size(16)));
-  const auto load = [](const double* p) {
-    TPair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
+  const auto load = LoadPair;
   const double* a = coef.a;
   const double* b = coef.b;
   const double* psi = coef.psi;
