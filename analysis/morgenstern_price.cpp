@@ -823,7 +823,8 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   double lambda = 0.0;
   bool converged = false;
   TFSolve outcome = TFSolve::Root;
-  for (int pass = 0; pass < 10; ++pass) {
+  constexpr int Passes = 10;
+  for (int pass = 0; pass < Passes; ++pass) {
     const double lc = lambda, Fc = F;
     outcome = SolveF(F, lc);
     if (outcome == TFSolve::Root) {
@@ -832,11 +833,12 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
     }
     if (outcome != TFSolve::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
-      // it cannot end the iteration as converged. The next one starts again
-      // from the F of the pass before.
+      // it cannot end the iteration as converged. The next one would start
+      // again from the F and the lambda of this one, and so give up the same
+      // way: every pass left is given up with it.
       F = Fc;
-      ++result.FailedPasses;
-      continue;
+      result.FailedPasses = static_cast<std::int16_t>(result.FailedPasses + Passes - pass);
+      break;
     }
     if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < tolerance) {
       converged = true;
