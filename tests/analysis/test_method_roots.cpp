@@ -632,6 +632,14 @@ TEST(MethodRoots, CirclesWhoseRootsTheIterationsMissed) {
     ASSERT_TRUE(Minimum(out).has_value());
     EXPECT_NEAR(*Minimum(out), c.Root, 0.005 * c.Root);
   }
+  // On the three-layer section the first pass balances and the second gives
+  // up; each pass after it would start from the same F and lambda and give up
+  // the same way. Every pass given up is named, and the bracketing's root
+  // follows.
+  const slopecalc::json wet = SolveFixture("mp_wet_three_layers.json", mtMorgensternPrice);
+  const std::vector<std::string> wetInfo = wet["info"].get<std::vector<std::string>>();
+  EXPECT_EQ(std::count(wetInfo.begin(), wetInfo.end(), "No convergence in cirlce No 1"), 9);
+  EXPECT_EQ(wetInfo.back(), "Minimum calculated FOS : 0.369");
   // Carter's Newton steps from the Ordinary value (68.8) jump past the poles
   // of its sum to 0.0037 and settle on 0.022, where a toe slice's m_alpha is
   // negative. Without seismic forces its equation is Janbu's force balance,
