@@ -272,19 +272,10 @@ public:
     psiF = scratch.PsiF.data();
     phiCoef = scratch.PhiCoef.data();
     phiCoefPrev = scratch.PhiCoefPrev.data();
-    // The bracketing's sums of the lambda update: each side force by its
-    // weight in both slices it acts on, and the slices' own moments.
     scratch.MpNumWeight.resize(n);
     scratch.MpDenWeight.resize(n);
     numWeight = scratch.MpNumWeight.data();
     denWeight = scratch.MpDenWeight.data();
-    for (std::size_t j = 0; j < n; ++j) {
-      const TMpTerms& t = terms[j];
-      const TMpTerms* after = j + 1 < n ? &terms[j + 1] : nullptr;
-      numWeight[j] = t.b * t.ta + (after ? after->b * after->ta : 0.0);
-      denWeight[j] = t.b * t.f + (after ? after->b * after->fPrev : 0.0);
-      ownMoments += t.mSeismic - t.mLoad - t.mPonded;
-    }
   }
 
   // The passes from the start value; fills the result's value and its passes given up.
@@ -310,6 +301,7 @@ private:
   enum class TSolveFor { Passes, Bracketing };
   TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
   bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
+  void WeighSideForces() const;
   bool MomentSums(double Fv, double& num, double& den) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
   TAt AtLambda(TAtLambda& at) const;
@@ -331,7 +323,8 @@ private:
   float* phiCoefPrev;
   double* numWeight;
   double* denWeight;
-  double ownMoments = 0.0;
+  // Worked out when the bracketing starts, which few circles need.
+  mutable double ownMoments = 0.0;
 };
 
 // The coefficients of the F found (the last one Residual ran for, with
@@ -606,6 +599,19 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
   return true;
 }
 
+// The bracketing's sums of the lambda update: each side force by its weight
+// in both slices it acts on, and the slices' own moments.
+void TMpPasses::WeighSideForces() const {
+  ownMoments = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const TMpTerms& t = terms[j];
+    const TMpTerms* after = j + 1 < n ? &terms[j + 1] : nullptr;
+    numWeight[j] = t.b * t.ta + (after ? after->b * after->ta : 0.0);
+    denWeight[j] = t.b * t.f + (after ? after->b * after->fPrev : 0.0);
+    ownMoments += t.mSeismic - t.mLoad - t.mPonded;
+  }
+}
+
 // The sums num and den of the lambda update at F for the bracketing, with the
 // side forces carried in double: E_j Phi_j = E_{j-1} Phi_{j-1} Psi_j + F B_j
 // - A_j, so the product G = E Phi runs from slice to slice with no division,
@@ -851,6 +857,7 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
     return;
   }
   double root = 0.0;
+  WeighSideForces();
   result.NoRoot = BracketLambda(start, tolerance, root);
   result.Why = NoValueOf(result.NoRoot);
   if (result.NoRoot == TNoRoot::None) {
