@@ -14,6 +14,7 @@
 #include "analysis/circle_methods.h"
 #include "analysis/circle_slice_terms.h"
 #include "analysis/fos_iteration.h"
+#include "analysis/slice_lanes.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -44,16 +45,6 @@ namespace {
 
 using TMpTerms = TMpSliceTerms;
 
-// Two neighbouring slices' values side by side, for the bracketing's runs
-// that take two slices at a time, and the lanes' masks.
-using TPair = double __attribute__((vector_size(16)));
-using TMask = long long __attribute__((vector_size(16)));
-inline TPair LoadPair(const double* p) {
-  TPair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Secant steps of the F solve for one lambda before the pass is given up.
 constexpr int MaxSecantSteps = 100;
 
@@ -77,13 +68,16 @@ inline bool Divide(double num, double den, double& out) {
 // of the slices per part. With them the run a residual fills for its F: each
 // slice's transfer coefficient Psi (from the second slice).
 // The slices' terms they are made from are kept in runs too, so that a new
-// lambda's coefficients are made two slices at a time.
+// lambda's coefficients are made eight slices at a time.
 struct TMpCoefficients {
   double *a, *b, *aPrev, *bPrev, *psi;
   double *sa, *ca, *tphi, *f, *fPrev;
+  // Where each coefficient vanishes, for the range.
+  double *limit, *limitPrev;
+  const TSliceLanes& lanes = SliceLanes();
 
   TMpCoefficients(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev});
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev, &limit, &limitPrev});
   }
 
   void Keep(std::size_t j, const TMpSliceTerms& t) const {
@@ -94,50 +88,14 @@ struct TMpCoefficients {
     fPrev[j] = t.fPrev;
   }
 
-  // For lambda lc.
-  void Set(std::size_t n, double lc) const { SetRuns(n, lc, a, b, aPrev, bPrev, sa, ca, tphi, f, fPrev); }
-
-  // The runs apart, so that the compiler takes them two slices at a time.
-  static void SetRuns(std::size_t n, double lc, double* __restrict a, double* __restrict b,
-                      double* __restrict aPrev, double* __restrict bPrev, const double* __restrict sa,
-                      const double* __restrict ca, const double* __restrict tphi, const double* __restrict f,
-                      const double* __restrict fPrev) {
-    ORV_TWO_SLICES_AT_A_TIME
-    for (std::size_t j = 0; j < n; ++j) {
-      a[j] = (sa[j] - lc * f[j] * ca[j]) * tphi[j];
-      b[j] = ca[j] + lc * f[j] * sa[j];
-      aPrev[j] = (sa[j] - lc * fPrev[j] * ca[j]) * tphi[j];
-      bPrev[j] = ca[j] + lc * fPrev[j] * sa[j];
-    }
-    ORV_TWO_SLICES_AT_A_TIME_END
-  }
-
-  // The range (lo, hi) of F over which every slice's coefficient Phi is
-  // positive, at its far side and at the near side: Phi / F is the slice's
-  // m_alpha with the interslice inclination, and where it is not positive the
-  // base would have to pull. F itself stays positive and below
-  // MaxCredibleFos. False when no F qualifies.
-  bool Range(std::size_t n, double& lo, double& hi) const {
-    lo = 0.0;
-    hi = MaxCredibleFos;
-    const auto limit = [&](double ac, double bc) {
-      // Phi = ac + bc F. A slice whose Phi is positive at every F above 0
-      // (ac not below 0) bounds nothing: lo is never below 0, and no
-      // division is needed to tell.
-      if (bc > 0) {
-        if (!(ac >= 0)) lo = std::max(lo, -ac / bc);
-      } else if (bc < 0) {
-        hi = std::min(hi, -ac / bc);
-      } else if (!(ac > 0)) {
-        return false;
-      }
-      return true;
-    };
-    for (std::size_t j = 0; j < n; ++j) {
-      if (!limit(a[j], b[j])) return false;
-      if (j > 0 && !limit(aPrev[j], bPrev[j])) return false;
-    }
-    return lo < hi;
+  // Sets them for lambda lc, and answers the range (lo, hi) of F over which
+  // every slice's coefficient Phi is positive, at its far side and at the
+  // near side: Phi / F is the slice's m_alpha with the interslice
+  // inclination, and where it is not positive the base would have to pull.
+  // F itself stays positive and below MaxCredibleFos. False when no F
+  // qualifies.
+  bool SetAndRange(std::size_t n, double lc, double& lo, double& hi) const {
+    return lanes.SetAndRange(n, lc, MaxCredibleFos, {a, b, aPrev, bPrev, limit, limitPrev, sa, ca, tphi, f, fPrev}, lo, hi);
   }
 };
 
@@ -292,11 +250,11 @@ private:
 
   void RoundCoefficients(double Fv) const;
   bool Residual(double Fv, double& rOut, double& driveOut) const;
-  bool ResidualInPairs(double Fv, double& rOut, double& driveOut) const;
+  bool ResidualInLanes(double Fv, double& rOut, double& driveOut) const;
   // Whom the F solve works for. For the passes it takes the residual slice
   // by slice and, once its steps have settled, takes it again at the point
-  // they settled on. For the bracketing it takes the residual two slices at
-  // a time and ends on the last point whose residual it took (within a
+  // they settled on. For the bracketing it takes the residual eight slices
+  // at a time and ends on the last point whose residual it took (within a
   // billionth of the settled one).
   enum class TSolveFor { Passes, Bracketing };
   TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
@@ -386,52 +344,14 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
   return numbers && std::isfinite(r) && std::isfinite(drive);
 }
 
-// The same residual for the bracketing, two slices at a time: the two Psi of
-// a pair in one division, and the products over the slices after each taken
-// from the product after the pair, so that the run from slice to slice
-// waits for one multiplication per pair rather than one per slice; each
-// lane sums its own slices. The sums are the same but for their rounding,
-// which the passes keep as they always were, slice by slice.
-bool TMpPasses::ResidualInPairs(double Fv, double& rOut, double& driveOut) const {
-  const double* a = coef.a;
-  const double* b = coef.b;
-  const double* aPrev = coef.aPrev;
-  const double* bPrev = coef.bPrev;
-  double* psi = coef.psi;
-  const auto load = LoadPair;
-  const TPair largest = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-  const TPair sign = {-0.0, -0.0};
-  TMask numbers = {-1, -1};
-  TPair r = {0.0, A[n - 1] - Fv * B[n - 1]};
-  TPair drive = {0.0, B[n - 1]};
-  double prod = 1.0;  // the product of the Psi after the slices in hand
-  std::size_t k = n - 1;
-  // Slices k - 2 and k - 1, with the Psi of k - 1 and k.
-  for (; k >= 2; k -= 2) {
-    const TPair before = load(a + k - 2) + load(b + k - 2) * Fv;
-    const TPair q = (load(aPrev + k - 1) + load(bPrev + k - 1) * Fv) / before;
-    std::memcpy(psi + k - 1, &q, sizeof q);
-    numbers &= reinterpret_cast<TPair>(reinterpret_cast<TMask>(before) & ~reinterpret_cast<TMask>(sign)) <= largest;
-    const TPair after = {q[1] * q[0], q[1]};
-    const TPair products = prod * after;
-    prod = products[0];
-    r += (load(A + k - 2) - Fv * load(B + k - 2)) * products;
-    drive += load(B + k - 2) * products;
-  }
-  double rest = r[0] + r[1], restDrive = drive[0] + drive[1];
-  bool whole = (numbers[0] & numbers[1]) != 0;
-  if (k == 1) {
-    const double before = a[0] + b[0] * Fv;
-    const double q = (aPrev[1] + bPrev[1] * Fv) / before;
-    psi[1] = q;
-    whole &= std::fabs(before) <= std::numeric_limits<double>::max();
-    prod *= q;
-    rest += (A[0] - Fv * B[0]) * prod;
-    restDrive += B[0] * prod;
-  }
-  rOut = rest;
-  driveOut = restDrive;
-  return whole && std::isfinite(rest) && std::isfinite(restDrive);
+// The same residual for the bracketing, eight slices at a time: the Psi of
+// eight slices in one division, and the products over the slices after each
+// from the products within the eight, so that the run from slice to slice
+// waits for one multiplication per sixteen slices; each lane sums its own
+// slices. The sums are the same but for their rounding, which the passes
+// keep as they always were, slice by slice.
+bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const {
+  return coef.lanes.Residual(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B, coef.psi}, rOut, driveOut);
 }
 
 // F for lambda lc, from the F of the pass before; the coefficients are
@@ -457,8 +377,7 @@ bool TMpPasses::ResidualInPairs(double Fv, double& rOut, double& driveOut) const
 // positive, there is no root; not, the root lies between.
 TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSolveFor solveFor) const {
   double lo = 0.0, hi = 0.0;
-  coef.Set(n, lc);
-  const bool range = coef.Range(n, lo, hi);
+  const bool range = coef.SetAndRange(n, lc, lo, hi);
   if (noRange) *noRange = !range;
   if (!range) return TFSolve::NoRoot;
   // From x towards `to`, but at most half the way to an edge of the range.
@@ -474,7 +393,7 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSolveFor solveF
   if (!(x0 > lo && x0 < hi)) x0 = x0 <= lo ? within(lo, lo + std::max(lo, 1.0)) : 0.5 * (lo + hi);
   double r0 = 0.0, drive = 0.0;
   const auto residual = [&](double x, double& r, double& d) {
-    return solveFor == TSolveFor::Bracketing ? ResidualInPairs(x, r, d) : Residual(x, r, d);
+    return solveFor == TSolveFor::Bracketing ? ResidualInLanes(x, r, d) : Residual(x, r, d);
   };
   if (!residual(x0, r0, drive)) return TFSolve::Broken;
   if (r0 == 0.0) {
@@ -616,45 +535,18 @@ void TMpPasses::WeighSideForces() const {
 // side forces carried in double: E_j Phi_j = E_{j-1} Phi_{j-1} Psi_j + F B_j
 // - A_j, so the product G = E Phi runs from slice to slice with no division,
 // and each side force is G over its own coefficient, apart from the run. It
-// runs two slices at a time, the second G from the G before the pair, and
-// each side force is summed once, with its weight in both slices it acts on.
+// runs eight slices at a time, each block's G from the G before the block,
+// and each side force is summed once, with its weight in both slices it acts
+// on.
 // The passes round each side force to float, as the slice records keep it,
 // and so wait for a division at every slice; the bracketing only looks for
 // the changes of sign of the moment residual and closes on them. The
 // coefficients and the Psi are those of F (the last residual taken). False
 // when either sum is no number.
 bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
-  const auto load = LoadPair;
-  const double* a = coef.a;
-  const double* b = coef.b;
-  const double* psi = coef.psi;
-  // The side force beyond the last slice is none: n - 1 of them.
-  const std::size_t forces = n - 1;
-  double G = Fv * B[0] - A[0];
-  double E = G / (a[0] + b[0] * Fv);
-  TPair nums = {E * numWeight[0], 0.0};
-  TPair dens = {E * denWeight[0], 0.0};
-  std::size_t j = 1;
-  for (; j + 1 < forces; j += 2) {
-    const TPair d = load(B + j) * Fv - load(A + j);
-    const TPair q = load(psi + j);
-    const TPair from = {q[0], q[0] * q[1]};
-    const TPair own = {d[0], d[0] * q[1] + d[1]};
-    const TPair g = G * from + own;
-    G = g[1];
-    const TPair e = g / (load(a + j) + load(b + j) * Fv);
-    nums += e * load(numWeight + j);
-    dens += e * load(denWeight + j);
-  }
-  num = ownMoments + nums[0] + nums[1];
-  den = dens[0] + dens[1];
-  if (j < forces) {
-    G = G * psi[j] + (Fv * B[j] - A[j]);
-    E = G / (a[j] + b[j] * Fv);
-    num += E * numWeight[j];
-    den += E * denWeight[j];
-  }
-  return std::isfinite(num) && std::isfinite(den);
+  if (!coef.lanes.MomentSums(n, Fv, {coef.a, coef.b, coef.psi, A, B, numWeight, denWeight}, num, den)) return false;
+  num += ownMoments;
+  return std::isfinite(num);
 }
 
 TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {

@@ -1,0 +1,360 @@
+#include "analysis/slice_lanes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
+#include <limits>
+
+namespace orv {
+namespace {
+
+// Eight slices side by side. Where the processor has narrower vectors the
+// compiler takes each operation in two or four parts, lane for lane the same.
+constexpr std::size_t Lanes = 8;
+using TLanes = double __attribute__((vector_size(64)));
+
+// The runs' bodies are written once and built into each width's functions
+// below, so they take and give vectors only by reference.
+[[gnu::always_inline]] inline void Load(TLanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+[[gnu::always_inline]] inline void Store(double* p, const TLanes& v) { std::memcpy(p, &v, sizeof v); }
+// The limits one side of a slice puts on F: Phi = ac + bc F is positive for
+// F above -ac / bc where bc is positive (a slice whose Phi is positive at
+// every F above 0, ac not below 0, bounds nothing: lo is never below 0), and
+// below it where bc is negative; where bc is 0, Phi is ac at every F.
+// The quotient -ac / bc is worked out beforehand, eight slices at a time.
+struct TScalarRange {
+  double lo, hi;
+  bool none = false;
+  void Limit(double ac, double bc, double q) {
+    if (bc > 0) {
+      if (!(ac >= 0)) lo = std::max(lo, q);
+    } else if (bc < 0) {
+      hi = std::min(hi, q);
+    } else if (!(ac > 0)) {
+      none = true;
+    }
+  }
+};
+
+struct TSlice1Coefficients {
+  double a, b, aPrev, bPrev;
+};
+inline TSlice1Coefficients SetOne(std::size_t j, double lc, const TLaneCoefficients& c) {
+  return {(c.sa[j] - lc * c.f[j] * c.ca[j]) * c.tphi[j], c.ca[j] + lc * c.f[j] * c.sa[j],
+          (c.sa[j] - lc * c.fPrev[j] * c.ca[j]) * c.tphi[j], c.ca[j] + lc * c.fPrev[j] * c.sa[j]};
+}
+
+// Sets the coefficients and the quotients of each slice, eight slices at a
+// time.
+[[gnu::always_inline]] inline void SetBody(std::size_t n, double lc, const TLaneCoefficients& c) {
+  double* __restrict a = c.a;
+  double* __restrict b = c.b;
+  double* __restrict aPrev = c.aPrev;
+  double* __restrict bPrev = c.bPrev;
+  double* __restrict limit = c.limit;
+  double* __restrict limitPrev = c.limitPrev;
+  std::size_t j = 0;
+  for (; j + Lanes <= n; j += Lanes) {
+    TLanes sa, ca, tphi, f, fPrev;
+    Load(sa, c.sa + j);
+    Load(ca, c.ca + j);
+    Load(tphi, c.tphi + j);
+    Load(f, c.f + j);
+    Load(fPrev, c.fPrev + j);
+    const TLanes far = (sa - lc * f * ca) * tphi, farB = ca + lc * f * sa;
+    const TLanes near = (sa - lc * fPrev * ca) * tphi, nearB = ca + lc * fPrev * sa;
+    Store(a + j, far);
+    Store(b + j, farB);
+    Store(aPrev + j, near);
+    Store(bPrev + j, nearB);
+    Store(limit + j, -far / farB);
+    Store(limitPrev + j, -near / nearB);
+  }
+  for (; j < n; ++j) {
+    const TSlice1Coefficients k = SetOne(j, lc, c);
+    a[j] = k.a;
+    b[j] = k.b;
+    aPrev[j] = k.aPrev;
+    bPrev[j] = k.bPrev;
+    limit[j] = -k.a / k.b;
+    limitPrev[j] = -k.aPrev / k.bPrev;
+  }
+}
+
+// The limits of slices from..n-1 on one side, as many slices at a time as
+// the processor's own vectors V hold, each lane keeping its own limits; then
+// the rest one at a time, and the lanes' limits. The greatest lower limit
+// and the least upper one are the same whatever the order they are met in,
+// so every width gives the same bits. The comparisons are those of
+// TScalarRange: a lower limit is taken only above the one in hand (so only
+// where ac is below 0, as lo is never below 0), and a limit that is no
+// number is never taken.
+template <class V>
+[[gnu::always_inline]] inline void RangeInVectors(std::size_t from, std::size_t n, const double* a, const double* b,
+                                                  const double* q, TScalarRange& range) {
+  using M = decltype(V{} < V{});  // the lanes' masks
+  constexpr std::size_t W = sizeof(V) / sizeof(double);
+  const V zero = {};
+  V lo = zero + range.lo, hi = zero + range.hi;
+  M none = {};
+  std::size_t j = from;
+  for (; j + W <= n; j += W) {
+    V av, bv, qv;
+    std::memcpy(&av, a + j, sizeof av);
+    std::memcpy(&bv, b + j, sizeof bv);
+    std::memcpy(&qv, q + j, sizeof qv);
+    const M takeLo = (bv > zero) & (lo < qv);
+    lo = reinterpret_cast<V>((takeLo & reinterpret_cast<M>(qv)) | (~takeLo & reinterpret_cast<M>(lo)));
+    const M takeHi = (bv < zero) & (qv < hi);
+    hi = reinterpret_cast<V>((takeHi & reinterpret_cast<M>(qv)) | (~takeHi & reinterpret_cast<M>(hi)));
+    none |= ~(bv > zero) & ~(bv < zero) & ~(av > zero);
+  }
+  for (; j < n; ++j) range.Limit(a[j], b[j], q[j]);
+  for (std::size_t l = 0; l < W; ++l) {
+    range.lo = std::max(range.lo, lo[l]);
+    range.hi = std::min(range.hi, hi[l]);
+    range.none |= none[l] != 0;
+  }
+}
+
+// The same with AVX-512's own masks, which the compiler does not make of
+// comparisons of eight doubles.
+__attribute__((target("avx512f"))) inline void RangeInAvx512(std::size_t from, std::size_t n, const double* a,
+                                                             const double* b, const double* q, TScalarRange& range) {
+  const __m512d zero = _mm512_setzero_pd();
+  __m512d lo = _mm512_set1_pd(range.lo), hi = _mm512_set1_pd(range.hi);
+  __mmask8 none = 0;
+  std::size_t j = from;
+  for (; j + 8 <= n; j += 8) {
+    const __m512d av = _mm512_loadu_pd(a + j), bv = _mm512_loadu_pd(b + j), qv = _mm512_loadu_pd(q + j);
+    const __mmask8 up = _mm512_cmp_pd_mask(bv, zero, _CMP_GT_OQ), down = _mm512_cmp_pd_mask(bv, zero, _CMP_LT_OQ);
+    lo = _mm512_mask_mov_pd(lo, _mm512_mask_cmp_pd_mask(up, lo, qv, _CMP_LT_OQ), qv);
+    hi = _mm512_mask_mov_pd(hi, _mm512_mask_cmp_pd_mask(down, qv, hi, _CMP_LT_OQ), qv);
+    // Where bc is neither above nor below 0 (0 or no number), and ac is not above 0.
+    none |= _mm512_cmp_pd_mask(bv, zero, _CMP_EQ_UQ) & _mm512_cmp_pd_mask(av, zero, _CMP_NGT_UQ);
+  }
+  for (; j < n; ++j) range.Limit(a[j], b[j], q[j]);
+  alignas(64) double los[8], his[8];
+  _mm512_store_pd(los, lo);
+  _mm512_store_pd(his, hi);
+  for (std::size_t l = 0; l < 8; ++l) {
+    range.lo = std::max(range.lo, los[l]);
+    range.hi = std::min(range.hi, his[l]);
+  }
+  range.none |= none != 0;
+}
+
+// Both sides of every slice; the first slice takes no force from before it.
+template <class TRangeRun>
+[[gnu::always_inline]] inline bool RangeBody(std::size_t n, double most, const TLaneCoefficients& c, double& lo,
+                                             double& hi, TRangeRun run) {
+  TScalarRange range{0.0, most};
+  run(0, n, c.a, c.b, c.limit, range);
+  run(1, n, c.aPrev, c.bPrev, c.limitPrev, range);
+  lo = range.lo;
+  hi = range.hi;
+  return !range.none && lo < hi;
+}
+
+// The Psi of the eight slices from k0 (each the coefficient at the near side
+// of the slice after over its own), stored, and their products: lane l
+// the product of the Psi of lanes l to 7.
+[[gnu::always_inline]] inline void BlockProducts(std::size_t k0, double F, const TLaneResidualRuns& r,
+                                                 TLanes& products, TLanes& numbers) {
+  TLanes a, b, aPrev, bPrev;
+  Load(a, r.a + k0);
+  Load(b, r.b + k0);
+  Load(aPrev, r.aPrev + k0 + 1);
+  Load(bPrev, r.bPrev + k0 + 1);
+  const TLanes before = a + b * F;
+  const TLanes psi = (aPrev + bPrev * F) / before;
+  Store(r.psi + k0 + 1, psi);
+  // Zero where the coefficient is a number, none where it is not; told at
+  // the end, with no comparison here.
+  numbers += before - before;
+  const TLanes ones = TLanes{} + 1.0;
+  products = psi;
+  products *= __builtin_shufflevector(products, ones, 1, 2, 3, 4, 5, 6, 7, 8);
+  products *= __builtin_shufflevector(products, ones, 2, 3, 4, 5, 6, 7, 8, 8);
+  products *= __builtin_shufflevector(products, ones, 4, 5, 6, 7, 8, 8, 8, 8);
+}
+
+// A block's parts of the residual and of its drive, each slice's weighted
+// by the product of the Psi after it.
+[[gnu::always_inline]] inline void AddBlock(std::size_t k0, double F, const TLaneResidualRuns& r,
+                                            const TLanes& products, TLanes& sums, TLanes& drives) {
+  TLanes A, B;
+  Load(A, r.A + k0);
+  Load(B, r.B + k0);
+  sums += (A - F * B) * products;
+  drives += B * products;
+}
+
+[[gnu::always_inline]] inline bool ResidualBody(std::size_t n, double F, const TLaneResidualRuns& r,
+                                                double& residual, double& drive) {
+  // From the last slice down: the slices above the last whole block of
+  // eight one at a time, then the blocks two at a time. `after` is the
+  // product of the Psi of the slices above those in hand.
+  const std::size_t withPsi = n - 1;
+  double after = 1.0;
+  double sum = r.A[n - 1] - F * r.B[n - 1], sumDrive = r.B[n - 1];
+  bool numbers = true;
+  std::size_t k = withPsi;
+  for (const std::size_t top = withPsi - withPsi % Lanes; k > top;) {
+    --k;
+    const double before = r.a[k] + r.b[k] * F;
+    const double psi = (r.aPrev[k + 1] + r.bPrev[k + 1] * F) / before;
+    r.psi[k + 1] = psi;
+    numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
+    after *= psi;
+    sum += (r.A[k] - F * r.B[k]) * after;
+    sumDrive += r.B[k] * after;
+  }
+  TLanes sums = {}, drives = {};
+  TLanes laneNumbers = {};
+  for (; k >= 2 * Lanes; k -= 2 * Lanes) {
+    TLanes upper, lower;
+    BlockProducts(k - Lanes, F, r, upper, laneNumbers);
+    BlockProducts(k - 2 * Lanes, F, r, lower, laneNumbers);
+    // The run from pair to pair waits for one multiplication.
+    const double above = after;
+    after = above * (upper[0] * lower[0]);
+    AddBlock(k - Lanes, F, r, above * upper, sums, drives);
+    AddBlock(k - 2 * Lanes, F, r, (above * upper[0]) * lower, sums, drives);
+  }
+  if (k == Lanes) {
+    TLanes block;
+    BlockProducts(0, F, r, block, laneNumbers);
+    AddBlock(0, F, r, after * block, sums, drives);
+  }
+  for (std::size_t l = 0; l < Lanes; ++l) {
+    sum += sums[l];
+    sumDrive += drives[l];
+    numbers &= laneNumbers[l] == 0.0;
+  }
+  residual = sum;
+  drive = sumDrive;
+  return numbers && std::isfinite(sum) && std::isfinite(sumDrive);
+}
+
+// The run of side forces over the eight slices from j0, as the affine map
+// each lane's G = E Phi makes of the G before the block: G_l = G Q_l + H_l,
+// G_j being G_{j-1} Psi_j + F B_j - A_j.
+[[gnu::always_inline]] inline void BlockMap(std::size_t j0, double F, const TLaneMomentRuns& m, TLanes& Q,
+                                            TLanes& H) {
+  TLanes A, B;
+  Load(Q, m.psi + j0);
+  Load(A, m.A + j0);
+  Load(B, m.B + j0);
+  H = F * B - A;
+  // Each lane takes in the map of the lanes before it, 1, 2 and 4 back.
+  const TLanes ones = TLanes{} + 1.0, zeros = {};
+  H += __builtin_shufflevector(zeros, H, 0, 8, 9, 10, 11, 12, 13, 14) * Q;
+  Q *= __builtin_shufflevector(ones, Q, 0, 8, 9, 10, 11, 12, 13, 14);
+  H += __builtin_shufflevector(zeros, H, 0, 0, 8, 9, 10, 11, 12, 13) * Q;
+  Q *= __builtin_shufflevector(ones, Q, 0, 0, 8, 9, 10, 11, 12, 13);
+  H += __builtin_shufflevector(zeros, H, 0, 0, 0, 0, 8, 9, 10, 11) * Q;
+  Q *= __builtin_shufflevector(ones, Q, 0, 0, 0, 0, 8, 9, 10, 11);
+}
+
+// A block's side forces E = G / Phi by their weights.
+[[gnu::always_inline]] inline void WeighBlock(std::size_t j0, double F, const TLaneMomentRuns& m,
+                                              const TLanes& G, TLanes& nums, TLanes& dens) {
+  TLanes a, b, numWeight, denWeight;
+  Load(a, m.a + j0);
+  Load(b, m.b + j0);
+  Load(numWeight, m.numWeight + j0);
+  Load(denWeight, m.denWeight + j0);
+  const TLanes E = G / (a + b * F);
+  nums += E * numWeight;
+  dens += E * denWeight;
+}
+
+[[gnu::always_inline]] inline bool MomentSumsBody(std::size_t n, double F, const TLaneMomentRuns& m, double& num,
+                                                  double& den) {
+  // The side force beyond the last slice is none: n - 1 of them. The first
+  // on its own, then the blocks of eight two at a time, then the rest.
+  const std::size_t forces = n - 1;
+  double G = F * m.B[0] - m.A[0];
+  double E = G / (m.a[0] + m.b[0] * F);
+  double sumNum = E * m.numWeight[0], sumDen = E * m.denWeight[0];
+  TLanes nums = {}, dens = {};
+  std::size_t j = 1;
+  for (; j + 2 * Lanes <= forces; j += 2 * Lanes) {
+    TLanes Qa, Ha, Qb, Hb;
+    BlockMap(j, F, m, Qa, Ha);
+    BlockMap(j + Lanes, F, m, Qb, Hb);
+    // The run from pair to pair waits for one multiplication and one addition.
+    const double before = G;
+    G = before * (Qa[7] * Qb[7]) + (Ha[7] * Qb[7] + Hb[7]);
+    WeighBlock(j, F, m, before * Qa + Ha, nums, dens);
+    WeighBlock(j + Lanes, F, m, (before * Qa[7] + Ha[7]) * Qb + Hb, nums, dens);
+  }
+  if (j + Lanes <= forces) {
+    TLanes Q, H;
+    BlockMap(j, F, m, Q, H);
+    const TLanes block = G * Q + H;
+    G = block[7];
+    WeighBlock(j, F, m, block, nums, dens);
+    j += Lanes;
+  }
+  for (std::size_t l = 0; l < Lanes; ++l) {
+    sumNum += nums[l];
+    sumDen += dens[l];
+  }
+  for (; j < forces; ++j) {
+    G = G * m.psi[j] + (F * m.B[j] - m.A[j]);
+    E = G / (m.a[j] + m.b[j] * F);
+    sumNum += E * m.numWeight[j];
+    sumDen += E * m.denWeight[j];
+  }
+  num = sumNum;
+  den = sumDen;
+  return std::isfinite(num) && std::isfinite(den);
+}
+
+// Each width's functions, the same bodies built for its instructions.
+#define ORV_SLICE_LANES(NAME, TARGET, RANGE)                                                                    \
+  TARGET bool SetAndRange_##NAME(std::size_t n, double lc, double most, const TLaneCoefficients& c, double& lo, \
+                                 double& hi) {                                                                  \
+    SetBody(n, lc, c);                                                                                          \
+    return RangeBody(n, most, c, lo, hi, RANGE);                                                                \
+  }                                                                                                             \
+  TARGET bool Residual_##NAME(std::size_t n, double F, const TLaneResidualRuns& r, double& residual,            \
+                              double& drive) {                                                                  \
+    /* A copy of the runs that the Psi stored cannot overwrite, so their */                                   \
+    /* addresses stay in registers. */                                                                           \
+    const TLaneResidualRuns runs = r;                                                                           \
+    return ResidualBody(n, F, runs, residual, drive);                                                           \
+  }                                                                                                             \
+  TARGET bool MomentSums_##NAME(std::size_t n, double F, const TLaneMomentRuns& m, double& num, double& den) {  \
+    return MomentSumsBody(n, F, m, num, den);                                                                   \
+  }                                                                                                             \
+  const TSliceLanes NAME##Lanes{#NAME, SetAndRange_##NAME, Residual_##NAME, MomentSums_##NAME};
+
+using TVector2 = double __attribute__((vector_size(16)));
+using TVector4 = double __attribute__((vector_size(32)));
+ORV_SLICE_LANES(sse2, , RangeInVectors<TVector2>)
+ORV_SLICE_LANES(avx, __attribute__((target("avx"))), RangeInVectors<TVector4>)
+ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), RangeInAvx512)
+
+#undef ORV_SLICE_LANES
+
+}  // namespace
+
+std::vector<const TSliceLanes*> RunnableSliceLanes() {
+  __builtin_cpu_init();
+  std::vector<const TSliceLanes*> runnable{&sse2Lanes};
+  if (__builtin_cpu_supports("avx")) runnable.push_back(&avxLanes);
+  if (__builtin_cpu_supports("avx512f")) runnable.push_back(&avx512fLanes);
+  return runnable;
+}
+
+const TSliceLanes& SliceLanes() {
+  static const TSliceLanes& widest = *RunnableSliceLanes().back();
+  return widest;
+}
+
+}  // namespace orv

@@ -1,0 +1,57 @@
+// The runs over a circle's slices that Morgenstern-Price repeats for every
+// lambda and every F it tries, taken eight slices at a time on the widest
+// vectors the processor has. Each lane rounds as a lone double would (no
+// fused multiply-add), and the lanes are added up in one fixed order, so
+// every width gives the same bits; the widths differ only in speed.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace orv {
+
+// The coefficients Phi = a + b F of every slice for one lambda, at its far
+// side and at its near side (where the force from the slice before passes
+// in), the F at which each vanishes, and the slices' terms they are made
+// from.
+struct TLaneCoefficients {
+  double *a, *b, *aPrev, *bPrev, *limit, *limitPrev;
+  const double *sa, *ca, *tphi, *f, *fPrev;
+};
+
+// The A and B sums of the slices, with the run of Psi a residual fills.
+struct TLaneResidualRuns {
+  const double *a, *b, *aPrev, *bPrev, *A, *B;
+  double* psi;
+};
+
+// The same runs as the moment sums read them, with each side force's weights.
+struct TLaneMomentRuns {
+  const double *a, *b, *psi, *A, *B, *numWeight, *denWeight;
+};
+
+struct TSliceLanes {
+  // "sse2", "avx" or "avx512f": the instructions the runs are built for.
+  const char* Name;
+  // Sets the coefficients for lambda lc, and answers whether some F in
+  // (lo, hi) keeps every one of them positive: lo from 0 up, hi from `most`
+  // down.
+  bool (*SetAndRange)(std::size_t n, double lc, double most, const TLaneCoefficients& c, double& lo, double& hi);
+  // The side force left over beyond the last slice, times its coefficient,
+  // at F: the sum of (A_k - F B_k) weighted by the products of Psi over the
+  // slices after k, and the same sum of B_k. Fills every Psi. False when a
+  // coefficient or either sum is no number.
+  bool (*Residual)(std::size_t n, double F, const TLaneResidualRuns& r, double& residual, double& drive);
+  // The sums of the lambda update at F with the side forces in double: each
+  // side force by its weights (the slices' own moments are not in `num`).
+  // False when either sum is no number.
+  bool (*MomentSums)(std::size_t n, double F, const TLaneMomentRuns& m, double& num, double& den);
+};
+
+// The widest runs this processor can take.
+const TSliceLanes& SliceLanes();
+
+// Every width this processor can take, narrowest first.
+std::vector<const TSliceLanes*> RunnableSliceLanes();
+
+}  // namespace orv

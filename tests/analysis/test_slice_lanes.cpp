@@ -1,0 +1,225 @@
+// The runs over a circle's slices that Morgenstern-Price takes eight slices
+// at a time: every width the processor runs gives the same bits, and each
+// agrees with the same sums written out slice by slice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/slice_lanes.h"
+
+namespace orv {
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// One circle's slices: the terms the coefficients are made from, and the
+// A and B sums.
+struct TSlices {
+  std::vector<double> sa, ca, tphi, f, fPrev, A, B, numWeight, denWeight;
+};
+
+TSlices MakeSlices(std::size_t n, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  TSlices s;
+  for (std::size_t j = 0; j < n; ++j) {
+    // Base angles from -40 to 70 degrees along the circle, with some noise.
+    const double alpha = (-40.0 + 110.0 * (j + 0.5 * unit(random)) / n) * 3.141592653589793 / 180.0;
+    s.sa.push_back(std::sin(alpha));
+    s.ca.push_back(std::cos(alpha));
+    s.tphi.push_back(0.2 + 0.6 * unit(random));
+    s.f.push_back(unit(random));
+    s.fPrev.push_back(j == 0 ? 0.0 : s.f[j - 1]);
+    s.A.push_back(1.0 + 10.0 * unit(random));
+    s.B.push_back(-2.0 + 12.0 * unit(random));
+    s.numWeight.push_back(-1.0 + 2.0 * unit(random));
+    s.denWeight.push_back(unit(random));
+  }
+  return s;
+}
+
+// What one width makes of the slices at lambda lc and at F.
+struct TRunsOut {
+  std::vector<double> a, b, aPrev, bPrev, limit, limitPrev, psi;
+  bool range = false;
+  double lo = 0.0, hi = 0.0;
+  bool residualOk = false;
+  double residual = 0.0, drive = 0.0;
+  bool momentsOk = false;
+  double num = 0.0, den = 0.0;
+};
+
+TRunsOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F) {
+  const std::size_t n = s.sa.size();
+  TRunsOut o;
+  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.limit, &o.limitPrev, &o.psi}) v->assign(n, 0.0);
+  o.range = lanes.SetAndRange(n, lc, 1e6,
+                              {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), o.limit.data(),
+                               o.limitPrev.data(), s.sa.data(), s.ca.data(), s.tphi.data(), s.f.data(),
+                               s.fPrev.data()},
+                              o.lo, o.hi);
+  o.residualOk = lanes.Residual(
+      n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data(), o.psi.data()},
+      o.residual, o.drive);
+  o.momentsOk = lanes.MomentSums(
+      n, F, {o.a.data(), o.b.data(), o.psi.data(), s.A.data(), s.B.data(), s.numWeight.data(), s.denWeight.data()},
+      o.num, o.den);
+  return o;
+}
+
+bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+bool SameBits(const std::vector<double>& x, const std::vector<double>& y) {
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](double p, double q) {
+           return SameBits(p, q);
+         });
+}
+
+// The same, slice by slice as the method's equations read.
+TRunsOut RunOneByOne(const TSlices& s, double lc, double F) {
+  const std::size_t n = s.sa.size();
+  TRunsOut o;
+  o.lo = 0.0;
+  o.hi = 1e6;
+  bool none = false;
+  const auto limit = [&](double ac, double bc) {
+    if (bc > 0) {
+      if (!(ac >= 0)) o.lo = std::max(o.lo, -ac / bc);
+    } else if (bc < 0) {
+      o.hi = std::min(o.hi, -ac / bc);
+    } else if (!(ac > 0)) {
+      none = true;
+    }
+  };
+  for (std::size_t j = 0; j < n; ++j) {
+    o.a.push_back((s.sa[j] - lc * s.f[j] * s.ca[j]) * s.tphi[j]);
+    o.b.push_back(s.ca[j] + lc * s.f[j] * s.sa[j]);
+    o.aPrev.push_back((s.sa[j] - lc * s.fPrev[j] * s.ca[j]) * s.tphi[j]);
+    o.bPrev.push_back(s.ca[j] + lc * s.fPrev[j] * s.sa[j]);
+    limit(o.a[j], o.b[j]);
+    if (j > 0) limit(o.aPrev[j], o.bPrev[j]);
+  }
+  o.range = !none && o.lo < o.hi;
+  // The side force from slice to slice: E_j Phi_j = E_{j-1} Phi'_j + F B_j - A_j.
+  o.psi.assign(n, 0.0);
+  double E = 0.0;
+  o.num = o.den = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const double phi = o.a[j] + o.b[j] * F;
+    const double carried = j == 0 ? 0.0 : E * (o.aPrev[j] + o.bPrev[j] * F);
+    if (j > 0) o.psi[j] = (o.aPrev[j] + o.bPrev[j] * F) / (o.a[j - 1] + o.b[j - 1] * F);
+    if (j + 1 == n) {
+      o.residual = s.A[j] - F * s.B[j] - carried;
+    } else {
+      E = (carried + F * s.B[j] - s.A[j]) / phi;
+      o.num += E * s.numWeight[j];
+      o.den += E * s.denWeight[j];
+    }
+  }
+  return o;
+}
+
+TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
+  const std::vector<const TSliceLanes*> widths = RunnableSliceLanes();
+  ASSERT_FALSE(widths.empty());
+  EXPECT_EQ(&SliceLanes(), widths.back());
+  // Counts of slices around the blocks of eight and sixteen, and long runs.
+  for (const std::size_t n : {2, 3, 8, 9, 10, 16, 17, 24, 25, 31, 33, 40, 41, 100, 1000}) {
+    for (const double lc : {-0.6, 0.0, 0.25}) {
+      const TSlices s = MakeSlices(n, static_cast<unsigned>(n * 7 + (lc + 1) * 100));
+      const TRunsOut reference = RunOneByOne(s, lc, 1.5);
+      // An F inside the range where one exists, so that every Psi is finite.
+      const double F = reference.range ? std::min(reference.lo + 0.5, 0.5 * (reference.lo + reference.hi)) : 1.5;
+      const TRunsOut byHand = RunOneByOne(s, lc, F);
+      const TRunsOut first = RunAll(*widths.front(), s, lc, F);
+      const std::string where = "n " + std::to_string(n) + ", lambda " + std::to_string(lc);
+      // The coefficients and the range are the same numbers as slice by slice.
+      EXPECT_TRUE(SameBits(first.a, byHand.a) && SameBits(first.b, byHand.b) && SameBits(first.aPrev, byHand.aPrev) &&
+                  SameBits(first.bPrev, byHand.bPrev))
+          << where;
+      EXPECT_EQ(first.range, byHand.range) << where;
+      if (byHand.range) EXPECT_TRUE(SameBits(first.lo, byHand.lo) && SameBits(first.hi, byHand.hi)) << where;
+      // The sums are the same but for their rounding.
+      EXPECT_TRUE(first.residualOk && first.momentsOk) << where;
+      const double scale = std::max(1.0, std::fabs(byHand.residual));
+      EXPECT_NEAR(first.residual, byHand.residual, 1e-9 * scale) << where;
+      for (std::size_t j = 1; j < n; ++j) EXPECT_NEAR(first.psi[j], byHand.psi[j], 1e-12 * std::fabs(byHand.psi[j])) << where;
+      EXPECT_NEAR(first.num, byHand.num, 1e-9 * std::max(1.0, std::fabs(byHand.num))) << where;
+      EXPECT_NEAR(first.den, byHand.den, 1e-9 * std::max(1.0, std::fabs(byHand.den))) << where;
+      for (const TSliceLanes* width : widths) {
+        const TRunsOut o = RunAll(*width, s, lc, F);
+        SCOPED_TRACE(std::string(width->Name) + ", " + where);
+        EXPECT_TRUE(SameBits(o.a, first.a) && SameBits(o.b, first.b) && SameBits(o.aPrev, first.aPrev) &&
+                    SameBits(o.bPrev, first.bPrev) && SameBits(o.psi, first.psi));
+        EXPECT_EQ(o.range, first.range);
+        EXPECT_TRUE(SameBits(o.lo, first.lo) && SameBits(o.hi, first.hi));
+        EXPECT_EQ(o.residualOk, first.residualOk);
+        EXPECT_TRUE(SameBits(o.residual, first.residual) && SameBits(o.drive, first.drive));
+        EXPECT_EQ(o.momentsOk, first.momentsOk);
+        EXPECT_TRUE(SameBits(o.num, first.num) && SameBits(o.den, first.den));
+      }
+    }
+  }
+}
+
+// Coefficients that bound nothing, that leave no F, and that are no number,
+// in the lanes and in the slices after the last whole block alike.
+TEST(SliceLanes, RangeOfCoefficientsThatAreZeroOrNoNumber) {
+  struct TCase {
+    const char* what;
+    double sa, ca, tphi;  // put on one slice, with f = fPrev = 0 (b = ca, a = sa tphi)
+    bool range;
+  };
+  const TCase cases[] = {
+      {"b = 0, a > 0: positive at every F", 0.5, 0.0, 0.5, true},
+      {"b = 0, a = 0: zero at every F", 0.0, 0.0, 0.5, false},
+      {"b = 0, a < 0: negative at every F", -0.5, 0.0, 0.5, false},
+      {"a no number: no limit taken", 0.5, 1.0, NaN, true},
+      {"b no number, a below 0: no F", -0.5, NaN, 0.5, false},
+      {"b < 0 below every lower limit: no F", 0.5, -1.0, 1e-9, false},
+  };
+  for (const std::size_t n : {5, 20, 21}) {
+    for (const std::size_t at : {std::size_t{1}, n - 1, n / 2}) {
+      for (const TCase& c : cases) {
+        TSlices s = MakeSlices(n, 3);
+        s.sa[at] = c.sa;
+        s.ca[at] = c.ca;
+        s.tphi[at] = c.tphi;
+        s.f[at] = s.fPrev[at] = 0.0;
+        const TRunsOut byHand = RunOneByOne(s, 0.1, 1.0);
+        ASSERT_EQ(byHand.range, c.range) << c.what;
+        for (const TSliceLanes* width : RunnableSliceLanes()) {
+          const TRunsOut o = RunAll(*width, s, 0.1, 1.0);
+          EXPECT_EQ(o.range, c.range) << c.what << ", " << width->Name << ", n " << n << ", slice " << at;
+          if (c.range) EXPECT_TRUE(SameBits(o.lo, byHand.lo) && SameBits(o.hi, byHand.hi)) << c.what;
+        }
+      }
+    }
+  }
+}
+
+// A coefficient of 0 at F divides by zero: the residual is no number.
+TEST(SliceLanes, ResidualOverAZeroCoefficientIsNoNumber) {
+  for (const std::size_t n : {4, 20, 33}) {
+    TSlices s = MakeSlices(n, 5);
+    for (const TSliceLanes* width : RunnableSliceLanes()) {
+      TRunsOut o = RunAll(*width, s, 0.0, 1.0);
+      // Phi = a + b F vanishes at F = 1 on one slice.
+      const std::size_t at = n / 2;
+      o.a[at] = -o.b[at];
+      double r = 0.0, drive = 0.0;
+      EXPECT_FALSE(width->Residual(
+          n, 1.0, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data(), o.psi.data()}, r,
+          drive))
+          << width->Name << ", n " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv
