@@ -72,12 +72,10 @@ inline bool Divide(double num, double den, double& out) {
 struct TMpCoefficients {
   double *a, *b, *aPrev, *bPrev, *psi;
   double *sa, *ca, *tphi, *f, *fPrev;
-  // Where each coefficient vanishes, for the range.
-  double *limit, *limitPrev;
   const TSliceLanes& lanes = SliceLanes();
 
   TMpCoefficients(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev, &limit, &limitPrev});
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev});
   }
 
   void Keep(std::size_t j, const TMpSliceTerms& t) const {
@@ -95,7 +93,7 @@ struct TMpCoefficients {
   // F itself stays positive and below MaxCredibleFos. False when no F
   // qualifies.
   bool SetAndRange(std::size_t n, double lc, double& lo, double& hi) const {
-    return lanes.SetAndRange(n, lc, MaxCredibleFos, {a, b, aPrev, bPrev, limit, limitPrev, sa, ca, tphi, f, fPrev}, lo, hi);
+    return lanes.SetAndRange(n, lc, MaxCredibleFos, {a, b, aPrev, bPrev, sa, ca, tphi, f, fPrev}, lo, hi);
   }
 };
 

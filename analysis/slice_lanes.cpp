@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <immintrin.h>
-#include <limits>
 
 namespace orv {
 namespace {
@@ -23,18 +23,92 @@ using TLanes = double __attribute__((vector_size(64)));
 // F above -ac / bc where bc is positive (a slice whose Phi is positive at
 // every F above 0, ac not below 0, bounds nothing: lo is never below 0), and
 // below it where bc is negative; where bc is 0, Phi is ac at every F.
-// The quotient -ac / bc is worked out beforehand, eight slices at a time.
 struct TScalarRange {
   double lo, hi;
   bool none = false;
-  void Limit(double ac, double bc, double q) {
+  void Limit(double ac, double bc) {
     if (bc > 0) {
-      if (!(ac >= 0)) lo = std::max(lo, q);
+      if (!(ac >= 0)) lo = std::max(lo, -ac / bc);
     } else if (bc < 0) {
-      hi = std::min(hi, q);
+      hi = std::min(hi, -ac / bc);
     } else if (!(ac > 0)) {
       none = true;
     }
+  }
+};
+
+// The same limits eight slices at a time, each lane keeping its own, in the
+// processor's own vectors V (two or four doubles). The greatest lower limit
+// and the least upper one are the same whatever the order they are met in,
+// so every width gives the same bits. The comparisons are those of
+// TScalarRange: a lower limit is taken only above the one in hand (so only
+// where ac is below 0, as lo is never below 0), and a limit that is no
+// number is never taken.
+template <class V>
+struct TRangeInVectors {
+  using M = decltype(V{} < V{});  // the lanes' masks
+  static constexpr std::size_t Parts = Lanes * sizeof(double) / sizeof(V);
+  V lo[Parts], hi[Parts];
+  M none[Parts] = {};
+
+  explicit TRangeInVectors(const TScalarRange& range) {
+    for (std::size_t p = 0; p < Parts; ++p) {
+      lo[p] = V{} + range.lo;
+      hi[p] = V{} + range.hi;
+    }
+  }
+  [[gnu::always_inline]] void Side(const TLanes& ac, const TLanes& bc) {
+    const TLanes quotients = -ac / bc;
+    for (std::size_t p = 0; p < Parts; ++p) {
+      V a, b, q;
+      std::memcpy(&a, reinterpret_cast<const char*>(&ac) + p * sizeof(V), sizeof(V));
+      std::memcpy(&b, reinterpret_cast<const char*>(&bc) + p * sizeof(V), sizeof(V));
+      std::memcpy(&q, reinterpret_cast<const char*>(&quotients) + p * sizeof(V), sizeof(V));
+      const V zero = {};
+      const M takeLo = (b > zero) & (lo[p] < q);
+      lo[p] = reinterpret_cast<V>((takeLo & reinterpret_cast<M>(q)) | (~takeLo & reinterpret_cast<M>(lo[p])));
+      const M takeHi = (b < zero) & (q < hi[p]);
+      hi[p] = reinterpret_cast<V>((takeHi & reinterpret_cast<M>(q)) | (~takeHi & reinterpret_cast<M>(hi[p])));
+      none[p] |= ~(b > zero) & ~(b < zero) & ~(a > zero);
+    }
+  }
+  void Into(TScalarRange& range) const {
+    for (std::size_t p = 0; p < Parts; ++p)
+      for (std::size_t l = 0; l < sizeof(V) / sizeof(double); ++l) {
+        range.lo = std::max(range.lo, lo[p][l]);
+        range.hi = std::min(range.hi, hi[p][l]);
+        range.none |= none[p][l] != 0;
+      }
+  }
+};
+
+// The same with AVX-512's own masks, which the compiler does not make of
+// comparisons of eight doubles.
+struct TRangeInAvx512 {
+  __m512d lo, hi;
+  __mmask8 none = 0;
+
+  __attribute__((target("avx512f"))) explicit TRangeInAvx512(const TScalarRange& range)
+      : lo(_mm512_set1_pd(range.lo)), hi(_mm512_set1_pd(range.hi)) {}
+  __attribute__((target("avx512f"))) void Side(const TLanes& ac, const TLanes& bc) {
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d a = reinterpret_cast<__m512d>(ac), b = reinterpret_cast<__m512d>(bc);
+    const __m512d q = reinterpret_cast<__m512d>(-ac / bc);
+    const __mmask8 up = _mm512_cmp_pd_mask(b, zero, _CMP_GT_OQ), down = _mm512_cmp_pd_mask(b, zero, _CMP_LT_OQ);
+    lo = _mm512_mask_mov_pd(lo, _mm512_mask_cmp_pd_mask(up, lo, q, _CMP_LT_OQ), q);
+    hi = _mm512_mask_mov_pd(hi, _mm512_mask_cmp_pd_mask(down, q, hi, _CMP_LT_OQ), q);
+    // Where bc is neither above nor below 0 (0 or no number), and ac is not above 0.
+    none |= _mm512_cmp_pd_mask(b, zero, _CMP_EQ_UQ) & _mm512_cmp_pd_mask(a, zero, _CMP_NGT_UQ);
+  }
+  __attribute__((target("avx512f"))) void Into(TScalarRange& range) const {
+    alignas(64) double los[Lanes], his[Lanes];
+    _mm512_store_pd(los, lo);
+    _mm512_store_pd(his, hi);
+    for (std::size_t l = 0; l < Lanes; ++l) {
+      range.lo = std::max(range.lo, los[l]);
+      range.hi = std::min(range.hi, his[l]);
+    }
+    range.none |= none != 0;
   }
 };
 
@@ -46,113 +120,52 @@ inline TSlice1Coefficients SetOne(std::size_t j, double lc, const TLaneCoefficie
           (c.sa[j] - lc * c.fPrev[j] * c.ca[j]) * c.tphi[j], c.ca[j] + lc * c.fPrev[j] * c.sa[j]};
 }
 
-// Sets the coefficients and the quotients of each slice, eight slices at a
-// time.
-[[gnu::always_inline]] inline void SetBody(std::size_t n, double lc, const TLaneCoefficients& c) {
+// Sets the coefficients of each slice and takes their limits, eight slices
+// at a time from the second (the first takes no force from before it, so its
+// near side bounds nothing), the rest one at a time.
+template <class TRange>
+[[gnu::always_inline]] inline bool SetAndRangeBody(std::size_t n, double lc, double most,
+                                                   const TLaneCoefficients& c, double& lo, double& hi) {
   double* __restrict a = c.a;
   double* __restrict b = c.b;
   double* __restrict aPrev = c.aPrev;
   double* __restrict bPrev = c.bPrev;
-  double* __restrict limit = c.limit;
-  double* __restrict limitPrev = c.limitPrev;
-  std::size_t j = 0;
-  for (; j + Lanes <= n; j += Lanes) {
-    TLanes sa, ca, tphi, f, fPrev;
-    Load(sa, c.sa + j);
-    Load(ca, c.ca + j);
-    Load(tphi, c.tphi + j);
-    Load(f, c.f + j);
-    Load(fPrev, c.fPrev + j);
-    const TLanes far = (sa - lc * f * ca) * tphi, farB = ca + lc * f * sa;
-    const TLanes near = (sa - lc * fPrev * ca) * tphi, nearB = ca + lc * fPrev * sa;
-    Store(a + j, far);
-    Store(b + j, farB);
-    Store(aPrev + j, near);
-    Store(bPrev + j, nearB);
-    Store(limit + j, -far / farB);
-    Store(limitPrev + j, -near / nearB);
-  }
-  for (; j < n; ++j) {
+  const double* __restrict sa = c.sa;
+  const double* __restrict ca = c.ca;
+  const double* __restrict tphi = c.tphi;
+  const double* __restrict f = c.f;
+  const double* __restrict fPrev = c.fPrev;
+  TScalarRange range{0.0, most};
+  const auto one = [&](std::size_t j) {
     const TSlice1Coefficients k = SetOne(j, lc, c);
     a[j] = k.a;
     b[j] = k.b;
     aPrev[j] = k.aPrev;
     bPrev[j] = k.bPrev;
-    limit[j] = -k.a / k.b;
-    limitPrev[j] = -k.aPrev / k.bPrev;
+    range.Limit(k.a, k.b);
+    if (j > 0) range.Limit(k.aPrev, k.bPrev);
+  };
+  if (n > 0) one(0);
+  TRange lanes(range);
+  std::size_t j = 1;
+  for (; j + Lanes <= n; j += Lanes) {
+    TLanes sas, cas, tphis, fs, fPrevs;
+    Load(sas, sa + j);
+    Load(cas, ca + j);
+    Load(tphis, tphi + j);
+    Load(fs, f + j);
+    Load(fPrevs, fPrev + j);
+    const TLanes far = (sas - lc * fs * cas) * tphis, farB = cas + lc * fs * sas;
+    const TLanes near = (sas - lc * fPrevs * cas) * tphis, nearB = cas + lc * fPrevs * sas;
+    Store(a + j, far);
+    Store(b + j, farB);
+    Store(aPrev + j, near);
+    Store(bPrev + j, nearB);
+    lanes.Side(far, farB);
+    lanes.Side(near, nearB);
   }
-}
-
-// The limits of slices from..n-1 on one side, as many slices at a time as
-// the processor's own vectors V hold, each lane keeping its own limits; then
-// the rest one at a time, and the lanes' limits. The greatest lower limit
-// and the least upper one are the same whatever the order they are met in,
-// so every width gives the same bits. The comparisons are those of
-// TScalarRange: a lower limit is taken only above the one in hand (so only
-// where ac is below 0, as lo is never below 0), and a limit that is no
-// number is never taken.
-template <class V>
-[[gnu::always_inline]] inline void RangeInVectors(std::size_t from, std::size_t n, const double* a, const double* b,
-                                                  const double* q, TScalarRange& range) {
-  using M = decltype(V{} < V{});  // the lanes' masks
-  constexpr std::size_t W = sizeof(V) / sizeof(double);
-  const V zero = {};
-  V lo = zero + range.lo, hi = zero + range.hi;
-  M none = {};
-  std::size_t j = from;
-  for (; j + W <= n; j += W) {
-    V av, bv, qv;
-    std::memcpy(&av, a + j, sizeof av);
-    std::memcpy(&bv, b + j, sizeof bv);
-    std::memcpy(&qv, q + j, sizeof qv);
-    const M takeLo = (bv > zero) & (lo < qv);
-    lo = reinterpret_cast<V>((takeLo & reinterpret_cast<M>(qv)) | (~takeLo & reinterpret_cast<M>(lo)));
-    const M takeHi = (bv < zero) & (qv < hi);
-    hi = reinterpret_cast<V>((takeHi & reinterpret_cast<M>(qv)) | (~takeHi & reinterpret_cast<M>(hi)));
-    none |= ~(bv > zero) & ~(bv < zero) & ~(av > zero);
-  }
-  for (; j < n; ++j) range.Limit(a[j], b[j], q[j]);
-  for (std::size_t l = 0; l < W; ++l) {
-    range.lo = std::max(range.lo, lo[l]);
-    range.hi = std::min(range.hi, hi[l]);
-    range.none |= none[l] != 0;
-  }
-}
-
-// The same with AVX-512's own masks, which the compiler does not make of
-// comparisons of eight doubles.
-__attribute__((target("avx512f"))) inline void RangeInAvx512(std::size_t from, std::size_t n, const double* a,
-                                                             const double* b, const double* q, TScalarRange& range) {
-  const __m512d zero = _mm512_setzero_pd();
-  __m512d lo = _mm512_set1_pd(range.lo), hi = _mm512_set1_pd(range.hi);
-  __mmask8 none = 0;
-  std::size_t j = from;
-  for (; j + 8 <= n; j += 8) {
-    const __m512d av = _mm512_loadu_pd(a + j), bv = _mm512_loadu_pd(b + j), qv = _mm512_loadu_pd(q + j);
-    const __mmask8 up = _mm512_cmp_pd_mask(bv, zero, _CMP_GT_OQ), down = _mm512_cmp_pd_mask(bv, zero, _CMP_LT_OQ);
-    lo = _mm512_mask_mov_pd(lo, _mm512_mask_cmp_pd_mask(up, lo, qv, _CMP_LT_OQ), qv);
-    hi = _mm512_mask_mov_pd(hi, _mm512_mask_cmp_pd_mask(down, qv, hi, _CMP_LT_OQ), qv);
-    // Where bc is neither above nor below 0 (0 or no number), and ac is not above 0.
-    none |= _mm512_cmp_pd_mask(bv, zero, _CMP_EQ_UQ) & _mm512_cmp_pd_mask(av, zero, _CMP_NGT_UQ);
-  }
-  for (; j < n; ++j) range.Limit(a[j], b[j], q[j]);
-  alignas(64) double los[8], his[8];
-  _mm512_store_pd(los, lo);
-  _mm512_store_pd(his, hi);
-  for (std::size_t l = 0; l < 8; ++l) {
-    range.lo = std::max(range.lo, los[l]);
-    range.hi = std::min(range.hi, his[l]);
-  }
-  range.none |= none != 0;
-}
-
-// Both sides of every slice; the first slice takes no force from before it.
-template <class TRangeRun>
-[[gnu::always_inline]] inline bool RangeBody(std::size_t n, double most, const TLaneCoefficients& c, double& lo,
-                                             double& hi, TRangeRun run) {
-  TScalarRange range{0.0, most};
-  run(0, n, c.a, c.b, c.limit, range);
-  run(1, n, c.aPrev, c.bPrev, c.limitPrev, range);
+  for (; j < n; ++j) one(j);
+  lanes.Into(range);
   lo = range.lo;
   hi = range.hi;
   return !range.none && lo < hi;
@@ -319,8 +332,7 @@ template <class TRangeRun>
 #define ORV_SLICE_LANES(NAME, TARGET, RANGE)                                                                    \
   TARGET bool SetAndRange_##NAME(std::size_t n, double lc, double most, const TLaneCoefficients& c, double& lo, \
                                  double& hi) {                                                                  \
-    SetBody(n, lc, c);                                                                                          \
-    return RangeBody(n, most, c, lo, hi, RANGE);                                                                \
+    return SetAndRangeBody<RANGE>(n, lc, most, c, lo, hi);                                                      \
   }                                                                                                             \
   TARGET bool Residual_##NAME(std::size_t n, double F, const TLaneResidualRuns& r, double& residual,            \
                               double& drive) {                                                                  \
@@ -336,9 +348,9 @@ template <class TRangeRun>
 
 using TVector2 = double __attribute__((vector_size(16)));
 using TVector4 = double __attribute__((vector_size(32)));
-ORV_SLICE_LANES(sse2, , RangeInVectors<TVector2>)
-ORV_SLICE_LANES(avx, __attribute__((target("avx"))), RangeInVectors<TVector4>)
-ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), RangeInAvx512)
+ORV_SLICE_LANES(sse2, , TRangeInVectors<TVector2>)
+ORV_SLICE_LANES(avx, __attribute__((target("avx"))), TRangeInVectors<TVector4>)
+ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TRangeInAvx512)
 
 #undef ORV_SLICE_LANES
 

@@ -12,10 +12,9 @@ namespace orv {
 
 // The coefficients Phi = a + b F of every slice for one lambda, at its far
 // side and at its near side (where the force from the slice before passes
-// in), the F at which each vanishes, and the slices' terms they are made
-// from.
+// in), and the slices' terms they are made from.
 struct TLaneCoefficients {
-  double *a, *b, *aPrev, *bPrev, *limit, *limitPrev;
+  double *a, *b, *aPrev, *bPrev;
   const double *sa, *ca, *tphi, *f, *fPrev;
 };
 

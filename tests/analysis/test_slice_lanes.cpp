@@ -46,7 +46,7 @@ TSlices MakeSlices(std::size_t n, unsigned seed) {
 
 // What one width makes of the slices at lambda lc and at F.
 struct TRunsOut {
-  std::vector<double> a, b, aPrev, bPrev, limit, limitPrev, psi;
+  std::vector<double> a, b, aPrev, bPrev, psi;
   bool range = false;
   double lo = 0.0, hi = 0.0;
   bool residualOk = false;
@@ -58,11 +58,10 @@ struct TRunsOut {
 TRunsOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F) {
   const std::size_t n = s.sa.size();
   TRunsOut o;
-  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.limit, &o.limitPrev, &o.psi}) v->assign(n, 0.0);
+  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.psi}) v->assign(n, 0.0);
   o.range = lanes.SetAndRange(n, lc, 1e6,
-                              {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), o.limit.data(),
-                               o.limitPrev.data(), s.sa.data(), s.ca.data(), s.tphi.data(), s.f.data(),
-                               s.fPrev.data()},
+                              {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.sa.data(), s.ca.data(),
+                               s.tphi.data(), s.f.data(), s.fPrev.data()},
                               o.lo, o.hi);
   o.residualOk = lanes.Residual(
       n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data(), o.psi.data()},
