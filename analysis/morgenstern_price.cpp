@@ -65,17 +65,18 @@ inline bool Divide(double num, double den, double& out) {
 // The coefficients of every slice for one lambda, Phi = a + b F at the far
 // side and at the near side (where the force from the slice before passes
 // in), the parts that do not depend on F worked out once per lambda; one run
-// of the slices per part. With them the run a residual fills for its F: each
-// slice's transfer coefficient Psi (from the second slice).
+// of the slices per part. A slice's transfer coefficient Psi at F (from the
+// second slice) is the coefficient at its near side over the coefficient of
+// the slice before, worked out where it is needed.
 // The slices' terms they are made from are kept in runs too, so that a new
 // lambda's coefficients are made eight slices at a time.
 struct TMpCoefficients {
-  double *a, *b, *aPrev, *bPrev, *psi;
+  double *a, *b, *aPrev, *bPrev;
   double *sa, *ca, *tphi, *f, *fPrev;
   const TSliceLanes& lanes = SliceLanes();
 
   TMpCoefficients(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev});
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &sa, &ca, &tphi, &f, &fPrev});
   }
 
   void Keep(std::size_t j, const TMpSliceTerms& t) const {
@@ -283,8 +284,8 @@ private:
   mutable double ownMoments = 0.0;
 };
 
-// The coefficients of the F found (the last one Residual ran for, with
-// every Psi a number), rounded to float as the side forces read them and
+// The coefficients and the Psi of the F found (the last one Residual ran
+// for, with every Psi a number), rounded to float as the side forces read them and
 // the slices keep them.
 void TMpPasses::RoundCoefficients(double Fv) const {
   double phiFar = 0.0;  // the coefficient of the slice before, unrounded
@@ -292,7 +293,7 @@ void TMpPasses::RoundCoefficients(double Fv) const {
     const double phi = coef.a[j] + coef.b[j] * Fv;
     phiCoef[j] = static_cast<float>(phi);
     phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
-    psiF[j] = j == 0 ? 0.0f : static_cast<float>(coef.psi[j]);
+    psiF[j] = j == 0 ? 0.0f : static_cast<float>((coef.aPrev[j] + coef.bPrev[j] * Fv) / phiFar);
     phiFar = phi;
   }
   sideForcePrev[0] = 0.0f;
@@ -323,7 +324,6 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
   const double* __restrict bPrev = coef.bPrev;
   const double* __restrict aSum = A;
   const double* __restrict bSum = B;
-  double* __restrict psi = coef.psi;
   bool numbers = true;
   double prod = 1.0;
   double r = aSum[n - 1] - Fv * bSum[n - 1];
@@ -331,7 +331,6 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
   for (std::size_t k = n - 1; k-- > 0;) {
     const double before = a[k] + b[k] * Fv;
     const double q = (aPrev[k + 1] + bPrev[k + 1] * Fv) / before;
-    psi[k + 1] = q;
     numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
     prod *= q;
     r += (aSum[k] - Fv * bSum[k]) * prod;
@@ -349,7 +348,7 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // slices. The sums are the same but for their rounding, which the passes
 // keep as they always were, slice by slice.
 bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const {
-  return coef.lanes.Residual(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B, coef.psi}, rOut, driveOut);
+  return coef.lanes.Residual(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, rOut, driveOut);
 }
 
 // F for lambda lc, from the F of the pass before; the coefficients are
@@ -539,10 +538,9 @@ void TMpPasses::WeighSideForces() const {
 // The passes round each side force to float, as the slice records keep it,
 // and so wait for a division at every slice; the bracketing only looks for
 // the changes of sign of the moment residual and closes on them. The
-// coefficients and the Psi are those of F (the last residual taken). False
-// when either sum is no number.
+// coefficients are those of F's lambda. False when either sum is no number.
 bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
-  if (!coef.lanes.MomentSums(n, Fv, {coef.a, coef.b, coef.psi, A, B, numWeight, denWeight}, num, den)) return false;
+  if (!coef.lanes.MomentSums(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B, numWeight, denWeight}, num, den)) return false;
   num += ownMoments;
   return std::isfinite(num);
 }
@@ -585,7 +583,7 @@ constexpr int LambdaSteps = 80;
 constexpr double MaxPull = 0.05;
 
 // F at at.Lambda (by the F solve, from at.F) and the moment residual there;
-// the coefficients and the Psi are left those of that F.
+// the coefficients are left those of that lambda.
 TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
   double F = at.F;
   bool noRange = false;

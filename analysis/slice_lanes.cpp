@@ -172,8 +172,8 @@ template <class TRange>
 }
 
 // The Psi of the eight slices from k0 (each the coefficient at the near side
-// of the slice after over its own), stored, and their products: lane l
-// the product of the Psi of lanes l to 7.
+// of the slice after over its own) and their products: lane l the product
+// of the Psi of lanes l to 7.
 [[gnu::always_inline]] inline void BlockProducts(std::size_t k0, double F, const TLaneResidualRuns& r,
                                                  TLanes& products, TLanes& numbers) {
   TLanes a, b, aPrev, bPrev;
@@ -183,7 +183,6 @@ template <class TRange>
   Load(bPrev, r.bPrev + k0 + 1);
   const TLanes before = a + b * F;
   const TLanes psi = (aPrev + bPrev * F) / before;
-  Store(r.psi + k0 + 1, psi);
   // Zero where the coefficient is a number, none where it is not; told at
   // the end, with no comparison here.
   numbers += before - before;
@@ -219,7 +218,6 @@ template <class TRange>
     --k;
     const double before = r.a[k] + r.b[k] * F;
     const double psi = (r.aPrev[k + 1] + r.bPrev[k + 1] * F) / before;
-    r.psi[k + 1] = psi;
     numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
     after *= psi;
     sum += (r.A[k] - F * r.B[k]) * after;
@@ -258,7 +256,12 @@ template <class TRange>
 [[gnu::always_inline]] inline void BlockMap(std::size_t j0, double F, const TLaneMomentRuns& m, TLanes& Q,
                                             TLanes& H) {
   TLanes A, B;
-  Load(Q, m.psi + j0);
+  TLanes a, b, aPrev, bPrev;
+  Load(a, m.a + j0 - 1);
+  Load(b, m.b + j0 - 1);
+  Load(aPrev, m.aPrev + j0);
+  Load(bPrev, m.bPrev + j0);
+  Q = (aPrev + bPrev * F) / (a + b * F);
   Load(A, m.A + j0);
   Load(B, m.B + j0);
   H = F * B - A;
@@ -318,7 +321,8 @@ template <class TRange>
     sumDen += dens[l];
   }
   for (; j < forces; ++j) {
-    G = G * m.psi[j] + (F * m.B[j] - m.A[j]);
+    const double psi = (m.aPrev[j] + m.bPrev[j] * F) / (m.a[j - 1] + m.b[j - 1] * F);
+    G = G * psi + (F * m.B[j] - m.A[j]);
     E = G / (m.a[j] + m.b[j] * F);
     sumNum += E * m.numWeight[j];
     sumDen += E * m.denWeight[j];
@@ -336,10 +340,7 @@ template <class TRange>
   }                                                                                                             \
   TARGET bool Residual_##NAME(std::size_t n, double F, const TLaneResidualRuns& r, double& residual,            \
                               double& drive) {                                                                  \
-    /* A copy of the runs that the Psi stored cannot overwrite, so their */                                   \
-    /* addresses stay in registers. */                                                                           \
-    const TLaneResidualRuns runs = r;                                                                           \
-    return ResidualBody(n, F, runs, residual, drive);                                                           \
+    return ResidualBody(n, F, r, residual, drive);                                                              \
   }                                                                                                             \
   TARGET bool MomentSums_##NAME(std::size_t n, double F, const TLaneMomentRuns& m, double& num, double& den) {  \
     return MomentSumsBody(n, F, m, num, den);                                                                   \

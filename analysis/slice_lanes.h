@@ -18,15 +18,14 @@ struct TLaneCoefficients {
   const double *sa, *ca, *tphi, *f, *fPrev;
 };
 
-// The A and B sums of the slices, with the run of Psi a residual fills.
+// The coefficients of one lambda with the slices' A and B sums.
 struct TLaneResidualRuns {
   const double *a, *b, *aPrev, *bPrev, *A, *B;
-  double* psi;
 };
 
-// The same runs as the moment sums read them, with each side force's weights.
+// The same runs with each side force's weights, for the moment sums.
 struct TLaneMomentRuns {
-  const double *a, *b, *psi, *A, *B, *numWeight, *denWeight;
+  const double *a, *b, *aPrev, *bPrev, *A, *B, *numWeight, *denWeight;
 };
 
 struct TSliceLanes {
@@ -38,8 +37,8 @@ struct TSliceLanes {
   bool (*SetAndRange)(std::size_t n, double lc, double most, const TLaneCoefficients& c, double& lo, double& hi);
   // The side force left over beyond the last slice, times its coefficient,
   // at F: the sum of (A_k - F B_k) weighted by the products of Psi over the
-  // slices after k, and the same sum of B_k. Fills every Psi. False when a
-  // coefficient or either sum is no number.
+  // slices after k, and the same sum of B_k. False when a coefficient or
+  // either sum is no number.
   bool (*Residual)(std::size_t n, double F, const TLaneResidualRuns& r, double& residual, double& drive);
   // The sums of the lambda update at F with the side forces in double: each
   // side force by its weights (the slices' own moments are not in `num`).

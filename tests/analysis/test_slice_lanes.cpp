@@ -46,7 +46,7 @@ TSlices MakeSlices(std::size_t n, unsigned seed) {
 
 // What one width makes of the slices at lambda lc and at F.
 struct TRunsOut {
-  std::vector<double> a, b, aPrev, bPrev, psi;
+  std::vector<double> a, b, aPrev, bPrev;
   bool range = false;
   double lo = 0.0, hi = 0.0;
   bool residualOk = false;
@@ -58,16 +58,17 @@ struct TRunsOut {
 TRunsOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F) {
   const std::size_t n = s.sa.size();
   TRunsOut o;
-  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.psi}) v->assign(n, 0.0);
+  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev}) v->assign(n, 0.0);
   o.range = lanes.SetAndRange(n, lc, 1e6,
                               {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.sa.data(), s.ca.data(),
                                s.tphi.data(), s.f.data(), s.fPrev.data()},
                               o.lo, o.hi);
   o.residualOk = lanes.Residual(
-      n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data(), o.psi.data()},
+      n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()},
       o.residual, o.drive);
   o.momentsOk = lanes.MomentSums(
-      n, F, {o.a.data(), o.b.data(), o.psi.data(), s.A.data(), s.B.data(), s.numWeight.data(), s.denWeight.data()},
+      n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data(), s.numWeight.data(),
+       s.denWeight.data()},
       o.num, o.den);
   return o;
 }
@@ -105,13 +106,11 @@ TRunsOut RunOneByOne(const TSlices& s, double lc, double F) {
   }
   o.range = !none && o.lo < o.hi;
   // The side force from slice to slice: E_j Phi_j = E_{j-1} Phi'_j + F B_j - A_j.
-  o.psi.assign(n, 0.0);
   double E = 0.0;
   o.num = o.den = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     const double phi = o.a[j] + o.b[j] * F;
     const double carried = j == 0 ? 0.0 : E * (o.aPrev[j] + o.bPrev[j] * F);
-    if (j > 0) o.psi[j] = (o.aPrev[j] + o.bPrev[j] * F) / (o.a[j - 1] + o.b[j - 1] * F);
     if (j + 1 == n) {
       o.residual = s.A[j] - F * s.B[j] - carried;
     } else {
@@ -147,14 +146,13 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
       EXPECT_TRUE(first.residualOk && first.momentsOk) << where;
       const double scale = std::max(1.0, std::fabs(byHand.residual));
       EXPECT_NEAR(first.residual, byHand.residual, 1e-9 * scale) << where;
-      for (std::size_t j = 1; j < n; ++j) EXPECT_NEAR(first.psi[j], byHand.psi[j], 1e-12 * std::fabs(byHand.psi[j])) << where;
       EXPECT_NEAR(first.num, byHand.num, 1e-9 * std::max(1.0, std::fabs(byHand.num))) << where;
       EXPECT_NEAR(first.den, byHand.den, 1e-9 * std::max(1.0, std::fabs(byHand.den))) << where;
       for (const TSliceLanes* width : widths) {
         const TRunsOut o = RunAll(*width, s, lc, F);
         SCOPED_TRACE(std::string(width->Name) + ", " + where);
         EXPECT_TRUE(SameBits(o.a, first.a) && SameBits(o.b, first.b) && SameBits(o.aPrev, first.aPrev) &&
-                    SameBits(o.bPrev, first.bPrev) && SameBits(o.psi, first.psi));
+                    SameBits(o.bPrev, first.bPrev));
         EXPECT_EQ(o.range, first.range);
         EXPECT_TRUE(SameBits(o.lo, first.lo) && SameBits(o.hi, first.hi));
         EXPECT_EQ(o.residualOk, first.residualOk);
@@ -213,7 +211,7 @@ TEST(SliceLanes, ResidualOverAZeroCoefficientIsNoNumber) {
       o.a[at] = -o.b[at];
       double r = 0.0, drive = 0.0;
       EXPECT_FALSE(width->Residual(
-          n, 1.0, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data(), o.psi.data()}, r,
+          n, 1.0, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()}, r,
           drive))
           << width->Name << ", n " << n;
     }
