@@ -38,7 +38,7 @@ struct TScalarRange {
 };
 
 // The same limits eight slices at a time, each lane keeping its own, in the
-// processor's own vectors V (two or four doubles). The greatest lower limit
+// processor's own vectors V (four doubles). The greatest lower limit
 // and the least upper one are the same whatever the order they are met in,
 // so every width gives the same bits. The comparisons are those of
 // TScalarRange: a lower limit is taken only above the one in hand (so only
@@ -80,6 +80,19 @@ struct TRangeInVectors {
         range.none |= none[p][l] != 0;
       }
   }
+};
+
+// The same lane by lane, dividing only where a limit is taken: where the
+// processor divides two doubles at a time, that costs less than dividing
+// every lane.
+struct TRangeLaneByLane {
+  TScalarRange& range;
+
+  explicit TRangeLaneByLane(TScalarRange& range) : range(range) {}
+  void Side(const TLanes& ac, const TLanes& bc) {
+    for (std::size_t l = 0; l < Lanes; ++l) range.Limit(ac[l], bc[l]);
+  }
+  void Into(TScalarRange&) const {}
 };
 
 // The same with AVX-512's own masks, which the compiler does not make of
@@ -347,9 +360,8 @@ template <class TRange>
   }                                                                                                             \
   const TSliceLanes NAME##Lanes{#NAME, SetAndRange_##NAME, Residual_##NAME, MomentSums_##NAME};
 
-using TVector2 = double __attribute__((vector_size(16)));
 using TVector4 = double __attribute__((vector_size(32)));
-ORV_SLICE_LANES(sse2, , TRangeInVectors<TVector2>)
+ORV_SLICE_LANES(sse2, , TRangeLaneByLane)
 ORV_SLICE_LANES(avx, __attribute__((target("avx"))), TRangeInVectors<TVector4>)
 ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TRangeInAvx512)
 
