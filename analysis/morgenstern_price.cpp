@@ -67,16 +67,17 @@ inline bool Divide(double num, double den, double& out) {
 // in), the parts that do not depend on F worked out once per lambda; one run
 // of the slices per part. A slice's transfer coefficient Psi at F (from the
 // second slice) is the coefficient at its near side over the coefficient of
-// the slice before, worked out where it is needed.
+// the slice before, worked out where it is needed; the run the passes'
+// residual fills with them.
 // The slices' terms they are made from are kept in runs too, so that a new
 // lambda's coefficients are made eight slices at a time.
 struct TMpCoefficients {
-  double *a, *b, *aPrev, *bPrev;
+  double *a, *b, *aPrev, *bPrev, *psi;
   double *sa, *ca, *tphi, *f, *fPrev;
   const TSliceLanes& lanes = SliceLanes();
 
   TMpCoefficients(std::vector<double>& store, std::size_t n) {
-    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &sa, &ca, &tphi, &f, &fPrev});
+    SplitColumns(store, n, {&a, &b, &aPrev, &bPrev, &psi, &sa, &ca, &tphi, &f, &fPrev});
   }
 
   void Keep(std::size_t j, const TMpSliceTerms& t) const {
@@ -306,33 +307,25 @@ void TMpPasses::RoundCoefficients(double Fv) const {
 // False when a coefficient or a Psi is no number (a zero coefficient
 // divides), or either sum is none.
 bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
-  // Slice by slice from the last: each slice's Psi, the coefficient at its
+  // Each slice's Psi first, eight slices at a time: the coefficient at its
   // near side (the slice the force passes into takes its own friction
   // angle) over the coefficient of the slice before, its own, since the
-  // side function at the shared side is the one it was worked out with;
-  // then the product and the sums. The divisions do not wait for the
-  // sums, so they are under way while the product waits for its
-  // multiplication. Summed in locals: a sum kept through the references
-  // would go through memory at every slice. Whether all were numbers is
-  // told once, with no branch per slice: a coefficient that is none (a Psi
-  // over it would be a zero), and a Psi that is none (as over a zero
-  // coefficient), which makes the product and so the residual none from
-  // there on, so that the residual's own test tells it.
-  const double* __restrict a = coef.a;
-  const double* __restrict b = coef.b;
-  const double* __restrict aPrev = coef.aPrev;
-  const double* __restrict bPrev = coef.bPrev;
+  // side function at the shared side is the one it was worked out with.
+  // Then slice by slice from the last, the product and the sums. Summed in
+  // locals: a sum kept through the references would go through memory at
+  // every slice. A coefficient that is none makes the Psi fail (a Psi over
+  // it would be a zero), and a Psi that is none (as over a zero
+  // coefficient) makes the product and so the residual none from there on,
+  // so that the residual's own test tells it.
+  const double* __restrict psi = coef.psi;
   const double* __restrict aSum = A;
   const double* __restrict bSum = B;
-  bool numbers = true;
+  const bool numbers = coef.lanes.Psi(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, coef.psi);
   double prod = 1.0;
   double r = aSum[n - 1] - Fv * bSum[n - 1];
   double drive = bSum[n - 1];
   for (std::size_t k = n - 1; k-- > 0;) {
-    const double before = a[k] + b[k] * Fv;
-    const double q = (aPrev[k + 1] + bPrev[k + 1] * Fv) / before;
-    numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
-    prod *= q;
+    prod *= psi[k + 1];
     r += (aSum[k] - Fv * bSum[k]) * prod;
     drive += bSum[k] * prod;
   }

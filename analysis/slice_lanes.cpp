@@ -263,6 +263,29 @@ template <class TRange>
   return numbers && std::isfinite(sum) && std::isfinite(sumDrive);
 }
 
+[[gnu::always_inline]] inline bool PsiBody(std::size_t n, double F, const TLaneResidualRuns& r, double* psi) {
+  TLanes laneNumbers = {};
+  bool numbers = true;
+  std::size_t k = 0;
+  for (; k + Lanes < n; k += Lanes) {
+    TLanes a, b, aPrev, bPrev;
+    Load(a, r.a + k);
+    Load(b, r.b + k);
+    Load(aPrev, r.aPrev + k + 1);
+    Load(bPrev, r.bPrev + k + 1);
+    const TLanes before = a + b * F;
+    Store(psi + k + 1, (aPrev + bPrev * F) / before);
+    laneNumbers += before - before;
+  }
+  for (; k + 1 < n; ++k) {
+    const double before = r.a[k] + r.b[k] * F;
+    psi[k + 1] = (r.aPrev[k + 1] + r.bPrev[k + 1] * F) / before;
+    numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
+  }
+  for (std::size_t l = 0; l < Lanes; ++l) numbers &= laneNumbers[l] == 0.0;
+  return numbers;
+}
+
 // The run of side forces over the eight slices from j0, as the affine map
 // each lane's G = E Phi makes of the G before the block: G_l = G Q_l + H_l,
 // G_j being G_{j-1} Psi_j + F B_j - A_j.
@@ -355,10 +378,13 @@ template <class TRange>
                               double& drive) {                                                                  \
     return ResidualBody(n, F, r, residual, drive);                                                              \
   }                                                                                                             \
+  TARGET bool Psi_##NAME(std::size_t n, double F, const TLaneResidualRuns& r, double* psi) {                   \
+    return PsiBody(n, F, r, psi);                                                                               \
+  }                                                                                                             \
   TARGET bool MomentSums_##NAME(std::size_t n, double F, const TLaneMomentRuns& m, double& num, double& den) {  \
     return MomentSumsBody(n, F, m, num, den);                                                                   \
   }                                                                                                             \
-  const TSliceLanes NAME##Lanes{#NAME, SetAndRange_##NAME, Residual_##NAME, MomentSums_##NAME};
+  const TSliceLanes NAME##Lanes{#NAME, SetAndRange_##NAME, Residual_##NAME, Psi_##NAME, MomentSums_##NAME};
 
 using TVector4 = double __attribute__((vector_size(32)));
 ORV_SLICE_LANES(sse2, , TRangeLaneByLane)

@@ -40,6 +40,10 @@ struct TSliceLanes {
   // slices after k, and the same sum of B_k. False when a coefficient or
   // either sum is no number.
   bool (*Residual)(std::size_t n, double F, const TLaneResidualRuns& r, double& residual, double& drive);
+  // Every slice's Psi at F, from the second (psi[1] to psi[n - 1]): the
+  // coefficient at its near side over the coefficient of the slice before.
+  // False when one of those coefficients is no number.
+  bool (*Psi)(std::size_t n, double F, const TLaneResidualRuns& r, double* psi);
   // The sums of the lambda update at F with the side forces in double: each
   // side force by its weights (the slices' own moments are not in `num`).
   // False when either sum is no number.

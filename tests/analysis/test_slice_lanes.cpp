@@ -46,9 +46,10 @@ TSlices MakeSlices(std::size_t n, unsigned seed) {
 
 // What one width makes of the slices at lambda lc and at F.
 struct TRunsOut {
-  std::vector<double> a, b, aPrev, bPrev;
+  std::vector<double> a, b, aPrev, bPrev, psi;
   bool range = false;
   double lo = 0.0, hi = 0.0;
+  bool psiOk = false;
   bool residualOk = false;
   double residual = 0.0, drive = 0.0;
   bool momentsOk = false;
@@ -58,11 +59,13 @@ struct TRunsOut {
 TRunsOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F) {
   const std::size_t n = s.sa.size();
   TRunsOut o;
-  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev}) v->assign(n, 0.0);
+  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.psi}) v->assign(n, 0.0);
   o.range = lanes.SetAndRange(n, lc, 1e6,
                               {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.sa.data(), s.ca.data(),
                                s.tphi.data(), s.f.data(), s.fPrev.data()},
                               o.lo, o.hi);
+  o.psiOk = lanes.Psi(n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()},
+                      o.psi.data());
   o.residualOk = lanes.Residual(
       n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()},
       o.residual, o.drive);
@@ -106,11 +109,14 @@ TRunsOut RunOneByOne(const TSlices& s, double lc, double F) {
   }
   o.range = !none && o.lo < o.hi;
   // The side force from slice to slice: E_j Phi_j = E_{j-1} Phi'_j + F B_j - A_j.
+  o.psi.assign(n, 0.0);
+  o.psiOk = true;
   double E = 0.0;
   o.num = o.den = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     const double phi = o.a[j] + o.b[j] * F;
     const double carried = j == 0 ? 0.0 : E * (o.aPrev[j] + o.bPrev[j] * F);
+    if (j > 0) o.psi[j] = (o.aPrev[j] + o.bPrev[j] * F) / (o.a[j - 1] + o.b[j - 1] * F);
     if (j + 1 == n) {
       o.residual = s.A[j] - F * s.B[j] - carried;
     } else {
@@ -143,7 +149,9 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
       EXPECT_EQ(first.range, byHand.range) << where;
       if (byHand.range) EXPECT_TRUE(SameBits(first.lo, byHand.lo) && SameBits(first.hi, byHand.hi)) << where;
       // The sums are the same but for their rounding.
-      EXPECT_TRUE(first.residualOk && first.momentsOk) << where;
+      EXPECT_TRUE(first.psiOk && first.residualOk && first.momentsOk) << where;
+      // Each Psi is one division, the same as slice by slice.
+      EXPECT_TRUE(SameBits(first.psi, byHand.psi)) << where;
       const double scale = std::max(1.0, std::fabs(byHand.residual));
       EXPECT_NEAR(first.residual, byHand.residual, 1e-9 * scale) << where;
       EXPECT_NEAR(first.num, byHand.num, 1e-9 * std::max(1.0, std::fabs(byHand.num))) << where;
@@ -152,7 +160,7 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
         const TRunsOut o = RunAll(*width, s, lc, F);
         SCOPED_TRACE(std::string(width->Name) + ", " + where);
         EXPECT_TRUE(SameBits(o.a, first.a) && SameBits(o.b, first.b) && SameBits(o.aPrev, first.aPrev) &&
-                    SameBits(o.bPrev, first.bPrev));
+                    SameBits(o.bPrev, first.bPrev) && SameBits(o.psi, first.psi));
         EXPECT_EQ(o.range, first.range);
         EXPECT_TRUE(SameBits(o.lo, first.lo) && SameBits(o.hi, first.hi));
         EXPECT_EQ(o.residualOk, first.residualOk);
@@ -200,20 +208,25 @@ TEST(SliceLanes, RangeOfCoefficientsThatAreZeroOrNoNumber) {
   }
 }
 
-// A coefficient of 0 at F divides by zero: the residual is no number.
-TEST(SliceLanes, ResidualOverAZeroCoefficientIsNoNumber) {
+// A coefficient of 0 at F divides by zero, and one that is no number makes
+// every Psi after it none: either way the residual is no number; the Psi
+// themselves tell only the second.
+TEST(SliceLanes, ResidualOverAZeroCoefficientOrNoNumber) {
   for (const std::size_t n : {4, 20, 33}) {
     TSlices s = MakeSlices(n, 5);
     for (const TSliceLanes* width : RunnableSliceLanes()) {
-      TRunsOut o = RunAll(*width, s, 0.0, 1.0);
-      // Phi = a + b F vanishes at F = 1 on one slice.
-      const std::size_t at = n / 2;
-      o.a[at] = -o.b[at];
-      double r = 0.0, drive = 0.0;
-      EXPECT_FALSE(width->Residual(
-          n, 1.0, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()}, r,
-          drive))
-          << width->Name << ", n " << n;
+      for (const bool zero : {true, false}) {
+        TRunsOut o = RunAll(*width, s, 0.0, 1.0);
+        // Phi = a + b F at F = 1 on one slice: 0, or no number.
+        const std::size_t at = n / 2;
+        o.a[at] = zero ? -o.b[at] : NaN;
+        const TLaneResidualRuns runs{o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()};
+        const std::string where = std::string(width->Name) + ", n " + std::to_string(n) + (zero ? ", zero" : ", none");
+        EXPECT_EQ(width->Psi(n, 1.0, runs, o.psi.data()), zero) << where;
+        if (zero) EXPECT_TRUE(std::isinf(o.psi[at + 1])) << where;
+        double r = 0.0, drive = 0.0;
+        EXPECT_FALSE(width->Residual(n, 1.0, runs, r, drive)) << where;
+      }
     }
   }
 }
