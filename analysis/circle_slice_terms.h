@@ -21,22 +21,6 @@
 #include "analysis/slip_circle.h"
 #include "foundation/geom/map_scale.h"
 
-// Before a loop whose iterations do not depend on one another: asks the
-// compiler to take them two at a time (two divisions cost about what one
-// costs), which its cost model for plain x86-64 would not choose. Where the
-// optimizer does not vectorize (a debug build), the request is dropped
-// silently.
-#if defined(__clang__)
-#define ORV_TWO_SLICES_AT_A_TIME                                 \
-  _Pragma("clang diagnostic push")                               \
-  _Pragma("clang diagnostic ignored \"-Wpass-failed\"")           \
-  _Pragma("clang loop vectorize(enable) vectorize_width(2) interleave_count(1)")
-#define ORV_TWO_SLICES_AT_A_TIME_END _Pragma("clang diagnostic pop")
-#else
-#define ORV_TWO_SLICES_AT_A_TIME
-#define ORV_TWO_SLICES_AT_A_TIME_END
-#endif
-
 namespace orv {
 
 // A slice as the methods read it: the compact copy as it stands, a slice
