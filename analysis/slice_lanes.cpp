@@ -184,21 +184,30 @@ template <class TRange>
   return !range.none && lo < hi;
 }
 
-// The Psi of the eight slices from k0 (each the coefficient at the near side
-// of the slice after over its own) and their products: lane l the product
-// of the Psi of lanes l to 7.
+// The Psi of the eight slices after k0 (k0 + 1 to k0 + 8): each the
+// coefficient at its near side over the coefficient of the slice before.
+// `numbers` takes in, lane by lane, zero where those coefficients are
+// numbers and none where they are not, told at the end with no comparison
+// here.
+[[gnu::always_inline]] inline void BlockPsi(std::size_t k0, double F, const double* aRun, const double* bRun,
+                                            const double* aPrevRun, const double* bPrevRun, TLanes& psi,
+                                            TLanes& numbers) {
+  TLanes a, b, aPrev, bPrev;
+  Load(a, aRun + k0);
+  Load(b, bRun + k0);
+  Load(aPrev, aPrevRun + k0 + 1);
+  Load(bPrev, bPrevRun + k0 + 1);
+  const TLanes before = a + b * F;
+  psi = (aPrev + bPrev * F) / before;
+  numbers += before - before;
+}
+
+// The Psi of the eight slices after those from k0 and their products: lane
+// l the product of the Psi of lanes l to 7.
 [[gnu::always_inline]] inline void BlockProducts(std::size_t k0, double F, const TLaneResidualRuns& r,
                                                  TLanes& products, TLanes& numbers) {
-  TLanes a, b, aPrev, bPrev;
-  Load(a, r.a + k0);
-  Load(b, r.b + k0);
-  Load(aPrev, r.aPrev + k0 + 1);
-  Load(bPrev, r.bPrev + k0 + 1);
-  const TLanes before = a + b * F;
-  const TLanes psi = (aPrev + bPrev * F) / before;
-  // Zero where the coefficient is a number, none where it is not; told at
-  // the end, with no comparison here.
-  numbers += before - before;
+  TLanes psi;
+  BlockPsi(k0, F, r.a, r.b, r.aPrev, r.bPrev, psi, numbers);
   const TLanes ones = TLanes{} + 1.0;
   products = psi;
   products *= __builtin_shufflevector(products, ones, 1, 2, 3, 4, 5, 6, 7, 8);
@@ -268,14 +277,9 @@ template <class TRange>
   bool numbers = true;
   std::size_t k = 0;
   for (; k + Lanes < n; k += Lanes) {
-    TLanes a, b, aPrev, bPrev;
-    Load(a, r.a + k);
-    Load(b, r.b + k);
-    Load(aPrev, r.aPrev + k + 1);
-    Load(bPrev, r.bPrev + k + 1);
-    const TLanes before = a + b * F;
-    Store(psi + k + 1, (aPrev + bPrev * F) / before);
-    laneNumbers += before - before;
+    TLanes block;
+    BlockPsi(k, F, r.a, r.b, r.aPrev, r.bPrev, block, laneNumbers);
+    Store(psi + k + 1, block);
   }
   for (; k + 1 < n; ++k) {
     const double before = r.a[k] + r.b[k] * F;
@@ -292,12 +296,8 @@ template <class TRange>
 [[gnu::always_inline]] inline void BlockMap(std::size_t j0, double F, const TLaneMomentRuns& m, TLanes& Q,
                                             TLanes& H) {
   TLanes A, B;
-  TLanes a, b, aPrev, bPrev;
-  Load(a, m.a + j0 - 1);
-  Load(b, m.b + j0 - 1);
-  Load(aPrev, m.aPrev + j0);
-  Load(bPrev, m.bPrev + j0);
-  Q = (aPrev + bPrev * F) / (a + b * F);
+  TLanes numbers = {};  // the residual at F has told them
+  BlockPsi(j0 - 1, F, m.a, m.b, m.aPrev, m.bPrev, Q, numbers);
   Load(A, m.A + j0);
   Load(B, m.B + j0);
   H = F * B - A;
