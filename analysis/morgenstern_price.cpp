@@ -3,8 +3,6 @@
 // for the current lambda, then updates lambda from the slices' moments.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -286,8 +284,8 @@ private:
 };
 
 // The coefficients and the Psi of the F found (the last one Residual ran
-// for, with every Psi a number), rounded to float as the side forces read them and
-// the slices keep them.
+// for, with every Psi a number), rounded to float as the side forces read
+// them and the slices keep them.
 void TMpPasses::RoundCoefficients(double Fv) const {
   double phiFar = 0.0;  // the coefficient of the slice before, unrounded
   for (std::size_t j = 0; j < n; ++j) {
@@ -533,7 +531,8 @@ void TMpPasses::WeighSideForces() const {
 // the changes of sign of the moment residual and closes on them. The
 // coefficients are those of F's lambda. False when either sum is no number.
 bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
-  if (!coef.lanes.MomentSums(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B, numWeight, denWeight}, num, den)) return false;
+  const TLaneMomentRuns runs{coef.a, coef.b, coef.aPrev, coef.bPrev, A, B, numWeight, denWeight};
+  if (!coef.lanes.MomentSums(n, Fv, runs, num, den)) return false;
   num += ownMoments;
   return std::isfinite(num);
 }
