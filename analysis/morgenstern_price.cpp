@@ -335,7 +335,7 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // The same residual for the bracketing, eight slices at a time: the Psi of
 // eight slices in one division, and the products over the slices after each
 // from the products within the eight, so that the run from slice to slice
-// waits for one multiplication per sixteen slices; each lane sums its own
+// waits for one multiplication per eight slices; each lane sums its own
 // slices. The sums are the same but for their rounding, which the passes
 // keep as they always were, slice by slice.
 bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const {

@@ -229,8 +229,8 @@ template <class TRange>
 [[gnu::always_inline]] inline bool ResidualBody(std::size_t n, double F, const TLaneResidualRuns& r,
                                                 double& residual, double& drive) {
   // From the last slice down: the slices above the last whole block of
-  // eight one at a time, then the blocks two at a time. `after` is the
-  // product of the Psi of the slices above those in hand.
+  // eight one at a time, then the blocks. `after` is the product of the Psi
+  // of the slices above those in hand.
   const std::size_t withPsi = n - 1;
   double after = 1.0;
   double sum = r.A[n - 1] - F * r.B[n - 1], sumDrive = r.B[n - 1];
@@ -247,20 +247,12 @@ template <class TRange>
   }
   TLanes sums = {}, drives = {};
   TLanes laneNumbers = {};
-  for (; k >= 2 * Lanes; k -= 2 * Lanes) {
-    TLanes upper, lower;
-    BlockProducts(k - Lanes, F, r, upper, laneNumbers);
-    BlockProducts(k - 2 * Lanes, F, r, lower, laneNumbers);
-    // The run from pair to pair waits for one multiplication.
-    const double above = after;
-    after = above * (upper[0] * lower[0]);
-    AddBlock(k - Lanes, F, r, above * upper, sums, drives);
-    AddBlock(k - 2 * Lanes, F, r, (above * upper[0]) * lower, sums, drives);
-  }
-  if (k == Lanes) {
+  for (; k >= Lanes; k -= Lanes) {
     TLanes block;
-    BlockProducts(0, F, r, block, laneNumbers);
-    AddBlock(0, F, r, after * block, sums, drives);
+    BlockProducts(k - Lanes, F, r, block, laneNumbers);
+    // The run from block to block waits for one multiplication.
+    AddBlock(k - Lanes, F, r, after * block, sums, drives);
+    after *= block[0];
   }
   for (std::size_t l = 0; l < Lanes; ++l) {
     sum += sums[l];
@@ -327,30 +319,21 @@ template <class TRange>
 [[gnu::always_inline]] inline bool MomentSumsBody(std::size_t n, double F, const TLaneMomentRuns& m, double& num,
                                                   double& den) {
   // The side force beyond the last slice is none: n - 1 of them. The first
-  // on its own, then the blocks of eight two at a time, then the rest.
+  // on its own, then the blocks of eight, then the rest.
   const std::size_t forces = n - 1;
   double G = F * m.B[0] - m.A[0];
   double E = G / (m.a[0] + m.b[0] * F);
   double sumNum = E * m.numWeight[0], sumDen = E * m.denWeight[0];
   TLanes nums = {}, dens = {};
   std::size_t j = 1;
-  for (; j + 2 * Lanes <= forces; j += 2 * Lanes) {
-    TLanes Qa, Ha, Qb, Hb;
-    BlockMap(j, F, m, Qa, Ha);
-    BlockMap(j + Lanes, F, m, Qb, Hb);
-    // The run from pair to pair waits for one multiplication and one addition.
-    const double before = G;
-    G = before * (Qa[7] * Qb[7]) + (Ha[7] * Qb[7] + Hb[7]);
-    WeighBlock(j, F, m, before * Qa + Ha, nums, dens);
-    WeighBlock(j + Lanes, F, m, (before * Qa[7] + Ha[7]) * Qb + Hb, nums, dens);
-  }
-  if (j + Lanes <= forces) {
+  for (; j + Lanes <= forces; j += Lanes) {
     TLanes Q, H;
     BlockMap(j, F, m, Q, H);
+    // The run from block to block waits for one multiplication and one
+    // addition.
     const TLanes block = G * Q + H;
     G = block[7];
     WeighBlock(j, F, m, block, nums, dens);
-    j += Lanes;
   }
   for (std::size_t l = 0; l < Lanes; ++l) {
     sumNum += nums[l];
