@@ -132,7 +132,7 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
   const std::vector<const TSliceLanes*> widths = RunnableSliceLanes();
   ASSERT_FALSE(widths.empty());
   EXPECT_EQ(&SliceLanes(), widths.back());
-  // Counts of slices around the blocks of eight and sixteen, and long runs.
+  // Counts of slices around whole blocks of eight, and long runs.
   for (const std::size_t n : {2, 3, 8, 9, 10, 16, 17, 24, 25, 31, 33, 40, 41, 100, 1000}) {
     for (const double lc : {-0.6, 0.0, 0.25}) {
       const TSlices s = MakeSlices(n, static_cast<unsigned>(n * 7 + (lc + 1) * 100));
