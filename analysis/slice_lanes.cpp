@@ -184,6 +184,16 @@ template <class TRange>
   return !range.none && lo < hi;
 }
 
+// The Psi of slice k + 1: the coefficient at its near side over the
+// coefficient of slice k. `numbers` takes in whether that coefficient is a
+// number.
+inline double OnePsi(std::size_t k, double F, const double* a, const double* b, const double* aPrev,
+                     const double* bPrev, bool& numbers) {
+  const double before = a[k] + b[k] * F;
+  numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
+  return (aPrev[k + 1] + bPrev[k + 1] * F) / before;
+}
+
 // The Psi of the eight slices after k0 (k0 + 1 to k0 + 8): each the
 // coefficient at its near side over the coefficient of the slice before.
 // `numbers` takes in, lane by lane, zero where those coefficients are
@@ -238,10 +248,7 @@ template <class TRange>
   std::size_t k = withPsi;
   for (const std::size_t top = withPsi - withPsi % Lanes; k > top;) {
     --k;
-    const double before = r.a[k] + r.b[k] * F;
-    const double psi = (r.aPrev[k + 1] + r.bPrev[k + 1] * F) / before;
-    numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
-    after *= psi;
+    after *= OnePsi(k, F, r.a, r.b, r.aPrev, r.bPrev, numbers);
     sum += (r.A[k] - F * r.B[k]) * after;
     sumDrive += r.B[k] * after;
   }
@@ -273,11 +280,7 @@ template <class TRange>
     BlockPsi(k, F, r.a, r.b, r.aPrev, r.bPrev, block, laneNumbers);
     Store(psi + k + 1, block);
   }
-  for (; k + 1 < n; ++k) {
-    const double before = r.a[k] + r.b[k] * F;
-    psi[k + 1] = (r.aPrev[k + 1] + r.bPrev[k + 1] * F) / before;
-    numbers &= std::fabs(before) <= std::numeric_limits<double>::max();
-  }
+  for (; k + 1 < n; ++k) psi[k + 1] = OnePsi(k, F, r.a, r.b, r.aPrev, r.bPrev, numbers);
   for (std::size_t l = 0; l < Lanes; ++l) numbers &= laneNumbers[l] == 0.0;
   return numbers;
 }
@@ -339,9 +342,9 @@ template <class TRange>
     sumNum += nums[l];
     sumDen += dens[l];
   }
+  bool numbers = true;  // the residual at F has told them
   for (; j < forces; ++j) {
-    const double psi = (m.aPrev[j] + m.bPrev[j] * F) / (m.a[j - 1] + m.b[j - 1] * F);
-    G = G * psi + (F * m.B[j] - m.A[j]);
+    G = G * OnePsi(j - 1, F, m.a, m.b, m.aPrev, m.bPrev, numbers) + (F * m.B[j] - m.A[j]);
     E = G / (m.a[j] + m.b[j] * F);
     sumNum += E * m.numWeight[j];
     sumDen += E * m.denWeight[j];
