@@ -134,8 +134,8 @@ bool SaveSelectionAsBlock(TDLDrawing& Drawing, const QString& FileName) {
 // Inserting blocks
 
 TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, double X, double Y,
-                          bool* Damaged) {
-  if (Damaged) *Damaged = false;
+                          TBlockRefusal* Refusal) {
+  if (Refusal) *Refusal = TBlockRefusal::None;
   if (LayerIndex < 0 || LayerIndex >= Drawing.LayerCount()) LayerIndex = 0;
   TLayer* target = Drawing.GetLayer(LayerIndex);
   Drawing.RegisterFigureClass(TBlock::Class());
@@ -150,7 +150,7 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     sound = BoundsFinite(*block);
   }
   if (!sound) {
-    if (Damaged) *Damaged = true;
+    if (Refusal) *Refusal = TBlockRefusal::Damaged;
     return nullptr;
   }
 
@@ -158,8 +158,15 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     X = Drawing.WorkWidth() / 2.0;
     Y = Drawing.WorkHeight() / 2.0;
   }
+  // A block whose points lie near the largest double can be read, yet not be
+  // moved to its place: judged again after the move, so that every block that
+  // goes in writes a record that reads back.
   const TDoublePoint centre = block->GetCenter();
   block->MoveBy(X - centre.x, Y - centre.y);
+  if (!BoundsFinite(*block)) {
+    if (Refusal) *Refusal = TBlockRefusal::OutOfRange;
+    return nullptr;
+  }
 
   // A map scale below 1 is no scale: such a block is taken as it is. The
   // block is rescaled before it joins the drawing, so that a factor that
@@ -180,7 +187,7 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
       const double k = static_cast<double>(blockScale) / static_cast<double>(drawingScale);
       block->ScaleAbout(block->ReadPoint(1), k, k);
       if (!BoundsFinite(*block)) {
-        if (Damaged) *Damaged = true;
+        if (Refusal) *Refusal = TBlockRefusal::OutOfRange;
         return nullptr;
       }
     }
@@ -217,9 +224,14 @@ TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QStr
       break;
     case TSignedFile::OtherKind: break;
     case TSignedFile::Read: {
-      bool damaged = false;
-      block = InsertBlockStream(Drawing, LayerIndex, SpanOf(bytes), X, Y, &damaged);
-      if (damaged) ShowError(Drawing, QStringLiteral("The block file %1 is damaged.").arg(Quoted(FileName)));
+      TBlockRefusal refusal = TBlockRefusal::None;
+      block = InsertBlockStream(Drawing, LayerIndex, SpanOf(bytes), X, Y, &refusal);
+      if (refusal == TBlockRefusal::Damaged)
+        ShowError(Drawing, QStringLiteral("The block file %1 is damaged.").arg(Quoted(FileName)));
+      else if (refusal == TBlockRefusal::OutOfRange)
+        ShowError(Drawing, QStringLiteral("The block file %1 cannot be placed: its points would lie beyond the "
+                                          "largest coordinates a drawing holds.")
+                               .arg(Quoted(FileName)));
       break;
     }
   }

@@ -57,16 +57,22 @@ bool SaveSelectionAsBlock(TDLDrawing& Drawing, const QString& FileName);
 // means 0) with the centre of its bounds at (X, Y); (-1, -1) means the centre
 // of the page. A file that does not start with "TBlock" inserts nothing and
 // says nothing, and is not read past those bytes; an unreadable file, one
-// larger than kMaxBlockFileSize (refused unread) and a damaged block are
-// reported. The
-// view is repainted and the drawing marked modified in every case. Answers
+// larger than kMaxBlockFileSize (refused unread), a damaged block and one
+// that cannot be placed within finite coordinates are reported. The view is
+// repainted and the drawing marked modified in every case. Answers
 // the inserted block, selected and recorded for undo (one insert action).
 TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName, double X, double Y);
+// Why a block record inserted nothing.
+enum class TBlockRefusal {
+  None,
+  Damaged,     // no whole block: cut off, members missing, no member, no finite bounds
+  OutOfRange,  // sound, but moved to its place or rescaled it would leave the finite coordinates
+};
 // The same from the bytes of a block record, without the file's checks and
-// messages. A record that is no whole block (cut off, members missing, no
-// member, no finite bounds) inserts nothing and sets Damaged.
+// messages. A record that is no whole block inserts nothing, and neither does
+// one that cannot be placed; Refusal says which.
 TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan Bytes, double X, double Y,
-                          bool* Damaged = nullptr);
+                          TBlockRefusal* Refusal = nullptr);
 
 // Inserts the figures of a drawing file as one new group on the layer: not
 // selected, moved or rescaled, and not recorded for undo. Each member keeps

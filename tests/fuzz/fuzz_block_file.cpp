@@ -19,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.AddLayer("second");
   doc.SetRescaleToMap(orv::TMapRescale::rsAskUser);
 
-  bool damaged = false;
-  orv::TBlock* block = orv::InsertBlockStream(doc, 1, orv::ByteSpan(data, size), -1, -1, &damaged);
+  orv::TBlockRefusal refusal = orv::TBlockRefusal::None;
+  orv::TBlock* block = orv::InsertBlockStream(doc, 1, orv::ByteSpan(data, size), -1, -1, &refusal);
   if (!block) {
     if (doc.FigureCount() != 0 || doc.UndoCursor() != 0) __builtin_trap();
     doc.SetPrompts(nullptr);
     return 0;
   }
-  if (damaged || doc.FigureCount() != 1 || doc.UndoCursor() != 1) __builtin_trap();
+  if (refusal != orv::TBlockRefusal::None || doc.FigureCount() != 1 || doc.UndoCursor() != 1) __builtin_trap();
   const orv::ByteBuffer again = block->RecordBytes();
   doc.Undo();
   doc.Redo();

@@ -379,20 +379,39 @@ TEST(BlockFiles, DamagedBlocks) {
   } damaged[] = {{"no member", empty->RecordBytes()}, {"endless", farRecord}};
   for (const auto& c : damaged) {
     SCOPED_TRACE(c.Label);
-    bool isDamaged = false;
-    EXPECT_EQ(InsertBlockStream(s.d, 0, Span(c.Bytes), 5, 5, &isDamaged), nullptr);
-    EXPECT_TRUE(isDamaged);
+    TBlockRefusal refusal = TBlockRefusal::None;
+    EXPECT_EQ(InsertBlockStream(s.d, 0, Span(c.Bytes), 5, 5, &refusal), nullptr);
+    EXPECT_EQ(refusal, TBlockRefusal::Damaged);
     EXPECT_EQ(s.d.FigureCount(), 0);
   }
 
   // Sound, but rescaled past the largest double: nothing goes in.
   s.d.SetRescaleToMap(TMapRescale::rsAlways);
   const ByteBuffer huge = BlockRecord(s.d, {{0, 0, 1e307, 0, 0}}, 2000000000, 1);
-  bool isDamaged = false;
-  EXPECT_EQ(InsertBlockStream(s.d, 0, Span(huge), 5, 5, &isDamaged), nullptr);
-  EXPECT_TRUE(isDamaged);
+  TBlockRefusal refusal = TBlockRefusal::None;
+  EXPECT_EQ(InsertBlockStream(s.d, 0, Span(huge), 5, 5, &refusal), nullptr);
+  EXPECT_EQ(refusal, TBlockRefusal::OutOfRange);
   EXPECT_EQ(s.d.FigureCount(), 0);
   EXPECT_EQ(s.d.UndoCursor(), 0);
+}
+
+// A sound block whose arc reaches near the largest double: read, its bounds
+// are finite, but centred on the page they are not. It is refused with its
+// reason, and the drawing stays as it was.
+TEST(BlockFiles, ABlockThatCannotBePlacedIsRefusedAndChangesNothing) {
+  Doc s;
+  s.d.SetRescaleToMap(TMapRescale::rsNever);
+  TLine* kept = s.Line(0, 0, 1, 1);
+  const QString name = QStringLiteral(ORV_FIXTURES "/fuzz/fuzz_block_file/arc_beyond_the_page_when_centred.dfb");
+  EXPECT_EQ(InsertBlockFile(s.d, 0, name, -1, -1), nullptr);
+  EXPECT_EQ(s.d.FigureCount(), 1);
+  EXPECT_TRUE(kept->FSelected);
+  EXPECT_EQ(s.d.UndoCursor(), 0);
+  ASSERT_EQ(s.prompts.Calls().size(), 1u);
+  EXPECT_EQ(s.prompts.Calls()[0].Text,
+            QStringLiteral("The block file \"%1\" cannot be placed: its points would lie beyond the largest "
+                           "coordinates a drawing holds.")
+                .arg(QDir::toNativeSeparators(name)));
 }
 
 // Files are judged by their first bytes before their size, and by their size
