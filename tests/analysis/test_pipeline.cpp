@@ -1096,8 +1096,8 @@ TEST(ComputeByCircle, OverlappingProfilesWeighTheirGroundOnce) {
   ASSERT_GE(plain.analysis.Result().Critical.Slices.size(), 6u);
   const TSlice& sixth = plain.analysis.Result().Critical.Slices[5].Slice;
   const TM mid{sixth.FCentroid.x * ms / 1000.0, sixth.FCentroid.y * ms / 1000.0};
-  const TDoublePointArr lens =
-      at({{mid.x - 0.1, mid.y - 0.1}, {mid.x + 0.1, mid.y - 0.1}, {mid.x + 0.1, mid.y + 0.1}, {mid.x - 0.1, mid.y + 0.1}});
+  const double x0 = mid.x - 0.1, x1 = mid.x + 0.1, y0 = mid.y - 0.1, y1 = mid.y + 0.1;
+  const TDoublePointArr lens = at({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
 
   const auto notice = [](const char* pair, const char* area) {
     return fmt::format("Soil profiles {} overlap over {} m2; each point is weighed with the first.", pair, area);
