@@ -25,6 +25,7 @@
 #include "analysis/section.h"
 #include "analysis/slice.h"
 #include "analysis/slip_circle.h"
+#include "analysis/soil_polygons.h"
 #include "analysis/soil_table.h"
 #include "analysis/unfilled_allocator.h"
 #include "analysis/worker_pool.h"
@@ -256,6 +257,8 @@ public:
   std::vector<TCircleResult, TUnfilledAllocator<TCircleResult>> FPendingResults;
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
+  // The soil profiles that overlap, as the last BuildSoilPolygons found them.
+  std::vector<TProfileOverlap> SoilOverlaps;
   TRunSummary LastRun;
 
   // --- Commands ---------------------------------------------------------------
@@ -264,8 +267,18 @@ public:
   // The same for a centre and radius in drawing units, without the dialog.
   void ComputeByCircle(const TDoublePoint& centre, double radius);
 
-  // Frees the list's polygons, refills it from the section's profiles, returns the count.
+  // Frees the list's polygons, refills it from the section's profiles, each
+  // point of the ground in the first profile that holds it
+  // (SoilPolygonsOfProfiles), keeps the overlaps in SoilOverlaps and returns
+  // the count of polygons.
   std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
+  // The section as the commands weigh it: its soil polygons
+  // (BuildSoilPolygons into SoilPolygons), and each load once, a load drawn
+  // twice dropped from Section.Loads (DropRepeatedLoads).
+  void PrepareSection();
+  // One information line per pair of overlapping profiles (SoilOverlaps):
+  // each command says so once, after its information is cleared.
+  void AddOverlapLines();
   // Frees every circle with its slices.
   void ClearCircles() { FCircles.clear(); }
   // Forgets the last command's work: its circles, its result lines and the

@@ -118,7 +118,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   }
   const std::int32_t wanted = line.FNumSurfaces;
 
-  a.BuildSoilPolygons(a.SoilPolygons);
+  a.PrepareSection();
   a.Result().Began = true;
   const TSoilTable soils(a.Section.FSoils);
   const TPreparedSurfaceSection prepared(a, soils);
@@ -128,6 +128,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   const TDoublePoint last = a.Section.SurfaceLastPoint();
 
   host.InfoClear();
+  a.AddOverlapLines();
   host.ProgressSetPosition(0);
   host.ProgressSetMax(wanted);
   host.InfoAdd("Calculating slip surfaces...");

@@ -62,17 +62,17 @@ TAnalysisResult TAnalysis::TakeResult() {
 }
 
 std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
-  list.clear();
-  for (const TSoilProfileData& p : Section.Profiles) {
-    TSoilPolygon sp;
-    sp.FMaterial = p.FMaterial;
-    AllocateContours(sp.Polygon, 1, "Soil Surface Creation");
-    AllocateVertices(sp.Polygon.Contours[0], p.Points.size(), "Soil Surface Vertex creation");
-    for (std::size_t i = 0; i < p.Points.size(); ++i)
-      sp.Polygon.Contours[0].Vertices[i] = {p.Points[i].x, p.Points[i].y};
-    list.push_back(std::move(sp));
-  }
+  SoilOverlaps = SoilPolygonsOfProfiles(Section.Profiles, list);
   return static_cast<std::int32_t>(list.size());
+}
+
+void TAnalysis::PrepareSection() {
+  BuildSoilPolygons(SoilPolygons);
+  DropRepeatedLoads(Section.Loads);
+}
+
+void TAnalysis::AddOverlapLines() {
+  for (const TProfileOverlap& overlap : SoilOverlaps) FHost->InfoAdd(ProfileOverlapLine(overlap, Section.MapScale));
 }
 
 bool TAnalysis::SectionScan() {
@@ -85,7 +85,8 @@ bool TAnalysis::SectionScan() {
   FHost->ProcessMessages();
   ClearCircles();
   FSoilTable.Assign(Section.FSoils);
-  BuildSoilPolygons(SoilPolygons);
+  PrepareSection();
+  AddOverlapLines();
   // A water line without its area: build the area, closed below all soil.
   if (Section.HasWaterLine() && Section.WaterPolygon.Empty())
     Section.WaterPolygon = BuildWaterPolygon(Section);

@@ -388,8 +388,9 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   an.LastRun = TRunSummary{};
   const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer);
 
-  an.BuildSoilPolygons(an.SoilPolygons);
+  an.PrepareSection();
   host.InfoClear();
+  an.AddOverlapLines();
   host.ProgressSetPosition(0);
   host.ProgressSetMax(count);
   host.InfoAdd(MsgCalculatingTrials);

@@ -167,8 +167,10 @@ public:
   void Run(TSurfaceRunSummary& summary);
 
 private:
-  // Overwrites information line `index`, adding empty lines until it exists.
+  // Overwrites the search's information line `index` (after the lines
+  // before the search's own, FBase of them), adding empty lines until it exists.
   void SetLine(std::int32_t index, const std::string& text) {
+    index += FBase;
     while (FLines <= index) {
       H.InfoAdd("");
       ++FLines;
@@ -176,7 +178,7 @@ private:
     H.InfoSetLine(index, text);
   }
   void AppendLine(const std::string& text) {
-    while (FLines < 3) {
+    while (FLines < FBase + 3) {
       H.InfoAdd("");
       ++FLines;
     }
@@ -194,6 +196,7 @@ private:
   TSoilTable Soils;
   TPreparedSurfaceSection Prepared;
   std::int32_t FLines = 0;
+  std::int32_t FBase = 0;
   double FOverallMin = 1000.0;
   TDoublePointArr FBestVertices;
 };
@@ -228,11 +231,13 @@ void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceR
 
 void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   H.InfoClear();
+  A.AddOverlapLines();
+  FBase = static_cast<std::int32_t>(A.SoilOverlaps.size());
   H.ProgressSetPosition(0);
   H.ProgressSetMax(std::max(P.Trials, 0));
   H.InfoAdd("Calculating FOS for trial surfaces...");
   H.InfoAdd("");
-  FLines = 2;
+  FLines = FBase + 2;
   H.InfoShow();
   H.SetCancelEnabled(true);
   A.Result().Began = true;
@@ -362,7 +367,7 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
   random.Randomize();
   analysis.StartResult();
   if (!analysis.CheckSection()) return summary;
-  analysis.BuildSoilPolygons(analysis.SoilPolygons);
+  analysis.PrepareSection();
   TIrregularSearch search(analysis, random, params);
   search.Run(summary);
   return summary;

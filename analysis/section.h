@@ -29,6 +29,14 @@ struct TLoadData {
   std::int32_t FOrientation = 0;   // 0 "Vertical", 1 "Normal to boundary"
 };
 
+// Whether two loads are the same figure drawn twice: the same points, in
+// order, the same magnitude and the same orientation. Loads that differ in
+// any of these add up over the x's they share.
+bool SameLoad(const TLoadData& a, const TLoadData& b);
+// Drops every load that repeats an earlier one (SameLoad), keeping the order
+// of the others: a load drawn twice acts once. Answers how many went.
+std::size_t DropRepeatedLoads(std::vector<TLoadData>& loads);
+
 // A numbered control point.
 struct TControlPointData {
   std::int32_t FNumber = 0;

@@ -854,9 +854,14 @@ double ConvexClippedArea(const TClipVertex* w, std::size_t wn, double orientatio
   return std::fabs(SignedArea(r.V, r.N));
 }
 
+// The area of the clipper's result: its holes (a soil polygon that lost a
+// profile lying within it has one) are taken off, not added.
 double ClipperArea(const TClipPolygon& result) {
   double area = 0.0;
-  for (const TClipContour& c : result.Contours) area += std::fabs(ContourSignedArea(c));
+  for (const TClipContour& c : result.Contours) {
+    const double a = std::fabs(ContourSignedArea(c));
+    area = c.Hole ? area - a : area + a;
+  }
   return area;
 }
 

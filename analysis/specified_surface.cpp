@@ -39,8 +39,9 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
     if (points.empty()) {
       host.ErrorMessage("You must define a surface first.", "Error");
     } else if (a.CheckSection()) {
-      a.BuildSoilPolygons(a.SoilPolygons);
+      a.PrepareSection();
       host.InfoClear();
+      a.AddOverlapLines();
       host.ProgressSetPosition(0);
       host.ProgressSetMax(1);
       host.InfoShow();

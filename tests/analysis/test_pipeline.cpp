@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
 #include "analysis/text_fields.h"
@@ -1001,6 +1003,42 @@ TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
   EXPECT_NEAR(up->Fos(), base->Fos() / 0.8, 0.002);
 }
 
+// A load figure drawn twice (the same points, magnitude and orientation)
+// acts once; loads that share a range but differ in any of these add up,
+// as a user superposes them.
+TEST(ComputeByCircle, ALoadDrawnTwiceActsOnce) {
+  const TLoadData crest{test::ToUnits({{10, 20}, {20, 20}}, 50), 20.0, 0};
+  TLoadData heavier = crest, normal = crest, longer = crest;
+  heavier.FMagnitude1 = 30.0;
+  normal.FOrientation = 1;
+  longer.Points.push_back(test::ToUnits({25, 17.5}, 50));
+  const TLoadData edge{test::ToUnits({{0, 20}, {10, 20}}, 50), 20.0, 0};
+  TLoadData edgeAtMinusZero = edge;
+  edgeAtMinusZero.Points[0].x = -0.0;
+  std::vector<TLoadData> loads = {crest, heavier, crest, normal, longer, edge, edgeAtMinusZero, heavier};
+  EXPECT_EQ(DropRepeatedLoads(loads), 3u);
+  ASSERT_EQ(loads.size(), 5u);
+  const TLoadData* kept[] = {&crest, &heavier, &normal, &longer, &edge};
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_TRUE(SameLoad(loads[k], *kept[k])) << k;
+
+  const auto run = [](std::vector<TLoadData> loads) {
+    TSectionData s = test::ReferenceSection();
+    s.Loads = std::move(loads);
+    auto r = std::make_unique<TCircleRun>(s, mtBishop);
+    r->Run(test::ReferenceCentre, test::ReferenceRadius);
+    return r;
+  };
+  const auto once = run({crest}), twice = run({crest, crest}), both = run({crest, heavier});
+  ASSERT_TRUE(once->analysis.LastRun.MinimumFos && both->analysis.LastRun.MinimumFos);
+  EXPECT_EQ(twice->Fos(), once->Fos());
+  EXPECT_EQ(test::SliceLines(twice->analysis), test::SliceLines(once->analysis));
+  EXPECT_LT(both->Fos(), once->Fos());
+  for (const auto& f : both->analysis.Result().Critical.Slices) {
+    const double x = f.Slice.FBaseMid.x * 50 / 1000.0;
+    if (x >= 10 && x <= 20) EXPECT_NEAR(f.Slice.FLoad, 50 * f.Slice.FWidth, 1e-4);
+  }
+}
+
 TEST(ComputeByCircle, BreakPointsFollowSoilsLoadsAndWater) {
   // Profile edges, load ends and water crossings inside the slip zone all
   // become slice boundaries.
@@ -1024,6 +1062,94 @@ TEST(ComputeByCircle, BreakPointsFollowSoilsLoadsAndWater) {
   const double x12 = 32 + std::sqrt(test::ReferenceRadius * test::ReferenceRadius - 20 * 20);
   const double xl12 = 32 - std::sqrt(test::ReferenceRadius * test::ReferenceRadius - 20 * 20);
   EXPECT_TRUE(has(x12) || has(xl12));
+}
+
+
+// Profiles drawn over one another weigh the ground they share once, with the
+// first profile that holds it, as the slice bases take their material from
+// it: each section drawn with an overlap gives the factor of safety and the
+// slice weights of the same section drawn without one, and its run says
+// first, once, which profiles overlap and over what area. Profiles that only
+// touch along an edge say nothing.
+TEST(ComputeByCircle, OverlappingProfilesWeighTheirGroundOnce) {
+  constexpr std::int32_t ms = 50;
+  const auto at = [](std::vector<TM> points) { return test::ToUnits(points, ms); };
+  const TDoublePointArr whole = at({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 0}, {0, 0}});
+  const TDoublePointArr upper = at({{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 5}, {0, 5}});
+  const TDoublePointArr lower = at({{0, 5}, {70, 5}, {70, 0}, {0, 0}});
+  const TDoublePointArr block = at({{0, 20}, {70, 20}, {70, 0}, {0, 0}});  // reaching over the ground
+  const TDoublePointArr band = at({{0, 8}, {70, 8}, {70, 0}, {0, 0}});
+  // Soil 3 holds soil 1's values: a lens of it changes nothing but the
+  // polygon around it, which keeps a hole where the lens is.
+  const TSoilMaterials soils = {test::Soil("18", "20", "30", "10"), test::Soil("22", "23", "35", "5", "Heavy"),
+                                test::Soil("18", "20", "30", "10", "Lens")};
+  const auto section = [&](std::vector<TSoilProfileData> profiles) {
+    TSectionData s = test::ReferenceSection();
+    s.Profiles = std::move(profiles);
+    s.FSoils = soils;
+    return s;
+  };
+  // A lens of 0.2 m by 0.2 m within slice 6 of the section without overlap,
+  // so that one slice holds the whole hole.
+  TCircleRun plain(section({{1, whole}}), mtBishop);
+  plain.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_GE(plain.analysis.Result().Critical.Slices.size(), 6u);
+  const TSlice& sixth = plain.analysis.Result().Critical.Slices[5].Slice;
+  const TM mid{sixth.FCentroid.x * ms / 1000.0, sixth.FCentroid.y * ms / 1000.0};
+  const double x0 = mid.x - 0.1, x1 = mid.x + 0.1, y0 = mid.y - 0.1, y1 = mid.y + 0.1;
+  const TDoublePointArr lens = at({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+
+  const auto notice = [](const char* pair, const char* area) {
+    return fmt::format("Soil profiles {} overlap over {} m2; each point is weighed with the first.", pair, area);
+  };
+  const struct {
+    const char* name;
+    std::vector<TSoilProfileData> drawn, meant;
+    std::vector<std::string> notices;
+    bool sameBits;  // every later profile lies wholly within the earlier ones, and is left out
+  } cases[] = {
+      {"the same profile twice", {{1, whole}, {2, whole}}, {{1, whole}}, {notice("1 and 2", "1000.00")}, true},
+      {"a block under the profile above",
+       {{1, upper}, {2, block}},
+       {{1, upper}, {2, lower}},
+       {notice("1 and 2", "650.00")},
+       false},
+      {"a partial overlap", {{1, upper}, {2, band}}, {{1, upper}, {2, lower}}, {notice("1 and 2", "210.00")}, false},
+      {"three profiles over one ground",
+       {{1, whole}, {1, whole}, {2, block}},
+       {{1, whole}},
+       {notice("1 and 2", "1000.00"), notice("1 and 3", "1000.00"), notice("2 and 3", "1000.00")},
+       false},
+      {"a lens drawn before the layer around it", {{3, lens}, {1, whole}}, {{1, whole}}, {notice("1 and 2", "0.04")},
+       false},
+      {"profiles that only touch along an edge", {{1, upper}, {2, lower}}, {{1, upper}, {2, lower}}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCircleRun drawn(section(c.drawn), mtBishop), meant(section(c.meant), mtBishop);
+    drawn.Run(test::ReferenceCentre, test::ReferenceRadius);
+    meant.Run(test::ReferenceCentre, test::ReferenceRadius);
+    ASSERT_TRUE(meant.analysis.LastRun.MinimumFos.has_value());
+    ASSERT_TRUE(drawn.analysis.LastRun.MinimumFos.has_value());
+    std::vector<std::string> info = c.notices;
+    info.insert(info.end(), meant.host.Info.begin(), meant.host.Info.end());
+    EXPECT_EQ(drawn.host.Info, info);
+    const auto& a = drawn.analysis.Result().Critical.Slices;
+    const auto& b = meant.analysis.Result().Critical.Slices;
+    ASSERT_EQ(a.size(), b.size());
+    if (c.sameBits) {
+      EXPECT_EQ(drawn.Fos(), meant.Fos());
+      EXPECT_EQ(test::SliceLines(drawn.analysis), test::SliceLines(meant.analysis));
+      continue;
+    }
+    // What is left of a profile that lost ground in several pieces (or with
+    // a hole) is weighed through the clipper, on its grid of 1e-4 drawing
+    // units: within a few millionths. (The lens counted twice, or its hole
+    // added, would move slice 6 by 0.8 %.)
+    EXPECT_NEAR(drawn.Fos(), meant.Fos(), 1e-6);
+    for (std::size_t k = 0; k < a.size(); ++k)
+      EXPECT_NEAR(a[k].Slice.FWeight, b[k].Slice.FWeight, 1e-5 * b[k].Slice.FWeight) << "slice " << k + 1;
+  }
 }
 
 }  // namespace

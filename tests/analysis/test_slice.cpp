@@ -10,10 +10,12 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "analysis/geometry.h"
 #include "analysis/slice.h"
+#include "analysis/soil_polygons.h"
 #include "analysis_fixtures.h"
 
 namespace orv {
@@ -1045,6 +1047,101 @@ TEST(Slice, NarrowSlicesKeepTheirBaseAndTheirWeight) {
   TSlice b;
   EXPECT_EQ(b.SetBaseChord(P(4, 2), P(4, 2), 0), 0.0);
   EXPECT_EQ(ageom::ChordLength(P(4, 2), P(4, 2)), 0.0);
+}
+
+// The soil polygons leave each point of the ground to the first profile
+// that holds it: a profile loses what the ones before it hold (one left with
+// nothing goes), and the pairs that overlap are named with their shared
+// area. Profiles that overlap nothing, or cannot be told to (no area, no
+// number, beyond the clipper's range, a sliver along a shared edge), stay as
+// drawn. A slice over the ground weighs each point once.
+TEST(Slice, OverlappingProfilesLeaveEachPointToTheFirst) {
+  const TSoilTable soils({test::Soil("10", "10", "30", "0"), test::Soil("20", "20", "30", "0")});
+  const auto pts = [](std::initializer_list<TDoublePoint> v) { return TDoublePointArr(v); };
+  const TDoublePointArr square = pts({P(0, 0), P(4, 0), P(4, 4), P(0, 4)});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::vector<TSoilProfileData> profiles;
+    std::vector<std::tuple<std::int32_t, std::int32_t, double>> overlaps;  // first, second, area
+    std::size_t polygons;
+    bool asDrawn;     // every polygon is its profile, vertex for vertex
+    TSlice slice;     // a slice over the ground
+    double weight;    // and what it weighs
+  } cases[] = {
+      {"a square drawn twice", {{1, square}, {2, square}}, {{1, 2, 16.0}}, 1, true, Box(1, 3, 0, 4), 2 * 4 * 10},
+      {"a lens drawn before the layer around it",
+       {{2, pts({P(1, 1), P(2, 1), P(2, 2), P(1, 2)})}, {1, square}},
+       {{1, 2, 1.0}},
+       2,
+       false,
+       Box(0.5, 3.5, 0, 4),  // holds the whole lens: the layer's part of it has a hole
+       1 * 20 + 11 * 10},
+      {"a bow-tie drawn twice",
+       {{1, pts({P(0, 0), P(4, 4), P(4, 0), P(0, 4)})}, {2, pts({P(0, 0), P(4, 4), P(4, 0), P(0, 4)})}},
+       {{1, 2, 8.0}},
+       1,
+       true,
+       Box(0, 4, 0, 4),
+       8 * 10},
+      {"a square under a taller one, partly",
+       {{1, square}, {2, pts({P(2, -2), P(6, -2), P(6, 2), P(2, 2)})}},
+       {{1, 2, 4.0}},
+       2,
+       false,
+       Box(1, 5, -2, 4),
+       3 * 4 * 10 + (3 * 4 - 2 * 2) * 20},
+      {"a profile of no area", {{1, square}, {2, pts({P(1, 1), P(2, 2), P(3, 3)})}}, {}, 2, true, Box(1, 3, 0, 4), 80},
+      {"a profile of two points", {{1, square}, {2, pts({P(1, 1), P(3, 3)})}}, {}, 2, true, Box(1, 3, 0, 4), 80},
+      {"squares meeting along an edge drawn 0.001 apart",
+       {{1, square}, {2, pts({P(3.999, 0), P(8, 0), P(8, 4), P(3.999, 4)})}},
+       {},
+       2,
+       true,
+       Box(3, 5, 0, 4),
+       4 * 10 + 4.004 * 20},
+      {"a vertex that is not a number",
+       {{1, square}, {2, pts({P(0, 0), P(nan, 0), P(4, 4), P(0, 4)})}},
+       {},
+       2,
+       true,
+       TSlice{},
+       0},
+      {"coordinates beyond the clipper's range",
+       {{1, pts({P(0, 0), P(4e15, 0), P(4e15, 4e15)})}, {2, pts({P(0, 0), P(4e15, 0), P(4e15, 4e15)})}},
+       {},
+       2,
+       true,
+       TSlice{},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TSoilPolygon> list;
+    const std::vector<TProfileOverlap> overlaps = SoilPolygonsOfProfiles(c.profiles, list);
+    ASSERT_EQ(overlaps.size(), c.overlaps.size());
+    for (std::size_t k = 0; k < overlaps.size(); ++k) {
+      EXPECT_EQ(overlaps[k].First, std::get<0>(c.overlaps[k]));
+      EXPECT_EQ(overlaps[k].Second, std::get<1>(c.overlaps[k]));
+      EXPECT_NEAR(overlaps[k].Area, std::get<2>(c.overlaps[k]), 1e-9);
+    }
+    ASSERT_EQ(list.size(), c.polygons);
+    if (c.asDrawn)
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        EXPECT_EQ(list[k].FMaterial, c.profiles[k].FMaterial);
+        ASSERT_EQ(list[k].Polygon.Contours.size(), 1u);
+        const std::vector<TClipVertex>& v = list[k].Polygon.Contours[0].Vertices;
+        ASSERT_EQ(v.size(), c.profiles[k].Points.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(v[i].x), std::bit_cast<std::uint64_t>(c.profiles[k].Points[i].x));
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(v[i].y), std::bit_cast<std::uint64_t>(c.profiles[k].Points[i].y));
+        }
+      }
+    if (c.slice.FPolygon.Count() == 0) continue;
+    TSlice s = c.slice;
+    ASSERT_TRUE(s.ComputeWeight(list, soils, nullptr, 1.0, TClipPolygon{}));
+    EXPECT_NEAR(s.FWeight, c.weight, 1e-3);
+  }
 }
 
 TEST(Slice, WeightPerSoilAndAboveAndBelowWater) {

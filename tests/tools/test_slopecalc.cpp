@@ -709,5 +709,125 @@ TEST(Slopecalc, ProjectsAreHeldToTheLimitsOfTheJsonInput) {
   EXPECT_EQ(json::parse(out)["minimumFos"], json::parse(plain)["minimumFos"]);
 }
 
+
+// The command of each kind the reference outputs run (scripts/slopecalc-golden.py).
+std::vector<json> CommandOfEachKind() {
+  const json grid8 = {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 8}, {"ny", 8}};
+  const json grid10 = {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 10}, {"ny", 10}};
+  return {
+      {{"kind", "circle"}, {"centre", {32, 32}}, {"radius", 23.4094}},
+      {{"kind", "onePoint"},
+       {"grid", grid8},
+       {"controlPoints", json::array({{{"number", 1}, {"point", {40, 10}}}, {{"number", 2}, {"point", {36, 12}}}})},
+       {"chosen", 2}},
+      {{"kind", "tangent"}, {"grid", grid8}, {"line", {{0, 3}, {70, 1}}}},
+      {{"kind", "gridSearch"}, {"grid", grid10}, {"decrement", 1.0}},
+      {{"kind", "randomCircular"}, {"count", 60}, {"slices", 15}, {"seed", 3}},
+      {{"kind", "irregular"}, {"trials", 3}, {"slices", 12}, {"vertices", 5}, {"seed", 4}},
+      {{"kind", "blockLine"}, {"line", {{15, 6}, {50, 4}}}, {"surfaces", 12}, {"seed", 5}},
+      {{"kind", "specified"}, {"points", {{5, 20}, {20, 9}, {35, 7}, {44, 10}}}},
+  };
+}
+
+std::string OverlapNotice(int first, int second, const char* area) {
+  return fmt::format("Soil profiles {} and {} overlap over {} m2; each point is weighed with the first.", first, second,
+                     area);
+}
+
+// A section whose soil profiles and loads were all drawn twice gives, by
+// every command, the output of the section drawn once, to the bit: each
+// point of the ground weighs once, with the first profile that holds it, and
+// each load acts once. The run says first, once, which profiles overlap.
+TEST(Slopecalc, ASectionDrawnTwiceGivesTheSectionDrawnOnce) {
+  const json base = LoadFixture("layered_wet.json");  // three layers, a water line and a load
+  const json notices = {OverlapNotice(1, 4, "224.00"), OverlapNotice(2, 5, "426.00"), OverlapNotice(3, 6, "350.00")};
+  for (const json& command : CommandOfEachKind()) {
+    SCOPED_TRACE(command.dump());
+    json once = base;
+    once["command"] = command;
+    json twice = once;
+    for (const json& p : once["profiles"]) twice["profiles"].push_back(p);
+    for (const json& l : once["loads"]) twice["loads"].push_back(l);
+    json a = slopecalc::Run(once), b = slopecalc::Run(twice);
+    ASSERT_FALSE(a["info"].empty());
+    json info = notices;
+    for (const json& line : a["info"]) info.push_back(line);
+    EXPECT_EQ(b["info"], info);
+    for (json* out : {&a, &b}) {
+      out->erase("info");
+      out->erase("elapsedMs");
+    }
+    EXPECT_EQ(a, b);
+  }
+}
+
+// The same profile listed twice, or a lower rectangle drawn over the profile
+// above it: the run ends with the factor of safety of the section drawn
+// without the overlap, says so, and exits 0.
+TEST(Slopecalc, OverlappingProfilesGiveTheValueOfTheSectionWithoutThem) {
+  const TOwnTempFolder folder("slopecalc_overlaps");
+  const json single = LoadFixture("reference_slope.json");
+  json twice = single;
+  twice["profiles"].push_back(single["profiles"][0]);
+  json lowerRect = single;
+  lowerRect["profiles"][0]["points"] = {{0, 20}, {20, 20}, {40, 10}, {70, 10}, {70, 5}, {0, 5}};
+  lowerRect["profiles"].push_back({{"material", 1}, {"points", {{0, 20}, {70, 20}, {70, 0}, {0, 0}}}});
+  const struct {
+    const char* name;
+    const json& doc;
+    const char* notice;
+  } cases[] = {{"single", single, nullptr},
+               {"twice", twice, "1000.00"},
+               {"lower_rect", lowerRect, "650.00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder.Path + "/" + c.name + ".json";
+    std::ofstream(file) << c.doc.dump();
+    std::string out;
+    ASSERT_EQ(RunTool(file, out), 0) << out;
+    const json result = json::parse(out);
+    EXPECT_EQ(result["minimumFos"], 2.296);
+    json info = {"Calculating valid slip circles...", "Done calculating slip circles. Found 1 valid circles.",
+                 "Calculating circle slice.....", "Minimum calculated FOS : 2.296"};
+    if (c.notice) info.insert(info.begin(), OverlapNotice(1, 2, c.notice));
+    EXPECT_EQ(result["info"], info);
+  }
+}
+
+// A project whose figures were all drawn twice (copied in place) gives the
+// project's own results: its profiles and its loads count once, its first
+// ground surface and its last water line are taken as ever.
+TEST(Slopecalc, AProjectWithEveryFigureDrawnTwice) {
+  const TOwnTempFolder folder("slopecalc_project_twice");
+  const std::string twice = EditedProject(folder.Path, "twice", [](TDLDrawing& d, TFigure&) {
+    const std::int32_t count = d.FigureCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+      TFigure& f = *d.FigureAt(i);
+      TMemoryStream record(f.RecordBytes());
+      d.InsertFigure(-1, ReadFigureRecord(record.View(), f.FLayer, 1, &d));
+    }
+  });
+  ASSERT_FALSE(twice.empty());
+  const std::string plain = std::string(ORV_FIXTURES) + "/projects/reference_slope.orv";
+  for (const json& command : {CommandOfEachKind()[0], CommandOfEachKind()[3]}) {
+    SCOPED_TRACE(command.dump());
+    const std::string file = folder.Path + "/command.json";
+    std::ofstream(file) << json{{"command", command}}.dump();
+    std::string a, b;
+    ASSERT_EQ(RunTool(plain + " " + file, a), 0) << a;
+    ASSERT_EQ(RunTool(twice + " " + file, b), 0) << b;
+    json once = json::parse(a), doubled = json::parse(b);
+    ASSERT_TRUE(once["minimumFos"].is_number());
+    json info = {OverlapNotice(1, 2, "1000.00")};
+    for (const json& line : once["info"]) info.push_back(line);
+    EXPECT_EQ(doubled["info"], info);
+    for (json* out : {&once, &doubled}) {
+      out->erase("info");
+      out->erase("elapsedMs");
+    }
+    EXPECT_EQ(once, doubled);
+  }
+}
+
 }  // namespace
 }  // namespace orv::slopecalc
