@@ -54,12 +54,39 @@ bool GroupsComplete(const TFigureGrp& Group) {
   return true;
 }
 
-// The bounds and their extent are finite: a block wider than the largest
-// double cannot be centred or rescaled.
+// Every point of the figure and of the figures it holds is a finite number.
+// The bounds alone do not tell: an arc whose centre is not a number has no
+// curve to take bounds from.
+bool PointsFinite(const TFigure& Figure) {
+  for (std::int32_t i = 1; i <= Figure.FPointCount; ++i) {
+    const TDoublePoint p = Figure.ReadPoint(i);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  }
+  if (const auto* group = dynamic_cast<const TFigureGrp*>(&Figure))
+    for (const auto& m : group->FMembers)
+      if (!PointsFinite(*m)) return false;
+  return true;
+}
+
+// The points, the bounds and their extent are finite: a block wider than the
+// largest double cannot be centred or rescaled.
 bool BoundsFinite(const TFigure& Figure) {
   const TDoubleRect b = Figure.GetBoundsRect();
   return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2) &&
-         std::isfinite(b.x2 - b.x1) && std::isfinite(b.y2 - b.y1);
+         std::isfinite(b.x2 - b.x1) && std::isfinite(b.y2 - b.y1) && PointsFinite(Figure);
+}
+
+// A block read from Bytes, whole and within finite coordinates once in this
+// drawing's axis corners; none otherwise.
+std::unique_ptr<TBlock> ReadSoundBlock(ByteSpan Bytes, TLayer* Target, TDLDrawing& Drawing) {
+  std::unique_ptr<TFigure> read = ReadFigureRecord(Bytes, Target, 1, &Drawing);
+  auto* block = dynamic_cast<TBlock*>(read.get());
+  if (!block || !block->BlockRecordComplete() || !GroupsComplete(*block) || block->FMembers.empty()) return nullptr;
+  // Into this drawing's axis corners: mirrored within the page for each corner that differs.
+  block->ApplyAxisZero(block->FVerticalZero, block->FHorizontalZero);
+  if (!BoundsFinite(*block)) return nullptr;
+  read.release();
+  return std::unique_ptr<TBlock>(block);
 }
 
 // A figure read into another document comes to this one: it reaches this
@@ -141,15 +168,8 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
   Drawing.RegisterFigureClass(TBlock::Class());
 
   // Read and judged aside: nothing of the drawing changes for a damaged block.
-  std::unique_ptr<TFigure> read = ReadFigureRecord(Bytes, target, 1, &Drawing);
-  auto* block = dynamic_cast<TBlock*>(read.get());
-  bool sound = block && block->BlockRecordComplete() && GroupsComplete(*block) && !block->FMembers.empty();
-  if (sound) {
-    // Into this drawing's axis corners: mirrored within the page for each corner that differs.
-    block->ApplyAxisZero(block->FVerticalZero, block->FHorizontalZero);
-    sound = BoundsFinite(*block);
-  }
-  if (!sound) {
+  std::unique_ptr<TBlock> block = ReadSoundBlock(Bytes, target, Drawing);
+  if (!block) {
     if (Refusal) *Refusal = TBlockRefusal::Damaged;
     return nullptr;
   }
@@ -193,8 +213,16 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     }
   }
 
+  // The record the placed block writes goes in again by the same judgement
+  // (a file saved from it, a copy, an undo): a block whose bounds only just
+  // stay finite is refused here rather than written unreadable.
+  if (const ByteBuffer record = block->RecordBytes(); !ReadSoundBlock(ByteSpan(record.data(), record.size()), target, Drawing)) {
+    if (Refusal) *Refusal = TBlockRefusal::OutOfRange;
+    return nullptr;
+  }
+
   DeselectAll(Drawing, 0);
-  auto* inserted = static_cast<TBlock*>(Drawing.AppendFigure(std::move(read)));
+  auto* inserted = static_cast<TBlock*>(Drawing.AppendFigure(std::move(block)));
   inserted->FName = inserted->FBlockName + std::to_string(inserted->FHandle);
   inserted->SelectFigure();
   inserted->FKeepRatio = 1;
