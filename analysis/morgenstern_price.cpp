@@ -46,6 +46,18 @@ using TMpTerms = TMpSliceTerms;
 // Secant steps of the F solve for one lambda before the pass is given up.
 constexpr int MaxSecantSteps = 100;
 
+// The passes have converged where lambda moves by less than this (and F by
+// less than the tolerance); a root of the bracketing balances the moments
+// to within it: the lambda the slices' moments give back there lies this
+// near its own.
+constexpr double LambdaTolerance = 0.01;
+
+// A base pulls beyond what its cohesion holds where its strength c l + N'
+// tan(phi) is below minus this part of the larger of 1 and its strength
+// without side forces; judged again in double (BasesHoldInDouble), of the
+// larger of 1 and the slices' whole strength without side forces.
+constexpr double BasePullTolerance = 1e-6;
+
 // How the F solve of one pass ended: with a root, with none where the slices
 // can be in equilibrium, or on a division by zero.
 enum class TFSolve { Root, NoRoot, Broken };
@@ -242,6 +254,7 @@ private:
   // num - lambda den of the lambda update there.
   struct TAtLambda {
     double Lambda = 0.0, F = 0.0, M = 0.0;
+    double Den = 0.0;  // the denominator of the lambda update there
   };
   // How a lambda of that scan went.
   enum class TAt { Balanced, NoRange, NoForceBalance, Broken };
@@ -257,6 +270,7 @@ private:
   enum class TSolveFor { Passes, Bracketing };
   TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
   bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
+  bool BasesHoldInDouble(double Fv) const;
   void WeighSideForces() const;
   bool MomentSums(double Fv, double& num, double& den) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
@@ -479,7 +493,7 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
     const TMpTerms& t = terms[j];
     const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
     const double strength = A[j] + (normal - t.N0) * t.tphi;
-    hold &= !(strength < -1e-6 * std::max(1.0, std::fabs(A[j])));
+    hold &= !(strength < -BasePullTolerance * std::max(1.0, std::fabs(A[j])));
     // Moments about the base midpoint. The sideways parts of the load and
     // of ponded water act at the top and push back against the movement,
     // so they turn the slice the other way from the seismic force.
@@ -537,10 +551,46 @@ bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
   return std::isfinite(num);
 }
 
+// Whether every base holds at F with the side forces of the coefficients
+// in hand carried in double: each slice's strength c l + N' tan(phi) is not
+// below minus BasePullTolerance of the larger of 1 and the whole strength
+// of the slices without side forces.
+//
+// The side forces the passes keep are rounded to float, and each carries the
+// roundings of those before it; the F found leaves a side force over beyond
+// the last slice, which the last slice's balance takes in. Neither shrinks
+// with the slices: at thousands of slices a thin slice's own strength lies
+// below what they move it by, and a base test held to that strength refuses
+// roots that balance (a slice at the exit seemed to pull by 1e-5 kN there). So
+// where the float side forces show a base pulling, the pass is judged again by
+// this test, whose side forces carry no float roundings and whose tolerance
+// is a part of the whole rather than of one slice. Where the float test
+// passes, nothing changes.
+bool TMpPasses::BasesHoldInDouble(double Fv) const {
+  double whole = 0.0;
+  for (std::size_t j = 0; j < n; ++j) whole += std::fabs(A[j]);
+  const double allowed = -BasePullTolerance * std::max(1.0, whole);
+  double before = 0.0;  // the side force from the slice before
+  for (std::size_t j = 0; j < n; ++j) {
+    double E = 0.0;
+    if (j + 1 < n) {
+      const double carried = j == 0 ? 0.0 : before * (coef.aPrev[j] + coef.bPrev[j] * Fv);
+      if (!Divide(carried + Fv * B[j] - A[j], coef.a[j] + coef.b[j] * Fv, E)) return false;
+    }
+    // The base normal force's part from the side forces, times tan(phi), is
+    // E a - E' aPrev with the coefficients' parts that do not depend on F.
+    const double strength = A[j] + E * coef.a[j] - before * (j == 0 ? 0.0 : coef.aPrev[j]);
+    if (!(strength >= allowed)) return false;
+    before = E;
+  }
+  return true;
+}
+
 TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
   double num = 0.0, den = 0.0;
   bool hold = true;
   if (!SideForces(Fv, lc, num, den, hold)) return TFSolve::Broken;
+  if (!hold) hold = BasesHoldInDouble(Fv);
   if (!hold) return TFSolve::NoRoot;
   return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
 }
@@ -590,6 +640,7 @@ TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
   if (!std::isfinite(m)) return TAt::Broken;
   at.F = F;
   at.M = m;
+  at.Den = den;
   return TAt::Balanced;
 }
 
@@ -633,6 +684,13 @@ bool TMpPasses::CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double
   TAtLambda best = ends[bracket.Best() == bracket.A ? 0 : 1];
   if (!(std::fabs(best.M) <= 1e-3 * std::max(std::fabs(a.M), std::fabs(b.M)))) return false;
   if (AtLambda(best) != TAt::Balanced) return false;
+  // Both balances hold there: the slices' moments give back lambda. Where the
+  // bracket closed on a pole of m rather than a root (a coefficient vanishing
+  // at the F of the forces, and the side forces growing without bound), m
+  // changes sign through its pole: the test above, against the residual
+  // beside the pole, cannot tell that from a root, but the lambda the moments
+  // give back there is that slice's own, not lambda.
+  if (!(std::fabs(best.M) <= LambdaTolerance * std::fabs(best.Den))) return false;
   // The bases are judged by the side forces as the passes work them out.
   RoundCoefficients(best.F);
   double num = 0.0, den = 0.0;
@@ -726,7 +784,7 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
       result.FailedPasses = static_cast<std::int16_t>(result.FailedPasses + Passes - pass);
       break;
     }
-    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < tolerance) {
+    if (std::fabs(lc - lambda) < LambdaTolerance && std::fabs(Fc - F) < tolerance) {
       converged = true;
       break;
     }
