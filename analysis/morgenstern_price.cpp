@@ -278,6 +278,7 @@ private:
   double PullBeyondCohesion(double lc) const;
   bool CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const;
   TNoRoot BracketLambda(double start, double tolerance, double& root) const;
+  bool CloseBesidePasses(double lambda, double F, double tolerance, double& root) const;
 
   std::size_t n;
   // The coefficients Phi = a + b F of every slice for the lambda of a pass,
@@ -749,6 +750,26 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
   return TNoRoot::NoRange;
 }
 
+// Where every pass balanced the forces but the passes did not settle: a
+// root of both balances within LambdaTolerance (or a tenth of it) of the
+// last pass's lambda, closed on as the bracketing closes on one (F from the
+// last pass's). The passes' lambda comes from side forces rounded to float;
+// where F hangs on lambda steeply (a circle that hardly drives, F in the
+// hundreds) their roundings move F by more than the tolerance from pass to
+// pass about a root, and the scan's steps of lambda, each of whose F leave
+// the range of positive coefficients, miss it. Nothing of the scan's reasons
+// is taken from here.
+bool TMpPasses::CloseBesidePasses(double lambda, double F, double tolerance, double& root) const {
+  for (const double step : {LambdaTolerance, 0.1 * LambdaTolerance}) {
+    TAtLambda below{lambda - step, F}, above{lambda + step, F};
+    if (AtLambda(below) != TAt::Balanced || AtLambda(above) != TAt::Balanced) continue;
+    if (below.M == 0.0 || above.M == 0.0 || (below.M > 0) == (above.M > 0)) continue;
+    bool pulls = false;
+    if (CloseOnLambda(below, above, tolerance, root, pulls)) return true;
+  }
+  return false;
+}
+
 // The reason of a circle for which the bracketing found no root.
 TNoValue NoValueOf(TNoRoot why) {
   switch (why) {
@@ -797,6 +818,8 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   double root = 0.0;
   WeighSideForces();
   result.NoRoot = BracketLambda(start, tolerance, root);
+  if (result.NoRoot != TNoRoot::None && outcome == TFSolve::Root && CloseBesidePasses(lambda, F, tolerance, root))
+    result.NoRoot = TNoRoot::None;
   result.Why = NoValueOf(result.NoRoot);
   if (result.NoRoot == TNoRoot::None) {
     result.HasLine = true;

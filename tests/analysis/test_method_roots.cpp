@@ -662,6 +662,43 @@ TEST(MethodRoots, CirclesWhoseRootsTheIterationsMissed) {
                                                   "*** No valid FS was calculated ***"}));
 }
 
+// Morgenstern-Price with the half-sine function at thousands of slices: the
+// value of 500 and 2,000 slices at every count up to the limit, and no value
+// where none balances. Both circles' values, or their lack, at 500 and 2,000
+// slices agree with an independent solution of the same equations.
+// - The root of the first lies at lambda 2.03, beyond the bracketing's scan:
+//   the passes must find it. From 5,000 slices on they refused it, the float
+//   side forces making the thin last slice seem to pull by 1e-5 kN.
+// - The second has no root where every base denominator is positive; at
+//   8,000 and 10,000 slices the bracketing closed on a pole of the moment
+//   residual near lambda -1.54 and answered 1.18 (Simplified Bishop: 0.373).
+TEST(MethodRoots, HalfSineCirclesAnswerAlikeAtEveryCountOfSlices) {
+  const std::string noBalance =
+      "No valid FS for circle No 1: force and moment balance do not meet where every base denominator is positive.";
+  const struct {
+    const char* File;
+    std::optional<double> Root;
+  } cases[] = {
+      {"mp_halfsine_lambda_beyond_two.json", 1.348},
+      {"mp_halfsine_moment_pole.json", std::nullopt},
+  };
+  for (const auto& c : cases)
+    for (const std::int32_t slices : {2000, 5000, 8000, 10000}) {
+      SCOPED_TRACE(std::string(c.File) + ", " + std::to_string(slices) + " slices");
+      const slopecalc::json out = SolveFixture(c.File, mtMorgensternPrice, slices);
+      const std::vector<std::string> info = out["info"].get<std::vector<std::string>>();
+      if (c.Root) {
+        ASSERT_TRUE(Minimum(out).has_value()) << info.back();
+        EXPECT_NEAR(*Minimum(out), *c.Root, 0.0005);
+      } else {
+        EXPECT_FALSE(Minimum(out).has_value());
+        ASSERT_GE(info.size(), 2u);
+        EXPECT_EQ(info[info.size() - 2], noBalance);
+        EXPECT_EQ(info.back(), "*** No valid FS was calculated ***");
+      }
+    }
+}
+
 // A tolerance finer than the iterations resolve at 2,000 slices (the passes
 // or steps give up, or would once the tolerance is below what the sums
 // resolve): the circle answers with the value it has at the stored tolerance.
