@@ -751,16 +751,21 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
 }
 
 // Where every pass balanced the forces but the passes did not settle: a
-// root of both balances within LambdaTolerance (or a tenth of it) of the
-// last pass's lambda, closed on as the bracketing closes on one (F from the
-// last pass's). The passes' lambda comes from side forces rounded to float;
-// where F hangs on lambda steeply (a circle that hardly drives, F in the
-// hundreds) their roundings move F by more than the tolerance from pass to
-// pass about a root, and the scan's steps of lambda, each of whose F leave
-// the range of positive coefficients, miss it. Nothing of the scan's reasons
-// is taken from here.
+// root of both balances within LambdaTolerance of the last pass's lambda (or
+// ten times that, or a tenth), closed on as the bracketing closes on one (F
+// from the last pass's). Two ways the passes miss a root they stand beside:
+// - their lambda comes from side forces rounded to float; where F hangs on
+//   lambda steeply (a circle that hardly drives, F in the hundreds) the
+//   roundings move F by more than the tolerance from pass to pass about the
+//   root, and the scan's steps of lambda, whose F leave the range of
+//   positive coefficients, miss it;
+// - where F hardly hangs on lambda, lambda creeps towards its root, halving
+//   its step from pass to pass, and the passes end before it moves by less
+//   than LambdaTolerance (and the root lies beyond the scan's lambdas).
+// Whether they settle on it depends on the count of slices; the root does
+// not. Nothing of the scan's reasons is taken from here.
 bool TMpPasses::CloseBesidePasses(double lambda, double F, double tolerance, double& root) const {
-  for (const double step : {LambdaTolerance, 0.1 * LambdaTolerance}) {
+  for (const double step : {LambdaTolerance, 10 * LambdaTolerance, 0.1 * LambdaTolerance}) {
     TAtLambda below{lambda - step, F}, above{lambda + step, F};
     if (AtLambda(below) != TAt::Balanced || AtLambda(above) != TAt::Balanced) continue;
     if (below.M == 0.0 || above.M == 0.0 || (below.M > 0) == (above.M > 0)) continue;
