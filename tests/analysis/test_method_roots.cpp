@@ -625,6 +625,16 @@ TEST(MethodRoots, CirclesWhoseRootsTheIterationsMissed) {
       // Lambda 0.055 with a constant interslice function.
       {"weak_band_small_circle.json", mtMorgensternPrice, 30, 74.90},
       {"weak_band_small_circle.json", mtMorgensternPrice, 2000, 71.37},
+      // Lambda 4.34, beyond the bracketing's scan: the passes creep towards
+      // it, halving their step of lambda, and end before it settles. An
+      // independent solution at 1,000 slices gives 1.60464.
+      {"mp_lambda_beyond_the_scan.json", mtMorgensternPrice, 0, 1.6046},
+      // A circle that hardly drives, F rising by 70 for 0.001 of lambda: the
+      // float side forces' roundings move F by more than the tolerance from
+      // pass to pass about lambda 0.000434, and the scan's lambdas either
+      // side of it have no F. An independent solution at 2,000 slices gives
+      // 309.54; the stored run is at 10,000.
+      {"mp_sliver_steep_in_lambda.json", mtMorgensternPrice, 0, 309.54},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.File) + ", method " + std::to_string(c.Method));
