@@ -144,9 +144,18 @@ inline constexpr const char* MsgBadMapScale = "The drawing scale is not valid.";
 // Iteration cap of Simplified Bishop and Janbu after their trend test.
 inline constexpr std::int32_t MaxFosIterations = 100;
 
-// A circle that needs more slices than this is not cut (only a ground line of
-// very many bends or a damaged project asks for so many).
+// The most slices a circle may be asked to be cut into. The break points (soil
+// boundaries, the ground's bends, load ends, the water line) add an edge each
+// to the slices asked, so a circle may get up to about twice as many; one
+// whose break intervals alone are more than this is not cut (only a ground
+// line of very many bends or a damaged project has so many), whatever number
+// was asked.
 inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
+// Whether `breakPoints` break points (entry and exit among them) make more
+// break intervals than MaxSlicesPerCircle.
+constexpr bool TooManyBreakIntervals(std::size_t breakPoints) {
+  return breakPoints > static_cast<std::size_t>(MaxSlicesPerCircle) + 1;
+}
 // The information line that says so, once per command, for circle `number`
 // (1-based, in the list before the slicing).
 std::string TooManySlicesLine(std::int32_t number);

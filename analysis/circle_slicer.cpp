@@ -4,8 +4,9 @@
 //   1. FindBreakPoints: where the circle meets the soil profiles, the ground's
 //      bends, the load ends and the water line, in x order, near ones merged.
 //   2. PlanSlices: FNumSlices shared among the break intervals by length; a
-//      circle that would need far more slices than asked, or more than
-//      MaxSlicesPerCircle, is refused before any slice is made.
+//      circle that would need far more slices than asked, or whose break
+//      intervals alone are more than MaxSlicesPerCircle, is refused before
+//      any slice is made.
 //   3. MakeEdges: every slice's right edge (the ground above it, the circle
 //      below, the base chord from the edge before), and where allowed the
 //      early tests of each slice.
@@ -1317,18 +1318,21 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   }
 
   const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
+  // A circle whose break intervals alone are more than the limit (a ground
+  // line of very many bends) needs more slices than any method should solve
+  // whatever was asked: it is refused, and the command reports it. The limit
+  // counts the slices asked, not the edges the break points add to them.
+  if (TooManyBreakIntervals(pts.size())) {
+    slices.clear();
+    tooMany = true;
+    return false;
+  }
   // Every break point lies in the span, so the shares add up to about the
   // slices wanted plus one per break point; anything beyond that is refused
-  // rather than cut. So is a circle that needs more slices than any method
-  // should solve (a ground line of very many bends), which the command reports.
+  // rather than cut.
   const std::int64_t planned = cut.PlanSlices(pts, slicesWanted, scratch.Shares);
   if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) {
     slices.clear();
-    return false;
-  }
-  if (planned > MaxSlicesPerCircle) {
-    slices.clear();
-    tooMany = true;
     return false;
   }
   // Where no soil value can raise an error, the slices' depths and materials

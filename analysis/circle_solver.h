@@ -98,8 +98,8 @@ public:
   // circle meets soil boundaries, ground bends, load ends and the water line,
   // FNumSlices shared among the intervals by length. False when the circle is
   // rejected (a base outside every soil or in one without a record, a slice
-  // too shallow, no ground above); `tooMany` when it needed more than
-  // MaxSlicesPerCircle slices.
+  // too shallow, no ground above); `tooMany` when its break intervals alone
+  // are more than MaxSlicesPerCircle.
   // With `shownAngles` false the slices are only solved, never shown: the
   // base angle is left out (the methods read its sine and cosine), and so is
   // the top angle when no load or water line can read it.

@@ -249,12 +249,6 @@ struct TRandomPieces {
     const double n = std::isfinite(share) ? std::nearbyint(share) : 0.0;
     return n <= 0.0 ? 0 : static_cast<std::int32_t>(std::min<double>(n, Count));
   }
-  // The slices of every interval, an interval of no share making one.
-  std::int64_t Planned() const {
-    std::int64_t planned = 0;
-    for (std::int32_t i = 1; i < Breaks.Count(); ++i) planned += std::max(Of(i), 1);
-    return planned;
-  }
 };
 
 }  // namespace
@@ -323,7 +317,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   };
 
   const TRandomPieces pieces{work, count, span};
-  if (pieces.Planned() > MaxSlicesPerCircle) {
+  if (TooManyBreakIntervals(static_cast<std::size_t>(work.Count()))) {
     tooMany = true;
     return false;
   }

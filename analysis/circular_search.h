@@ -159,7 +159,7 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
 
 // Cuts a random circle into `slices` slices by the random search's own rules;
 // false (with its slices freed) when a slice base lies in no soil, or when it
-// would need more than MaxSlicesPerCircle slices (`tooManySlices` then set).
+// has more break intervals than MaxSlicesPerCircle (`tooManySlices` then set).
 bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlipCircle& circle,
                        std::int32_t slices, bool* tooManySlices = nullptr);
 

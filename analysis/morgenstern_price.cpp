@@ -46,6 +46,18 @@ using TMpTerms = TMpSliceTerms;
 // Secant steps of the F solve for one lambda before the pass is given up.
 constexpr int MaxSecantSteps = 100;
 
+// The passes have converged where lambda moves by less than this (and F by
+// less than the tolerance); a root of the bracketing balances the moments
+// to within it: the lambda the slices' moments give back there lies this
+// near its own.
+constexpr double LambdaTolerance = 0.01;
+
+// A base pulls beyond what its cohesion holds where its strength c l + N'
+// tan(phi) is below minus this part of the larger of 1 and its strength
+// without side forces; judged again in double (BasesHoldInDouble), of the
+// larger of 1 and the slices' whole strength without side forces.
+constexpr double BasePullTolerance = 1e-6;
+
 // How the F solve of one pass ended: with a root, with none where the slices
 // can be in equilibrium, or on a division by zero.
 enum class TFSolve { Root, NoRoot, Broken };
@@ -242,6 +254,7 @@ private:
   // num - lambda den of the lambda update there.
   struct TAtLambda {
     double Lambda = 0.0, F = 0.0, M = 0.0;
+    double Den = 0.0;  // the denominator of the lambda update there
   };
   // How a lambda of that scan went.
   enum class TAt { Balanced, NoRange, NoForceBalance, Broken };
@@ -257,6 +270,7 @@ private:
   enum class TSolveFor { Passes, Bracketing };
   TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
   bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
+  bool BasesHoldInDouble(double Fv) const;
   void WeighSideForces() const;
   bool MomentSums(double Fv, double& num, double& den) const;
   TFSolve EndPass(double Fv, double lc, double& lv) const;
@@ -264,6 +278,7 @@ private:
   double PullBeyondCohesion(double lc) const;
   bool CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const;
   TNoRoot BracketLambda(double start, double tolerance, double& root) const;
+  bool CloseBesidePasses(double lambda, double F, double tolerance, double& root) const;
 
   std::size_t n;
   // The coefficients Phi = a + b F of every slice for the lambda of a pass,
@@ -479,7 +494,7 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
     const TMpTerms& t = terms[j];
     const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
     const double strength = A[j] + (normal - t.N0) * t.tphi;
-    hold &= !(strength < -1e-6 * std::max(1.0, std::fabs(A[j])));
+    hold &= !(strength < -BasePullTolerance * std::max(1.0, std::fabs(A[j])));
     // Moments about the base midpoint. The sideways parts of the load and
     // of ponded water act at the top and push back against the movement,
     // so they turn the slice the other way from the seismic force.
@@ -537,10 +552,46 @@ bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
   return std::isfinite(num);
 }
 
+// Whether every base holds at F with the side forces of the coefficients
+// in hand carried in double: each slice's strength c l + N' tan(phi) is not
+// below minus BasePullTolerance of the larger of 1 and the whole strength
+// of the slices without side forces.
+//
+// The side forces the passes keep are rounded to float, and each carries the
+// roundings of those before it; the F found leaves a side force over beyond
+// the last slice, which the last slice's balance takes in. Neither shrinks
+// with the slices: at thousands of slices a thin slice's own strength lies
+// below what they move it by, and a base test held to that strength refuses
+// roots that balance (a slice at the exit seemed to pull by 1e-5 kN there). So
+// where the float side forces show a base pulling, the pass is judged again by
+// this test, whose side forces carry no float roundings and whose tolerance
+// is a part of the whole rather than of one slice. Where the float test
+// passes, nothing changes.
+bool TMpPasses::BasesHoldInDouble(double Fv) const {
+  double whole = 0.0;
+  for (std::size_t j = 0; j < n; ++j) whole += std::fabs(A[j]);
+  const double allowed = -BasePullTolerance * std::max(1.0, whole);
+  double before = 0.0;  // the side force from the slice before
+  for (std::size_t j = 0; j < n; ++j) {
+    double E = 0.0;
+    if (j + 1 < n) {
+      const double carried = j == 0 ? 0.0 : before * (coef.aPrev[j] + coef.bPrev[j] * Fv);
+      if (!Divide(carried + Fv * B[j] - A[j], coef.a[j] + coef.b[j] * Fv, E)) return false;
+    }
+    // The base normal force's part from the side forces, times tan(phi), is
+    // E a - E' aPrev with the coefficients' parts that do not depend on F.
+    const double strength = A[j] + E * coef.a[j] - before * (j == 0 ? 0.0 : coef.aPrev[j]);
+    if (!(strength >= allowed)) return false;
+    before = E;
+  }
+  return true;
+}
+
 TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
   double num = 0.0, den = 0.0;
   bool hold = true;
   if (!SideForces(Fv, lc, num, den, hold)) return TFSolve::Broken;
+  if (!hold) hold = BasesHoldInDouble(Fv);
   if (!hold) return TFSolve::NoRoot;
   return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
 }
@@ -590,6 +641,7 @@ TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
   if (!std::isfinite(m)) return TAt::Broken;
   at.F = F;
   at.M = m;
+  at.Den = den;
   return TAt::Balanced;
 }
 
@@ -633,6 +685,13 @@ bool TMpPasses::CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double
   TAtLambda best = ends[bracket.Best() == bracket.A ? 0 : 1];
   if (!(std::fabs(best.M) <= 1e-3 * std::max(std::fabs(a.M), std::fabs(b.M)))) return false;
   if (AtLambda(best) != TAt::Balanced) return false;
+  // Both balances hold there: the slices' moments give back lambda. Where the
+  // bracket closed on a pole of m rather than a root (a coefficient vanishing
+  // at the F of the forces, and the side forces growing without bound), m
+  // changes sign through its pole: the test above, against the residual
+  // beside the pole, cannot tell that from a root, but the lambda the moments
+  // give back there is that slice's own, not lambda.
+  if (!(std::fabs(best.M) <= LambdaTolerance * std::fabs(best.Den))) return false;
   // The bases are judged by the side forces as the passes work them out.
   RoundCoefficients(best.F);
   double num = 0.0, den = 0.0;
@@ -691,6 +750,31 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
   return TNoRoot::NoRange;
 }
 
+// Where every pass balanced the forces but the passes did not settle: a
+// root of both balances within LambdaTolerance of the last pass's lambda (or
+// ten times that, or a tenth), closed on as the bracketing closes on one (F
+// from the last pass's). Two ways the passes miss a root they stand beside:
+// - their lambda comes from side forces rounded to float; where F hangs on
+//   lambda steeply (a circle that hardly drives, F in the hundreds) the
+//   roundings move F by more than the tolerance from pass to pass about the
+//   root, and the scan's steps of lambda, whose F leave the range of
+//   positive coefficients, miss it;
+// - where F hardly hangs on lambda, lambda creeps towards its root, halving
+//   its step from pass to pass, and the passes end before it moves by less
+//   than LambdaTolerance (and the root lies beyond the scan's lambdas).
+// Whether they settle on it depends on the count of slices; the root does
+// not. Nothing of the scan's reasons is taken from here.
+bool TMpPasses::CloseBesidePasses(double lambda, double F, double tolerance, double& root) const {
+  for (const double step : {LambdaTolerance, 10 * LambdaTolerance, 0.1 * LambdaTolerance}) {
+    TAtLambda below{lambda - step, F}, above{lambda + step, F};
+    if (AtLambda(below) != TAt::Balanced || AtLambda(above) != TAt::Balanced) continue;
+    if (below.M == 0.0 || above.M == 0.0 || (below.M > 0) == (above.M > 0)) continue;
+    bool pulls = false;
+    if (CloseOnLambda(below, above, tolerance, root, pulls)) return true;
+  }
+  return false;
+}
+
 // The reason of a circle for which the bracketing found no root.
 TNoValue NoValueOf(TNoRoot why) {
   switch (why) {
@@ -726,7 +810,7 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
       result.FailedPasses = static_cast<std::int16_t>(result.FailedPasses + Passes - pass);
       break;
     }
-    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < tolerance) {
+    if (std::fabs(lc - lambda) < LambdaTolerance && std::fabs(Fc - F) < tolerance) {
       converged = true;
       break;
     }
@@ -739,6 +823,8 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   double root = 0.0;
   WeighSideForces();
   result.NoRoot = BracketLambda(start, tolerance, root);
+  if (result.NoRoot != TNoRoot::None && outcome == TFSolve::Root && CloseBesidePasses(lambda, F, tolerance, root))
+    result.NoRoot = TNoRoot::None;
   result.Why = NoValueOf(result.NoRoot);
   if (result.NoRoot == TNoRoot::None) {
     result.HasLine = true;

@@ -625,6 +625,16 @@ TEST(MethodRoots, CirclesWhoseRootsTheIterationsMissed) {
       // Lambda 0.055 with a constant interslice function.
       {"weak_band_small_circle.json", mtMorgensternPrice, 30, 74.90},
       {"weak_band_small_circle.json", mtMorgensternPrice, 2000, 71.37},
+      // Lambda 4.34, beyond the bracketing's scan: the passes creep towards
+      // it, halving their step of lambda, and end before it settles. An
+      // independent solution at 1,000 slices gives 1.60464.
+      {"mp_lambda_beyond_the_scan.json", mtMorgensternPrice, 0, 1.6046},
+      // A circle that hardly drives, F rising by 70 for 0.001 of lambda: the
+      // float side forces' roundings move F by more than the tolerance from
+      // pass to pass about lambda 0.000434, and the scan's lambdas either
+      // side of it have no F. An independent solution at 2,000 slices gives
+      // 309.54; the stored run is at 10,000.
+      {"mp_sliver_steep_in_lambda.json", mtMorgensternPrice, 0, 309.54},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.File) + ", method " + std::to_string(c.Method));
@@ -660,6 +670,43 @@ TEST(MethodRoots, CirclesWhoseRootsTheIterationsMissed) {
                                                   "No valid FS for circle No 1: force and moment balance do not meet "
                                                   "where every base denominator is positive.",
                                                   "*** No valid FS was calculated ***"}));
+}
+
+// Morgenstern-Price with the half-sine function at thousands of slices: the
+// value of 500 and 2,000 slices at every count up to the limit, and no value
+// where none balances. Both circles' values, or their lack, at 500 and 2,000
+// slices agree with an independent solution of the same equations.
+// - The root of the first lies at lambda 2.03, beyond the bracketing's scan:
+//   the passes must find it. From 5,000 slices on they refused it, the float
+//   side forces making the thin last slice seem to pull by 1e-5 kN.
+// - The second has no root where every base denominator is positive; at
+//   8,000 and 10,000 slices the bracketing closed on a pole of the moment
+//   residual near lambda -1.54 and answered 1.18 (Simplified Bishop: 0.373).
+TEST(MethodRoots, HalfSineCirclesAnswerAlikeAtEveryCountOfSlices) {
+  const std::string noBalance =
+      "No valid FS for circle No 1: force and moment balance do not meet where every base denominator is positive.";
+  const struct {
+    const char* File;
+    std::optional<double> Root;
+  } cases[] = {
+      {"mp_halfsine_lambda_beyond_two.json", 1.348},
+      {"mp_halfsine_moment_pole.json", std::nullopt},
+  };
+  for (const auto& c : cases)
+    for (const std::int32_t slices : {2000, 5000, 8000, 10000}) {
+      SCOPED_TRACE(std::string(c.File) + ", " + std::to_string(slices) + " slices");
+      const slopecalc::json out = SolveFixture(c.File, mtMorgensternPrice, slices);
+      const std::vector<std::string> info = out["info"].get<std::vector<std::string>>();
+      if (c.Root) {
+        ASSERT_TRUE(Minimum(out).has_value()) << info.back();
+        EXPECT_NEAR(*Minimum(out), *c.Root, 0.0005);
+      } else {
+        EXPECT_FALSE(Minimum(out).has_value());
+        ASSERT_GE(info.size(), 2u);
+        EXPECT_EQ(info[info.size() - 2], noBalance);
+        EXPECT_EQ(info.back(), "*** No valid FS was calculated ***");
+      }
+    }
 }
 
 // A tolerance finer than the iterations resolve at 2,000 slices (the passes

@@ -375,6 +375,21 @@ TEST(ComputeByCircle, CollinearGroundVerticesSliceLikeAStraightLine) {
   EXPECT_NEAR(denseGrid->Fos(), plainGrid->Fos(), 1e-9);
 }
 
+// The limit counts the slices asked: at 10,000 the break points (three soils
+// here) add their edges, and the circle gets the value of 9,990 slices.
+TEST(ComputeByCircle, SlicesAskedUpToTheLimitAreCutWithTheBreakPoints) {
+  TCircleRun fine(test::LayeredSection(), mtBishop), limit(test::LayeredSection(), mtBishop);
+  fine.analysis.Params.FNumSlices = 9990;
+  limit.analysis.Params.FNumSlices = MaxSlicesPerCircle;
+  fine.Run(test::ReferenceCentre, test::ReferenceRadius);
+  limit.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_TRUE(fine.analysis.LastRun.MinimumFos.has_value()) << fine.host.Info.back();
+  ASSERT_TRUE(limit.analysis.LastRun.MinimumFos.has_value()) << limit.host.Info.back();
+  EXPECT_GT(limit.analysis.Result().Critical.Slices.size(), static_cast<std::size_t>(MaxSlicesPerCircle));
+  EXPECT_NEAR(limit.Fos(), fine.Fos(), 1e-4 * fine.Fos());
+  EXPECT_EQ(limit.host.Info.back(), fine.host.Info.back());
+}
+
 // A ground of very many real bends needs more slices than the limit: the
 // circle is skipped and one line says so, however many circles are skipped.
 TEST(ComputeByCircle, CircleNeedingTooManySlicesIsSkippedWithOneLine) {
