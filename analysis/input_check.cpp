@@ -136,10 +136,14 @@ std::optional<std::string> ParameterProblem(const TAnalysis& a) {
   const struct {
     float Value;
     TFloatParameter Parameter;
-  } numbers[] = {{a.Params.FTolerance, TFloatParameter::Tolerance},   {a.Params.FMinDepth, TFloatParameter::MinDepth},
-                 {a.Params.FCFactor, TFloatParameter::CFactor},       {a.Params.FPhiFactor, TFloatParameter::PhiFactor},
-                 {a.Params.FKh, TFloatParameter::Kh},                 {a.Params.FKv, TFloatParameter::Kv},
-                 {a.Params.FFunctionMu, TFloatParameter::FunctionMu}, {a.Params.FFunctionNu, TFloatParameter::FunctionNu}};
+  } numbers[] = {{a.Params.FTolerance, TFloatParameter::Tolerance},
+                 {a.Params.FMinDepth, TFloatParameter::MinDepth},
+                 {a.Params.FCFactor, TFloatParameter::CFactor},
+                 {a.Params.FPhiFactor, TFloatParameter::PhiFactor},
+                 {a.Params.FKh, TFloatParameter::Kh},
+                 {a.Params.FKv, TFloatParameter::Kv},
+                 {a.Params.FFunctionMu, TFloatParameter::FunctionMu},
+                 {a.Params.FFunctionNu, TFloatParameter::FunctionNu}};
   for (const auto& n : numbers)
     if (!std::isfinite(n.Value)) return fmt::format("{} is not a finite number.", FloatParameterName(n.Parameter));
   // The factors are quoted as general numbers, the others as the floats' shortest texts.
@@ -182,11 +186,11 @@ std::optional<std::string> FloatParameterProblem(TFloatParameter p, double value
   if (!std::isfinite(value)) return fmt::format("{} is not a finite number.", name);
   // The value as given, in the shortest text that reads back as it.
   const std::string given = fmt::format("{}", value);
-  constexpr double largest = std::numeric_limits<float>::max();
-  if (std::fabs(value) > largest)
+  constexpr float largest = std::numeric_limits<float>::max();
+  if (std::fabs(value) > static_cast<double>(largest))
     return fmt::format(
         "{} {} is beyond the stored precision: the parameters are kept as 32-bit floats, between {} and {}.", name,
-        given, fmt::format("{}", -std::numeric_limits<float>::max()), fmt::format("{}", std::numeric_limits<float>::max()));
+        given, -largest, largest);
   const auto kept = static_cast<float>(value);
   std::optional<std::string> problem = FloatRangeProblem(p, static_cast<double>(kept), given);
   // The value itself lies in the range, the float it becomes does not.

@@ -288,7 +288,8 @@ TEST(ComputeByOnePoint, ATickedPointThatIsNotThereIsRefused) {
   run.analysis.FResults = {{1.5, 0}};
   run.host.ControlPointAnswers.push_back(7);
   Computebyonepoint1Click(run.analysis);
-  EXPECT_EQ(run.host.InputErrors, std::vector<std::string>{"There is no control point 7: the control points are 2, 4."});
+  EXPECT_EQ(run.host.InputErrors,
+            std::vector<std::string>{"There is no control point 7: the control points are 2, 4."});
   EXPECT_TRUE(run.host.Info.empty());
   EXPECT_EQ(run.analysis.FResults.size(), 1u);
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
@@ -315,7 +316,8 @@ TEST(GridCommands, AMinimumDepthBeyondEverySliceIsNamed) {
     const auto& info = run.host.Info;
     ASSERT_GE(info.size(), 2u);
     EXPECT_EQ(info.back(), "*** No valid FS was calculated ***");
-    const std::ptrdiff_t depth = run.Line("Circles with a slice no deeper than the minimum depth of 25 m were left out (");
+    const std::ptrdiff_t depth =
+        run.Line("Circles with a slice no deeper than the minimum depth of 25 m were left out (");
     ASSERT_GE(depth, 0) << ::testing::PrintToString(info);
     // The deepest slice, in metres, lies below the depth asked and within the section's 20 m.
     const std::string& line = info[static_cast<std::size_t>(depth)];

@@ -125,7 +125,8 @@ TEST(Slopecalc, RunsWithoutAValueSayWhy) {
       {"one point, depth", {{"minDepth", 25}},
        {{"kind", "onePoint"}, {"grid", grid}, {"chosen", 1}, {"controlPoints", {{{"number", 1}, {"point", {42, 10}}}}}},
        depth},
-      {"tangent, depth", {{"minDepth", 25}}, {{"kind", "tangent"}, {"grid", grid}, {"line", {{50, 4}, {60, 4}}}}, depth},
+      {"tangent, depth", {{"minDepth", 25}},
+       {{"kind", "tangent"}, {"grid", grid}, {"line", {{50, 4}, {60, 4}}}}, depth},
       {"grid search, depth", {{"minDepth", 25}}, {{"kind", "gridSearch"}, {"grid", grid}, {"decrement", 1.0}}, depth},
       {"circle, kh -0.999", {{"method", 3}, {"kh", -0.999}}, LoadFixture("reference_slope.json")["command"],
        "The resisting forces are negative: the seismic forces (kh -0.999, kv 0) beyond the bases' normal forces, on "

@@ -71,7 +71,8 @@ std::optional<double> TimeoutSeconds(std::string_view v) {
       if (!x.empty() && x.front() == '+') x.remove_prefix(1);
       const auto [xend, xec] = std::from_chars(x.data(), x.data() + x.size(), exponent);
       // An exponent beyond 64 bits is all that decides.
-      if (xec == std::errc::result_out_of_range) exponent = x.front() == '-' ? -(std::int64_t{1} << 62) : std::int64_t{1} << 62;
+      if (xec == std::errc::result_out_of_range)
+        exponent = x.front() == '-' ? -(std::int64_t{1} << 62) : std::int64_t{1} << 62;
     }
     const std::size_t point = std::min(digits.find('.'), digits.size());
     const std::size_t first = digits.find_first_not_of("+0.");
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
       if (++i >= argc) return Usage();
       const std::optional<double> seconds = TimeoutSeconds(argv[i]);
       if (!seconds) {
-        std::cerr << "--timeout: '" << argv[i] << "' is not a number of seconds above 0 (any number above 0 is taken)\n";
+        std::cerr << "--timeout: '" << argv[i]
+                  << "' is not a number of seconds above 0 (any number above 0 is taken)\n";
         return 2;
       }
       options.TimeoutSeconds = *seconds;
