@@ -200,6 +200,14 @@ struct TRunSummary {
     std::int32_t FirstNo = 0;
   };
   std::array<TNoValueCount, static_cast<std::size_t>(TNoValue::Count)> NoValue{};
+  // When no circle could be cut and the minimum depth is checked, whether
+  // each was cut again without the check (DepthProbed): those the depth alone
+  // refused (counted here, not under NotCut, which then holds those that
+  // could not be cut either way), and the deepest slice any of them has, in
+  // metres.
+  bool DepthProbed = false;
+  TNoValueCount Shallow;
+  float DeepestShallowSlice = 0.0f;
   // Counts circle `circleNo` (from 1) for `why`.
   void CountNoValue(TNoValue why, std::int32_t circleNo) {
     TNoValueCount& c = NoValue[static_cast<std::size_t>(why)];
@@ -339,6 +347,10 @@ public:
   // Without `janbuLines` the Janbu values land in LastRun only, for commands
   // that show them later.
   bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
+  // The end of a command without a valid FOS: the reason for each circle
+  // left without one (the slicing stage's and the method's), the line that
+  // says so, and no result lines.
+  void NoValidFos();
   // Stage "critical circle": circle `index` with its FOS becomes the result's
   // critical surface (slices, radius lines, the circle with the command that
   // chose it); with `minimumLine` the minimum line is written too.
@@ -389,9 +401,11 @@ private:
   }
   static void ClearResults(TResultList& results) { results.clear(); }
   void ReportError(const std::string& message);
-  // The end of the critical choice without a valid FOS: the reason when one
-  // is known, the line that says so, and no result lines.
-  void NoValidFos();
+  // For each circle of FCircles whose cut failed (`outcome`, one per circle,
+  // as SliceCircles records it), the height in metres of its deepest slice
+  // when it is cut without the minimum depth check, or -1 where it cannot be
+  // cut so either; empty when `poll` cancelled it.
+  std::vector<float> DeepestSlicesWithoutDepthCheck(const std::vector<std::uint8_t>& outcome, TCancelPoll* poll);
 
   // Passes everything on to the host and keeps the information lines in the result.
   class TResultTap final : public IAnalysisHost {

@@ -36,6 +36,13 @@ std::string GridTooLargeText(const TCentersData& grid) {
   return fmt::format("{} This one has {} x {} = {} nodes.", MsgGridTooLarge, nx, ny, nx * ny);
 }
 
+std::string GridWithoutIntervalsText(const TCentersData& grid) {
+  return fmt::format(
+      "The centre grid has {} x {} intervals: the number of intervals in X direction or in Y direction must be at "
+      "least 1 (the grid may have at most {} nodes).",
+      grid.FXIntervals, grid.FYIntervals, MaxCenterGridNodes);
+}
+
 std::int32_t CenterGridNodeCount(const TCenterGrid& grid) {
   std::int64_t n = 0;
   for (const auto& row : grid) n += static_cast<std::int64_t>(row.size());

@@ -31,6 +31,11 @@ TCenterGrid BuildCenterGrid(const TCentersData& grid);
 // the grid's nodes when they are too many.
 std::string GridTooLargeText(const TCentersData& grid);
 
+// The refusal of a grid without intervals either way where a command needs
+// more than the one centre ("Compute by one point", "Compute by tangent to
+// line"): the counts and their range.
+std::string GridWithoutIntervalsText(const TCentersData& grid);
+
 // Number of nodes of a grid.
 std::int32_t CenterGridNodeCount(const TCenterGrid& grid);
 

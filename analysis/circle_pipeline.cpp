@@ -3,6 +3,7 @@
 // critical circle of the result.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -311,6 +312,18 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   // A cancel pressed after the last look of the run (a short run has none)
   // still stops the command here, before any result is shown.
   const bool cancelled = !complete || (poll != nullptr && poll->Cancelled(true));
+  LastRun.DepthProbed = false;
+  LastRun.Shallow = {};
+  LastRun.DeepestShallowSlice = 0.0f;
+  // Whether the circles none of which could be cut were refused for the
+  // minimum depth alone: the line then names the depth and the deepest slice
+  // (a depth beyond the slope's height left out every circle, and the
+  // reason named no number).
+  std::vector<float> deepest;
+  if (!cancelled && Params.FMinDepth >= 0.0f &&
+      std::none_of(outcome.begin(), outcome.end(), [](std::uint8_t o) { return (o & OutcomeSliced) != 0; }))
+    deepest = DeepestSlicesWithoutDepthCheck(outcome, poll);
+  LastRun.DepthProbed = !deepest.empty();
   // The list closed up once: the circles that could not be cut go. One line
   // names the first refused for its slice count, however many are.
   std::int32_t tooMany = 0;
@@ -323,7 +336,15 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
       if (!(o & OutcomeSliced)) {
         if ((o & OutcomeTooManySlices) && tooMany == 0) tooMany = static_cast<std::int32_t>(i) + 1;
         // Those refused for their slice count have their own line.
-        if (!(o & OutcomeTooManySlices)) LastRun.CountNoValue(TNoValue::NotCut, static_cast<std::int32_t>(i) + 1);
+        if (!(o & OutcomeTooManySlices)) {
+          const std::int32_t no = static_cast<std::int32_t>(i) + 1;
+          if (!deepest.empty() && deepest[i] >= 0.0f) {
+            if (LastRun.Shallow.Circles++ == 0) LastRun.Shallow.FirstNo = no;
+            LastRun.DeepestShallowSlice = std::max(LastRun.DeepestShallowSlice, deepest[i]);
+          } else {
+            LastRun.CountNoValue(TNoValue::NotCut, no);
+          }
+        }
         continue;
       }
       FPendingResults[pending++] = FPendingResults[i];
@@ -346,6 +367,43 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   }
   if (tooMany > 0) FHost->InfoAdd(TooManySlicesLine(tooMany));
   return true;
+}
+
+std::vector<float> TAnalysis::DeepestSlicesWithoutDepthCheck(const std::vector<std::uint8_t>& outcome,
+                                                               TCancelPoll* poll) {
+  // The same section and parameters without the depth check.
+  std::unique_ptr<const TCircleSolver> probe;
+  {
+    const float minDepth = Params.FMinDepth;
+    struct TRestore {
+      float& Field;
+      float Value;
+      ~TRestore() { Field = Value; }
+    } restore{Params.FMinDepth, minDepth};
+    Params.FMinDepth = -1.0f;
+    probe = std::make_unique<const TCircleSolver>(*this);
+  }
+  const std::size_t n = FCircles.size();
+  std::vector<float> deepest(n, -1.0f);
+  TWorkerPool& pool = Workers();
+  std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
+  std::vector<TSliceList> slices(static_cast<std::size_t>(pool.Size()));
+  const bool complete = pool.ForEach(
+      n, 16,
+      [&](std::size_t i, std::int32_t worker) {
+        const std::uint8_t o = outcome[i];
+        if (!(o & OutcomeEvaluated) || (o & (OutcomeSliced | OutcomeTooManySlices))) return;
+        const auto w = static_cast<std::size_t>(worker);
+        bool tooMany = false;
+        if (!probe->Cut(*FCircles[i], scratch[w], slices[w], tooMany, false)) return;
+        float d = 0.0f;
+        for (const TSlice& s : slices[w]) d = std::max(d, s.FHeight);
+        deepest[i] = d;
+      },
+      [&](std::size_t) { return poll == nullptr || !poll->Cancelled(); });
+  // Cancelled while it looked: the reason stays the general one.
+  if (!complete) deepest.clear();
+  return deepest;
 }
 
 void TAnalysis::RunMethod() {
@@ -417,13 +475,65 @@ std::string AboveLimitLine() {
   return fmt::format("Circles with a factor of safety above {:.0f} were left out.", MaxCredibleFos);
 }
 
+namespace {
+
+std::string NegativeResistanceLine(const TSectionData& section, const TCalculationParameters& params,
+                                   std::int32_t circles, std::int32_t firstNo) {
+  // What the section holds that takes the bases' normal forces down: the
+  // line blamed the pore forces on a section without water too.
+  const bool water = section.HasWaterLine();
+  std::vector<std::string> causes;
+  if (water) causes.emplace_back("pore forces");
+  if (params.FKh != 0.0f || params.FKv != 0.0f)
+    causes.push_back(fmt::format("the seismic forces (kh {}, kv {})", params.FKh, params.FKv));
+  if (std::any_of(section.Loads.begin(), section.Loads.end(), [](const TLoadData& l) { return l.FMagnitude1 < 0.0; }))
+    causes.emplace_back("the loads of negative magnitude");
+  if (water && causes.size() == 1) return NoValueLine(TNoValue::NegativeRoot, circles, firstNo);
+  std::string what;
+  for (std::size_t k = 0; k < causes.size(); ++k)
+    what += (k == 0 ? "" : k + 1 == causes.size() ? " and " : ", ") + causes[k];
+  if (what.empty()) what = "the forces on the slices";
+  return fmt::format("The resisting forces are negative: {} beyond the bases' normal forces{} ({}).", what,
+                     water ? "" : ", on a section without water",
+                     circles == 1 ? fmt::format("circle No {}", firstNo)
+                                  : fmt::format("{} circles, the first No {}", circles, firstNo));
+}
+
+std::string MinimumDepthLine(float minDepth, float deepest, std::int32_t circles, std::int32_t firstNo) {
+  return fmt::format(
+      "Circles with a slice no deeper than the minimum depth of {} m were left out ({}): the deepest slice of {} "
+      "is {:.2f} m.",
+      minDepth, circles == 1 ? fmt::format("valid circle No {}", firstNo)
+                             : fmt::format("{} of the valid circles, the first No {}", circles, firstNo),
+      circles == 1 ? "it" : "them", deepest);
+}
+
+// The circles that could not be cut without the depth check either.
+std::string NotCutAtAnyDepthLine(std::int32_t circles, std::int32_t firstNo) {
+  return fmt::format(
+      "Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil ({}).",
+      circles == 1 ? fmt::format("valid circle No {}", firstNo)
+                   : fmt::format("{} of the valid circles, the first No {}", circles, firstNo));
+}
+
+}  // namespace
+
 void TAnalysis::NoValidFos() {
   // Each reason once, with the circles it stopped: first the circles the
   // slicing left out, then the methods' reasons.
   const auto say = [&](TNoValue why) {
     const TRunSummary::TNoValueCount& c = LastRun.NoValue[static_cast<std::size_t>(why)];
+    if (why == TNoValue::NotCut && LastRun.Shallow.Circles > 0)
+      FHost->InfoAdd(MinimumDepthLine(Params.FMinDepth, LastRun.DeepestShallowSlice, LastRun.Shallow.Circles,
+                                      LastRun.Shallow.FirstNo));
     if (c.Circles == 0) return;
-    const std::string line = NoValueLine(why, c.Circles, c.FirstNo);
+    std::string line;
+    if (why == TNoValue::NegativeRoot)
+      line = NegativeResistanceLine(Section, Params, c.Circles, c.FirstNo);
+    else if (why == TNoValue::NotCut && LastRun.DepthProbed)
+      line = NotCutAtAnyDepthLine(c.Circles, c.FirstNo);
+    else
+      line = NoValueLine(why, c.Circles, c.FirstNo);
     if (!line.empty()) FHost->InfoAdd(line);
   };
   say(TNoValue::NotCut);
@@ -537,10 +647,16 @@ void TAnalysis::full_circleExecute() {
       return;
     }
     radius = answer.Distance * toUnits;
-  } else if (auto n = ParseInt(answer.ControlPoint)) {
-    // No control point of that number leaves the radius 0: no valid circle.
+  } else {
+    // A number no control point has made a radius of 0 and no valid circle,
+    // with the centre grid's message.
+    if (const auto problem = MissingControlPointProblem(answer.ControlPoint, Section.ControlPoints)) {
+      FHost->InputError(*problem);
+      return;
+    }
+    const std::int32_t n = *ParseInt(answer.ControlPoint);
     for (const TControlPointData& cp : Section.ControlPoints) {
-      if (cp.FNumber == *n) {
+      if (cp.FNumber == n) {
         radius = ageom::Distance2D(centre, cp.Location);
         break;
       }

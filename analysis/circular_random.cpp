@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "analysis/cancel_poll.h"
 #include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
@@ -363,10 +365,12 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     host.InputError(e.what());
     return;
   }
-  if (count == 0) return;
-  if (count < 0 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices ||
-      static_cast<std::int64_t>(count) * slices > MaxRandomSliceTotal) {
-    host.InputError(MsgRandomCountRange);
+  // A count of 0 ended the command without a word.
+  const std::int64_t total = static_cast<std::int64_t>(count) * slices;
+  if (count < 1 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices || total > MaxRandomSliceTotal) {
+    host.InputError(fmt::format("{} Given: No of initial critical surfaces to create {}, No of vertical slices {}{}.",
+                                MsgRandomCountRange, count, slices,
+                                total > MaxRandomSliceTotal ? fmt::format(", {} slices in all", total) : ""));
     return;
   }
   const TDoublePointArr& surface = an.Section.SurfacePoints;

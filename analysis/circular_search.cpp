@@ -124,9 +124,11 @@ std::optional<TCommandStop> CheckGridCircles(const TSectionData& sec, bool onePo
     return TCommandStop{MsgNoControlLine};
   }
   // A grid without intervals in either direction gives these commands no
-  // centres to try: they end quietly (the grid search still tries its corner).
-  if (sec.Centers.empty() || (sec.Centers.front().FXIntervals == 0 && sec.Centers.front().FYIntervals == 0))
-    return TCommandStop{};
+  // centres to try (the grid search still tries its corner). Both ended
+  // without a word.
+  if (sec.Centers.empty()) return TCommandStop{MsgNoGrid};
+  if (sec.Centers.front().FXIntervals == 0 && sec.Centers.front().FYIntervals == 0)
+    return TCommandStop{GridWithoutIntervalsText(sec.Centers.front()), true};
   TCenterGrid built = BuildCenterGrid(sec.Centers.front());
   if (built.empty()) return TCommandStop{GridTooLargeText(sec.Centers.front()), true};
   if (grid) *grid = std::move(built);
@@ -223,18 +225,15 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
         an.FCenterGrid.clear();
         return;
       }
-      // The last control point with that number wins.
-      bool found = false;
-      for (const auto& cp : sec.ControlPoints) {
-        if (cp.FNumber == chosen) {
-          control = cp.Location;
-          found = true;
-        }
-      }
-      if (!found) {
+      // A number no control point has ended the command without a word.
+      if (const auto problem = MissingControlPointProblem(std::to_string(chosen), sec.ControlPoints)) {
+        host.InputError(*problem);
         an.FCenterGrid.clear();
         return;
       }
+      // The last control point with that number wins.
+      for (const auto& cp : sec.ControlPoints)
+        if (cp.FNumber == chosen) control = cp.Location;
     }
 
     if (!an.SectionScan()) {
@@ -284,6 +283,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     if (kind == TGridCommand::OnePoint) {
       if (left == 0) {
         host.InfoAdd(MsgSliceProblems);
+        an.NoValidFos();  // why, and the closing line
         return;
       }
       host.InfoAdd(std::to_string(left) + MsgValidCirclesFound);
@@ -661,6 +661,7 @@ void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
   if (!an.SliceCircles(&poll)) return;
   if (an.FCircles.empty()) {
     host.InfoAdd(MsgSliceProblems);
+    an.NoValidFos();  // why, and the closing line
     return;
   }
   host.InfoAdd(std::to_string(an.FCircles.size()) + MsgSurfacesCreated);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <tuple>
 
 #include <fmt/format.h>
 
+#include "analysis/circular_search.h"
 #include "analysis/soil_material.h"
 #include "analysis/text_fields.h"
 
@@ -96,6 +99,31 @@ std::optional<std::string> SoilProblem(const TSectionData& s) {
   return std::nullopt;
 }
 
+// The range a parameter must lie in (a float's value, for the check of the
+// parameters as kept): the rule broken, with
+// `shown` quoted as its value; empty when it holds. Tolerance and partial
+// factors above 0, seismic coefficients between -1 and 1; the others take
+// any finite number.
+std::optional<std::string> FloatRangeProblem(TFloatParameter p, double v, const std::string& shown) {
+  switch (p) {
+    // A factor of 0 or below turns the strength off or against the slope.
+    case TFloatParameter::CFactor:
+    case TFloatParameter::PhiFactor:
+    // The iterations stop once two steps differ by less than the tolerance:
+    // with 0 or less they never do.
+    case TFloatParameter::Tolerance:
+      if (!(v > 0.0)) return fmt::format("{} {} must be greater than zero.", FloatParameterName(p), shown);
+      break;
+    // A seismic coefficient is a fraction of gravity.
+    case TFloatParameter::Kh:
+    case TFloatParameter::Kv:
+      if (!(v > -1.0 && v < 1.0)) return fmt::format("{} {} must lie between -1 and 1.", FloatParameterName(p), shown);
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ParameterProblem(const TAnalysis& a) {
   // A method number outside the five runs none of them: every circle would
   // end without a factor of safety.
@@ -107,36 +135,71 @@ std::optional<std::string> ParameterProblem(const TAnalysis& a) {
   if (auto p = SliceCountProblem(a.Params.FNumSlices)) return p;
   const struct {
     float Value;
-    const char* Name;
-  } numbers[] = {{a.Params.FTolerance, "Tolerance"},
-                 {a.Params.FMinDepth, "Minimum slice depth"},
-                 {a.Params.FCFactor, "Partial factor for cohesion"},
-                 {a.Params.FPhiFactor, "Partial factor for the friction angle"},
-                 {a.Params.FKh, "Horizontal seismic coefficient"},
-                 {a.Params.FKv, "Vertical seismic coefficient"},
-                 {a.Params.FFunctionMu, "Interslice function parameter mu"},
-                 {a.Params.FFunctionNu, "Interslice function parameter nu"}};
+    TFloatParameter Parameter;
+  } numbers[] = {{a.Params.FTolerance, TFloatParameter::Tolerance},
+                 {a.Params.FMinDepth, TFloatParameter::MinDepth},
+                 {a.Params.FCFactor, TFloatParameter::CFactor},
+                 {a.Params.FPhiFactor, TFloatParameter::PhiFactor},
+                 {a.Params.FKh, TFloatParameter::Kh},
+                 {a.Params.FKv, TFloatParameter::Kv},
+                 {a.Params.FFunctionMu, TFloatParameter::FunctionMu},
+                 {a.Params.FFunctionNu, TFloatParameter::FunctionNu}};
   for (const auto& n : numbers)
-    if (!std::isfinite(n.Value)) return fmt::format("{} is not a finite number.", n.Name);
-  // A factor of 0 or below turns the strength off or against the slope.
-  if (!(a.Params.FCFactor > 0.0f))
-    return fmt::format("Partial factor for cohesion {} must be greater than zero.", FormatGeneral(a.Params.FCFactor));
-  if (!(a.Params.FPhiFactor > 0.0f))
-    return fmt::format("Partial factor for the friction angle {} must be greater than zero.",
-                       FormatGeneral(a.Params.FPhiFactor));
-  // The iterations stop once two steps differ by less than the tolerance:
-  // with 0 or less they never do.
-  if (!(a.Params.FTolerance > 0.0f))
-    return fmt::format("Tolerance {} must be greater than zero.", FloatText(a.Params.FTolerance));
-  // A seismic coefficient is a fraction of gravity.
-  if (!(a.Params.FKh > -1.0f && a.Params.FKh < 1.0f))
-    return fmt::format("Horizontal seismic coefficient {} must lie between -1 and 1.", FloatText(a.Params.FKh));
-  if (!(a.Params.FKv > -1.0f && a.Params.FKv < 1.0f))
-    return fmt::format("Vertical seismic coefficient {} must lie between -1 and 1.", FloatText(a.Params.FKv));
+    if (!std::isfinite(n.Value)) return fmt::format("{} is not a finite number.", FloatParameterName(n.Parameter));
+  // The factors are quoted as general numbers, the others as the floats' shortest texts.
+  const auto general = [](float v) { return FormatGeneral(static_cast<double>(v)); };
+  for (const auto& [value, parameter, shown] :
+       {std::tuple{a.Params.FCFactor, TFloatParameter::CFactor, general(a.Params.FCFactor)},
+        std::tuple{a.Params.FPhiFactor, TFloatParameter::PhiFactor, general(a.Params.FPhiFactor)},
+        std::tuple{a.Params.FTolerance, TFloatParameter::Tolerance, FloatText(a.Params.FTolerance)},
+        std::tuple{a.Params.FKh, TFloatParameter::Kh, FloatText(a.Params.FKh)},
+        std::tuple{a.Params.FKv, TFloatParameter::Kv, FloatText(a.Params.FKv)}})
+    if (auto p = FloatRangeProblem(parameter, value, shown)) return p;
+  // Only Morgenstern-Price reads the function; another type gave each circle
+  // a balance that never met, and the run ended with that as its reason.
+  if (a.Params.FMethod == mtMorgensternPrice &&
+      (a.Params.FFunctionType < MinFunctionType || a.Params.FFunctionType > MaxFunctionType))
+    return fmt::format(
+        "Interslice function type {} must lie between {} (constant) and {} (clipped sine) for Morgenstern-Price.",
+        a.Params.FFunctionType, MinFunctionType, MaxFunctionType);
   return std::nullopt;
 }
 
 }  // namespace
+
+const char* FloatParameterName(TFloatParameter p) {
+  switch (p) {
+    case TFloatParameter::Tolerance: return "Tolerance";
+    case TFloatParameter::MinDepth: return "Minimum slice depth";
+    case TFloatParameter::CFactor: return "Partial factor for cohesion";
+    case TFloatParameter::PhiFactor: return "Partial factor for the friction angle";
+    case TFloatParameter::Kh: return "Horizontal seismic coefficient";
+    case TFloatParameter::Kv: return "Vertical seismic coefficient";
+    case TFloatParameter::FunctionMu: return "Interslice function parameter mu";
+    case TFloatParameter::FunctionNu: return "Interslice function parameter nu";
+  }
+  return "";
+}
+
+std::optional<std::string> FloatParameterProblem(TFloatParameter p, double value) {
+  const char* name = FloatParameterName(p);
+  if (!std::isfinite(value)) return fmt::format("{} is not a finite number.", name);
+  // The value as given, in the shortest text that reads back as it.
+  const std::string given = fmt::format("{}", value);
+  constexpr float largest = std::numeric_limits<float>::max();
+  if (std::fabs(value) > static_cast<double>(largest))
+    return fmt::format(
+        "{} {} is beyond the stored precision: the parameters are kept as 32-bit floats, between {} and {}.", name,
+        given, -largest, largest);
+  const auto kept = static_cast<float>(value);
+  std::optional<std::string> problem = FloatRangeProblem(p, static_cast<double>(kept), given);
+  // The value itself lies in the range, the float it becomes does not.
+  if (problem && !FloatRangeProblem(p, value, given)) {
+    problem->pop_back();  // the full stop
+    *problem += fmt::format(" (as a 32-bit float, as the parameters are kept, it is {}).", FloatText(kept));
+  }
+  return problem;
+}
 
 float FactoredValue(double value, float factor) { return static_cast<float>(value * static_cast<double>(factor)); }
 
@@ -207,6 +270,30 @@ std::optional<std::string> CircleRadiusProblem(double radiusMetres) {
   if (!(radiusMetres > 0.0))
     return fmt::format("Circle radius {} m must be greater than zero.", FormatGeneral(radiusMetres));
   return std::nullopt;
+}
+
+std::optional<std::string> MissingControlPointProblem(const std::string& text,
+                                                      const std::vector<TControlPointData>& points) {
+  const std::optional<std::int32_t> n = ParseInt(text);
+  if (!n && points.empty()) return std::string(MsgNoControlPoint);
+  if (!n) return fmt::format("Control point '{}' is not a valid integer value.", text);
+  if (std::any_of(points.begin(), points.end(), [&](const TControlPointData& p) { return p.FNumber == *n; }))
+    return std::nullopt;
+  if (points.empty()) return fmt::format("There is no control point {}: the section has none.", *n);
+  // The numbers there are, each once, ascending; a long list is cut short.
+  std::set<std::int32_t> numbers;
+  for (const TControlPointData& p : points) numbers.insert(p.FNumber);
+  constexpr std::size_t shown = 20;
+  std::string list;
+  std::size_t k = 0;
+  for (const std::int32_t m : numbers) {
+    if (k == shown) {
+      list += fmt::format(" and {} more", numbers.size() - shown);
+      break;
+    }
+    list += (k++ == 0 ? "" : ", ") + std::to_string(m);
+  }
+  return fmt::format("There is no control point {}: the control points are {}.", *n, list);
 }
 
 std::optional<std::string> BlockLineProblem(const TBlockLineData& line) {

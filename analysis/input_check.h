@@ -60,7 +60,8 @@ inline constexpr const char* MsgDecrementNotPositive = "Radii decrement must be 
 // parameters (a method other than 0 to 4, direction other than 0 or 1,
 // slices outside [1, MaxSlicesPerCircle], partial factors or a tolerance not
 // above 0, seismic coefficients outside (-1, 1), a number that is not
-// finite), then a used soil's factored strength (FactoredStrengthProblem);
+// finite, with Morgenstern-Price an interslice function type outside
+// [MinFunctionType, MaxFunctionType]), then a used soil's factored strength (FactoredStrengthProblem);
 // empty when there is none.
 std::optional<std::string> SectionInputProblem(const TAnalysis& analysis);
 
@@ -86,12 +87,39 @@ std::optional<std::string> FactoredStrengthProblem(const TSoilMaterials& soils,
                                                    const std::vector<std::int32_t>& used, float cFactor,
                                                    float phiFactor, bool* cohesion = nullptr);
 
+// The calculation parameters the program keeps as 32-bit floats.
+enum class TFloatParameter { Tolerance, MinDepth, CFactor, PhiFactor, Kh, Kv, FunctionMu, FunctionNu };
+
+// The parameter's name in the messages ("Partial factor for cohesion").
+const char* FloatParameterName(TFloatParameter parameter);
+
+// A parameter given as a double that the float it is kept in cannot take or
+// that the check of the parameters (SectionInputProblem) would refuse: not a
+// finite number, beyond the floats' range (1e300 became inf and was called
+// "not a finite number"), or outside its range as the float it becomes (a
+// factor of 1e-300 is 0). The message quotes the value as given, and says
+// what the float made of it where that is what the range refuses. For
+// readers that hold the value as a double (slopecalc's JSON).
+std::optional<std::string> FloatParameterProblem(TFloatParameter parameter, double value);
+
+// The interslice function types of Morgenstern-Price.
+inline constexpr std::int32_t MinFunctionType = 1;
+inline constexpr std::int32_t MaxFunctionType = 3;
+
 // A number of slices per circle outside [1, MaxSlicesPerCircle] (the
 // calculation parameters' dialog refuses it too).
 std::optional<std::string> SliceCountProblem(std::int32_t slices);
 
 // A typed circle radius in metres that is not a finite number above 0.
 std::optional<std::string> CircleRadiusProblem(double radiusMetres);
+
+// The control point a command names by `text` (a circle through it, the point
+// of "Compute by one point") when no control point of the section has that
+// number: the message names the number asked and those there are (a text that
+// is no whole number is refused as such). Without a control point at all,
+// MsgNoControlPoint's text.
+std::optional<std::string> MissingControlPointProblem(const std::string& text,
+                                                      const std::vector<TControlPointData>& points);
 
 // The block line's number of surfaces outside [1, 100000] or an angle outside
 // [-360, 360] degrees.

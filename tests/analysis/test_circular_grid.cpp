@@ -220,7 +220,9 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
     run.analysis.FCircles.push_back(std::make_unique<TSlipCircle>());
     run.analysis.FResults = {{1.5, 0}};
     Computebyonepoint1Click(run.analysis);
-    EXPECT_TRUE(run.host.Errors.empty());
+    // Without a grid, the grid search's message (it ended without a word).
+    EXPECT_EQ(run.ErrorTexts(), noGrid ? std::vector<std::string>{"There is no grid present.|Error"}
+                                       : std::vector<std::string>{});
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_EQ(run.analysis.FCircles.size(), 1u);
     EXPECT_EQ(run.analysis.FResults.size(), 1u);
@@ -230,8 +232,9 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
 }
 
 // A grid box with no intervals either way has no centres for these two
-// commands: they end without a message and without asking for a control point.
-TEST(ComputeByOnePoint, GridWithoutIntervalsEndsQuietly) {
+// commands: they are refused with the counts and their range, without asking
+// for a control point (they ended without a word).
+TEST(ComputeByOnePoint, GridWithoutIntervalsIsRefused) {
   for (const bool tangent : {false, true}) {
     SCOPED_TRACE(tangent ? "tangent to line" : "one point");
     TGridRun run;
@@ -245,7 +248,10 @@ TEST(ComputeByOnePoint, GridWithoutIntervalsEndsQuietly) {
       Computetangenttopoint1Click(run.analysis);
     else
       Computebyonepoint1Click(run.analysis);
-    EXPECT_TRUE(run.host.Errors.empty());
+    EXPECT_EQ(run.host.InputErrors,
+              std::vector<std::string>{"The centre grid has 0 x 0 intervals: the number of intervals in X direction "
+                                       "or in Y direction must be at least 1 (the grid may have at most 100000 "
+                                       "nodes)."});
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_TRUE(run.host.LastControlPointNumbers.empty());
     EXPECT_EQ(run.analysis.FResults.size(), 1u);
@@ -261,11 +267,68 @@ TEST(ComputeByOnePoint, NoCircleLeftAfterSlicing) {
   run.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
   run.host.ControlPointAnswers.push_back(1);
   Computebyonepoint1Click(run.analysis);
-  ASSERT_FALSE(run.host.Info.empty());
-  EXPECT_EQ(run.host.Info.back(), "No valid slip circles due to slice problems");
+  // The line that says so, why, and the closing line the other commands have.
+  ASSERT_GE(run.host.Info.size(), 3u);
+  EXPECT_EQ(run.host.Info[run.host.Info.size() - 3], "No valid slip circles due to slice problems");
+  EXPECT_EQ(run.host.Info[run.host.Info.size() - 2].rfind("Circles that could not be cut into slices were left out",
+                                                           0),
+            0u)
+      << run.host.Info[run.host.Info.size() - 2];
+  EXPECT_EQ(run.host.Info.back(), "*** No valid FS was calculated ***");
   EXPECT_TRUE(run.analysis.FCircles.empty());
   EXPECT_TRUE(run.analysis.FResults.empty());
   EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
+}
+
+// The point ticked must be there: it is refused by its number, and the
+// command asks nothing more (it ended without a word).
+TEST(ComputeByOnePoint, ATickedPointThatIsNotThereIsRefused) {
+  TGridRun run;
+  run.analysis.Section.ControlPoints = {{4, ToUnits(TM{42, 10}, run.scale)}, {2, ToUnits(TM{40, 10}, run.scale)}};
+  run.analysis.FResults = {{1.5, 0}};
+  run.host.ControlPointAnswers.push_back(7);
+  Computebyonepoint1Click(run.analysis);
+  EXPECT_EQ(run.host.InputErrors,
+            std::vector<std::string>{"There is no control point 7: the control points are 2, 4."});
+  EXPECT_TRUE(run.host.Info.empty());
+  EXPECT_EQ(run.analysis.FResults.size(), 1u);
+  EXPECT_TRUE(run.analysis.FCenterGrid.empty());
+}
+
+// A minimum depth deeper than any slice leaves out every circle of every grid
+// command: each says so with the depth and the deepest slice, then the line
+// that no FS was calculated (one point and the grid search said only "No
+// valid slip circles due to slice problems").
+TEST(GridCommands, AMinimumDepthBeyondEverySliceIsNamed) {
+  enum TKind { OnePoint, Tangent, Search };
+  for (const TKind kind : {OnePoint, Tangent, Search}) {
+    SCOPED_TRACE(kind);
+    TGridRun run;
+    auto& sec = run.analysis.Section;
+    sec.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
+    sec.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, run.scale));
+    run.analysis.Params.FMinDepth = 25.0f;
+    run.host.ControlPointAnswers.push_back(1);
+    run.host.AutoGridAnswers.push_back(1.0);
+    if (kind == OnePoint) Computebyonepoint1Click(run.analysis);
+    if (kind == Tangent) Computetangenttopoint1Click(run.analysis);
+    if (kind == Search) Gridsearch1Click(run.analysis);
+    const auto& info = run.host.Info;
+    ASSERT_GE(info.size(), 2u);
+    EXPECT_EQ(info.back(), "*** No valid FS was calculated ***");
+    const std::ptrdiff_t depth =
+        run.Line("Circles with a slice no deeper than the minimum depth of 25 m were left out (");
+    ASSERT_GE(depth, 0) << ::testing::PrintToString(info);
+    // The deepest slice, in metres, lies below the depth asked and within the section's 20 m.
+    const std::string& line = info[static_cast<std::size_t>(depth)];
+    const std::size_t at = line.rfind("): the deepest slice of ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const double deepest = std::stod(line.substr(line.rfind(" is ") + 4));
+    EXPECT_GT(deepest, 5.0) << line;
+    EXPECT_LT(deepest, 20.0) << line;
+    EXPECT_EQ(run.Line("No valid slip circles due to slice problems") >= 0, kind != Tangent);
+    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+  }
 }
 
 // --- Compute by tangent to line -------------------------------------------------
@@ -727,8 +790,10 @@ TEST(GridCommands, ChecksComeBeforeTheQuestion) {
     const char* question;
   } cases[] = {
       {"one point without a control point", OnePoint, {grid}, false, false, MsgNoControlPoint, "AskControlPointSelection"},
-      {"one point without a grid", OnePoint, {}, true, false, "", "AskControlPointSelection"},
-      {"one point on a grid without intervals", OnePoint, {flat}, true, false, "", "AskControlPointSelection"},
+      {"one point without a grid", OnePoint, {}, true, false, MsgNoGrid, "AskControlPointSelection"},
+      {"one point on a grid without intervals", OnePoint, {flat}, true, false, GridWithoutIntervalsText(flat),
+       "AskControlPointSelection"},
+      {"tangent without a grid", Tangent, {}, false, true, MsgNoGrid, ""},
       {"one point ready", OnePoint, {grid}, true, false, std::nullopt, "AskControlPointSelection"},
       {"tangent without a line", Tangent, {grid}, false, false, MsgNoControlLine, ""},
       {"tangent ready", Tangent, {grid}, false, true, std::nullopt, ""},

@@ -391,16 +391,22 @@ TEST(RandomCircularSearch, RefusedParameters) {
   TCircularSearchAnswer nowhere = Answer();
   nowhere.EntryBetween = nowhere.ExitBetween = true;
   nowhere.EntryXMin = nowhere.EntryXMax = nowhere.ExitXMin = nowhere.ExitXMax = 40;
-  const std::string range = MsgRandomCountRange;
+  // The range, then the values given (a count of 0 ended the command without a word).
+  const auto range = [](const char* given) { return std::string(MsgRandomCountRange) + " Given: " + given + "."; };
   const std::vector<TCase> cases = {
       {"cancelled", false, Answer(), {}},
-      {"count 0", true, Answer("0"), {}},
+      {"count 0", true, Answer("0"),
+       {range("No of initial critical surfaces to create 0, No of vertical slices 15")}},
       {"count not a number", true, Answer("abc"), {"'abc' is not a valid integer value"}},
       {"slices not a number", true, Answer("10", "1.5"), {"'1.5' is not a valid integer value"}},
-      {"negative count", true, Answer("-5"), {range}},
-      {"no slices", true, Answer("10", "0"), {range}},
-      {"count too large", true, Answer("100001"), {range}},
-      {"too many slices in all", true, Answer("10000", "201"), {range}},
+      {"negative count", true, Answer("-5"),
+       {range("No of initial critical surfaces to create -5, No of vertical slices 15")}},
+      {"no slices", true, Answer("10", "0"),
+       {range("No of initial critical surfaces to create 10, No of vertical slices 0")}},
+      {"count too large", true, Answer("100001"),
+       {range("No of initial critical surfaces to create 100001, No of vertical slices 15")}},
+      {"too many slices in all", true, Answer("10000", "201"),
+       {range("No of initial critical surfaces to create 10000, No of vertical slices 201, 2010000 slices in all")}},
       {"no candidate fits", true, nowhere, {MsgNoRandomCandidate}},
   };
   for (const TCase& c : cases) {

@@ -7,11 +7,13 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
 #include "analysis/circle_solver.h"
 #include "analysis/circular_search.h"
+#include "analysis/input_check.h"
 #include "analysis/text_fields.h"
 #include "app/section/result_labels.h"
 #include "analysis_fixtures.h"
@@ -244,9 +246,16 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
         "Morgenstern-Price needs at least 3 slices: no factor of safety (circle No 1)."}},
       {"moving uphill", mtBishop, [](TAnalysis& a) { a.Params.FDirection = 1; },
        {"Nothing drives the slip: the driving forces are not positive (circle No 1)."}},
+      // The minimum depth against the deepest slice of the circle: at x = 21.5 m
+      // the ground lies at 19.25 m, the circle at 11.1 m.
       {"a minimum depth below the circle", mtBishop, [](TAnalysis& a) { a.Params.FMinDepth = 50.0f; },
-       {"Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil, "
-        "or is no deeper than the minimum depth (valid circle No 1)."}},
+       {"Circles with a slice no deeper than the minimum depth of 50 m were left out (valid circle No 1): the "
+        "deepest slice of it is 8.15 m."}},
+      // The resisting forces made negative by what the section holds: here
+      // no water, so no pore forces.
+      {"kh -0.999", mtCarter, [](TAnalysis& a) { a.Params.FKh = -0.999f; },
+       {"The resisting forces are negative: the seismic forces (kh -0.999, kv 0) beyond the bases' normal forces, "
+        "on a section without water (circle No 1)."}},
       {"drawing scale 1", mtBishop, scale(1), {}},
       {"drawing scale 1", mtMorgensternPrice, scale(1), {}},
       {"drawing scale 1000000", mtBishop, scale(1000000), {}},
@@ -533,6 +542,20 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
        "The ground surface has a point that is not a finite number."},
       {std::nullopt, [](TAnalysis& a) { a.Section.Loads.push_back({a.Section.SurfacePoints, std::nan(""), 0}); },
        "Load 1: magnitude is not a finite number."},
+      // Morgenstern-Price with no function of the three: each circle's
+      // balance never met, and that was the run's reason.
+      {std::nullopt,
+       [](TAnalysis& a) {
+         a.Params.FMethod = mtMorgensternPrice;
+         a.Params.FFunctionType = 0;
+       },
+       "Interslice function type 0 must lie between 1 (constant) and 3 (clipped sine) for Morgenstern-Price."},
+      {std::nullopt,
+       [](TAnalysis& a) {
+         a.Params.FMethod = mtMorgensternPrice;
+         a.Params.FFunctionType = 4;
+       },
+       "Interslice function type 4 must lie between 1 (constant) and 3 (clipped sine) for Morgenstern-Price."},
   };
   for (const Case& c : cases) {
     TCircleRun run(c.soil ? test::ReferenceSection(50, *c.soil) : test::ReferenceSection(), mtBishop);
@@ -545,6 +568,51 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
     EXPECT_EQ(CountCalls(run.host, "InfoClear"), 0u) << c.message;
     EXPECT_TRUE(run.analysis.FCircles.empty()) << c.message;
     EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.message;
+  }
+  // The function type is read by Morgenstern-Price alone: the other methods
+  // run whatever a project stored there.
+  TCircleRun bishop(test::ReferenceSection(), mtBishop);
+  bishop.analysis.Params.FFunctionType = 0;
+  bishop.Run(test::ReferenceCentre, test::ReferenceRadius);
+  EXPECT_TRUE(bishop.host.Errors.empty());
+  EXPECT_NEAR(bishop.Fos(), 2.296, 0.003);
+}
+
+// A parameter read as a double (slopecalc's JSON) is judged as the float it
+// is kept in, and quoted as given: 1e300 is beyond the floats, not "not a
+// finite number"; a factor of 1e-300 is 0 as a float, and was quoted so.
+TEST(ComputeByCircle, ParametersGivenAsDoublesAreQuotedAsGiven) {
+  const struct {
+    TFloatParameter parameter;
+    double value;
+    std::optional<std::string> message;
+  } cases[] = {
+      {TFloatParameter::CFactor, 1e300,
+       "Partial factor for cohesion 1e+300 is beyond the stored precision: the parameters are kept as 32-bit floats, "
+       "between -3.4028235e+38 and 3.4028235e+38."},
+      {TFloatParameter::MinDepth, -1e39,
+       "Minimum slice depth -1e+39 is beyond the stored precision: the parameters are kept as 32-bit floats, "
+       "between -3.4028235e+38 and 3.4028235e+38."},
+      {TFloatParameter::CFactor, 1e-300,
+       "Partial factor for cohesion 1e-300 must be greater than zero (as a 32-bit float, as the parameters are "
+       "kept, it is 0)."},
+      {TFloatParameter::Tolerance, 1e-46,
+       "Tolerance 1e-46 must be greater than zero (as a 32-bit float, as the parameters are kept, it is 0)."},
+      {TFloatParameter::Kh, 0.99999999,
+       "Horizontal seismic coefficient 0.99999999 must lie between -1 and 1 (as a 32-bit float, as the parameters "
+       "are kept, it is 1)."},
+      {TFloatParameter::PhiFactor, -1e-300, "Partial factor for the friction angle -1e-300 must be greater than zero."},
+      {TFloatParameter::Kv, -1.5, "Vertical seismic coefficient -1.5 must lie between -1 and 1."},
+      {TFloatParameter::FunctionMu, std::numeric_limits<double>::infinity(),
+       "Interslice function parameter mu is not a finite number."},
+      {TFloatParameter::CFactor, 3e38, std::nullopt},
+      {TFloatParameter::PhiFactor, 1e-40, std::nullopt},  // a float below the normal ones, above 0
+      {TFloatParameter::MinDepth, 1e-300, std::nullopt},  // 0 is a depth
+      {TFloatParameter::Kh, -0.999, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(FloatParameterProblem(c.parameter, c.value), c.message);
   }
 }
 
@@ -896,17 +964,32 @@ TEST(ComputeByCircle, DialogAnswers) {
     EXPECT_EQ(run.host.LastControlPointNumbers, (std::vector<std::int32_t>{3, 7}));
     EXPECT_NEAR(run.Fos(), 2.296, 0.003);
   }
-  {
-    // A number without a control point gives radius 0: no circle.
-    TCircleRun run(s, mtBishop);
+  // A control point that is not there is refused by its number (it made a
+  // radius of 0, and the centre grid was blamed).
+  const struct {
+    std::vector<TControlPointData> points;
+    const char* text;
+    const char* error;
+  } missing[] = {
+      {s.ControlPoints, "5", "There is no control point 5: the control points are 3, 7."},
+      {{}, "5", "There is no control point 5: the section has none."},
+      {{}, "", MsgNoControlPoint},
+      {s.ControlPoints, "x", "Control point 'x' is not a valid integer value."},
+  };
+  for (const auto& m : missing) {
+    SCOPED_TRACE(m.text);
+    TSectionData section = s;
+    section.ControlPoints = m.points;
+    TCircleRun run(section, mtBishop);
     TCircleDialogAnswer a;
     a.CenterX = 32;
     a.CenterY = 32;
     a.ByDistance = false;
-    a.ControlPoint = "5";
+    a.ControlPoint = m.text;
     run.host.CircleAnswers.push_back(a);
     run.analysis.full_circleExecute();
-    EXPECT_EQ(run.host.Info.back(), NoCircles);
+    EXPECT_EQ(run.host.InputErrors, std::vector<std::string>{m.error});
+    EXPECT_TRUE(run.host.Info.empty());
   }
   {
     // Cancel: nothing happens.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +106,49 @@ TEST(Slopecalc, NoValidFsIsARunWithoutMinimum) {
   EXPECT_EQ(out["timedOut"], false);
 }
 
+// A run that ends without a value says why, by every command, before the
+// line that says so. A minimum depth beyond the slope: the depth against the
+// deepest slice (one point and the grid search said only "No valid slip
+// circles due to slice problems"). A seismic force that takes the bases'
+// normal forces below zero on a section without water: the seismic force,
+// not the pore forces.
+TEST(Slopecalc, RunsWithoutAValueSayWhy) {
+  const json grid = {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 8}, {"ny", 8}};
+  const std::string depth = "Circles with a slice no deeper than the minimum depth of 25 m were left out (";
+  const struct {
+    const char* name;
+    json params;
+    json command;
+    std::string reason;  // the start of a line before the last
+  } cases[] = {
+      {"circle, depth", {{"minDepth", 25}}, LoadFixture("reference_slope.json")["command"], depth},
+      {"one point, depth", {{"minDepth", 25}},
+       {{"kind", "onePoint"}, {"grid", grid}, {"chosen", 1}, {"controlPoints", {{{"number", 1}, {"point", {42, 10}}}}}},
+       depth},
+      {"tangent, depth", {{"minDepth", 25}},
+       {{"kind", "tangent"}, {"grid", grid}, {"line", {{50, 4}, {60, 4}}}}, depth},
+      {"grid search, depth", {{"minDepth", 25}}, {{"kind", "gridSearch"}, {"grid", grid}, {"decrement", 1.0}}, depth},
+      {"circle, kh -0.999", {{"method", 3}, {"kh", -0.999}}, LoadFixture("reference_slope.json")["command"],
+       "The resisting forces are negative: the seismic forces (kh -0.999, kv 0) beyond the bases' normal forces, on "
+       "a section without water (circle No 1)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json doc = LoadFixture("reference_slope.json");
+    doc["params"].update(c.params);
+    doc["command"] = c.command;
+    const json out = slopecalc::Run(doc);
+    EXPECT_TRUE(out["minimumFos"].is_null());
+    EXPECT_TRUE(out["errors"].empty());
+    const json& info = out["info"];
+    ASSERT_GE(info.size(), 2u);
+    EXPECT_EQ(info.back(), "*** No valid FS was calculated ***");
+    EXPECT_TRUE(std::any_of(info.begin(), info.end() - 1,
+                            [&](const json& line) { return line.get<std::string>().rfind(c.reason, 0) == 0; }))
+        << info.dump(1);
+  }
+}
+
 // The written output is the text dump(2) gives for the whole document, also
 // where a line needs escaping, a list is empty or a field further in bears the
 // name of a list.
@@ -168,7 +212,9 @@ TEST(Slopecalc, BadInputNamesTheField) {
       {R"({"surface": [[0, 1e300], [10, 0]]})", "surface[0][1]: number out of range"},
       // Values the analysis itself refuses before it runs, with its own message.
       {R"({"soils": ["1;18;20;x;10"]})", "Soil 1: friction angle 'x' is not a number."},
-      {R"({"params": {"kh": 1e39}})", "Horizontal seismic coefficient is not a finite number."},
+      {R"({"params": {"kh": 1e39}})",
+       "Horizontal seismic coefficient 1e+39 is beyond the stored precision: the parameters are kept as 32-bit "
+       "floats, between -3.4028235e+38 and 3.4028235e+38."},
       {R"({"command": {"radius": 0}})", "Circle radius 0 m must be greater than zero."},
   };
   for (const Case& c : cases) {
@@ -260,7 +306,32 @@ TEST(Slopecalc, ExitCodes) {
   // A folder opens but cannot be read.
   EXPECT_EQ(RunTool(std::string(ORV_FIXTURES), out), 1);
   EXPECT_EQ(out, "cannot read " + std::string(ORV_FIXTURES) + "\n");
-  EXPECT_EQ(RunTool("--timeout 0 " + fixture, out), 2);
+  // The timeout, on a small grid search (which looks at the cancel flag):
+  // any number of seconds above 0, however large, is a limit that holds
+  // (1e10 s and more cancelled at once: the deadline overflowed the clock's
+  // ticks); one beyond the doubles is no limit at all.
+  const TOwnTempFolder timeouts("slopecalc_timeout");
+  const std::string grid = timeouts.Path + "/grid.json";
+  json gridDoc = LoadFixture("reference_slope.json");
+  gridDoc["command"] = {{"kind", "gridSearch"},
+                        {"decrement", 2.0},
+                        {"grid", {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 2}, {"ny", 2}}}};
+  std::ofstream(grid) << gridDoc.dump();
+  ASSERT_EQ(RunTool(grid, out), 0) << out;
+  const json gridResult = json::parse(out);
+  ASSERT_TRUE(gridResult["minimumFos"].is_number());
+  for (const char* seconds : {"1e10", "9.3e9", "1e300", "1.7976931348623157e308", "1e400", "0.5e999999999999999999"}) {
+    ASSERT_EQ(RunTool(std::string("--timeout ") + seconds + " " + grid, out), 0) << seconds << ": " << out;
+    EXPECT_EQ(json::parse(out)["minimumFos"], gridResult["minimumFos"]) << seconds;
+  }
+  // Anything else is refused, quoted as given, with the range.
+  for (const char* seconds : {"0", "-1", "abc", "-0", "0e999", "-1e400", "inf", "nan", "1s", "''"}) {
+    EXPECT_EQ(RunTool(std::string("--timeout ") + seconds + " " + grid, out), 2) << seconds;
+    const std::string given = std::string(seconds) == "''" ? "" : seconds;
+    EXPECT_EQ(out, "--timeout: '" + given + "' is not a number of seconds above 0 (any number above 0 is taken)\n");
+  }
+  // One too small for a double is still above 0: the search is cancelled at once.
+  EXPECT_EQ(RunTool("--timeout 1e-400 " + grid, out), 3);
   EXPECT_EQ(RunTool("--timeout", out), 2);
   // The worker threads: a whole number from 1; the outcome is that of the default.
   for (const char* threads : {"0", "-2", "1.5", "x", "1025"}) {
@@ -335,7 +406,8 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
       {"slices_2147483647.json", TEnd::Refused, "Number of slices 2147483647 must be at most 10000."},
       {"random_1000000_circles.json", TEnd::Refused,
        "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, with at "
-       "most 2000000 slices in all."},
+       "most 2000000 slices in all. Given: No of initial critical surfaces to create 1000000, No of vertical slices "
+       "15, 15000000 slices in all."},
       {"soil_unit_weights_0.json", TEnd::NoFactorBecause,
        "Every slice weighs nothing: no factor of safety (circle No 1)."},
       {"soil_cohesion_1e9.json", TEnd::NoFactorBecause,
@@ -437,6 +509,7 @@ TEST(Slopecalc, RefusalsExitTwoAndNameTheirCause) {
   const json grid = {{"kind", "gridSearch"},
                      {"decrement", 1.0},
                      {"grid", {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 2}, {"ny", 2}}}};
+  const json zero = {{"p1", {44, 44}}, {"p2", {24, 44}}, {"p4", {44, 24}}, {"nx", 0}, {"ny", 0}};
   const struct {
     const char* name;
     std::function<void(json&)> change;
@@ -464,6 +537,51 @@ TEST(Slopecalc, RefusalsExitTwoAndNameTheirCause) {
        "Soil 1: saturated unit weight 1e308 is too large to compute with (at most 1e+12)."},
       {"cohesion_1e308", [&](json& d) { d["soils"] = soil("18", "20", "1e308"); },
        "Soil 1: cohesion 1e308 is too large to compute with (at most 1e+12)."},
+      // The interslice function of Morgenstern-Price is one of three: another
+      // ran, and every circle ended with a balance that never met.
+      {"function_type_0", [](json& d) { d["params"]["method"] = 4; d["params"]["functionType"] = 0; },
+       "Interslice function type 0 must lie between 1 (constant) and 3 (clipped sine) for Morgenstern-Price."},
+      {"function_type_4_grid", [&](json& d) {
+         d["params"]["method"] = 4;
+         d["params"]["functionType"] = 4;
+         d["command"] = grid;
+       },
+       "Interslice function type 4 must lie between 1 (constant) and 3 (clipped sine) for Morgenstern-Price."},
+      // Parameters are kept as 32-bit floats: beyond them, or below their
+      // smallest, named so and quoted as given.
+      {"cfactor_1e300", [](json& d) { d["params"]["cFactor"] = 1e300; },
+       "Partial factor for cohesion 1e+300 is beyond the stored precision: the parameters are kept as 32-bit "
+       "floats, between -3.4028235e+38 and 3.4028235e+38."},
+      {"cfactor_1e-300", [](json& d) { d["params"]["cFactor"] = 1e-300; },
+       "Partial factor for cohesion 1e-300 must be greater than zero (as a 32-bit float, as the parameters are "
+       "kept, it is 0)."},
+      // The point a circle or a search goes through, by its number.
+      {"circle_control_point_5", [](json& d) {
+         d["command"] = {{"kind", "circle"}, {"centre", {32, 32}}, {"controlPoint", 5}};
+       },
+       "There is no control point 5: the section has none."},
+      {"one_point_chosen_7", [&](json& d) {
+         d["command"] = {{"kind", "onePoint"}, {"grid", grid["grid"]}, {"chosen", 7},
+                         {"controlPoints", {{{"number", 1}, {"point", {42, 10}}}}}};
+       },
+       "There is no control point 7: the control points are 1."},
+      // Counts of 0 where the command needs some (they ended without a word).
+      {"one_point_0x0", [&](json& d) {
+         d["command"] = {{"kind", "onePoint"}, {"grid", zero}, {"chosen", 1},
+                         {"controlPoints", {{{"number", 1}, {"point", {42, 10}}}}}};
+       },
+       "The centre grid has 0 x 0 intervals: the number of intervals in X direction or in Y direction must be at "
+       "least 1 (the grid may have at most 100000 nodes)."},
+      {"tangent_0x0", [&](json& d) {
+         d["command"] = {{"kind", "tangent"}, {"grid", zero}, {"line", {{50, 4}, {60, 4}}}};
+       },
+       "The centre grid has 0 x 0 intervals: the number of intervals in X direction or in Y direction must be at "
+       "least 1 (the grid may have at most 100000 nodes)."},
+      {"random_count_0", [](json& d) {
+         d["command"] = {{"kind", "randomCircular"}, {"count", 0}, {"slices", 15}, {"seed", 1}};
+       },
+       "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, with at "
+       "most 2000000 slices in all. Given: No of initial critical surfaces to create 0, No of vertical slices 15."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,8 +9,12 @@
 // slopecalc-project (this file built with the project reader).
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -46,6 +50,41 @@ TRead ReadAll(std::istream& in, std::string& text) {
   return in.bad() ? TRead::Failed : TRead::Ok;
 }
 
+// The seconds of --timeout: a number above 0, however large (one beyond the
+// doubles' range, such as 1e400, is infinite, and one too small for them,
+// such as 1e-400, the smallest above 0); empty for text that is no number
+// (also "inf" and "nan"), for 0 and below.
+std::optional<double> TimeoutSeconds(std::string_view v) {
+  double seconds = 0.0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+  if (end != v.data() + v.size() || v.empty()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // A number too large or too small for a double (from_chars leaves the
+    // value as it was): which one, by the power of ten of its first digit
+    // that is not 0. A sign makes it negative.
+    if (v.front() == '-') return std::nullopt;
+    const std::size_t e = v.find_first_of("eE");
+    const std::string_view digits = v.substr(0, e);
+    std::int64_t exponent = 0;
+    if (e != std::string_view::npos) {
+      std::string_view x = v.substr(e + 1);
+      if (!x.empty() && x.front() == '+') x.remove_prefix(1);
+      const auto [xend, xec] = std::from_chars(x.data(), x.data() + x.size(), exponent);
+      // An exponent beyond 64 bits is all that decides.
+      if (xec == std::errc::result_out_of_range)
+        exponent = x.front() == '-' ? -(std::int64_t{1} << 62) : std::int64_t{1} << 62;
+    }
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    const std::size_t first = digits.find_first_not_of("+0.");
+    if (first == std::string_view::npos) return std::nullopt;  // all zeros: not out of range, but 0
+    const std::int64_t order = (first < point ? static_cast<std::int64_t>(point - first) - 1
+                                              : -static_cast<std::int64_t>(first - point)) + exponent;
+    return order > 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::denorm_min();
+  }
+  if (ec != std::errc() || !std::isfinite(seconds) || !(seconds > 0.0)) return std::nullopt;
+  return seconds;
+}
+
 int Usage() {
   std::cerr << "usage: slopecalc [--timeout SECONDS] [--threads N] SECTION.json (or - for standard input)\n"
                "       slopecalc [--timeout SECONDS] [--threads N] PROJECT.orv COMMAND.json\n";
@@ -71,18 +110,19 @@ int main(int argc, char** argv) {
   options.Notices = &std::cerr;
   std::string project;
   std::string path;
+  std::string timeoutText;  // as given
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--timeout") {
       if (++i >= argc) return Usage();
-      const std::string_view v = argv[i];
-      double seconds = 0.0;
-      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
-      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(seconds) || !(seconds > 0.0)) {
-        std::cerr << "--timeout: expected a number of seconds above 0\n";
+      const std::optional<double> seconds = TimeoutSeconds(argv[i]);
+      if (!seconds) {
+        std::cerr << "--timeout: '" << argv[i]
+                  << "' is not a number of seconds above 0 (any number above 0 is taken)\n";
         return 2;
       }
-      options.TimeoutSeconds = seconds;
+      options.TimeoutSeconds = *seconds;
+      timeoutText = argv[i];
     } else if (arg == "--threads") {
       if (++i >= argc) return Usage();
       const std::string_view v = argv[i];
@@ -141,7 +181,7 @@ int main(int argc, char** argv) {
     const json out = Run(doc, options, &std::cout);
 #endif
     if (out.value("timedOut", false)) {
-      std::cerr << "cancelled after " << options.TimeoutSeconds << " s\n";
+      std::cerr << "cancelled after " << timeoutText << " s\n";
       return 3;
     }
   } catch (const EInputError& e) {

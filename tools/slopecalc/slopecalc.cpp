@@ -179,22 +179,32 @@ void ReadParameters(const json& doc, TAnalysis& a) {
     const auto i32 = [&](const char* key, std::int32_t& field) {
       if (p.contains(key)) field = ReadInt(p[key], std::string("params.") + key);
     };
-    const auto f32 = [&](const char* key, float& field) {
-      if (p.contains(key)) field = static_cast<float>(ReadNumber(p[key], std::string("params.") + key));
+    // The parameters are kept as floats. A value the float changes so that
+    // the check refuses it (1e300 beyond the floats' range, a factor of
+    // 1e-300 that is 0) is refused here, quoted as given; the others are left
+    // to the check of the parameters, which quotes the float.
+    const auto f32 = [&](const char* key, TFloatParameter parameter, float& field) {
+      if (!p.contains(key)) return;
+      const double v = ReadNumber(p[key], std::string("params.") + key);
+      if (const auto problem = FloatParameterProblem(parameter, v))
+        if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())) ||
+            static_cast<double>(static_cast<float>(v)) != v)
+          throw EInputError(*problem);
+      field = static_cast<float>(v);
     };
     i32("method", a.Params.FMethod);
     i32("direction", a.Params.FDirection);
     i32("slices", a.Params.FNumSlices);
-    f32("tolerance", a.Params.FTolerance);
-    f32("minDepth", a.Params.FMinDepth);
+    f32("tolerance", TFloatParameter::Tolerance, a.Params.FTolerance);
+    f32("minDepth", TFloatParameter::MinDepth, a.Params.FMinDepth);
     if (p.contains("checkMalpha")) a.Params.CheckMalpha = ReadBool(p["checkMalpha"], "params.checkMalpha");
-    f32("cFactor", a.Params.FCFactor);
-    f32("phiFactor", a.Params.FPhiFactor);
-    f32("kh", a.Params.FKh);
-    f32("kv", a.Params.FKv);
+    f32("cFactor", TFloatParameter::CFactor, a.Params.FCFactor);
+    f32("phiFactor", TFloatParameter::PhiFactor, a.Params.FPhiFactor);
+    f32("kh", TFloatParameter::Kh, a.Params.FKh);
+    f32("kv", TFloatParameter::Kv, a.Params.FKv);
     i32("functionType", a.Params.FFunctionType);
-    f32("mu", a.Params.FFunctionMu);
-    f32("nu", a.Params.FFunctionNu);
+    f32("mu", TFloatParameter::FunctionMu, a.Params.FFunctionMu);
+    f32("nu", TFloatParameter::FunctionNu, a.Params.FFunctionNu);
   }
 }
 
@@ -392,9 +402,19 @@ public:
   explicit TDeadlineHost(double seconds) {
     // The lines are read from the command's result.
     KeepLines = false;
-    if (seconds > 0.0)
-      FDeadline = std::chrono::steady_clock::now() +
-                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    if (!(seconds > 0.0)) return;
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point now = TClock::now();
+    // The clock counts in 64-bit ticks: a limit past its last tick (about
+    // 9.2e9 s of nanoseconds, less the time since the clock began) cannot be
+    // converted to them, and an infinite one not at all. Such a limit is the
+    // clock's last tick, which no run reaches; the margin keeps the rounding
+    // of the ticks left to a double from passing it.
+    const double left = std::chrono::duration<double>(TClock::time_point::max() - now).count();
+    if (seconds >= 0.5 * left)
+      FDeadline = TClock::time_point::max();
+    else
+      FDeadline = now + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(seconds));
   }
   bool Cancelled() const override {
     if (FDeadline && std::chrono::steady_clock::now() >= *FDeadline) FTimedOut = true;

@@ -712,6 +712,36 @@ TEST_F(CalculationWindow, ASectionWithoutASoilProfileSaysSo) {
   EXPECT_TRUE(SliceFigures().empty());
 }
 
+// A refusal of the analysis is the window's message box, with the same text
+// slopecalc exits with: counts of 0 where a command needs some (these ended
+// without a word).
+TEST_F(CalculationWindow, RefusedCountsAreMessageBoxes) {
+  const struct {
+    const char* Name;
+    const char* Command;
+    const char* Text;
+  } cases[] = {
+      {"tangent on a grid of 0 x 0 intervals",
+       R"({"kind": "tangent", "line": [[50, 4], [60, 4]],
+           "grid": {"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 0, "ny": 0}})",
+       "The centre grid has 0 x 0 intervals: the number of intervals in X direction or in Y direction must be at "
+       "least 1 (the grid may have at most 100000 nodes)."},
+      {"random search of 0 surfaces", R"({"kind": "randomCircular", "count": 0, "slices": 15})",
+       "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, with at "
+       "most 2000000 slices in all. Given: No of initial critical surfaces to create 0, No of vertical slices 15."},
+  };
+  Draw(Fixture("reference_slope"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FPrompts.AnswerMessage(TMsgResult::Ok);
+    RunCommand(json::parse(c.Command));
+    ASSERT_FALSE(FPrompts.Calls().empty());
+    EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
+    EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(), c.Text);
+    EXPECT_TRUE(SliceFigures().empty());
+  }
+}
+
 // The reference project with a drawing scale of 0 or below in its file opens
 // as before, and every command refuses it (caption "Error") until a scale is
 // set; set to 1:500 without rescaling the figures, the same circle gives the
