@@ -54,9 +54,29 @@ bool GroupsComplete(const TFigureGrp& Group) {
   return true;
 }
 
-// Every point of the figure and of the figures it holds is a finite number.
+// The farthest a block's points and bounds may lie from the origin. Nothing
+// drawn lies near it, and the headroom beyond it keeps every move within a
+// page and every curve's bounds finite, so a block that goes in once goes in
+// again wherever it is put.
+constexpr double kFarthestBlockCoordinate = 1e300;
+
+bool WithinReach(double v) { return std::fabs(v) <= kFarthestBlockCoordinate; }
+
+// Every point of the figure and of the figures it holds lies within reach.
 // The bounds alone do not tell: an arc whose centre is not a number has no
 // curve to take bounds from.
+bool PointsWithinReach(const TFigure& Figure) {
+  for (std::int32_t i = 1; i <= Figure.FPointCount; ++i) {
+    const TDoublePoint p = Figure.ReadPoint(i);
+    if (!WithinReach(p.x) || !WithinReach(p.y)) return false;
+  }
+  if (const auto* group = dynamic_cast<const TFigureGrp*>(&Figure))
+    for (const auto& m : group->FMembers)
+      if (!PointsWithinReach(*m)) return false;
+  return true;
+}
+
+// Every point of the figure and of the figures it holds is a number.
 bool PointsFinite(const TFigure& Figure) {
   for (std::int32_t i = 1; i <= Figure.FPointCount; ++i) {
     const TDoublePoint p = Figure.ReadPoint(i);
@@ -68,23 +88,33 @@ bool PointsFinite(const TFigure& Figure) {
   return true;
 }
 
-// The points, the bounds and their extent are finite: a block wider than the
+// The points and the bounds lie within reach: a block reaching toward the
 // largest double cannot be centred or rescaled.
-bool BoundsFinite(const TFigure& Figure) {
+bool BoundsWithinReach(const TFigure& Figure) {
   const TDoubleRect b = Figure.GetBoundsRect();
-  return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2) &&
-         std::isfinite(b.x2 - b.x1) && std::isfinite(b.y2 - b.y1) && PointsFinite(Figure);
+  return WithinReach(b.x1) && WithinReach(b.y1) && WithinReach(b.x2) && WithinReach(b.y2) &&
+         PointsWithinReach(Figure);
 }
 
-// A block read from Bytes, whole and within finite coordinates once in this
-// drawing's axis corners; none otherwise.
-std::unique_ptr<TBlock> ReadSoundBlock(ByteSpan Bytes, TLayer* Target, TDLDrawing& Drawing) {
+// A block read from Bytes and taken into this drawing's axis corners; none,
+// with the reason, when it is no whole block, when a point or a bound is not a
+// number at all, or when it lies out of reach.
+std::unique_ptr<TBlock> ReadBlock(ByteSpan Bytes, TLayer* Target, TDLDrawing& Drawing, TBlockRefusal& Refusal) {
+  Refusal = TBlockRefusal::Damaged;
   std::unique_ptr<TFigure> read = ReadFigureRecord(Bytes, Target, 1, &Drawing);
   auto* block = dynamic_cast<TBlock*>(read.get());
   if (!block || !block->BlockRecordComplete() || !GroupsComplete(*block) || block->FMembers.empty()) return nullptr;
   // Into this drawing's axis corners: mirrored within the page for each corner that differs.
   block->ApplyAxisZero(block->FVerticalZero, block->FHorizontalZero);
-  if (!BoundsFinite(*block)) return nullptr;
+  const TDoubleRect b = block->GetBoundsRect();
+  if (!std::isfinite(b.x1) || !std::isfinite(b.y1) || !std::isfinite(b.x2) || !std::isfinite(b.y2) ||
+      !PointsFinite(*block))
+    return nullptr;
+  if (!BoundsWithinReach(*block)) {
+    Refusal = TBlockRefusal::OutOfRange;
+    return nullptr;
+  }
+  Refusal = TBlockRefusal::None;
   read.release();
   return std::unique_ptr<TBlock>(block);
 }
@@ -168,9 +198,10 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
   Drawing.RegisterFigureClass(TBlock::Class());
 
   // Read and judged aside: nothing of the drawing changes for a damaged block.
-  std::unique_ptr<TBlock> block = ReadSoundBlock(Bytes, target, Drawing);
+  TBlockRefusal refusal = TBlockRefusal::None;
+  std::unique_ptr<TBlock> block = ReadBlock(Bytes, target, Drawing, refusal);
   if (!block) {
-    if (Refusal) *Refusal = TBlockRefusal::Damaged;
+    if (Refusal) *Refusal = refusal;
     return nullptr;
   }
 
@@ -178,12 +209,12 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     X = Drawing.WorkWidth() / 2.0;
     Y = Drawing.WorkHeight() / 2.0;
   }
-  // A block whose points lie near the largest double can be read, yet not be
-  // moved to its place: judged again after the move, so that every block that
-  // goes in writes a record that reads back.
+  // A block far out can be read, yet not be moved to its place: judged again
+  // after the move, so that every block that goes in writes a record that
+  // reads back.
   const TDoublePoint centre = block->GetCenter();
   block->MoveBy(X - centre.x, Y - centre.y);
-  if (!BoundsFinite(*block)) {
+  if (!BoundsWithinReach(*block)) {
     if (Refusal) *Refusal = TBlockRefusal::OutOfRange;
     return nullptr;
   }
@@ -206,7 +237,7 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
     if (rescale) {
       const double k = static_cast<double>(blockScale) / static_cast<double>(drawingScale);
       block->ScaleAbout(block->ReadPoint(1), k, k);
-      if (!BoundsFinite(*block)) {
+      if (!BoundsWithinReach(*block)) {
         if (Refusal) *Refusal = TBlockRefusal::OutOfRange;
         return nullptr;
       }
@@ -214,9 +245,10 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
   }
 
   // The record the placed block writes goes in again by the same judgement
-  // (a file saved from it, a copy, an undo): a block whose bounds only just
-  // stay finite is refused here rather than written unreadable.
-  if (const ByteBuffer record = block->RecordBytes(); !ReadSoundBlock(ByteSpan(record.data(), record.size()), target, Drawing)) {
+  // (a file saved from it, a copy, an undo): a block that reaches too far is
+  // refused here rather than written unreadable.
+  const ByteBuffer record = block->RecordBytes();
+  if (!ReadBlock(ByteSpan(record.data(), record.size()), target, Drawing, refusal)) {
     if (Refusal) *Refusal = TBlockRefusal::OutOfRange;
     return nullptr;
   }

@@ -366,7 +366,7 @@ TEST(BlockFiles, ABlockCutAtAnyByteGoesInWholeOrIsReportedAndChangesNothing) {
 
 TEST(BlockFiles, DamagedBlocks) {
   Doc s;
-  // A block without members, and one whose points are not finite.
+  // A block without members, and one that reaches toward the largest double.
   auto empty = TBlock::Create(nullptr, &s.d);
   empty->FBlockName = "empty";
   auto far = TBlock::Create(nullptr, &s.d);
@@ -376,18 +376,20 @@ TEST(BlockFiles, DamagedBlocks) {
   const struct {
     const char* Label;
     ByteBuffer Bytes;
-  } damaged[] = {{"no member", empty->RecordBytes()}, {"endless", farRecord}};
+    TBlockRefusal Refusal;
+  } damaged[] = {{"no member", empty->RecordBytes(), TBlockRefusal::Damaged},
+                 {"endless", farRecord, TBlockRefusal::OutOfRange}};
   for (const auto& c : damaged) {
     SCOPED_TRACE(c.Label);
     TBlockRefusal refusal = TBlockRefusal::None;
     EXPECT_EQ(InsertBlockStream(s.d, 0, Span(c.Bytes), 5, 5, &refusal), nullptr);
-    EXPECT_EQ(refusal, TBlockRefusal::Damaged);
+    EXPECT_EQ(refusal, c.Refusal);
     EXPECT_EQ(s.d.FigureCount(), 0);
   }
 
-  // Sound, but rescaled past the largest double: nothing goes in.
+  // Sound, but rescaled out of reach: nothing goes in.
   s.d.SetRescaleToMap(TMapRescale::rsAlways);
-  const ByteBuffer huge = BlockRecord(s.d, {{0, 0, 1e307, 0, 0}}, 2000000000, 1);
+  const ByteBuffer huge = BlockRecord(s.d, {{0, 0, 1e295, 0, 0}}, 2000000000, 1);
   TBlockRefusal refusal = TBlockRefusal::None;
   EXPECT_EQ(InsertBlockStream(s.d, 0, Span(huge), 5, 5, &refusal), nullptr);
   EXPECT_EQ(refusal, TBlockRefusal::OutOfRange);
@@ -395,23 +397,32 @@ TEST(BlockFiles, DamagedBlocks) {
   EXPECT_EQ(s.d.UndoCursor(), 0);
 }
 
-// A sound block whose arc reaches near the largest double: read, its bounds
-// are finite, but centred on the page they are not. It is refused with its
-// reason, and the drawing stays as it was.
-TEST(BlockFiles, ABlockThatCannotBePlacedIsRefusedAndChangesNothing) {
-  Doc s;
-  s.d.SetRescaleToMap(TMapRescale::rsNever);
-  TLine* kept = s.Line(0, 0, 1, 1);
-  const QString name = QStringLiteral(ORV_FIXTURES "/fuzz/fuzz_block_file/arc_beyond_the_page_when_centred.dfb");
-  EXPECT_EQ(InsertBlockFile(s.d, 0, name, -1, -1), nullptr);
-  EXPECT_EQ(s.d.FigureCount(), 1);
-  EXPECT_TRUE(kept->FSelected);
-  EXPECT_EQ(s.d.UndoCursor(), 0);
-  ASSERT_EQ(s.prompts.Calls().size(), 1u);
-  EXPECT_EQ(s.prompts.Calls()[0].Text,
-            QStringLiteral("The block file \"%1\" cannot be placed: its points would lie beyond the largest "
-                           "coordinates a drawing holds.")
-                .arg(QDir::toNativeSeparators(name)));
+// Blocks the fuzz target found: an arc reaching near the largest double (its
+// bounds finite as read, not once centred on the page) and an arc whose centre
+// is not a number (its bounds looked finite, having no curve). Each is refused
+// with its reason, and the drawing stays as it was.
+TEST(BlockFiles, ABlockOutOfReachOrNotANumberIsRefusedAndChangesNothing) {
+  const struct {
+    const char* File;
+    const char* Message;  // after the file's name
+  } cases[] = {
+      {"arc_beyond_the_page_when_centred.dfb",
+       "cannot be placed: its points would lie beyond the largest coordinates a drawing holds."},
+      {"arc_centre_not_a_number.dfb", "is damaged."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    Doc s;
+    TLine* kept = s.Line(0, 0, 1, 1);
+    const QString name = QStringLiteral(ORV_FIXTURES "/fuzz/fuzz_block_file/") + QString::fromLatin1(c.File);
+    EXPECT_EQ(InsertBlockFile(s.d, 0, name, -1, -1), nullptr);
+    EXPECT_EQ(s.d.FigureCount(), 1);
+    EXPECT_TRUE(kept->FSelected);
+    EXPECT_EQ(s.d.UndoCursor(), 0);
+    ASSERT_EQ(s.prompts.Calls().size(), 1u);
+    EXPECT_EQ(s.prompts.Calls()[0].Text,
+              QStringLiteral("The block file \"%1\" %2").arg(QDir::toNativeSeparators(name), QString::fromLatin1(c.Message)));
+  }
 }
 
 // Files are judged by their first bytes before their size, and by their size
