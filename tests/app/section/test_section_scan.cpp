@@ -159,9 +159,9 @@ TEST(SectionScan, ReferenceSlopeDrawnWithTheToolsGivesItsFactorOfSafety) {
 // A grid read from a record without its interval counts is one centre at its
 // corner 1: "Compute by one point" tries exactly that circle.
 // A grid record without interval counts reads as 0 by 0 intervals, and
-// "Compute by one point" on such a grid has no centre to try: it ends without
-// a message.
-TEST(SectionScan, AGridWithoutIntervalCountsGivesComputeByOnePointNoCentre) {
+// "Compute by one point" on such a grid has no centre to try: it is refused,
+// naming the counts and their range.
+TEST(SectionScan, AGridWithoutIntervalCountsIsRefusedByComputeByOnePoint) {
   const nlohmann::json ref = LoadSection("reference_slope.json");
   const double k = 1000.0 / 50;
   TSectionFixture f;
@@ -198,7 +198,8 @@ TEST(SectionScan, AGridWithoutIntervalCountsGivesComputeByOnePointNoCentre) {
   for (const auto& soil : ref["soils"]) s.FSoils.push_back(SoilMaterialOfRecord(soil.get<std::string>()));
   ASSERT_EQ(s.Centers.size(), 1u);
   const TCircleRunResult run = ComputeByOnePoint(s, 2, 1);
-  EXPECT_TRUE(run.Errors.empty());
+  ASSERT_EQ(run.Errors.size(), 1u);
+  EXPECT_NE(run.Errors[0].find("The centre grid has 0 x 0 intervals"), std::string::npos) << run.Errors[0];
   EXPECT_TRUE(run.Info.empty());
   EXPECT_EQ(run.ValidCircles, 0);
   EXPECT_FALSE(run.MinimumFos.has_value());
