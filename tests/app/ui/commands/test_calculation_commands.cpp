@@ -1009,9 +1009,13 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
 // began leaves the lines of the run before as they were.
 TEST_F(CalculationWindow, ARefusalStaysInTheInformationDialog) {
   Draw(Fixture("reference_slope"));
+  PutGrid(json::parse(R"({"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 10, "ny": 10})"));
   FPrompts.AnswerMessage(TMsgResult::Ok);
-  RunCommand(json::parse(R"({"kind": "gridSearch", "decrement": 0.00001,
-                             "grid": {"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 10, "ny": 10}})"));
+  AnswerModal<TForm8>([](TForm8& d) {
+    d.NumericEditor1->setText(QStringLiteral("0.00001"));
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  Action("Gridsearch1")->trigger();
   ASSERT_EQ(FPrompts.Calls().size(), 1u);
   const std::string refusal = FPrompts.Calls()[0].Text.toStdString();
   EXPECT_EQ(refusal.rfind("Too many trial circles.", 0), 0u) << refusal;
