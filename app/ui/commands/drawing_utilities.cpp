@@ -162,7 +162,7 @@ TOutputCommands::TOutputCommands(const TWindowParts& Parts, TSectionEvents& Even
 }
 
 void TOutputCommands::MoveObjectsCommand() {
-  TForm12 dialog(&FParts.Window);
+  TForm12 dialog(FParts.Prompts, &FParts.Window);
   if (dialog.exec() != QDialog::Accepted) return;
   MoveObjects(*FParts.Cad.Drawing(), dialog.NumericEditor1->Value(), dialog.NumericEditor2->Value());
   FParts.Cad.Drawing()->Refresh();

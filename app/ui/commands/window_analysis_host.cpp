@@ -39,6 +39,8 @@ void TWindowAnalysisHost::BeginRun(bool Cancellable) {
   FRunning = true;
   FCancellable = Cancellable;
   FCancelRequested = false;
+  FCancelSeen = false;
+  FOwnLines = false;
   FLongestGapMs = 0.0;
   FLastTurn = TClock::now();
   FWaitingLines.clear();
@@ -55,8 +57,9 @@ void TWindowAnalysisHost::EndRun() {
   FCancelRequested = false;
   if (Tinfo_dlg* info = Info()) {
     info->SetCancelEnabled(false);
-    // Every command ends with its bar full, whatever its own last step set.
-    info->G32_ProgressBar1->Complete();
+    // Every command that ran to its end ends with its bar full, whatever its
+    // own last step set; one told to stop shows where it stopped.
+    if (!FCancelSeen) info->G32_ProgressBar1->Complete();
     FPosition = info->G32_ProgressBar1->Position();
   }
   if (FBusyCursor) {
@@ -95,7 +98,7 @@ void TWindowAnalysisHost::Flush() const {
     lines.reserve(static_cast<qsizetype>(FWaitingLines.size()));
     for (const std::string& line : FWaitingLines) lines << Screen(line);
     FWaitingLines.clear();
-    info->ListBox1->addItems(lines);
+    info->AddLines(lines);
     info->ListBox1->scrollToBottom();
   }
   if (FPositionWaiting) {
@@ -114,7 +117,8 @@ void TWindowAnalysisHost::RequestCancel() {
 
 void TWindowAnalysisHost::InfoClear() {
   FWaitingLines.clear();
-  if (Tinfo_dlg* info = Info()) info->ListBox1->clear();
+  if (FRunning) FOwnLines = true;
+  if (Tinfo_dlg* info = Info()) info->ClearLines();
 }
 
 void TWindowAnalysisHost::InfoAdd(const std::string& Line) {
@@ -130,7 +134,7 @@ void TWindowAnalysisHost::InfoSetLine(std::int32_t Index, const std::string& Lin
   const auto index = static_cast<std::size_t>(Index);
   const auto shown = static_cast<std::size_t>(info->ListBox1->count());
   if (index < shown)
-    info->ListBox1->item(Index)->setText(Screen(Line));
+    info->SetLine(Index, Screen(Line));
   else if (index - shown < FWaitingLines.size())
     FWaitingLines[index - shown] = Line;
 }
@@ -173,7 +177,9 @@ std::int32_t TWindowAnalysisHost::ProgressPosition() const {
 bool TWindowAnalysisHost::Cancelled() const {
   Pump();
   const Tinfo_dlg* info = Info();
-  return FCancelRequested || (info && info->FCancelled);
+  const bool cancelled = FCancelRequested || (info && info->FCancelled);
+  if (cancelled && FRunning) FCancelSeen = true;
+  return cancelled;
 }
 
 void TWindowAnalysisHost::SetCancelEnabled(bool Enabled) {
@@ -184,6 +190,9 @@ void TWindowAnalysisHost::SetCancelEnabled(bool Enabled) {
 // Messages and dialogs
 
 void TWindowAnalysisHost::ErrorMessage(const std::string& Text, const std::string& Caption) {
+  // A command that began its own lines leaves its refusal among them, so the
+  // information dialog still says why the run ended once the box is closed.
+  if (FRunning && FOwnLines && Info()) FWaitingLines.push_back(Text);
   Flush();
   FPrompts.Message(Screen(Caption), Screen(Text), TMsgButtons::Ok, TMsgIcon::Error);
 }

@@ -110,6 +110,8 @@ class TWindowAnalysisHost : public IAnalysisHost {
   bool FCancellable = false;
   bool FBusyCursor = false;  // the hourglass shows until the run ends
   bool FCancelRequested = false;  // a cancel asked before the dialog exists or is shown
+  mutable bool FCancelSeen = false;  // the running command was told to stop
+  bool FOwnLines = false;  // the running command cleared the dialog's lines: they are its own
   mutable TClock::time_point FLastTurn;
   mutable double FLongestGapMs = 0.0;
   mutable bool FPumping = false;

@@ -79,7 +79,7 @@ Taxes1_dlg::Taxes1_dlg(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent)
   auto* format = new QGroupBox(QStringLiteral(" Axis label text format "), this);
   fonteditor1 = new QFontComboBox(format);
   fonteditor1->setObjectName(QStringLiteral("fonteditor1"));
-  NumericEditor1 = NumberField(format, "NumericEditor1", 2, false, 3.0);
+  NumericEditor1 = NumberField(format, "NumericEditor1", QStringLiteral("Axis label height"), 2, false, 3.0);
   CheckBox5 = Check(format, "CheckBox5", "Bold");
   CheckBox6 = Check(format, "CheckBox6", "Italic");
   auto* formatGrid = new QGridLayout(format);
@@ -157,6 +157,7 @@ void Taxes1_dlg::Ok() {
     title->setFocus();
     return;
   }
+  if (!DecimalFieldsRead(FPrompts, *this)) return;
   accept();
 }
 

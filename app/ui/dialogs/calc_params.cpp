@@ -94,15 +94,15 @@ Tcalc_params::Tcalc_params(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setEnabled(false);
 
-  NumericEditor6 = NumberField(this, "NumericEditor6", 0, true, 0.0);
-  NumericEditor7 = NumberField(this, "NumericEditor7", 5, true, 0.0);
+  NumericEditor6 = NumberField(this, "NumericEditor6", QStringLiteral("Number of slices"), 0, true, 0.0);
+  NumericEditor7 = NumberField(this, "NumericEditor7", QStringLiteral("Tolerance"), 5, true, 0.0);
   CheckBox1 = new QCheckBox(QStringLiteral("Check for malpha < 0.20"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setLayoutDirection(Qt::RightToLeft);
   CheckBox2 = new QCheckBox(QStringLiteral("Min. depth"), this);
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   CheckBox2->setLayoutDirection(Qt::RightToLeft);
-  NumericEditor8 = NumberField(this, "NumericEditor8", 4, true, 0.1);
+  NumericEditor8 = NumberField(this, "NumericEditor8", QStringLiteral("Min. depth"), 4, true, 0.1);
   NumericEditor8->setText(QStringLiteral("0.1"));
   NumericEditor8->setEnabled(false);
   Label13 = new QLabel(QStringLiteral("(m)"), this);
@@ -110,12 +110,12 @@ Tcalc_params::Tcalc_params(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   Label13->setEnabled(false);
 
   const TCalculationParameters defaults;
-  NumericEditor1 = NumberField(this, "NumericEditor1", 2, true, defaults.FSuFactor);
+  NumericEditor1 = NumberField(this, "NumericEditor1", QStringLiteral("Total stress strength (Su)"), 2, true, defaults.FSuFactor);
   NumericEditor1->setEnabled(false);
-  NumericEditor2 = NumberField(this, "NumericEditor2", 2, true, 0.0);
-  NumericEditor3 = NumberField(this, "NumericEditor3", 2, true, 0.0);
-  NumericEditor4 = NumberField(this, "NumericEditor4", 2, false, 0.0);
-  NumericEditor5 = NumberField(this, "NumericEditor5", 2, false, 0.0);
+  NumericEditor2 = NumberField(this, "NumericEditor2", QStringLiteral("Effective cohesion (c')"), 2, true, 0.0);
+  NumericEditor3 = NumberField(this, "NumericEditor3", QString::fromUtf8("Effective friction angle (\u03C6')"), 2, true, 0.0);
+  NumericEditor4 = NumberField(this, "NumericEditor4", QStringLiteral("Horizontal seismic coefficient"), 2, false, 0.0);
+  NumericEditor5 = NumberField(this, "NumericEditor5", QStringLiteral("Vertical seismic coefficient"), 2, false, 0.0);
   Load(defaults);
 
   auto* grid = new QGridLayout;
@@ -218,7 +218,7 @@ void Tcalc_params::Load(const TCalculationParameters& Values) {
 }
 
 bool Tcalc_params::Read(TCalculationParameters& Values) {
-  // The one field that may not read is checked before anything is taken.
+  // The fields are checked, top to bottom, before anything is taken.
   const auto slices = WholeNumber(NumericEditor6->text());
   if (!slices) {
     FPrompts.Message(QString::fromLatin1(kErrorCaption), NotAnIntegerMessage(NumericEditor6->text()),
@@ -232,6 +232,8 @@ bool Tcalc_params::Read(TCalculationParameters& Values) {
     NumericEditor6->setFocus();
     return false;
   }
+  // Then every decimal field the dialog takes, before any value is read.
+  if (!DecimalFieldsRead(FPrompts, *this)) return false;
   const float cFactor = ToFloat(NumericEditor2->Value());
   const float phiFactor = ToFloat(NumericEditor3->Value());
   bool cohesion = false;

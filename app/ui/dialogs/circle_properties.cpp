@@ -13,11 +13,11 @@
 
 namespace orv {
 
-TForm9::TForm9(QWidget* Parent) : QDialog(Parent) {
+TForm9::TForm9(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("Form9"));
   setWindowTitle(QStringLiteral("Circle properties"));
-  NumericEditor1 = NumberField(this, "NumericEditor1", 3, true, 0.0);
-  NumericEditor2 = NumberField(this, "NumericEditor2", 3, true, 0.0);
+  NumericEditor1 = NumberField(this, "NumericEditor1", QStringLiteral("X center coord"), 3, true, 0.0);
+  NumericEditor2 = NumberField(this, "NumericEditor2", QStringLiteral("Y center coord"), 3, true, 0.0);
   auto* centre = new QGridLayout;
   centre->addWidget(new QLabel(QStringLiteral("X center coord"), this), 0, 0);
   centre->addWidget(NumericEditor1, 0, 1);
@@ -30,7 +30,7 @@ TForm9::TForm9(QWidget* Parent) : QDialog(Parent) {
   RadioButton1 = new QRadioButton(QStringLiteral(" Distance"), group);
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
   RadioButton1->setChecked(true);
-  NumericEditor3 = NumberField(group, "NumericEditor3", 3, true, 0.0);
+  NumericEditor3 = NumberField(group, "NumericEditor3", QStringLiteral("Distance"), 3, true, 0.0);
   RadioButton2 = new QRadioButton(QStringLiteral(" Control point"), group);
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
   ComboBox1 = new QComboBox(group);
@@ -53,7 +53,9 @@ TForm9::TForm9(QWidget* Parent) : QDialog(Parent) {
 
   connect(RadioButton1, &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
   connect(RadioButton2, &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
-  connect(Xibutton1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Xibutton1, &QPushButton::clicked, this, [this] {
+    if (DecimalFieldsRead(FPrompts, *this)) accept();
+  });
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
   UpdateEnabled();
 }

@@ -16,13 +16,14 @@ class QRadioButton;
 
 namespace orv {
 
+class IUserPrompts;
 class TNumberEdit;
 
 class TForm9 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm9(QWidget* Parent = nullptr);
+  explicit TForm9(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Fills the control-point list with the numbers (the first one selected)
   // and shows the dialog modally; on OK Answer takes the values.
@@ -40,6 +41,7 @@ class TForm9 : public QDialog {
   QPushButton* BitBtn1 = nullptr;         // Cancel
 
  private:
+  IUserPrompts& FPrompts;
   void UpdateEnabled();
 };
 

@@ -18,15 +18,15 @@ namespace {
 // One group of two choices, the second with its X min / X max fields.
 QGroupBox* RangeGroup(QWidget* Parent, const QString& Title, QRadioButton*& Any, const char* AnyName,
                       QRadioButton*& Between, const char* BetweenName, TNumberEdit*& Min, const char* MinName,
-                      TNumberEdit*& Max, const char* MaxName) {
+                      TNumberEdit*& Max, const char* MaxName, const QString& Points) {
   auto* g = new QGroupBox(Title, Parent);
   Any = new QRadioButton(QStringLiteral("Any point in free surface"), g);
   Any->setObjectName(QString::fromLatin1(AnyName));
   Any->setChecked(true);
   Between = new QRadioButton(QStringLiteral("Point between ..."), g);
   Between->setObjectName(QString::fromLatin1(BetweenName));
-  Min = NumberField(g, MinName, 2, false, 0.0);
-  Max = NumberField(g, MaxName, 2, false, 0.0);
+  Min = NumberField(g, MinName, Points + QStringLiteral(", X min"), 2, false, 0.0);
+  Max = NumberField(g, MaxName, Points + QStringLiteral(", X max"), 2, false, 0.0);
   auto* grid = new QGridLayout(g);
   grid->addWidget(Any, 0, 0, 1, 4);
   grid->addWidget(Between, 1, 0, 1, 4);
@@ -39,7 +39,7 @@ QGroupBox* RangeGroup(QWidget* Parent, const QString& Title, QRadioButton*& Any,
 
 }  // namespace
 
-TForm7::TForm7(QWidget* Parent) : QDialog(Parent) {
+TForm7::TForm7(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("Form7"));
   setWindowTitle(QStringLiteral("Auto search parameters"));
   NumericEditor1 = NumberField(this, "NumericEditor1", 0, false, 100);
@@ -52,10 +52,10 @@ TForm7::TForm7(QWidget* Parent) : QDialog(Parent) {
 
   QGroupBox* entrance = RangeGroup(this, QStringLiteral(" Trial surface entrance points "), RadioButton1,
                                    "RadioButton1", RadioButton2, "RadioButton2", NumericEditor3, "NumericEditor3",
-                                   NumericEditor4, "NumericEditor4");
+                                   NumericEditor4, "NumericEditor4", QStringLiteral("Entrance points"));
   QGroupBox* exit = RangeGroup(this, QStringLiteral(" Trial surface exit points "), RadioButton3, "RadioButton3",
                                RadioButton4, "RadioButton4", NumericEditor5, "NumericEditor5", NumericEditor6,
-                               "NumericEditor6");
+                               "NumericEditor6", QStringLiteral("Exit points"));
   Xibutton1 = DialogButton(this, "Xibutton1", QStringLiteral("OK"));
   Xibutton1->setDefault(true);
   BitBtn1 = DialogButton(this, "BitBtn1", QStringLiteral("Cancel"));
@@ -68,7 +68,9 @@ TForm7::TForm7(QWidget* Parent) : QDialog(Parent) {
 
   for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
     connect(r, &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
-  connect(Xibutton1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Xibutton1, &QPushButton::clicked, this, [this] {
+    if (DecimalFieldsRead(FPrompts, *this)) accept();
+  });
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
   UpdateEnabled();
 }

@@ -12,13 +12,14 @@ class QRadioButton;
 
 namespace orv {
 
+class IUserPrompts;
 class TNumberEdit;
 
 class TForm7 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm7(QWidget* Parent = nullptr);
+  explicit TForm7(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Shows the dialog modally; on OK Answer takes the values.
   bool Execute(TCircularSearchAnswer& Answer);
@@ -41,6 +42,7 @@ class TForm7 : public QDialog {
   void showEvent(QShowEvent* Event) override;
 
  private:
+  IUserPrompts& FPrompts;
   void UpdateEnabled();
 };
 

@@ -26,8 +26,8 @@ TForm4::TForm4(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPromp
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("Control point coordiantes"));
   auto* group = new QGroupBox(QStringLiteral(" Point Coordianates"), this);
-  NumericEditor1 = NumberField(group, "NumericEditor1", kDecimals, true, 0.0);
-  NumericEditor2 = NumberField(group, "NumericEditor2", kDecimals, true, 0.0);
+  NumericEditor1 = NumberField(group, "NumericEditor1", QStringLiteral("X coord."), kDecimals, true, 0.0);
+  NumericEditor2 = NumberField(group, "NumericEditor2", QStringLiteral("Y coord."), kDecimals, true, 0.0);
   auto* grid = new QGridLayout(group);
   grid->addWidget(new QLabel(QStringLiteral("X coord."), group), 0, 0);
   grid->addWidget(NumericEditor1, 0, 1);
@@ -55,6 +55,7 @@ void TForm4::Load(const TDoublePoint& Point, std::int32_t MapScale) {
 
 void TForm4::Ok() {
   // Both fields are read before anything is taken: a bad one changes nothing.
+  if (!DecimalFieldsRead(FPrompts, *this)) return;
   const struct {
     TNumberEdit* Field;
     const char* Name;

@@ -4,7 +4,9 @@
 #include <QPushButton>
 
 #include "analysis/text_fields.h"
+#include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
+#include "platform/system/prompts.h"
 
 namespace orv {
 
@@ -17,6 +19,26 @@ TNumberEdit* NumberField(QWidget* Parent, const char* Name, std::int32_t Decimal
   e->setAlignment(Qt::AlignRight);
   e->SetValue(Value);
   return e;
+}
+
+TNumberEdit* NumberField(QWidget* Parent, const char* Name, const QString& Caption, std::int32_t Decimals,
+                         bool Sign, double Value) {
+  TNumberEdit* e = NumberField(Parent, Name, Decimals, Sign, Value);
+  e->SetCaption(Caption);
+  return e;
+}
+
+bool DecimalFieldsRead(IUserPrompts& Prompts, const QWidget& Dialog) {
+  for (TNumberEdit* f : Dialog.findChildren<TNumberEdit*>()) {
+    if (!f->AllowDecimals() || !f->isEnabled()) continue;
+    const QString problem = f->NumberProblem();
+    if (problem.isEmpty()) continue;
+    Prompts.Message(QString::fromLatin1(kErrorCaption), problem, TMsgButtons::Ok, TMsgIcon::Error);
+    f->setFocus();
+    f->selectAll();
+    return false;
+  }
+  return true;
 }
 
 QPushButton* DialogButton(QWidget* Parent, const char* Name, const QString& Caption) {

@@ -85,7 +85,7 @@ Tdim::Tdim(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts, TD
   auto* text = new QGroupBox(QStringLiteral(" Dimension text properties"), this);
   fonteditor1 = new QFontComboBox(text);
   fonteditor1->setObjectName(QStringLiteral("fonteditor1"));
-  NumericEditor1 = NumberField(text, "NumericEditor1", 2, false, 3.0);
+  NumericEditor1 = NumberField(text, "NumericEditor1", QStringLiteral("Height"), 2, false, 3.0);
   CheckBox1 = new QCheckBox(QStringLiteral("Bold"), text);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox2 = new QCheckBox(QStringLiteral("Italic"), text);
@@ -144,7 +144,9 @@ TDimensionSettings Tdim::Settings() const {
   s.ArrowStyle = arrow_style->currentIndex();
   s.LabelPosition = label_pos->currentIndex();
   s.FontName = EncodeCodePage(fonteditor1->currentText(), kCodePageGreek);
-  s.FontHeight = NumericEditor1->Value();
+  // The settings are taken as the fields change: a height that is no number
+  // (yet) leaves the last one in force.
+  s.FontHeight = NumericEditor1->IsNumber() ? NumericEditor1->Value() : FSettings.FontHeight;
   s.Bold = CheckBox1->isChecked();
   s.Italic = CheckBox2->isChecked();
   return s;

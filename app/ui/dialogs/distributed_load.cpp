@@ -14,7 +14,7 @@
 
 namespace orv {
 
-TForm11::TForm11(QWidget* Parent) : QDialog(Parent) {
+TForm11::TForm11(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("Form11"));
   setWindowTitle(QStringLiteral("Insert distributed load"));
 
@@ -34,8 +34,8 @@ TForm11::TForm11(QWidget* Parent) : QDialog(Parent) {
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->addItems({QStringLiteral("Constant"), QStringLiteral("Triangular")});
   ComboBox1->setEnabled(false);
-  NumericEditor1 = NumberField(parameters, "NumericEditor1", 2, true, 0.0);
-  NumericEditor2 = NumberField(parameters, "NumericEditor2", 2, true, 0.0);
+  NumericEditor1 = NumberField(parameters, "NumericEditor1", QStringLiteral("Magnitude 1"), 2, true, 0.0);
+  NumericEditor2 = NumberField(parameters, "NumericEditor2", QStringLiteral("Magnitude 2"), 2, true, 0.0);
   NumericEditor2->setEnabled(false);
   auto* grid = new QGridLayout(parameters);
   grid->addWidget(new QLabel(QStringLiteral("Type"), parameters), 0, 0);
@@ -58,7 +58,9 @@ TForm11::TForm11(QWidget* Parent) : QDialog(Parent) {
 
   // Only the user's choice re-decides "Magnitude 2"; loading a load does not.
   connect(ComboBox1, &QComboBox::activated, this, [this](int Index) { ComboBox1Change(Index); });
-  connect(xibutton1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(xibutton1, &QPushButton::clicked, this, [this] {
+    if (DecimalFieldsRead(FPrompts, *this)) accept();
+  });
   connect(xibutton2, &QPushButton::clicked, this, &QDialog::reject);
   Load(TLoadProperties{});
 }

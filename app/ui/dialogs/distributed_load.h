@@ -17,13 +17,14 @@ class QRadioButton;
 
 namespace orv {
 
+class IUserPrompts;
 class TNumberEdit;
 
 class TForm11 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm11(QWidget* Parent = nullptr);
+  explicit TForm11(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Shows Values and the dialog modally; on OK Values takes the controls' values.
   bool Execute(TLoadProperties& Values);
@@ -44,6 +45,7 @@ class TForm11 : public QDialog {
   QPushButton* xibutton2 = nullptr;        // Cancel
 
  private:
+  IUserPrompts& FPrompts;
   QButtonGroup* FOrientation = nullptr;
   std::int32_t FLoadedOrientation = 0;
   std::int32_t FLoadedType = 0;

@@ -66,7 +66,7 @@ std::vector<QPointF> Tfunction_type::PreviewPoints(std::int32_t Type, double A, 
   return points;
 }
 
-Tfunction_type::Tfunction_type(QWidget* Parent) : QDialog(Parent) {
+Tfunction_type::Tfunction_type(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("function_type"));
   setWindowTitle(QStringLiteral("Function type selection"));
 
@@ -87,9 +87,9 @@ Tfunction_type::Tfunction_type(QWidget* Parent) : QDialog(Parent) {
   auto* formulaLayout = new QHBoxLayout(formulaPanel);
   formulaLayout->setContentsMargins(4, 2, 4, 2);
   formulaLayout->addWidget(Image1);
-  NumericEditor1 = NumberField(types, "NumericEditor1", 2, true, 2.0);
+  NumericEditor1 = NumberField(types, "NumericEditor1", QString::fromUtf8("\u03BC"), 2, true, 2.0);
   NumericEditor1->setText(QStringLiteral("2"));
-  NumericEditor2 = NumberField(types, "NumericEditor2", 2, true, 0.5);
+  NumericEditor2 = NumberField(types, "NumericEditor2", QString::fromUtf8("\u03BD"), 2, true, 0.5);
   NumericEditor2->setText(QStringLiteral("0.5"));
   auto* typeGrid = new QGridLayout(types);
   typeGrid->addWidget(Items[0], 0, 0);
@@ -191,6 +191,8 @@ std::vector<QPointF> Tfunction_type::SeriesPoints() const {
 
 void Tfunction_type::Ok() {
   const int type = std::max(RadioGroup1->checkedId(), 0) + 1;
+  // The exponents are taken for the general function alone, and only as numbers.
+  if (type == 3 && !DecimalFieldsRead(FPrompts, *this)) return;
   FAccepted.FFunctionType = type;
   if (type == 3) {
     FAccepted.FFunctionMu = ToFloat(NumericEditor1->Value());

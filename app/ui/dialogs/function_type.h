@@ -24,13 +24,14 @@ class QRadioButton;
 
 namespace orv {
 
+class IUserPrompts;
 class TNumberEdit;
 
 class Tfunction_type : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Tfunction_type(QWidget* Parent = nullptr);
+  explicit Tfunction_type(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Loads Parameters' function type, mu and nu, previews over A to B (metres;
   // 0 to 10 when they coincide) and shows the dialog modally; on OK
@@ -59,6 +60,7 @@ class Tfunction_type : public QDialog {
   QPushButton* xibutton1 = nullptr;       // OK
 
  private:
+  IUserPrompts& FPrompts;
   void Ok();
 
   double FA = 0.0, FB = 10.0;

@@ -41,7 +41,7 @@ Taxes_dlg::Taxes_dlg(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), 
   dxCheckBox1->setObjectName(QStringLiteral("dxCheckBox1"));
   fonteditor1 = new QFontComboBox(view);
   fonteditor1->setObjectName(QStringLiteral("fonteditor1"));
-  NumericEditor3 = NumberField(view, "NumericEditor3", 2, false, 3.0);
+  NumericEditor3 = NumberField(view, "NumericEditor3", QStringLiteral("Font height"), 2, false, 3.0);
   auto* look = new QGridLayout(view);
   look->addWidget(dxCheckBox1, 0, 0, 1, 2);
   look->addWidget(new QLabel(QStringLiteral("Font name"), view), 1, 0);
@@ -98,6 +98,7 @@ void Taxes_dlg::Ok() {
     }
     *c.Value = *n;
   }
+  if (!DecimalFieldsRead(FPrompts, *this)) return;
   v.FShowCoords = dxCheckBox1->isChecked();
   v.FFontName = EncodeCodePage(fonteditor1->currentText(), kCodePageGreek);
   v.FFontHeight = NumericEditor3->Value();

@@ -10,10 +10,10 @@
 
 namespace orv {
 
-TForm8::TForm8(QWidget* Parent) : QDialog(Parent) {
+TForm8::TForm8(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("Form8"));
   setWindowTitle(QStringLiteral("Auto grid parameter"));
-  NumericEditor1 = NumberField(this, "NumericEditor1", 2, true, 1.0);
+  NumericEditor1 = NumberField(this, "NumericEditor1", QStringLiteral("Circle radious decrement"), 2, true, 1.0);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("Circle radious decrement"), this));
   row->addWidget(NumericEditor1);
@@ -25,7 +25,9 @@ TForm8::TForm8(QWidget* Parent) : QDialog(Parent) {
   main->addLayout(row);
   main->addStretch(1);
   main->addLayout(ButtonRow(Xibutton1, BitBtn1));
-  connect(Xibutton1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Xibutton1, &QPushButton::clicked, this, [this] {
+    if (DecimalFieldsRead(FPrompts, *this)) accept();
+  });
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 }
 

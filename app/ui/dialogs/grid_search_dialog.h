@@ -9,13 +9,14 @@ class QPushButton;
 
 namespace orv {
 
+class IUserPrompts;
 class TNumberEdit;
 
 class TForm8 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm8(QWidget* Parent = nullptr);
+  explicit TForm8(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Shows the dialog modally; on OK Decrement takes the value in metres.
   bool Execute(double& Decrement);
@@ -23,6 +24,9 @@ class TForm8 : public QDialog {
   TNumberEdit* NumericEditor1 = nullptr;  // "Circle radious decrement"
   QPushButton* Xibutton1 = nullptr;       // OK
   QPushButton* BitBtn1 = nullptr;         // Cancel
+
+ private:
+  IUserPrompts& FPrompts;
 };
 
 }  // namespace orv

@@ -6,11 +6,38 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/ui/widgets/progress_bar.h"
 
 namespace orv {
+
+namespace {
+
+// The list's lines are all of one size (the list measures only its first):
+// that size is as wide as the longest line, so that none is cut off and the
+// list scrolls sideways to it.
+class TLineDelegate : public QStyledItemDelegate {
+ public:
+  TLineDelegate(const int& Widest, QObject* Parent) : QStyledItemDelegate(Parent), FWidest(Widest) {}
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(Option, Index);
+    // The item's text margins, as the style lays the text out, and a little room.
+    const QWidget* w = Option.widget;
+    const QStyle* style = w ? w->style() : nullptr;
+    const int margin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1 : 3;
+    s.setWidth(std::max(s.width(), FWidest + 2 * margin + 4));
+    return s;
+  }
+
+ private:
+  const int& FWidest;
+};
+
+}  // namespace
 
 Tinfo_dlg::Tinfo_dlg(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -40,6 +67,10 @@ Tinfo_dlg::Tinfo_dlg(QWidget* Parent)
   // Every line is one line of the same font: the list lays out tens of
   // thousands of them without measuring each.
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setItemDelegate(new TLineDelegate(FWidest, ListBox1));
+  ListBox1->setTextElideMode(Qt::ElideNone);
+  ListBox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   xibutton1 = new QPushButton(QStringLiteral("OK"), this);
   xibutton1->setObjectName(QStringLiteral("xibutton1"));
@@ -82,6 +113,31 @@ QStringList Tinfo_dlg::Lines() const {
   QStringList lines;
   for (int i = 0; i < ListBox1->count(); ++i) lines << ListBox1->item(i)->text();
   return lines;
+}
+
+bool Tinfo_dlg::Measure(const QString& Text) {
+  const int width = ListBox1->fontMetrics().horizontalAdvance(Text);
+  if (width <= FWidest) return false;
+  FWidest = width;
+  return true;
+}
+
+void Tinfo_dlg::AddLines(const QStringList& Lines) {
+  for (const QString& line : Lines) Measure(line);
+  // Rows put in lay the list out again, with the new width.
+  ListBox1->addItems(Lines);
+}
+
+void Tinfo_dlg::SetLine(int Index, const QString& Text) {
+  QListWidgetItem* item = ListBox1->item(Index);
+  if (!item) return;
+  item->setText(Text);
+  if (Measure(Text)) ListBox1->doItemsLayout();
+}
+
+void Tinfo_dlg::ClearLines() {
+  FWidest = 0;
+  ListBox1->clear();
 }
 
 void Tinfo_dlg::reject() {

@@ -4,7 +4,8 @@
 // whose flag the cancellable searches poll. While "Cancel calculations" is
 // enabled Esc presses it, in whichever of the program's windows it is typed
 // (the main window keeps the focus while a search runs); the window itself
-// stays.
+// stays. Every line can be read whole: the list is as wide as its longest
+// line and scrolls sideways.
 #pragma once
 
 #include <QDialog>
@@ -37,6 +38,13 @@ class Tinfo_dlg : public QDialog {
 
   // The message lines, top to bottom.
   QStringList Lines() const;
+  // The lines are changed through these, which keep the list as wide as its
+  // longest line: lines added at the end, one line's text replaced, all gone.
+  void AddLines(const QStringList& Lines);
+  void SetLine(int Index, const QString& Text);
+  void ClearLines();
+  // The width in pixels of the longest line shown (its text alone).
+  int WidestLine() const { return FWidest; }
   // Enables or disables "Cancel calculations" and its Esc key.
   void SetCancelEnabled(bool Enabled);
 
@@ -48,7 +56,11 @@ class Tinfo_dlg : public QDialog {
   void showEvent(QShowEvent* Event) override;
 
  private:
+  // Widens the list for Text when it is the longest line so far; true then.
+  bool Measure(const QString& Text);
+
   QShortcut* FEscape = nullptr;
+  int FWidest = 0;
 };
 
 }  // namespace orv

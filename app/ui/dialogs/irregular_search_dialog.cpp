@@ -78,7 +78,7 @@ QGroupBox* AngleGroup(QWidget* Parent, QCheckBox* Check, TNumberEdit* Min, TNumb
 
 }  // namespace
 
-TForm13::TForm13(QWidget* Parent) : QDialog(Parent) {
+TForm13::TForm13(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("Form13"));
   setWindowTitle(QStringLiteral("Auto search parameters"));
   NumericEditor1 = NumberField(this, "NumericEditor1", 0, false, 20);
@@ -102,13 +102,13 @@ TForm13::TForm13(QWidget* Parent) : QDialog(Parent) {
   CheckBox2 = new QCheckBox(QStringLiteral(" Entrance angle limits"), this);
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   CheckBox2->setChecked(true);
-  NumericEditor4 = NumberField(this, "NumericEditor4", 2, true, 15.0);
-  NumericEditor5 = NumberField(this, "NumericEditor5", 2, true, 45.0);
+  NumericEditor4 = NumberField(this, "NumericEditor4", QStringLiteral("Entrance minimum angle"), 2, true, 15.0);
+  NumericEditor5 = NumberField(this, "NumericEditor5", QStringLiteral("Entrance maximum angle"), 2, true, 45.0);
   CheckBox3 = new QCheckBox(QStringLiteral(" Exit angle limits "), this);
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
   CheckBox3->setChecked(true);
-  NumericEditor6 = NumberField(this, "NumericEditor6", 2, false, 45.0);
-  NumericEditor7 = NumberField(this, "NumericEditor7", 2, false, 75.0);
+  NumericEditor6 = NumberField(this, "NumericEditor6", QStringLiteral("Exit minimum angle"), 2, false, 45.0);
+  NumericEditor7 = NumberField(this, "NumericEditor7", QStringLiteral("Exit maximum angle"), 2, false, 75.0);
   Image1 = Picture(this, "Image1", false, true);
   Image2 = Picture(this, "Image2", true, true);
   Image3 = Picture(this, "Image3", false, false);
@@ -129,7 +129,9 @@ TForm13::TForm13(QWidget* Parent) : QDialog(Parent) {
 
   connect(CheckBox2, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
   connect(CheckBox3, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    if (DecimalFieldsRead(FPrompts, *this)) accept();
+  });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   UpdateEnabled();
 }

@@ -18,13 +18,14 @@ class QSpinBox;
 
 namespace orv {
 
+class IUserPrompts;
 class TNumberEdit;
 
 class TForm13 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm13(QWidget* Parent = nullptr);
+  explicit TForm13(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Shows the pictures for Direction (0: Image3 and Image4, 1: Image1 and
   // Image2) and the dialog modally; on OK Answer takes the values.
@@ -54,6 +55,7 @@ class TForm13 : public QDialog {
   void showEvent(QShowEvent* Event) override;
 
  private:
+  IUserPrompts& FPrompts;
   void UpdateEnabled();
 };
 

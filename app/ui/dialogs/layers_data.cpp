@@ -21,6 +21,7 @@
 
 #include "analysis/text_fields.h"
 #include "app/section/soil_profile.h"
+#include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
@@ -78,9 +79,10 @@ class TSwatchDelegate : public QStyledItemDelegate {
   }
 };
 
-TNumberEdit* NumberField(QWidget* Parent, const char* Name) {
+TNumberEdit* SoilField(QWidget* Parent, const char* Name, const char* Caption) {
   auto* e = new TNumberEdit(Parent);
   e->setObjectName(QString::fromLatin1(Name));
+  e->SetCaption(QString::fromLatin1(Caption));
   e->SetAllowDecimals(true);
   e->SetAllowSign(true);
   e->SetDecimals(2);
@@ -130,10 +132,10 @@ Tlayers_data::Tlayers_data(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Par
   layersLayout->addWidget(soils1);
 
   auto* dataBox = new QGroupBox(QStringLiteral(" Soil layer data "), this);
-  NumericEditor1 = NumberField(dataBox, "NumericEditor1");
-  NumericEditor5 = NumberField(dataBox, "NumericEditor5");
-  NumericEditor2 = NumberField(dataBox, "NumericEditor2");
-  NumericEditor3 = NumberField(dataBox, "NumericEditor3");
+  NumericEditor1 = SoilField(dataBox, "NumericEditor1", "Bulk unit wt.");
+  NumericEditor5 = SoilField(dataBox, "NumericEditor5", "Saturated wt.");
+  NumericEditor2 = SoilField(dataBox, "NumericEditor2", "Friction angle");
+  NumericEditor3 = SoilField(dataBox, "NumericEditor3", "Cohesion");
   desc = new QLineEdit(QStringLiteral("-"), dataBox);
   desc->setObjectName(QStringLiteral("desc"));
   desc->setValidator(new TNoSeparatorValidator(desc));
@@ -284,6 +286,7 @@ void Tlayers_data::soils1Click() {
 }
 
 void Tlayers_data::XiButton1Click() {
+  if (!DecimalFieldsRead(FPrompts, *this)) return;
   FRows.push_back(RowOfFields(10));
   {
     const QSignalBlocker quiet(soils1);
@@ -298,6 +301,7 @@ void Tlayers_data::XiButton1Click() {
 void Tlayers_data::XiButton2Click() {
   const std::int32_t row = SelectedRow();
   if (row < 0) return;
+  if (!DecimalFieldsRead(FPrompts, *this)) return;
   FRows[static_cast<std::size_t>(row)] = RowOfFields(5);
   const QSignalBlocker quiet(soils1);
   ShowRow(row);

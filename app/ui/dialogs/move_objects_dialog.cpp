@@ -10,11 +10,11 @@
 
 namespace orv {
 
-TForm12::TForm12(QWidget* Parent) : QDialog(Parent) {
+TForm12::TForm12(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("Form12"));
   setWindowTitle(QStringLiteral("Move objects"));
-  NumericEditor1 = NumberField(this, "NumericEditor1", 4, true, 0.0);
-  NumericEditor2 = NumberField(this, "NumericEditor2", 4, true, 0.0);
+  NumericEditor1 = NumberField(this, "NumericEditor1", QStringLiteral("Delta X"), 4, true, 0.0);
+  NumericEditor2 = NumberField(this, "NumericEditor2", QStringLiteral("Delta Y"), 4, true, 0.0);
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("Delta X"), this), 0, 0);
   grid->addWidget(NumericEditor1, 0, 1);
@@ -29,7 +29,9 @@ TForm12::TForm12(QWidget* Parent) : QDialog(Parent) {
   main->addLayout(grid);
   main->addLayout(ButtonRow(BitBtn1, BitBtn2));
   main->setSizeConstraint(QLayout::SetFixedSize);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    if (DecimalFieldsRead(FPrompts, *this)) accept();
+  });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -17,8 +17,8 @@ namespace orv {
 
 namespace {
 
-TNumberEdit* MetresField(QWidget* Parent, const char* Name) {
-  TNumberEdit* e = NumberField(Parent, Name, 3, true, 0.0);
+TNumberEdit* MetresField(QWidget* Parent, const char* Name, const QString& Caption) {
+  TNumberEdit* e = NumberField(Parent, Name, Caption, 3, true, 0.0);
   e->SetZeroText(QStringLiteral("0.00"));
   e->SetValue(0.0);
   return e;
@@ -33,8 +33,8 @@ Tnodes::Tnodes(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts
   // A title without buttons: the window closes with Cancel or Esc.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-  x = MetresField(this, "x");
-  y = MetresField(this, "y");
+  x = MetresField(this, "x", QStringLiteral("X"));
+  y = MetresField(this, "y", QStringLiteral("Y"));
   button1 = DialogButton(this, "button1", QStringLiteral("Add Node"));
   button1->setDefault(true);
   button2 = DialogButton(this, "button2", QStringLiteral("Cancel"));
@@ -57,6 +57,7 @@ Tnodes::Tnodes(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts
 }
 
 TVertex* Tnodes::Button1Click() {
+  if (!DecimalFieldsRead(Prompts(), *this)) return nullptr;
   TDLDrawing& d = Drawing();
   const double scale = d.MapScale();
   TVertex* node = AddVertex(d, Layers().FLayerTmpNodes, false, MetresToUnits(x->Value(), scale),

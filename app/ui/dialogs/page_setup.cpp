@@ -31,8 +31,8 @@ Tpage_setup::Tpage_setup(IUserPrompts& Prompts, QPrinter& Printer, QWidget* Pare
   pl->addWidget(SpeedButton1);
 
   auto* pageBox = new QGroupBox(QStringLiteral(" Page size "), this);
-  w = NumberField(pageBox, "w", 2, true, 0.0);
-  h = NumberField(pageBox, "h", 2, true, 0.0);
+  w = NumberField(pageBox, "w", QStringLiteral("Width"), 2, true, 0.0);
+  h = NumberField(pageBox, "h", QStringLiteral("Height"), 2, true, 0.0);
   auto* grid = new QGridLayout(pageBox);
   grid->addWidget(new QLabel(QStringLiteral("Width"), pageBox), 0, 0);
   grid->addWidget(w, 0, 1);
@@ -76,6 +76,7 @@ void Tpage_setup::SelectPrinter() {
 
 bool Tpage_setup::Store(TDLDrawBox& View) {
   // The view refuses a side it cannot show; the dialog then stays open.
+  if (!DecimalFieldsRead(FPrompts, *this)) return false;
   if (!View.SetWorkHeight(h->Value()) || !View.SetWorkWidth(w->Value())) {
     FPrompts.Message(QString::fromLatin1(kErrorCaption), QStringLiteral("The page size is not valid."),
                      TMsgButtons::Ok, TMsgIcon::Error);

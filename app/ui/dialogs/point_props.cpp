@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/section/section_state.h"
+#include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
 #include "foundation/codepage/codepage.h"
@@ -26,13 +27,14 @@ QFontComboBox* FontField(QWidget* Parent, const char* Name) {
   return f;
 }
 
-TNumberEdit* HeightField(QWidget* Parent, const char* Name) {
+TNumberEdit* HeightField(QWidget* Parent, const char* Name, const QString& Caption) {
   auto* e = new TNumberEdit(Parent);
   e->setObjectName(QString::fromLatin1(Name));
   e->SetAllowDecimals(true);
   e->SetAllowSign(false);
   e->SetDecimals(2);
   e->setAlignment(Qt::AlignRight);
+  e->SetCaption(Caption);
   return e;
 }
 
@@ -68,7 +70,7 @@ void ApplyLabelSettings(TSectionState& State, const TLabelSettings& Settings) {
   State.PointLabelFontHeight = Settings.PointLabelFontHeight;
 }
 
-Tpoint_props::Tpoint_props(QWidget* Parent) : QDialog(Parent) {
+Tpoint_props::Tpoint_props(IUserPrompts& Prompts, QWidget* Parent) : QDialog(Parent), FPrompts(Prompts) {
   setObjectName(QStringLiteral("point_props"));
   setWindowTitle(QStringLiteral("Object properties"));
 
@@ -76,7 +78,7 @@ Tpoint_props::Tpoint_props(QWidget* Parent) : QDialog(Parent) {
   ColorPickerEditor1 = new TColorPicker(points, false);
   ColorPickerEditor1->setObjectName(QStringLiteral("ColorPickerEditor1"));
   fonteditor1 = FontField(points, "fonteditor1");
-  NumericEditor1 = HeightField(points, "NumericEditor1");
+  NumericEditor1 = HeightField(points, "NumericEditor1", QStringLiteral("Control points' font height"));
   auto* pointGrid = new QGridLayout(points);
   pointGrid->addWidget(new QLabel(QStringLiteral("Point fill color"), points), 0, 0);
   pointGrid->addWidget(ColorPickerEditor1, 0, 1);
@@ -87,7 +89,7 @@ Tpoint_props::Tpoint_props(QWidget* Parent) : QDialog(Parent) {
 
   auto* soils = new QGroupBox(QStringLiteral(" Soil layers properties "), this);
   fonteditor2 = FontField(soils, "fonteditor2");
-  NumericEditor2 = HeightField(soils, "NumericEditor2");
+  NumericEditor2 = HeightField(soils, "NumericEditor2", QStringLiteral("Soil layers' font height"));
   auto* soilGrid = new QGridLayout(soils);
   soilGrid->addWidget(new QLabel(QStringLiteral("Point number font"), soils), 0, 0);
   soilGrid->addWidget(fonteditor2, 0, 1);
@@ -109,7 +111,9 @@ Tpoint_props::Tpoint_props(QWidget* Parent) : QDialog(Parent) {
   main->addWidget(soils);
   main->addStretch(1);
   main->addLayout(buttons);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    if (DecimalFieldsRead(FPrompts, *this)) accept();
+  });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   Load(TLabelSettings{});
 }

@@ -16,6 +16,7 @@ class QPushButton;
 namespace orv {
 
 class TColorPicker;
+class IUserPrompts;
 class TNumberEdit;
 class TSectionState;
 
@@ -38,7 +39,7 @@ class Tpoint_props : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Tpoint_props(QWidget* Parent = nullptr);
+  explicit Tpoint_props(IUserPrompts& Prompts, QWidget* Parent = nullptr);
 
   // Puts the settings into the controls (at every showing).
   void Load(const TLabelSettings& Settings);
@@ -55,6 +56,9 @@ class Tpoint_props : public QDialog {
   TNumberEdit* NumericEditor2 = nullptr;       // soil layers' "Font height"
   QPushButton* BitBtn1 = nullptr;              // OK
   QPushButton* BitBtn2 = nullptr;              // Cancel
+
+ private:
+  IUserPrompts& FPrompts;
 };
 
 }  // namespace orv

@@ -40,6 +40,37 @@ double TNumberEdit::ValueOfText(const QString& Text, bool AllowDecimals, bool Al
   return v ? *v : 0.0;
 }
 
+bool TNumberEdit::IsNumberText(const QString& Text, bool AllowDecimals) {
+  const QString t = Text.trimmed();
+  qsizetype i = 0;
+  // A field without signs takes a "-" too: its value drops it.
+  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+  bool digit = false;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    const char16_t u = t[i].unicode();
+    if (u >= u'0' && u <= u'9') {
+      digit = true;
+    } else if (u == u'.' && AllowDecimals && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool TNumberEdit::IsNumber() const {
+  return IsNumberText(text(), FAllowDecimals) || (!FZeroText.isEmpty() && text() == FZeroText);
+}
+
+QString TNumberEdit::NumberProblem() const {
+  if (IsNumber()) return {};
+  const QString m = FAllowDecimals ? QStringLiteral("'%1' is not a valid floating point value").arg(text())
+                                   : QStringLiteral("'%1' is not a valid integer value").arg(text());
+  return FCaption.isEmpty() ? m : FCaption + QStringLiteral(": ") + m;
+}
+
 double TNumberEdit::Value() const { return ValueOfText(text(), FAllowDecimals, FAllowSign); }
 
 void TNumberEdit::SetValue(double Value) {

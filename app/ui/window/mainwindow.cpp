@@ -201,27 +201,27 @@ Tinfo_dlg& TForm1::InfoDialog() {
 }
 
 Tfunction_type& TForm1::FunctionTypeDialog() {
-  if (!FFunctionType) FFunctionType = new Tfunction_type(this);
+  if (!FFunctionType) FFunctionType = new Tfunction_type(FPrompts, this);
   return *FFunctionType;
 }
 
 TForm7& TForm1::Form7() {
-  if (!FForm7) FForm7 = new TForm7(this);
+  if (!FForm7) FForm7 = new TForm7(FPrompts, this);
   return *FForm7;
 }
 
 TForm8& TForm1::Form8() {
-  if (!FForm8) FForm8 = new TForm8(this);
+  if (!FForm8) FForm8 = new TForm8(FPrompts, this);
   return *FForm8;
 }
 
 TForm9& TForm1::Form9() {
-  if (!FForm9) FForm9 = new TForm9(this);
+  if (!FForm9) FForm9 = new TForm9(FPrompts, this);
   return *FForm9;
 }
 
 TForm13& TForm1::Form13() {
-  if (!FForm13) FForm13 = new TForm13(this);
+  if (!FForm13) FForm13 = new TForm13(FPrompts, this);
   return *FForm13;
 }
 
@@ -254,7 +254,7 @@ Tlayers_data& TForm1::LayersData() {
 }
 
 Tpoint_props& TForm1::PointProps() {
-  if (!FPointProps) FPointProps = new Tpoint_props(this);
+  if (!FPointProps) FPointProps = new Tpoint_props(FPrompts, this);
   return *FPointProps;
 }
 
@@ -397,7 +397,7 @@ void TForm1::EditSoilProfile(TSoilProfile& Profile) {
 
 // The property dialogs of the section figures are made for one use each.
 bool TForm1::AskLoadProperties(TLoadProperties& Values) {
-  TForm11 dialog(this);
+  TForm11 dialog(FPrompts, this);
   return dialog.Execute(Values);
 }
 

@@ -163,7 +163,9 @@ TCanvas::TCanvas(QImage* Image) { Bind(Image); }
 TCanvas::TCanvas(QPaintDevice* Device) { Bind(Device); }
 
 TCanvas::~TCanvas() {
-  FlushTextBatch();
+  // The texts' painter state is put back before the painter ends: a painter
+  // ended with a state still saved says so on standard error.
+  CloseTextState();
   if (FXorPainter) FXorPainter->end();
   if (FPainter) FPainter->end();
 }
@@ -183,8 +185,7 @@ void TCanvas::Bind(QPaintDevice* Device) {
 }
 
 void TCanvas::Release() {
-  FlushTextBatch();
-  FTextState = false;  // the painter's state ends with it
+  CloseTextState();
   if (FXorPainter) {
     FXorPainter->end();
     FXorPainter.reset();

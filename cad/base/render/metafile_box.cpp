@@ -49,6 +49,10 @@ void PlaceContent(TCanvas& C, TDoublePoint (&P)[4], bool MirrorX, bool MirrorY, 
   if (QPainter* Painter = C.Painter()) {
     Painter->save();
     Content.Paint(C);
+    // The content's texts keep a painter state of their own, saved inside
+    // this one: asking for the painter again puts theirs back first, so this
+    // restore takes back its own save.
+    C.Painter();
     Painter->restore();
   }
   C.SetWorldTransform(Saved);

@@ -903,6 +903,10 @@ TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   EXPECT_EQ(TextsOn(results), labels);
   EXPECT_EQ(W().Project().LastResult().Information, lastLines);
   EXPECT_EQ(W().Project().ShownSlices().size(), slices);
+  // The bar shows where the run stopped, not a run done.
+  const TG32_ProgressBar& bar = *W().InfoDialog().G32_ProgressBar1;
+  EXPECT_LT(bar.Position(), bar.Max());
+  EXPECT_NE(bar.Text().toStdString(), "100%");
   // The window works on: commands back, the button off, the next run whole.
   EXPECT_FALSE(W().CalculationRunning());
   EXPECT_TRUE(Action("Gridsearch1")->isEnabled());
@@ -1027,6 +1031,36 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
   EXPECT_TRUE(closeQueried);
   EXPECT_FALSE(W().isVisible());
   EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+}
+
+// A command refused once it began, here for a radii decrement that would
+// make too many circles, leaves its refusal in the information dialog after
+// its own lines, as well as in its message box. One refused before it
+// began leaves the lines of the run before as they were.
+TEST_F(CalculationWindow, ARefusalStaysInTheInformationDialog) {
+  Draw(Fixture("reference_slope"));
+  PutGrid(json::parse(R"({"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 10, "ny": 10})"));
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  AnswerModal<TForm8>([](TForm8& d) {
+    d.NumericEditor1->setText(QStringLiteral("0.00001"));
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  Action("Gridsearch1")->trigger();
+  ASSERT_EQ(FPrompts.Calls().size(), 1u);
+  const std::string refusal = FPrompts.Calls()[0].Text.toStdString();
+  EXPECT_EQ(refusal.rfind("Too many trial circles.", 0), 0u) << refusal;
+  const std::vector<std::string> lines = InfoLines();
+  EXPECT_EQ(lines, (std::vector<std::string>{"Calculating valid slip circles...", refusal}));
+
+  // A decrement of 0 is refused at its question, before the run's lines.
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  AnswerModal<TForm8>([](TForm8& d) {
+    d.NumericEditor1->setText(QStringLiteral("0"));
+    QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+  });
+  Action("Gridsearch1")->trigger();
+  ASSERT_EQ(FPrompts.Calls().size(), 2u);
+  EXPECT_EQ(InfoLines(), lines);
 }
 
 // ---------------------------------------------------------------------------

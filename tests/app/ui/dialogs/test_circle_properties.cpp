@@ -9,12 +9,14 @@
 #include "app/ui/dialogs/circle_properties.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
+#include "platform/system/scripted_prompts.h"
 
 namespace orv::test {
 namespace {
 
 TEST(CircleProperties, TheRadiusByDistanceOrByAListedControlPoint) {
-  TForm9 d;
+  TScriptedPrompts prompts;
+  TForm9 d(prompts);
   EXPECT_TRUE(d.RadioButton1->isChecked());
   EXPECT_FALSE(d.ComboBox1->isEnabled());
   EXPECT_TRUE(d.NumericEditor3->isEnabled());

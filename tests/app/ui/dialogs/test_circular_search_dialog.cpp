@@ -9,12 +9,14 @@
 #include "app/ui/dialogs/circular_search_dialog.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
+#include "platform/system/scripted_prompts.h"
 
 namespace orv::test {
 namespace {
 
 TEST(CircularSearchDialog, EachRangeChoiceEnablesOnlyItsFieldsAndOkGivesTheValues) {
-  TForm7 d;
+  TScriptedPrompts prompts;
+  TForm7 d(prompts);
   const auto enabled = [&] {
     return std::vector<bool>{d.NumericEditor3->isEnabled(), d.NumericEditor4->isEnabled(),
                              d.NumericEditor5->isEnabled(), d.NumericEditor6->isEnabled()};

@@ -12,12 +12,14 @@
 #include "app/ui/dialogs/distributed_load.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
+#include "platform/system/scripted_prompts.h"
 
 namespace orv::test {
 namespace {
 
 TEST(DistributedLoad, ANewLoadIsConstantVerticalAndZero) {
-  TForm11 d;
+  TScriptedPrompts prompts;
+  TForm11 d(prompts);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Insert distributed load"));
   EXPECT_EQ(d.RadioGroup1->title(), QStringLiteral(" Load orientation "));
   TLoadProperties v;
@@ -46,7 +48,8 @@ TEST(DistributedLoad, ANewLoadIsConstantVerticalAndZero) {
 TEST(DistributedLoad, EditingShowsTheLoadsValuesAndCancelKeepsThem) {
   const TLoadProperties stored{7.25, 3.5, 1, 1};
   TLoadProperties v = stored;
-  TForm11 d;
+  TScriptedPrompts prompts;
+  TForm11 d(prompts);
   AnswerModal<TForm11>([](TForm11& D) {
     EXPECT_TRUE(D.NormalToBoundary->isChecked());
     EXPECT_EQ(D.ComboBox1->currentText(), QStringLiteral("Triangular"));

@@ -12,6 +12,7 @@
 #include "app/ui/dialogs/function_type.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
+#include "platform/system/scripted_prompts.h"
 
 namespace orv::test {
 namespace {
@@ -48,7 +49,8 @@ TEST(FunctionTypePreview, PointsByTypeOverTheSurfaceOrTenMetres) {
 }
 
 TEST(FunctionTypeDialog, OkWritesTheTypeAndOnlyTheGeneralFormsExponents) {
-  Tfunction_type d;
+  TScriptedPrompts prompts;
+  Tfunction_type d(prompts);
   // The function's values as the dialog leaves them; the other parameters are not its.
   const auto function = [](std::int32_t Type, float Mu, float Nu) {
     TCalculationParameters p;
@@ -101,7 +103,8 @@ TEST(FunctionTypeDialog, EachShowingLoadsTheProjectsFunction) {
     const char* MuText;
     const char* NuText;
   } cases[] = {{3, 1.5f, 0.75f, 2, "1.50", "0.75"}, {2, 2.0f, 0.5f, 1, "2.00", "0.50"}, {9, 4.0f, 1.0f, 0, "4.00", "1.00"}};
-  Tfunction_type d;
+  TScriptedPrompts prompts;
+  Tfunction_type d(prompts);
   for (const auto& c : cases) {
     TCalculationParameters p;
     p.FFunctionType = c.Type;
@@ -126,7 +129,8 @@ TEST(FunctionTypeDialog, EachShowingLoadsTheProjectsFunction) {
 }
 
 TEST(FunctionTypeDialog, UpdateRedrawsWithTheTypedExponents) {
-  Tfunction_type d;
+  TScriptedPrompts prompts;
+  Tfunction_type d(prompts);
   d.Items[2]->setChecked(true);
   d.SetRange(0, 10);
   const double before = d.SeriesPoints()[20].y();

@@ -11,12 +11,14 @@
 #include "app/ui/dialogs/irregular_search_dialog.h"
 #include "app/ui/widgets/number_edit.h"
 #include "tests/app/modal_answer.h"
+#include "platform/system/scripted_prompts.h"
 
 namespace orv::test {
 namespace {
 
 TEST(IrregularSearchDialog, PicturesFollowTheDirectionAndOkGivesTheValues) {
-  TForm13 d;
+  TScriptedPrompts prompts;
+  TForm13 d(prompts);
   const auto pictures = [](TForm13& D) {
     return std::vector<bool>{D.Image1->isVisibleTo(&D), D.Image2->isVisibleTo(&D), D.Image3->isVisibleTo(&D),
                              D.Image4->isVisibleTo(&D)};

@@ -10,6 +10,7 @@
 #include "app/ui/dialogs/point_props.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
+#include "platform/system/scripted_prompts.h"
 
 namespace orv::test {
 namespace {
@@ -23,7 +24,8 @@ void WhenShown(const std::function<void(Tpoint_props&)>& Work) {
 }
 
 TEST(PointProps, LoadsTheSettingsAtEveryShowingAndStoresThemOnOkOnly) {
-  Tpoint_props dialog;
+  TScriptedPrompts prompts;
+  Tpoint_props dialog(prompts);
   TSectionState state;
   state.SoilLabelFontName = "Courier New";
   state.SoilLabelFontHeight = 4.5f;
