@@ -8,6 +8,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -46,7 +47,7 @@ float RandomChordLength(const TDoublePointArr& s) {
 }
 
 TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int32_t mapScale,
-                                       const TCircularSearchAnswer& answer) {
+                                       const TCircularSearchAnswer& answer, double offsetX) {
   TRandomSearchRanges r;
   if (surface.empty()) return r;
   const double first = surface.front().x, last = surface.back().x;
@@ -62,7 +63,7 @@ TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int3
       k = 2;
       return;
     }
-    double a = xmin * toUnits, b = xmax * toUnits;
+    double a = xmin * toUnits - offsetX, b = xmax * toUnits - offsetX;
     if (!std::isfinite(a)) a = lo;
     if (!std::isfinite(b)) b = hi;
     if (a > b) std::swap(a, b);
@@ -356,6 +357,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
+  const TWorkingFrame frame(an);
   an.StartResult();
   an.Result().Began = true;
 
@@ -386,7 +388,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     return;
   }
   an.LastRun = TRunSummary{};
-  const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer);
+  const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer, an.Section.Offset.x);
 
   an.BuildSoilPolygons(an.SoilPolygons);
   host.InfoClear();

@@ -15,6 +15,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -144,6 +145,7 @@ namespace {
 // later; the centre grid emptied at the end.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
+  const TWorkingFrame frame(an);
   an.StartResult();
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {

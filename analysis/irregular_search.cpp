@@ -12,6 +12,7 @@
 
 #include "analysis/geometry.h"
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 
 namespace orv {
 
@@ -360,11 +361,13 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
                                       const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
+  const TWorkingFrame frame(analysis);
   analysis.StartResult();
   if (!analysis.CheckSection()) return summary;
   analysis.BuildSoilPolygons(analysis.SoilPolygons);
   TIrregularSearch search(analysis, random, params);
   search.Run(summary);
+  frame.Out(summary);
   return summary;
 }
 
