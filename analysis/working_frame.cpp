@@ -17,8 +17,15 @@ bool WorkingFrameOf(const TSectionData& section, double& factor, TDoublePoint& o
   const TDoublePoint& first = section.SurfacePoints.front();
   const double x = first.x * f, y = first.y * f;
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  const TDoublePoint o{std::trunc(x / WorkingOriginStep) * WorkingOriginStep,
-                       std::trunc(y / WorkingOriginStep) * WorkingOriginStep, 0.0};
+  // A first point beyond the coordinates a drawing may hold (a stray vertex
+  // far out) leaves the origin where it is: moved there, the rest of the
+  // section would be lost in the rounding.
+  const double toMetres = static_cast<double>(section.MapScale) / 1000.0;
+  const bool near = std::fabs(first.x * toMetres) <= MaxCoordinateMetres &&
+                    std::fabs(first.y * toMetres) <= MaxCoordinateMetres;
+  const TDoublePoint o = near ? TDoublePoint{std::trunc(x / WorkingOriginStep) * WorkingOriginStep,
+                                             std::trunc(y / WorkingOriginStep) * WorkingOriginStep, 0.0}
+                              : TDoublePoint{};
   if (section.MapScale == WorkingMapScale && o.x == 0.0 && o.y == 0.0) return false;
   factor = f;
   offset = o;
@@ -30,7 +37,15 @@ TWorkingFrame::TWorkingFrame(TAnalysis& analysis) : A(analysis) {
   if (!WorkingFrameOf(s, FFactor, FOffset)) return;
   FDrawn = s;
   FActive = true;
-  const auto in = [&](TDoublePoint& p) { p = In(p); };
+  // A coordinate that is finite as drawn and not once redrawn (a stray
+  // vertex near the largest double, at a scale above 1 : 50): the command
+  // runs on the section as drawn.
+  bool lost = false;
+  const auto in = [&](TDoublePoint& p) {
+    const TDoublePoint q = In(p);
+    if (std::isfinite(p.x) && std::isfinite(p.y) && !(std::isfinite(q.x) && std::isfinite(q.y))) lost = true;
+    p = q;
+  };
   const auto all = [&](TDoublePointArr& points) {
     for (TDoublePoint& p : points) in(p);
   };
@@ -39,7 +54,8 @@ TWorkingFrame::TWorkingFrame(TAnalysis& analysis) : A(analysis) {
   all(s.WaterLine);
   for (TClipContour& c : s.WaterPolygon.Contours)
     for (TClipVertex& v : c.Vertices) {
-      const TDoublePoint p = In({v.x, v.y, 0.0});
+      TDoublePoint p{v.x, v.y, 0.0};
+      in(p);
       v = {p.x, p.y};
     }
   for (TLoadData& l : s.Loads) all(l.Points);
@@ -52,6 +68,13 @@ TWorkingFrame::TWorkingFrame(TAnalysis& analysis) : A(analysis) {
   for (TDoublePointArr& t : s.TangentLines) all(t);
   for (TBlockLineData& b : s.BlockLines) all(b.Points);
   all(s.SpecificSurface);
+  if (lost) {
+    s = FDrawn;
+    FActive = false;
+    FFactor = 1.0;
+    FOffset = {};
+    return;
+  }
   s.MapScale = WorkingMapScale;
   s.Offset = FOffset;
 }

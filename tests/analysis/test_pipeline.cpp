@@ -782,17 +782,16 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
   }
 }
 
-// Slices narrower than the point tolerance (0.02 drawing units: 1 mm at
-// 1 : 50, 2 cm at 1 : 1000) weigh what their outlines hold and keep their base
-// chords, so a circle's factor of safety settles as its slices grow in number
-// and stays there, at every drawing scale and by every method. Among the
-// circles, two slivers at the crest corner of a steep cut, 7.5 mm and 5 cm
-// inside it: the first one's 20 slices are 1 mm wide at 1 : 50. Worked
-// separately (Simpson's rule on each slice's height, 2,000 equal slices),
-// their Ordinary and Bishop factors are 2986.79 and 446.435; the wet, loaded,
-// shaken circle's Bishop factor is 2.592. At 1 : 1000 the first sliver's
-// crossings lie within the point tolerance of the corner: it is no slip
-// circle there, and the command says so.
+// Slices narrower than the point tolerance (1 mm of ground) weigh what their
+// outlines hold and keep their base chords, so a circle's factor of safety
+// settles as its slices grow in number and stays there, at every drawing
+// scale and by every method. Among the circles, two slivers at the crest
+// corner of a steep cut, 7.5 mm and 5 cm inside it: the first one's 20 slices
+// are 1 mm wide. Worked separately (Simpson's rule on each slice's height,
+// 2,000 equal slices), their Ordinary and Bishop factors are 2986.79 and
+// 446.435; the wet, loaded, shaken circle's Bishop factor is 2.592. The
+// tolerances are lengths of the ground, so the 7.5 mm sliver is a slip circle
+// at 1 : 1000 as at 1 : 50.
 TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
   struct TCase {
     const char* name;
@@ -801,7 +800,6 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
     double radius;
     double kh, kv;
     double bishop;  // the separate calculation's, or 0
-    std::int32_t noCircleAt = 0;  // the scale at which it is no slip circle
   };
   TSectionData cut;
   cut.MapScale = 50;
@@ -821,7 +819,7 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
   const double corner = std::sqrt(405.0);  // from the centre (29, 48) to the crest corner (20, 30)
   const TCase cases[] = {
       {"reference circle", test::ReferenceSection(), test::ReferenceCentre, test::ReferenceRadius, 0, 0, 0},
-      {"sliver 7.5 mm inside the crest corner", cut, {29, 48}, 20.132096331752024, 0, 0, 2986.79, 1000},
+      {"sliver 7.5 mm inside the crest corner", cut, {29, 48}, 20.132096331752024, 0, 0, 2986.79},
       {"sliver 5 cm inside the crest corner", cut, {29, 48}, corner + 0.05, 0, 0, 446.435},
       {"wet, loaded and shaken", wet, {20.1006, 23.7844}, 4.5618, 0.144, 0.064, 2.592},
   };
@@ -842,11 +840,6 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
           run.analysis.Params.FKh = static_cast<float>(c.kh);
           run.analysis.Params.FKv = static_cast<float>(c.kv);
           run.analysis.ComputeByCircle({c.centre.x * k, c.centre.y * k, 0.0}, c.radius * k);
-          if (scale == c.noCircleAt) {
-            EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
-            EXPECT_EQ(run.host.Info.back(), NoCircles);
-            break;
-          }
           ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
           const double fos = *run.analysis.LastRun.MinimumFos;
           if (n == 500) at500 = fos;
