@@ -136,8 +136,9 @@ struct TRandomSearchRanges {
 float RandomChordLength(const TDoublePointArr& surface);
 
 // Entry and exit ranges in drawing units: "Point between ..." ranges (in m
-// from the drawing's origin, which lies at x = -offsetX) are ordered and clipped to the ground surface's x extent; "Any point" uses the
-// whole surface with divisor 2.
+// from the drawing's origin, which lies at x = -offsetX) are ordered and
+// clipped to the ground surface's x extent; "Any point" uses the whole
+// surface with divisor 2.
 TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int32_t mapScale,
                                        const TCircularSearchAnswer& answer, double offsetX = 0.0);
 
