@@ -199,7 +199,8 @@ void AddWaterBreaks(const TDoublePointArr& surface, const TGroundIndex& ground, 
       TDoublePoint r;
       if (ageom::SegmentCrossPoint(w1, w2, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
         work.Add(r.x, r.y);
-      const TDoublePoint lo{w1.x, w1.y - 1000.0, 0.0}, hi{w1.x, w1.y + 10000.0, 0.0};
+      const TDoublePoint lo{w1.x, ageom::ProbeEnd(w1.y, -1000.0, surface[j], surface[j + 1]), 0.0},
+          hi{w1.x, ageom::ProbeEnd(w1.y, 10000.0, surface[j], surface[j + 1]), 0.0};
       if (ageom::SegmentCrossPoint(lo, hi, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
         work.Add(r.x, r.y);
     }

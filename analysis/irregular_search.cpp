@@ -343,7 +343,7 @@ std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const T
     for (std::int32_t j : {1, n}) {
       TDoublePoint& p = m->FVertices.Get(j).FPos;
       p.y = SurfaceYAt(ground, ProbeX(p.x));
-      if (p.y <= -10000.0) onGround = false;
+      if (!(p.y > NoGroundY)) onGround = false;
     }
   }
   return m;

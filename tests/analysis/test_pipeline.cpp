@@ -201,7 +201,12 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
 // first one's number; the result lines hold nothing then. The reference
 // circle of the reference slope, the section or the parameters changed. A
 // drawing scale changed with the drawing as it stands (the section in drawing
-// units drawn at 1:50) makes it a slope of 0.4 m or of 400 km.
+// units drawn at 1:50) makes it a slope of 0.4 m or of 400 km. The
+// reference circle leaves the ground on the toe a hair past its corner
+// (5e-7 m on the reference slope, 1 cm on the 400 km one), where the face's
+// line, within the crossing tolerance of the face's end (5 mm of ground),
+// crosses it too: on the 400 km slope it is no slip circle, and the command
+// says so.
 TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
   const auto soil = [](const char* weight, const char* phi, const char* c) {
     return [=](TAnalysis& a) { a.Section.FSoils = {test::Soil(weight, weight, phi, c)}; };
@@ -217,6 +222,7 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
     std::int32_t Method;
     std::function<void(TAnalysis&)> Change;
     std::vector<std::string> LastLines;  // before NoFs
+    bool NoCircle = false;  // ends with NoCircles instead
   } cases[] = {
       {"unit weights 0", mtBishop, soil("0", "30", "10"), {weightless}},
       {"unit weights 0", mtMorgensternPrice, soil("0", "30", "10"), {mpDivides, weightless}},
@@ -247,8 +253,8 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
         "or is no deeper than the minimum depth (valid circle No 1)."}},
       {"drawing scale 1", mtBishop, scale(1), {}},
       {"drawing scale 1", mtMorgensternPrice, scale(1), {}},
-      {"drawing scale 1000000", mtBishop, scale(1000000), {}},
-      {"drawing scale 1000000", mtMorgensternPrice, scale(1000000), {}},
+      {"drawing scale 1000000", mtBishop, scale(1000000), {}, true},
+      {"drawing scale 1000000", mtMorgensternPrice, scale(1000000), {}, true},
       {"a surface point at 1e308", mtBishop,
        [](TAnalysis& a) { a.Section.SurfacePoints.push_back({1e308, a.Section.SurfacePoints.back().y, 0.0}); }, {}},
       {"a surface point at -1e308", mtBishop,
@@ -269,6 +275,12 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
     run.analysis.ComputeByCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0},
                                  test::ReferenceRadius * k);
     EXPECT_TRUE(run.host.Errors.empty());
+    if (c.NoCircle) {
+      EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+      ASSERT_FALSE(run.host.Info.empty());
+      EXPECT_EQ(run.host.Info.back(), NoCircles);
+      continue;
+    }
     if (run.analysis.LastRun.MinimumFos) {
       // A run with a factor of safety has its minimum line.
       EXPECT_TRUE(c.LastLines.empty()) << *run.analysis.LastRun.MinimumFos;

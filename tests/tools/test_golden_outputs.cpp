@@ -221,6 +221,62 @@ TEST(DrawingScale, SameCriticalSurfaceFarFromTheOrigin) {
   }
 }
 
+// The reference slope made `k` times as large, with its cohesion k times as
+// large too: its likeness, whose forces all grow by k squared, has the same
+// factor of safety on every likewise enlarged circle.
+json EnlargedInput(json input, double k) {
+  const auto point = [&](json& p) {
+    p[0] = p[0].get<double>() * k;
+    p[1] = p[1].get<double>() * k;
+  };
+  const auto points = [&](json& list) {
+    for (json& p : list) point(p);
+  };
+  points(input.at("surface"));
+  for (json& p : input.at("profiles")) points(p.at("points"));
+  for (json& soil : input.at("soils")) {
+    std::vector<std::string> fields;
+    std::stringstream in(soil.get<std::string>());
+    for (std::string f; std::getline(in, f, ';');) fields.push_back(f);
+    std::ostringstream c;
+    c << std::stod(fields.at(4)) * k;
+    fields.at(4) = c.str();
+    std::string joined;
+    for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? ";" : "") + fields[i];
+    soil = joined;
+  }
+  json& c = input.at("command");
+  if (c.contains("centre")) point(c.at("centre"));
+  if (c.contains("radius")) c["radius"] = c.at("radius").get<double>() * k;
+  if (c.contains("decrement")) c["decrement"] = c.at("decrement").get<double>() * k;
+  if (c.contains("grid"))
+    for (const char* corner : {"p1", "p2", "p4"}) point(c.at("grid").at(corner));
+  return input;
+}
+
+// A slope 800 m high at 1 : 50 (the reference slope 80 times as large), whose
+// ground reaches 16,000 drawing units below its first point, farther than the
+// ground probes of a fixed length once reached. The circle and the grid
+// search give the reference slope's value and circle, enlarged; the random
+// circular search (with one seed) its value; the irregular search, whose
+// walk takes steps of the ground's length, a value.
+TEST(DrawingScale, SlopeOf800MetresGivesItsLikenessValue) {
+  const double k = 80.0;
+  for (const char* kind : {"circle", "gridSearch", "randomCircular", "irregular"}) {
+    SCOPED_TRACE(kind);
+    const json input = GoldenInput(std::string("reference_slope.") + kind);
+    const std::vector<double> want = CriticalNumbers(RunQuiet(input));
+    std::vector<double> got = CriticalNumbers(RunQuiet(EnlargedInput(input, k)));
+    ASSERT_FALSE(got.empty());
+    if (kind == std::string("irregular")) {
+      EXPECT_EQ(NumbersDiffer({got[0]}, {want.at(0)}, 0.01), "");
+      continue;
+    }
+    for (std::size_t i = 1; i < got.size(); ++i) got[i] /= k;
+    EXPECT_EQ(NumbersDiffer(got, want, 1e-6), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenOutputs, ::testing::ValuesIn(GoldenCases()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
