@@ -1827,8 +1827,8 @@ void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t map
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     if (!(w[i].x <= FBaseMid.x && FBaseMid.x <= w[i + 1].x)) continue;
     TDoublePoint pts[2];
-    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, ageom::ProbeEnd(FBaseMid.y, 100000.0, w[i], w[i + 1]),
-                                           w[i], w[i + 1], pts) != 1)
+    const double up = ageom::ProbeEnd(FBaseMid.y, 100000.0, w[i], w[i + 1]);
+    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, up, w[i], w[i + 1], pts) != 1)
       return;
     const double head = UnitsToMetresByThousandth(ageom::PointDistance(FBaseMid, pts[0]), mapScale);
     FPressureHead = static_cast<float>(head);
