@@ -11,6 +11,7 @@
 #include "analysis/input_check.h"
 #include "analysis/specified_surface.h"
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -104,6 +105,7 @@ std::vector<TBlockWedge> DrawBlockWedges(IAnalysisHost& host, IRandomSource& ran
 
 TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   TSurfaceRunSummary summary;
+  const TWorkingFrame frame(a);
   IAnalysisHost& host = a.Host();
   a.StartResult();
   if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;
@@ -217,6 +219,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     if (error.empty()) error = "Calculation error";
   }
   if (!error.empty()) host.CommandFailed(error, "Error");
+  frame.Out(summary);
   return summary;
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/circle_solver.h"
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
+#include "analysis/working_frame.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -615,7 +616,10 @@ void TAnalysis::RunCircleStages() {
   SetCriticalCircle(index, fos, TCircleCommand::ByCircle);
 }
 
-void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {
+void TAnalysis::ComputeByCircle(const TDoublePoint& drawnCentre, double drawnRadius) {
+  const TWorkingFrame frame(*this);
+  const TDoublePoint centre = frame.In(drawnCentre);
+  const double radius = frame.InLength(drawnRadius);
   StartResult();
   LastRun = TRunSummary{};
   RunCommand([&] {
@@ -629,6 +633,7 @@ void TAnalysis::ComputeByCircle(const TDoublePoint& centre, double radius) {
 }
 
 void TAnalysis::full_circleExecute() {
+  const TWorkingFrame frame(*this);
   StartResult();
   std::vector<std::int32_t> numbers;
   for (const TControlPointData& cp : Section.ControlPoints) numbers.push_back(cp.FNumber);
@@ -639,7 +644,8 @@ void TAnalysis::full_circleExecute() {
     return;
   }
   const double toUnits = UnitsPerMetre(Section.MapScale);
-  const TDoublePoint centre{answer.CenterX * toUnits, answer.CenterY * toUnits, 0.0};
+  const TDoublePoint centre{answer.CenterX * toUnits - Section.Offset.x, answer.CenterY * toUnits - Section.Offset.y,
+                           0.0};
   double radius = 0.0;
   if (answer.ByDistance) {
     if (const auto problem = CircleRadiusProblem(answer.Distance)) {

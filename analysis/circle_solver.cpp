@@ -32,7 +32,8 @@ TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
   if (!FSection.SurfacePoints.empty()) {
     FSurfaceMinY = FSection.SurfacePoints.front().y;
     for (const TDoublePoint& p : FSection.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
-    FGround.KeepVertexProbes(std::min(-1000.0, FSurfaceMinY - 1000.0), 100000.0);
+    const double from = std::min(-1000.0, FSurfaceMinY - 1000.0);
+    FGround.KeepVertexProbes(from, FGround.ReachUp(from, 100000.0));
   }
   if (FHasWater) FindWaterGround();
   FFactored.resize(static_cast<std::size_t>(FSoils.Count()) + 1);
@@ -66,7 +67,7 @@ void TCircleSolver::FindWaterGround() {
       TDoublePoint r;
       if (ageom::SegmentCrossPoint(w[i], w[i + 1], surface[j], surface[j + 1], r, false, false))
         FWaterGround[i].push_back({r, false});
-      const TDoublePoint up{w[i].x, w[i].y + 10000.0, 0.0};
+      const TDoublePoint up{w[i].x, ageom::ProbeEnd(w[i].y, 10000.0, surface[j], surface[j + 1]), 0.0};
       if (ageom::SegmentCrossPoint(w[i], up, surface[j], surface[j + 1], r, false, false))
         FWaterGround[i].push_back({r, true});
     }

@@ -10,6 +10,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -48,7 +49,7 @@ float RandomChordLength(const TDoublePointArr& s) {
 }
 
 TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int32_t mapScale,
-                                       const TCircularSearchAnswer& answer) {
+                                       const TCircularSearchAnswer& answer, double offsetX) {
   TRandomSearchRanges r;
   if (surface.empty()) return r;
   const double first = surface.front().x, last = surface.back().x;
@@ -64,7 +65,7 @@ TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int3
       k = 2;
       return;
     }
-    double a = xmin * toUnits, b = xmax * toUnits;
+    double a = xmin * toUnits - offsetX, b = xmax * toUnits - offsetX;
     if (!std::isfinite(a)) a = lo;
     if (!std::isfinite(b)) b = hi;
     if (a > b) std::swap(a, b);
@@ -200,7 +201,8 @@ void AddWaterBreaks(const TDoublePointArr& surface, const TGroundIndex& ground, 
       TDoublePoint r;
       if (ageom::SegmentCrossPoint(w1, w2, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
         work.Add(r.x, r.y);
-      const TDoublePoint lo{w1.x, w1.y - 1000.0, 0.0}, hi{w1.x, w1.y + 10000.0, 0.0};
+      const TDoublePoint lo{w1.x, ageom::ProbeEnd(w1.y, -1000.0, surface[j], surface[j + 1]), 0.0},
+          hi{w1.x, ageom::ProbeEnd(w1.y, 10000.0, surface[j], surface[j + 1]), 0.0};
       if (ageom::SegmentCrossPoint(lo, hi, surface[j], surface[j + 1], r, false, false) && inSpan(r.x))
         work.Add(r.x, r.y);
     }
@@ -352,6 +354,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
+  const TWorkingFrame frame(an);
   an.StartResult();
   an.Result().Began = true;
 
@@ -384,7 +387,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     return;
   }
   an.LastRun = TRunSummary{};
-  const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer);
+  const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer, an.Section.Offset.x);
 
   an.PrepareSection();
   host.InfoClear();

@@ -15,6 +15,7 @@
 #include "analysis/geometry.h"
 #include "analysis/input_check.h"
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -146,6 +147,7 @@ namespace {
 // later; the centre grid emptied at the end.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
+  const TWorkingFrame frame(an);
   an.StartResult();
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {
@@ -369,7 +371,9 @@ class TGridRadiiSearch {
   void JoinCircles(const std::vector<std::size_t>& take, std::size_t joining);
   // The refusal of a step larger than the reach of some node: the step, and
   // the largest the grid allows with the node that bounds it.
-  std::string StepTooLargeText(std::int32_t mapScale) const;
+  // `offset` is where the drawing's origin lies (Section.Offset): the centre
+  // is named where it is drawn.
+  std::string StepTooLargeText(std::int32_t mapScale, const TDoublePoint& offset) const;
   // The refusal of a search whose radii passed MaxGridSearchRadii: about how
   // many the grid would try, the bound, and what would let it run.
   std::string TooManyRadiiText(std::int32_t mapScale, const TCentersData& grid);
@@ -569,7 +573,7 @@ double NodeRadiiTried(double r0, double ground, double delta) {
 
 }  // namespace
 
-std::string TGridRadiiSearch::StepTooLargeText(std::int32_t mapScale) const {
+std::string TGridRadiiSearch::StepTooLargeText(std::int32_t mapScale, const TDoublePoint& offset) const {
   std::size_t nearest = 0;
   for (std::size_t k = 1; k < FNodes.size(); ++k)
     if (Reach(FNodes[k]) < Reach(FNodes[nearest])) nearest = k;
@@ -579,7 +583,7 @@ std::string TGridRadiiSearch::StepTooLargeText(std::int32_t mapScale) const {
       "{} It is {} m; this grid allows at most {} m, the distance from its centre No {} at ({}, {}) m to the "
       "nearer end of the ground surface.",
       MsgDecrementTooLarge, m(FDelta), ShownMetres(UnitsToMetres(Reach(c), mapScale), false).second, nearest + 1,
-      m(c.x), m(c.y));
+      m(c.x + offset.x), m(c.y + offset.y));
 }
 
 std::string TGridRadiiSearch::TooManyRadiiText(std::int32_t mapScale, const TCentersData& grid) {
@@ -686,7 +690,7 @@ bool SettleGridSearchStop(TAnalysis& an, TGridRadiiSearch& search, TGridSearchSt
     case TGridSearchStop::None: return true;
     case TGridSearchStop::Cancelled: an.FCenterGrid.clear(); return false;
     case TGridSearchStop::StepTooLarge:
-      an.Host().InputError(search.StepTooLargeText(an.Section.MapScale));
+      an.Host().InputError(search.StepTooLargeText(an.Section.MapScale, an.Section.Offset));
       an.FCenterGrid.clear();
       return false;
     case TGridSearchStop::TooManyRadii: {

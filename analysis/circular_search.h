@@ -135,11 +135,12 @@ struct TRandomSearchRanges {
 // 0.3 x |x of vertex 1 - x of vertex n|.
 float RandomChordLength(const TDoublePointArr& surface);
 
-// Entry and exit ranges in drawing units: "Point between ..." ranges (in m) are
-// ordered and clipped to the ground surface's x extent; "Any point" uses the
-// whole surface with divisor 2.
+// Entry and exit ranges in drawing units: "Point between ..." ranges (in m
+// from the drawing's origin, which lies at x = -offsetX) are ordered and
+// clipped to the ground surface's x extent; "Any point" uses the whole
+// surface with divisor 2.
 TRandomSearchRanges RandomSearchRanges(const TDoublePointArr& surface, std::int32_t mapScale,
-                                       const TCircularSearchAnswer& answer);
+                                       const TCircularSearchAnswer& answer, double offsetX = 0.0);
 
 // One candidate circle of the random search, before cutting.
 struct TRandomCandidate {

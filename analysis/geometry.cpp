@@ -209,9 +209,9 @@ std::int32_t VerticalSegmentIntersectionGeneral(double x, double y0, double y1, 
 }
 
 void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, double length) {
-  const double top = y + length;
   TDoublePoint pts[2];
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const double top = ProbeEnd(y, length, points[i], points[i + 1]);
     if (VerticalSegmentIntersection(x, y, top, points[i], points[i + 1], pts) == 1) {
       x = pts[0].x;
       y = pts[0].y;
@@ -221,8 +221,9 @@ void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, d
 }
 
 double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index) {
-  const TDoublePoint top{x, 10000.0, 0.0}, bottom{x, -10000.0, 0.0};
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const TDoublePoint top{x, ProbeEnd(0.0, 10000.0, points[i], points[i + 1]), 0.0},
+        bottom{x, ProbeEnd(0.0, -10000.0, points[i], points[i + 1]), 0.0};
     if (SegmentsIntersect(top, bottom, points[i], points[i + 1])) {
       index = static_cast<std::int32_t>(i) + 1;
       return SegmentIntersectionPoint(top, bottom, points[i], points[i + 1]).y;

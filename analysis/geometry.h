@@ -161,6 +161,22 @@ private:
   bool FUsable;
 };
 
+// The end of a vertical probe that starts at height `from` and reaches by
+// `length` (up when positive, down when negative), as it meets segment ab:
+// from + length when that reaches past the segment's ends in y, else a probe
+// as long again past the segment's farther end. A probe has no fixed reach
+// then: a section within the given length is probed as it always was, to the
+// bit, and a taller one across its whole height.
+inline double ProbeEnd(double from, double length, const TDoublePoint& a, const TDoublePoint& b) {
+  const double end = from + length;
+  if (length >= 0.0) {
+    const double hi = std::max(a.y, b.y);
+    return hi <= end ? end : hi + length;
+  }
+  const double lo = std::min(a.y, b.y);
+  return lo >= end ? end : lo + length;
+}
+
 // First single crossing of the segment with the polyline's segments.
 bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, const TDoublePointArr& polyline,
                                  TDoublePoint& out);
@@ -170,9 +186,12 @@ bool SegmentPolylineIntersection(const TDoublePoint& a, const TDoublePoint& b, c
 std::int32_t LineCircleIntersection(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& centre,
                                     double radius, bool lineMode, TDoublePoint& r1, TDoublePoint& r2);
 // Moves (x, y) up to the first crossing of the vertical segment from (x, y)
-// to (x, y + length) with a segment of `points`, tried in order; unchanged when none.
+// to (x, y + length) with a segment of `points`, tried in order; unchanged
+// when none. The probe reaches past every segment (ProbeEnd).
 void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, double length = 100000.0);
 // y of the polyline at x and the 1-based segment index; (0, 0) when none.
+// The vertical through x runs from 10000 down to -10000, and past every
+// segment that reaches beyond (ProbeEnd).
 double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index);
 
 // --- Geometry-kit routines the analysis relies on (forwarded to the kit) ---

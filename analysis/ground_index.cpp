@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "analysis/geometry.h"
 
@@ -19,6 +20,13 @@ void TGroundIndex::Assign(const TDoublePointArr& ground) {
     if (!(a >= b)) falls = false;
   }
   FSign = rises ? 1 : (falls ? -1 : 0);
+  FMinY = std::numeric_limits<double>::infinity();
+  FMaxY = -std::numeric_limits<double>::infinity();
+  for (const TDoublePoint& p : ground) {
+    if (!std::isfinite(p.y)) continue;
+    FMinY = std::min(FMinY, p.y);
+    FMaxY = std::max(FMaxY, p.y);
+  }
   FRises = FSign > 0 && FCount >= 2;
   FBends.resize(ground.size());
   for (std::size_t v = 0; v < ground.size(); ++v) FBends[v] = GroundBendsAt(ground, v) ? 1 : 0;
@@ -72,7 +80,7 @@ std::pair<std::size_t, std::size_t> TGroundIndex::Segments(double x0, double x1)
 bool TGroundIndex::VerticalIntersection(double& x, double& y, double length) const {
   if (FGround == nullptr) return false;
   const auto [first, last] = Segments(x, x);
-  return Probe(first, last, x, y, length);
+  return Probe(first, last, x, y, ReachUp(y, length));
 }
 
 void TGroundBends::Assign(const TDoublePointArr& ground, const TGroundIndex& index) {

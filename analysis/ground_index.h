@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,20 @@ public:
   // Moves (x, y) up to the first crossing of the vertical from (x, y) to
   // (x, y + length) with a ground segment, in drawing order, as
   // ageom::VerticalIntersection does; unchanged when there is none. Answers
-  // whether there is one.
+  // whether there is one. A probe that ends below the ground's highest point
+  // reaches as far again above it (ReachUp).
   bool VerticalIntersection(double& x, double& y, double length = 100000.0) const;
+
+  // The length of a probe from y up by `length` that reaches above the
+  // whole ground: `length` itself where it does, to the bit.
+  double ReachUp(double y, double length) const { return y + length >= FMaxY ? length : FMaxY - y + length; }
+  // A probe from `low` up to `high` widened to reach across the whole
+  // ground: each end as given where the ground lies within it, else as far
+  // again beyond the ground's lowest or highest point.
+  void ProbeRange(double& low, double& high) const {
+    if (FMinY < low) low = FMinY - (high - low);
+    if (FMaxY > high) high = FMaxY + (high - low);
+  }
 
   // Where a walk along the ground stands: the segments Segments(x, x) gave
   // for the walk's last x.
@@ -155,6 +168,8 @@ private:
   std::vector<std::uint8_t> FBends;  // per vertex, as BendsAt
   std::vector<TVertexProbe> FVertexProbes;
   double FProbeY0 = 0.0, FProbeLength = 0.0;
+  // The lowest and highest finite y of the vertices (+inf and -inf when none).
+  double FMinY = std::numeric_limits<double>::infinity(), FMaxY = -std::numeric_limits<double>::infinity();
 };
 
 // Inline, the probe and the walk forced so: every slice of every circle asks
@@ -204,7 +219,7 @@ inline std::pair<double, double> TGroundIndex::KeyBounds(double x0, double x1) c
     const auto [lo, hi] = KeyBounds(x, x);
     walk = Step(walk, lo, hi, [](const TDoublePoint& p) { return -p.x; });
   }
-  return Probe(walk.First, std::max(walk.First, walk.Last), x, y, length);
+  return Probe(walk.First, std::max(walk.First, walk.Last), x, y, ReachUp(y, length));
 }
 
 template <bool Ahead>

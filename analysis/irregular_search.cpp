@@ -12,6 +12,7 @@
 
 #include "analysis/geometry.h"
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 
 namespace orv {
 
@@ -347,7 +348,7 @@ std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const T
     for (std::int32_t j : {1, n}) {
       TDoublePoint& p = m->FVertices.Get(j).FPos;
       p.y = SurfaceYAt(ground, ProbeX(p.x));
-      if (p.y <= -10000.0) onGround = false;
+      if (!(p.y > NoGroundY)) onGround = false;
     }
   }
   return m;
@@ -365,11 +366,13 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
                                       const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
+  const TWorkingFrame frame(analysis);
   analysis.StartResult();
   if (!analysis.CheckSection()) return summary;
   analysis.PrepareSection();
   TIrregularSearch search(analysis, random, params);
   search.Run(summary);
+  frame.Out(summary);
   return summary;
 }
 

@@ -127,7 +127,7 @@ void TTrialSurface::PerturbVertex(const TDoublePointArr& ground, const std::vect
       const double x = p0.x + dx;
       v.FPos = Pt(x, SurfaceYAt(ground, ProbeX(x)));
     }
-    if (IsAdmissible() && v.FPos.y > -10000.0) {
+    if (IsAdmissible() && v.FPos.y > NoGroundY) {
       MakeSlices(ground, loads);
       F = IterativeFos();
     } else {

@@ -1832,7 +1832,8 @@ void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t map
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     if (!(w[i].x <= FBaseMid.x && FBaseMid.x <= w[i + 1].x)) continue;
     TDoublePoint pts[2];
-    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, FBaseMid.y + 100000.0, w[i], w[i + 1], pts) != 1)
+    const double up = ageom::ProbeEnd(FBaseMid.y, 100000.0, w[i], w[i + 1]);
+    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, up, w[i], w[i + 1], pts) != 1)
       return;
     const double head = UnitsToMetresByThousandth(ageom::PointDistance(FBaseMid, pts[0]), mapScale);
     FPressureHead = static_cast<float>(head);
@@ -1848,9 +1849,9 @@ void TSlice::ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t
   FPondedForce = 0.0f;
   if (waterLine == nullptr) return;
   const TDoublePointArr& w = *waterLine;
-  const double up = FTopMid.y + 100000.0;
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     TDoublePoint pts[2];
+    const double up = ageom::ProbeEnd(FTopMid.y, 100000.0, w[i], w[i + 1]);
     if (ageom::VerticalSegmentIntersection(FTopMid.x, FTopMid.y, up, w[i], w[i + 1], pts) != 1) continue;
     double p =
         UnitsToMetresByThousandth(pts[0].y - FTopMid.y, mapScale) * static_cast<double>(FWidth) * WaterUnitWeight;

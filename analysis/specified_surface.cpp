@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "analysis/text_fields.h"
+#include "analysis/working_frame.h"
 
 namespace orv {
 
@@ -30,6 +31,7 @@ std::string NoSurfaceValueLine(const TSliceList& slices, std::int32_t surfaces, 
 
 TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   TSurfaceRunSummary summary;
+  const TWorkingFrame frame(a);
   IAnalysisHost& host = a.Host();
   a.StartResult();
   a.Result().Began = true;
@@ -71,6 +73,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
     if (error.empty()) error = "Calculation error";
   }
   if (!error.empty()) host.CommandFailed(error, "Error");
+  frame.Out(summary);
   return summary;
 }
 

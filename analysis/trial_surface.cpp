@@ -64,12 +64,13 @@ bool CrossBoxesApart(const TDoublePoint& p1, const TDoublePoint& p2, const TDoub
 
 double SurfaceYAt(const TDoublePointArr& ground, float x) {
   const double px = static_cast<double>(x);
-  const TDoublePoint top = Pt(px, 10000.0), bottom = Pt(px, -10000.0);
   for (std::size_t i = 0; i + 1 < ground.size(); ++i) {
+    const TDoublePoint top = Pt(px, ageom::ProbeEnd(0.0, 10000.0, ground[i], ground[i + 1])),
+                       bottom = Pt(px, ageom::ProbeEnd(0.0, -10000.0, ground[i], ground[i + 1]));
     if (ageom::SegmentsIntersect(top, bottom, ground[i], ground[i + 1]))
       return ageom::SegmentIntersectionPoint(top, bottom, ground[i], ground[i + 1]).y;
   }
-  return -10000.0;
+  return NoGroundY;
 }
 
 std::int32_t SoilIndexAtPoint(const std::vector<TSoilProfileData>& profiles, const TDoublePoint& p) {
@@ -193,9 +194,9 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
     // beside a vertex are passed over: they would add nothing).
     for (const TDoublePoint& g : ground) {
       if (g.x < xFirst || g.x > xLast) continue;
-      const TDoublePoint down = Pt(g.x, g.y - 1000000.0);
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
+        const TDoublePoint down = Pt(g.x, ageom::ProbeEnd(g.y, -1000000.0, a, b));
         if (VerticalProbeMisses(g, down, a, b)) continue;
         if (ageom::SegmentIntersection(g, down, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
       }
@@ -206,9 +207,10 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
   for (const TLoadData& load : loads) {
     for (const TDoublePoint& v : load.Points) {
       if (v.x < xFirst || v.x > xLast) continue;
-      const TDoublePoint up = Pt(v.x, v.y + 10000.0), down = Pt(v.x, v.y - 10000.0);
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
+        const TDoublePoint up = Pt(v.x, ageom::ProbeEnd(v.y, 10000.0, a, b)),
+                           down = Pt(v.x, ageom::ProbeEnd(v.y, -10000.0, a, b));
         if (VerticalProbeMisses(up, down, a, b)) continue;
         if (ageom::SegmentIntersection(up, down, a, b, out) == 1) list.Add(out[0].x, out[0].y);
       }
@@ -223,18 +225,18 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
                                                                                           : nullptr;
     // Projects a crossing of the water line with the ground down onto the surface.
     const auto project = [&](const TDoublePoint& c) {
-      const TDoublePoint cBelow = Pt(c.x, c.y - 10000.0);
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
+        const TDoublePoint cBelow = Pt(c.x, ageom::ProbeEnd(c.y, -10000.0, a, b));
         if (VerticalProbeMisses(c, cBelow, a, b)) continue;
         if (ageom::SegmentIntersection(c, cBelow, a, b, out) >= 1) list.Add(out[0].x, out[0].y);
       }
     };
     for (std::size_t j = 0; j + 1 < w.size(); ++j) {
       const bool inside = w[j].x > xFirst && w[j].x < xLast;
-      const TDoublePoint below = Pt(w[j].x, w[j].y - 10000.0);
       for (std::int32_t i = 1; i < n; ++i) {
         const auto [a, b] = seg(i);
+        const TDoublePoint below = Pt(w[j].x, ageom::ProbeEnd(w[j].y, -10000.0, a, b));
         TDoublePoint r;
         if (!CrossBoxesApart(w[j], w[j + 1], a, b) && ageom::SegmentCrossPoint(w[j], w[j + 1], a, b, r, false, false))
           list.Add(r.x, r.y);
@@ -281,15 +283,26 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
   TDoublePoint prevTop = breaks.front(), prevBase = breaks.front();
   bool ok = true;
   // The ground above x: the first crossing, in drawing order, of the vertical
-  // from -100000 to 100000 with a ground segment. The index finds the same
-  // one among the segments near x, stepping along the ground as x grows.
+  // from -100000 to 100000 (or from below the ground's lowest point to above
+  // its highest, where the ground reaches beyond) with a ground segment. The
+  // index finds the same one among the segments near x, stepping along the
+  // ground as x grows.
   const TGroundIndex* index =
       FSection.Ground != nullptr && FSection.Ground->Covers(ground) ? FSection.Ground : nullptr;
+  double probeLow = -100000.0, probeHigh = 100000.0;
+  if (index != nullptr) {
+    index->ProbeRange(probeLow, probeHigh);
+  } else {
+    for (const TDoublePoint& g : ground) {
+      if (g.y < probeLow) probeLow = g.y - 100000.0;
+      if (g.y > probeHigh) probeHigh = g.y + 100000.0;
+    }
+  }
   TGroundIndex::TWalk walk;
   const auto groundAt = [&](double x, TDoublePoint& top) {
-    if (index == nullptr) return ageom::SegmentPolylineIntersection(Pt(x, -100000.0), Pt(x, 100000.0), ground, top);
-    double px = x, py = -100000.0;
-    if (!index->VerticalIntersection(walk, px, py, 200000.0)) return false;
+    if (index == nullptr) return ageom::SegmentPolylineIntersection(Pt(x, probeLow), Pt(x, probeHigh), ground, top);
+    double px = x, py = probeLow;
+    if (!index->VerticalIntersection(walk, px, py, probeHigh - probeLow)) return false;
     top = Pt(px, py);
     return true;
   };

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -240,8 +241,11 @@ struct TSurfaceRunSummary {
 // result: its slices, each to be shown outlined as well.
 void SetTrialSurfaceResult(TAnalysis& analysis, const TSliceList& slices);
 
-// Ground height at x: where the vertical from (x, 10000) to (x, -10000) first
-// crosses a segment of the polyline; -10000 when none does.
+// What SurfaceYAt answers where no ground lies at x.
+inline constexpr double NoGroundY = -std::numeric_limits<double>::infinity();
+// Ground height at x: where the vertical from (x, 10000) to (x, -10000), and
+// past every segment that reaches beyond (ageom::ProbeEnd), first crosses a
+// segment of the polyline; NoGroundY when none does.
 double SurfaceYAt(const TDoublePointArr& ground, float x);
 // Material number of the first profile that contains the point, else -1.
 std::int32_t SoilIndexAtPoint(const std::vector<TSoilProfileData>& profiles, const TDoublePoint& p);

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/recording_host.h"
+#include "analysis/working_frame.h"
 #include "tests/support/soil_materials.h"
 
 namespace orv::test {
@@ -25,6 +26,22 @@ inline TDoublePointArr ToUnits(const std::vector<TM>& pts, std::int32_t mapScale
 
 inline TDoublePoint ToUnits(TM p, std::int32_t mapScale) {
   return {p.x * 1000.0 / mapScale, p.y * 1000.0 / mapScale, 0.0};
+}
+
+// The circles the analysis keeps after a command were cut in the command's
+// working frame (analysis/working_frame.h): a point and a length of theirs in
+// the drawing units of the section as drawn.
+inline TDoublePoint KeptToDrawn(const TSectionData& drawn, const TDoublePoint& p) {
+  double factor = 1.0;
+  TDoublePoint offset;
+  WorkingFrameOf(drawn, factor, offset);
+  return {(p.x + offset.x) / factor, (p.y + offset.y) / factor, p.z};
+}
+inline double KeptToDrawn(const TSectionData& drawn, double length) {
+  double factor = 1.0;
+  TDoublePoint offset;
+  WorkingFrameOf(drawn, factor, offset);
+  return length / factor;
 }
 
 // The reference slope: ground (0,20) (20,20) (40,10) (70,10) m over one soil

@@ -536,6 +536,38 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   EXPECT_TRUE(run.analysis.FCenterGrid.empty());
 }
 
+// A section drawn at its surveyed place, lifted 10 km and moved 1,000 km
+// sideways at 1 : 1000: the texts that name a place give it where it is drawn
+// (the analysis works near the section's own origin).
+TEST(GridAutoSearch, TextsNamePlacesWhereTheyAreDrawn) {
+  const double dx = 1e6, dy = 1e4;
+  // The moves in the reference section's drawing units (1 : 50).
+  TGridRun run(mtBishop, test::TransformSection(test::ReferenceSection(), {1000, dx * 20, dy * 20, false}));
+  run.analysis.Section.Centers = {Grid({36 + dx, 36 + dy}, {28 + dx, 36 + dy}, {36 + dx, 28 + dy}, 4, 4, 1000)};
+  run.host.AutoGridAnswers.push_back(1.0);
+  Gridsearch1Click(run.analysis);
+  TGridRun origin;
+  origin.host.AutoGridAnswers.push_back(1.0);
+  Gridsearch1Click(origin.analysis);
+  ASSERT_TRUE(origin.analysis.LastRun.MinimumFos.has_value());
+  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+  EXPECT_NEAR(*run.analysis.LastRun.MinimumFos, *origin.analysis.LastRun.MinimumFos,
+              1e-9 * *origin.analysis.LastRun.MinimumFos);
+  // The critical centre's label.
+  const TDoublePoint c = origin.analysis.Result().Critical.Circle.Centre;
+  EXPECT_EQ(run.Label("C ("), "C (" + FormatFixed(origin.M(c.x) + dx, 10, 3) + "," +
+                                  FormatFixed(origin.M(c.y) + dy, 10, 3) + ")");
+
+  // The refusal of a step too large names its centre No 6 at (4, 29) m, moved.
+  run.analysis.Section.Centers = {Grid({20 + dx, 30 + dy}, {4 + dx, 30 + dy}, {20 + dx, 29 + dy}, 2, 1, 1000)};
+  run.host.AutoGridAnswers.push_back(10.5);
+  Gridsearch1Click(run.analysis);
+  EXPECT_EQ(run.ErrorTexts(),
+            std::vector<std::string>{"Radii decrement is too large. It is 10.5 m; this grid allows at most 9.84 m, the "
+                                     "distance from its centre No 6 at (1000004, 10029) m to the nearer end of the "
+                                     "ground surface.|Error"});
+}
+
 TEST(GridAutoSearch, TinyStepIsBounded) {
   // One node and a step of 0.1 mm: hundreds of thousands of radii. Every
   // radius tried counts towards the bound, valid circle or not: a node under

@@ -10,6 +10,7 @@
 #include "analysis/circular_search.h"
 #include "analysis/geometry.h"
 #include "app/section/result_labels.h"
+#include "foundation/geom/map_scale.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
 
@@ -244,7 +245,9 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
     const TSlipCircle& crit = *a.analysis.FCircles[static_cast<std::size_t>(a.analysis.LastRun.CriticalIndex)];
     const std::vector<TResultLabel> labels = CriticalSurfaceLabels(a.analysis.Result().Critical);
     ASSERT_EQ(labels.size(), 3u);
-    EXPECT_EQ(labels[0].Text, "R=" + FormatFixed(crit.FRadius, 10, 2) + " m");
+    const TSectionData& drawn = a.analysis.Section;
+    EXPECT_EQ(labels[0].Text,
+              "R=" + FormatFixed(UnitsToMetres(test::KeptToDrawn(drawn, crit.FRadius), drawn.MapScale), 10, 2) + " m");
     EXPECT_EQ(a.analysis.Result().Critical.Slices.size(), crit.FSlices.size());
   }
 }
@@ -271,7 +274,9 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
       EXPECT_TRUE(flat || face) << s.FTopAngle;
       width += s.FWidth;
     }
-    EXPECT_NEAR(width, c->FExit.x - c->FEntry.x, 1e-3);
+    // The slices' widths are in metres.
+    const TSectionData& drawn = run.analysis.Section;
+    EXPECT_NEAR(width, UnitsToMetres(test::KeptToDrawn(drawn, c->FExit.x - c->FEntry.x), drawn.MapScale), 1e-3);
   }
 }
 
@@ -293,7 +298,9 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       run.Run({direction == 0 ? test::ReferenceCentre.x : -test::ReferenceCentre.x, test::ReferenceCentre.y},
               test::ReferenceRadius);
       ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << method << direction;
-      // The same circle cut by the search's rules into as many slices.
+      // The same circle cut by the search's rules into as many slices, in the
+      // working frame the command cut it in.
+      const TWorkingFrame frame(run.analysis);
       const TSlipCircle& given = *run.analysis.FCircles.front();
       auto circle = std::make_unique<TSlipCircle>();
       circle->FCenter = given.FCenter;

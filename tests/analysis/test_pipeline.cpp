@@ -205,7 +205,12 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
 // first one's number; the result lines hold nothing then. The reference
 // circle of the reference slope, the section or the parameters changed. A
 // drawing scale changed with the drawing as it stands (the section in drawing
-// units drawn at 1:50) makes it a slope of 0.4 m or of 400 km.
+// units drawn at 1:50) makes it a slope of 0.4 m or of 400 km. The
+// reference circle leaves the ground on the toe a hair past its corner
+// (5e-7 m on the reference slope, 1 cm on the 400 km one), where the face's
+// line, within the crossing tolerance of the face's end (5 mm of ground),
+// crosses it too: on the 400 km slope it is no slip circle, and the command
+// says so.
 TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
   const auto soil = [](const char* weight, const char* phi, const char* c) {
     return [=](TAnalysis& a) { a.Section.FSoils = {test::Soil(weight, weight, phi, c)}; };
@@ -221,6 +226,7 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
     std::int32_t Method;
     std::function<void(TAnalysis&)> Change;
     std::vector<std::string> LastLines;  // before NoFs
+    bool NoCircle = false;  // ends with NoCircles instead
   } cases[] = {
       {"unit weights 0", mtBishop, soil("0", "30", "10"), {weightless}},
       {"unit weights 0", mtMorgensternPrice, soil("0", "30", "10"), {mpDivides, weightless}},
@@ -258,8 +264,8 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
         "on a section without water (circle No 1)."}},
       {"drawing scale 1", mtBishop, scale(1), {}},
       {"drawing scale 1", mtMorgensternPrice, scale(1), {}},
-      {"drawing scale 1000000", mtBishop, scale(1000000), {}},
-      {"drawing scale 1000000", mtMorgensternPrice, scale(1000000), {}},
+      {"drawing scale 1000000", mtBishop, scale(1000000), {}, true},
+      {"drawing scale 1000000", mtMorgensternPrice, scale(1000000), {}, true},
       {"a surface point at 1e308", mtBishop,
        [](TAnalysis& a) { a.Section.SurfacePoints.push_back({1e308, a.Section.SurfacePoints.back().y, 0.0}); }, {}},
       {"a surface point at -1e308", mtBishop,
@@ -280,6 +286,12 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
     run.analysis.ComputeByCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0},
                                  test::ReferenceRadius * k);
     EXPECT_TRUE(run.host.Errors.empty());
+    if (c.NoCircle) {
+      EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+      ASSERT_FALSE(run.host.Info.empty());
+      EXPECT_EQ(run.host.Info.back(), NoCircles);
+      continue;
+    }
     if (run.analysis.LastRun.MinimumFos) {
       // A run with a factor of safety has its minimum line.
       EXPECT_TRUE(c.LastLines.empty()) << *run.analysis.LastRun.MinimumFos;
@@ -867,17 +879,16 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
   }
 }
 
-// Slices narrower than the point tolerance (0.02 drawing units: 1 mm at
-// 1 : 50, 2 cm at 1 : 1000) weigh what their outlines hold and keep their base
-// chords, so a circle's factor of safety settles as its slices grow in number
-// and stays there, at every drawing scale and by every method. Among the
-// circles, two slivers at the crest corner of a steep cut, 7.5 mm and 5 cm
-// inside it: the first one's 20 slices are 1 mm wide at 1 : 50. Worked
-// separately (Simpson's rule on each slice's height, 2,000 equal slices),
-// their Ordinary and Bishop factors are 2986.79 and 446.435; the wet, loaded,
-// shaken circle's Bishop factor is 2.592. At 1 : 1000 the first sliver's
-// crossings lie within the point tolerance of the corner: it is no slip
-// circle there, and the command says so.
+// Slices narrower than the point tolerance (1 mm of ground) weigh what their
+// outlines hold and keep their base chords, so a circle's factor of safety
+// settles as its slices grow in number and stays there, at every drawing
+// scale and by every method. Among the circles, two slivers at the crest
+// corner of a steep cut, 7.5 mm and 5 cm inside it: the first one's 20 slices
+// are 1 mm wide. Worked separately (Simpson's rule on each slice's height,
+// 2,000 equal slices), their Ordinary and Bishop factors are 2986.79 and
+// 446.435; the wet, loaded, shaken circle's Bishop factor is 2.592. The
+// tolerances are lengths of the ground, so the 7.5 mm sliver is a slip circle
+// at 1 : 1000 as at 1 : 50.
 TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
   struct TCase {
     const char* name;
@@ -886,7 +897,6 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
     double radius;
     double kh, kv;
     double bishop;  // the separate calculation's, or 0
-    std::int32_t noCircleAt = 0;  // the scale at which it is no slip circle
   };
   TSectionData cut;
   cut.MapScale = 50;
@@ -906,7 +916,7 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
   const double corner = std::sqrt(405.0);  // from the centre (29, 48) to the crest corner (20, 30)
   const TCase cases[] = {
       {"reference circle", test::ReferenceSection(), test::ReferenceCentre, test::ReferenceRadius, 0, 0, 0},
-      {"sliver 7.5 mm inside the crest corner", cut, {29, 48}, 20.132096331752024, 0, 0, 2986.79, 1000},
+      {"sliver 7.5 mm inside the crest corner", cut, {29, 48}, 20.132096331752024, 0, 0, 2986.79},
       {"sliver 5 cm inside the crest corner", cut, {29, 48}, corner + 0.05, 0, 0, 446.435},
       {"wet, loaded and shaken", wet, {20.1006, 23.7844}, 4.5618, 0.144, 0.064, 2.592},
   };
@@ -927,11 +937,6 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
           run.analysis.Params.FKh = static_cast<float>(c.kh);
           run.analysis.Params.FKv = static_cast<float>(c.kv);
           run.analysis.ComputeByCircle({c.centre.x * k, c.centre.y * k, 0.0}, c.radius * k);
-          if (scale == c.noCircleAt) {
-            EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
-            EXPECT_EQ(run.host.Info.back(), NoCircles);
-            break;
-          }
           ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
           const double fos = *run.analysis.LastRun.MinimumFos;
           if (n == 500) at500 = fos;

@@ -47,7 +47,8 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
   EXPECT_EQ(SliceLines(r1.a), SliceLines(r2.a));
 
   // The slices, the trace of the best trial and the reported FOS belong to
-  // one surface: solving the trace again gives the same.
+  // one surface: solving the trace again gives the same (to the last bits the
+  // trace's round trip through the working frame of 1 : 50 may round).
   const TSurfaceHost& h = r1.host;
   const TCriticalSurface& critical = r1.a.Result().Critical;
   EXPECT_EQ(critical.Kind, TSurfaceKind::Searched);
@@ -70,7 +71,7 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
     EXPECT_EQ(slices[k].Number, static_cast<std::int32_t>(k) + 1);
     ASSERT_EQ(slices[k].Outline.size(), checked[k].Outline.size());
     for (std::size_t j = 0; j < slices[k].Outline.size(); ++j)
-      EXPECT_EQ(slices[k].Outline[j].x, checked[k].Outline[j].x);
+      EXPECT_DOUBLE_EQ(slices[k].Outline[j].x, checked[k].Outline[j].x);
   }
 
   // The information lines.

@@ -352,10 +352,20 @@ TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
   struct {
     float x;
     double y;
-  } cases[] = {{10, 20}, {30, 15}, {40, 10}, {69.5f, 10}, {-1, -10000}, {71, -10000}};
-  for (const auto& c : cases) EXPECT_NEAR(SurfaceYAt(g, c.x), c.y, 1e-9) << c.x;
-  EXPECT_EQ(SurfaceYAt(g, std::nanf("")), -10000.0);
-  EXPECT_EQ(SurfaceYAt(g, ProbeX(1e300)), -10000.0);
+  } cases[] = {{10, 20}, {30, 15}, {40, 10}, {69.5f, 10}, {-1, NoGroundY}, {71, NoGroundY}};
+  for (const auto& c : cases) {
+    if (c.y == NoGroundY)
+      EXPECT_EQ(SurfaceYAt(g, c.x), NoGroundY) << c.x;
+    else
+      EXPECT_NEAR(SurfaceYAt(g, c.x), c.y, 1e-9) << c.x;
+  }
+  EXPECT_EQ(SurfaceYAt(g, std::nanf("")), NoGroundY);
+  EXPECT_EQ(SurfaceYAt(g, ProbeX(1e300)), NoGroundY);
+  // A ground that rises and falls past the probe's usual reach (10,000 units
+  // either side of 0) is found all the same.
+  const TDoublePointArr tall = {{0, 30000, 0}, {100, -30000, 0}, {200, -30000, 0}};
+  EXPECT_NEAR(SurfaceYAt(tall, 10.0f), 24000.0, 1e-6);
+  EXPECT_NEAR(SurfaceYAt(tall, 150.0f), -30000.0, 1e-6);
   EXPECT_EQ(SoilIndexAtPoint(MetreSection().Profiles, {30, 5, 0}), 1);
   EXPECT_EQ(SoilIndexAtPoint(MetreSection().Profiles, {30, 25, 0}), -1);
 }
@@ -641,7 +651,13 @@ TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPo
       circle.analysis.Params.FDirection = direction;
       circle.Run({mx * ReferenceCentre.x, ReferenceCentre.y}, ReferenceRadius);
       ASSERT_TRUE(circle.analysis.LastRun.MinimumFos.has_value()) << normal << direction;
-      const TSlipCircle& c = *circle.analysis.FCircles.front();
+      // The circle as drawn (the analysis keeps it in its working frame).
+      const TSlipCircle& kept = *circle.analysis.FCircles.front();
+      struct {
+        TDoublePoint FCenter, FEntry, FExit;
+        double FRadius;
+      } c{KeptToDrawn(s, kept.FCenter), KeptToDrawn(s, kept.FEntry), KeptToDrawn(s, kept.FExit),
+          KeptToDrawn(s, kept.FRadius)};
 
       TSurfaceHost host;
       TAnalysis a(host);
