@@ -98,10 +98,9 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
       xo = first.x + d * r1;
       xs = last.x - d * r2;
     }
-    const double ys = ageom::PolylineYAtX(surface, static_cast<float>(xs), s);
-    const double yo = ageom::PolylineYAtX(surface, static_cast<float>(xo), o);
-    // An end point above no segment (at the very ends, where the 32-bit x may
-    // fall outside) is drawn again.
+    const double ys = ageom::PolylineYAtX(surface, xs, s);
+    const double yo = ageom::PolylineYAtX(surface, xo, o);
+    // An end point above no segment is drawn again.
     if (s < 1 || o < 1) continue;
     const std::int32_t under = direction == 1 ? s : o;
     const TDoublePoint& v1 = surface[static_cast<std::size_t>(under - 1)];

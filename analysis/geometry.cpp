@@ -220,7 +220,7 @@ void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, d
   }
 }
 
-double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index) {
+double PolylineYAtX(const TDoublePointArr& points, double x, std::int32_t& index) {
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     const TDoublePoint top{x, ProbeEnd(0.0, 10000.0, points[i], points[i + 1]), 0.0},
         bottom{x, ProbeEnd(0.0, -10000.0, points[i], points[i + 1]), 0.0};

@@ -192,7 +192,7 @@ void VerticalIntersection(const TDoublePointArr& points, double& x, double& y, d
 // y of the polyline at x and the 1-based segment index; (0, 0) when none.
 // The vertical through x runs from 10000 down to -10000, and past every
 // segment that reaches beyond (ProbeEnd).
-double PolylineYAtX(const TDoublePointArr& points, float x, std::int32_t& index);
+double PolylineYAtX(const TDoublePointArr& points, double x, std::int32_t& index);
 
 // --- Geometry-kit routines the analysis relies on (forwarded to the kit) ---
 // The kit's rules, written out here because every slice asks them several times.

@@ -347,7 +347,7 @@ std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const T
   if (n >= 1) {
     for (std::int32_t j : {1, n}) {
       TDoublePoint& p = m->FVertices.Get(j).FPos;
-      p.y = SurfaceYAt(ground, ProbeX(p.x));
+      p.y = SurfaceYAt(ground, p.x);
       if (!(p.y > NoGroundY)) onGround = false;
     }
   }

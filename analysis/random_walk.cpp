@@ -47,9 +47,9 @@ std::unique_ptr<TTrialSurface> TTrialSurface::CreateRandom(
     TSurfacePoint& v3 = s->FVertices.Get(3);
     TSurfacePoint& v4 = s->FVertices.Get(4);
     const double x1 = first.x + L * r1 / 2;
-    v1.FPos = Pt(x1, SurfaceYAt(ground, ProbeX(x1)));
+    v1.FPos = Pt(x1, SurfaceYAt(ground, x1));
     const double x4 = last.x - L * r4 / 2;
-    v4.FPos = Pt(x4, SurfaceYAt(ground, ProbeX(x4)));
+    v4.FPos = Pt(x4, SurfaceYAt(ground, x4));
 
     if (entranceLimits) {
       const double e = entranceMin + (entranceMax - entranceMin) * r2 * r2;
@@ -74,7 +74,13 @@ std::unique_ptr<TTrialSurface> TTrialSurface::CreateRandom(
       q4 = Pt(p4.x - 50, p4.y - 50 * tanExit);
     }
     TDoublePoint X;
-    if (!ageom::SegmentCrossPoint(p1, q1, p4, q4, X, true, false)) X = p1;  // parallel: a surface that fails
+    {
+      const auto rel = [&](const TDoublePoint& p) { return Pt(p.x - p1.x, p.y - p1.y); };
+      if (!ageom::SegmentCrossPoint(rel(p1), rel(q1), rel(p4), rel(q4), X, true, false))
+        X = p1;  // parallel: a surface that fails
+      else
+        X = Pt(X.x + p1.x, X.y + p1.y);
+    }
     const double slope1 = (q1.y - p1.y) / 50.0;
     const double slope4 = (q4.y - p4.y) / -50.0;
     const double x2 = p1.x + (X.x - p1.x) * r2;
@@ -125,7 +131,7 @@ void TTrialSurface::PerturbVertex(const TDoublePointArr& ground, const std::vect
       v.FPos = Pt(p0.x + dx, p0.y + dy);
     } else {
       const double x = p0.x + dx;
-      v.FPos = Pt(x, SurfaceYAt(ground, ProbeX(x)));
+      v.FPos = Pt(x, SurfaceYAt(ground, x));
     }
     if (IsAdmissible() && v.FPos.y > NoGroundY) {
       MakeSlices(ground, loads);

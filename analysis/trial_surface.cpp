@@ -19,14 +19,15 @@ namespace {
 constexpr std::int32_t MaxSurfaceSlices = 10000;
 
 TDoublePoint Pt(double x, double y) { return TDoublePoint{x, y, 0.0}; }
+bool CrossLocal(const TDoublePoint& p1, const TDoublePoint& p2, const TDoublePoint& p3, const TDoublePoint& p4,
+                TDoublePoint& r) {
+  const auto rel = [&](const TDoublePoint& p) { return Pt(p.x - p1.x, p.y - p1.y); };
+  if (!ageom::SegmentCrossPoint(rel(p1), rel(p2), rel(p3), rel(p4), r, false, false)) return false;
+  r = Pt(r.x + p1.x, r.y + p1.y);
+  return true;
+}
 
 }  // namespace
-
-float ProbeX(double x) {
-  constexpr double lim = static_cast<double>(std::numeric_limits<float>::max());
-  if (std::isnan(x)) return std::numeric_limits<float>::quiet_NaN();
-  return static_cast<float>(std::clamp(x, -lim, lim));
-}
 
 bool VerticalProbeMisses(const TDoublePoint& top, const TDoublePoint& bottom, const TDoublePoint& a,
                          const TDoublePoint& b) {
@@ -62,8 +63,8 @@ bool CrossBoxesApart(const TDoublePoint& p1, const TDoublePoint& p2, const TDoub
   return ax1 < bx0 || bx1 < ax0 || ay1 < by0 || by1 < ay0;
 }
 
-double SurfaceYAt(const TDoublePointArr& ground, float x) {
-  const double px = static_cast<double>(x);
+double SurfaceYAt(const TDoublePointArr& ground, double x) {
+  const double px = x;
   for (std::size_t i = 0; i + 1 < ground.size(); ++i) {
     const TDoublePoint top = Pt(px, ageom::ProbeEnd(0.0, 10000.0, ground[i], ground[i + 1])),
                        bottom = Pt(px, ageom::ProbeEnd(0.0, -10000.0, ground[i], ground[i + 1]));
@@ -107,7 +108,7 @@ void TWaterGroundCrossings::Assign(const TDoublePointArr& water, const TDoublePo
   for (std::size_t j = 0; j + 1 < water.size(); ++j)
     for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
       TDoublePoint c;
-      if (ageom::SegmentCrossPoint(water[j], water[j + 1], ground[g], ground[g + 1], c, false, false))
+      if (CrossLocal(water[j], water[j + 1], ground[g], ground[g + 1], c))
         Points[j].push_back(c);
     }
 }
@@ -238,7 +239,7 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
         const auto [a, b] = seg(i);
         const TDoublePoint below = Pt(w[j].x, ageom::ProbeEnd(w[j].y, -10000.0, a, b));
         TDoublePoint r;
-        if (!CrossBoxesApart(w[j], w[j + 1], a, b) && ageom::SegmentCrossPoint(w[j], w[j + 1], a, b, r, false, false))
+        if (!CrossBoxesApart(w[j], w[j + 1], a, b) && CrossLocal(w[j], w[j + 1], a, b, r))
           list.Add(r.x, r.y);
         if (inside && !VerticalProbeMisses(w[j], below, a, b) && ageom::SegmentIntersection(w[j], below, a, b, out) >= 1)
           list.Add(out[0].x, out[0].y);
@@ -251,7 +252,7 @@ void TTrialSurface::MakeSlices(const TDoublePointArr& ground, const std::vector<
       for (std::size_t g = 0; g + 1 < ground.size(); ++g) {
         TDoublePoint c;
         if (!CrossBoxesApart(w[j], w[j + 1], ground[g], ground[g + 1]) &&
-            ageom::SegmentCrossPoint(w[j], w[j + 1], ground[g], ground[g + 1], c, false, false))
+            CrossLocal(w[j], w[j + 1], ground[g], ground[g + 1], c))
           project(c);
       }
     }

@@ -246,13 +246,10 @@ inline constexpr double NoGroundY = -std::numeric_limits<double>::infinity();
 // Ground height at x: where the vertical from (x, 10000) to (x, -10000), and
 // past every segment that reaches beyond (ageom::ProbeEnd), first crosses a
 // segment of the polyline; NoGroundY when none does.
-double SurfaceYAt(const TDoublePointArr& ground, float x);
+double SurfaceYAt(const TDoublePointArr& ground, double x);
 // Material number of the first profile that contains the point, else -1.
 std::int32_t SoilIndexAtPoint(const std::vector<TSoilProfileData>& profiles, const TDoublePoint& p);
 
-// x as the 32-bit float the ground probes take; values beyond the float range
-// are clamped so the conversion stays defined.
-float ProbeX(double x);
 
 // Whether ageom::SegmentIntersection of the vertical from `top` down to
 // `bottom` (the same x, lower) with segment ab surely finds nothing, told from

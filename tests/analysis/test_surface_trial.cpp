@@ -359,8 +359,8 @@ TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
     else
       EXPECT_NEAR(SurfaceYAt(g, c.x), c.y, 1e-9) << c.x;
   }
-  EXPECT_EQ(SurfaceYAt(g, std::nanf("")), NoGroundY);
-  EXPECT_EQ(SurfaceYAt(g, ProbeX(1e300)), NoGroundY);
+  EXPECT_EQ(SurfaceYAt(g, std::nan("")), NoGroundY);
+  EXPECT_EQ(SurfaceYAt(g, 1e300), NoGroundY);
   // A ground that rises and falls past the probe's usual reach (10,000 units
   // either side of 0) is found all the same.
   const TDoublePointArr tall = {{0, 30000, 0}, {100, -30000, 0}, {200, -30000, 0}};

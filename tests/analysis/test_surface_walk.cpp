@@ -148,7 +148,7 @@ TEST(RandomWalk, SuccessfulMoveLowersTheMinimumAndGrowsTheSteps) {
   ASSERT_LT(s->FMinFos, 500.0f);
   const TSurfacePoint& end = s->FVertices.Get(4);
   EXPECT_NE(end.FPos.x, 62.0);
-  EXPECT_NEAR(end.FPos.y, SurfaceYAt(f.a.Section.SurfacePoints, ProbeX(end.FPos.x)), 1e-9);
+  EXPECT_NEAR(end.FPos.y, SurfaceYAt(f.a.Section.SurfacePoints, end.FPos.x), 1e-9);
   EXPECT_EQ(end.FPrevPos.x, 62.0);
   // An inner vertex: the steps grow by the distance to the position before the previous success.
   const TSurfacePoint before = s->FVertices.Get(2);
@@ -199,8 +199,8 @@ TEST(RandomWalk, RandomSurfacesKeepToTheGroundAndTheAngleLimits) {
     const TDoublePoint v3 = s->FVertices.Get(3).FPos, v4 = s->FVertices.Get(4).FPos;
     EXPECT_LE(v1.x, 35.0);
     EXPECT_GE(v4.x, 35.0);
-    EXPECT_NEAR(v1.y, SurfaceYAt(g, ProbeX(v1.x)), 1e-9);
-    EXPECT_NEAR(v4.y, SurfaceYAt(g, ProbeX(v4.x)), 1e-9);
+    EXPECT_NEAR(v1.y, SurfaceYAt(g, v1.x), 1e-9);
+    EXPECT_NEAR(v4.y, SurfaceYAt(g, v4.x), 1e-9);
     EXPECT_EQ(s->FVertices.Get(2).FPrevPos.x, v2.x);
     if (!(v1.x < v2.x && v2.x < v3.x && v3.x < v4.x)) continue;
     ++ordered;

@@ -185,13 +185,12 @@ void MoveInput(json& input, double dx, double dy) {
         for (json& x : c.at(range)) x = x.get<double>() + dx;
 }
 
-// The same commands on the section lifted 10 km and moved 1,000 km sideways:
-// the same surface, moved, and the same factor of safety. The irregular
-// search's walk takes a step or not on the last bits of two factors of
-// safety, so a section moved by a length that is not a whole number of
-// 51.2 m may end its walk elsewhere: it is held to 0.1 % on its ground lifted
-// by 490 m (the reference slope, which the fixed probes of the ground once
-// refused there).
+// The same commands on the section lifted 10 km and moved 1,000 km sideways,
+// or by a few metres: the same surface, moved, and the same factor of safety.
+// The irregular search's walk takes each step on two factors of safety, so it
+// ends on the same surface only when every ground height and crossing it
+// reads is the same wherever the section lies (the reference slope lifted by
+// 490 m was once refused by the fixed probes of the ground).
 TEST(DrawingScale, SameCriticalSurfaceFarFromTheOrigin) {
   struct TCase {
     const char* Section;
@@ -202,7 +201,9 @@ TEST(DrawingScale, SameCriticalSurfaceFarFromTheOrigin) {
                          TCase{"surface_weak_layer", "blockLine", 1e6, 1e4, 1e-6},
                          TCase{"surface_weak_layer", "gridSearch", 1e6, 1e4, 1e-6},
                          TCase{"surface_weak_layer", "specified", 1e6, 1e4, 1e-6},
-                         TCase{"reference_slope", "irregular", 0.0, 490.0, 1e-3}}) {
+                         TCase{"reference_slope", "irregular", 0.0, 490.0, 1e-6},
+                         TCase{"layered_wet_mirrored", "irregular", 1e6, 1e4, 1e-6},
+                         TCase{"toe_water_grid", "irregular", 3.7, 0.0, 1e-6}}) {
     const char* const kind = k.Kind;
     const double dx = k.Dx, dy = k.Dy;
     const std::string name = std::string(k.Section) + "." + kind;
@@ -215,9 +216,7 @@ TEST(DrawingScale, SameCriticalSurfaceFarFromTheOrigin) {
     const bool circle = kind == std::string("randomCircular") || kind == std::string("gridSearch");
     for (std::size_t i = 1; i < got.size(); ++i)
       if (!circle || i < 3) got[i] -= (i % 2 == 1) ? dx : dy;
-    // The factor of safety to the case's bound, the surface as it goes with it.
-    EXPECT_EQ(NumbersDiffer({got.empty() ? 0.0 : got[0]}, {want.empty() ? 1.0 : want[0]}, k.Relative), "") << name;
-    if (k.Relative <= 1e-6) EXPECT_EQ(NumbersDiffer(got, want, k.Relative), "") << name;
+    EXPECT_EQ(NumbersDiffer(got, want, k.Relative), "") << name;
   }
 }
 
