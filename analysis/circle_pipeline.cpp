@@ -317,9 +317,8 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   LastRun.Shallow = {};
   LastRun.DeepestShallowSlice = 0.0f;
   // Whether the circles none of which could be cut were refused for the
-  // minimum depth alone: the line then names the depth and the deepest slice
-  // (a depth beyond the slope's height left out every circle, and the
-  // reason named no number).
+  // minimum depth alone: the line then names the depth and the deepest slice,
+  // so that a depth beyond the slope's height says which number to lower.
   std::vector<float> deepest;
   if (!cancelled && Params.FMinDepth >= 0.0f &&
       std::none_of(outcome.begin(), outcome.end(), [](std::uint8_t o) { return (o & OutcomeSliced) != 0; }))
@@ -480,8 +479,8 @@ namespace {
 
 std::string NegativeResistanceLine(const TSectionData& section, const TCalculationParameters& params,
                                    std::int32_t circles, std::int32_t firstNo) {
-  // What the section holds that takes the bases' normal forces down: the
-  // line blamed the pore forces on a section without water too.
+  // What the section holds that takes the bases' normal forces down, so that
+  // a section without water is not told of pore forces.
   const bool water = section.HasWaterLine();
   std::vector<std::string> causes;
   if (water) causes.emplace_back("pore forces");
@@ -654,8 +653,7 @@ void TAnalysis::full_circleExecute() {
     }
     radius = answer.Distance * toUnits;
   } else {
-    // A number no control point has made a radius of 0 and no valid circle,
-    // with the centre grid's message.
+    // A number no control point has is refused by that number.
     if (const auto problem = MissingControlPointProblem(answer.ControlPoint, Section.ControlPoints)) {
       FHost->InputError(*problem);
       return;

@@ -350,6 +350,57 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   return !slices.empty();
 }
 
+namespace {
+
+// The count of circles and of slices the random search was given, read and
+// checked: a count of 0 is refused with the others, since the range the
+// message gives starts at 1. False when refused (the host was told).
+bool ReadRandomCounts(IAnalysisHost& host, const TCircularSearchAnswer& answer, std::int32_t& count,
+                      std::int32_t& slices) {
+  try {
+    count = ReadCount(answer.Count);
+    slices = ReadCount(answer.Slices);
+  } catch (const EConvertError& e) {
+    host.InputError(e.what());
+    return false;
+  }
+  const std::int64_t total = static_cast<std::int64_t>(count) * slices;
+  if (count < 1 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices || total > MaxRandomSliceTotal) {
+    host.InputError(fmt::format("{} Given: No of initial critical surfaces to create {}, No of vertical slices {}{}.",
+                                MsgRandomCountRange, count, slices,
+                                total > MaxRandomSliceTotal ? fmt::format(", {} slices in all", total) : ""));
+    return false;
+  }
+  return true;
+}
+
+// Draws the next `wanted` candidates from the random source into `batch`,
+// in the order the trials draw them; false when one could not be drawn (the
+// batch then holds those drawn before it).
+bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRandomSearchRanges& ranges,
+               float chord, std::int32_t slices, std::size_t wanted, IRandomSource& random, TXYPointList& work,
+               std::vector<TSlipCircle>& batch) {
+  batch.clear();
+  while (batch.size() < wanted) {
+    const auto cand = DrawRandomCandidate(surface, direction, ranges, chord, random, work);
+    if (!cand) return false;
+    TSlipCircle& circle = batch.emplace_back();
+    circle.FCenter = cand->Centre;
+    circle.FRadius = cand->Radius;
+    circle.FEntry = cand->Entry;
+    circle.FExit = cand->Exit;
+    circle.FFirstIndex = cand->FirstIndex;
+    circle.FLastIndex = cand->LastIndex;
+    // Its top angles read against the movement already: the methods must
+    // not mirror them again.
+    circle.FTopAnglesAgainstMovement = true;
+    circle.FRandomSlices = slices;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
@@ -360,21 +411,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   TCircularSearchAnswer answer;
   if (!host.AskCircularSearchParameters(answer)) return;
   std::int32_t count = 0, slices = 0;
-  try {
-    count = ReadCount(answer.Count);
-    slices = ReadCount(answer.Slices);
-  } catch (const EConvertError& e) {
-    host.InputError(e.what());
-    return;
-  }
-  // A count of 0 ended the command without a word.
-  const std::int64_t total = static_cast<std::int64_t>(count) * slices;
-  if (count < 1 || count > MaxRandomCircles || slices < 1 || slices > MaxRandomSlices || total > MaxRandomSliceTotal) {
-    host.InputError(fmt::format("{} Given: No of initial critical surfaces to create {}, No of vertical slices {}{}.",
-                                MsgRandomCountRange, count, slices,
-                                total > MaxRandomSliceTotal ? fmt::format(", {} slices in all", total) : ""));
-    return;
-  }
+  if (!ReadRandomCounts(host, answer, count, slices)) return;
   const TDoublePointArr& surface = an.Section.SurfacePoints;
   if (!an.Section.HasSurface()) return;
   if (an.Section.MapScale <= 0) {
@@ -427,26 +464,8 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
       }
       const std::size_t remaining = static_cast<std::size_t>(count - counter);
       const std::size_t wanted = std::min(remaining + remaining / 8 + 1, 256 * static_cast<std::size_t>(pool.Size()));
-      batch.clear();
-      bool drawFailed = false;
-      while (batch.size() < wanted) {
-        const auto cand = DrawRandomCandidate(surface, an.Params.FDirection, ranges, chord, random, work);
-        if (!cand) {
-          drawFailed = true;
-          break;
-        }
-        TSlipCircle& circle = batch.emplace_back();
-        circle.FCenter = cand->Centre;
-        circle.FRadius = cand->Radius;
-        circle.FEntry = cand->Entry;
-        circle.FExit = cand->Exit;
-        circle.FFirstIndex = cand->FirstIndex;
-        circle.FLastIndex = cand->LastIndex;
-        // Its top angles read against the movement already: the methods must
-        // not mirror them again.
-        circle.FTopAnglesAgainstMovement = true;
-        circle.FRandomSlices = slices;
-      }
+      const bool drawFailed =
+          !DrawBatch(surface, an.Params.FDirection, ranges, chord, slices, wanted, random, work, batch);
       outcomes.assign(batch.size(), {});
       const bool evaluated = pool.ForEach(
           batch.size(), 4,

@@ -125,8 +125,8 @@ std::optional<TCommandStop> CheckGridCircles(const TSectionData& sec, bool onePo
     return TCommandStop{MsgNoControlLine};
   }
   // A grid without intervals in either direction gives these commands no
-  // centres to try (the grid search still tries its corner). Both ended
-  // without a word.
+  // centres to try (the grid search still tries its corner): refused, with
+  // the counts and their range.
   if (sec.Centers.empty()) return TCommandStop{MsgNoGrid};
   if (sec.Centers.front().FXIntervals == 0 && sec.Centers.front().FYIntervals == 0)
     return TCommandStop{GridWithoutIntervalsText(sec.Centers.front()), true};
@@ -227,7 +227,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
         an.FCenterGrid.clear();
         return;
       }
-      // A number no control point has ended the command without a word.
+      // A number no control point has is refused by that number.
       if (const auto problem = MissingControlPointProblem(std::to_string(chosen), sec.ControlPoints)) {
         host.InputError(*problem);
         an.FCenterGrid.clear();

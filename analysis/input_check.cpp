@@ -155,8 +155,8 @@ std::optional<std::string> ParameterProblem(const TAnalysis& a) {
         std::tuple{a.Params.FKh, TFloatParameter::Kh, FloatText(a.Params.FKh)},
         std::tuple{a.Params.FKv, TFloatParameter::Kv, FloatText(a.Params.FKv)}})
     if (auto p = FloatRangeProblem(parameter, value, shown)) return p;
-  // Only Morgenstern-Price reads the function; another type gave each circle
-  // a balance that never met, and the run ended with that as its reason.
+  // Only Morgenstern-Price reads the function; with a type outside 1 to 3 no
+  // circle's balances could meet, so it is refused before the run.
   if (a.Params.FMethod == mtMorgensternPrice &&
       (a.Params.FFunctionType < MinFunctionType || a.Params.FFunctionType > MaxFunctionType))
     return fmt::format(

@@ -138,7 +138,7 @@ std::vector<TProfileOverlap> SoilPolygonsOfProfiles(const std::vector<TSoilProfi
         overlaps.push_back({static_cast<std::int32_t>(j + 1), static_cast<std::int32_t>(k + 1), size.Area});
       } catch (const EClipError&) {
         // Coordinates beyond the clipper's range: the profiles are weighed
-        // as drawn, as before.
+        // as drawn.
         continue;
       }
     }
