@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis/geometry.h"
+#include "analysis/section/geometry.h"
 #include "app/section/section_kinds.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "analysis/analysis.h"
+#include "analysis/calculation/analysis.h"
 
 namespace orv {
 

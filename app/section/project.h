@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "analysis/analysis_result.h"
-#include "analysis/calculation_parameters.h"
-#include "analysis/soil_material.h"
+#include "analysis/result/analysis_result.h"
+#include "analysis/section/calculation_parameters.h"
+#include "analysis/section/soil_material.h"
 #include "app/section/section_state.h"
 
 namespace orv {

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "analysis/input_check.h"
+#include "analysis/calculation/input_check.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_scan.h"
 #include "app/section/section_state.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/section.h"
-#include "analysis/soil_material.h"
+#include "analysis/section/section.h"
+#include "analysis/section/soil_material.h"
 #include "app/section/surface.h"
 #include "cad/document/drawing_file.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/section/section_state.h"
 #include "foundation/codepage/codepage.h"
 #include "foundation/geom/number_text.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_result.h"
-#include "analysis/soil_material.h"
+#include "analysis/result/analysis_result.h"
+#include "analysis/section/soil_material.h"
 #include "platform/report/rtf_template.h"
 
 namespace orv {

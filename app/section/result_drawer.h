@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/analysis_result.h"
+#include "analysis/result/analysis_result.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_result.h"
+#include "analysis/result/analysis_result.h"
 
 namespace orv {
 

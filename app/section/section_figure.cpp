@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/section/edit_modes.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"

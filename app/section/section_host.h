@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calculation_parameters.h"
-#include "analysis/soil_material.h"
+#include "analysis/section/calculation_parameters.h"
+#include "analysis/section/soil_material.h"
 #include "app/section/edit_modes.h"
 #include "foundation/geom/types.h"
 

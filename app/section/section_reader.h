@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/section.h"
+#include "analysis/section/section.h"
 
 namespace orv {
 

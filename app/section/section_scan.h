@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "analysis/section.h"
+#include "analysis/section/section.h"
 
 namespace orv {
 

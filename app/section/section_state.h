@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/section.h"
+#include "analysis/section/section.h"
 #include "app/section/dimension_settings.h"
 #include "app/section/section_host.h"
 #include "cad/base/render/color.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis/slice.h"
+#include "analysis/slices/slice.h"
 #include "cad/base/render/color_text.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"

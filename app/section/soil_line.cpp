@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/geometry.h"
+#include "analysis/section/geometry.h"
 #include "app/section/section_kinds.h"
 #include "cad/base/render/engine.h"
 #include "cad/figures/drawing_services.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/geometry.h"
+#include "analysis/section/geometry.h"
 #include "app/section/section_kinds.h"
 #include "cad/base/render/color_text.h"
 #include "cad/base/render/engine.h"

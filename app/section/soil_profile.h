@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/section.h"
+#include "analysis/section/section.h"
 #include "app/section/section_figure.h"
 
 namespace orv {

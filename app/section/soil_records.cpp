@@ -1,6 +1,6 @@
 #include "app/section/soil_records.h"
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 
 namespace orv {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 
 namespace orv {
 

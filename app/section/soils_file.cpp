@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "platform/system/files.h"
 
 namespace orv {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 #include "app/section/soil_records.h"
 #include "foundation/records/stream.h"
 

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "analysis/analysis.h"
-#include "analysis/circle_solver.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/circle_solver.h"
 #include "bench/analysis/wavy_section.h"
 
 namespace orv {

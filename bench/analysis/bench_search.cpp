@@ -24,13 +24,13 @@
 
 #include <thread>
 
-#include "analysis/centre_grid.h"
-#include "analysis/circle_solver.h"
-#include "analysis/circular_search.h"
-#include "analysis/irregular_search.h"
-#include "analysis/recording_host.h"
-#include "bench/analysis/wavy_section.h"
+#include "analysis/calculation/circle_solver.h"
+#include "analysis/searches/centre_grid.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/searches/irregular_search.h"
+#include "analysis/support/recording_host.h"
 #include "bench/analysis/search_counters.h"
+#include "bench/analysis/wavy_section.h"
 
 namespace orv {
 namespace {

@@ -4,8 +4,8 @@
 // (validated or drawn, cut into slices, loads computed, method run).
 #include <benchmark/benchmark.h>
 
-#include "analysis/circular_search.h"
-#include "analysis/recording_host.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/support/recording_host.h"
 #include "bench/analysis/search_counters.h"
 #include "tests/analysis/analysis_fixtures.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "analysis/section.h"
+#include "analysis/section/section.h"
 
 namespace orv::bench {
 

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/analysis.h"
+#include "analysis/calculation/analysis.h"
 #include "app/section/project.h"
 #include "app/ui/dialogs/info_dlg.h"
 #include "bench/app/results_window.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/recording_host.h"
-#include "analysis/working_frame.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/working_frame.h"
+#include "analysis/support/recording_host.h"
 #include "tests/support/soil_materials.h"
 
 namespace orv::test {
@@ -29,7 +29,7 @@ inline TDoublePoint ToUnits(TM p, std::int32_t mapScale) {
 }
 
 // The circles the analysis keeps after a command were cut in the command's
-// working frame (analysis/working_frame.h): a point and a length of theirs in
+// working frame (analysis/calculation/working_frame.h): a point and a length of theirs in
 // the drawing units of the section as drawn.
 inline TDoublePoint KeptToDrawn(const TSectionData& drawn, const TDoublePoint& p) {
   double factor = 1.0;

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/circle_solver.h"
-#include "analysis/circular_search.h"
-#include "analysis/geometry.h"
+#include "analysis/calculation/circle_solver.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/section/geometry.h"
 #include "app/section/result_labels.h"
 #include "tests/analysis/analysis_fixtures.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/circular_search.h"
-#include "analysis/geometry.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/section/geometry.h"
 #include "app/section/result_labels.h"
 #include "tests/analysis/analysis_fixtures.h"
 

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <random>
 
-#include "analysis/slice.h"
+#include "analysis/slices/slice.h"
 #include "platform/clipper/clip_polygon.h"
 
 namespace orv {

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/geometry.h"
-#include "analysis/ground_index.h"
-#include "analysis/range_tree.h"
-#include "analysis/xy_point_list.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/section/geometry.h"
+#include "analysis/section/ground_index.h"
+#include "analysis/section/range_tree.h"
+#include "analysis/section/xy_point_list.h"
 
 namespace orv {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/circular_search.h"
+#include "analysis/searches/circular_search.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 

@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-#include "analysis/circular_search.h"
+#include "analysis/searches/circular_search.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 

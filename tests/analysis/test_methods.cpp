@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "analysis/circle_methods.h"
-#include "analysis/circle_slice_terms.h"
-#include "analysis/circle_solver.h"
-#include "analysis/fos_iteration.h"
+#include "analysis/calculation/circle_solver.h"
+#include "analysis/methods/circle_methods.h"
+#include "analysis/methods/circle_slice_terms.h"
+#include "analysis/methods/fos_iteration.h"
 #include "analysis_fixtures.h"
 #include "tests/support/result_lines.h"
 

@@ -11,12 +11,12 @@
 
 #include <fmt/format.h>
 
-#include "analysis/circle_solver.h"
-#include "analysis/circular_search.h"
-#include "analysis/input_check.h"
-#include "analysis/text_fields.h"
-#include "app/section/result_labels.h"
+#include "analysis/calculation/circle_solver.h"
+#include "analysis/calculation/input_check.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/support/text_fields.h"
 #include "analysis_fixtures.h"
+#include "app/section/result_labels.h"
 
 namespace orv {
 namespace {

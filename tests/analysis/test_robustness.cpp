@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "analysis/geometry.h"
-#include "app/section/result_labels.h"
+#include "analysis/section/geometry.h"
 #include "analysis_fixtures.h"
+#include "app/section/result_labels.h"
 
 namespace orv {
 namespace {

@@ -13,9 +13,9 @@
 #include <tuple>
 #include <utility>
 
-#include "analysis/geometry.h"
-#include "analysis/slice.h"
-#include "analysis/soil_polygons.h"
+#include "analysis/section/geometry.h"
+#include "analysis/slices/slice.h"
+#include "analysis/slices/soil_polygons.h"
 #include "analysis_fixtures.h"
 
 namespace orv {

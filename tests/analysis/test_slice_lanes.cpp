@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/slice_lanes.h"
+#include "analysis/methods/slice_lanes.h"
 
 namespace orv {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/block_search.h"
-#include "analysis/geometry.h"
-#include "analysis/input_check.h"
+#include "analysis/calculation/input_check.h"
+#include "analysis/searches/block_search.h"
+#include "analysis/section/geometry.h"
 #include "tests/analysis/test_surface_util.h"
 #include "tests/support/result_lines.h"
 

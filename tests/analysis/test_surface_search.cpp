@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/circular_search.h"
-#include "analysis/irregular_search.h"
-#include "analysis/specified_surface.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/searches/irregular_search.h"
+#include "analysis/searches/specified_surface.h"
 #include "tests/analysis/test_surface_util.h"
 
 namespace orv::test {

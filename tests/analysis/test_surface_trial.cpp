@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "analysis/geometry.h"
-#include "analysis/specified_surface.h"
-#include "analysis/trial_surface.h"
+#include "analysis/calculation/trial_surface.h"
+#include "analysis/searches/specified_surface.h"
+#include "analysis/section/geometry.h"
 #include "tests/analysis/test_surface_util.h"
 
 namespace orv::test {

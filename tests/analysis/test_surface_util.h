@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/recording_host.h"
-#include "analysis/trial_surface.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/trial_surface.h"
+#include "analysis/support/recording_host.h"
 #include "tests/analysis/analysis_fixtures.h"
 
 namespace orv::test {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/trial_surface.h"
+#include "analysis/calculation/trial_surface.h"
 #include "tests/analysis/test_surface_util.h"
 
 namespace orv::test {

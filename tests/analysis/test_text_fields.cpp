@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "analysis/analysis.h"
-#include "analysis/text_fields.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/support/text_fields.h"
 #include "foundation/codepage/codepage.h"
 #include "foundation/geom/number_text.h"
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/block_search.h"
-#include "analysis/trial_surface.h"
+#include "analysis/calculation/trial_surface.h"
+#include "analysis/searches/block_search.h"
 #include "tests/analysis/test_surface_util.h"
 
 namespace orv::test {

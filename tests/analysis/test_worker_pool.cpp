@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/worker_pool.h"
+#include "analysis/support/worker_pool.h"
 
 namespace orv {
 namespace {

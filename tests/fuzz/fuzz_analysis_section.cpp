@@ -30,15 +30,15 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/block_search.h"
-#include "analysis/centre_grid.h"
-#include "analysis/circular_search.h"
-#include "analysis/irregular_search.h"
-#include "analysis/random_source.h"
-#include "analysis/recording_host.h"
-#include "analysis/section.h"
-#include "analysis/specified_surface.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/searches/block_search.h"
+#include "analysis/searches/centre_grid.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/searches/irregular_search.h"
+#include "analysis/searches/specified_surface.h"
+#include "analysis/section/section.h"
+#include "analysis/support/random_source.h"
+#include "analysis/support/recording_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/soil_table.h"
+#include "analysis/section/soil_table.h"
 #include "app/section/soils_file.h"
 #include "cad/base/render/color_text.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 
 namespace orv::test {
 

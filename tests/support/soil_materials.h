@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 
 namespace orv::test {
 

@@ -10,7 +10,7 @@
 // null without a critical circle) and "circlesAnalysed".
 #include <fmt/format.h>
 
-#include "analysis/circular_search.h"
+#include "analysis/searches/circular_search.h"
 #include "foundation/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
 

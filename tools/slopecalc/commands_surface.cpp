@@ -10,9 +10,9 @@
 // lines are written as "results".
 #include <fmt/format.h>
 
-#include "analysis/block_search.h"
-#include "analysis/irregular_search.h"
-#include "analysis/specified_surface.h"
+#include "analysis/searches/block_search.h"
+#include "analysis/searches/irregular_search.h"
+#include "analysis/searches/specified_surface.h"
 #include "foundation/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
 

@@ -15,8 +15,8 @@
 
 #include <fmt/format.h>
 
-#include "analysis/input_check.h"
-#include "analysis/soil_material.h"
+#include "analysis/calculation/input_check.h"
+#include "analysis/section/soil_material.h"
 #include "app/section/result_labels.h"
 #include "app/section/soil_records.h"
 #include "foundation/geom/map_scale.h"

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/analysis.h"
-#include "analysis/recording_host.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/support/recording_host.h"
 
 namespace orv::slopecalc {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "analysis/analysis_result.h"
+#include "analysis/result/analysis_result.h"
 #include "app/ui/dialogs/calc_params.h"
 #include "app/ui/dialogs/function_type.h"
 #include "app/ui/parts/window_parts.h"

@@ -13,7 +13,7 @@ class QMenu;
 #include <string>
 #include <vector>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 #include "app/ui/parts/window_parts.h"
 
 namespace orv {

@@ -4,18 +4,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "analysis/analysis.h"
-#include "analysis/trial_surface.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/trial_surface.h"
+#include "app/section/edit_modes.h"
 #include "app/section/project.h"
 #include "app/section/project_file.h"
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
 #include "app/ui/commands/recent_files.h"
-#include "app/ui/widgets/toast.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
+#include "app/ui/widgets/toast.h"
 #include "cad/document/draftel.h"
 #include "cad/document/import_dialogs.h"
 #include "foundation/codepage/codepage.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calculation_parameters.h"
-#include "analysis/soil_material.h"
+#include "analysis/section/calculation_parameters.h"
+#include "analysis/section/soil_material.h"
 #include "app/ui/parts/window_parts.h"
 #include "platform/system/prompts.h"
 

@@ -11,7 +11,7 @@
 #include <exception>
 #include <string>
 
-#include "analysis/analysis.h"
+#include "analysis/calculation/analysis.h"
 #include "app/section/project.h"
 #include "app/section/report_data.h"
 #include "app/ui/parts/command_guard.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 #include "app/ui/parts/window_parts.h"
 #include "platform/system/prompts.h"
 

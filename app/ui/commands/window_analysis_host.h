@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/host.h"
+#include "analysis/support/host.h"
 
 class QWidget;
 

@@ -18,7 +18,7 @@
 #include <cfloat>
 #include <utility>
 
-#include "analysis/input_check.h"
+#include "analysis/calculation/input_check.h"
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"

@@ -15,8 +15,8 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/calculation_parameters.h"
-#include "analysis/soil_material.h"
+#include "analysis/section/calculation_parameters.h"
+#include "analysis/section/soil_material.h"
 
 class QCheckBox;
 class QComboBox;

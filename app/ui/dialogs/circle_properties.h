@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/host.h"
+#include "analysis/support/host.h"
 
 class QComboBox;
 class QPushButton;

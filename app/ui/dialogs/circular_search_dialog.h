@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "analysis/host.h"
+#include "analysis/support/host.h"
 
 class QPushButton;
 class QRadioButton;

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/ui/dialogs/dialog_fields.h"
 
 namespace orv {

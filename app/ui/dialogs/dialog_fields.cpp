@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
 #include "platform/system/prompts.h"

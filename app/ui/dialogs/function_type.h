@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/calculation_parameters.h"
+#include "analysis/section/calculation_parameters.h"
 
 class QButtonGroup;
 class QChart;

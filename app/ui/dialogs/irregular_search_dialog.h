@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "analysis/host.h"
+#include "analysis/support/host.h"
 
 class QCheckBox;
 class QLabel;

@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/section/soil_profile.h"
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"

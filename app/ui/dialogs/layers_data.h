@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 #include "cad/base/render/color.h"
 
 class QGroupBox;

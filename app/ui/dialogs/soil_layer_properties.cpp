@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/section/soil_profile.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 #include "foundation/geom/types.h"
 
 class QComboBox;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/soil_material.h"
+#include "analysis/section/soil_material.h"
 #include "foundation/geom/colour_values.h"
 
 class QPushButton;

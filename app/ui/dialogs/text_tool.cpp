@@ -15,9 +15,9 @@
 #include <memory>
 #include <numbers>
 
-#include "analysis/text_fields.h"
-#include "app/ui/dialogs/dialog_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/section/edit_modes.h"
+#include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/document/draftel.h"
 #include "cad/document/insertion.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "foundation/geom/number_text.h"
 
 namespace orv {

@@ -1,8 +1,8 @@
 #include "circle_run.h"
 
-#include "analysis/analysis.h"
-#include "analysis/circular_search.h"
-#include "analysis/recording_host.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/searches/circular_search.h"
+#include "analysis/support/recording_host.h"
 
 namespace orv::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/section.h"
+#include "analysis/section/section.h"
 
 namespace orv::test {
 

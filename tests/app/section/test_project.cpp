@@ -2,7 +2,7 @@
 // the drawing's figures, and its results and shown surface.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis.h"
+#include "analysis/calculation/analysis.h"
 #include "app/section/project.h"
 #include "app/section/section_reader.h"
 #include "section_fixture.h"

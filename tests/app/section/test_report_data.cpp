@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_fields.h"
+#include "analysis/support/text_fields.h"
 #include "app/section/report_data.h"
 #include "section_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "analysis/centre_grid.h"
+#include "analysis/searches/centre_grid.h"
 #include "app/section/centers.h"
 #include "app/section/control_point.h"
 #include "app/section/load.h"

@@ -4,8 +4,8 @@
 // from a file saved without them) and one drawn with the polyline tool.
 #include <gtest/gtest.h>
 
-#include "analysis/geometry.h"
-#include "analysis/slice.h"
+#include "analysis/section/geometry.h"
+#include "analysis/slices/slice.h"
 #include "app/section/slice_figure.h"
 #include "cad/document/selection.h"
 #include "cad/document/undo_history.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "analysis/geometry.h"
+#include "analysis/section/geometry.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_scan.h"
 #include "app/section/soil_profile.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input_check.h"
-#include "analysis/recording_host.h"
+#include "analysis/calculation/input_check.h"
+#include "analysis/support/recording_host.h"
 #include "tests/support/soil_materials.h"
 
 namespace orv {

@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/analysis.h"
-#include "analysis/geometry.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/section/geometry.h"
 #include "app/section/slice_figure.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/calculation/analysis.h"
 #include "app/section/project.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"

@@ -18,8 +18,8 @@
 
 #include <fmt/format.h>
 
-#include "analysis/analysis.h"
-#include "analysis/text_fields.h"
+#include "analysis/calculation/analysis.h"
+#include "analysis/support/text_fields.h"
 #include "app/section/project.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"

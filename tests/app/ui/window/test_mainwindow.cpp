@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/calculation/analysis.h"
+#include "app/section/edit_modes.h"
 #include "app/section/result_drawer.h"
 #include "app/section/section_state.h"
 #include "app/section/soil_profile.h"
@@ -35,7 +36,6 @@
 #include "app/ui/dialogs/soil_layer_properties.h"
 #include "app/ui/dialogs/statistics.h"
 #include "app/ui/parts/command_guard.h"
-#include "app/section/edit_modes.h"
 #include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window/startup.h"

@@ -1,0 +1,410 @@
+// The analysis object: the calculation parameters, the section, the trial
+// circles with their results, and the commands that the main window's menus
+// start. The main window owns one, fills its section from the drawing and
+// forwards its commands; a command reports and asks through the host and
+// leaves what it found in its result, which the caller takes (TakeResult) and
+// the application's one result drawer draws.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "analysis/calculation/circle_validation.h"
+#include "analysis/methods/circle_methods.h"
+#include "analysis/result/analysis_result.h"
+#include "analysis/result/result_line.h"
+#include "analysis/result/run_summary.h"
+#include "analysis/section/calculation_parameters.h"
+#include "analysis/section/ground_index.h"
+#include "analysis/section/section.h"
+#include "analysis/section/soil_table.h"
+#include "analysis/section/xy_point_list.h"
+#include "analysis/slices/slice.h"
+#include "analysis/slices/slip_circle.h"
+#include "analysis/slices/soil_polygons.h"
+#include "analysis/support/host.h"
+#include "analysis/support/unfilled_allocator.h"
+#include "analysis/support/worker_pool.h"
+#include "foundation/geom/types.h"
+
+namespace orv {
+
+class TCancelPoll;
+class TCircleSolver;
+
+// The circles of a command, with the snapshots they were cut with. A circle
+// points at its snapshot without counting the reference (the threads that
+// slice a search's circles would otherwise all write one counter); the list
+// keeps every snapshot its circles may point at until the circles go with it,
+// so a circle can cut its slices again while it is in the list. The list's
+// places point at circles it keeps until it is cleared: a search's live in
+// blocks, many side by side, so the search makes and frees no heap object per
+// circle; others are handed over one by one. A circle that leaves the list
+// stays until the list is cleared.
+class TCircleList {
+public:
+  // A resize leaves the new places unwritten, so a large list's pages are first
+  // written by the threads that fill its places: each is written before it is read.
+  using TItems = std::vector<TSlipCircle*, TUnfilledAllocator<TSlipCircle*>>;
+  using TBlock = std::unique_ptr<TSlipCircle[]>;
+
+  std::size_t size() const { return FItems.size(); }
+  bool empty() const { return FItems.empty(); }
+  std::size_t capacity() const { return FItems.capacity(); }
+  TSlipCircle*& operator[](std::size_t i) { return FItems[i]; }
+  TSlipCircle* const& operator[](std::size_t i) const { return FItems[i]; }
+  TSlipCircle*& at(std::size_t i) { return FItems.at(i); }
+  TSlipCircle* const& at(std::size_t i) const { return FItems.at(i); }
+  TSlipCircle*& front() { return FItems.front(); }
+  TSlipCircle*& back() { return FItems.back(); }
+  TItems::iterator begin() { return FItems.begin(); }
+  TItems::iterator end() { return FItems.end(); }
+  TItems::const_iterator begin() const { return FItems.begin(); }
+  TItems::const_iterator end() const { return FItems.end(); }
+  // Appends a circle made on its own; the list keeps it.
+  void push_back(std::unique_ptr<TSlipCircle> circle) {
+    FOwn.push_back(std::move(circle));
+    FItems.push_back(FOwn.back().get());
+  }
+  // Appends a circle made in the list's own blocks (no heap object of its
+  // own); its fields are the default ones.
+  TSlipCircle* emplace_back() {
+    if (FSpare == 0) {
+      // Blocks grow from 16 to 1,024 circles: a one-circle command makes a
+      // small one, a search a few large ones.
+      const std::size_t size = FLastBlock == 0 ? 16 : std::min<std::size_t>(2 * FLastBlock, 1024);
+      FBlocks.emplace_back(new TSlipCircle[size]);
+      FNext = FBlocks.back().get();
+      FSpare = size;
+      FLastBlock = size;
+    }
+    TSlipCircle* c = FNext++;
+    --FSpare;
+    FItems.push_back(c);
+    return c;
+  }
+  void reserve(std::size_t n) { FItems.reserve(n); }
+  void resize(std::size_t n) { FItems.resize(n); }
+  TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
+  void shrink_to_fit() { FItems.shrink_to_fit(); }
+  // Frees every circle with its slices, and the blocks and snapshots with them.
+  void clear() {
+    FItems.clear();
+    FOwn.clear();
+    FBlocks.clear();
+    FSnapshots.clear();
+    FNext = nullptr;
+    FSpare = 0;
+    FLastBlock = 0;
+  }
+
+  // Keeps a block of circles until the list is cleared; its circles join the
+  // list as places written with their addresses.
+  void KeepBlock(TBlock block) { FBlocks.push_back(std::move(block)); }
+
+  // Keeps `solver` for the circles that will point at it and answers it; it
+  // becomes the list's current snapshot.
+  const TCircleSolver& Adopt(std::shared_ptr<const TCircleSolver> solver) {
+    FSnapshots.push_back(std::move(solver));
+    return *FSnapshots.back();
+  }
+  // The snapshot adopted last (none before the first, or after clear()).
+  const TCircleSolver* Solver() const { return FSnapshots.empty() ? nullptr : FSnapshots.back().get(); }
+
+private:
+  std::vector<TBlock> FBlocks;
+  // The unused rest of the block emplace_back made last.
+  TSlipCircle* FNext = nullptr;
+  std::size_t FSpare = 0;
+  std::size_t FLastBlock = 0;
+  std::vector<std::unique_ptr<TSlipCircle>> FOwn;
+  TItems FItems;
+  std::vector<std::shared_ptr<const TCircleSolver>> FSnapshots;
+};
+using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
+
+
+// Messages of a section no analysis can run on.
+inline constexpr const char* MsgNoGroundSurface = "The section has no ground surface.";
+inline constexpr const char* MsgBadMapScale = "The drawing scale is not valid.";
+
+// The most slices a circle may be asked to be cut into. The break points (soil
+// boundaries, the ground's bends, load ends, the water line) add an edge each
+// to the slices asked, so a circle may get up to about twice as many; one
+// whose break intervals alone are more than this is not cut (only a ground
+// line of very many bends or a damaged project has so many), whatever number
+// was asked.
+inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
+// Whether `breakPoints` break points (entry and exit among them) make more
+// break intervals than MaxSlicesPerCircle.
+constexpr bool TooManyBreakIntervals(std::size_t breakPoints) {
+  return breakPoints > static_cast<std::size_t>(MaxSlicesPerCircle) + 1;
+}
+// The information line that says so, once per command, for circle `number`
+// (1-based, in the list before the slicing).
+std::string TooManySlicesLine(std::int32_t number);
+// The information line a command cancelled by "Cancel calculations" ends
+// with: how many trials (`what`: "circles", "surfaces") it had made.
+std::string CancelledLine(std::int64_t count, const char* what = "circles");
+
+// The information lines that say why circles have no factor of safety.
+inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no factor of safety.";
+std::string AboveLimitLine();
+
+// The calculation parameters are a member, Params: the commands read them
+// there (Params.FMethod, Params.FNumSlices...); the methods of slices and the
+// trial surfaces only through TMethodParams::From and TSurfaceSection::From.
+class TAnalysis {
+public:
+  explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
+  TAnalysis(const TAnalysis&) = delete;
+  TAnalysis& operator=(const TAnalysis&) = delete;
+
+  // The host as the commands see it: every information line also lands in the
+  // running command's result.
+  IAnalysisHost& Host() { return *FHost; }
+
+  // --- The command's result ----------------------------------------------------
+  // Every command starts a new result.
+  void StartResult() { FResult = TAnalysisResult{}; }
+  // The result being filled by the running command.
+  TAnalysisResult& Result() { return FResult; }
+  const TAnalysisResult& Result() const { return FResult; }
+  // The last command's result handed over, with the outcome of every circle
+  // that now has a result line and the numbers of the run that made the
+  // circles (LastRun's). The analysis keeps its circles, result lines and
+  // LastRun, not the result: whoever takes it keeps it. The window and
+  // slopecalc both take a command's result here.
+  TAnalysisResult TakeResult();
+  // The worker threads, made on first use (again when FThreads changed).
+  TWorkerPool& Workers();
+
+  // --- Calculation parameters ---------------------------------------------------
+  TCalculationParameters Params;
+  const TCalculationParameters& Parameters() const { return Params; }
+  void SetParameters(const TCalculationParameters& p) { Params = p; }
+  // Worker threads that evaluate a search's circles and trials; 0 for every
+  // hardware thread of the machine. The output is the same for any number.
+  std::int32_t FThreads = 0;
+
+  // --- Section --------------------------------------------------------------
+  // What the main window gives the command: its water line is the one the
+  // window's section holds (none without one).
+  TSectionData Section;
+
+  // --- Results ----------------------------------------------------------------
+  TCircleList FCircles;
+  TResultList FResults;                     // one line per circle with a value
+  // The method results of FCircles, one per circle, from the slicing stage
+  // (which solves each circle as it cuts it); RunMethod writes them as lines.
+  // A resize leaves the new places unwritten: each is written before it is read.
+  std::vector<TCircleResult, TUnfilledAllocator<TCircleResult>> FPendingResults;
+  TCenterGrid FCenterGrid;
+  std::vector<TSoilPolygon> SoilPolygons;
+  // The soil profiles that overlap, as the last BuildSoilPolygons found them.
+  std::vector<TProfileOverlap> SoilOverlaps;
+  TRunSummary LastRun;
+
+  // --- Commands ---------------------------------------------------------------
+  // "Compute by circle": asks "Circle properties", then analyses that circle.
+  void full_circleExecute();
+  // The same for a centre and radius in drawing units, without the dialog.
+  void ComputeByCircle(const TDoublePoint& centre, double radius);
+
+  // Frees the list's polygons, refills it from the section's profiles, each
+  // point of the ground in the first profile that holds it
+  // (SoilPolygonsOfProfiles), keeps the overlaps in SoilOverlaps and returns
+  // the count of polygons.
+  std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
+  // The section as the commands weigh it: its soil polygons
+  // (BuildSoilPolygons into SoilPolygons), and each load once, a load drawn
+  // twice dropped from Section.Loads (DropRepeatedLoads).
+  void PrepareSection();
+  // One information line per pair of overlapping profiles (SoilOverlaps):
+  // each command says so once, after its information is cleared.
+  void AddOverlapLines();
+  // Frees every circle with its slices.
+  void ClearCircles() { FCircles.clear(); }
+  // Forgets the last command's work: its circles, its result lines and the
+  // numbers of its run.
+  void DropResults() {
+    ClearCircles();
+    ClearResults(FResults);
+    LastRun = TRunSummary{};
+  }
+
+  // --- Stages of the circle pipeline, shared by the circle commands ---------
+  // Runs `body` as one command: whatever happens in the body (early return or
+  // error), the common ending frees the work lists. An error ends the command
+  // with its message (CommandFailed).
+  template <class Body>
+  void RunCommand(Body&& body);
+  // Stage "section scan": section lists, information dialog cleared and shown,
+  // circles freed, soil polygons rebuilt, "Calculating valid slip circles...".
+  // False (with an error message) when the section has no ground surface.
+  bool SectionScan();
+  // False, with a message box, when the section has no ground surface, the
+  // drawing scale is not valid, or a value of the section or the parameters
+  // is one no analysis can take (SectionInputProblem, input_check.h).
+  bool CheckSection();
+  // Stage "circle validation" for one centre and radius: appends a valid
+  // circle to FCircles and answers it, else nullptr.
+  TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);
+  // Appends a circle that passed the validation to FCircles and answers it.
+  TSlipCircle* AddCircle(const TValidCircle& circle);
+  // The end of the circle validation after all centres: progress, centre grid
+  // cleared, messages. False when no circle is valid.
+  bool FinishCircleValidation();
+  // Stage "slicing", with the method of every circle: each circle of FCircles
+  // is cut and solved in working memory; those that cannot be cut leave the
+  // list (the first refused for its slice count is named in a line), the
+  // others keep their geometry and wait in FPendingResults for the method
+  // stage. With `poll` the cancel button is looked at between circles; false
+  // when it was pressed (the circles not yet cut stay, no result waits, and
+  // the command ends cancelled after the circles solved: EndCancelled).
+  bool SliceCircles(TCancelPoll* poll = nullptr);
+  // A command stopped by "Cancel calculations" before its result: the line
+  // that says so after `count` trials, and the result marked cancelled.
+  void EndCancelled(std::int64_t count, const char* what = "circles");
+  // Stage "method run" by Params.FMethod: the results of the slicing stage become the
+  // result lines (with the method's messages); circles that did not come
+  // through it are solved on their Slices().
+  void RunMethod();
+  // Stage "critical choice": false (with its message) when there is no valid FOS.
+  // Without `janbuLines` the Janbu values land in LastRun only, for commands
+  // that show them later.
+  bool ChooseCritical(std::int32_t& index, double& fos, bool janbuLines = true);
+  // The end of a command without a valid FOS: the reason for each circle
+  // left without one (the slicing stage's and the method's), the line that
+  // says so, and no result lines.
+  void NoValidFos();
+  // Stage "critical circle": circle `index` with its FOS becomes the result's
+  // critical surface (slices, radius lines, the circle with the command that
+  // chose it); with `minimumLine` the minimum line is written too.
+  void SetCriticalCircle(std::int32_t index, double fos, TCircleCommand command, bool minimumLine = true);
+  // "Minimum calculated FOS : " with the minimum.
+  void AddMinimumLine(double fos);
+  // The two Janbu lines from LastRun, with "Simplified Janbu" only.
+  void AddJanbuLines();
+  // Stages 3 to 6 after a successful validation.
+  void RunCircleStages();
+
+  // --- Slicing --------------------------------------------------------------
+  // Cuts one circle; false when it is rejected (its slices are then freed).
+  bool SliceOneCircle(TSlipCircle& circle);
+  // The ground surface indexed by x for the slicers' probes, built over the
+  // section's ground surface as it now is.
+  const TGroundIndex& GroundIndex();
+
+  // --- Methods of slices --------------------------------------------------
+  double OrdinaryFosOfCircle(TSlipCircle& circle);
+  void CalcOrdinary(TResultList& results, TCircleList& circles);
+  void CalcJanbu(TResultList& results, TCircleList& circles);
+  void CalcBishop(TResultList& results, TCircleList& circles);
+  void CalcCarter(TResultList& results, TCircleList& circles);
+  void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
+  // f(x) of the interslice function type Params.FFunctionType.
+  double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;
+  // The messages of Morgenstern-Price for circle `index` (from 0) and the
+  // progress bar at it.
+  void AddMorgensternPriceLines(const TCircleResult& result, std::int32_t index);
+
+  // --- Texts ------------------------------------------------------------------
+  // The ten ";"-separated fields of a slice as slopecalc writes it.
+  static std::string SliceTableLine(const TSlice& slice, std::int32_t number);
+
+  // The section's soil records as read for the running command.
+  const TSoilTable& Soils() const { return FSoilTable; }
+  const TDoublePointArr* WaterLinePoints() const {
+    return Section.HasWaterLine() ? &Section.WaterLine : nullptr;
+  }
+
+  // Called by RunCommand at the end of every command.
+  void CommonEnding();
+
+private:
+  static void AddResult(TResultList& results, double fos, std::int32_t index, bool sentinel) {
+    results.push_back({fos, index, sentinel});
+  }
+  static void ClearResults(TResultList& results) { results.clear(); }
+  void ReportError(const std::string& message);
+  // For each circle of FCircles whose cut failed (`outcome`, one per circle,
+  // as SliceCircles records it), the height in metres of its deepest slice
+  // when it is cut without the minimum depth check, or -1 where it cannot be
+  // cut so either; empty when `poll` cancelled it.
+  std::vector<float> DeepestSlicesWithoutDepthCheck(const std::vector<std::uint8_t>& outcome, TCancelPoll* poll);
+
+  // Passes everything on to the host and keeps the information lines in the result.
+  class TResultTap final : public IAnalysisHost {
+  public:
+    TResultTap(IAnalysisHost& host, TAnalysisResult& result) : H(host), R(result) {}
+    void InfoClear() override;
+    void InfoAdd(const std::string& line) override;
+    void InfoSetLine(std::int32_t index, const std::string& line) override;
+    void InfoShow() override { H.InfoShow(); }
+    void ProcessMessages() override { H.ProcessMessages(); }
+    void ProgressSetMax(std::int32_t max) override { H.ProgressSetMax(max); }
+    void ProgressSetPosition(std::int32_t position) override { H.ProgressSetPosition(position); }
+    std::int32_t ProgressPosition() const override { return H.ProgressPosition(); }
+    bool Cancelled() const override { return H.Cancelled(); }
+    void SetCancelEnabled(bool enabled) override { H.SetCancelEnabled(enabled); }
+    void ErrorMessage(const std::string& text, const std::string& caption) override { H.ErrorMessage(text, caption); }
+    void InputError(const std::string& text) override { H.InputError(text); }
+    bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
+      return H.AskCircleProperties(numbers, answer);
+    }
+    bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) override {
+      return H.AskIrregularSearchParameters(direction, answer);
+    }
+    bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) override {
+      return H.AskControlPointSelection(numbers, chosen);
+    }
+    bool AskAutoGridParameter(double& decrement) override { return H.AskAutoGridParameter(decrement); }
+    bool AskCircularSearchParameters(TCircularSearchAnswer& answer) override {
+      return H.AskCircularSearchParameters(answer);
+    }
+    void CommandFailed(const std::string& text, const std::string& caption) override { H.CommandFailed(text, caption); }
+
+  private:
+    IAnalysisHost& H;
+    TAnalysisResult& R;
+  };
+
+  TAnalysisResult FResult;
+  TResultTap FTap;
+  IAnalysisHost* FHost;
+  std::unique_ptr<TWorkerPool> FPool;
+  TSoilTable FSoilTable;
+  TXYPointList FWorkList;
+  double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
+  TGroundIndex FGroundIndex;
+};
+
+// --- template implementation ---------------------------------------------------
+template <class Body>
+void TAnalysis::RunCommand(Body&& body) {
+  std::string error;
+  {
+    struct TScope {
+      TAnalysis& A;
+      explicit TScope(TAnalysis& a) : A(a) {}
+      ~TScope() { A.CommonEnding(); }
+    } scope(*this);
+    try {
+      body();
+    } catch (const std::exception& e) {
+      error = e.what();
+      if (error.empty()) error = "Calculation error";
+    }
+  }
+  if (!error.empty()) ReportError(error);
+}
+
+}  // namespace orv

@@ -1,0 +1,183 @@
+// Everything a trial circle needs to be cut into slices and solved, taken from
+// the analysis object once per command: the section, the soil table, the soil
+// polygons prepared for the slice weights, the ground index and the
+// calculation parameters. It does not change once made, so the threads that
+// evaluate a search's circles share it, each with its own TCircleScratch; and
+// the circles a search keeps hold it, to cut their slices again on demand.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/methods/circle_methods.h"
+#include "analysis/section/ground_index.h"
+#include "analysis/section/section.h"
+#include "analysis/section/soil_table.h"
+#include "analysis/section/xy_point_list.h"
+#include "analysis/slices/slice.h"
+#include "analysis/slices/slip_circle.h"
+
+namespace orv {
+
+class TAnalysis;
+
+// Working memory of one thread: break points, slices, clip buffers and the
+// methods' terms, reused from circle to circle. On a cache line of its own, so
+// the threads' scratch side by side shares none.
+struct alignas(64) TCircleScratch {
+  TXYPointList Breaks;
+  TSliceList Slices;
+  TSliceScratch Slice;
+  TMethodScratch Method;
+  // The break points other than the ground's bends, while they are found.
+  std::vector<TXYPoint> OtherBreaks;
+  // The slices each break interval gets by its length (none where that
+  // rounds to none or fewer: it gets one), worked out as the slices are
+  // counted, for the pass that makes them.
+  std::vector<std::int32_t> Shares;
+  // Each break interval's slices: where they end, and the lowest base and
+  // the highest top of their corners from the interval's left edge on; and
+  // the soil column of the interval being weighed.
+  struct TRun {
+    std::uint32_t End;
+    double Low, High;
+  };
+  std::vector<TRun> Runs;
+  // Each slice's right edge as the first pass finds it: its x, the ground
+  // above and the circle below. Left unset when made: the pass writes each
+  // edge before anything reads it.
+  struct TEdgeCorners {
+    TEdgeCorners() {}
+    double X, Top, Base;
+  };
+  std::vector<TEdgeCorners> Edges;
+  TSoilColumn Column;
+  // The slices' base midpoints, found with their edges, and the materials
+  // there, found for all of them before the slices are weighed.
+  std::vector<TDoublePoint> BaseMids;
+  std::vector<std::int32_t> Materials;
+  // Per soil profile, where the material lookups along a circle's base start
+  // their search (TPreparedProfiles::MaterialAt).
+  std::vector<std::size_t> ProfileHints;
+};
+
+// The slices a break interval gets by its length: its part of the slices
+// wanted over the whole span, SafeRound(part / span), where `part` is the
+// slices wanted times the interval's length and span > 0. A part of at most
+// half the span (and not below 0) rounds to 0 (ties to even), and is not
+// divided out: doubling is exact short of overflow, and a quotient of at most
+// a half rounds to at most a half. Where doubling overflows, or the part is
+// no number, the division decides.
+[[gnu::always_inline]] inline std::int32_t IntervalSlices(double part, double span) {
+  return part >= 0.0 && part + part <= span ? 0 : SafeRound(part / span);
+}
+
+// How one circle of a search came out.
+struct TCircleOutcome {
+  enum class TCut : std::uint8_t { Rejected, TooManySlices, Sliced };
+  TCut Cut = TCut::Rejected;
+  TCircleResult Result;  // of a sliced circle
+  // Why a sliced circle may have no factor of safety, for the information
+  // lines: its failure value stands for a factor above MaxCredibleFos (what
+  // resists dwarfs what drives), or none of its slices weighs anything.
+  bool AboveLimit = false;
+  bool Weightless = false;
+};
+
+class TCircleSolver final : public TSliceSource {
+public:
+  // A snapshot of the analysis object as it is now (after the section scan).
+  // With `soils` the soil records are read from those instead of the
+  // analysis' table of the running command.
+  explicit TCircleSolver(const TAnalysis& analysis, const TSoilTable* soils = nullptr);
+  TCircleSolver(const TCircleSolver&) = delete;
+  TCircleSolver& operator=(const TCircleSolver&) = delete;
+
+  // Cuts the circle into `slices` by the circle slicer: break points where the
+  // circle meets soil boundaries, ground bends, load ends and the water line,
+  // FNumSlices shared among the intervals by length. False when the circle is
+  // rejected (a base outside every soil or in one without a record, a slice
+  // too shallow, no ground above); `tooMany` when its break intervals alone
+  // are more than MaxSlicesPerCircle.
+  // With `shownAngles` false the slices are only solved, never shown: the
+  // base angle is left out (the methods read its sine and cosine), and so is
+  // the top angle when no load or water line can read it.
+  bool Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
+           bool shownAngles = true) const;
+  // The random circular search's own rules, with `count` slices.
+  bool CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch, TSliceList& slices,
+                 bool& tooMany) const;
+  // Cuts (with the random search's rules when `randomSlices` > 0) and, when
+  // the circle could be cut, solves it by the command's method.
+  TCircleOutcome Evaluate(const TSlipCircle& circle, std::int32_t randomSlices, TCircleScratch& scratch) const;
+  // The slices of a kept circle, as they read after the method ran on them;
+  // empty when the circle cannot be cut.
+  TSliceList SlicesOf(const TSlipCircle& circle) const override;
+  // The slices that Cut tests first where it tests a circle's slices early
+  // (the last, and the one over the centre where that lies in the span): each
+  // one's number and midpoints, as Cut makes them. For tests.
+  struct TLikelySlice {
+    std::int64_t Number = 0;
+    TDoublePoint TopMid, BaseMid;
+  };
+  std::vector<TLikelySlice> LikelySlices(const TSlipCircle& circle) const;
+  // Exposed for tests: the circle's break points as Cut finds them, into
+  // scratch.Breaks; with `gathered`, as a span of a few ground vertices has
+  // them found (all gathered, then sorted). Answers whether the ground's
+  // bends were merged into the others rather than sorted with them.
+  bool BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered) const;
+
+  const TMethodParams& Method() const { return FMethod; }
+  const TSectionData& Section() const { return FSection; }
+  const TSoilTable& Soils() const { return FSoils; }
+  const TGroundIndex& Ground() const { return FGround; }
+  const TDoublePointArr* WaterLine() const { return FHasWater ? &FSection.WaterLine : nullptr; }
+
+private:
+  // One circle being cut, and Cut's steps (circle_slicer.cpp).
+  class TCutter;
+
+  TSectionData FSection;
+  bool FHasWater = false;
+  TSoilTable FSoils;
+  std::vector<TSoilPolygon> FSoilPolygons;
+  TPreparedSoils FPrepared;
+  TPreparedProfiles FProfiles;
+  TGroundIndex FGround;
+  // The ground's bends as break points, where its x never falls.
+  TGroundBends FBends;
+  double FSurfaceMinY = 0.0;
+  // The slicing's parameters; the methods' (the direction among them, which
+  // the slicing reads too) are FMethod, made by TMethodParams::From.
+  std::int32_t FNumSlices = 20;
+  float FMinDepth = 0.0f;
+  float FCFactor = 1.0f;
+  float FPhiFactor = 1.0f;
+  TMethodParams FMethod;
+  // Per material number (index 0 unused): the friction angle and cohesion
+  // with the command's factors, as a slice stores them, worked out once for
+  // a material whose two values are numbers; a slice of any other material
+  // reads the table, which raises the error where the slice meets it.
+  struct TFactoredSoil {
+    float Phi = 0.0f, Cohesion = 0.0f;
+    bool Numbers = false;
+  };
+  std::vector<TFactoredSoil> FFactored;
+  // Per water segment i (from vertex i to i + 1), in the ground's order:
+  // where it crosses a ground segment (Up false), and where the vertical
+  // from its vertex i up 10,000 units does (Up true). Only the ground
+  // segments over the water segment's x-range can cross either.
+  struct TWaterGroundPoint {
+    TDoublePoint P;
+    bool Up;
+  };
+  std::vector<std::vector<TWaterGroundPoint>> FWaterGround;
+  void FindWaterGround();
+  // Whether every material's weights, friction angle and cohesion are
+  // numbers: then no slice raises an error, and the order in which a
+  // circle's slices are tested does not change whether it is rejected.
+  bool FValuesAreNumbers = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,271 @@
+// The per-slice arithmetic the circle methods share: a slice's terms widened
+// to double, and its ordinary normal, resisting and driving terms. A method
+// that walks its slices once calls these in its own loop, so that every
+// method forms each value by the same operations in the same order and gets
+// the same bits.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "analysis/methods/circle_methods.h"
+#include "analysis/slices/slice.h"
+#include "analysis/slices/slip_circle.h"
+#include "foundation/geom/map_scale.h"
+
+namespace orv {
+
+// A slice as the methods read it: the compact copy as it stands, a slice
+// record through the same fields (the copy the compiler makes of them keeps
+// only those read).
+inline const TMethodSlice& AsMethodSlice(const TMethodSlice& s) { return s; }
+inline TMethodSlice AsMethodSlice(const TSlice& s) { return TMethodSlice::Of(s); }
+template <class TList>
+using TMethodSliceOf = decltype(AsMethodSlice(std::declval<const TList&>()[0]));
+
+// Morgenstern-Price on slice records that it only reads, the working values
+// left in the scratch, as on the compact slices (whose bits it gives).
+TCircleResult SolveMorgensternPriceReadingRecords(const TMethodParams& p, const TSlipCircle& c,
+                                                  const TSliceList& slices, TMethodScratch& scratch);
+
+// Cuts `store` into runs of n values, one per pointer in `columns`, in that
+// order: the per-slice values of one product side by side.
+inline void SplitColumns(std::vector<double>& store, std::size_t n, std::initializer_list<double**> columns) {
+  store.resize(columns.size() * n);
+  double* next = store.data();
+  for (double** c : columns) {
+    *c = next;
+    next += n;
+  }
+}
+
+// The circle's radius in metres.
+inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) {
+  return UnitsToMetres(c.FRadius, p.MapScale);
+}
+
+// Reads the terms of the slices in the order they are walked. The horizontal
+// parts of a load at angle w (or of ponded water at the top angle t) are read
+// against the direction of movement: Q sin w is the part that pushes back
+// (see TSlipCircle::SidewaysSign). Ponded water presses on the top like a
+// load normal to it, with the force Pn = P / cos t.
+class TSliceTermReader {
+public:
+  TSliceTermReader(const TSlipCircle& circle, double mapScale, std::int32_t direction)
+      : FMirror(circle.SidewaysSign(direction)), FMapScale(mapScale) {}
+
+  TCircleSliceTerms operator()(const TMethodSlice& s) {
+    TCircleSliceTerms t;
+    const double w = static_cast<double>(s.LoadAngle) * DegToRad;
+    t.W = s.Weight;
+    t.Q = s.Load;
+    // A vertical load (angle 0, as on every slice without a load) needs no
+    // trigonometry: sin 0 is 0 with its sign, cos 0 is 1.
+    t.sw = FMirror * (w == 0.0 ? w : std::sin(w));
+    t.cw = w == 0.0 ? 1.0 : std::cos(w);
+    t.sa = s.SinAlpha;
+    t.ca = s.CosAlpha;
+    t.ta = t.sa / t.ca;
+    t.U = s.PoreForce;
+    t.P = s.PondedForce;
+    // The top angle acts only through the ponded water's force: without
+    // ponded water every term that reads it is a zero.
+    if (t.P == 0.0) {
+      t.st = 0.0;
+      t.ct = 1.0;
+    } else {
+      const double top = static_cast<double>(s.TopAngle) * DegToRad;
+      t.st = FMirror * std::sin(top);
+      t.ct = std::cos(top);
+    }
+    t.Pn = PondedNormalForce(t.P, t.ct);
+    t.c = s.Cohesion;
+    t.tphi = TanPhi(s.Phi);
+    t.l = s.BaseLength;
+    t.h = s.Height;
+    t.yc = UnitsToMetres(static_cast<double>(s.CentroidHeight), FMapScale);
+    return t;
+  }
+
+  // Neighbouring slices mostly share their soil: the tangent of the friction
+  // angle is worked out again only when the angle changes.
+  double TanPhi(float phi) {
+    if (!(phi == FLastPhi)) {
+      FLastPhi = phi;
+      FLastTanPhi = std::tan(static_cast<double>(phi) * DegToRad);
+    }
+    return FLastTanPhi;
+  }
+
+private:
+  double FMirror;
+  double FMapScale;
+  float FLastPhi = std::numeric_limits<float>::quiet_NaN();
+  double FLastTanPhi = 0.0;
+};
+
+// The driving term of one slice (the moment about the centre over R). Vertical
+// forces act on the slice's vertical through the base midpoint, the sideways
+// parts of the load and of ponded water at the top, the seismic force at the
+// centroid.
+// A part whose force is zero (no sideways load or ponded water, no seismic
+// coefficient) is a zero times a finite lever, and adding or taking a zero
+// changes no sum but for the sign of a zero, which no test of the driving
+// sum reads: such a part is left out with its division.
+inline double DrivingTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
+  double d = ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa;
+  const double sideways = t.Q * t.sw + t.Pn * t.st;
+  if (sideways != 0.0) d -= sideways * (t.ca - t.h / R);
+  if (kh != 0.0) d += kh * t.W * (t.ca - t.yc / R);
+  return d;
+}
+
+// A slice's part of the ordinary evaluation: its base normal force N, its
+// resisting term c l + N tan(phi) and its driving term.
+struct TOrdinaryTerm {
+  double N, S, D;
+};
+
+inline TOrdinaryTerm OrdinaryTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
+  // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
+  const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
+                   t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
+  return {N, t.c * t.l + N * t.tphi, DrivingTerm(t, R, kh, kv)};
+}
+
+// The ordinary terms of a slice that carries its weight alone (no load, and
+// its angle 0; no ponded water; no pore force) in a section without a
+// horizontal seismic coefficient (kh zero, which the caller sees to), with
+// the weight's part (1 - kv) W and c l the step of Simplified Bishop reads.
+// OrdinaryTerm's N is then (1 - kv) W cos a and its driving term
+// (1 - kv) W sin a: every other part is a zero (of either sign) times a
+// finite factor, and adding or taking a zero leaves a number other than zero
+// as it is. That holds where N is not zero and N, the resisting and the
+// driving term are finite: then W, cos a and sin a are finite, so each
+// factor of a zero is. The answer is false where N is zero (a weightless
+// slice's N takes the sign of its zero from the parts left out); whether the
+// terms are finite the caller tells from their sums, which are not finite if
+// one of them is not (where one is not, a part left out may be no number).
+struct TWeightAloneTerm {
+  double Wv;  // (1 - kv) W
+  double cl;  // c l
+  TOrdinaryTerm o;
+};
+
+// `wv` is 1 - kv, `tphi` the tangent of the slice's friction angle.
+inline bool WeightAloneTerm(const TMethodSlice& s, double wv, double tphi, TWeightAloneTerm& t) {
+  // The four are zeros (of either sign) when their bits but the sign are.
+  const std::uint32_t carried = std::bit_cast<std::uint32_t>(s.Load) | std::bit_cast<std::uint32_t>(s.LoadAngle) |
+                                std::bit_cast<std::uint32_t>(s.PondedForce) |
+                                std::bit_cast<std::uint32_t>(s.PoreForce);
+  if ((carried << 1) != 0) return false;
+  t.Wv = wv * static_cast<double>(s.Weight);
+  const double N = t.Wv * s.CosAlpha;
+  if (N == 0.0) return false;
+  t.cl = static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength);
+  t.o = {N, t.cl + N * tphi, t.Wv * s.SinAlpha};
+  return true;
+}
+
+// The ordinary factor of safety from the sums of the resisting and the
+// driving terms; 1.5 when nothing drives.
+inline double OrdinaryRatio(double resisting, double driving) {
+  if (std::fabs(driving) <= 1e-10) return 1.5;
+  return resisting / driving;
+}
+
+// The products a step of Simplified Bishop reads, worked out once per circle
+// as that step would form them, so that the steps give the same bits:
+// (1 - kv) W, c l sin a, U cos a, Q cos w, tan a tan phi, c l, cos a, tan phi,
+// P, and sin a for the m_alpha check. One run of the slices per product, each
+// starting on 16 bytes, so that a step's per-slice arithmetic (its divisions)
+// goes two slices at a time (TTwoSlices), and only its sum slice by slice.
+struct TBishopColumns {
+  double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa;
+
+  TBishopColumns(std::vector<double>& store, std::size_t n) {
+    // Runs of an even length, from the first double of the store on 16
+    // bytes (the allocator may give 8 only).
+    constexpr std::size_t Columns = 10;
+    const std::size_t run = n + n % 2;
+    store.resize(Columns * run + 1);
+    double* next = store.data();
+    if (reinterpret_cast<std::uintptr_t>(next) % 16 != 0) ++next;
+    for (double** c : {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa}) {
+      *c = next;
+      next += run;
+    }
+  }
+};
+
+// The values of two neighbouring slices side by side: arithmetic on them is
+// that of each (done in one packed instruction), so it gives each slice's
+// bits as on one slice.
+using TTwoSlices = double __attribute__((vector_size(16)));
+using TTwoSlicesTest = std::int64_t __attribute__((vector_size(16)));
+
+// Slices i and i + 1 (i even) of a column.
+inline TTwoSlices TwoSlicesOf(const double* column, std::size_t i) {
+  TTwoSlices v;
+  std::memcpy(&v, std::assume_aligned<16>(column) + i, sizeof v);
+  return v;
+}
+
+// One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
+// driving sum does not depend on F).
+//
+// With `WeightAlone` the columns U cos a, P and Q cos w are taken for zeros
+// (of either sign), as they are where every slice carries its weight alone
+// (WeightAloneTerm), and are not read. Adding or taking such zeros leaves the
+// numerator of N as it is but for the sign of a zero; that sign goes through
+// N and N tan(phi) into the slice's term (c l + N tan(phi)) only where that
+// term is a zero itself, and the sum, which starts at +0, reads the same
+// after adding +0 or -0 (+0 + -0 is +0). So both give the same sum.
+template <bool WeightAlone = false>
+double BishopResisting(const TBishopColumns& b, std::size_t n, double F) {
+  // A slice's term, or two slices' side by side, from `of(column)`.
+  const auto term = [&b](auto of, auto F) {
+    const auto ma = of(b.ca) * (1 + of(b.tat) / F);
+    auto numerator = of(b.Wv) - of(b.cls) / F;
+    // The ponded water's vertical part is the weight of its column, P.
+    if constexpr (!WeightAlone) numerator = numerator - of(b.Uca) + of(b.P) + of(b.Qcw);
+    const auto N = numerator / ma;
+    return of(b.cl) + N * of(b.tphi);
+  };
+  double sum = 0.0;
+  std::size_t i = 0;
+  const TTwoSlices twoF = {F, F};
+  for (; i + 2 <= n; i += 2) {
+    const TTwoSlices t = term([i](const double* column) { return TwoSlicesOf(column, i); }, twoF);
+    sum += t[0];
+    sum += t[1];
+  }
+  if (i < n) sum += term([i](const double* column) { return column[i]; }, F);
+  return sum;
+}
+
+// The m_alpha check of Simplified Bishop at F: whether some slice's m_alpha,
+// cos a + sin a tan(phi) / F, is below 0.2. The slices go two at a time, and
+// the answer is looked at after every 16.
+inline bool BishopMalphaFails(const TBishopColumns& b, std::size_t n, double F) {
+  const auto below = [&b](auto of, auto F) { return of(b.sa) * of(b.tphi) / F + of(b.ca) < 0.2; };
+  const TTwoSlices twoF = {F, F};
+  std::size_t i = 0;
+  while (i + 2 <= n) {
+    TTwoSlicesTest any = {0, 0};
+    for (const std::size_t end = std::min(n - n % 2, i + 16); i < end; i += 2)
+      any |= below([i](const double* column) { return TwoSlicesOf(column, i); }, twoF);
+    if ((any[0] | any[1]) != 0) return true;
+  }
+  return i < n && below([i](const double* column) { return column[i]; }, F);
+}
+
+}  // namespace orv

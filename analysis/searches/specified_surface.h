@@ -1,0 +1,22 @@
+// "Fully specified": the factor of safety of the one slip surface the user
+// drew as a polyline (the last "specific" figure of the section).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/trial_surface.h"
+
+namespace orv {
+
+TSurfaceRunSummary Fullyspecified1Click(TAnalysis& analysis);
+
+// The line that says why `surfaces` trial surfaces, the first numbered
+// firstNo (from 1) and cut into `firstSlices`, have no factor of safety:
+// that surface could not be cut, weighs nothing, has no strength, or its
+// equation has no root where every m_alpha is positive (or one where some
+// m_alpha lies below 0.20).
+std::string NoSurfaceValueLine(const TSliceList& firstSlices, std::int32_t surfaces, std::int32_t firstNo);
+
+}  // namespace orv

@@ -1,0 +1,167 @@
+#include "analysis/slices/soil_polygons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "foundation/geom/geometry.h"
+#include "foundation/geom/map_scale.h"
+
+namespace orv {
+
+namespace {
+
+struct TBox {
+  double X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
+  bool Usable = false;  // at least 3 vertices, all finite
+};
+
+TBox BoxOf(const TDoublePointArr& points) {
+  TBox b;
+  if (points.size() < 3) return b;
+  b.X0 = b.X1 = points.front().x;
+  b.Y0 = b.Y1 = points.front().y;
+  for (const TDoublePoint& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return b;
+    b.X0 = std::min(b.X0, p.x);
+    b.X1 = std::max(b.X1, p.x);
+    b.Y0 = std::min(b.Y0, p.y);
+    b.Y1 = std::max(b.Y1, p.y);
+  }
+  b.Usable = true;
+  return b;
+}
+
+// Whether two boxes share an area (not only an edge or a corner).
+bool BoxesOverlap(const TBox& a, const TBox& b) {
+  return a.Usable && b.Usable && std::max(a.X0, b.X0) < std::min(a.X1, b.X1) &&
+         std::max(a.Y0, b.Y0) < std::min(a.Y1, b.Y1);
+}
+
+TClipPolygon PolygonOf(const TDoublePointArr& points) {
+  TClipPolygon p;
+  AllocateContours(p, 1, "Soil Surface Creation");
+  AllocateVertices(p.Contours[0], points.size(), "Soil Surface Vertex creation");
+  for (std::size_t i = 0; i < points.size(); ++i) p.Contours[0].Vertices[i] = {points[i].x, points[i].y};
+  return p;
+}
+
+double Perimeter(const TClipContour& c) {
+  const std::vector<TClipVertex>& v = c.Vertices;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const TClipVertex& a = v[i];
+    const TClipVertex& b = v[i + 1 < v.size() ? i + 1 : 0];
+    sum += std::hypot(b.x - a.x, b.y - a.y);
+  }
+  return sum;
+}
+
+// A region of the clipper's result: its area (holes taken off) and the
+// length of all its contours.
+struct TRegionSize {
+  double Area = 0.0, Perimeter = 0.0;
+};
+
+TRegionSize SizeOf(const TClipPolygon& p) {
+  TRegionSize s;
+  for (const TClipContour& c : p.Contours) {
+    const double a = std::fabs(ContourSignedArea(c));
+    s.Area += c.Hole ? -a : a;
+    s.Perimeter += Perimeter(c);
+  }
+  return s;
+}
+
+// Whether a region is more than a line: wider on average (twice its area
+// over its perimeter, a strip's width) than the point tolerance. The clipper
+// works on a grid of 1 / ClipScale, so two profiles that meet along an edge
+// drawn with slightly different vertices share slivers of about that width.
+bool WiderThanTolerance(double area, double perimeter) {
+  return area > 0.0 && 2.0 * area > kSamePointTol * perimeter;
+}
+
+// The clipper's grid point of a vertex.
+using TGridKey = std::pair<long long, long long>;
+TGridKey GridKey(double x, double y) { return {std::llrint(x * ClipScale), std::llrint(y * ClipScale)}; }
+
+// The clipper gives its vertices on its grid: where a vertex of the result is
+// one of the outlines' own, it takes that vertex's exact coordinates back, so
+// that what is left of a profile meets the profile that cut it exactly.
+void TakeOwnVertices(TClipPolygon& result, const std::map<TGridKey, TClipVertex>& own) {
+  for (TClipContour& c : result.Contours)
+    for (TClipVertex& v : c.Vertices) {
+      const auto it = own.find(GridKey(v.x, v.y));
+      if (it != own.end()) v = it->second;
+    }
+}
+
+void AddOwnVertices(const TDoublePointArr& points, std::map<TGridKey, TClipVertex>& own) {
+  for (const TDoublePoint& p : points) own.emplace(GridKey(p.x, p.y), TClipVertex{p.x, p.y});
+}
+
+}  // namespace
+
+std::vector<TProfileOverlap> SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& profiles,
+                                                    std::vector<TSoilPolygon>& list) {
+  list.clear();
+  std::vector<TProfileOverlap> overlaps;
+  std::vector<TBox> boxes;
+  boxes.reserve(profiles.size());
+  for (const TSoilProfileData& p : profiles) boxes.push_back(BoxOf(p.Points));
+  TClipPolygon shared, left, next;
+  for (std::size_t k = 0; k < profiles.size(); ++k) {
+    const TSoilProfileData& profile = profiles[k];
+    TSoilPolygon sp;
+    sp.FMaterial = profile.FMaterial;
+    sp.Polygon = PolygonOf(profile.Points);
+    bool cut = false;
+    std::map<TGridKey, TClipVertex> own;
+    for (std::size_t j = 0; j < k; ++j) {
+      if (!BoxesOverlap(boxes[k], boxes[j])) continue;
+      const TClipPolygon earlier = PolygonOf(profiles[j].Points);
+      try {
+        ClipPolygon(GPC_INT, sp.Polygon, earlier, shared);
+        const TRegionSize size = SizeOf(shared);
+        if (!WiderThanTolerance(size.Area, size.Perimeter)) continue;
+        if (!cut) {
+          left = sp.Polygon;
+          AddOwnVertices(profile.Points, own);
+        }
+        ClipPolygon(GPC_DIFF, left, earlier, next);
+        std::swap(left, next);
+        AddOwnVertices(profiles[j].Points, own);
+        cut = true;
+        overlaps.push_back({static_cast<std::int32_t>(j + 1), static_cast<std::int32_t>(k + 1), size.Area});
+      } catch (const EClipError&) {
+        // Coordinates beyond the clipper's range: the profiles are weighed
+        // as drawn.
+        continue;
+      }
+    }
+    if (cut) {
+      TakeOwnVertices(left, own);
+      // Slivers along the edges the profile shares with the ones before it
+      // hold nothing.
+      std::erase_if(left.Contours, [](const TClipContour& c) {
+        return !WiderThanTolerance(std::fabs(ContourSignedArea(c)), Perimeter(c));
+      });
+      if (left.Contours.empty()) continue;  // wholly within the profiles before it
+      sp.Polygon = std::move(left);
+      left = TClipPolygon{};
+    }
+    list.push_back(std::move(sp));
+  }
+  return overlaps;
+}
+
+std::string ProfileOverlapLine(const TProfileOverlap& overlap, std::int32_t mapScale) {
+  const double metres = MetresPerUnit(mapScale);
+  return fmt::format("Soil profiles {} and {} overlap over {:.2f} m2; each point is weighed with the first.",
+                     overlap.First, overlap.Second, overlap.Area * metres * metres);
+}
+
+}  // namespace orv
