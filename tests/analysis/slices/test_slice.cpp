@@ -16,7 +16,7 @@
 #include "analysis/section/geometry.h"
 #include "analysis/slices/slice.h"
 #include "analysis/slices/soil_polygons.h"
-#include "analysis_fixtures.h"
+#include "tests/analysis/analysis_fixtures.h"
 
 namespace orv {
 namespace {

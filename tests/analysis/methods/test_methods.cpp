@@ -15,7 +15,7 @@
 #include "analysis/methods/circle_methods.h"
 #include "analysis/methods/circle_slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
-#include "analysis_fixtures.h"
+#include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "analysis/section/geometry.h"
-#include "analysis_fixtures.h"
+#include "tests/analysis/analysis_fixtures.h"
 #include "app/section/result_labels.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis_fixtures.h"
+#include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
 
 namespace orv {

@@ -15,7 +15,7 @@
 #include "analysis/calculation/input_check.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/support/text_fields.h"
-#include "analysis_fixtures.h"
+#include "tests/analysis/analysis_fixtures.h"
 #include "app/section/result_labels.h"
 
 namespace orv {

@@ -1,3 +1,6 @@
+// The slices' strips and windows: a slice outline cut into the strip the
+// weighing sums over, and the areas of soil polygons inside it, held against
+// the clipper layer's own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,43 +13,10 @@
 namespace orv {
 namespace {
 
-TClipPolygon Poly(std::initializer_list<TClipVertex> v) {
-  TClipPolygon p;
-  p.Contours.push_back({std::vector<TClipVertex>(v), false});
-  return p;
-}
-
 double Area(const TClipPolygon& p) {
   double a = 0;
   for (const auto& c : p.Contours) a += std::fabs(ContourSignedArea(c));
   return a;
-}
-
-TEST(ClipperLayer, IntersectionAndDifference) {
-  const TClipPolygon a = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-  const TClipPolygon b = Poly({{2, 2}, {6, 2}, {6, 6}, {2, 6}});
-  TClipPolygon r;
-  ClipPolygon(GPC_INT, a, b, r);
-  EXPECT_NEAR(Area(r), 4.0, 1e-6);
-  ClipPolygon(GPC_DIFF, a, b, r);
-  EXPECT_NEAR(Area(r), 12.0, 1e-6);
-  // Disjoint: no contour at all.
-  ClipPolygon(GPC_INT, a, Poly({{10, 10}, {11, 10}, {11, 11}}), r);
-  EXPECT_TRUE(r.Empty());
-}
-
-TEST(ClipperLayer, HoleFlagsAndErrors) {
-  const TClipPolygon outer = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  const TClipPolygon inner = Poly({{4, 4}, {6, 4}, {6, 6}, {4, 6}});
-  TClipPolygon r;
-  ClipPolygon(GPC_DIFF, outer, inner, r);
-  ASSERT_EQ(r.NumContours(), 2);
-  int holes = 0;
-  for (const auto& c : r.Contours) holes += c.Hole ? 1 : 0;
-  EXPECT_EQ(holes, 1);
-  EXPECT_THROW(ClipPolygon(7, outer, inner, r), EClipError);
-  EXPECT_THROW(ClipPolygon(GPC_INT, Poly({{0, 0}, {1e30, 0}, {0, 1}}), outer, r), EClipError);
-  EXPECT_THROW(ClipPolygon(GPC_INT, Poly({{0, 0}, {std::nan(""), 0}, {0, 1}}), outer, r), EClipError);
 }
 
 // The slices measure soil polygons within their own outline without the
@@ -54,7 +24,7 @@ TEST(ClipperLayer, HoleFlagsAndErrors) {
 // both must give the clipper's area for any simple polygon, concave ones and
 // either winding included, on four-corner outlines and on the triangles at
 // the ends of a surface, with polygons that straddle the base or the top.
-TEST(ClipperLayer, SliceWindowAreasAgreeWithClipper) {
+TEST(SliceStrip, WindowAreasAgreeWithClipper) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(0.0, 10.0);
   for (int trial = 0; trial < 300; ++trial) {
@@ -100,7 +70,7 @@ TEST(ClipperLayer, SliceWindowAreasAgreeWithClipper) {
 
 // Only an outline between two verticals with its top above its base is a strip;
 // any other is left to the clippers.
-TEST(ClipperLayer, SliceStripShapes) {
+TEST(SliceStrip, Shapes) {
   struct TCase {
     const char* Name;
     std::initializer_list<TClipVertex> Outline;
