@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -243,9 +244,12 @@ public:
   // --- Stages of the circle pipeline, shared by the circle commands ---------
   // Runs `body` as one command: whatever happens in the body (early return or
   // error), the common ending frees the work lists. An error ends the command
-  // with its message (CommandFailed).
+  // with its message (CommandError, ReportError).
   template <class Body>
   void RunCommand(Body&& body);
+  // Tells the host that an error ended the running command: `message` in a
+  // message box with the one caption every command's error has.
+  void ReportError(const std::string& message);
   // Stage "section scan": section lists, information dialog cleared and shown,
   // circles freed, soil polygons rebuilt, "Calculating valid slip circles...".
   // False (with an error message) when the section has no ground surface.
@@ -334,7 +338,6 @@ private:
     results.push_back({fos, index, sentinel});
   }
   static void ClearResults(TResultList& results) { results.clear(); }
-  void ReportError(const std::string& message);
   // For each circle of FCircles whose cut failed (`outcome`, one per circle,
   // as SliceCircles records it), the height in metres of its deepest slice
   // when it is cut without the minimum depth check, or -1 where it cannot be
@@ -387,6 +390,22 @@ private:
   TGroundIndex FGroundIndex;
 };
 
+// The error guard of every command: runs `body` and answers the message of
+// the error that ended it ("Calculation error" for one without a text), or
+// an empty text when the body ran to its end. The command then reports it
+// with TAnalysis::ReportError once its end steps are done.
+template <class Body>
+std::string CommandError(Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    std::string error = e.what();
+    if (error.empty()) error = "Calculation error";
+    return error;
+  }
+  return {};
+}
+
 // --- template implementation ---------------------------------------------------
 template <class Body>
 void TAnalysis::RunCommand(Body&& body) {
@@ -397,12 +416,7 @@ void TAnalysis::RunCommand(Body&& body) {
       explicit TScope(TAnalysis& a) : A(a) {}
       ~TScope() { A.CommonEnding(); }
     } scope(*this);
-    try {
-      body();
-    } catch (const std::exception& e) {
-      error = e.what();
-      if (error.empty()) error = "Calculation error";
-    }
+    error = CommandError(std::forward<Body>(body));
   }
   if (!error.empty()) ReportError(error);
 }

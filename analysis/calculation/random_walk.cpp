@@ -25,7 +25,7 @@ std::unique_ptr<TTrialSurface> TTrialSurface::CreateRandom(
     const TSurfaceSection& section, float entranceMin, float entranceMax, float exitMin, float exitMax,
     bool entranceLimits, bool exitLimits, const TDoublePointArr* waterLine, IRandomSource& random) {
   std::unique_ptr<TTrialSurface> s = CreateEmpty(numSlices, section);
-  const std::int32_t direction = section.Direction;
+  const std::int32_t direction = section.Params.Direction;
   s->FMinFos = static_cast<float>(SurfaceFosSentinel);
   s->FEntranceMin = entranceMin;
   s->FEntranceMax = entranceMax;
@@ -181,8 +181,8 @@ bool TTrialSurface::IsAdmissible() const {
     const TDoublePoint& v2 = pos(2);
     double angle = ageom::AngleAtVertex(Pt(v1.x + 1.0, v1.y), v1, v2);
     if (v2.y > v1.y) angle = -angle;
-    if (FSection.Direction == 1 && FEntranceLimits && !InRange(angle, FEntranceMin, FEntranceMax)) return false;
-    if (FSection.Direction == 0 && FExitLimits && !InRange(angle, FExitMin, FExitMax)) return false;
+    if (FSection.Params.Direction == 1 && FEntranceLimits && !InRange(angle, FEntranceMin, FEntranceMax)) return false;
+    if (FSection.Params.Direction == 0 && FExitLimits && !InRange(angle, FExitMin, FExitMax)) return false;
   }
 
   // 3. Inclination of the last segment (positive when it rises to the last vertex).
@@ -191,8 +191,8 @@ bool TTrialSurface::IsAdmissible() const {
     const TDoublePoint& vp = pos(n - 1);
     double angle = ageom::AngleAtVertex(Pt(vn.x - 1.0, vn.y), vn, vp);
     if (vn.y < vp.y) angle = -angle;
-    if (FSection.Direction == 0 && FEntranceLimits && !InRange(angle, FEntranceMin, FEntranceMax)) return false;
-    if (FSection.Direction == 1 && FExitLimits && !InRange(angle, FExitMin, FExitMax)) return false;
+    if (FSection.Params.Direction == 0 && FEntranceLimits && !InRange(angle, FEntranceMin, FEntranceMax)) return false;
+    if (FSection.Params.Direction == 1 && FExitLimits && !InRange(angle, FExitMin, FExitMax)) return false;
   }
 
   // 4. x strictly increasing.

@@ -91,11 +91,7 @@ TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTabl
   s.SoilPolygons = &analysis.SoilPolygons;
   s.Soils = &soils;
   s.WaterPolygon = &analysis.Section.WaterPolygon;
-  s.Direction = analysis.Params.FDirection;
-  s.MapScale = analysis.Section.MapScale;
-  s.Tolerance = analysis.Params.FTolerance;
-  s.Kh = analysis.Params.FKh;
-  s.Kv = analysis.Params.FKv;
+  s.Params = TMethodParams::From(analysis);
   return s;
 }
 
@@ -277,7 +273,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     return;
   const double span = std::fabs(breaks.front().x - breaks.back().x);
   if (!(span > 0.0) || !std::isfinite(span)) return;
-  const double scale = MetresPerUnitByThousandth(FSection.MapScale);
+  const double scale = MetresPerUnitByThousandth(FSection.Params.MapScale);
   const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSurfaceSlices);
   const TSoilTable& soils = *FSection.Soils;
 
@@ -313,11 +309,12 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     const std::int32_t number = static_cast<std::int32_t>(FSlices.size());
     TSlice& s = FSlices.emplace_back();
     s.FNumber = number;
-    if (topAngleFirst) s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FSection.Direction));
+    if (topAngleFirst)
+      s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FSection.Params.Direction));
     if (FShownAngles)
-      s.SetBaseChord(prevBase, base, FSection.Direction);
+      s.SetBaseChord(prevBase, base, FSection.Params.Direction);
     else
-      s.SetBaseChordSineCosine(prevBase, base, FSection.Direction);
+      s.SetBaseChordSineCosine(prevBase, base, FSection.Params.Direction);
     s.FBaseMid = Pt((prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2);
     s.FTopMid = Pt((prevTop.x + top.x) / 2, (prevTop.y + top.y) / 2);
     s.FBaseLength = static_cast<float>(ageom::Distance2D(prevBase, base) * scale);
@@ -339,10 +336,10 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
             : s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon);
     if (!weighed) return false;
     s.ApplyDistributedLoads(loads);
-    s.ComputePoreForce(FWaterLine, FSection.MapScale, &scratch.Slice.WaterCosines);
-    s.ComputeTopWaterForce(FWaterLine, FSection.MapScale);
+    s.ComputePoreForce(FWaterLine, FSection.Params.MapScale, &scratch.Slice.WaterCosines);
+    s.ComputeTopWaterForce(FWaterLine, FSection.Params.MapScale);
     if (!topAngleFirst && s.FPondedForce != 0.0f)
-      s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FSection.Direction));
+      s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FSection.Params.Direction));
     prevTop = top;
     prevBase = base;
     return true;
@@ -413,7 +410,7 @@ private:
 }  // namespace
 
 double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
-  const double kh = FSection.Kh, kv = FSection.Kv;
+  const double kh = FSection.Params.Kh, kv = FSection.Params.Kv;
   double resisting = 0.0, driving = 0.0;
   TTanPhi tanPhi;
   for (const TSlice& s : slices) {
@@ -429,7 +426,7 @@ double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
 
 double TTrialSurface::IterativeFos() const {
   if (FSlices.empty()) return SurfaceFosSentinel;
-  const double kh = FSection.Kh, kv = FSection.Kv;
+  const double kh = FSection.Params.Kh, kv = FSection.Params.Kv;
   using TTerms = TSurfaceSliceTerms;
   std::vector<TTerms> own;
   std::vector<TTerms>& terms = FScratch != nullptr ? FScratch->Terms : own;
@@ -469,7 +466,7 @@ double TTrialSurface::IterativeFos() const {
   }
   const double start = 1.2 * OrdinaryFos(FSlices);
   double F = start;
-  const double tol = FSection.Tolerance;
+  const double tol = FSection.Params.Tolerance;
   bool converged = false;
   double Fn = F;
   for (std::int32_t step = 0; step < 10; ++step) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/methods/circle_methods.h"
 #include "analysis/section/ground_index.h"
 #include "analysis/section/section.h"
 #include "analysis/section/soil_table.h"
@@ -94,19 +95,17 @@ struct TSurfaceSection {
   // vertex array it was built over (the ground a surface is cut under).
   const TGroundIndex* Ground = nullptr;
   const TWaterGroundCrossings* WaterCrossings = nullptr;
-  // The calculation parameters a surface reads, and the drawing's scale.
-  std::int32_t Direction = 0;  // 0 left to right, 1 right to left
-  std::int32_t MapScale = 100; // the drawing is 1 : MapScale
-  float Tolerance = 0.005f;    // convergence tolerance of the Newton steps
-  float Kh = 0.0f;             // seismic coefficients
-  float Kv = 0.0f;
+  // The calculation parameters and the drawing's scale, as the circles'
+  // methods read them; a surface reads the direction, the map scale, the
+  // tolerance of its Newton steps and the seismic coefficients.
+  TMethodParams Params;
 
-  // The analysis object's section, soil polygons, direction, map scale,
-  // tolerance and seismic coefficients, with the given soil table. This is the
-  // one way from the calculation parameters to the non-circular surfaces, as
-  // TMethodParams::From is to the circles' methods: a surface reads them only
-  // from its FSection, and no command hands it one by hand (the slice count
-  // aside, which the irregular search asks for itself).
+  // The analysis object's section and soil polygons, with the given soil
+  // table, and its parameters through TMethodParams::From: the one way from
+  // the calculation parameters to the methods and the non-circular surfaces.
+  // A surface reads them only from its FSection, and no command hands it one
+  // by hand (the slice count aside, which the irregular search asks for
+  // itself).
   static TSurfaceSection From(const TAnalysis& analysis, const TSoilTable& soils);
 };
 

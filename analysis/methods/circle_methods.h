@@ -43,9 +43,10 @@ struct TMethodParams {
   double Mu{};
   double Nu{};
 
-  // The one way from the calculation parameters to the circles' methods, as
-  // TSurfaceSection::From is to the non-circular surfaces: every method reads
-  // them from what these make, and no caller sets a field by hand.
+  // The one way from the calculation parameters to the circles' methods and,
+  // through TSurfaceSection::From, to the non-circular surfaces: every method
+  // and surface reads them from what these make, and no caller sets a field
+  // by hand.
   static TMethodParams From(const TCalculationParameters& parameters, std::int32_t mapScale);
   static TMethodParams From(const TAnalysis& analysis);
 };

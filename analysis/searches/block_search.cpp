@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include <fmt/format.h>
 
@@ -140,8 +139,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
 
   const double minBase = MetresToUnits(5.0, a.Section.MapScale);
 
-  std::string error;
-  try {
+  a.RunCommand([&] {
     // The attempts are drawn first, in the order of the random source; the
     // accepted wedges are then solved on the worker threads, each into its
     // own place.
@@ -214,11 +212,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
                                         static_cast<std::int32_t>(firstWithout) + 1));
       host.InfoAdd("*** No valid FS was calculated ***");
     }
-  } catch (const std::exception& e) {
-    error = e.what();
-    if (error.empty()) error = "Calculation error";
-  }
-  if (!error.empty()) host.CommandFailed(error, "Error");
+  });
   frame.Out(summary);
   return summary;
 }

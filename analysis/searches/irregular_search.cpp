@@ -5,7 +5,6 @@
 #include <atomic>
 #include <functional>
 #include <cmath>
-#include <exception>
 #include <limits>
 
 #include <fmt/format.h>
@@ -243,8 +242,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   H.SetCancelEnabled(true);
   A.Result().Began = true;
 
-  std::string error;
-  try {
+  std::string error = CommandError([&] {
     const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
     // Each trial walks with a stream of its own, seeded from the command's
     // source in trial order: a seed gives the same search on any number of
@@ -284,24 +282,19 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
       H.InfoAdd(CancelledLine(static_cast<std::int64_t>(shown), "surfaces"));
     }
     for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
-  } catch (const std::exception& e) {
-    error = e.what();
-    if (error.empty()) error = "Calculation error";
-  }
+  });
 
   // End steps: the best surface is cut again for its slices.
   TSliceList bestSlices;
   if (!FBestVertices.empty()) {
-    try {
+    const std::string late = CommandError([&] {
       auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), P.Slices,
                                                   Prepared.Section(), FBestVertices);
       best->FWaterLine = A.WaterLinePoints();
       best->MakeSlices(A.Section.SurfacePoints, A.Section.Loads);
       bestSlices = std::move(best->FSlices);
-    } catch (const std::exception& e) {
-      if (error.empty()) error = e.what();
-      if (error.empty()) error = "Calculation error";
-    }
+    });
+    if (error.empty()) error = late;
   }
   TCriticalSurface& critical = A.Result().Critical;
   critical = TCriticalSurface{};
@@ -310,7 +303,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   std::int32_t k = 0;
   for (const TSlice& slice : bestSlices) critical.Slices.emplace_back(++k, slice, slice.Outline());
   H.SetCancelEnabled(false);
-  if (!error.empty()) H.CommandFailed(error, "Error");
+  if (!error.empty()) A.ReportError(error);
 
   summary.Completed = error.empty();
   if (FOverallMin < SurfaceFosSentinel) summary.MinimumFos = FOverallMin;

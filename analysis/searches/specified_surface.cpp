@@ -2,7 +2,6 @@
 #include "analysis/searches/specified_surface.h"
 
 #include <algorithm>
-#include <exception>
 
 #include <fmt/format.h>
 
@@ -35,8 +34,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   IAnalysisHost& host = a.Host();
   a.StartResult();
   a.Result().Began = true;
-  std::string error;
-  try {
+  a.RunCommand([&] {
     const TDoublePointArr& points = a.Section.SpecificSurface;
     if (points.empty()) {
       host.ErrorMessage("You must define a surface first.", "Error");
@@ -68,11 +66,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
       summary.Surfaces = 1;
       summary.Completed = true;
     }
-  } catch (const std::exception& e) {
-    error = e.what();
-    if (error.empty()) error = "Calculation error";
-  }
-  if (!error.empty()) host.CommandFailed(error, "Error");
+  });
   frame.Out(summary);
   return summary;
 }

@@ -2,10 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-
 namespace orv {
 
 std::string TStringManager::GetToken(std::int32_t n, std::string_view s, std::string_view separators) {
@@ -52,12 +48,6 @@ constexpr std::array<unsigned char, 256> BuildUpperCaseTable() {
 
 constexpr std::array<unsigned char, 256> kUpperCase = BuildUpperCaseTable();
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && IsSpaceOrControl(t.front())) t.remove_prefix(1);
-  while (!t.empty() && IsSpaceOrControl(t.back())) t.remove_suffix(1);
-  return t;
-}
-
 }  // namespace
 
 bool TStringManager::IsBlank(std::string_view s) {
@@ -84,34 +74,9 @@ std::string TStringManager::CompactSpaces(std::string_view s, bool upperCase) {
 
 const std::array<unsigned char, 256>& TStringManager::UpperCaseTable() { return kUpperCase; }
 
-std::optional<double> ParseFloat(std::string_view text) {
-  std::string_view t = Trim(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  // Only digits, sign, point and exponent: no "inf", "nan" or hex forms.
-  for (char c : t) {
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-      return std::nullopt;
-  }
-  double v = 0.0;
-  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 double StrToFloat(std::string_view text) {
   if (auto v = ParseFloat(text)) return *v;
   throw EConvertError(fmt::format("'{}' is not a valid floating point value", text));
-}
-
-std::optional<std::int32_t> ParseInt(std::string_view text) {
-  std::string_view t = Trim(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  std::int32_t v = 0;
-  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return v;
 }
 
 }  // namespace orv

@@ -41,13 +41,8 @@ public:
   static const std::array<unsigned char, 256>& UpperCaseTable();
 };
 
-// Decimal number with "." as separator; surrounding blanks are allowed.
-// Empty when the text is not a finite number.
-std::optional<double> ParseFloat(std::string_view text);
-// As ParseFloat, but raises EConvertError for a text that is not a number.
+// Number fields are read with ParseFloat and ParseInt (number_text.h). As
+// ParseFloat, but raises EConvertError for a text that is not a number.
 double StrToFloat(std::string_view text);
-// Whole decimal number; empty when the text is not one or out of range.
-std::optional<std::int32_t> ParseInt(std::string_view text);
-
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace orv {
 
@@ -79,19 +80,28 @@ bool TWorkerPool::ForEach(std::size_t count, std::size_t chunk,
   }
   FWake.notify_all();
   bool stopped = false;
+  // An error of the poll stops the run as a false answer does; it is thrown
+  // once the workers are idle, since they still run `body`.
+  std::exception_ptr pollError;
   std::unique_lock<std::mutex> lock(FMutex);
   while (FBusy > 0) {
     if (FIdle.wait_for(lock, period, [&] { return FBusy == 0; })) break;
+    if (pollError) continue;
     // The host is called without the lock, so the workers can finish meanwhile.
     lock.unlock();
-    const bool go = poll(FDone.load(std::memory_order_relaxed));
+    bool go = false;
+    try {
+      go = poll(FDone.load(std::memory_order_relaxed));
+    } catch (...) {
+      pollError = std::current_exception();
+    }
     lock.lock();
     if (!go && !stopped) {
       stopped = true;
       FStop.store(true, std::memory_order_relaxed);
     }
   }
-  const std::exception_ptr error = FError;
+  const std::exception_ptr error = FError ? FError : pollError;
   FError = nullptr;
   FBody = nullptr;
   const std::size_t done = FDone.load(std::memory_order_relaxed);

@@ -36,7 +36,8 @@ public:
   // (not once the items are done); when poll answers false the run stops: no worker takes a further item, and
   // Stopping() turns true for the bodies that look at it. Answers whether every
   // item ran. The first exception a body throws stops the run and is thrown
-  // here once the workers are idle again.
+  // here once the workers are idle again; so is one that poll throws, after
+  // which poll is not called again.
   bool ForEach(std::size_t count, std::size_t chunk, const std::function<void(std::size_t, std::int32_t)>& body,
                const std::function<bool(std::size_t)>& poll,
                std::chrono::milliseconds period = std::chrono::milliseconds(10));

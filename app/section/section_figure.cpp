@@ -191,6 +191,11 @@ bool SectionGripsHidden(const IDrawingServices* Drawing) {
   return host && host->EditMode() == emInserted;
 }
 
+const TSectionState* SurfaceSectionOf(const IDrawingServices* Drawing) {
+  const TSectionState* state = SectionStateOf(Drawing);
+  return state && state->HasSurface() ? state : nullptr;
+}
+
 double LimitToSurfaceX(const TSectionState& State, double X) {
   const double a = State.SurfaceFirstPoint().x;
   const double b = State.SurfaceLastPoint().x;

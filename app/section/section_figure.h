@@ -66,6 +66,10 @@ class TSectionFont {
 };
 
 // ---- The base of the polyline section figures ---------------------------------------------
+// The section state of Drawing when it has a ground surface; none without a
+// section or a surface.
+const TSectionState* SurfaceSectionOf(const IDrawingServices* Drawing);
+
 // A polyline that reaches the section through its drawing and draws with the
 // shared polyline tool. The drawn vertices are the band's points 1 to count - 2:
 // point k is placed by click k, point step + 1 follows the mouse.
@@ -80,6 +84,18 @@ class TSectionPolyline : public TPolyline {
   // The section state of the figure's drawing, and its host; none without.
   TSectionState* Section() const { return SectionStateOf(FDrawing); }
   ISectionHost* Host() const { return SectionHostOf(FDrawing); }
+  // The section state when it has a ground surface, which the drawing tools
+  // keep to; none without a section or a surface.
+  const TSectionState* SurfaceSection() const { return SurfaceSectionOf(FDrawing); }
+
+  // The band a drawing tool of figure class T starts with at (X, Y): a dashed
+  // lime polyline of two points there, the first vertex and the point that
+  // follows the mouse, with no layer and no drawing.
+  template <class T>
+  static std::unique_ptr<TFigure> DashedBand(double X, double Y) {
+    const TDoublePoint p = DoublePoint(X, Y);
+    return TPolyline::Create<T>({p, p}, 1, psDash, clLime, bsSolid, clBlack, 0, false, nullptr, 0, nullptr);
+  }
 
   // Every transform of the vertices takes the carried points along.
   void MoveBy(double DX, double DY) override;

@@ -14,8 +14,7 @@ namespace {
 class TSoilClass : public TFigureClassFor<TSoil, TPolylineClass> {
  public:
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
-    const TDoublePoint p = DoublePoint(X, Y);
-    return TPolyline::Create<TSoil>({p, p}, 1, psDash, clLime, bsSolid, clBlack, 0, false, nullptr, 0, nullptr);
+    return TSectionPolyline::DashedBand<TSoil>(X, Y);
   }
 
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
@@ -25,12 +24,6 @@ class TSoilClass : public TFigureClassFor<TSoil, TPolylineClass> {
     return TPolyline::Create<TSoil>(points, 2, psSolid, clGray, bsSolid, clBlack, 0, false, Layer, 1, Drawing);
   }
 };
-
-// The ground surface the tool keeps to; none without a section or a surface.
-const TSectionState* SurfaceSection(const TSectionPolyline& Band) {
-  const TSectionState* state = Band.Section();
-  return state && state->HasSurface() ? state : nullptr;
-}
 
 }  // namespace
 
@@ -64,7 +57,7 @@ void TSoil::DrawFigure(TDLDrawEngine& Engine, std::uint8_t Greyed) {
 
 bool TSoil::RubberBandClick(std::int32_t Step, double X, double Y) {
   SnapToFirst(X, Y);
-  const TSectionState* section = SurfaceSection(*this);
+  const TSectionState* section = SurfaceSection();
   // Without a ground surface there is nothing to keep the line within.
   if (section) X = LimitToSurfaceX(*section, X);
   if (Step <= 1) return false;
@@ -77,7 +70,7 @@ bool TSoil::RubberBandClick(std::int32_t Step, double X, double Y) {
 void TSoil::RubberBandMove(std::int32_t Step, double X, double Y) {
   if (Step < 1) return;
   SnapToFirst(X, Y);
-  const TSectionState* section = SurfaceSection(*this);
+  const TSectionState* section = SurfaceSection();
   if (section) {
     // The line starts on the left end of the section, level with its second vertex.
     if (Step == 1) WritePoint(1, DoublePoint(section->SurfaceFirstPoint().x, Y));

@@ -36,12 +36,6 @@ void ShowClipError(IDrawingServices* Drawing, const EClipError& Error) {
   prompts.Message(QStringLiteral("Orvale"), QString::fromLatin1(Error.what()), TMsgButtons::Ok, TMsgIcon::Error);
 }
 
-// The section a new or reshaped profile is cut against; none without a ground surface.
-const TSectionState* SurfaceSection(IDrawingServices* Drawing) {
-  const TSectionState* state = SectionStateOf(Drawing);
-  return state && state->HasSurface() ? state : nullptr;
-}
-
 // P lies on the segment from A to B (within rounding of the coordinates).
 bool OnSegment(const TDoublePoint& A, const TDoublePoint& B, const TDoublePoint& P) {
   const double dx = B.x - A.x, dy = B.y - A.y;
@@ -62,14 +56,12 @@ bool SamePoints(const TDoublePointArr& A, const TDoublePointArr& B) {
 class TSoilProfileClass : public TFigureClassFor<TSoilProfile, TPolylineClass> {
  public:
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
-    const TDoublePoint p = DoublePoint(X, Y);
-    return TPolyline::Create<TSoilProfile>({p, p}, 1, psDash, clLime, bsSolid, clBlack, 0, false, nullptr, 0,
-                                           nullptr);
+    return TSectionPolyline::DashedBand<TSoilProfile>(X, Y);
   }
 
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
                                                 TFigure& RubberBand) const override {
-    const TSectionState* state = SurfaceSection(Drawing);
+    const TSectionState* state = SurfaceSectionOf(Drawing);
     if (!state) {
       ShowError(Drawing, kNoSurface);
       ReturnToSelectTool(Drawing);
@@ -293,7 +285,7 @@ void TSoilProfile::SetVertices(const TDoublePointArr& Points) {
 }
 
 void TSoilProfile::FitToSoilRegion(IDrawingServices* Drawing, const TShape& Before) {
-  const TSectionState* state = SurfaceSection(Drawing);
+  const TSectionState* state = SurfaceSectionOf(Drawing);
   if (!state) return;
   TDoublePointArr points;
   try {

@@ -15,18 +15,10 @@ namespace {
 
 constexpr const char* kNoSurface = "There is no soil surface present.";
 
-// The section the water line keeps to; none without a section or a ground surface.
-const TSectionState* SurfaceSection(const TSectionPolyline& Figure) {
-  const TSectionState* state = Figure.Section();
-  return state && state->HasSurface() ? state : nullptr;
-}
-
 class TWaterClass : public TFigureClassFor<TWaterPolyLine, TPolylineClass> {
  public:
   std::unique_ptr<TFigure> CreateRubberBand(double X, double Y) const override {
-    const TDoublePoint p = DoublePoint(X, Y);
-    return TPolyline::Create<TWaterPolyLine>({p, p}, 1, psDash, clLime, bsSolid, clBlack, 0, false, nullptr, 0,
-                                             nullptr);
+    return TSectionPolyline::DashedBand<TWaterPolyLine>(X, Y);
   }
 
   std::unique_ptr<TFigure> CreateFromRubberBand(IDrawingServices* Drawing, TLayer* Layer,
@@ -121,7 +113,7 @@ void TWaterPolyLine::DrawGrips(TDLDrawEngine& Engine, std::uint8_t Greyed) {
 }
 
 bool TWaterPolyLine::RubberBandClick(std::int32_t Step, double X, double Y) {
-  const TSectionState* section = SurfaceSection(*this);
+  const TSectionState* section = SurfaceSection();
   // Without a ground surface the first click ends the tool: the figure is
   // refused at once rather than after every vertex was placed.
   if (!section) return true;
@@ -157,7 +149,7 @@ void TWaterPolyLine::RubberBandMove(std::int32_t Step, double X, double Y) {
   SnapToFirst(X, Y);
   const TDoublePoint last = ReadPoint(Step);
   X = std::max(X, last.x);
-  if (const TSectionState* section = SurfaceSection(*this)) X = std::min(X, section->SurfaceLastPoint().x);
+  if (const TSectionState* section = SurfaceSection()) X = std::min(X, section->SurfaceLastPoint().x);
   const TDoublePoint p = DoublePoint(X, Y);
   ShowReadout(last, p);
   SetMovingPoint(Step, p);
@@ -165,7 +157,7 @@ void TWaterPolyLine::RubberBandMove(std::int32_t Step, double X, double Y) {
 
 void TWaterPolyLine::LimitDrag(const TModPoint* Grip, double& X, double& Y, TShiftState Flags) const {
   if (!Grip || Grip->FKind != gkKnot) return;
-  if (const TSectionState* section = SurfaceSection(*this)) X = LimitToSurfaceX(*section, X);
+  if (const TSectionState* section = SurfaceSection()) X = LimitToSurfaceX(*section, X);
   if ((Flags & ssCtrl) && Grip->FIndex >= 1 && Grip->FIndex <= FPointCount) Y = ReadPoint(Grip->FIndex).y;
 }
 

@@ -229,4 +229,43 @@ std::string FormatFixedByReference(double value, std::int32_t precision, std::in
 
 std::string FormatGeneralByReference(double value) { return General(value, 15, ReferenceDigits); }
 
+// --- Reading -------------------------------------------------------------------
+
+namespace {
+
+// The text without the blanks and control characters (code 32 or less) around it.
+std::string_view TrimBlanks(std::string_view t) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  return t;
+}
+
+}  // namespace
+
+std::optional<double> ParseFloat(std::string_view text) {
+  std::string_view t = TrimBlanks(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return std::nullopt;
+  // Only digits, sign, point and exponent: no "inf", "nan" or hex forms.
+  for (char c : t) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+      return std::nullopt;
+  }
+  double v = 0.0;
+  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (ec != std::errc() || ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<std::int32_t> ParseInt(std::string_view text) {
+  std::string_view t = TrimBlanks(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return std::nullopt;
+  std::int32_t v = 0;
+  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
 }  // namespace orv

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/support/text_fields.h"
 #include "foundation/geom/number_text.h"
 
 namespace orv {

@@ -76,7 +76,7 @@ TEST(RandomWalk, AdmissibilityTable) {
   TWalkFixture f;
   for (const TShapeCase& c : cases) {
     auto s = f.Through(c.Points);
-    s->FSection.Direction = c.Direction;
+    s->FSection.Params.Direction = c.Direction;
     s->FAnyShape = c.AnyShape;
     s->FEntranceLimits = c.EntranceLimits;
     s->FExitLimits = c.ExitLimits;
@@ -217,7 +217,7 @@ TEST(RandomWalk, RandomSurfacesKeepToTheGroundAndTheAngleLimits) {
   // The same seed gives the same surface.
   TFixedSeedRandom r1(11), r2(11);
   TSurfaceSection leftwards = sec;
-  leftwards.Direction = 1;
+  leftwards.Params.Direction = 1;
   auto s1 = TTrialSurface::CreateRandom(4, 15, g, true, leftwards, 15, 45, 45, 75, false, false, nullptr, r1);
   auto s2 = TTrialSurface::CreateRandom(4, 15, g, true, leftwards, 15, 45, 45, 75, false, false, nullptr, r2);
   for (std::int32_t i = 1; i <= 4; ++i) {

@@ -107,10 +107,10 @@ TEST(ReviewSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
   TFixture f;
   auto s = SurfaceThrough(f.a, f.soils, ToUnits({{10, 20}, {40, 10}}, 1000));
   const double kh = 0.1, kv = 0.05;
-  s->FSection.Kh = static_cast<float>(kh);
-  s->FSection.Kv = static_cast<float>(kv);
-  s->FSection.Tolerance = 1e-7f;
-  const double khF = s->FSection.Kh, kvF = s->FSection.Kv;  // as the surface holds them
+  s->FSection.Params.Kh = static_cast<float>(kh);
+  s->FSection.Params.Kv = static_cast<float>(kv);
+  s->FSection.Params.Tolerance = 1e-7f;
+  const double khF = s->FSection.Params.Kh, kvF = s->FSection.Params.Kv;  // as the surface holds them
 
   // One slice: the sum vanishes where F = A / B.
   const TSliceTerms one{30, 100, 20, 10, 15, 5, 12, 8, 2, 25};
@@ -163,7 +163,7 @@ TEST(ReviewSurfaceRandom, FourVerticesFromKnownRandomNumbers) {
   };
   for (const TCase& c : cases) {
     TScriptedRandom random({r1, r2, r3, r4});
-    sec.Direction = c.Direction;
+    sec.Params.Direction = c.Direction;
     auto s = TTrialSurface::CreateRandom(4, 10, ground, true, sec, 15, 45, 45, 75, c.Limits, c.Limits, nullptr, random);
     EXPECT_EQ(random.Draws, 4) << c.Name;
     EXPECT_FLOAT_EQ(s->FEntranceAngle, static_cast<float>(c.Entrance)) << c.Name;

@@ -1,10 +1,15 @@
 // The random irregular search.
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "analysis/searches/block_search.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/searches/irregular_search.h"
 #include "analysis/searches/specified_surface.h"
@@ -277,6 +282,120 @@ TEST(IrregularSearch, FindsAThinWeakLayerThatCirclesMiss) {
   std::int32_t inLayer = 0;
   for (const TDoublePoint& v : r.summary.CriticalPoints) inLayer += (v.y > 10.5 && v.y < 12.5) ? 1 : 0;
   EXPECT_GE(inLayer, 2);
+}
+
+// --- An error in the midst of a command -----------------------------------------
+
+// An error without a text of its own.
+struct TSilentError : std::exception {
+  const char* what() const noexcept override { return ""; }
+};
+
+// A host whose progress bar fails the first time a command moves it past 0
+// while it is armed: in the midst of the command's work.
+class TFailingHost : public TSurfaceHost {
+public:
+  bool Armed = false;
+  bool Silent = false;  // the error has no text
+  void ProgressSetPosition(std::int32_t position) override {
+    TSurfaceHost::ProgressSetPosition(position);
+    if (!Armed || position <= 0) return;
+    Armed = false;
+    if (Silent) throw TSilentError();
+    throw std::runtime_error("Soil Surface Creation");
+  }
+};
+
+// Every command ends on an error with one message box under one caption, and
+// the same analysis runs the command to its end afterwards.
+TEST(CommandError, EveryCommandReportsItOnceAndEnds) {
+  struct TCommand {
+    const char* Name;
+    std::function<void(TAnalysis&, TFailingHost&)> Prepare;  // before each run
+    // Runs the command; answers the factor of safety it found, if any.
+    std::function<std::optional<double>(TAnalysis&)> Run;
+  };
+  const auto circleFos = [](TAnalysis& a) { return a.LastRun.MinimumFos; };
+  const TCommand commands[] = {
+      {"compute by circle", [](TAnalysis&, TFailingHost&) {},
+       [&](TAnalysis& a) {
+         a.ComputeByCircle(ToUnits(ReferenceCentre, 1000), ReferenceRadius);
+         return circleFos(a);
+       }},
+      {"grid auto search",
+       [](TAnalysis& a, TFailingHost& h) {
+         a.Section.Centers.assign(1, CentreGrid({36, 36}, {28, 36}, {36, 28}, 2, 2, 1000));
+         h.AutoGridAnswers.push_back(1.0);
+       },
+       [&](TAnalysis& a) {
+         Gridsearch1Click(a);
+         return circleFos(a);
+       }},
+      {"random circular search",
+       [](TAnalysis&, TFailingHost& h) {
+         TCircularSearchAnswer answer;
+         answer.Count = "10";
+         h.CircularSearchAnswers.push_back(answer);
+       },
+       [&](TAnalysis& a) {
+         TFixedSeedRandom random(1);
+         Circularsurfaces1Click(a, random);
+         return circleFos(a);
+       }},
+      {"irregular search",
+       [](TAnalysis&, TFailingHost& h) {
+         TIrregularSearchAnswer answer;
+         answer.Trials = "2";
+         answer.Slices = "10";
+         answer.Vertices = 4;
+         h.IrregularAnswers.push_back(answer);
+       },
+       [](TAnalysis& a) {
+         TFixedSeedRandom random(4);
+         return Irregularsurfaces1Click(a, random).MinimumFos;
+       }},
+      {"block line",
+       [](TAnalysis& a, TFailingHost&) {
+         TBlockLineData line;
+         line.Points = ToUnits({{15, 6}, {50, 4}}, 1000);
+         line.FNumSurfaces = 4;
+         a.Section.BlockLines.assign(1, line);
+       },
+       [](TAnalysis& a) {
+         TFixedSeedRandom random(3);
+         return calc_block_lineExecute(a, random).MinimumFos;
+       }},
+      {"fully specified surface",
+       [](TAnalysis& a, TFailingHost&) {
+         a.Section.SpecificSurface = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
+       },
+       [](TAnalysis& a) { return Fullyspecified1Click(a).MinimumFos; }},
+  };
+  for (const TCommand& c : commands) {
+    for (const bool silent : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (silent ? ", error without a text" : ""));
+      TFailingHost host;
+      TAnalysis a(host);
+      a.Section = MetreSection();
+      c.Prepare(a, host);
+      host.Armed = true;
+      host.Silent = silent;
+      c.Run(a);
+      ASSERT_FALSE(host.Armed) << "the command never moved its progress bar";
+      ASSERT_EQ(host.Errors.size(), 1u);
+      EXPECT_EQ(host.Errors[0].Text, silent ? "Calculation error" : "Soil Surface Creation");
+      EXPECT_EQ(host.Errors[0].Caption, "Orvale");
+      EXPECT_FALSE(host.CancelEnabled);
+      // Nothing of the failed run is left in the way of the next one.
+      host.Errors.clear();
+      c.Prepare(a, host);
+      const std::optional<double> fos = c.Run(a);
+      EXPECT_TRUE(host.Errors.empty());
+      ASSERT_TRUE(fos.has_value());
+      EXPECT_GT(*fos, 0.5);
+      EXPECT_LT(*fos, 5.0);
+    }
+  }
 }
 
 }  // namespace

@@ -77,21 +77,14 @@ TEST(TextCleanUp, UpperCaseTableAgreesWithQtThroughTheGreekCodePage) {
   }
 }
 
-TEST(ParseNumbers, PointIsTheOnlyDecimalSeparator) {
-  EXPECT_DOUBLE_EQ(*ParseFloat("18.5"), 18.5);
-  EXPECT_DOUBLE_EQ(*ParseFloat(" -2.5e1 "), -25.0);
-  EXPECT_DOUBLE_EQ(*ParseFloat("+3"), 3.0);
-  for (const char* bad : {"", " ", "18,5", "abc", "1.2.3", "nan", "inf", "0x10", "1e999", "--1"})
-    EXPECT_FALSE(ParseFloat(bad).has_value()) << bad;
+TEST(ParseNumbers, StrToFloatRaisesTheConversionMessage) {
+  EXPECT_EQ(StrToFloat(" 18.5 "), 18.5);
   EXPECT_THROW(StrToFloat("abc"), EConvertError);
   try {
     StrToFloat("abc");
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
   }
-  EXPECT_EQ(*ParseInt("12"), 12);
-  EXPECT_FALSE(ParseInt("12.5").has_value());
-  EXPECT_FALSE(ParseInt("99999999999").has_value());
 }
 
 TEST(FormatNumbers, FixedRoundsOnceHalfAwayFromZero) {

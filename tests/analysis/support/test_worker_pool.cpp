@@ -1,6 +1,7 @@
 // The worker threads of the searches: every item runs once, each into its own
 // place; the caller's poll can stop a run; a failing item stops the run and
-// its error reaches the caller; the pool serves one run after another.
+// its error reaches the caller, as does the poll's once the workers are idle;
+// the pool serves one run after another.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -80,6 +81,33 @@ TEST(WorkerPool, AnItemsErrorReachesTheCaller) {
                std::runtime_error);
   EXPECT_LT(ran.load(), kItems);  // the others stopped
   EXPECT_TRUE(pool.ForEach(5, 1, [](std::size_t, std::int32_t) {}, [](std::size_t) { return true; }));
+}
+
+// The poll runs the host (information lines, events), which may throw: the
+// run stops, and the error reaches the caller only once no worker runs the
+// body any more, which lives in the caller's frame.
+TEST(WorkerPool, ThePollsErrorWaitsForTheWorkers) {
+  TWorkerPool pool(3);
+  std::atomic<std::size_t> started{0}, finished{0};
+  std::size_t polls = 0;
+  EXPECT_THROW(pool.ForEach(
+                   1000, 1,
+                   [&](std::size_t, std::int32_t) {
+                     ++started;
+                     while (!pool.Stopping()) std::this_thread::yield();
+                     ++finished;
+                   },
+                   [&](std::size_t) -> bool {
+                     ++polls;
+                     throw std::runtime_error("out of memory");
+                   }),
+               std::runtime_error);
+  EXPECT_EQ(polls, 1u);  // not called again once it failed
+  EXPECT_EQ(finished.load(), started.load());
+  EXPECT_LE(started.load(), 3u);  // each worker took one item, then stopped
+  std::atomic<std::size_t> ran{0};
+  EXPECT_TRUE(pool.ForEach(50, 5, [&](std::size_t, std::int32_t) { ++ran; }, [](std::size_t) { return true; }));
+  EXPECT_EQ(ran.load(), 50u);
 }
 
 }  // namespace
