@@ -2,9 +2,9 @@
 // turned to the line's direction, with the pattern's unit and gap.
 #include "cad/figures/pattern.h"
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
-#include "cad/base/render/shapes.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
+#include "cad/render/shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/geom/geometry.h"

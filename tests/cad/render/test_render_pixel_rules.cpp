@@ -1,7 +1,7 @@
 // Further probes of the rendering engine: background mode of dashed outlines
 // drawn after a solid brush, and other pixel rules checked on small images.
-#include "cad/base/render/shapes.h"
-#include "tests/cad/base/render/render_test_util.h"
+#include "cad/render/shapes.h"
+#include "tests/cad/render/render_test_util.h"
 
 #include <gtest/gtest.h>
 

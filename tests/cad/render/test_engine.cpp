@@ -1,6 +1,6 @@
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
-#include "cad/base/render/shapes.h"
+#include "cad/render/shapes.h"
 
 #include "render_test_util.h"
 
