@@ -7,7 +7,7 @@
 #include "app/section/section_host.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/geom/geometry.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/section/section_kinds.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 
 namespace orv {

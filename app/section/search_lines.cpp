@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "app/section/section_kinds.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "foundation/geom/geometry.h"
 #include "platform/system/prompts.h"

@@ -7,7 +7,7 @@
 
 #include "analysis/support/text_fields.h"
 #include "app/section/edit_modes.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "foundation/geom/geometry.h"
 #include "foundation/geom/map_scale.h"

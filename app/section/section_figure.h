@@ -14,7 +14,7 @@
 
 #include "app/section/section_host.h"
 #include "app/section/section_state.h"
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 #include "cad/figures/polyline.h"
 #include "foundation/geom/types.h"
 #include "foundation/records/stream.h"

@@ -17,7 +17,7 @@
 #include "analysis/section/section.h"
 #include "app/section/dimension_settings.h"
 #include "app/section/section_host.h"
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "cad/figures/drawing_services.h"
 #include "foundation/geom/types.h"
 #include "platform/clipper/clip_polygon.h"

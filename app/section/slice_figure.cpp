@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "analysis/slices/slice.h"
-#include "cad/base/render/color_text.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/color_text.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 
 namespace orv {

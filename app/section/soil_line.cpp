@@ -4,7 +4,7 @@
 
 #include "analysis/section/geometry.h"
 #include "app/section/section_kinds.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 
 namespace orv {

@@ -8,8 +8,8 @@
 
 #include "analysis/section/geometry.h"
 #include "app/section/section_kinds.h"
-#include "cad/base/render/color_text.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/color_text.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/codepage/codepage.h"

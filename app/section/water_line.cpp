@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/section/section_kinds.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/geom/geometry.h"

@@ -35,7 +35,7 @@ TResultsWindow& ResultsWindow() {
     bench::EnsureApplication("bench_results_display");
     w = new TResultsWindow();
     w->OpenReferenceProject();
-    w->IssueSearch();
+    w->DenseGridSearch();
   }
   return *w;
 }

@@ -65,7 +65,7 @@ void ReferenceStages(TPictures& P) {
   w.Action("zoompage").trigger();
   NotchesAt(w, P, "reference_crest", 45, 30, 5);
 
-  w.IssueSearch();
+  w.DenseGridSearch();
   P.Save(w, "results_page");
   w.Action("vew_fos").trigger();
   P.Save(w, "labels_page");

@@ -109,9 +109,9 @@ class TResultsWindow {
     QApplication::processEvents();
   }
 
-  // The search of the issue about crowded pages: 40 x 40 centres from
-  // (24, 24) to (44, 44), decrement 0.3.
-  void IssueSearch() { GridSearch(24, 24, 44, 44, 40, 0.3); }
+  // The dense search over the reference project whose labels crowd the page:
+  // a 40 x 40 grid of centres from (24, 24) to (44, 44), decrement 0.3.
+  void DenseGridSearch() { GridSearch(24, 24, 44, 44, 40, 0.3); }
 
   // The view zoomed to show the world rectangle given in metres.
   void ZoomToMetres(double X1, double Y1, double X2, double Y2) {

@@ -13,7 +13,7 @@
 
 #include "app/section/project_file.h"
 #include "app/section/section_state.h"
-#include "cad/base/render/metafile_player.h"
+#include "cad/render/metafile_player.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/metafile_import.h"

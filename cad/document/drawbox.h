@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "cad/document/editor_types.h"
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/document/drawing_view.h"
 #include "cad/document/panel.h"
 #include "foundation/geom/figure_types.h"

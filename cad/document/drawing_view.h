@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "cad/document/editor_types.h"
 #include "cad/document/guides.h"
 #include "foundation/geom/figure_types.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 
 namespace orv {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cad/document/editor_types.h"
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "cad/document/guides.h"
 #include "foundation/geom/figure_types.h"
 #include "foundation/geom/types.h"

@@ -4,8 +4,8 @@
 
 #include <QRegion>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 
 namespace orv {
 

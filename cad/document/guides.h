@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 
 namespace orv {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "cad/figures/figure.h"
 #include "foundation/geom/figure_types.h"
 #include "foundation/geom/types.h"

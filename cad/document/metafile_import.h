@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "cad/figures/figure.h"
 #include "cad/metafile/metafile.h"
 #include "foundation/geom/types.h"

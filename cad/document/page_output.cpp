@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/document/drawing.h"
 #include "cad/document/edit_selection.h"
 #include "cad/document/insertion.h"

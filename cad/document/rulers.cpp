@@ -6,7 +6,7 @@
 
 #include <QRegion>
 
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cad/document/editor_types.h"
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "foundation/geom/figure_types.h"
 #include "foundation/geom/types.h"
 

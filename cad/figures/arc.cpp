@@ -8,8 +8,8 @@
 #include <numbers>
 #include <utility>
 
-#include "cad/base/render/engine.h"
-#include "cad/base/render/shapes.h"
+#include "cad/render/engine.h"
+#include "cad/render/shapes.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/render/engine.h"
-#include "cad/base/render/magic_wand.h"
+#include "cad/render/engine.h"
+#include "cad/render/magic_wand.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"

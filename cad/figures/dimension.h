@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/figure.h"
 

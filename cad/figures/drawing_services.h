@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/color.h"
+#include "cad/render/canvas.h"
+#include "cad/render/color.h"
 #include "foundation/geom/figure_types.h"
 #include "foundation/geom/types.h"
 #include "platform/system/prompts.h"

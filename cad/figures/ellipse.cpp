@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "cad/base/render/engine.h"
-#include "cad/base/render/shapes.h"
+#include "cad/render/engine.h"
+#include "cad/render/shapes.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/drawing_services.h"

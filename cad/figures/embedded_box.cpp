@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "foundation/geom/geometry.h"
 
 namespace orv {

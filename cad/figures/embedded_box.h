@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "cad/base/render/box_content.h"
+#include "cad/render/box_content.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/rectangle.h"
 

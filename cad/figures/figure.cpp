@@ -7,8 +7,8 @@
 #include <limits>
 #include <numbers>
 
-#include "cad/base/render/engine.h"
-#include "cad/base/render/shapes.h"
+#include "cad/render/engine.h"
+#include "cad/render/shapes.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"

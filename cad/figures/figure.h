@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/color.h"
+#include "cad/render/canvas.h"
+#include "cad/render/color.h"
 #include "cad/figures/figure_class.h"
 #include "cad/figures/pattern.h"
 #include "foundation/geom/figure_types.h"

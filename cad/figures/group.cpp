@@ -5,7 +5,7 @@
 #include <QAction>
 #include "cad/figures/figure_menu.h"
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"

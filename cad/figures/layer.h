@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "foundation/geom/types.h"
 #include "foundation/records/stream.h"
 

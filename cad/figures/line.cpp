@@ -4,7 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/geom/geometry.h"

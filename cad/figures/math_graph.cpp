@@ -3,7 +3,7 @@
 #include <QAction>
 #include "cad/figures/figure_menu.h"
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/layer.h"
 #include "foundation/codepage/codepage.h"
 #include "foundation/geom/geometry.h"

@@ -1,6 +1,6 @@
 #include "cad/figures/ole_object.h"
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "cad/figures/pattern.h"
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "foundation/geom/geometry.h"
 #include "foundation/records/tagged.h"
 

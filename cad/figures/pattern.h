@@ -7,7 +7,7 @@
 // line and y to its left (y up). Only the along-the-line coordinate stretches.
 #pragma once
 
-#include "cad/base/render/shapes.h"
+#include "cad/render/shapes.h"
 #include "foundation/geom/types.h"
 #include "foundation/records/stream.h"
 

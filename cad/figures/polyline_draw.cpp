@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cad/base/render/engine.h"
-#include "cad/base/render/shapes.h"
+#include "cad/render/engine.h"
+#include "cad/render/shapes.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/layer.h"
 
 namespace orv {

@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <string>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/codepage/codepage.h"

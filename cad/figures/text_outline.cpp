@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/group.h"
 #include "cad/figures/polyline.h"

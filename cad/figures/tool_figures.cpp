@@ -4,7 +4,7 @@
 #include <numbers>
 #include <type_traits>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "foundation/geom/geometry.h"
 

@@ -1,6 +1,6 @@
 #include "cad/figures/user_figures.h"
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "foundation/geom/geometry.h"
 

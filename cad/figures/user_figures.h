@@ -61,7 +61,7 @@ class TUserRectangle : public TRectangle {
 class TUserVertex : public TVertex {
  public:
   ORV_USER_FIGURE(TUserVertex, TVertex)
-  // The stored type name, spelled as it always was.
+  // The stored type name, spelled as the files hold it.
   std::string GetTypeName() const override { return "UserVertext"; }
 };
 

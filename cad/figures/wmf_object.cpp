@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cad/base/render/engine.h"
-#include "cad/base/render/metafile_player.h"
+#include "cad/render/engine.h"
+#include "cad/render/metafile_player.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 

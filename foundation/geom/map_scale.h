@@ -4,8 +4,8 @@
 // or computes in metres goes through these functions; the map scale is taken
 // as a double, which holds every int32_t scale exactly.
 //
-// The forms below are one conversion written in the orders its users have
-// always computed it, and they are not interchangeable to the last bit: for
+// The forms below are one conversion written in the orders its users compute
+// it in, and they are not interchangeable to the last bit: for
 // some lengths and scales x * s / 1000, x * (s / 1000), x * s * 0.001 and
 // x * (s * 0.001) are four different doubles (0.1 unit at 1 : 9 gives three).
 // Each caller keeps its own form, so that no result, text or pixel moves:
@@ -14,12 +14,12 @@
 //    several values by;
 //  - the "ByThousandth" forms multiply by the double nearest 0.001 instead of
 //    dividing by 1000: the slices' lengths, weights and water forces and some
-//    read-outs were computed so. FieldMillimetresToMetres is their last step,
+//    read-outs are computed so. FieldMillimetresToMetres is their last step,
 //    for a length already in the field's millimetres (units x MapScale).
 // New code converts one value with UnitsToMetres or MetresToUnits, and
 // several values by the factor MetresPerUnit or UnitsPerMetre: the plain
 // arithmetic, in the order a reader expects. The "ByThousandth" forms stay
-// for the callers whose numbers were always computed so (the slices, the
+// for the callers whose numbers are computed so (the slices, the
 // water forces, the read-outs named above): written in the other order, a
 // length would move in its last bit and a stored result or a shown digit
 // with it.

@@ -27,7 +27,7 @@ QFont DialogFont() {
   return f;
 }
 
-// Cancel left of OK at the bottom right, as the prompts have always had them.
+// Cancel left of OK at the bottom right, as the prompts have them.
 QHBoxLayout* ButtonRow(QPushButton* Cancel, QPushButton* Ok) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);

@@ -28,7 +28,7 @@
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/wmf_object.h"
 #include "cad/figures/arc.h"

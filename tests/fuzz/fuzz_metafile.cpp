@@ -12,9 +12,9 @@
 #include <string>
 
 #include "cad/document/drawing.h"
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
-#include "cad/base/render/metafile_player.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
+#include "cad/render/metafile_player.h"
 #include "cad/document/metafile_import.h"
 #include "cad/metafile/metafile.h"
 

@@ -10,7 +10,7 @@
 
 #include "analysis/section/soil_table.h"
 #include "app/section/soils_file.h"
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const orv::TSoilMaterials materials = orv::ReadSoilMaterials(orv::ByteSpan(data, size));

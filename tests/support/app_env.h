@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 namespace orv::test {
 

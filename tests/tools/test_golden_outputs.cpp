@@ -189,8 +189,8 @@ void MoveInput(json& input, double dx, double dy) {
 // or by a few metres: the same surface, moved, and the same factor of safety.
 // The irregular search's walk takes each step on two factors of safety, so it
 // ends on the same surface only when every ground height and crossing it
-// reads is the same wherever the section lies (the reference slope lifted by
-// 490 m was once refused by the fixed probes of the ground).
+// reads is the same wherever the section lies (ground probes of a fixed
+// length would refuse the reference slope lifted by 490 m).
 TEST(DrawingScale, SameCriticalSurfaceFarFromTheOrigin) {
   struct TCase {
     const char* Section;
@@ -254,8 +254,8 @@ json EnlargedInput(json input, double k) {
 }
 
 // A slope 800 m high at 1 : 50 (the reference slope 80 times as large), whose
-// ground reaches 16,000 drawing units below its first point, farther than the
-// ground probes of a fixed length once reached. The circle and the grid
+// ground reaches 16,000 drawing units below its first point, farther than
+// ground probes of a fixed length would reach. The circle and the grid
 // search give the reference slope's value and circle, enlarged; the random
 // circular search (with one seed) its value; the irregular search, whose
 // walk takes steps of the ground's length, a value.

@@ -25,7 +25,7 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 #include "foundation/codepage/codepage.h"
 #include "foundation/geom/number_text.h"
 #include "platform/system/prompts.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/section/soil_material.h"
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 
 class QGroupBox;
 class QLineEdit;

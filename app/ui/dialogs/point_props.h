@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 
 class QFontComboBox;
 class QPushButton;

@@ -20,7 +20,7 @@
 
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/progress_bar.h"
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 #include "cad/document/drawing.h"
 #include "cad/document/page_output.h"
 #include "platform/system/printer.h"

@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "cad/base/render/color.h"
-#include "cad/base/render/color_text.h"
+#include "cad/render/color.h"
+#include "cad/render/color_text.h"
 #include "foundation/codepage/codepage.h"
 
 namespace orv {

@@ -16,7 +16,7 @@
 #include "app/ui/dialogs/tool_window.h"
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/held_figure.h"
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 
 class QButtonGroup;
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 
 namespace orv {
 

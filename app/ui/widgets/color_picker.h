@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 
 namespace orv {
 

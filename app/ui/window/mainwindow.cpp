@@ -51,7 +51,7 @@
 #include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/cad_settings.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/document/draftel.h"
 #include "cad/document/selection.h"
 #include "foundation/codepage/codepage.h"

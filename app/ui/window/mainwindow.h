@@ -17,7 +17,7 @@
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/held_figure.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 #include "platform/system/prompts.h"
 
 class QLabel;

@@ -476,7 +476,7 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
   EXPECT_GT(without, 1000u);
 }
 
-TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {
+TEST(MinimumLine, MinimumLineFollowsTheLabelsInTheGridSearch) {
   for (const std::int32_t method : {mtBishop, mtJanbu}) {
     SCOPED_TRACE(method);
     TRecordingHost host;
@@ -507,7 +507,7 @@ TEST(ReviewCriticalDrawing, MinimumLineFollowsTheLabelsInTheGridSearch) {
   }
 }
 
-TEST(ReviewCriticalDrawing, MinimumLineEndsComputeByCircle) {
+TEST(MinimumLine, MinimumLineEndsComputeByCircle) {
   TRecordingHost host;
   TAnalysis a(host);
   a.Section = test::ReferenceSection();
@@ -520,7 +520,7 @@ TEST(ReviewCriticalDrawing, MinimumLineEndsComputeByCircle) {
 }
 
 
-TEST(ReviewInterSliceFunction, TypeThreeKeepsThePowerOfANegativeSine) {
+TEST(InterSliceFunction, TypeThreeKeepsThePowerOfANegativeSine) {
   TRecordingHost host;
   TAnalysis a(host);
   a.Params.FFunctionType = 3;
@@ -616,7 +616,7 @@ double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
   return std::nan("");
 }
 
-TEST(ReviewMorgensternPrice, AgreesWithTheRecurrenceWrittenOut) {
+TEST(MorgensternPrice, AgreesWithTheRecurrenceWrittenOut) {
   for (const bool mirror : {false, true}) {
     SCOPED_TRACE(mirror ? "movement to the left" : "movement to the right");
     test::TSectionTransform t;
@@ -643,7 +643,7 @@ TEST(ReviewMorgensternPrice, AgreesWithTheRecurrenceWrittenOut) {
 
 TDoublePoint P(double x, double y) { return {x, y, 0.0}; }
 
-TEST(ReviewGeometry, LinesSegmentsAndCircles) {
+TEST(AnalysisGeometry, LinesSegmentsAndCircles) {
   using namespace ageom;
   TDoublePoint r1{99, 99, 0}, r2{99, 99, 0};
   // A segment ending inside the circle: one crossing, which becomes the first output.

@@ -103,7 +103,7 @@ double Root(const std::vector<TABC>& terms, double lo, double hi) {
   return (lo + hi) / 2;
 }
 
-TEST(ReviewSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
+TEST(TrialSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
   TFixture f;
   auto s = SurfaceThrough(f.a, f.soils, ToUnits({{10, 20}, {40, 10}}, 1000));
   const double kh = 0.1, kv = 0.05;
@@ -142,7 +142,7 @@ TEST(ReviewSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
 
 // The random four-vertex surface from known random numbers r1 (vertex 1), r2
 // (entrance and exit angles, vertex 2), r3 (vertex 3) and r4 (vertex 4).
-TEST(ReviewSurfaceRandom, FourVerticesFromKnownRandomNumbers) {
+TEST(TrialSurfaceRandom, FourVerticesFromKnownRandomNumbers) {
   TFixture f;
   const TDoublePointArr& ground = f.a.Section.SurfacePoints;  // (0, 20) (20, 20) (40, 10) (70, 10)
   TSurfaceSection sec = TSurfaceSection::From(f.a, f.soils);
@@ -203,7 +203,7 @@ TEST(ReviewSurfaceRandom, FourVerticesFromKnownRandomNumbers) {
 
 // The eight tries move the vertex by (x, y) multiples (1, 1), (-1, 1), (1, -1),
 // (-1, -1), (0, 1), (0, -1), (1, 0), (-1, 0) of its steps, two numbers a try.
-TEST(ReviewSurfaceRandom, TriesFollowTheEightDirectionsInOrder) {
+TEST(TrialSurfaceRandom, TriesFollowTheEightDirectionsInOrder) {
   TFixture f;
   struct TCase {
     std::int32_t Try;   // the first try whose x move is 0 (4 or 5)
@@ -251,7 +251,7 @@ TEST(ReviewSurfaceRandom, TriesFollowTheEightDirectionsInOrder) {
 
 // Break points at the vertices and under the ground's vertices; shares of
 // 7 slices over 50 m truncated: 1.4, 1.4, 1.4 and 2.8 give 1, 1, 1 and 2.
-TEST(ReviewSurfaceSlices, BreakPointsAndTruncatedSharesByHand) {
+TEST(TrialSurfaceSlicing, BreakPointsAndTruncatedSharesByHand) {
   TFixture f;  // ground (0, 20) (20, 20) (40, 10) (70, 10), one soil
   f.a.Params.FNumSlices = 7;
   for (const std::int32_t direction : {0, 1}) {
@@ -291,7 +291,7 @@ TEST(ReviewSurfaceSlices, BreakPointsAndTruncatedSharesByHand) {
   }
 }
 
-TEST(ReviewBlockLine, ProjectionMeetsTheGroundAtTheLastCrossingSegment) {
+TEST(BlockLine, ProjectionMeetsTheGroundAtTheLastCrossingSegment) {
   // A ground that the projection segment crosses twice.
   const TDoublePointArr ground = ToUnits({{0, 10}, {10, 20}, {20, 10}, {30, 20}}, 1000);
   TDoublePoint e{-1, -1, 0};

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/section/axes.h"
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "section_fixture.h"

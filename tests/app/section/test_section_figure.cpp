@@ -19,7 +19,7 @@
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/section/water_line.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "record_helpers.h"
 #include "section_fixture.h"
 #include "tests/cad/figures/fake_drawing.h"

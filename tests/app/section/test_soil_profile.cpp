@@ -13,7 +13,7 @@
 #include "app/section/section_scan.h"
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 #include "cad/document/selection.h"
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"

@@ -291,11 +291,11 @@ TEST(DrawingFile, TenthsOfOlderFilesAreDivided) {
   EXPECT_DOUBLE_EQ(s.view.Input().Guides()[0].FPosition, 45.5);
 }
 
-// A stored scale that is no scale (0 or below) is taken as before (1 for 0;
-// a negative one leaves the scale as it was) and remembered until a scale is
-// set, by the document a read fills as by the one that takes it. Saved again,
-// the file stores the scale in use.
-TEST(DrawingFile, AStoredScaleBelowOneIsTakenAsBeforeAndRemembered) {
+// A stored scale that is no scale (0 or below) is still read: 0 is taken as
+// 1, and a negative one leaves the scale as it was. The stored value is
+// remembered until a scale is set, by the document a read fills as by the one
+// that takes it. Saved again, the file stores the scale in use.
+TEST(DrawingFile, AStoredScaleBelowOneIsTakenAndRemembered) {
   constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
   const struct {
     std::int32_t Stored;

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/document/drawing.h"
 #include "cad/figures/line.h"
 

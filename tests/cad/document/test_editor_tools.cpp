@@ -22,7 +22,7 @@ namespace {
 
 using Ed = test::TEditorFixture;
 
-TEST(ReviewEditor, DeleteToolStillDeletesAfterAClickOnEmptySpace) {
+TEST(EditorTools, DeleteToolStillDeletesAfterAClickOnEmptySpace) {
   Ed e;
   e.AddLine(10, 10, 30, 10);
   e.cad.SetTool(TDraftel::tkDelete, "");
@@ -34,7 +34,7 @@ TEST(ReviewEditor, DeleteToolStillDeletesAfterAClickOnEmptySpace) {
   EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkDelete);
 }
 
-TEST(ReviewEditor, HostHearsOfTheFigureBeforeAndAfterItIsInserted) {
+TEST(EditorTools, HostHearsOfTheFigureBeforeAndAfterItIsInserted) {
   Ed e;
   TLine* old = e.AddLine(50, 50, 60, 50);
   old->SelectFigure();
@@ -69,7 +69,7 @@ TEST(ReviewEditor, HostHearsOfTheFigureBeforeAndAfterItIsInserted) {
   EXPECT_TRUE(e.D().Modified());
 }
 
-TEST(ReviewEditor, AngleTextsWithYGrowingUpwards) {
+TEST(EditorTools, AngleTextsWithYGrowingUpwards) {
   Ed e;
   e.cad.View()->SetVerticalZero(TVertZero::vzBottom);
   e.cad.SetTool(TDraftel::tkCreate, "TLine");
@@ -91,7 +91,7 @@ TEST(ReviewEditor, AngleTextsWithYGrowingUpwards) {
   }
 }
 
-TEST(ReviewEditor, FirstKnotOfAPolylineShowsTheAngleAtTheSecond) {
+TEST(EditorTools, FirstKnotOfAPolylineShowsTheAngleAtTheSecond) {
   Ed e;
   auto p = TPolyline::Create({DoublePoint(10, 10), DoublePoint(30, 10), DoublePoint(30, 30)}, 1, 0, clBlack, 1,
                              clWhite, 0, false, e.D().GetLayer(0), 1, &e.D());
@@ -108,7 +108,7 @@ TEST(ReviewEditor, FirstKnotOfAPolylineShowsTheAngleAtTheSecond) {
   EXPECT_NEAR(raw->ReadPoint(1).y, 0.0, 1e-9);
 }
 
-TEST(ReviewEditor, PositionTextRoundsHalvesAwayFromZero) {
+TEST(EditorTools, PositionTextRoundsHalvesAwayFromZero) {
   Ed e;
   struct Row {
     double x, y;
@@ -126,7 +126,7 @@ TEST(ReviewEditor, PositionTextRoundsHalvesAwayFromZero) {
   }
 }
 
-TEST(ReviewEditor, EscDuringADragEndsItWithoutAnEdit) {
+TEST(EditorTools, EscDuringADragEndsItWithoutAnEdit) {
   struct Row {
     double px, py;  // the press: on the line's body, or on its end grip
     std::int32_t mode;
@@ -154,7 +154,7 @@ TEST(ReviewEditor, EscDuringADragEndsItWithoutAnEdit) {
   }
 }
 
-TEST(ReviewEditor, MoveAllToolWithoutAMoveChangesNothing) {
+TEST(EditorTools, MoveAllToolWithoutAMoveChangesNothing) {
   Ed e;
   TLine* l = e.AddLine(10, 10, 30, 10);
   e.cad.SetTool(TDraftel::tkMoveAll, "");
@@ -170,7 +170,7 @@ TEST(ReviewEditor, MoveAllToolWithoutAMoveChangesNothing) {
   EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkMoveAll);
 }
 
-TEST(ReviewEditor, GripDropAsksTheHostBeforeTheFigureChanges) {
+TEST(EditorTools, GripDropAsksTheHostBeforeTheFigureChanges) {
   Ed e;
   TLine* l = e.AddLine(10, 10, 30, 10);
   l->SelectFigure();
@@ -215,7 +215,7 @@ struct Doc {
 double MidY(TFigure* F) { return (F->GetBoundsRect().y1 + F->GetBoundsRect().y2) / 2; }
 double MidX(TFigure* F) { return (F->GetBoundsRect().x1 + F->GetBoundsRect().x2) / 2; }
 
-TEST(ReviewEditSelection, TwoCentresOnOneTiedPlaceTakeTheLowerSlotFirst) {
+TEST(EditSelection, TwoCentresOnOneTiedPlaceTakeTheLowerSlotFirst) {
   Doc t;
   TLine* low = t.Line(0, 0, 10, 0);
   TLine* a = t.Line(0, 5, 10, 5);
@@ -228,7 +228,7 @@ TEST(ReviewEditSelection, TwoCentresOnOneTiedPlaceTakeTheLowerSlotFirst) {
   EXPECT_DOUBLE_EQ(MidY(high), 10);
 }
 
-TEST(ReviewEditSelection, HorizontalEndsAreFoundByTheirRightEdges) {
+TEST(EditSelection, HorizontalEndsAreFoundByTheirRightEdges) {
   Doc t;
   TLine* wide = t.Line(-20, 0, 5, 0);  // least left edge, centre -7.5
   TLine* left = t.Line(0, 1, 2, 1);    // least right edge, centre 1
@@ -239,7 +239,7 @@ TEST(ReviewEditSelection, HorizontalEndsAreFoundByTheirRightEdges) {
   EXPECT_DOUBLE_EQ(MidX(wide), 5.5);
 }
 
-TEST(ReviewEditSelection, ArrangeModesOnTheSecondAndFourthOfFive) {
+TEST(EditSelection, ArrangeModesOnTheSecondAndFourthOfFive) {
   struct Row {
     std::uint8_t mode;
     const char* order;
@@ -256,7 +256,7 @@ TEST(ReviewEditSelection, ArrangeModesOnTheSecondAndFourthOfFive) {
   }
 }
 
-TEST(ReviewEditSelection, GroupOfTheBottomTwoStaysAtTheBottomOnTheLowestMembersLayer) {
+TEST(EditSelection, GroupOfTheBottomTwoStaysAtTheBottomOnTheLowestMembersLayer) {
   Doc t;
   t.d.AddLayer("upper");
   t.Line(0, 1, 10, 1);

@@ -6,8 +6,8 @@
 
 #include <QImage>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/document/grid_snap.h"
 #include "cad/document/guides.h"
 

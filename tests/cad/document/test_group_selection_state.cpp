@@ -51,7 +51,7 @@ struct GroupScene {
   std::vector<DrawCountingLine*> members;
 };
 
-TEST(ReviewGroups, SelectedGroupIsCountedAndEnablesItsState) {
+TEST(GroupSelectionState, SelectedGroupIsCountedAndEnablesItsState) {
   GroupScene s;
   TFigureGrp* g = s.Group(0);
   s.doc->Refresh();
@@ -69,7 +69,7 @@ TEST(ReviewGroups, SelectedGroupIsCountedAndEnablesItsState) {
   EXPECT_FALSE(s.Enabled(178));
 }
 
-TEST(ReviewGroups, SelectedGroupOnAHiddenLayerIsStillDrawn) {
+TEST(GroupSelectionState, SelectedGroupOnAHiddenLayerIsStillDrawn) {
   GroupScene s;
   TFigureGrp* g = s.Group(s.hidden);
   DrawCountingLine* plain = s.Line(s.hidden);
@@ -81,7 +81,7 @@ TEST(ReviewGroups, SelectedGroupOnAHiddenLayerIsStillDrawn) {
   EXPECT_EQ(plain->Draws, 0);
 }
 
-TEST(ReviewGroups, GroupOnAHiddenLayerGivesFaces) {
+TEST(GroupSelectionState, GroupOnAHiddenLayerGivesFaces) {
   GroupScene s;
   TFigureGrp* g = s.Group(s.hidden);
   DrawCountingLine* plain = s.Line(s.hidden);

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QRegion>
 
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 #include "cad/document/drawbox.h"
 #include "cad/document/drawing.h"
 #include "cad/document/insertion.h"

@@ -48,7 +48,7 @@ struct View {
 
 // Only the left button double-clicks; a right double click is a press with
 // the double-click bit, nothing more.
-TEST(ReviewEditing, OnlyTheLeftButtonDoubleClicks) {
+TEST(ViewEditing, OnlyTheLeftButtonDoubleClicks) {
   struct Case {
     Qt::MouseButton Button;
     std::vector<std::string> Log;
@@ -71,7 +71,7 @@ TEST(ReviewEditing, OnlyTheLeftButtonDoubleClicks) {
 }
 
 // A sideways turn carries no vertical delta: it does not zoom.
-TEST(ReviewEditing, WheelWithoutVerticalTurnKeepsTheZoom) {
+TEST(ViewEditing, WheelWithoutVerticalTurnKeepsTheZoom) {
   View V;
   V.Wheel(QPoint(120, 0));
   EXPECT_EQ(V.Box.ZoomScale(), 100);
@@ -81,7 +81,7 @@ TEST(ReviewEditing, WheelWithoutVerticalTurnKeepsTheZoom) {
 
 // Undo raises its pair of events, redo none; neither sets the modified flag;
 // the redone line comes back on top, selected.
-TEST(ReviewEditing, UndoAndRedoOfAnInsertedLine) {
+TEST(ViewEditing, UndoAndRedoOfAnInsertedLine) {
   TDLDrawing Doc;
   std::vector<std::string> Log;
   Doc.OnBeforeUndo = [&](void*) { Log.push_back("before"); };
@@ -104,7 +104,7 @@ TEST(ReviewEditing, UndoAndRedoOfAnInsertedLine) {
 }
 
 // The history keeps UndoCount actions (24 by default; 0 keeps every one).
-TEST(ReviewEditing, HistoryBoundedByUndoCount) {
+TEST(ViewEditing, HistoryBoundedByUndoCount) {
   struct Case {
     std::int32_t Count;
     std::size_t Lines, Kept;
@@ -125,7 +125,7 @@ TEST(ReviewEditing, HistoryBoundedByUndoCount) {
 
 // The grip square is 3 pixels either way at the view's zoom: 0.375 units at
 // 200 %, 1.5 units at 50 %.
-TEST(ReviewEditing, GripLookupFollowsTheZoom) {
+TEST(ViewEditing, GripLookupFollowsTheZoom) {
   struct Case {
     std::int32_t Zoom;
     double Inside, Outside;

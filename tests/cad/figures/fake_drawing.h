@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"

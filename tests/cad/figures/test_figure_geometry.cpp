@@ -25,7 +25,7 @@ constexpr double kPi = std::numbers::pi;
 using test::ExpectPoint;
 using test::MakeLine;
 
-TEST(ReviewRotation, FreshFigureAccumulatesAboutOneCentre) {
+TEST(FigureRotation, FreshFigureAccumulatesAboutOneCentre) {
   auto l = MakeLine(10, 0, 20, 0);
   l->FBoundsStale = 0;
   l->FCenter = DoublePoint(0, 0);
@@ -41,7 +41,7 @@ TEST(ReviewRotation, FreshFigureAccumulatesAboutOneCentre) {
   ExpectPoint(l->GetRefPoint(1), 10 * std::cos(kPi / 3), 10 * std::sin(kPi / 3));
 }
 
-TEST(ReviewRotation, StaleFigureKeepsOnlyTheLastAngle) {
+TEST(FigureRotation, StaleFigureKeepsOnlyTheLastAngle) {
   auto l = MakeLine(10, 0, 20, 0);
   ASSERT_EQ(l->FBoundsStale, 1);
   l->RotateAbout(DoublePoint(0, 0), kPi / 6);
@@ -55,9 +55,9 @@ struct LineSnapCase {
   bool Snaps;
   double SX, SY;
 };
-class ReviewLineSnap : public ::testing::TestWithParam<LineSnapCase> {};
+class LineSnap : public ::testing::TestWithParam<LineSnapCase> {};
 
-TEST_P(ReviewLineSnap, FootOnTheSegmentWithinEighteenPixels) {
+TEST_P(LineSnap, FootOnTheSegmentWithinEighteenPixels) {
   const LineSnapCase c = GetParam();
   auto l = MakeLine(0, 0, 100, 0);
   double x = c.X, y = c.Y;
@@ -67,7 +67,7 @@ TEST_P(ReviewLineSnap, FootOnTheSegmentWithinEighteenPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReviewLineSnap,
+    Cases, LineSnap,
     ::testing::Values(LineSnapCase{50, 4.4, 4, true, 50, 0},       // 17.6 pixels
                       LineSnapCase{50, 4.5, 4, false, 50, 4.5},    // 18 pixels: not less than 18
                       LineSnapCase{50, -4, 4, true, 50, 0},        // below the line
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineSnapCase{-20, 1, 4, false, -20, 1},      // foot beyond the start
                       LineSnapCase{50, 30, 0.5, true, 50, 0}));    // 15 pixels at half a pixel a unit
 
-TEST(ReviewSnap, GripsFromTheSecondWhenSelected) {
+TEST(FigureSnap, GripsFromTheSecondWhenSelected) {
   auto c = TTestCircle::Make(0, 0, 10, nullptr);
   c->SelectFigure();
   ASSERT_EQ(c->FGrips.size(), 4u);
@@ -89,7 +89,7 @@ TEST(ReviewSnap, GripsFromTheSecondWhenSelected) {
   EXPECT_FALSE(c->FindSnapPoint(x, y, 4));
 }
 
-TEST(ReviewBounds, ByShapeKindAndExtend) {
+TEST(FigureBounds, ByShapeKindAndExtend) {
   const double big = std::numeric_limits<double>::max();
   double maxX = -big, maxY = -big, minX = big, minY = big;
   // Widens the running bounds by a figure's own.
@@ -121,7 +121,7 @@ TEST(ReviewBounds, ByShapeKindAndExtend) {
   EXPECT_EQ(d, 0.0);
 }
 
-TEST(ReviewTransform, ScaleKeepsUnitFactorsAndScalesTheRadius) {
+TEST(FigureTransform, ScaleKeepsUnitFactorsAndScalesTheRadius) {
   auto c = TTestCircle::Make(4, 6, 10, nullptr);
   c->ScaleAbout(DoublePoint(1, 1), 2, 3);
   ExpectPoint(c->GetPoint(1), 7, 16);
@@ -132,7 +132,7 @@ TEST(ReviewTransform, ScaleKeepsUnitFactorsAndScalesTheRadius) {
   ExpectPoint(l->GetPoint(2), 4, -5);
 }
 
-TEST(ReviewTransform, MirrorDropsZAndLeavesAngleAndCentre) {
+TEST(FigureTransform, MirrorDropsZAndLeavesAngleAndCentre) {
   auto l = MakeLine(2, 7, 4, 1);
   TDoublePoint p = l->GetPoint(1);
   p.z = 3;
@@ -151,7 +151,7 @@ TEST(ReviewTransform, MirrorDropsZAndLeavesAngleAndCentre) {
   ExpectPoint(l->GetPoint(1), 7, 8);
 }
 
-TEST(ReviewJoins, PendingMoveLineIgnoresItsTargetUntilItMoves) {
+TEST(LineJoins, PendingMoveLineIgnoresItsTargetUntilItMoves) {
   auto t = TTestBox::Make(0, 0, 10, 10, nullptr);
   auto l = MakeLine(10, 10, 20, 20);
   l->SetStartJoin(t.get());
@@ -168,7 +168,7 @@ TEST(ReviewJoins, PendingMoveLineIgnoresItsTargetUntilItMoves) {
   ExpectPoint(l->GetPoint(2), 21, 21);
 }
 
-TEST(ReviewLine, CrossingIsBoundedOnBothSegments) {
+TEST(LineCrossing, CrossingIsBoundedOnBothSegments) {
   auto l = MakeLine(0, 0, 10, 0);
   TDoublePointArr pts;
   EXPECT_TRUE(l->IntersectSegment(DoublePoint(4, -2), DoublePoint(4, 2), pts));
@@ -182,7 +182,7 @@ TEST(ReviewLine, CrossingIsBoundedOnBothSegments) {
   EXPECT_EQ(MakeLine(0, 0, 3, 4)->GetArea(), 0.0);
 }
 
-TEST(ReviewGrips, RotateGripLook) {
+TEST(FigureGrips, RotateGripLook) {
   auto l = MakeLine(0, 0, 10, 4);
   l->EnterRotateMode();
   ASSERT_EQ(l->FGrips.size(), 5u);
@@ -202,7 +202,7 @@ TEST(ReviewGrips, RotateGripLook) {
 }
 
 
-TEST(ReviewGrips, LiveExactlyAsLongAsTheSelection) {
+TEST(FigureGrips, LiveExactlyAsLongAsTheSelection) {
   TFakeDrawing d;
   auto* l = d.Add(MakeLine(0, 0, 10, 0, &d));
   l->SelectFigure();
@@ -227,9 +227,9 @@ struct PenHitCase {
   double Offset;  // world units off the middle of the line, at 2 pixels per unit
   bool Hit;
 };
-class ReviewLineHit : public ::testing::TestWithParam<PenHitCase> {};
+class LineHit : public ::testing::TestWithParam<PenHitCase> {};
 
-TEST_P(ReviewLineHit, TwoPixelsPlusThePenWidth) {
+TEST_P(LineHit, TwoPixelsPlusThePenWidth) {
   const PenHitCase c = GetParam();
   TFakeDrawing d;
   d.BindScale(2);
@@ -238,11 +238,11 @@ TEST_P(ReviewLineHit, TwoPixelsPlusThePenWidth) {
   EXPECT_EQ(l->HitTest(5 - s, 5 + s), c.Hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReviewLineHit,
+INSTANTIATE_TEST_SUITE_P(Cases, LineHit,
                          ::testing::Values(PenHitCase{0, 0.95, true}, PenHitCase{0, 1.05, false},
                                            PenHitCase{3, 2.45, true}, PenHitCase{3, 2.55, false}));
 
-TEST(ReviewCopies, GeometryCopyAndCloneOfALine) {
+TEST(LineCopies, GeometryCopyAndCloneOfALine) {
   TFakeDrawing d;
   auto l = MakeLine(1, 2, 3, 4, &d);
   l->FAngle = 0.25;

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/figure.h"

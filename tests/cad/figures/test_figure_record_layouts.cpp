@@ -63,7 +63,7 @@ std::unique_ptr<T> ReadAs(const ByteBuffer& B, IDrawingServices* D) {
 // ---------------------------------------------------------------------------
 // Rectangle: brush style, brush colour and the four side flags, in this order.
 
-TEST(ReviewRecords, RectangleClassItemsInOrderWithTheirPayloads) {
+TEST(FigureRecordLayout, RectangleClassItemsInOrderWithTheirPayloads) {
   TFakeDrawing D;
   auto R = TRectangle::Create(2, 0, 0, 40, 20, 0, clBlack, 1, 0x00ABCDEF, D.LayerAt(0), 1, &D);
   R->FSideDim14 = 1;
@@ -80,7 +80,7 @@ TEST(ReviewRecords, RectangleClassItemsInOrderWithTheirPayloads) {
 
 // Tags a class does not know, in every payload range, are read whole and
 // dropped; the figure writes back exactly its own record.
-TEST(ReviewRecords, UnknownClassTagsAreSkippedByTheirRange) {
+TEST(FigureRecordLayout, UnknownClassTagsAreSkippedByTheirRange) {
   TFakeDrawing D;
   D.RegisterFigureClass(TRectangle::Class());
   D.RegisterFigureClass(TPolyline::Class());
@@ -117,7 +117,7 @@ TEST(ReviewRecords, UnknownClassTagsAreSkippedByTheirRange) {
 // ---------------------------------------------------------------------------
 // Group: member count, Combined only when set, one nested record per member.
 
-TEST(ReviewRecords, GroupRecordCarriesCountCombinedAndOneNestedRecordPerMember) {
+TEST(FigureRecordLayout, GroupRecordCarriesCountCombinedAndOneNestedRecordPerMember) {
   TFakeDrawing D;
   D.RegisterFigureClass(TFigureGrp::Class());
   D.RegisterFigureClass(TRectangle::Class());
@@ -152,7 +152,7 @@ TEST(ReviewRecords, GroupRecordCarriesCountCombinedAndOneNestedRecordPerMember) 
   EXPECT_EQ(FirstDiff(Again, B), B.size());
 }
 
-TEST(ReviewRecords, GroupSkipsAMemberOfAnUnknownClassAndIgnoresTheStoredCount) {
+TEST(FigureRecordLayout, GroupSkipsAMemberOfAnUnknownClassAndIgnoresTheStoredCount) {
   TFakeDrawing D;
   D.RegisterFigureClass(TFigureGrp::Class());
   auto G = TFigureGrp::Create(D.LayerAt(0), &D);
@@ -174,7 +174,7 @@ TEST(ReviewRecords, GroupSkipsAMemberOfAnUnknownClassAndIgnoresTheStoredCount) {
 // ---------------------------------------------------------------------------
 // Polyline segment blob.
 
-TEST(ReviewRecords, SegmentBlobEntryLayoutIsLittleEndianInFieldOrder) {
+TEST(FigureRecordLayout, SegmentBlobEntryLayoutIsLittleEndianInFieldOrder) {
   auto P = TPolyline::Create({DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(20, 10)}, 1, 0, clBlack, 1, clWhite,
                              0, false, nullptr, 1, nullptr);
   P->SetSegmentKind(2, TPlSegment::skCurve);
@@ -207,7 +207,7 @@ TEST(ReviewRecords, SegmentBlobEntryLayoutIsLittleEndianInFieldOrder) {
 
 // An entry of kind 0 sets its segment linear and carries nothing more, so the
 // entry after it still reads.
-TEST(ReviewRecords, SegmentBlobLinearEntryIsIndexAndKindOnly) {
+TEST(FigureRecordLayout, SegmentBlobLinearEntryIsIndexAndKindOnly) {
   auto P = TPolyline::Create({DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(20, 10)}, 1, 0, clBlack, 1, clWhite,
                              0, false, nullptr, 1, nullptr);
   P->SetSegmentKind(1, TPlSegment::skCurve);
@@ -236,7 +236,7 @@ ByteBuffer Bytes(std::initializer_list<int> V) {
   return B;
 }
 
-TEST(ReviewRecords, LayerRecordBytes) {
+TEST(FigureRecordLayout, LayerRecordBytes) {
   TLayer L("Ab");
   L.FDescription = "d";
   L.FMode = 1;
@@ -246,7 +246,7 @@ TEST(ReviewRecords, LayerRecordBytes) {
   EXPECT_EQ(S.Bytes(), Bytes({180, 'A', 'b', 0, 181, 'd', 0, 90, 1, 23, 0x04, 0x03, 0x02, 0x01}));
 }
 
-TEST(ReviewRecords, LayerReaderDropsUnknownTagsAndStepsOverOtherRangesByOneByte) {
+TEST(FigureRecordLayout, LayerReaderDropsUnknownTagsAndStepsOverOtherRangesByOneByte) {
   TFakeDrawing D;
   TMemoryStream S;
   WriteTaggedString(180, S, "soil");
@@ -273,7 +273,7 @@ TEST(ReviewRecords, LayerReaderDropsUnknownTagsAndStepsOverOtherRangesByOneByte)
 // ---------------------------------------------------------------------------
 // Pattern stream, byte for byte.
 
-TEST(ReviewRecords, PatternStreamBytes) {
+TEST(FigureRecordLayout, PatternStreamBytes) {
   TVector V(0.5);
   V.AddCurve(DoublePoint(3, 0), DoublePoint(1, 2), DoublePoint(2, 2));
   V.AddPoint(DoublePoint(4, -1));

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"

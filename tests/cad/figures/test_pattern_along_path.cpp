@@ -2,9 +2,9 @@
 // turned to the line's direction, with the pattern's unit and gap.
 #include "cad/figures/pattern.h"
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
-#include "cad/base/render/shapes.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
+#include "cad/render/shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TPattern ZigZag() {
 
 // 10 long, unit 4, gap 0: two repeats stretched to 5 (factor 1.25); the
 // zig-zag's height is not stretched.
-TEST(ReviewPatternPlacement, ZigZagStretchedAlongAHorizontalLine) {
+TEST(PatternAlongPath, ZigZagStretchedAlongAHorizontalLine) {
   PathScene S;
   const TPattern P = ZigZag();
   StrokePattern(S.Engine, Straight(DoublePoint(0, 0), DoublePoint(10, 0)), 4, P);
@@ -75,7 +75,7 @@ TEST(ReviewPatternPlacement, ZigZagStretchedAlongAHorizontalLine) {
 // Along a vertical line the repeat turns by 90 degrees: its y (to the left of
 // the line) becomes -x in the world; the start is raised by the offset in
 // world y only.
-TEST(ReviewPatternPlacement, ZigZagTurnsWithTheLine) {
+TEST(PatternAlongPath, ZigZagTurnsWithTheLine) {
   {
     PathScene S;
     const TPattern P = ZigZag();
@@ -95,7 +95,7 @@ TEST(ReviewPatternPlacement, ZigZagTurnsWithTheLine) {
 }
 
 // A gap leaves space between repeats; the Bezier segments are placed point by point.
-TEST(ReviewPatternPlacement, CurveSegmentsWithAGap) {
+TEST(PatternAlongPath, CurveSegmentsWithAGap) {
   PathScene S;
   TVector V;
   V.AddCurve(DoublePoint(2, 0), DoublePoint(0, 1), DoublePoint(2, 1));
@@ -115,7 +115,7 @@ TEST(ReviewPatternPlacement, CurveSegmentsWithAGap) {
 
 // Objects: a circle's centre and radius stretch along the line; an ellipse
 // keeps its y radius and turns with the line.
-TEST(ReviewPatternPlacement, ObjectsStretchAlongTheLineOnly) {
+TEST(PatternAlongPath, ObjectsStretchAlongTheLineOnly) {
   {
     PathScene S;
     TVector V;
@@ -152,7 +152,7 @@ TEST(ReviewPatternPlacement, ObjectsStretchAlongTheLineOnly) {
 }
 
 // A pattern with no vector or a period that is not positive draws nothing.
-TEST(ReviewPatternPlacement, NothingWithoutAPeriodOrAVector) {
+TEST(PatternAlongPath, NothingWithoutAPeriodOrAVector) {
   {
     PathScene S;
     TVector V;

@@ -2,8 +2,8 @@
 // segment blob (current and older forms), drawing probes and geometry.
 #include "cad/figures/polyline.h"
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/geom/curves.h"

@@ -3,8 +3,8 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "cad/figures/drawing_services.h"
 #include "cad/figures/layer.h"
 #include "foundation/geom/geometry.h"
@@ -48,7 +48,7 @@ std::unique_ptr<TPolyline> Rounded() {
 
 const double kS = 5.0 * std::sqrt(0.5);  // 3.5355...
 
-TEST(ReviewPolyline, RoundedCornerArcIsMetWhereItRuns) {
+TEST(PolylineHitsAndDrags, RoundedCornerArcIsMetWhereItRuns) {
   auto P = Rounded();
   ASSERT_EQ(P->FPointCount, 4);
   ASSERT_EQ(P->GetSegmentKind(2), TPlSegment::skArc);
@@ -70,7 +70,7 @@ TEST(ReviewPolyline, RoundedCornerArcIsMetWhereItRuns) {
   ExpectPoint(X[0], 5 + kS, 5 - kS);
 }
 
-TEST(ReviewPolyline, SplitOnTheArcGivesTwoArcPieces) {
+TEST(PolylineHitsAndDrags, SplitOnTheArcGivesTwoArcPieces) {
   auto P = Rounded();
   TFigureList Pieces;
   ASSERT_TRUE(P->SplitAt(DoublePoint(5 + kS, 5 - kS), Pieces));
@@ -88,7 +88,7 @@ TEST(ReviewPolyline, SplitOnTheArcGivesTwoArcPieces) {
   EXPECT_FALSE(Head.HitTest(5 + 5 * std::cos(-0.3), 5 + 5 * std::sin(-0.3)));
 }
 
-TEST(ReviewPolyline, MirrorKeepsTheArcOnItsMirroredSide) {
+TEST(PolylineHitsAndDrags, MirrorKeepsTheArcOnItsMirroredSide) {
   auto P = Rounded();
   P->MirrorAbout(DoublePoint(0, 0), DoublePoint(0, 1));  // x := -x
   for (const TPlSegment& S : P->FSegments) EXPECT_EQ(S.FInverted, 1);
@@ -97,7 +97,7 @@ TEST(ReviewPolyline, MirrorKeepsTheArcOnItsMirroredSide) {
   EXPECT_FALSE(P->HitTest(-5 + kS, 5 + kS));
 }
 
-TEST(ReviewPolyline, CurveSplitAndCutHalvesMeetAtThePoint) {
+TEST(PolylineHitsAndDrags, CurveSplitAndCutHalvesMeetAtThePoint) {
   // One curve segment from (0,0) to (30,0) with handles (10,10) and (20,10): its middle is (15,7.5).
   auto P = Make({DoublePoint(0, 0), DoublePoint(30, 0), DoublePoint(40, 0)}, false);
   P->SetSegmentKind(1, TPlSegment::skCurve);
@@ -132,7 +132,7 @@ TEST(ReviewPolyline, CurveSplitAndCutHalvesMeetAtThePoint) {
   EXPECT_TRUE(Found);
 }
 
-TEST(ReviewPolyline, RoundedRightTurnBulgesTowardsTheCorner) {
+TEST(PolylineHitsAndDrags, RoundedRightTurnBulgesTowardsTheCorner) {
   // (0,0) - (10,0) - (10,-10): a right turn; the arc runs about (5,-5).
   auto P = Make({DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(10, -10)}, false);
   P->RoundCorner(2, 5.0);
@@ -153,7 +153,7 @@ TEST(ReviewPolyline, RoundedRightTurnBulgesTowardsTheCorner) {
   EXPECT_FALSE(Tail.HitTest(5 + 5 * std::cos(1.2), -5 + 5 * std::sin(1.2)));
 }
 
-TEST(ReviewPolyline, ClosingSegmentIsMetOnlyWhenClosed) {
+TEST(PolylineHitsAndDrags, ClosingSegmentIsMetOnlyWhenClosed) {
   const TDoublePointArr Sq{DoublePoint(0, 0), DoublePoint(20, 0), DoublePoint(20, 20), DoublePoint(0, 20)};
   auto Open = Make(Sq, false);
   auto Closed = Make(Sq, true);
@@ -180,7 +180,7 @@ void DragGrip(TPolyline& P, std::uint8_t Kind, std::int32_t Index, double X, dou
   P.GripDragDone(nullptr, &Grip, Copy.get(), X, Y, 0);
 }
 
-TEST(ReviewPolyline, HandleDragTurnsTheOppositeHandleOfASmoothKnot) {
+TEST(PolylineHitsAndDrags, HandleDragTurnsTheOppositeHandleOfASmoothKnot) {
   auto P = Make({DoublePoint(0, 0), DoublePoint(10, 0), DoublePoint(20, 0)}, false);
   P->CurveAll();
   P->SetKnotHandles(2, DoublePoint(7, 0), DoublePoint(14, 0));
@@ -200,7 +200,7 @@ TEST(ReviewPolyline, HandleDragTurnsTheOppositeHandleOfASmoothKnot) {
   ExpectPoint(B, 10, -3);
 }
 
-TEST(ReviewPolyline, KnotDragRecomputesArcsAndCarriesHandles) {
+TEST(PolylineHitsAndDrags, KnotDragRecomputesArcsAndCarriesHandles) {
   auto P = Rounded();
   P->SetSegmentKind(3, TPlSegment::skCurve);
   const TDoublePoint C1 = P->FSegments[2].FControl1;
@@ -220,7 +220,7 @@ TEST(ReviewPolyline, KnotDragRecomputesArcsAndCarriesHandles) {
 // ---------------------------------------------------------------------------
 // Rectangle
 
-TEST(ReviewRectangle, SideHitIsMeasuredInScreenPixels) {
+TEST(RectangleHitsAndGrips, SideHitIsMeasuredInScreenPixels) {
   ViewDrawing D;
   // 2 px per unit: an unfilled box is met within 2 px (1 unit) beside a side,
   // and not inside.
@@ -231,7 +231,7 @@ TEST(ReviewRectangle, SideHitIsMeasuredInScreenPixels) {
   for (const Probe& Q : Probes) EXPECT_EQ(R->HitTest(Q.X, Q.Y), Q.Hit) << Q.X << ", " << Q.Y;
 }
 
-TEST(ReviewRectangle, GripsAreBlueBoxGripsOfSizeThree) {
+TEST(RectangleHitsAndGrips, GripsAreBlueBoxGripsOfSizeThree) {
   auto R = TRectangle::Create(1, 0, 0, 40, 20, 0, clBlack, 1, clWhite, nullptr, 1, nullptr);
   R->FKeepRatio = 1;
   TGripList G;
@@ -248,7 +248,7 @@ TEST(ReviewRectangle, GripsAreBlueBoxGripsOfSizeThree) {
   }
 }
 
-TEST(ReviewRectangle, KeepRatioOnARotatedBox) {
+TEST(RectangleHitsAndGrips, KeepRatioOnARotatedBox) {
   // A 40 x 20 box turned by 30 degrees about its corner 4 at the origin.
   const double T = std::numbers::pi / 6;
   auto At = [&](double U, double V) { return DoublePoint(U * std::cos(T) - V * std::sin(T), U * std::sin(T) + V * std::cos(T)); };
@@ -266,7 +266,7 @@ TEST(ReviewRectangle, KeepRatioOnARotatedBox) {
   ExpectPoint(Copy->ReadPoint(1), At(0, 20).x, At(0, 20).y);
 }
 
-TEST(ReviewRectangle, SegmentEndingAtACornerDoesNotCrossItsSides) {
+TEST(RectangleHitsAndGrips, SegmentEndingAtACornerDoesNotCrossItsSides) {
   auto R = TRectangle::Create(1, 0, 0, 40, 20, 0, clBlack, 1, clWhite, nullptr, 1, nullptr);
   TDoublePointArr X;
   EXPECT_FALSE(R->IntersectSegment(DoublePoint(-10, -10), DoublePoint(0, 0), X));

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "cad/base/render/metafile_player.h"
+#include "cad/render/metafile_player.h"
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"

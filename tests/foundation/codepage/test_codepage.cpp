@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <string>
 
 #include "foundation/codepage/codepage.h"
@@ -73,6 +74,50 @@ TEST(CodePage, MissingCharactersAreNamedOnce) {
 TEST(CodePage, CodePageOfCharset) {
   EXPECT_EQ(CodePageOfCharset(kGreekCharset), 1253);
   EXPECT_EQ(CodePageOfCharset(kAnsiCharset), 1252);
+}
+
+// Windows-1252 0x80..0x9F, undefined bytes marked 0.
+TEST(CodePage, WesternHighControlsRange) {
+  const char16_t expected[32] = {
+      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+  };
+  for (int b = 0x80; b <= 0x9F; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const QString text = DecodeCodePage(byte, kCodePageWestern);
+    ASSERT_EQ(text.size(), 1);
+    if (expected[b - 0x80] != 0) {
+      EXPECT_EQ(text[0].unicode(), expected[b - 0x80]) << std::hex << b;
+    }
+    EXPECT_EQ(EncodeCodePage(text, kCodePageWestern), byte) << std::hex << b;
+  }
+  for (int b = 0xA0; b <= 0xFF; ++b)
+    EXPECT_EQ(DecodeCodePage(std::string(1, static_cast<char>(b)), 1252)[0].unicode(), b);
+}
+
+TEST(CodePage, GreekLetters) {
+  struct Case {
+    unsigned char byte;
+    char16_t unicode;
+  };
+  const Case cases[] = {
+      {0xC1, 0x0391}, {0xC2, 0x0392}, {0xC3, 0x0393}, {0xD0, 0x03A0}, {0xD1, 0x03A1},
+      {0xD3, 0x03A3}, {0xD9, 0x03A9}, {0xDA, 0x03AA}, {0xDC, 0x03AC}, {0xE1, 0x03B1},
+      {0xF0, 0x03C0}, {0xF2, 0x03C2}, {0xF3, 0x03C3}, {0xF9, 0x03C9}, {0xFE, 0x03CE},
+      {0xA2, 0x0386}, {0xB8, 0x0388}, {0xBC, 0x038C}, {0xBE, 0x038E}, {0xBF, 0x038F},
+      {0xA1, 0x0385}, {0xB4, 0x0384}, {0xAF, 0x2015}, {0xC0, 0x0390}, {0xE0, 0x03B0},
+      {0x80, 0x20AC}, {0xA3, 0x00A3}, {0xB5, 0x00B5},
+  };
+  for (const auto& c : cases) {
+    const std::string byte(1, static_cast<char>(c.byte));
+    const QString wide = DecodeCodePage(byte, kCodePageGreek);
+    ASSERT_EQ(wide.size(), 1);
+    EXPECT_EQ(wide[0].unicode(), c.unicode) << std::hex << int(c.byte);
+    EXPECT_EQ(EncodeCodePage(wide, kCodePageGreek), byte);
+  }
+  // The page has no code point for these in Greek: Latin letters the Western page has.
+  EXPECT_EQ(EncodeCodePage(QString::fromUtf16(u"\u00E9\u0160"), kCodePageGreek), "??");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ constexpr double kPi = 3.14159265358979323846;
 // A straight diagonal piece from (0, 0) to (10, 10) crosses a horizontal line
 // once. The scan after a root runs up to t = 1; its last sample must not step
 // past the end of the curve (a sample beyond t = 1 evaluates to the origin and
-// used to look like a second crossing near the end of the curve).
-TEST(ReviewBezierRoots, OneCrossingOfAStraightPieceGivesOnePoint) {
+// would look like a second crossing near the end of the curve).
+TEST(BezierRoots, OneCrossingOfAStraightPieceGivesOnePoint) {
   const TDoublePoint p0 = DoublePoint(0, 0), p1 = DoublePoint(10.0 / 3, 10.0 / 3),
                      p2 = DoublePoint(20.0 / 3, 20.0 / 3), p3 = DoublePoint(10, 10);
   int failures = 0;
@@ -34,7 +34,7 @@ TEST(ReviewBezierRoots, OneCrossingOfAStraightPieceGivesOnePoint) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(ReviewGeometry, TolerancesAndDistances) {
+TEST(GeometryKit, TolerancesAndDistances) {
   EXPECT_TRUE(SamePoint(DoublePoint(0, 0), DoublePoint(0.0199, -0.0199)));
   EXPECT_FALSE(SamePoint(DoublePoint(0, 0), DoublePoint(0.02, 0)));
   EXPECT_TRUE(ValuesClose(1.0, 1.0009));
@@ -49,7 +49,7 @@ TEST(ReviewGeometry, TolerancesAndDistances) {
   EXPECT_DOUBLE_EQ(VertexAngle(DoublePoint(0, 1), DoublePoint(0, 0), DoublePoint(1, 0)), -kPi / 2);
 }
 
-TEST(ReviewGeometry, TurnsMirrorsScalesAndOffsets) {
+TEST(GeometryKit, TurnsMirrorsScalesAndOffsets) {
   TDoublePoint r;
   RotatePointAbout(DoublePoint(1, 1), DoublePoint3(2, 1, 7), r, kPi / 2);
   EXPECT_TRUE(NearPoint(r, 1, 2));
@@ -75,7 +75,7 @@ TEST(ReviewGeometry, TurnsMirrorsScalesAndOffsets) {
   EXPECT_TRUE(NearPoint(c, 5, 5));
 }
 
-TEST(ReviewGeometry, IntersectionBoundsAndTouches) {
+TEST(GeometryKit, IntersectionBoundsAndTouches) {
   TDoublePoint r;
   // Diagonals of a square cross at its centre.
   EXPECT_TRUE(SegmentCrossPoint(DoublePoint(0, 0), DoublePoint(10, 10), DoublePoint(0, 10), DoublePoint(10, 0), r,
@@ -123,7 +123,7 @@ TEST(ReviewGeometry, IntersectionBoundsAndTouches) {
   EXPECT_NEAR(r1.y, 0, 1e-9);
 }
 
-TEST(ReviewGeometry, RectangleTests) {
+TEST(GeometryKit, RectangleTests) {
   const TDoubleRect cross1 = DoubleRect(0, 4, 10, 6), cross2 = DoubleRect(4, 0, 6, 10);
   EXPECT_TRUE(RectsIntersect(cross1, cross2));  // no corner inside the other: edges cross
   EXPECT_TRUE(RectsIntersect(DoubleRect(10, 10, 0, 0), DoubleRect(10, 10, 20, 20)));  // shared corner
@@ -134,7 +134,7 @@ TEST(ReviewGeometry, RectangleTests) {
   EXPECT_FALSE(PointInRect(DoublePoint(0.5, 0.5), DoubleRect(1, 1, 0, 0)));  // unordered: as given
 }
 
-TEST(ReviewCurves, ArcPiecesAndControlPoints) {
+TEST(CurveGeometry, ArcPiecesAndControlPoints) {
   const struct {
     double s, e;
     size_t points;
@@ -166,7 +166,7 @@ TEST(ReviewCurves, ArcPiecesAndControlPoints) {
   EXPECT_NEAR(NormalizeAngle(-3 * kPi / 2), kPi / 2, 1e-12);
 }
 
-TEST(ReviewCurves, ExtentsHitsSplitsAndSteps) {
+TEST(CurveGeometry, ExtentsHitsSplitsAndSteps) {
   const TDoublePoint p0 = DoublePoint(0, 0), p1 = DoublePoint(0, 10), p2 = DoublePoint(10, 10), p3 = DoublePoint(10, 0);
   double ax, ay, ix, iy;
   BezierExtents(p0, p1, p2, p3, ax, ay, ix, iy);
@@ -214,7 +214,7 @@ TEST(ReviewCurves, ExtentsHitsSplitsAndSteps) {
   EXPECT_TRUE(NearPoint(found, 3, 0, 1e-9));
 }
 
-TEST(ReviewCurves, ArcClosingPieces) {
+TEST(CurveGeometry, ArcClosingPieces) {
   const TDoublePoint c = DoublePoint(100, 50);
   // Quarter arc of radius 10 from +x to +y; the pie's radii end at the centre.
   const struct {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,78 @@ TEST(EventEngine, UnsubscribeFromInsideACallbackIsSafe) {
   });
   EXPECT_EQ(item, nullptr);
   EXPECT_EQ(e.SubscriberCount(), 0u);
+}
+
+// Every setter notifies each subscriber once with the engine's values; only
+// SetEnabled passes its own flag.
+TEST(EventEngine, SettersAndTheirEnabledFlag) {
+  TEventEngine e(31, 7, "a", 1.5);
+  std::vector<Call> calls;
+  int owner1 = 0, owner2 = 0;
+  auto cb = [&](void* o, std::int32_t id, std::int32_t n, const std::string& s, double d, bool en) {
+    calls.push_back({o, id, n, s, d, en});
+  };
+  ASSERT_NE(e.Subscribe(&owner1, cb), nullptr);
+  ASSERT_NE(e.Subscribe(&owner2, cb), nullptr);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].owner, &owner1);
+  EXPECT_EQ(calls[1].owner, &owner2);
+  EXPECT_EQ(calls[1].num, 7);
+  EXPECT_TRUE(calls[1].enabled);
+
+  struct Step {
+    std::function<void()> run;
+    std::int32_t num;
+    const char* str;
+    double dbl;
+    bool notified;  // the Enabled passed
+    bool engineEnabled;
+  };
+  const Step steps[] = {
+      {[&] { e.SetEnabled(false); }, 7, "a", 1.5, false, false},
+      {[&] { e.SetBoolVal(true); }, 1, "a", 1.5, true, false},
+      {[&] { e.SetNumVal(3); }, 3, "a", 1.5, true, false},
+      {[&] { e.SetDblVal(-2.25); }, 3, "a", -2.25, true, false},
+      {[&] { e.SetStrVal("b"); }, 3, "b", -2.25, true, false},
+      {[&] { e.SetBoolVal(false); }, 0, "b", -2.25, true, false},
+      {[&] { e.SetEnabled(true); }, 0, "b", -2.25, true, true},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    calls.clear();
+    steps[i].run();
+    ASSERT_EQ(calls.size(), 2u) << i;
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(calls[k].owner, k == 0 ? static_cast<void*>(&owner1) : static_cast<void*>(&owner2));
+      EXPECT_EQ(calls[k].id, 31);
+      EXPECT_EQ(calls[k].num, steps[i].num) << i;
+      EXPECT_EQ(calls[k].str, steps[i].str) << i;
+      EXPECT_EQ(calls[k].dbl, steps[i].dbl) << i;
+      EXPECT_EQ(calls[k].enabled, steps[i].notified) << i;
+    }
+    EXPECT_EQ(e.Enabled(), steps[i].engineEnabled) << i;
+    EXPECT_EQ(e.NumVal(), steps[i].num);
+  }
+  // A new subscriber starts from the current values, reported as enabled.
+  e.SetEnabled(false);
+  calls.clear();
+  int owner3 = 0;
+  e.Subscribe(&owner3, cb);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].enabled);
+  EXPECT_EQ(calls[0].num, 0);
+  EXPECT_EQ(calls[0].str, "b");
+  EXPECT_FALSE(e.Enabled());
+  // Empty callback, null owner.
+  EXPECT_EQ(e.Subscribe(&owner3, TEventCallback()), nullptr);
+  EXPECT_EQ(e.SubscriberCount(), 3u);
+  e.Unsubscribe(nullptr);
+  EXPECT_EQ(e.SubscriberCount(), 3u);
+  e.Unsubscribe(&owner1);
+  calls.clear();
+  e.SetNumVal(1);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].owner, &owner2);
+  EXPECT_EQ(calls[1].owner, &owner3);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 // Carriage returns are spaces before anything is split, also when one is the
 // last character of the text.
-TEST(ReviewSplitString, CarriageReturnAtTheEndIsASpace) {
+TEST(SplitString, CarriageReturnAtTheEndIsASpace) {
   struct Case {
     const char* text;
     const char* sep;

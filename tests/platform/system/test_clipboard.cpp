@@ -39,5 +39,11 @@ TEST(Clipboard, OtherContentIsNotOurs) {
   EXPECT_EQ(ClipboardMimeType("My Format"), "application/x-orvale-my-format");
 }
 
+TEST(Clipboard, FormatName) {
+  EXPECT_STREQ(kDraftelFigureFormat, "Draftel Figure");
+  EXPECT_EQ(ClipboardMimeType("Draftel Figure"), "application/x-draftel-figure");
+  EXPECT_NE(ClipboardMimeType("Other"), ClipboardMimeType("Draftel Figure"));
+}
+
 }  // namespace
 }  // namespace orv

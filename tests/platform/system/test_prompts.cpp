@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/system/prompts.h"
@@ -215,6 +216,61 @@ TEST(Prompts, FileFilterConversion) {
 TEST(Prompts, FormatIsLocaleFree) {
   EXPECT_EQ(FormatPromptFloat(2.0 / 3.0), "0.667");
   EXPECT_EQ(FormatPromptFloat(-1234.5), "-1234.500");
+}
+
+// The float prompt shows its value in the program's fixed format: three
+// decimals, halves rounded away from zero on the value's decimal digits.
+TEST(Prompts, FloatPromptShowsTheFixedFormat) {
+  struct Case {
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {2.5, "2.500"},     {0.0625, "0.063"}, {1.0625, "1.063"}, {-0.0625, "-0.063"},
+      {0.1875, "0.188"},  {12.0, "12.000"},  {0.0, "0.000"},    {2.0 / 3.0, "0.667"},
+  };
+  for (const auto& c : cases) {
+    TScriptedPrompts fake;
+    fake.AnswerCancel();
+    double v = c.value;
+    EXPECT_FALSE(InputFloat(fake, "Grid", "Step:", v));
+    EXPECT_EQ(v, c.value);
+    ASSERT_EQ(fake.Calls().size(), 1u);
+    EXPECT_EQ(fake.Calls()[0].Initial.toStdString(), c.shown) << c.value;
+  }
+}
+
+// What is shown reads back as the value shown.
+TEST(Prompts, ShownFloatReadsBack) {
+  for (double value : {0.0625, -3.25, 1e20, 123456.789}) {
+    TScriptedPrompts fake;
+    double v = value;
+    fake.AnswerCancel();
+    InputFloat(fake, "c", "p", v);
+    const QString shown = fake.Calls()[0].Initial;
+    double back = -1.0;
+    ASSERT_TRUE(ParsePromptFloat(shown, back)) << shown.toStdString();
+    EXPECT_NEAR(back, value, 0.0005 + std::abs(value) * 1e-15) << shown.toStdString();
+  }
+}
+
+TEST(Prompts, IntegerAndMemoPrompts) {
+  TScriptedPrompts fake;
+  fake.AnswerText("-12");
+  fake.AnswerText("line 1\r\nline 2\r\n");
+  std::int32_t i = -4;
+  QString memo = "before";
+  EXPECT_TRUE(InputInteger(fake, "Copies", "Number:", i));
+  EXPECT_EQ(i, -12);
+  EXPECT_TRUE(InputMemo(fake, "Note", "Text:", memo));
+  EXPECT_EQ(memo, "line 1\r\nline 2\r\n");
+  ASSERT_EQ(fake.Calls().size(), 2u);
+  EXPECT_EQ(fake.Calls()[0].Initial, "-4");
+  EXPECT_EQ(fake.Calls()[0].InputKind, TInputKind::Integer);
+  EXPECT_EQ(fake.Calls()[1].Initial, "before");
+  EXPECT_EQ(fake.Calls()[1].InputKind, TInputKind::Memo);
+  EXPECT_EQ(fake.Calls()[1].Caption, "Note");
+  EXPECT_EQ(fake.Calls()[1].Text, "Text:");
 }
 
 }  // namespace

@@ -51,5 +51,17 @@ TEST(Settings, ReadsBlockDirFromTheDefaultOrAnExplicitKey) {
   EXPECT_EQ(SettingsGroupOfKey("\\Software\\Corvantis\\Draftel\\Settings\\"), "Software/Corvantis/Draftel/Settings");
 }
 
+TEST(FigureId, Extremes) {
+  EXPECT_EQ(NewFigureIdAt(0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(NewFigureIdAt(0, 0, 0, 0, 99), 99);
+  EXPECT_EQ(NewFigureIdAt(23, 59, 59, 999, 99), 237640);
+  EXPECT_EQ(NewFigureIdAt(1, 2, 3, 4, 5), 4 * 234 + 100 + 2 + 3 * 24 + 5);
+  for (int i = 0; i < 50; ++i) {
+    const std::int32_t id = NewFigureId();
+    EXPECT_GE(id, 0);
+    EXPECT_LE(id, 237640);
+  }
+}
+
 }  // namespace
 }  // namespace orv

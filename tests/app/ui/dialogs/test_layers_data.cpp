@@ -16,7 +16,7 @@
 #include "app/ui/dialogs/layers_data.h"
 #include "app/ui/widgets/color_picker.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/cad/figures/fake_drawing.h"
 #include "tests/support/soil_materials.h"

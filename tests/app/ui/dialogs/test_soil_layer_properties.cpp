@@ -13,7 +13,7 @@
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "app/ui/dialogs/soil_layer_properties.h"
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 #include "tests/app/section/section_fixture.h"
 
 namespace orv::test {

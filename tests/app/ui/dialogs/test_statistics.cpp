@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/ui/dialogs/statistics.h"
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 
 namespace orv::test {
 namespace {

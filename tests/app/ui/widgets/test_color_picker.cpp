@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/widgets/color_picker.h"
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 
 namespace orv::test {
 namespace {

@@ -1,7 +1,7 @@
 // Text operations of the engine: heights, character widths and letter spacing
 // are world lengths converted with the length callback; below 4 pixels of
 // height most operations draw nothing.
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 #include "foundation/geom/geometry.h"
 

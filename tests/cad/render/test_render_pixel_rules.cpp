@@ -1,7 +1,7 @@
 // Further probes of the rendering engine: background mode of dashed outlines
 // drawn after a solid brush, and other pixel rules checked on small images.
-#include "cad/base/render/shapes.h"
-#include "tests/cad/base/render/render_test_util.h"
+#include "cad/render/shapes.h"
+#include "tests/cad/render/render_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ int CountColor(TCanvas& C, QImage& I, QRgb Rgb) {
 
 // A shape that clears the brush also clears the background, so the gaps of a
 // dashed outline stay untouched even when the canvas had a solid brush before.
-TEST(ReviewShapes, DashedOutlineAfterSolidBrushLeavesGapsClear) {
+TEST(ShapePixels, DashedOutlineAfterSolidBrushLeavesGapsClear) {
   QImage I = WhiteImage(120, 120);
   TCanvas C(&I);
   TDLDrawEngine E;
@@ -46,7 +46,7 @@ TEST(ReviewShapes, DashedOutlineAfterSolidBrushLeavesGapsClear) {
 
 // Inside a group's open path a pie arc only adds its outline: arc, end to
 // centre, centre back to start; nothing is filled and no region is built.
-TEST(ReviewShapes, GroupMemberPieAddsItsOutlineToTheOpenPath) {
+TEST(ShapePixels, GroupMemberPieAddsItsOutlineToTheOpenPath) {
   QImage I = WhiteImage(100, 100);
   TCanvas C(&I);
   TDLDrawEngine E;
@@ -81,7 +81,7 @@ TEST(ReviewShapes, GroupMemberPieAddsItsOutlineToTheOpenPath) {
 
 // Arrowheads of a chain: the start head and the end head point along the chord
 // from the sample 5 units inside the chain to its end; solid heads are filled.
-TEST(ReviewShapes, ChainArrowheadsSitOnTheChainEnds) {
+TEST(ShapePixels, ChainArrowheadsSitOnTheChainEnds) {
   QImage I = WhiteImage(120, 60);
   TCanvas C(&I);
   TDLDrawEngine E;
@@ -104,7 +104,7 @@ TEST(ReviewShapes, ChainArrowheadsSitOnTheChainEnds) {
 // Fitting with letter spacing: the start width is round(line / characters -
 // round(spacing)) + 1, the spacing stays as the character extra, and a line
 // that is not horizontal turns the font by -angle in tenths of a degree.
-TEST(ReviewText, FitTextToLineWithSpacingAndAngle) {
+TEST(TextAlongLine, FitTextToLineWithSpacingAndAngle) {
   QImage I = WhiteImage(200, 200);
   TCanvas C(&I);
   TDLDrawEngine E;

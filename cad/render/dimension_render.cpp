@@ -7,7 +7,7 @@
 // box around everything drawn and is offered to the figure's slot at the end;
 // a slot that is not empty (a region already built, or one suppressed by a
 // rubber band or edit copy) is left alone.
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include <numbers>
 #include <utility>
 
-#include "cad/base/render/shapes.h"
+#include "cad/render/shapes.h"
 #include "foundation/geom/geometry.h"
 
 namespace orv {

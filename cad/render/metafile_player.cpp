@@ -1,4 +1,4 @@
-#include "cad/base/render/metafile_player.h"
+#include "cad/render/metafile_player.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 #include "cad/metafile/metafile.h"
 #include "foundation/codepage/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 #include "foundation/geom/geometry.h"
 

@@ -14,9 +14,9 @@
 // to the 32-bit range, as always.
 #pragma once
 
-#include "cad/base/render/box_content.h"
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/color.h"
+#include "cad/render/box_content.h"
+#include "cad/render/canvas.h"
+#include "cad/render/color.h"
 #include "foundation/geom/figure_types.h"
 #include "foundation/geom/types.h"
 

@@ -1,6 +1,6 @@
 // The metafile player (what each kind of record does to the picture) and the
 // two placements of a metafile in a box, checked by probes.
-#include "cad/base/render/metafile_player.h"
+#include "cad/render/metafile_player.h"
 
 #include <QPainter>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "render_test_util.h"
 #include "tests/support/metafile_builder.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 
 #include <fmt/format.h>
 

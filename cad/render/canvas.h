@@ -11,7 +11,7 @@
 // images (printers, pictures) XOR mode draws as copy mode.
 #pragma once
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 #include "foundation/geom/geometry.h"
 #include "foundation/geom/types.h"
 

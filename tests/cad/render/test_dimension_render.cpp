@@ -1,7 +1,7 @@
 // The dimension renderers, probed on offscreen pictures: pixels where heads,
 // marks and labels must (or must not) be, label ink against the dimension
 // line, and the hit region each builds.
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 #include "render_test_util.h"
 

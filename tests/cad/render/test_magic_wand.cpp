@@ -1,5 +1,5 @@
 // Magic wand: the similar-colour fill and the contour walk.
-#include "cad/base/render/magic_wand.h"
+#include "cad/render/magic_wand.h"
 
 #include <gtest/gtest.h>
 

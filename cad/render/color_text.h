@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cad/base/render/color.h"
+#include "cad/render/color.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "cad/base/render/magic_wand.h"
+#include "cad/render/magic_wand.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
-#include "cad/base/render/shapes.h"
+#include "cad/render/shapes.h"
 
 #include "render_test_util.h"
 
@@ -495,8 +495,8 @@ TEST(EngineNonFinite, NoRegionForAShapeWithoutAPlace) {
   EXPECT_TRUE(Offered.Contains(50, 30));
 }
 
-// Huge but finite coordinates are not refused: they are clamped as before,
-// so a line towards one still runs to the edge of the picture.
+// Huge but finite coordinates are not refused: they are clamped, so a line
+// towards one still runs to the edge of the picture.
 TEST(EngineNonFinite, HugeFiniteCoordinatesStillDraw) {
   const QImage Img = Drawn([](TDLDrawEngine& E) {
     E.DrawSegment(DoublePoint(10, 50), DoublePoint(1e300, 50));

@@ -8,7 +8,7 @@
 // start and whose second equals its end (exactly) is a straight piece.
 #pragma once
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 #include "foundation/geom/figure_types.h"
 #include "foundation/geom/types.h"
 

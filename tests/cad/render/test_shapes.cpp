@@ -1,10 +1,10 @@
 // Bezier-chain shapes: pattern repeats along straight and curved pieces,
 // path fills and hit regions, arc closures and fill-bitmap placement, probed
 // on an offscreen image.
-#include "cad/base/render/shapes.h"
+#include "cad/render/shapes.h"
 
-#include "cad/base/render/canvas.h"
-#include "cad/base/render/engine.h"
+#include "cad/render/canvas.h"
+#include "cad/render/engine.h"
 #include "foundation/geom/curves.h"
 
 #include <gtest/gtest.h>

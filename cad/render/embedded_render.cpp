@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "cad/base/render/shapes.h"
+#include "cad/render/shapes.h"
 
 #include "foundation/geom/curves.h"
 #include "foundation/geom/geometry.h"

@@ -1,4 +1,4 @@
-#include "cad/base/render/canvas.h"
+#include "cad/render/canvas.h"
 
 #include "foundation/codepage/codepage.h"
 

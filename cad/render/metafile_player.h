@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/base/render/box_content.h"
+#include "cad/render/box_content.h"
 #include "foundation/records/stream.h"
 
 namespace orv {

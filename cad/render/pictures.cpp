@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "cad/base/render/engine.h"
+#include "cad/render/engine.h"
 
 namespace orv {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <span>
 
-#include "cad/base/render/engine.h"
-#include "cad/base/render/metafile_player.h"
+#include "cad/render/engine.h"
+#include "cad/render/metafile_player.h"
 #include "foundation/geom/geometry.h"
 
 namespace orv {

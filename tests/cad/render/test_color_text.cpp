@@ -1,6 +1,6 @@
 // Colour texts: names where a value has one, "$" hex (blue first) otherwise,
 // and reading of both.
-#include "cad/base/render/color_text.h"
+#include "cad/render/color_text.h"
 
 #include <gtest/gtest.h>
 
