@@ -695,8 +695,8 @@ TEST_F(CalculationWindow, EveryCommandLeavesTheEditingModeItsOwnWay) {
 }
 
 // A ground surface and a centre grid without a soil profile under the surface:
-// the search says so before any circle is tried, no longer that every circle
-// failed for "slice problems".
+// the search says so before any circle is tried, rather than that every
+// circle failed for "slice problems".
 TEST_F(CalculationWindow, ASectionWithoutASoilProfileSaysSo) {
   json doc = Fixture("reference_slope");
   doc["profiles"] = json::array();
@@ -742,8 +742,8 @@ TEST_F(CalculationWindow, RefusedCountsAreMessageBoxes) {
   }
 }
 
-// The reference project with a drawing scale of 0 or below in its file opens
-// as before, and every command refuses it (caption "Error") until a scale is
+// The reference project with a drawing scale of 0 or below in its file opens,
+// and every command refuses it (caption "Error") until a scale is
 // set; set to 1:500 without rescaling the figures, the same circle gives the
 // reference factor of safety.
 TEST_F(CalculationWindow, AStoredScaleBelowOneIsRefusedUntilAScaleIsSet) {
