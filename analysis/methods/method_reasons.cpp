@@ -8,7 +8,8 @@
 namespace orv {
 
 std::string CirclesNamed(std::int32_t circles, std::int32_t firstNo) {
-  return circles == 1 ? fmt::format("circle No {}", firstNo) : fmt::format("{} circles, the first No {}", circles, firstNo);
+  return circles == 1 ? fmt::format("circle No {}", firstNo)
+                      : fmt::format("{} circles, the first No {}", circles, firstNo);
 }
 
 std::string ReasonLine(const char* reason, std::int32_t circles, std::int32_t firstNo) {

@@ -271,14 +271,14 @@ private:
   // at a time and ends on the last point whose residual it took (within a
   // billionth of the settled one).
   enum class TSolveFor { Passes, Bracketing };
-  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
-  bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
+  TFSolve SolveF(double& Fv, double lambda, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
+  bool SideForces(double Fv, double lambda, double& num, double& den, bool& hold) const;
   bool BasesHoldInDouble(double Fv) const;
   void WeighSideForces() const;
   bool MomentSums(double Fv, double& num, double& den) const;
-  TFSolve EndPass(double Fv, double lc, double& lv) const;
+  TFSolve EndPass(double Fv, double lambda, double& nextLambda) const;
   TLambdaOutcome SolveAtLambda(TLambdaPoint& at) const;
-  double PullBeyondCohesion(double lc) const;
+  double PullBeyondCohesion(double lambda) const;
   bool CloseOnLambda(TLambdaPoint a, TLambdaPoint b, double tolerance, double& root, bool& pulls) const;
   TNoValue BracketLambda(double start, double tolerance, double& root) const;
   bool CloseBesidePasses(double lambda, double F, double tolerance, double& root) const;
@@ -361,7 +361,7 @@ bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const
   return coef.lanes.Residual(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, rOut, driveOut);
 }
 
-// F for lambda lc, from the F of the pass before; the coefficients are
+// F for `lambda`, from the F of the pass before; the coefficients are
 // left those of the F found. With `noRange`, whether it found none because
 // no F keeps every coefficient positive. The residual has poles where a slice's
 // coefficient vanishes, and beyond them zeros that balance the forces with
@@ -382,9 +382,9 @@ bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const
 // thirty times before settling on it without a root; instead the residual is
 // taken once just inside the edge, where those steps would end: still
 // positive, there is no root; not, the root lies between.
-TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSolveFor solveFor) const {
+TFSolve TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor solveFor) const {
   double lo = 0.0, hi = 0.0;
-  const bool range = coef.SetAndRange(n, lc, lo, hi);
+  const bool range = coef.SetAndRange(n, lambda, lo, hi);
   if (noRange) *noRange = !range;
   if (!range) return TFSolve::NoRoot;
   // From x towards `to`, but at most half the way to an edge of the range.
@@ -488,15 +488,15 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSolveFor solveF
 //
 // The base of every slice keeps a strength c l + N' tan(phi) that is not
 // negative, N' being its effective normal force with the side forces of
-// lambda lc: a base may pull where its cohesion holds it (as at the crest
+// `lambda`: a base may pull where its cohesion holds it (as at the crest
 // of a cohesive slope), but a root that needs more than that is none.
-bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool& hold) const {
+bool TMpPasses::SideForces(double Fv, double lambda, double& num, double& den, bool& hold) const {
   hold = true;
   num = 0.0;
   den = 0.0;
   const auto take = [&](std::size_t j, double E, double Ep) {
     const TMpSliceTerms& t = terms[j];
-    const double normal = BaseNormal(t, lc, E, Ep);
+    const double normal = BaseNormal(t, lambda, E, Ep);
     const double strength = A[j] + (normal - t.N0) * t.tphi;
     hold &= !(strength < -BasePullTolerance * std::max(1.0, std::fabs(A[j])));
     // Moments about the base midpoint. The sideways parts of the load and
@@ -528,7 +528,10 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
 }
 
 // The bracketing's sums of the lambda update: each side force by its weight
-// in both slices it acts on, and the slices' own moments.
+// in both slices it acts on, and the slices' own moments. The passes take the
+// same sums slice by slice, each slice with both its side forces (SideForces);
+// summed by side force, the rounding differs, and each keeps its own, since
+// the passes' values and the bracketing's roots are both in the results.
 void TMpPasses::WeighSideForces() const {
   ownMoments = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
@@ -596,13 +599,13 @@ bool TMpPasses::BasesHoldInDouble(double Fv) const {
   return true;
 }
 
-TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
+TFSolve TMpPasses::EndPass(double Fv, double lambda, double& nextLambda) const {
   double num = 0.0, den = 0.0;
   bool hold = true;
-  if (!SideForces(Fv, lc, num, den, hold)) return TFSolve::Broken;
+  if (!SideForces(Fv, lambda, num, den, hold)) return TFSolve::Broken;
   if (!hold) hold = BasesHoldInDouble(Fv);
   if (!hold) return TFSolve::NoRoot;
-  return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
+  return Divide(num, den, nextLambda) ? TFSolve::Root : TFSolve::Broken;
 }
 
 // --- When the passes find no root: lambda bracketed --------------------------
@@ -654,15 +657,15 @@ TMpPasses::TLambdaOutcome TMpPasses::SolveAtLambda(TLambdaPoint& at) const {
   return TLambdaOutcome::Balanced;
 }
 
-// How far the bases of the side forces last worked out (at lambda lc) pull
+// How far the bases of the side forces last worked out (at `lambda`) pull
 // beyond what their cohesion holds, summed over the slices, as a part of the
 // slices' whole resisting force without side forces.
-double TMpPasses::PullBeyondCohesion(double lc) const {
+double TMpPasses::PullBeyondCohesion(double lambda) const {
   double pull = 0.0, resisting = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     const TMpSliceTerms& t = terms[j];
     const double E = sideForce[j], Ep = sideForcePrev[j];
-    const double normal = BaseNormal(t, lc, E, Ep);
+    const double normal = BaseNormal(t, lambda, E, Ep);
     pull += std::max(0.0, -(A[j] + (normal - t.N0) * t.tphi));
     resisting += std::fabs(A[j]);
   }
@@ -791,22 +794,22 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   TFSolve outcome = TFSolve::Root;
   constexpr int Passes = 10;
   for (int pass = 0; pass < Passes; ++pass) {
-    const double lc = lambda, Fc = F;
-    outcome = SolveF(F, lc);
+    const double passLambda = lambda, passF = F;
+    outcome = SolveF(F, passLambda);
     if (outcome == TFSolve::Root) {
       RoundCoefficients(F);
-      outcome = EndPass(F, lc, lambda);
+      outcome = EndPass(F, passLambda, lambda);
     }
     if (outcome != TFSolve::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
       // it cannot end the iteration as converged. The next one would start
       // again from the F and the lambda of this one, and so give up the same
       // way: every pass left is given up with it.
-      F = Fc;
+      F = passF;
       result.FailedPasses = static_cast<std::int16_t>(result.FailedPasses + Passes - pass);
       break;
     }
-    if (std::fabs(lc - lambda) < LambdaTolerance && std::fabs(Fc - F) < tolerance) {
+    if (std::fabs(passLambda - lambda) < LambdaTolerance && std::fabs(passF - F) < tolerance) {
       converged = true;
       break;
     }

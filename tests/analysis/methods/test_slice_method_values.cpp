@@ -41,7 +41,7 @@ std::vector<double> RightEdges(const TAnalysis& a) {
   return e;
 }
 
-TEST(ReviewSlicing, SlicesPerIntervalRoundHalvesToEven) {
+TEST(SliceValues, SlicesPerIntervalRoundHalvesToEven) {
   struct Case {
     std::int32_t n;
     std::vector<double> edges;
@@ -65,7 +65,7 @@ TEST(ReviewSlicing, SlicesPerIntervalRoundHalvesToEven) {
 }
 
 // The slice values the slicer fills in for one slice of the flat section.
-TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
+TEST(SliceValues, SliceGeometryAndFactoredStrength) {
   TCircleRun run(FlatSection(), mtOrdinary);
   run.analysis.Params.FNumSlices = 20;
   run.analysis.Params.FPhiFactor = 0.5f;
@@ -107,7 +107,7 @@ TEST(ReviewSlicing, SliceGeometryAndFactoredStrength) {
 // crosses the circle and where it crosses the ground become slice boundaries;
 // slices under it carry pore force, slices whose top it overtops carry ponded
 // water. Water: (30, 6) to (50, 12), level at 12 beyond.
-TEST(ReviewSlicing, WaterBreakPointsPoreForceAndPondedWater) {
+TEST(SliceValues, WaterBreakPointsPoreForceAndPondedWater) {
   TSectionData s = FlatSection();
   s.WaterLine = {{30, 6, 0}, {50, 12, 0}, {100, 12, 0}};
   s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
@@ -154,7 +154,7 @@ TEST(ReviewSlicing, WaterBreakPointsPoreForceAndPondedWater) {
   EXPECT_GT(wet, 10);
 }
 
-TEST(ReviewSlicing, MinimumDepth) {
+TEST(SliceValues, MinimumDepth) {
   // The shallowest slices are the end ones: the first slice's midpoints lie
   // half its right edge's depth apart.
   const double firstHeight = (10 - (20 - std::sqrt(200 - 81.0))) / 2;
@@ -280,7 +280,7 @@ const std::vector<TSpec> Loaded = {
     {260, -12, 8, 32, 2.5, 0, 0, 30, 20, 345, 4.0, 2.0},
 };
 
-TEST(ReviewMethods, FormulasWithLoadsWaterAndSeismicTerms) {
+TEST(MethodFormulas, FormulasWithLoadsWaterAndSeismicTerms) {
   const float kh = 0.08f, kv = 0.04f;
   const double R = 14.0;
   const TPlain plain{Loaded, R, static_cast<double>(kh), static_cast<double>(kv)};
@@ -303,7 +303,7 @@ TEST(ReviewMethods, FormulasWithLoadsWaterAndSeismicTerms) {
   }
 }
 
-TEST(ReviewMethods, OrdinaryStoresNormalAndResistingForces) {
+TEST(MethodFormulas, OrdinaryStoresNormalAndResistingForces) {
   TBuilt b(Loaded, 14.0, 1);
   b.analysis.Params.FKh = 0.08f;
   b.analysis.Params.FKv = 0.04f;
@@ -320,7 +320,7 @@ TEST(ReviewMethods, OrdinaryStoresNormalAndResistingForces) {
 // The iteration stops once two values differ by less than the tolerance: a
 // coarse tolerance gives a result off the fixed point, in the direction the
 // steps came from.
-TEST(ReviewMethods, ToleranceEndsTheIteration) {
+TEST(MethodFormulas, ToleranceEndsTheIteration) {
   const TPlain plain{Loaded, 14.0, 0, 0};
   for (std::int32_t method : {mtBishop, mtJanbu}) {
     const auto g = [&](double F) { return method == mtBishop ? plain.Bishop(F) : plain.Janbu(F); };
@@ -341,7 +341,7 @@ TEST(ReviewMethods, ToleranceEndsTheIteration) {
   }
 }
 
-TEST(ReviewMethods, JanbuCorrectionFactorByHand) {
+TEST(MethodFormulas, JanbuCorrectionFactorByHand) {
   // Entry (-6, -8) and exit (8, -6) on a circle of radius 10 about the origin at
   // MapScale 500: the arc spans 90 degrees.
   TSlipCircle c;
@@ -357,7 +357,7 @@ TEST(ReviewMethods, JanbuCorrectionFactorByHand) {
 
 // --- Loads on the slice ---------------------------------------------------------
 
-TEST(ReviewSliceLoads, PondedWaterUsesTheSliceWidthAndMapScale) {
+TEST(SliceLoads, PondedWaterUsesTheSliceWidthAndMapScale) {
   TSlice s;
   s.FTopMid = {100, 40, 0};
   s.FWidth = 1.5f;
@@ -371,7 +371,7 @@ TEST(ReviewSliceLoads, PondedWaterUsesTheSliceWidthAndMapScale) {
 // Only the two orientations set an angle: 0 ("Vertical") sets 0, 1 ("Normal to
 // boundary") the top angle. Another number (from a damaged file) adds its
 // magnitude and leaves the angle as the earlier loads set it.
-TEST(ReviewSliceLoads, OrientationKinds) {
+TEST(SliceLoads, OrientationKinds) {
   TSlice s;
   s.FBaseMid = {5, 0, 0};
   s.FWidth = 2.0f;
