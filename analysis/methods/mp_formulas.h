@@ -121,7 +121,7 @@ inline double SideForceTimesPhi(double carried, double A, double B, double F) { 
 // above, so a lower limit is taken only where a is below 0; a limit that is
 // no number is never taken. The greatest lower limit and the least upper one
 // are the same whatever the order they are met in, so lanes taken side by
-// side give the same bits as slice by slice. TMask is bool for a double, the
+// side give the same bits as slice by slice. TMaskOf is bool for a double, the
 // lanes' masks for a vector.
 template <class T>
 using TMaskOf = decltype(T{} < T{});

@@ -302,13 +302,15 @@ template <class T>
   }                                                                                                             \
   const TSliceLanes NAME##Lanes{#NAME, SetAndRange_##NAME, Residual_##NAME, Psi_##NAME, MomentSums_##NAME};
 
-// Two doubles, four, and eight: the vectors each width divides and compares
-// at once.
+// Two doubles and four: the vectors each width divides and compares at once.
+// AVX-512 takes the range in halves as AVX does: compilers do not all make
+// its mask registers of comparisons of eight doubles, and without them the
+// lanes' comparisons go one by one.
 using TVector2 = double __attribute__((vector_size(16)));
 using TVector4 = double __attribute__((vector_size(32)));
 ORV_SLICE_LANES(sse2, , TVector2)
 ORV_SLICE_LANES(avx, __attribute__((target("avx"))), TVector4)
-ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TLanes)
+ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TVector4)
 
 #undef ORV_SLICE_LANES
 
