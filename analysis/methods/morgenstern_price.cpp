@@ -353,7 +353,7 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 
 // The same residual for the bracketing, eight slices at a time: the Psi of
 // eight slices in one division, and the products over the slices after each
-// from the products within the eight, so that the run from slice to slice
+// from the products within the eight, so that the chain from slice to slice
 // waits for one multiplication per eight slices; each lane sums its own
 // slices. The sums are the same but for their rounding: the passes add them
 // slice by slice from the last, the bracketing lane by lane.

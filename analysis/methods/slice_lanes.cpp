@@ -171,7 +171,7 @@ template <class T>
   for (; k >= Lanes; k -= Lanes) {
     TLanes block, A, B;
     BlockProducts(k - Lanes, F, r, block, laneNumbers);
-    // The run from block to block waits for one multiplication.
+    // The chain from block to block waits for one multiplication.
     const TLanes weights = after * block;
     Load(A, r.A + k - Lanes);
     Load(B, r.B + k - Lanes);
@@ -204,7 +204,7 @@ template <class T>
   return all;
 }
 
-// The run of side forces over the eight slices from j0, as the affine map
+// The side forces over the eight slices from j0, as the affine map
 // each lane's G = E Phi makes of the G before the block: G_l = G Q_l + H_l,
 // G_j being G_{j-1} Psi_j + (F B_j - A_j).
 [[gnu::always_inline]] inline void BlockMap(std::size_t j0, double F, const TMomentColumns& m, TLanes& Q,
@@ -260,7 +260,7 @@ template <class T>
   for (; j + Lanes <= forces; j += Lanes) {
     TLanes Q, H;
     BlockMap(j, F, m, Q, H);
-    // The run from block to block waits for one multiplication and one
+    // The chain from block to block waits for one multiplication and one
     // addition.
     const TLanes block = G * Q + H;
     G = block[7];
