@@ -656,7 +656,7 @@ void TAnalysis::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t in
     return;
   }
   FHost->ProgressSetPosition(index);
-  if (r.NoRoot != TNoRoot::None) {
+  if (r.NoRoot != TNoValue::None) {
     FHost->InfoAdd(NoRootLine(r.NoRoot, circleNo));
     return;
   }

@@ -51,28 +51,20 @@ struct TMethodParams {
   static TMethodParams From(const TAnalysis& analysis);
 };
 
-// Why Morgenstern-Price found no factor of safety for a circle: with every
-// base denominator (each slice's coefficient Phi) positive, ...
-enum class TNoRoot : std::uint8_t {
-  None,
-  NoRange,          // ... there is no F at any lambda
-  NoForceBalance,   // ... no F balances the forces
-  NoMomentBalance,  // ... the forces balance, but never with the moments
-  BasePulls,        // ... both balance only where the bases would have to pull
-  DivisionByZero,   // the forces divide by zero (no driving or resisting terms)
-};
-
 // Why a circle has no factor of safety (no result line, or one with a failure
 // value), whichever method it went through; a run that ends without one says
-// each reason once, with how many circles it stopped (NoValueLine).
+// each reason once, with how many circles it stopped (NoValueLine), in the
+// order listed here.
 enum class TNoValue : std::uint8_t {
   None,
-  TooFewSlices,      // Morgenstern-Price: fewer than three slices
-  NoRange,           // Morgenstern-Price, as TNoRoot
-  NoForceBalance,
-  NoMomentBalance,
-  BasePulls,
-  DivisionByZero,
+  TooFewSlices,  // Morgenstern-Price: fewer than three slices
+  // Morgenstern-Price, with every base denominator (each slice's coefficient
+  // Phi) positive: ...
+  NoRange,           // ... there is no F at any lambda
+  NoForceBalance,    // ... no F balances the forces
+  NoMomentBalance,   // ... the forces balance, but never with the moments
+  BasePulls,         // ... both balance only where the bases would have to pull
+  DivisionByZero,    // Morgenstern-Price: the forces divide by zero (no driving or resisting terms)
   NothingDrives,     // the driving forces are not positive
   NoStrength,        // no cohesion and no friction on any base
   NoAdmissibleRoot,  // the method's equation has no root where every m_alpha is positive
@@ -93,16 +85,17 @@ struct TCircleResult {
   bool HasLine = false;              // it gets a result line
   bool Sentinel = false;             // the value is a failure value
   bool TooFewSlices = false;         // Morgenstern-Price refused it for fewer than three slices
-  TNoRoot NoRoot = TNoRoot::None;    // Morgenstern-Price found no factor of safety, for this reason
+  TNoValue NoRoot = TNoValue::None;  // Morgenstern-Price's bracketing found no root, for this reason
   TNoValue Why = TNoValue::None;     // why it has no factor of safety, when it has none
 
   bool HasValue() const { return HasLine && !Sentinel; }
 };
 static_assert(sizeof(TCircleResult) == 16);
 
-// The information line of a circle numbered circleNo (from 1) that has no
-// factor of safety for that reason.
-std::string NoRootLine(TNoRoot why, std::int32_t circleNo);
+// The information line of a circle numbered circleNo (from 1) for which
+// Morgenstern-Price's bracketing found no root, for that reason (NoRange to
+// DivisionByZero).
+std::string NoRootLine(TNoValue why, std::int32_t circleNo);
 
 // The line that says why `circles` circles, the first numbered firstNo (from
 // 1), have no factor of safety. Empty for a reason Morgenstern-Price said
@@ -164,13 +157,13 @@ struct TMethodScratch {
   TMethodScratch();
   TMethodSlices Input;  // the compact slices of the list being solved
   std::vector<TCircleSliceTerms> Terms;
-  // The products a step of Simplified Bishop reads, one run of the slices per
-  // product (TBishopColumns, circle_slice_terms.h).
+  // The products a step of Simplified Bishop reads, one column of the slices
+  // per product (TBishopColumns, circle_slice_terms.h).
   std::vector<double> Bishop;
   std::vector<double> A, B, C;
   std::vector<TMpSliceTerms> Mp;
-  // Morgenstern-Price's coefficients for one lambda, one run of the slices
-  // per part (see morgenstern_price.cpp).
+  // Morgenstern-Price's coefficients for one lambda, one column of the
+  // slices per part (see morgenstern_price.cpp).
   std::vector<double> MpCoef;
   std::vector<double> MpA, MpB;
   // Per side force in the walk's order: its weight in the sums of the

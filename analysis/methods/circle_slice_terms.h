@@ -36,7 +36,7 @@ using TMethodSliceOf = decltype(AsMethodSlice(std::declval<const TList&>()[0]));
 TCircleResult SolveMorgensternPriceReadingRecords(const TMethodParams& p, const TSlipCircle& c,
                                                   const TSliceList& slices, TMethodScratch& scratch);
 
-// Cuts `store` into runs of n values, one per pointer in `columns`, in that
+// Cuts `store` into columns of n values, one per pointer in `columns`, in that
 // order: the per-slice values of one product side by side.
 inline void SplitColumns(std::vector<double>& store, std::size_t n, std::initializer_list<double**> columns) {
   store.resize(columns.size() * n);
@@ -185,23 +185,23 @@ inline double OrdinaryRatio(double resisting, double driving) {
 // The products a step of Simplified Bishop reads, worked out once per circle
 // as that step would form them, so that the steps give the same bits:
 // (1 - kv) W, c l sin a, U cos a, Q cos w, tan a tan phi, c l, cos a, tan phi,
-// P, and sin a for the m_alpha check. One run of the slices per product, each
+// P, and sin a for the m_alpha check. One column of the slices per product, each
 // starting on 16 bytes, so that a step's per-slice arithmetic (its divisions)
 // goes two slices at a time (TTwoSlices), and only its sum slice by slice.
 struct TBishopColumns {
   double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa;
 
   TBishopColumns(std::vector<double>& store, std::size_t n) {
-    // Runs of an even length, from the first double of the store on 16
+    // Columns of an even length, from the first double of the store on 16
     // bytes (the allocator may give 8 only).
     constexpr std::size_t Columns = 10;
-    const std::size_t run = n + n % 2;
-    store.resize(Columns * run + 1);
+    const std::size_t length = n + n % 2;
+    store.resize(Columns * length + 1);
     double* next = store.data();
     if (reinterpret_cast<std::uintptr_t>(next) % 16 != 0) ++next;
     for (double** c : {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa}) {
       *c = next;
-      next += run;
+      next += length;
     }
   }
 };

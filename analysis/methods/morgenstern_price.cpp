@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,6 +13,8 @@
 #include "analysis/methods/circle_methods.h"
 #include "analysis/methods/circle_slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
+#include "analysis/methods/method_reasons.h"
+#include "analysis/methods/mp_formulas.h"
 #include "analysis/methods/slice_lanes.h"
 #include "foundation/geom/map_scale.h"
 
@@ -35,8 +39,6 @@ double InterSliceFunction(std::int32_t type, double xL, double xR, double x, dou
 }
 
 namespace {
-
-using TMpTerms = TMpSliceTerms;
 
 // Secant steps of the F solve for one lambda before the pass is given up.
 constexpr int MaxSecantSteps = 100;
@@ -69,12 +71,12 @@ inline bool Divide(double num, double den, double& out) {
 
 // The coefficients of every slice for one lambda, Phi = a + b F at the far
 // side and at the near side (where the force from the slice before passes
-// in), the parts that do not depend on F worked out once per lambda; one run
-// of the slices per part. A slice's transfer coefficient Psi at F (from the
-// second slice) is the coefficient at its near side over the coefficient of
-// the slice before, worked out where it is needed; the run the passes'
-// residual fills with them.
-// The slices' terms they are made from are kept in runs too, so that a new
+// in), the parts that do not depend on F worked out once per lambda; one
+// column of the slices per part. A slice's transfer coefficient Psi at F
+// (from the second slice) is the coefficient at its near side over the
+// coefficient of the slice before, worked out where it is needed; the column
+// `psi` is the one the passes' residual fills with them.
+// The slices' terms they are made from are kept in columns too, so that a new
 // lambda's coefficients are made eight slices at a time.
 struct TMpCoefficients {
   double *a, *b, *aPrev, *bPrev, *psi;
@@ -93,28 +95,34 @@ struct TMpCoefficients {
     fPrev[j] = t.fPrev;
   }
 
-  // Sets them for lambda lc, and answers the range (lo, hi) of F over which
+  // Sets them for `lambda`, and answers the range (lo, hi) of F over which
   // every slice's coefficient Phi is positive, at its far side and at the
   // near side: Phi / F is the slice's m_alpha with the interslice
   // inclination, and where it is not positive the base would have to pull.
   // F itself stays positive and below MaxCredibleFos. False when no F
   // qualifies.
-  bool SetAndRange(std::size_t n, double lc, double& lo, double& hi) const {
-    return lanes.SetAndRange(n, lc, MaxCredibleFos, {a, b, aPrev, bPrev, sa, ca, tphi, f, fPrev}, lo, hi);
+  bool SetAndRange(std::size_t n, double lambda, double& lo, double& hi) const {
+    return lanes.SetAndRange(n, lambda, MaxCredibleFos, {a, b, aPrev, bPrev, sa, ca, tphi, f, fPrev}, lo, hi);
   }
 };
+
+// The effective base normal force of a slice at lambda with the side forces
+// E at its far side and Ep at its near side.
+inline double BaseNormal(const TMpSliceTerms& t, double lambda, double E, double Ep) {
+  return t.N0 + E * (t.sa - lambda * t.f * t.ca) - Ep * (t.sa - lambda * t.fPrev * t.ca);
+}
 
 // The per-slice terms of one slice walked, with its parts of A and B: the
 // slice's resisting term (with the cohesion force c*l on the base) and its
 // driving term. `mirror` reads the load and top angles against the movement.
 struct TMpSliceRead {
-  TMpTerms t;
+  TMpSliceTerms t;
   double A, B;
 };
 
 inline TMpSliceRead ReadMpSlice(const TMethodSlice& s, double tphi, double mirror, double kh, double kv) {
   TMpSliceRead out;
-  TMpTerms& t = out.t;
+  TMpSliceTerms& t = out.t;
   t.sa = s.SinAlpha;
   t.ca = s.CosAlpha;
   t.tphi = tphi;
@@ -181,7 +189,7 @@ double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& s
   };
   const double xL = c.FEntry.x * toMetres;
   const double xR = c.FExit.x * toMetres;
-  std::vector<TMpTerms>& terms = scratch.Mp;
+  std::vector<TMpSliceTerms>& terms = scratch.Mp;
   terms.clear();
   scratch.MpA.clear();
   scratch.MpB.clear();
@@ -205,7 +213,7 @@ double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& s
     ordinaryS += o.S;
     ordinaryD += o.D;
     TMpSliceRead r = ReadMpSlice(s, ordinary.tphi, mirror, kh, kv);
-    TMpTerms& t = r.t;
+    TMpSliceTerms& t = r.t;
     t.fPrev = fNear;
     x -= t.b;
     t.f = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
@@ -247,12 +255,12 @@ public:
 private:
   // One lambda of the bracketing over lambda: F, and the moment residual
   // num - lambda den of the lambda update there.
-  struct TAtLambda {
+  struct TLambdaPoint {
     double Lambda = 0.0, F = 0.0, M = 0.0;
     double Den = 0.0;  // the denominator of the lambda update there
   };
   // How a lambda of that scan went.
-  enum class TAt { Balanced, NoRange, NoForceBalance, Broken };
+  enum class TLambdaOutcome { Balanced, NoRange, NoForceBalance, Broken };
 
   void RoundCoefficients(double Fv) const;
   bool Residual(double Fv, double& rOut, double& driveOut) const;
@@ -263,23 +271,23 @@ private:
   // at a time and ends on the last point whose residual it took (within a
   // billionth of the settled one).
   enum class TSolveFor { Passes, Bracketing };
-  TFSolve SolveF(double& Fv, double lc, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
-  bool SideForces(double Fv, double lc, double& num, double& den, bool& hold) const;
+  TFSolve SolveF(double& Fv, double lambda, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
+  bool SideForces(double Fv, double lambda, double& num, double& den, bool& hold) const;
   bool BasesHoldInDouble(double Fv) const;
   void WeighSideForces() const;
   bool MomentSums(double Fv, double& num, double& den) const;
-  TFSolve EndPass(double Fv, double lc, double& lv) const;
-  TAt AtLambda(TAtLambda& at) const;
-  double PullBeyondCohesion(double lc) const;
-  bool CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const;
-  TNoRoot BracketLambda(double start, double tolerance, double& root) const;
+  TFSolve EndPass(double Fv, double lambda, double& nextLambda) const;
+  TLambdaOutcome SolveAtLambda(TLambdaPoint& at) const;
+  double PullBeyondCohesion(double lambda) const;
+  bool CloseOnLambda(TLambdaPoint a, TLambdaPoint b, double tolerance, double& root, bool& pulls) const;
+  TNoValue BracketLambda(double start, double tolerance, double& root) const;
   bool CloseBesidePasses(double lambda, double F, double tolerance, double& root) const;
 
   std::size_t n;
   // The coefficients Phi = a + b F of every slice for the lambda of a pass,
-  // the terms they are made from, and the residual's run.
+  // the terms they are made from, and the residual's columns.
   const TMpCoefficients& coef;
-  const TMpTerms* terms;
+  const TMpSliceTerms* terms;
   const double* A;
   const double* B;
   float* sideForce;
@@ -297,13 +305,21 @@ private:
 // for, with every Psi a number), rounded to float as the side forces read
 // them and the slices keep them.
 void TMpPasses::RoundCoefficients(double Fv) const {
-  double phiFar = 0.0;  // the coefficient of the slice before, unrounded
+  double phiBefore = 0.0;  // the coefficient of the slice before, unrounded
   for (std::size_t j = 0; j < n; ++j) {
-    const double phi = coef.a[j] + coef.b[j] * Fv;
+    double phi = 0.0;
+    mp::Phi(coef.a[j], coef.b[j], Fv, phi);
     phiCoef[j] = static_cast<float>(phi);
-    phiCoefPrev[j] = j == 0 ? 0.0f : static_cast<float>(phiFar);
-    psiF[j] = j == 0 ? 0.0f : static_cast<float>((coef.aPrev[j] + coef.bPrev[j] * Fv) / phiFar);
-    phiFar = phi;
+    if (j == 0) {
+      phiCoefPrev[j] = 0.0f;
+      psiF[j] = 0.0f;
+    } else {
+      double psi = 0.0, numbers = 0.0;  // Residual has told that they are numbers
+      mp::Psi(coef.a[j - 1], coef.b[j - 1], coef.aPrev[j], coef.bPrev[j], Fv, psi, numbers);
+      phiCoefPrev[j] = static_cast<float>(phiBefore);
+      psiF[j] = static_cast<float>(psi);
+    }
+    phiBefore = phi;
   }
   sideForcePrev[0] = 0.0f;
 }
@@ -326,17 +342,10 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
   // coefficient) makes the product and so the residual none from there on,
   // so that the residual's own test tells it.
   const double* __restrict psi = coef.psi;
-  const double* __restrict aSum = A;
-  const double* __restrict bSum = B;
   const bool numbers = coef.lanes.Psi(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, coef.psi);
-  double prod = 1.0;
-  double r = aSum[n - 1] - Fv * bSum[n - 1];
-  double drive = bSum[n - 1];
-  for (std::size_t k = n - 1; k-- > 0;) {
-    prod *= psi[k + 1];
-    r += (aSum[k] - Fv * bSum[k]) * prod;
-    drive += bSum[k] * prod;
-  }
+  double prod = 1.0, r = 0.0, drive = 0.0;
+  mp::ResidualOfLast(n, Fv, A, B, r, drive);
+  mp::AddResidualDown(n - 1, 0, Fv, A, B, [psi](std::size_t k) { return psi[k + 1]; }, prod, r, drive);
   rOut = r;
   driveOut = drive;
   return numbers && std::isfinite(r) && std::isfinite(drive);
@@ -344,15 +353,15 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 
 // The same residual for the bracketing, eight slices at a time: the Psi of
 // eight slices in one division, and the products over the slices after each
-// from the products within the eight, so that the run from slice to slice
+// from the products within the eight, so that the chain from slice to slice
 // waits for one multiplication per eight slices; each lane sums its own
-// slices. The sums are the same but for their rounding, which the passes
-// keep as they always were, slice by slice.
+// slices. The sums are the same but for their rounding: the passes add them
+// slice by slice from the last, the bracketing lane by lane.
 bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const {
   return coef.lanes.Residual(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, rOut, driveOut);
 }
 
-// F for lambda lc, from the F of the pass before; the coefficients are
+// F for `lambda`, from the F of the pass before; the coefficients are
 // left those of the F found. With `noRange`, whether it found none because
 // no F keeps every coefficient positive. The residual has poles where a slice's
 // coefficient vanishes, and beyond them zeros that balance the forces with
@@ -373,9 +382,9 @@ bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const
 // thirty times before settling on it without a root; instead the residual is
 // taken once just inside the edge, where those steps would end: still
 // positive, there is no root; not, the root lies between.
-TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSolveFor solveFor) const {
+TFSolve TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor solveFor) const {
   double lo = 0.0, hi = 0.0;
-  const bool range = coef.SetAndRange(n, lc, lo, hi);
+  const bool range = coef.SetAndRange(n, lambda, lo, hi);
   if (noRange) *noRange = !range;
   if (!range) return TFSolve::NoRoot;
   // From x towards `to`, but at most half the way to an edge of the range.
@@ -479,15 +488,15 @@ TFSolve TMpPasses::SolveF(double& Fv, double lc, bool* noRange, TSolveFor solveF
 //
 // The base of every slice keeps a strength c l + N' tan(phi) that is not
 // negative, N' being its effective normal force with the side forces of
-// lambda lc: a base may pull where its cohesion holds it (as at the crest
+// `lambda`: a base may pull where its cohesion holds it (as at the crest
 // of a cohesive slope), but a root that needs more than that is none.
-bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool& hold) const {
+bool TMpPasses::SideForces(double Fv, double lambda, double& num, double& den, bool& hold) const {
   hold = true;
   num = 0.0;
   den = 0.0;
   const auto take = [&](std::size_t j, double E, double Ep) {
-    const TMpTerms& t = terms[j];
-    const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+    const TMpSliceTerms& t = terms[j];
+    const double normal = BaseNormal(t, lambda, E, Ep);
     const double strength = A[j] + (normal - t.N0) * t.tphi;
     hold &= !(strength < -BasePullTolerance * std::max(1.0, std::fabs(A[j])));
     // Moments about the base midpoint. The sideways parts of the load and
@@ -496,14 +505,16 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
     num += t.b * (E + Ep) * t.ta + t.mSeismic - t.mLoad - t.mPonded;
     den += t.b * (t.f * E + t.fPrev * Ep);
   };
-  double e = 0.0;
-  if (!Divide(Fv * B[0] - A[0], phiCoef[0], e)) return false;
+  double e = 0.0, own = 0.0;
+  mp::OwnSideForce(A[0], B[0], Fv, own);
+  if (!Divide(own, phiCoef[0], e)) return false;
   float prev = static_cast<float>(e);
   sideForce[0] = prev;
   take(0, prev, sideForcePrev[0]);
   for (std::size_t j = 1; j + 1 < n; ++j) {
     const double carried = static_cast<double>(psiF[j]) * static_cast<double>(phiCoefPrev[j]);
-    if (!Divide(static_cast<double>(prev) * carried + Fv * B[j] - A[j], phiCoef[j], e)) return false;
+    if (!Divide(mp::SideForceTimesPhi(static_cast<double>(prev) * carried, A[j], B[j], Fv), phiCoef[j], e))
+      return false;
     const float here = static_cast<float>(e);
     sideForce[j] = here;
     sideForcePrev[j] = prev;
@@ -517,12 +528,15 @@ bool TMpPasses::SideForces(double Fv, double lc, double& num, double& den, bool&
 }
 
 // The bracketing's sums of the lambda update: each side force by its weight
-// in both slices it acts on, and the slices' own moments.
+// in both slices it acts on, and the slices' own moments. The passes take the
+// same sums slice by slice, each slice with both its side forces (SideForces);
+// summed by side force, the rounding differs, and each keeps its own, since
+// the passes' values and the bracketing's roots are both in the results.
 void TMpPasses::WeighSideForces() const {
   ownMoments = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const TMpTerms& t = terms[j];
-    const TMpTerms* after = j + 1 < n ? &terms[j + 1] : nullptr;
+    const TMpSliceTerms& t = terms[j];
+    const TMpSliceTerms* after = j + 1 < n ? &terms[j + 1] : nullptr;
     numWeight[j] = t.b * t.ta + (after ? after->b * after->ta : 0.0);
     denWeight[j] = t.b * t.f + (after ? after->b * after->fPrev : 0.0);
     ownMoments += t.mSeismic - t.mLoad - t.mPonded;
@@ -541,8 +555,8 @@ void TMpPasses::WeighSideForces() const {
 // the changes of sign of the moment residual and closes on them. The
 // coefficients are those of F's lambda. False when either sum is no number.
 bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
-  const TLaneMomentRuns runs{coef.a, coef.b, coef.aPrev, coef.bPrev, A, B, numWeight, denWeight};
-  if (!coef.lanes.MomentSums(n, Fv, runs, num, den)) return false;
+  const TMomentColumns columns{{coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, numWeight, denWeight};
+  if (!coef.lanes.MomentSums(n, Fv, columns, num, den)) return false;
   num += ownMoments;
   return std::isfinite(num);
 }
@@ -570,8 +584,11 @@ bool TMpPasses::BasesHoldInDouble(double Fv) const {
   for (std::size_t j = 0; j < n; ++j) {
     double E = 0.0;
     if (j + 1 < n) {
-      const double carried = j == 0 ? 0.0 : before * (coef.aPrev[j] + coef.bPrev[j] * Fv);
-      if (!Divide(carried + Fv * B[j] - A[j], coef.a[j] + coef.b[j] * Fv, E)) return false;
+      double near = 0.0, phi = 0.0;
+      if (j > 0) mp::Phi(coef.aPrev[j], coef.bPrev[j], Fv, near);
+      const double carried = j == 0 ? 0.0 : before * near;
+      mp::Phi(coef.a[j], coef.b[j], Fv, phi);
+      if (!Divide(mp::SideForceTimesPhi(carried, A[j], B[j], Fv), phi, E)) return false;
     }
     // The base normal force's part from the side forces, times tan(phi), is
     // E a - E' aPrev with the coefficients' parts that do not depend on F.
@@ -582,13 +599,13 @@ bool TMpPasses::BasesHoldInDouble(double Fv) const {
   return true;
 }
 
-TFSolve TMpPasses::EndPass(double Fv, double lc, double& lv) const {
+TFSolve TMpPasses::EndPass(double Fv, double lambda, double& nextLambda) const {
   double num = 0.0, den = 0.0;
   bool hold = true;
-  if (!SideForces(Fv, lc, num, den, hold)) return TFSolve::Broken;
+  if (!SideForces(Fv, lambda, num, den, hold)) return TFSolve::Broken;
   if (!hold) hold = BasesHoldInDouble(Fv);
   if (!hold) return TFSolve::NoRoot;
-  return Divide(num, den, lv) ? TFSolve::Root : TFSolve::Broken;
+  return Divide(num, den, nextLambda) ? TFSolve::Root : TFSolve::Broken;
 }
 
 // --- When the passes find no root: lambda bracketed --------------------------
@@ -622,33 +639,33 @@ constexpr double MaxPull = 0.05;
 
 // F at at.Lambda (by the F solve, from at.F) and the moment residual there;
 // the coefficients are left those of that lambda.
-TMpPasses::TAt TMpPasses::AtLambda(TAtLambda& at) const {
+TMpPasses::TLambdaOutcome TMpPasses::SolveAtLambda(TLambdaPoint& at) const {
   double F = at.F;
   bool noRange = false;
   const TFSolve solved = SolveF(F, at.Lambda, &noRange, TSolveFor::Bracketing);
   if (solved != TFSolve::Root) {
-    if (noRange) return TAt::NoRange;
-    return solved == TFSolve::Broken ? TAt::Broken : TAt::NoForceBalance;
+    if (noRange) return TLambdaOutcome::NoRange;
+    return solved == TFSolve::Broken ? TLambdaOutcome::Broken : TLambdaOutcome::NoForceBalance;
   }
   double num = 0.0, den = 0.0;
-  if (!MomentSums(F, num, den)) return TAt::Broken;
+  if (!MomentSums(F, num, den)) return TLambdaOutcome::Broken;
   const double m = num - at.Lambda * den;
-  if (!std::isfinite(m)) return TAt::Broken;
+  if (!std::isfinite(m)) return TLambdaOutcome::Broken;
   at.F = F;
   at.M = m;
   at.Den = den;
-  return TAt::Balanced;
+  return TLambdaOutcome::Balanced;
 }
 
-// How far the bases of the side forces last worked out (at lambda lc) pull
+// How far the bases of the side forces last worked out (at `lambda`) pull
 // beyond what their cohesion holds, summed over the slices, as a part of the
 // slices' whole resisting force without side forces.
-double TMpPasses::PullBeyondCohesion(double lc) const {
+double TMpPasses::PullBeyondCohesion(double lambda) const {
   double pull = 0.0, resisting = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const TMpTerms& t = terms[j];
+    const TMpSliceTerms& t = terms[j];
     const double E = sideForce[j], Ep = sideForcePrev[j];
-    const double normal = t.N0 + E * (t.sa - lc * t.f * t.ca) - Ep * (t.sa - lc * t.fPrev * t.ca);
+    const double normal = BaseNormal(t, lambda, E, Ep);
     pull += std::max(0.0, -(A[j] + (normal - t.N0) * t.tphi));
     resisting += std::fabs(A[j]);
   }
@@ -661,25 +678,25 @@ double TMpPasses::PullBeyondCohesion(double lc) const {
 // the F of the forces, and the side forces with it), rather than a root; and,
 // with `pulls`, on a root whose bases pull by more than MaxPull. The working
 // values are left those of the root.
-bool TMpPasses::CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double& root, bool& pulls) const {
-  TAtLambda at = a;
+bool TMpPasses::CloseOnLambda(TLambdaPoint a, TLambdaPoint b, double tolerance, double& root, bool& pulls) const {
+  TLambdaPoint at = a;
   const auto residual = [&](double lambda, double& m) {
     at.Lambda = lambda;
-    if (AtLambda(at) != TAt::Balanced) return false;
+    if (SolveAtLambda(at) != TLambdaOutcome::Balanced) return false;
     m = at.M;
     return true;
   };
   TRootBracket bracket{a.Lambda, a.M, b.Lambda, b.M};
   if (!CloseBracket(bracket, residual, {1e-9, 100})) return false;
-  TAtLambda ends[2] = {at, at};
+  TLambdaPoint ends[2] = {at, at};
   ends[0].Lambda = bracket.A;
   ends[1].Lambda = bracket.B;
-  for (TAtLambda& end : ends)
-    if (AtLambda(end) != TAt::Balanced) return false;
+  for (TLambdaPoint& end : ends)
+    if (SolveAtLambda(end) != TLambdaOutcome::Balanced) return false;
   if (!(std::fabs(ends[0].F - ends[1].F) <= std::max(tolerance, 1e-4 * ends[0].F))) return false;
-  TAtLambda best = ends[bracket.Best() == bracket.A ? 0 : 1];
+  TLambdaPoint best = ends[bracket.Best() == bracket.A ? 0 : 1];
   if (!(std::fabs(best.M) <= 1e-3 * std::max(std::fabs(a.M), std::fabs(b.M)))) return false;
-  if (AtLambda(best) != TAt::Balanced) return false;
+  if (SolveAtLambda(best) != TLambdaOutcome::Balanced) return false;
   // Both balances hold there: the slices' moments give back lambda. Where the
   // bracket closed on a pole of m rather than a root (a coefficient vanishing
   // at the F of the forces, and the side forces growing without bound), m
@@ -701,24 +718,24 @@ bool TMpPasses::CloseOnLambda(TAtLambda a, TAtLambda b, double tolerance, double
 }
 
 // Lambda bracketed from 0 outwards, nearer lambdas first, F of each from
-// the F of its neighbour nearer 0. Answers TNoRoot::None with the root, or
+// the F of its neighbour nearer 0. Answers TNoValue::None with the root, or
 // why there is none.
-TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) const {
+TNoValue TMpPasses::BracketLambda(double start, double tolerance, double& root) const {
   bool balanced = false, broken = false, forces = false, pulls = false;
   // The last lambda scanned on each side of 0, where it balanced.
-  TAtLambda last[2];
+  TLambdaPoint last[2];
   bool have[2] = {false, false};
-  const auto scan = [&](double lambda, double from, TAtLambda& at) {
+  const auto scan = [&](double lambda, double from, TLambdaPoint& at) {
     at = {lambda, from, 0.0};
-    const TAt outcome = AtLambda(at);
-    balanced |= outcome == TAt::Balanced;
-    broken |= outcome == TAt::Broken;
-    forces |= outcome == TAt::NoForceBalance;
-    return outcome == TAt::Balanced;
+    const TLambdaOutcome outcome = SolveAtLambda(at);
+    balanced |= outcome == TLambdaOutcome::Balanced;
+    broken |= outcome == TLambdaOutcome::Broken;
+    forces |= outcome == TLambdaOutcome::NoForceBalance;
+    return outcome == TLambdaOutcome::Balanced;
   };
   // A change of sign is taken between two lambdas whose moment residuals are
   // other than zero, as for F (see NearestAcceptedRoot).
-  TAtLambda zero;
+  TLambdaPoint zero;
   if (scan(0.0, start, zero) && zero.M != 0.0) {
     last[0] = last[1] = zero;
     have[0] = have[1] = true;
@@ -726,23 +743,23 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
   for (int k = 1; k <= LambdaSteps; ++k) {
     for (int side = 0; side < 2; ++side) {
       const double lambda = (side == 0 ? 1 : -1) * k * LambdaStep;
-      TAtLambda at;
+      TLambdaPoint at;
       if (!scan(lambda, have[side] ? last[side].F : start, at)) {
         have[side] = false;
         continue;
       }
       if (at.M == 0.0) continue;
       if (have[side] && (at.M > 0) != (last[side].M > 0) && CloseOnLambda(last[side], at, tolerance, root, pulls))
-        return TNoRoot::None;
+        return TNoValue::None;
       last[side] = at;
       have[side] = true;
     }
   }
-  if (pulls) return TNoRoot::BasePulls;
-  if (balanced) return TNoRoot::NoMomentBalance;
-  if (broken) return TNoRoot::DivisionByZero;
-  if (forces) return TNoRoot::NoForceBalance;
-  return TNoRoot::NoRange;
+  if (pulls) return TNoValue::BasePulls;
+  if (balanced) return TNoValue::NoMomentBalance;
+  if (broken) return TNoValue::DivisionByZero;
+  if (forces) return TNoValue::NoForceBalance;
+  return TNoValue::NoRange;
 }
 
 // Where every pass balanced the forces but the passes did not settle: a
@@ -761,26 +778,13 @@ TNoRoot TMpPasses::BracketLambda(double start, double tolerance, double& root) c
 // not. Nothing of the scan's reasons is taken from here.
 bool TMpPasses::CloseBesidePasses(double lambda, double F, double tolerance, double& root) const {
   for (const double step : {LambdaTolerance, 10 * LambdaTolerance, 0.1 * LambdaTolerance}) {
-    TAtLambda below{lambda - step, F}, above{lambda + step, F};
-    if (AtLambda(below) != TAt::Balanced || AtLambda(above) != TAt::Balanced) continue;
+    TLambdaPoint below{lambda - step, F}, above{lambda + step, F};
+    if (SolveAtLambda(below) != TLambdaOutcome::Balanced || SolveAtLambda(above) != TLambdaOutcome::Balanced) continue;
     if (below.M == 0.0 || above.M == 0.0 || (below.M > 0) == (above.M > 0)) continue;
     bool pulls = false;
     if (CloseOnLambda(below, above, tolerance, root, pulls)) return true;
   }
   return false;
-}
-
-// The reason of a circle for which the bracketing found no root.
-TNoValue NoValueOf(TNoRoot why) {
-  switch (why) {
-    case TNoRoot::None: break;
-    case TNoRoot::NoRange: return TNoValue::NoRange;
-    case TNoRoot::NoForceBalance: return TNoValue::NoForceBalance;
-    case TNoRoot::NoMomentBalance: return TNoValue::NoMomentBalance;
-    case TNoRoot::BasePulls: return TNoValue::BasePulls;
-    case TNoRoot::DivisionByZero: return TNoValue::DivisionByZero;
-  }
-  return TNoValue::None;
 }
 
 void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const {
@@ -790,22 +794,22 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   TFSolve outcome = TFSolve::Root;
   constexpr int Passes = 10;
   for (int pass = 0; pass < Passes; ++pass) {
-    const double lc = lambda, Fc = F;
-    outcome = SolveF(F, lc);
+    const double passLambda = lambda, passF = F;
+    outcome = SolveF(F, passLambda);
     if (outcome == TFSolve::Root) {
       RoundCoefficients(F);
-      outcome = EndPass(F, lc, lambda);
+      outcome = EndPass(F, passLambda, lambda);
     }
     if (outcome != TFSolve::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
       // it cannot end the iteration as converged. The next one would start
       // again from the F and the lambda of this one, and so give up the same
       // way: every pass left is given up with it.
-      F = Fc;
+      F = passF;
       result.FailedPasses = static_cast<std::int16_t>(result.FailedPasses + Passes - pass);
       break;
     }
-    if (std::fabs(lc - lambda) < LambdaTolerance && std::fabs(Fc - F) < tolerance) {
+    if (std::fabs(passLambda - lambda) < LambdaTolerance && std::fabs(passF - F) < tolerance) {
       converged = true;
       break;
     }
@@ -818,10 +822,10 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   double root = 0.0;
   WeighSideForces();
   result.NoRoot = BracketLambda(start, tolerance, root);
-  if (result.NoRoot != TNoRoot::None && outcome == TFSolve::Root && CloseBesidePasses(lambda, F, tolerance, root))
-    result.NoRoot = TNoRoot::None;
-  result.Why = NoValueOf(result.NoRoot);
-  if (result.NoRoot == TNoRoot::None) {
+  if (result.NoRoot != TNoValue::None && outcome == TFSolve::Root && CloseBesidePasses(lambda, F, tolerance, root))
+    result.NoRoot = TNoValue::None;
+  result.Why = result.NoRoot;
+  if (result.NoRoot == TNoValue::None) {
     result.HasLine = true;
     result.Fos = root;
   } else if (outcome == TFSolve::NoRoot) {
@@ -875,70 +879,36 @@ void PutInMorgensternPriceOrder(const TMethodParams& p, TSliceList& slices) {
 
 namespace {
 
-// Morgenstern-Price's reasons as its lines for a circle word them.
-const char* NoRootReason(TNoRoot why) {
+// Morgenstern-Price's reasons from its bracketing as its lines word them;
+// null for any other reason.
+const char* NoRootReason(TNoValue why) {
   switch (why) {
-    case TNoRoot::None: break;
-    case TNoRoot::NoRange: return "no F keeps every base denominator positive";
-    case TNoRoot::NoForceBalance: return "no F balances the forces where every base denominator is positive";
-    case TNoRoot::NoMomentBalance:
+    case TNoValue::NoRange: return "no F keeps every base denominator positive";
+    case TNoValue::NoForceBalance: return "no F balances the forces where every base denominator is positive";
+    case TNoValue::NoMomentBalance:
       return "force and moment balance do not meet where every base denominator is positive";
-    case TNoRoot::BasePulls: return "force and moment balance meet only where the bases would have to pull";
-    case TNoRoot::DivisionByZero: return "its forces divide by zero";
+    case TNoValue::BasePulls: return "force and moment balance meet only where the bases would have to pull";
+    case TNoValue::DivisionByZero: return "its forces divide by zero";
+    default: return nullptr;
   }
-  return "";
 }
 
 }  // namespace
 
-std::string NoRootLine(TNoRoot why, std::int32_t circleNo) {
-  return fmt::format("No valid FS for circle No {}: {}.", circleNo, NoRootReason(why));
+std::string NoRootLine(TNoValue why, std::int32_t circleNo) {
+  const char* reason = NoRootReason(why);
+  return fmt::format("No valid FS for circle No {}: {}.", circleNo, reason ? reason : "");
 }
 
-std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
-  const TNoRoot mp[] = {TNoRoot::NoRange, TNoRoot::NoForceBalance, TNoRoot::NoMomentBalance, TNoRoot::BasePulls,
-                        TNoRoot::DivisionByZero};
-  for (const TNoRoot r : mp) {
-    if (NoValueOf(r) != why) continue;
-    // Each such circle has its line already: one says it in full.
-    if (circles == 1) return {};
-    return fmt::format("No valid FS for {} circles, the first No {}: {}.", circles, firstNo,
-                       r == TNoRoot::DivisionByZero ? "their forces divide by zero" : NoRootReason(r));
-  }
-  const char* reason = "";
-  switch (why) {
-    case TNoValue::TooFewSlices: reason = "Morgenstern-Price needs at least 3 slices: no factor of safety"; break;
-    case TNoValue::NothingDrives: reason = "Nothing drives the slip: the driving forces are not positive"; break;
-    case TNoValue::NoStrength:
-      reason = "The bases have no strength: no cohesion and no friction on any slice base";
-      break;
-    case TNoValue::NoAdmissibleRoot:
-      reason = "The method's equation has no root where every base denominator m_alpha is positive";
-      break;
-    case TNoValue::MalphaBelow:
-      reason = "The malpha check refused the factor of safety: some m_alpha lies below 0.20 there";
-      break;
-    case TNoValue::NegativeRoot:
-      reason = "The resisting forces are negative: pore forces beyond the bases' normal forces";
-      break;
-    case TNoValue::NoNumber: reason = "The forces on the slices are no finite numbers"; break;
-    case TNoValue::Weightless: reason = "Every slice weighs nothing: no factor of safety"; break;
-    case TNoValue::AboveLimit:
-      return fmt::format("Circles with a factor of safety above {:.0f} were left out ({}).", MaxCredibleFos,
-                         circles == 1 ? fmt::format("circle No {}", firstNo)
-                                      : fmt::format("{} circles, the first No {}", circles, firstNo));
-    case TNoValue::NotCut:
-      // Numbered among the valid circles, before these left the list.
-      return fmt::format(
-          "Circles that could not be cut into slices were left out: a slice lies outside the ground or every "
-          "soil, or is no deeper than the minimum depth ({}).",
-          circles == 1 ? fmt::format("valid circle No {}", firstNo)
-                       : fmt::format("{} of the valid circles, the first No {}", circles, firstNo));
-    default: reason = "The method found no factor of safety"; break;
-  }
-  return fmt::format("{} ({}).", reason,
-                     circles == 1 ? fmt::format("circle No {}", firstNo)
-                                  : fmt::format("{} circles, the first No {}", circles, firstNo));
+std::optional<std::string> MorgensternPriceNoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
+  if (why == TNoValue::TooFewSlices)
+    return ReasonLine("Morgenstern-Price needs at least 3 slices: no factor of safety", circles, firstNo);
+  const char* reason = NoRootReason(why);
+  if (!reason) return std::nullopt;
+  // Each such circle has its line already: one says it in full.
+  if (circles == 1) return std::string{};
+  return fmt::format("No valid FS for {} circles, the first No {}: {}.", circles, firstNo,
+                     why == TNoValue::DivisionByZero ? "their forces divide by zero" : reason);
 }
 
 }  // namespace orv

@@ -203,13 +203,13 @@ std::vector<TMpSlice> MpSlices(const TSlipCircle& c, const std::vector<TForces>&
 struct TMpRow {
   double aFar, bFar, aNear, bNear, A, B, M, bT, bfFar, bfNear;
 };
-struct TMpAtLambda {
+struct TMpRowsAtLambda {
   double Lambda;
   std::vector<TMpRow> Rows;
 };
 
-TMpAtLambda AtLambda(const std::vector<TMpSlice>& slices, double lambda) {
-  TMpAtLambda out{lambda, {}};
+TMpRowsAtLambda RowsAtLambda(const std::vector<TMpSlice>& slices, double lambda) {
+  TMpRowsAtLambda out{lambda, {}};
   for (const TMpSlice& s : slices) {
     const TForces& f = s.f;
     const double lf = lambda * s.fFar, ln = lambda * s.fNear;
@@ -220,7 +220,7 @@ TMpAtLambda AtLambda(const std::vector<TMpSlice>& slices, double lambda) {
 }
 
 // Whether every coefficient is positive at F.
-bool MpAdmissible(const TMpAtLambda& at, double F) {
+bool MpAdmissible(const TMpRowsAtLambda& at, double F) {
   for (std::size_t j = 0; j < at.Rows.size(); ++j) {
     const TMpRow& r = at.Rows[j];
     if (!(r.aFar + r.bFar * F > 0) || (j > 0 && !(r.aNear + r.bNear * F > 0))) return false;
@@ -235,7 +235,7 @@ bool MpAdmissible(const TMpAtLambda& at, double F) {
 struct TMpBalance {
   double LeftOver, Moment, Lambda;
 };
-TMpBalance MpBalance(const TMpAtLambda& at, double F) {
+TMpBalance MpBalance(const TMpRowsAtLambda& at, double F) {
   double before = 0, num = 0, den = 0;
   TMpBalance out{0, 0, 0};
   const TMpRow* r = at.Rows.data();
@@ -255,14 +255,14 @@ TMpBalance MpBalance(const TMpAtLambda& at, double F) {
 }
 
 // The left-over side force at F where every coefficient is positive.
-std::optional<double> LeftOver(const TMpAtLambda& at, double F) {
+std::optional<double> LeftOver(const TMpRowsAtLambda& at, double F) {
   if (!MpAdmissible(at, F)) return std::nullopt;
   const double r = MpBalance(at, F).LeftOver;
   return std::isfinite(r) ? std::optional<double>(r) : std::nullopt;
 }
 
 // The range of F (up to 1e6) where every coefficient is positive.
-bool MpRange(const TMpAtLambda& at, double& lo, double& hi) {
+bool MpRange(const TMpRowsAtLambda& at, double& lo, double& hi) {
   lo = 0;
   hi = MaxCredibleFos;
   const auto limit = [&](double a, double b) {
@@ -279,7 +279,7 @@ bool MpRange(const TMpAtLambda& at, double& lo, double& hi) {
 
 // Every F balancing the forces at lambda, each with its moment balance.
 std::vector<std::pair<double, double>> MpForceRoots(const std::vector<TMpSlice>& slices, double lambda) {
-  const TMpAtLambda at = AtLambda(slices, lambda);
+  const TMpRowsAtLambda at = RowsAtLambda(slices, lambda);
   double lo = 0, hi = 0;
   std::vector<std::pair<double, double>> out;
   if (!MpRange(at, lo, hi)) return out;
@@ -300,7 +300,7 @@ std::vector<std::pair<double, double>> MpForceRoots(const std::vector<TMpSlice>&
 // balance.
 std::optional<std::pair<double, double>> MpForceRootBetween(const std::vector<TMpSlice>& slices, double lambda,
                                                             double from, double to) {
-  const TMpAtLambda at = AtLambda(slices, lambda);
+  const TMpRowsAtLambda at = RowsAtLambda(slices, lambda);
   std::optional<double> a = LeftOver(at, from), b = LeftOver(at, to);
   if (!a || !b || (*a > 0) == (*b > 0)) return std::nullopt;
   for (int i = 0; i < 25; ++i) {
@@ -354,7 +354,7 @@ std::vector<double> MpRoots(const std::vector<TMpSlice>& slices) {
 // forces there (a change of sign over steps of 0.01, closed by bisection),
 // and the moments give back that lambda to within the passes' 0.01.
 bool MpBalancedAt(const std::vector<TMpSlice>& slices, double F) {
-  const auto leftOver = [&](double lambda) { return LeftOver(AtLambda(slices, lambda), F); };
+  const auto leftOver = [&](double lambda) { return LeftOver(RowsAtLambda(slices, lambda), F); };
   std::optional<double> previous;
   for (int i = -200; i <= 200; ++i) {
     const std::optional<double> here = leftOver(i * 0.01);
@@ -367,7 +367,7 @@ bool MpBalancedAt(const std::vector<TMpSlice>& slices, double F) {
         ((*v > 0) == (*previous > 0) ? a : b) = mid;
       }
       const double lambda = 0.5 * (a + b);
-      if (std::fabs(MpBalance(AtLambda(slices, lambda), F).Lambda - lambda) < 0.012) return true;
+      if (std::fabs(MpBalance(RowsAtLambda(slices, lambda), F).Lambda - lambda) < 0.012) return true;
     }
     previous = here;
   }

@@ -219,6 +219,71 @@ TEST(Methods, MorgensternPriceReportsADivisionByZero) {
   EXPECT_EQ(s.host.Info, std::vector<std::string>{"No valid FS for circle No 1: its forces divide by zero."});
 }
 
+// Every reason a circle can have no factor of safety has its own line, for
+// one circle and for several. Morgenstern-Price's bracketing reasons say
+// nothing more for one circle (its line for that circle said it already),
+// and their line for several speaks of them all.
+TEST(Methods, EveryReasonForNoValueHasItsLine) {
+  struct TCase {
+    TNoValue why;
+    const char* one;   // the line for circle No 7 alone
+    const char* many;  // the line for 3 circles, the first No 7
+  };
+  const TCase cases[] = {
+      {TNoValue::TooFewSlices, "Morgenstern-Price needs at least 3 slices: no factor of safety (circle No 7).",
+       "Morgenstern-Price needs at least 3 slices: no factor of safety (3 circles, the first No 7)."},
+      {TNoValue::NoRange, "",
+       "No valid FS for 3 circles, the first No 7: no F keeps every base denominator positive."},
+      {TNoValue::NoForceBalance, "",
+       "No valid FS for 3 circles, the first No 7: no F balances the forces where every base denominator is "
+       "positive."},
+      {TNoValue::NoMomentBalance, "",
+       "No valid FS for 3 circles, the first No 7: force and moment balance do not meet where every base "
+       "denominator is positive."},
+      {TNoValue::BasePulls, "",
+       "No valid FS for 3 circles, the first No 7: force and moment balance meet only where the bases would have "
+       "to pull."},
+      {TNoValue::DivisionByZero, "", "No valid FS for 3 circles, the first No 7: their forces divide by zero."},
+      {TNoValue::NothingDrives, "Nothing drives the slip: the driving forces are not positive (circle No 7).",
+       "Nothing drives the slip: the driving forces are not positive (3 circles, the first No 7)."},
+      {TNoValue::NoStrength,
+       "The bases have no strength: no cohesion and no friction on any slice base (circle No 7).",
+       "The bases have no strength: no cohesion and no friction on any slice base (3 circles, the first No 7)."},
+      {TNoValue::NoAdmissibleRoot,
+       "The method's equation has no root where every base denominator m_alpha is positive (circle No 7).",
+       "The method's equation has no root where every base denominator m_alpha is positive (3 circles, the first "
+       "No 7)."},
+      {TNoValue::MalphaBelow,
+       "The malpha check refused the factor of safety: some m_alpha lies below 0.20 there (circle No 7).",
+       "The malpha check refused the factor of safety: some m_alpha lies below 0.20 there (3 circles, the first "
+       "No 7)."},
+      {TNoValue::NegativeRoot,
+       "The resisting forces are negative: pore forces beyond the bases' normal forces (circle No 7).",
+       "The resisting forces are negative: pore forces beyond the bases' normal forces (3 circles, the first No "
+       "7)."},
+      {TNoValue::NoNumber, "The forces on the slices are no finite numbers (circle No 7).",
+       "The forces on the slices are no finite numbers (3 circles, the first No 7)."},
+      {TNoValue::Weightless, "Every slice weighs nothing: no factor of safety (circle No 7).",
+       "Every slice weighs nothing: no factor of safety (3 circles, the first No 7)."},
+      {TNoValue::AboveLimit, "Circles with a factor of safety above 1000000 were left out (circle No 7).",
+       "Circles with a factor of safety above 1000000 were left out (3 circles, the first No 7)."},
+      {TNoValue::NotCut,
+       "Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil, "
+       "or is no deeper than the minimum depth (valid circle No 7).",
+       "Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil, "
+       "or is no deeper than the minimum depth (3 of the valid circles, the first No 7)."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.why));
+    EXPECT_EQ(NoValueLine(c.why, 1, 7), c.one);
+    EXPECT_EQ(NoValueLine(c.why, 3, 7), c.many);
+  }
+  // Each reason of the bracketing has the line of its one circle.
+  EXPECT_EQ(NoRootLine(TNoValue::NoRange, 12),
+            "No valid FS for circle No 12: no F keeps every base denominator positive.");
+  EXPECT_EQ(NoRootLine(TNoValue::DivisionByZero, 4), "No valid FS for circle No 4: its forces divide by zero.");
+}
+
 // Shallow circles through the face of a cohesive slope (test::HomogeneousSlope,
 // centre (35, 35), 30 slices, movement to the left) pass just under the crest,
 // where the last slices stand nearly upright and their cohesion puts the side

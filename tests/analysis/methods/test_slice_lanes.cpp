@@ -1,4 +1,4 @@
-// The runs over a circle's slices that Morgenstern-Price takes eight slices
+// The loops over a circle's slices that Morgenstern-Price takes eight slices
 // at a time: every width the processor runs gives the same bits, and each
 // agrees with the same sums written out slice by slice.
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ TSlices MakeSlices(std::size_t n, unsigned seed) {
 }
 
 // What one width makes of the slices at lambda lc and at F.
-struct TRunsOut {
+struct TWidthOut {
   std::vector<double> a, b, aPrev, bPrev, psi;
   bool range = false;
   double lo = 0.0, hi = 0.0;
@@ -56,9 +56,9 @@ struct TRunsOut {
   double num = 0.0, den = 0.0;
 };
 
-TRunsOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F) {
+TWidthOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F) {
   const std::size_t n = s.sa.size();
-  TRunsOut o;
+  TWidthOut o;
   for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.psi}) v->assign(n, 0.0);
   o.range = lanes.SetAndRange(n, lc, 1e6,
                               {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.sa.data(), s.ca.data(),
@@ -70,7 +70,8 @@ TRunsOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F)
       n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()},
       o.residual, o.drive);
   o.momentsOk = lanes.MomentSums(
-      n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data(), s.numWeight.data(),
+      n, F,
+      {{o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()}, s.numWeight.data(),
        s.denWeight.data()},
       o.num, o.den);
   return o;
@@ -84,9 +85,9 @@ bool SameBits(const std::vector<double>& x, const std::vector<double>& y) {
 }
 
 // The same, slice by slice as the method's equations read.
-TRunsOut RunOneByOne(const TSlices& s, double lc, double F) {
+TWidthOut RunOneByOne(const TSlices& s, double lc, double F) {
   const std::size_t n = s.sa.size();
-  TRunsOut o;
+  TWidthOut o;
   o.lo = 0.0;
   o.hi = 1e6;
   bool none = false;
@@ -136,11 +137,11 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
   for (const std::size_t n : {2, 3, 8, 9, 10, 16, 17, 24, 25, 31, 33, 40, 41, 100, 1000}) {
     for (const double lc : {-0.6, 0.0, 0.25}) {
       const TSlices s = MakeSlices(n, static_cast<unsigned>(n * 7 + (lc + 1) * 100));
-      const TRunsOut reference = RunOneByOne(s, lc, 1.5);
+      const TWidthOut reference = RunOneByOne(s, lc, 1.5);
       // An F inside the range where one exists, so that every Psi is finite.
       const double F = reference.range ? std::min(reference.lo + 0.5, 0.5 * (reference.lo + reference.hi)) : 1.5;
-      const TRunsOut byHand = RunOneByOne(s, lc, F);
-      const TRunsOut first = RunAll(*widths.front(), s, lc, F);
+      const TWidthOut byHand = RunOneByOne(s, lc, F);
+      const TWidthOut first = RunAll(*widths.front(), s, lc, F);
       const std::string where = "n " + std::to_string(n) + ", lambda " + std::to_string(lc);
       // The coefficients and the range are the same numbers as slice by slice.
       EXPECT_TRUE(SameBits(first.a, byHand.a) && SameBits(first.b, byHand.b) && SameBits(first.aPrev, byHand.aPrev) &&
@@ -157,7 +158,7 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
       EXPECT_NEAR(first.num, byHand.num, 1e-9 * std::max(1.0, std::fabs(byHand.num))) << where;
       EXPECT_NEAR(first.den, byHand.den, 1e-9 * std::max(1.0, std::fabs(byHand.den))) << where;
       for (const TSliceLanes* width : widths) {
-        const TRunsOut o = RunAll(*width, s, lc, F);
+        const TWidthOut o = RunAll(*width, s, lc, F);
         SCOPED_TRACE(std::string(width->Name) + ", " + where);
         EXPECT_TRUE(SameBits(o.a, first.a) && SameBits(o.b, first.b) && SameBits(o.aPrev, first.aPrev) &&
                     SameBits(o.bPrev, first.bPrev) && SameBits(o.psi, first.psi));
@@ -196,10 +197,10 @@ TEST(SliceLanes, RangeOfCoefficientsThatAreZeroOrNoNumber) {
         s.ca[at] = c.ca;
         s.tphi[at] = c.tphi;
         s.f[at] = s.fPrev[at] = 0.0;
-        const TRunsOut byHand = RunOneByOne(s, 0.1, 1.0);
+        const TWidthOut byHand = RunOneByOne(s, 0.1, 1.0);
         ASSERT_EQ(byHand.range, c.range) << c.what;
         for (const TSliceLanes* width : RunnableSliceLanes()) {
-          const TRunsOut o = RunAll(*width, s, 0.1, 1.0);
+          const TWidthOut o = RunAll(*width, s, 0.1, 1.0);
           EXPECT_EQ(o.range, c.range) << c.what << ", " << width->Name << ", n " << n << ", slice " << at;
           if (c.range) EXPECT_TRUE(SameBits(o.lo, byHand.lo) && SameBits(o.hi, byHand.hi)) << c.what;
         }
@@ -216,16 +217,16 @@ TEST(SliceLanes, ResidualOverAZeroCoefficientOrNoNumber) {
     TSlices s = MakeSlices(n, 5);
     for (const TSliceLanes* width : RunnableSliceLanes()) {
       for (const bool zero : {true, false}) {
-        TRunsOut o = RunAll(*width, s, 0.0, 1.0);
+        TWidthOut o = RunAll(*width, s, 0.0, 1.0);
         // Phi = a + b F at F = 1 on one slice: 0, or no number.
         const std::size_t at = n / 2;
         o.a[at] = zero ? -o.b[at] : NaN;
-        const TLaneResidualRuns runs{o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()};
+        const TResidualColumns columns{o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()};
         const std::string where = std::string(width->Name) + ", n " + std::to_string(n) + (zero ? ", zero" : ", none");
-        EXPECT_EQ(width->Psi(n, 1.0, runs, o.psi.data()), zero) << where;
+        EXPECT_EQ(width->Psi(n, 1.0, columns, o.psi.data()), zero) << where;
         if (zero) EXPECT_TRUE(std::isinf(o.psi[at + 1])) << where;
         double r = 0.0, drive = 0.0;
-        EXPECT_FALSE(width->Residual(n, 1.0, runs, r, drive)) << where;
+        EXPECT_FALSE(width->Residual(n, 1.0, columns, r, drive)) << where;
       }
     }
   }

@@ -41,7 +41,7 @@ std::vector<double> RightEdges(const TAnalysis& a) {
   return e;
 }
 
-TEST(Slicing, SlicesPerIntervalRoundHalvesToEven) {
+TEST(SliceValues, SlicesPerIntervalRoundHalvesToEven) {
   struct Case {
     std::int32_t n;
     std::vector<double> edges;
@@ -65,7 +65,7 @@ TEST(Slicing, SlicesPerIntervalRoundHalvesToEven) {
 }
 
 // The slice values the slicer fills in for one slice of the flat section.
-TEST(Slicing, SliceGeometryAndFactoredStrength) {
+TEST(SliceValues, SliceGeometryAndFactoredStrength) {
   TCircleRun run(FlatSection(), mtOrdinary);
   run.analysis.Params.FNumSlices = 20;
   run.analysis.Params.FPhiFactor = 0.5f;
@@ -107,7 +107,7 @@ TEST(Slicing, SliceGeometryAndFactoredStrength) {
 // crosses the circle and where it crosses the ground become slice boundaries;
 // slices under it carry pore force, slices whose top it overtops carry ponded
 // water. Water: (30, 6) to (50, 12), level at 12 beyond.
-TEST(Slicing, WaterBreakPointsPoreForceAndPondedWater) {
+TEST(SliceValues, WaterBreakPointsPoreForceAndPondedWater) {
   TSectionData s = FlatSection();
   s.WaterLine = {{30, 6, 0}, {50, 12, 0}, {100, 12, 0}};
   s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
@@ -154,7 +154,7 @@ TEST(Slicing, WaterBreakPointsPoreForceAndPondedWater) {
   EXPECT_GT(wet, 10);
 }
 
-TEST(Slicing, MinimumDepth) {
+TEST(SliceValues, MinimumDepth) {
   // The shallowest slices are the end ones: the first slice's midpoints lie
   // half its right edge's depth apart.
   const double firstHeight = (10 - (20 - std::sqrt(200 - 81.0))) / 2;

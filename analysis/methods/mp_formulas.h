@@ -1,0 +1,138 @@
+// Morgenstern-Price's formulas over the slices, each written once, for one
+// slice (T a double) and for several side by side (T a vector of doubles).
+// Every instance does the same operations in the same order, and the build
+// fuses no multiply-add, so each lane rounds as a lone double would: the
+// passes, which take the slices one at a time (morgenstern_price.cpp), and
+// the slice lanes, which take them eight at a time (slice_lanes.cpp), read
+// the same recurrence.
+//
+// Vectors are taken and given only by reference: a vector passed or returned
+// by value goes in registers or in memory depending on the instructions a
+// function is built for, and these bodies are built into the function of
+// every width (see slice_lanes.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+namespace orv::mp {
+
+// One double or several from a column of the slices, from slice p on.
+template <class T>
+[[gnu::always_inline]] inline void Load(T& v, const double* p) {
+  std::memcpy(&v, p, sizeof v);
+}
+template <class T>
+[[gnu::always_inline]] inline void Store(double* p, const T& v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// A slice's coefficients for one lambda: Phi = a + b F at its far side, and
+// aPrev + bPrev F at its near side, where the force from the slice before
+// passes in.
+template <class T>
+struct TSliceCoefficients {
+  T a, b, aPrev, bPrev;
+};
+
+// They are made from the sine and cosine of the base angle, tan(phi), and
+// the side function at the far side (f) and at the near side (fPrev).
+template <class T>
+[[gnu::always_inline]] inline void SetCoefficients(double lambda, const T& sa, const T& ca, const T& tphi,
+                                                   const T& f, const T& fPrev, TSliceCoefficients<T>& k) {
+  k.a = (sa - lambda * f * ca) * tphi;
+  k.b = ca + lambda * f * sa;
+  k.aPrev = (sa - lambda * fPrev * ca) * tphi;
+  k.bPrev = ca + lambda * fPrev * sa;
+}
+
+// The coefficient Phi = a + b F of one side at F.
+template <class T>
+[[gnu::always_inline]] inline void Phi(const T& a, const T& b, double F, T& phi) {
+  phi = a + b * F;
+}
+
+// The transfer coefficient Psi of a slice at F: the coefficient at its near
+// side (aNear + bNear F) over the coefficient of the slice before (a + b F).
+// `numbers` takes in zero where the coefficient before is a number and no
+// number where it is not (x - x is a NaN only where x is infinite or a
+// NaN), so that a run of slices is told with one comparison at its end.
+template <class T>
+[[gnu::always_inline]] inline void Psi(const T& a, const T& b, const T& aNear, const T& bNear, double F, T& psi,
+                                       T& numbers) {
+  T before, near;
+  Phi(a, b, F, before);
+  Phi(aNear, bNear, F, near);
+  psi = near / before;
+  numbers += before - before;
+}
+
+// A slice's part of the residual, the side force left over beyond the last
+// slice times its coefficient: (A - F B) weighted by the product of the Psi
+// of the slices after it; and its part of the drive, B weighted alike.
+template <class T>
+[[gnu::always_inline]] inline void AddResidualTerm(const T& A, const T& B, double F, const T& weight, T& sum,
+                                                   T& drive) {
+  sum += (A - F * B) * weight;
+  drive += B * weight;
+}
+
+// The residual's start: the part of the last slice, which no Psi weighs.
+inline void ResidualOfLast(std::size_t n, double F, const double* A, const double* B, double& sum, double& drive) {
+  sum = A[n - 1] - F * B[n - 1];
+  drive = B[n - 1];
+}
+
+// The residual from slice `from` down to slice `to`, one slice at a time:
+// `after` is the product of the Psi of the slices above the one in hand, and
+// psiOf(k) gives the Psi of slice k + 1.
+template <class TPsiOf>
+[[gnu::always_inline]] inline void AddResidualDown(std::size_t from, std::size_t to, double F, const double* A,
+                                                   const double* B, const TPsiOf& psiOf, double& after, double& sum,
+                                                   double& drive) {
+  for (std::size_t k = from; k > to;) {
+    --k;
+    after *= psiOf(k);
+    AddResidualTerm(A[k], B[k], F, after, sum, drive);
+  }
+}
+
+// The side force a slice would leave on its far side times its coefficient,
+// G = E Phi, with no force coming in: F B - A. The side forces run from slice
+// to slice as G_j = G_{j-1} Psi_j + (F B_j - A_j), in this form wherever
+// blocks of slices are carried at once (slice_lanes.cpp).
+template <class T>
+[[gnu::always_inline]] inline void OwnSideForce(const T& A, const T& B, double F, T& g) {
+  g = F * B - A;
+}
+
+// The same step taken slice after slice: E_j Phi_j = E_{j-1} Phi'_j + F B_j
+// - A_j, with `carried` the side force from the slice before times the
+// coefficient at this slice's near side. It rounds otherwise than the form
+// above, and each form keeps its own rounding: the side forces the passes
+// keep (in float) and the base test in double take this one, the lanes'
+// moment sums the other.
+inline double SideForceTimesPhi(double carried, double A, double B, double F) { return carried + F * B - A; }
+
+// The range of F over which the coefficients taken are all positive: a side
+// whose Phi = a + b F is positive for F above -a / b where b is positive, and
+// below it where b is negative, narrows (lo, hi); where b is 0 (or no
+// number) and a is not above 0 no F qualifies (`none`). lo starts at 0 or
+// above, so a lower limit is taken only where a is below 0; a limit that is
+// no number is never taken. The greatest lower limit and the least upper one
+// are the same whatever the order they are met in, so lanes taken side by
+// side give the same bits as slice by slice. TMaskOf is bool for a double, the
+// lanes' masks for a vector.
+template <class T>
+using TMaskOf = decltype(T{} < T{});
+
+template <class T>
+[[gnu::always_inline]] inline void LimitRange(const T& a, const T& b, T& lo, T& hi, TMaskOf<T>& none) {
+  const T zero{};
+  const T q = -a / b;
+  lo = ((b > zero) & (lo < q)) ? q : lo;
+  hi = ((b < zero) & (q < hi)) ? q : hi;
+  none |= ((b == zero) | (b != b)) & ((a <= zero) | (a != a));
+}
+
+}  // namespace orv::mp
