@@ -139,7 +139,7 @@ public:
   const TDoublePointArr* WaterLine() const { return FHasWater ? &FSection.WaterLine : nullptr; }
 
 private:
-  // One circle being cut, and Cut's steps (circle_slicer.cpp).
+  // One circle being cut, and Cut's steps (circle_cutter.h).
   class TCutter;
 
   TSectionData FSection;

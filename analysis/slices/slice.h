@@ -166,6 +166,8 @@ public:
   void FindMaterial(const std::vector<TSoilProfileData>& profiles);
   // The same by the prepared profiles (inline, in prepared_profiles.h).
   void FindMaterial(const TPreparedProfiles& profiles);
+  // The weighing: the general one in slice_weighing.cpp, the fast paths of
+  // a run inside one soil polygon in column_weighing.{h,cpp}.
   // FWeight from the soil polygons the outline overlaps: saturated unit weight
   // below the water line (when `waterLine` is given), unit weight above.
   // `scale` is MapScale x 0.001. Answers false, with the weight left
@@ -185,8 +187,8 @@ public:
   TColumnWeight ComputeWeightInColumn(const TSoilColumn& column, const TPreparedSoils& soilPolygons,
                                       const TSoilTable& soils, double scale);
   // The same for a slice of the run `weighing` was prepared for, whose
-  // outline is the strip `strip`. Inline: the circle slicer weighs most
-  // slices of a dry one-soil section so.
+  // outline is the strip `strip`. Inline (column_weighing.h): the circle
+  // slicer weighs most slices of a dry one-soil section so.
   TColumnWeight WeighInColumn(const TColumnWeighing& weighing, const TSliceStrip& strip);
   // The same for a slice of a stretch, under the top edge whose x-range
   // holds its own (Unsure where none does).
