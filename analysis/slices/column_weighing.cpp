@@ -61,7 +61,7 @@ void TSoilColumn::Build(const TPreparedSoils& prepared, double x0, double x1, co
   bool ok = true;
   double gap = 0.0;
   const auto visit = [&](std::size_t i) __attribute__((always_inline)) {
-    const TPreparedSoils::TEdge& e = prepared.Edges[contour.EdgeBegin + i];
+    const TSoilEdge& e = prepared.Edges[contour.EdgeBegin + i];
     if (!(e.X1 > x0 && e.X0 < x1)) return;
     const double lo = std::max(x0, e.X0), hi = std::min(x1, e.X1);
     const double ylo = e.Ay + (lo - e.Ax) * e.Slope, yhi = e.Ay + (hi - e.Ax) * e.Slope;
@@ -114,7 +114,7 @@ namespace {
 // Whether edge e, which reaches into the stretch [x0, x1], lies under every
 // base there: under `floor` at both ends of its x-range cut to the stretch
 // (into lo and hi).
-[[gnu::always_inline]] inline bool UnderEveryBase(const TPreparedSoils::TEdge& e, double x0, double x1, double floor,
+[[gnu::always_inline]] inline bool UnderEveryBase(const TSoilEdge& e, double x0, double x1, double floor,
                                                   double& lo, double& hi) {
   lo = std::max(x0, e.X0);
   hi = std::min(x1, e.X1);
@@ -180,7 +180,7 @@ void TSoilTopEdges::TopsByWalk(const TPreparedSoils& prepared, std::size_t c, do
   const double x0 = X0, x1 = X1;
   ForEachEdgeOver(&prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, x0, x1,
                   [&](std::size_t i) __attribute__((always_inline)) {
-    const TPreparedSoils::TEdge& e = prepared.Edges[contour.EdgeBegin + i];
+    const TSoilEdge& e = prepared.Edges[contour.EdgeBegin + i];
     if (!(e.X1 > x0 && e.X0 < x1)) return;
     double lo, hi;
     if (!UnderEveryBase(e, x0, x1, floor, lo, hi)) Own.push_back({lo, hi, contour.EdgeBegin + i});

@@ -18,7 +18,7 @@ constexpr std::size_t MaxChains = 8;
 // A contour's n edges split into chains, appended to `chains`; false, with
 // `chains` as it was, where they make more than MaxChains or some edge's
 // x-range is no pair of finite numbers.
-bool AppendChains(const TPreparedSoils::TEdge* e, std::size_t n, std::vector<TPreparedSoils::TChain>& chains) {
+bool AppendChains(const TSoilEdge* e, std::size_t n, std::vector<TPreparedSoils::TChain>& chains) {
   if (n > UINT32_MAX) return false;
   const std::size_t start = chains.size();
   for (std::size_t i = 0; i < n; ++i)
@@ -46,7 +46,7 @@ bool AppendChains(const TPreparedSoils::TEdge* e, std::size_t n, std::vector<TPr
 }
 
 // The x-ranges of a contour's edges.
-std::vector<std::pair<double, double>> EdgeRanges(const TPreparedSoils::TEdge* edges, std::size_t n) {
+std::vector<std::pair<double, double>> EdgeRanges(const TSoilEdge* edges, std::size_t n) {
   std::vector<std::pair<double, double>> ranges(n);
   for (std::size_t i = 0; i < n; ++i) ranges[i] = {edges[i].X0, edges[i].X1};
   return ranges;
@@ -55,11 +55,11 @@ std::vector<std::pair<double, double>> EdgeRanges(const TPreparedSoils::TEdge* e
 // A contour's longest run of edges (n of them, from edges[0], which is
 // TPreparedSoils::Edges[edgeBegin]), as TPreparedSoils::TTopRun keeps it;
 // none where no run is of x-ranges of numbers meeting end to end.
-std::vector<TTopEdge> LongestRun(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t edgeBegin) {
+std::vector<TTopEdge> LongestRun(const TSoilEdge* e, std::size_t n, std::size_t edgeBegin) {
   // Whether the edge after edge i, round the contour, follows on from it.
   const auto follows = [&](std::size_t i) {
-    const TPreparedSoils::TEdge& a = e[i];
-    const TPreparedSoils::TEdge& b = e[i + 1 == n ? 0 : i + 1];
+    const TSoilEdge& a = e[i];
+    const TSoilEdge& b = e[i + 1 == n ? 0 : i + 1];
     return a.Rightwards == b.Rightwards && (a.Rightwards ? a.X1 == b.X0 : a.X0 == b.X1);
   };
   // A run starts after an edge the next does not follow on from (a closed
@@ -97,7 +97,7 @@ std::vector<TTopEdge> LongestRun(const TPreparedSoils::TEdge* e, std::size_t n, 
 // height is not a number or its slope not one (its heights may then leave
 // those at its ends). False where an edge outside the run has an end that is
 // not a number.
-bool HighestOthers(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t edgeBegin,
+bool HighestOthers(const TSoilEdge* e, std::size_t n, std::size_t edgeBegin,
                    const std::vector<TTopEdge>& run, std::vector<double>& highest) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   const std::size_t m = run.size();
@@ -111,7 +111,7 @@ bool HighestOthers(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t ed
   std::vector<double> reach(static_cast<std::size_t>(levels) * m, -inf);
   for (std::size_t i = 0; i < n; ++i) {
     if (inRun[i]) continue;
-    const TPreparedSoils::TEdge& o = e[i];
+    const TSoilEdge& o = e[i];
     if (!(std::isfinite(o.X0) && std::isfinite(o.X1))) return false;
     const double a = EdgeHeightAt(o, o.X0), b = EdgeHeightAt(o, o.X1);
     const double h = std::isfinite(o.Slope) && std::isfinite(a) && std::isfinite(b) ? std::max(a, b) : inf;
@@ -140,7 +140,7 @@ bool HighestOthers(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t ed
 
 // The top run of a contour of n edges from edges[0], which is
 // TPreparedSoils::Edges[edgeBegin].
-void PrepareTopRun(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t edgeBegin,
+void PrepareTopRun(const TSoilEdge* e, std::size_t n, std::size_t edgeBegin,
                    TPreparedSoils::TTopRun& run) {
   run.Tops = LongestRun(e, n, edgeBegin);
   const std::size_t m = run.Tops.size();
@@ -154,7 +154,7 @@ void PrepareTopRun(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t ed
   // infinity is not.
   std::vector<double> lowest(m);
   for (std::size_t k = 0; k < m; ++k) {
-    const TPreparedSoils::TEdge& t = e[run.Tops[k].Edge - edgeBegin];
+    const TSoilEdge& t = e[run.Tops[k].Edge - edgeBegin];
     const double h = std::max(EdgeHeightAt(t, t.X0), EdgeHeightAt(t, t.X1));
     lowest[k] = std::isnan(h) ? std::numeric_limits<double>::infinity() : h;
   }
@@ -164,7 +164,7 @@ void PrepareTopRun(const TPreparedSoils::TEdge* e, std::size_t n, std::size_t ed
 
 }  // namespace
 
-void AppendEdges(const std::vector<TClipVertex>& v, std::vector<TPreparedSoils::TEdge>& out) {
+void AppendEdges(const std::vector<TClipVertex>& v, std::vector<TSoilEdge>& out) {
   const std::size_t n = v.size();
   if (n < 3) return;
   for (std::size_t i = 0; i < n; ++i) {
@@ -198,7 +198,7 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       contour.EdgeBegin = Edges.size();
       AppendEdges(c.Vertices, Edges);
       contour.EdgeEnd = Edges.size();
-      const TEdge* edges = Edges.data() + contour.EdgeBegin;
+      const TSoilEdge* edges = Edges.data() + contour.EdgeBegin;
       const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
       EdgeTrees.emplace_back().Build(n, [&](std::size_t i) { return TRangeBox{edges[i].X0, edges[i].X1, 0.0, 0.0}; });
       TopRuns.emplace_back();
@@ -207,7 +207,8 @@ void TPreparedSoils::Prepare(const std::vector<TSoilPolygon>& polygons) {
       if (n > SlabContourEdges && AppendChains(edges, n, Chains))
         contour.ChainEnd = Chains.size();
       else if (n > SlabContourEdges &&
-               std::all_of(edges, edges + n, [](const TEdge& e) { return std::isfinite(e.X0) && std::isfinite(e.X1); }))
+               std::all_of(edges, edges + n,
+                           [](const TSoilEdge& e) { return std::isfinite(e.X0) && std::isfinite(e.X1); }))
         slabs.Build(EdgeRanges(edges, n), SlabEntriesPerVertex * n + 1024);
       Slabbed = Slabbed || !slabs.Empty() || contour.ChainEnd > contour.ChainBegin;
       TBox& b = contour.Box;

@@ -35,7 +35,6 @@ struct TPreparedSoils {
   struct TBox {
     double X0 = 1e300, X1 = -1e300, Y0 = 1e300, Y1 = -1e300;
   };
-  using TEdge = TSoilEdge;
   // A contour: its box, its edges Edges[EdgeBegin] to Edges[EdgeEnd], and
   // for a contour of many edges its chains Chains[ChainBegin] to
   // Chains[ChainEnd] (none where it would take too many).
@@ -64,7 +63,7 @@ struct TPreparedSoils {
   const std::vector<TSoilPolygon>* Polygons = nullptr;
   std::vector<TPolygon> Records;    // per polygon
   std::vector<TContour> Contours;   // all polygons' contours, one polygon after the other
-  std::vector<TEdge> Edges;         // all contours' edges, one contour after the other
+  std::vector<TSoilEdge> Edges;         // all contours' edges, one contour after the other
   // The edges of each contour by their x-ranges, so that a slice looks only at
   // those beside it; for a contour of many edges also in a few chains, or
   // else in slabs by x (empty where the slabs would list too many).

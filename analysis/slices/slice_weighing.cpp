@@ -124,7 +124,7 @@ struct TStripSlopes {
 // the strip, or on or below its base, adds nothing. Inline: every slice of a
 // search sums a few edges.
 [[gnu::always_inline]] inline void AddEdgeIntegral(const TSliceStrip& strip, const TStripSlopes& slopes,
-                                                   const TPreparedSoils::TEdge& edge, double& sum) {
+                                                   const TSoilEdge& edge, double& sum) {
   const double x0 = strip.X0, x1 = strip.X1;
   const double baseSlope = slopes.Base;
   const double topSlope = slopes.Top;
@@ -239,7 +239,7 @@ constexpr std::size_t ShortChain = 4;
 // true from it on), found by a few steps from `hint`, else by a bisection;
 // the answer is left in `hint`.
 template <class Reaches>
-[[gnu::always_inline]] inline std::size_t FirstReaching(const TPreparedSoils::TEdge* e,
+[[gnu::always_inline]] inline std::size_t FirstReaching(const TSoilEdge* e,
                                                         const TPreparedSoils::TChain& chain, std::size_t& hint,
                                                         Reaches&& reaches) {
   const std::size_t begin = chain.Begin, end = chain.End;
@@ -253,8 +253,8 @@ template <class Reaches>
       return hint = j;
     }
   }
-  const TPreparedSoils::TEdge* first =
-      std::partition_point(e + begin, e + end, [&](const TPreparedSoils::TEdge& d) { return !reaches(d); });
+  const TSoilEdge* first =
+      std::partition_point(e + begin, e + end, [&](const TSoilEdge& d) { return !reaches(d); });
   return hint = static_cast<std::size_t>(first - e);
 }
 
@@ -267,7 +267,7 @@ template <class Reaches>
 // chain, hold every edge reaching into the range, in the contour's order;
 // the others they hold add nothing. `hints` per chain, as FirstReaching.
 template <class Visit>
-[[gnu::always_inline]] inline void ForEachEdgeOverChains(const TPreparedSoils::TEdge* e,
+[[gnu::always_inline]] inline void ForEachEdgeOverChains(const TSoilEdge* e,
                                                          const TPreparedSoils::TChain* chains, std::size_t count,
                                                          double x0, double x1, std::size_t* hints, Visit&& visit) {
   for (std::size_t c = 0; c < count; ++c) {
@@ -275,10 +275,10 @@ template <class Visit>
     if (chain.End - chain.Begin <= ShortChain) {
       for (std::size_t i = chain.Begin; i < chain.End; ++i) visit(i);
     } else if (chain.Rising) {
-      std::size_t i = FirstReaching(e, chain, hints[c], [&](const TPreparedSoils::TEdge& d) { return d.X1 > x0; });
+      std::size_t i = FirstReaching(e, chain, hints[c], [&](const TSoilEdge& d) { return d.X1 > x0; });
       for (; i < chain.End && e[i].X0 < x1; ++i) visit(i);
     } else {
-      std::size_t i = FirstReaching(e, chain, hints[c], [&](const TPreparedSoils::TEdge& d) { return d.X0 < x1; });
+      std::size_t i = FirstReaching(e, chain, hints[c], [&](const TSoilEdge& d) { return d.X0 < x1; });
       for (; i < chain.End && e[i].X1 > x0; ++i) visit(i);
     }
   }
@@ -297,7 +297,7 @@ template <class Visit>
 // test passes over them too); the others are summed in the same order, so the
 // sum is the same.
 [[gnu::always_inline]] inline double StripArea(const TSliceStrip& strip, const TStripSlopes& slopes,
-                                               const TPreparedSoils::TEdge* e, std::size_t n,
+                                               const TSoilEdge* e, std::size_t n,
                                                const TRangeTree* tree = nullptr) {
   double sum = 0.0;
   ForEachEdgeOver(tree, n, strip.X0, strip.X1,
@@ -336,7 +336,7 @@ void SetWindowPolygon(const TSliceOutline& window, TClipPolygon& p) {
 double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject) {
   // A strip without width holds nothing (the edge sums need X0 < X1).
   if (!(strip.X0 < strip.X1)) return 0.0;
-  std::vector<TPreparedSoils::TEdge> edges;
+  std::vector<TSoilEdge> edges;
   AppendEdges(subject.Vertices, edges);
   return StripArea(strip, TStripSlopes(strip), edges.data(), edges.size());
 }
@@ -376,7 +376,7 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
                                        const TStripSlopes& slopes, TSliceScratch& scratch) {
   const TPreparedSoils::TContour& contour = prepared.Contours[c];
   if (scratch.SlabHints.size() <= c) scratch.SlabHints.resize(prepared.Contours.size(), 0);
-  const TPreparedSoils::TEdge* e = prepared.Edges.data() + contour.EdgeBegin;
+  const TSoilEdge* e = prepared.Edges.data() + contour.EdgeBegin;
   double sum = 0.0;
   ForEachEdgeOverSlabs(prepared.EdgeSlabs[c], &prepared.EdgeTrees[c], contour.EdgeEnd - contour.EdgeBegin, strip.X0,
                        strip.X1, scratch.SlabHints[c],
@@ -389,7 +389,7 @@ bool WaterWeighsNothing(const std::vector<TSliceScratch::TSoilPart>& parts, cons
 [[gnu::noinline]] double ChainStripArea(const TPreparedSoils& prepared, std::size_t c, const TSliceStrip& strip,
                                         const TStripSlopes& slopes, TSliceScratch& scratch) {
   const TPreparedSoils::TContour& contour = prepared.Contours[c];
-  const TPreparedSoils::TEdge* e = prepared.Edges.data() + contour.EdgeBegin;
+  const TSoilEdge* e = prepared.Edges.data() + contour.EdgeBegin;
   const std::size_t n = contour.EdgeEnd - contour.EdgeBegin;
   double sum = 0.0;
   const auto add = [&](std::size_t i) __attribute__((always_inline)) { AddEdgeIntegral(strip, slopes, e[i], sum); };
