@@ -15,7 +15,11 @@
 #include "analysis/section/section.h"
 #include "analysis/section/soil_table.h"
 #include "analysis/section/xy_point_list.h"
+#include "analysis/slices/column_weighing.h"
+#include "analysis/slices/prepared_profiles.h"
+#include "analysis/slices/prepared_soils.h"
 #include "analysis/slices/slice.h"
+#include "analysis/slices/slice_weighing.h"
 #include "analysis/slices/slip_circle.h"
 
 namespace orv {
@@ -135,7 +139,7 @@ public:
   const TDoublePointArr* WaterLine() const { return FHasWater ? &FSection.WaterLine : nullptr; }
 
 private:
-  // One circle being cut, and Cut's steps (circle_slicer.cpp).
+  // One circle being cut, and Cut's steps (circle_cutter.h).
   class TCutter;
 
   TSectionData FSection;

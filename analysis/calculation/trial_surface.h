@@ -18,7 +18,10 @@
 #include "analysis/section/section.h"
 #include "analysis/section/soil_table.h"
 #include "analysis/section/xy_point_list.h"
+#include "analysis/slices/prepared_profiles.h"
+#include "analysis/slices/prepared_soils.h"
 #include "analysis/slices/slice.h"
+#include "analysis/slices/slice_weighing.h"
 #include "analysis/support/random_source.h"
 #include "foundation/geom/types.h"
 

@@ -98,6 +98,11 @@ private:
   std::size_t FCount = 0;
 };
 
+// The slabs the slices' lookups build over n items (a profile's vertices, a
+// soil contour's edges) may list at most SlabEntriesPerVertex * n + 1024
+// items in all; beyond that the lookups keep to the tree.
+inline constexpr std::size_t SlabEntriesPerVertex = 16;
+
 // Items with closed intervals [lo, hi] on a line (finite, lo <= hi), and the
 // line cut at some of the intervals' ends into slabs: slab k runs from
 // Bounds()[k] to Bounds()[k + 1] and lists, in increasing order, the items

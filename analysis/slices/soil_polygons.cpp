@@ -164,4 +164,62 @@ std::string ProfileOverlapLine(const TProfileOverlap& overlap, std::int32_t mapS
                      overlap.First, overlap.Second, overlap.Area * metres * metres);
 }
 
+namespace {
+
+// Whether segments ab and cd cross at a point inside both (touching does not count).
+bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& c, const TClipVertex& d) {
+  const auto orient = [](const TClipVertex& p, const TClipVertex& q, const TClipVertex& r) {
+    const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+  };
+  const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+  return o1 * o2 < 0 && o3 * o4 < 0;
+}
+
+
+// Whether two edges of a closed contour cross, edges that are neighbours
+// (through the closing edge too) left out. Two edges cross only where their
+// x-ranges meet, so the edges are taken in the order of their left ends and
+// each is tried against those that start before it ends: on a ground line of
+// thousands of vertices that is a few each, not all.
+bool ContourCrossesItself(const std::vector<TClipVertex>& v) {
+  const std::size_t n = v.size();
+  const auto cross = [&](std::size_t i, std::size_t j) {  // i < j
+    if (j == i + 1 || (i == 0 && j == n - 1)) return false;
+    return ProperCross(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]);
+  };
+  bool finite = true;
+  for (const TClipVertex& p : v)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) finite = false;
+  if (!finite) {
+    // No order on x: every pair.
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 2; j < n; ++j)
+        if (cross(i, j)) return true;
+    return false;
+  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  const auto left = [&](std::size_t i) { return std::min(v[i].x, v[(i + 1) % n].x); };
+  const auto right = [&](std::size_t i) { return std::max(v[i].x, v[(i + 1) % n].x); };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
+  for (std::size_t a = 0; a < n; ++a) {
+    const double end = right(order[a]);
+    for (std::size_t b = a + 1; b < n && left(order[b]) <= end; ++b)
+      if (cross(std::min(order[a], order[b]), std::max(order[a], order[b]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TSoilPolygon::IsSimple() const {
+  if (FSimple < 0) {
+    bool simple = Polygon.Contours.size() <= 1;
+    if (simple && !Polygon.Contours.empty()) simple = !ContourCrossesItself(Polygon.Contours[0].Vertices);
+    FSimple = simple ? 1 : 0;
+  }
+  return FSimple == 1;
+}
+
 }  // namespace orv

@@ -1,5 +1,6 @@
-// The soil polygons the slices are weighed against, built from the section's
-// soil profiles so that every point of the ground weighs once.
+// The soil polygons the slices are weighed against: the record of one, and
+// how they are built from the section's soil profiles so that every point of
+// the ground weighs once.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,22 @@
 #include <vector>
 
 #include "analysis/section/section.h"
-#include "analysis/slices/slice.h"
+#include "platform/clipper/clip_polygon.h"
 
 namespace orv {
+
+// A soil-profile polygon (one contour) with the 1-based material number of its figure.
+struct TSoilPolygon {
+  TClipPolygon Polygon;
+  std::int32_t FMaterial = 0;
+
+  // Whether the contours are simple (no edge crosses another), worked out
+  // once on first use; a crossing outline is clipped by the general clipper.
+  bool IsSimple() const;
+
+private:
+  mutable std::int8_t FSimple = -1;  // -1 not yet known
+};
 
 // Two soil profiles that share ground: their 1-based numbers in figure order,
 // First < Second, and the area they share in drawing units squared.

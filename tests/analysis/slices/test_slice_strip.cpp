@@ -7,7 +7,8 @@
 #include <numbers>
 #include <random>
 
-#include "analysis/slices/slice.h"
+#include "analysis/slices/slice_strip.h"
+#include "analysis/slices/slice_weighing.h"
 #include "platform/clipper/clip_polygon.h"
 
 namespace orv {

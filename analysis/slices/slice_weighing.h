@@ -1,0 +1,48 @@
+// The general weighing of a slice: the soil polygons its outline overlaps,
+// found by the strip sums, convex clips or the general clipper, with the
+// working memory they share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/slices/column_weighing.h"
+#include "analysis/slices/slice.h"
+#include "platform/clipper/clip_polygon.h"
+
+namespace orv {
+
+// Working memory of the slice operations, reused from slice to slice by one
+// thread: the buffers of the convex clip, the general clipper's window and
+// result, and the soil areas of one slice.
+struct TSliceScratch {
+  std::vector<TClipVertex> A, B;
+  TClipContour WetContour;
+  TClipPolygon Window, Clipped;
+  // The soil polygons a slice overlaps, in order, with the material and the
+  // area of each.
+  struct TSoilPart {
+    std::size_t Polygon;
+    std::int32_t Material;
+    double Area;
+  };
+  std::vector<TSoilPart> Parts;
+  TWaterCosines WaterCosines;
+  // Per soil contour with slabs by x, the slab the last slice's strip
+  // started in, where the next slice's search starts; per chain, the first
+  // edge of the last strip's stretch.
+  std::vector<std::size_t> SlabHints;
+  std::vector<std::size_t> ChainHints;
+  // The top edges of the stretch of slices being weighed, where it has them.
+  TSoilTopEdges TopEdges;
+};
+
+// Area of a simple contour within the strip. Exposed for tests.
+double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject);
+
+// Area of the intersection of a polygon's contours with a convex window (the
+// slice outline), in the window's units. Exposed for tests.
+double ConvexClipArea(const TClipContour& window, const TClipContour& subject);
+
+}  // namespace orv
