@@ -59,7 +59,7 @@
 // - The slices tested first. Where a circle's slices are tested early (below),
 //   its last slice's depth and the material under its slice over the centre
 //   are tested before all others, each slice made as the pass makes it: a
-//   circle is kept or refused as before, and most of those refused on a
+//   circle is kept or refused as the full pass would, and most of those refused on a
 //   ground of many bends are refused there: SlicesTestedFirstAreTheOnesCutMakes,
 //   EarlyTestsOfManySlicesChangeNoSlice.
 // - Ground bends known per vertex. Whether the ground bends at a vertex (a

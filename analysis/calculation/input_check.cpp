@@ -257,8 +257,8 @@ std::optional<std::string> SectionInputProblem(const TAnalysis& a) {
 
 std::optional<std::string> SliceCountProblem(std::int32_t slices) {
   if (slices < 1) return fmt::format("Number of slices {} must be at least 1.", slices);
-  // No circle is cut into more slices than this; a larger count used to be
-  // cut down without a word.
+  // No circle is cut into more slices than this, so a larger count is refused
+  // rather than cut down without a word.
   if (slices > MaxSlicesPerCircle)
     return fmt::format("Number of slices {} must be at most {}.", slices, MaxSlicesPerCircle);
   return std::nullopt;
