@@ -10,15 +10,7 @@ namespace orv {
 
 namespace {
 
-// As VerticesSignedArea, on an outline held in place.
-double SignedArea(const TClipVertex* v, std::size_t n) {
-  if (n < 3) return 0.0;
-  const double ox = v[0].x, oy = v[0].y;
-  double sum = 0.0;
-  for (std::size_t i = 1; i + 1 < n; ++i)
-    sum += (v[i].x - ox) * (v[i + 1].y - oy) - (v[i + 1].x - ox) * (v[i].y - oy);
-  return 0.5 * sum;
-}
+double SignedArea(const TClipVertex* v, std::size_t n) { return VerticesSignedArea(v, n); }
 
 double SignedArea(const std::vector<TClipVertex>& v) { return VerticesSignedArea(v); }
 

@@ -95,16 +95,7 @@ void AllocateVertices(TClipContour& contour, std::size_t count, const char* what
   }
 }
 
-double VerticesSignedArea(const std::vector<TClipVertex>& v) {
-  const std::size_t n = v.size();
-  if (n < 3) return 0.0;
-  // Relative to the first vertex, so large offsets do not eat the precision.
-  const double ox = v[0].x, oy = v[0].y;
-  double sum = 0.0;
-  for (std::size_t i = 1; i + 1 < n; ++i)
-    sum += (v[i].x - ox) * (v[i + 1].y - oy) - (v[i + 1].x - ox) * (v[i].y - oy);
-  return 0.5 * sum;
-}
+double VerticesSignedArea(const std::vector<TClipVertex>& v) { return VerticesSignedArea(v.data(), v.size()); }
 
 double ContourSignedArea(const TClipContour& contour) { return VerticesSignedArea(contour.Vertices); }
 

@@ -65,5 +65,15 @@ void AllocateVertices(TClipContour& contour, std::size_t count, const char* what
 // Signed area of one contour by the shoelace sum (positive counter-clockwise).
 double ContourSignedArea(const TClipContour& contour);
 double VerticesSignedArea(const std::vector<TClipVertex>& vertices);
+// The same on `n` vertices held in place; relative to the first vertex, so
+// large offsets do not eat the precision.
+inline double VerticesSignedArea(const TClipVertex* v, std::size_t n) {
+  if (n < 3) return 0.0;
+  const double ox = v[0].x, oy = v[0].y;
+  double sum = 0.0;
+  for (std::size_t i = 1; i + 1 < n; ++i)
+    sum += (v[i].x - ox) * (v[i + 1].y - oy) - (v[i + 1].x - ox) * (v[i].y - oy);
+  return 0.5 * sum;
+}
 
 }  // namespace orv
