@@ -109,7 +109,7 @@ bool TAnalysis::CheckSection() {
     FHost->ErrorMessage(MsgBadMapScale, "Error");
     return false;
   }
-  if (const auto problem = SectionInputProblem(*this)) {
+  if (const auto problem = SectionInputProblem(Section, Params)) {
     FHost->InputError(*problem);
     return false;
   }
@@ -186,7 +186,7 @@ constexpr std::size_t ResultBlock = 8192;
 
 bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   FPendingResults.clear();
-  const TCircleSolver& solver = FCircles.Adopt(std::make_shared<const TCircleSolver>(*this));
+  const TCircleSolver& solver = FCircles.Adopt(std::make_shared<const TCircleSolver>(Inputs()));
   const std::size_t n = FCircles.size();
   // Each circle's method result goes to its own place in the pending list and
   // its outcome to a byte of its own; the list is closed up in place below.
@@ -282,7 +282,7 @@ std::vector<float> TAnalysis::DeepestSlicesWithoutDepthCheck(const std::vector<s
       ~TRestore() { Field = Value; }
     } restore{Params.FMinDepth, minDepth};
     Params.FMinDepth = -1.0f;
-    probe = std::make_unique<const TCircleSolver>(*this);
+    probe = std::make_unique<const TCircleSolver>(Inputs());
   }
   const std::size_t n = FCircles.size();
   std::vector<float> deepest(n, -1.0f);
@@ -517,7 +517,7 @@ void TAnalysis::RunCircleStages() {
 }
 
 void TAnalysis::ComputeByCircle(const TDoublePoint& drawnCentre, double drawnRadius) {
-  const TWorkingFrame frame(*this);
+  const TWorkingFrame frame(Section, Result());
   const TDoublePoint centre = frame.In(drawnCentre);
   const double radius = frame.InLength(drawnRadius);
   StartResult();
@@ -533,7 +533,7 @@ void TAnalysis::ComputeByCircle(const TDoublePoint& drawnCentre, double drawnRad
 }
 
 void TAnalysis::full_circleExecute() {
-  const TWorkingFrame frame(*this);
+  const TWorkingFrame frame(Section, Result());
   StartResult();
   std::vector<std::int32_t> numbers;
   for (const TControlPointData& cp : Section.ControlPoints) numbers.push_back(cp.FNumber);
@@ -664,7 +664,7 @@ void TAnalysis::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t in
 }
 
 bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
-  const TCircleSolver solver(*this);
+  const TCircleSolver solver(Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   return solver.Cut(circle, scratch, circle.FSlices, tooMany);

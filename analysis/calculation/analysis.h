@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/calculation/circle_solver.h"
 #include "analysis/calculation/circle_validation.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/result/analysis_result.h"
@@ -38,7 +39,6 @@
 namespace orv {
 
 class TCancelPoll;
-class TCircleSolver;
 
 // The circles of a command, with the snapshots they were cut with. A circle
 // points at its snapshot without counting the reference (the threads that
@@ -136,21 +136,6 @@ using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
 inline constexpr const char* MsgNoGroundSurface = "The section has no ground surface.";
 inline constexpr const char* MsgBadMapScale = "The drawing scale is not valid.";
 
-// The most slices a circle may be asked to be cut into. The break points (soil
-// boundaries, the ground's bends, load ends, the water line) add an edge each
-// to the slices asked, so a circle may get up to about twice as many; one
-// whose break intervals alone are more than this is not cut (only a ground
-// line of very many bends or a damaged project has so many), whatever number
-// was asked.
-inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
-// Whether `breakPoints` break points (entry and exit among them) make more
-// break intervals than MaxSlicesPerCircle.
-constexpr bool TooManyBreakIntervals(std::size_t breakPoints) {
-  return breakPoints > static_cast<std::size_t>(MaxSlicesPerCircle) + 1;
-}
-// The information line that says so, once per command, for circle `number`
-// (1-based, in the list before the slicing).
-std::string TooManySlicesLine(std::int32_t number);
 // The information line a command cancelled by "Cancel calculations" ends
 // with: how many trials (`what`: "circles", "surfaces") it had made.
 std::string CancelledLine(std::int64_t count, const char* what = "circles");
@@ -161,7 +146,7 @@ std::string AboveLimitLine();
 
 // The calculation parameters are a member, Params: the commands read them
 // there (Params.FMethod, Params.FNumSlices...); the methods of slices and the
-// trial surfaces only through TMethodParams::From and TSurfaceSection::From.
+// trial surfaces only as the TMethodParams that TMethodParams::From makes.
 class TAnalysis {
 public:
   explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
@@ -326,6 +311,12 @@ public:
 
   // The section's soil records as read for the running command.
   const TSoilTable& Soils() const { return FSoilTable; }
+  // What a circle solver or a trial surface of this analysis is made from, as
+  // the section stands now; with `soils` the soil records are read from those
+  // instead of the table of the running command.
+  TAnalysisInputs Inputs(const TSoilTable* soils = nullptr) const {
+    return {Section, WaterLinePoints() != nullptr, soils != nullptr ? *soils : Soils(), SoilPolygons, Params};
+  }
   const TDoublePointArr* WaterLinePoints() const {
     return Section.HasWaterLine() ? &Section.WaterLine : nullptr;
   }

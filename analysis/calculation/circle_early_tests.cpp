@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/calculation/analysis.h"
 #include "analysis/calculation/circle_cutter.h"
 
 namespace orv {

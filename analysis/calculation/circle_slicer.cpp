@@ -228,7 +228,6 @@
 
 #include <fmt/format.h>
 
-#include "analysis/calculation/analysis.h"
 #include "analysis/calculation/circle_cutter.h"
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/section/geometry.h"

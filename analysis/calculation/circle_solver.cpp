@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/calculation/analysis.h"
 #include "analysis/section/geometry.h"
 
 namespace orv {
@@ -20,11 +19,10 @@ const std::vector<TSoilPolygon>& WithSimpleKnown(const std::vector<TSoilPolygon>
 
 }  // namespace
 
-TCircleSolver::TCircleSolver(const TAnalysis& a, const TSoilTable* soils)
-    : FSection(a.Section), FHasWater(a.WaterLinePoints() != nullptr), FSoils(soils != nullptr ? *soils : a.Soils()),
-      FSoilPolygons(WithSimpleKnown(a.SoilPolygons)), FNumSlices(a.Params.FNumSlices),
-      FMinDepth(a.Params.FMinDepth), FCFactor(a.Params.FCFactor), FPhiFactor(a.Params.FPhiFactor),
-      FMethod(TMethodParams::From(a)) {
+TCircleSolver::TCircleSolver(const TAnalysisInputs& in)
+    : FSection(in.Section), FHasWater(in.HasWater), FSoils(in.Soils), FSoilPolygons(WithSimpleKnown(in.SoilPolygons)),
+      FNumSlices(in.Params.FNumSlices), FMinDepth(in.Params.FMinDepth), FCFactor(in.Params.FCFactor),
+      FPhiFactor(in.Params.FPhiFactor), FMethod(TMethodParams::From(in.Params, in.Section.MapScale)) {
   FPrepared.Prepare(FSoilPolygons);
   FProfiles.Prepare(FSection.Profiles);
   FGround.Assign(FSection.SurfacePoints);

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "analysis/calculation/analysis_inputs.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/section/ground_index.h"
 #include "analysis/section/section.h"
@@ -24,7 +26,21 @@
 
 namespace orv {
 
-class TAnalysis;
+// The most slices a circle may be asked to be cut into. The break points (soil
+// boundaries, the ground's bends, load ends, the water line) add an edge each
+// to the slices asked, so a circle may get up to about twice as many; one
+// whose break intervals alone are more than this is not cut (only a ground
+// line of very many bends or a damaged project has so many), whatever number
+// was asked.
+inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
+// Whether `breakPoints` break points (entry and exit among them) make more
+// break intervals than MaxSlicesPerCircle.
+constexpr bool TooManyBreakIntervals(std::size_t breakPoints) {
+  return breakPoints > static_cast<std::size_t>(MaxSlicesPerCircle) + 1;
+}
+// The information line that says so, once per command, for circle `number`
+// (1-based, in the list before the slicing).
+std::string TooManySlicesLine(std::int32_t number);
 
 // Working memory of one thread: break points, slices, clip buffers and the
 // methods' terms, reused from circle to circle. On a cache line of its own, so
@@ -91,10 +107,9 @@ struct TCircleOutcome {
 
 class TCircleSolver final : public TSliceSource {
 public:
-  // A snapshot of the analysis object as it is now (after the section scan).
-  // With `soils` the soil records are read from those instead of the
-  // analysis' table of the running command.
-  explicit TCircleSolver(const TAnalysis& analysis, const TSoilTable* soils = nullptr);
+  // A snapshot of the inputs as they are now (TAnalysis::Inputs gives
+  // the analysis object's, after the section scan).
+  explicit TCircleSolver(const TAnalysisInputs& inputs);
   TCircleSolver(const TCircleSolver&) = delete;
   TCircleSolver& operator=(const TCircleSolver&) = delete;
 

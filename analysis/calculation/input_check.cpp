@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "analysis/calculation/circle_solver.h"
 #include "analysis/section/soil_material.h"
 #include "analysis/support/text_fields.h"
 
@@ -123,44 +124,44 @@ std::optional<std::string> FloatRangeProblem(TFloatParameter p, double v, const 
   return std::nullopt;
 }
 
-std::optional<std::string> ParameterProblem(const TAnalysis& a) {
+std::optional<std::string> ParameterProblem(const TCalculationParameters& params) {
   // A method number outside the five runs none of them: every circle would
   // end without a factor of safety.
-  if (a.Params.FMethod < mtOrdinary || a.Params.FMethod > mtMorgensternPrice)
+  if (params.FMethod < mtOrdinary || params.FMethod > mtMorgensternPrice)
     return fmt::format("Method of analysis {} must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price).",
-                       a.Params.FMethod);
-  if (a.Params.FDirection != 0 && a.Params.FDirection != 1)
-    return fmt::format("Direction of movement {} must be 0 (left to right) or 1 (right to left).", a.Params.FDirection);
-  if (auto p = SliceCountProblem(a.Params.FNumSlices)) return p;
+                       params.FMethod);
+  if (params.FDirection != 0 && params.FDirection != 1)
+    return fmt::format("Direction of movement {} must be 0 (left to right) or 1 (right to left).", params.FDirection);
+  if (auto p = SliceCountProblem(params.FNumSlices)) return p;
   const struct {
     float Value;
     TFloatParameter Parameter;
-  } numbers[] = {{a.Params.FTolerance, TFloatParameter::Tolerance},
-                 {a.Params.FMinDepth, TFloatParameter::MinDepth},
-                 {a.Params.FCFactor, TFloatParameter::CFactor},
-                 {a.Params.FPhiFactor, TFloatParameter::PhiFactor},
-                 {a.Params.FKh, TFloatParameter::Kh},
-                 {a.Params.FKv, TFloatParameter::Kv},
-                 {a.Params.FFunctionMu, TFloatParameter::FunctionMu},
-                 {a.Params.FFunctionNu, TFloatParameter::FunctionNu}};
+  } numbers[] = {{params.FTolerance, TFloatParameter::Tolerance},
+                 {params.FMinDepth, TFloatParameter::MinDepth},
+                 {params.FCFactor, TFloatParameter::CFactor},
+                 {params.FPhiFactor, TFloatParameter::PhiFactor},
+                 {params.FKh, TFloatParameter::Kh},
+                 {params.FKv, TFloatParameter::Kv},
+                 {params.FFunctionMu, TFloatParameter::FunctionMu},
+                 {params.FFunctionNu, TFloatParameter::FunctionNu}};
   for (const auto& n : numbers)
     if (!std::isfinite(n.Value)) return fmt::format("{} is not a finite number.", FloatParameterName(n.Parameter));
   // The factors are quoted as general numbers, the others as the floats' shortest texts.
   const auto general = [](float v) { return FormatGeneral(static_cast<double>(v)); };
   for (const auto& [value, parameter, shown] :
-       {std::tuple{a.Params.FCFactor, TFloatParameter::CFactor, general(a.Params.FCFactor)},
-        std::tuple{a.Params.FPhiFactor, TFloatParameter::PhiFactor, general(a.Params.FPhiFactor)},
-        std::tuple{a.Params.FTolerance, TFloatParameter::Tolerance, FloatText(a.Params.FTolerance)},
-        std::tuple{a.Params.FKh, TFloatParameter::Kh, FloatText(a.Params.FKh)},
-        std::tuple{a.Params.FKv, TFloatParameter::Kv, FloatText(a.Params.FKv)}})
+       {std::tuple{params.FCFactor, TFloatParameter::CFactor, general(params.FCFactor)},
+        std::tuple{params.FPhiFactor, TFloatParameter::PhiFactor, general(params.FPhiFactor)},
+        std::tuple{params.FTolerance, TFloatParameter::Tolerance, FloatText(params.FTolerance)},
+        std::tuple{params.FKh, TFloatParameter::Kh, FloatText(params.FKh)},
+        std::tuple{params.FKv, TFloatParameter::Kv, FloatText(params.FKv)}})
     if (auto p = FloatRangeProblem(parameter, value, shown)) return p;
   // Only Morgenstern-Price reads the function; with a type outside 1 to 3 no
   // circle's balances could meet, so it is refused before the run.
-  if (a.Params.FMethod == mtMorgensternPrice &&
-      (a.Params.FFunctionType < MinFunctionType || a.Params.FFunctionType > MaxFunctionType))
+  if (params.FMethod == mtMorgensternPrice &&
+      (params.FFunctionType < MinFunctionType || params.FFunctionType > MaxFunctionType))
     return fmt::format(
         "Interslice function type {} must lie between {} (constant) and {} (clipped sine) for Morgenstern-Price.",
-        a.Params.FFunctionType, MinFunctionType, MaxFunctionType);
+        params.FFunctionType, MinFunctionType, MaxFunctionType);
   return std::nullopt;
 }
 
@@ -238,21 +239,21 @@ std::optional<std::string> FactoredStrengthProblem(const TSoilMaterials& soils,
   return std::nullopt;
 }
 
-std::optional<std::string> SectionInputProblem(const TAnalysis& a) {
+std::optional<std::string> SectionInputProblem(const TSectionData& section, const TCalculationParameters& params) {
   // The drawing works at 1:1 for a stored 0 and at its former scale for a
   // negative one; every length in metres would follow that guess.
-  if (const std::optional<std::int32_t> stored = a.Section.UnusedStoredMapScale)
+  if (const std::optional<std::int32_t> stored = section.UnusedStoredMapScale)
     return fmt::format("Drawing scale 1:{} stored in the file must lie between 1:{} and 1:{}: set the drawing scale.",
                        *stored, MinMapScale, MaxMapScale);
-  if (a.Section.MapScale < MinMapScale || a.Section.MapScale > MaxMapScale)
-    return fmt::format("Drawing scale 1:{} must lie between 1:{} and 1:{}.", a.Section.MapScale, MinMapScale,
+  if (section.MapScale < MinMapScale || section.MapScale > MaxMapScale)
+    return fmt::format("Drawing scale 1:{} must lie between 1:{} and 1:{}.", section.MapScale, MinMapScale,
                        MaxMapScale);
-  if (auto p = CoordinateProblem(a.Section)) return p;
-  if (!AnyProfileUnderSurface(a.Section))
+  if (auto p = CoordinateProblem(section)) return p;
+  if (!AnyProfileUnderSurface(section))
     return std::string("There is no soil profile under the ground surface: draw one and choose its material.");
-  if (auto p = SoilProblem(a.Section)) return p;
-  if (auto p = ParameterProblem(a)) return p;
-  return FactoredStrengthProblem(a.Section.FSoils, SoilsInUse(a.Section), a.Params.FCFactor, a.Params.FPhiFactor);
+  if (auto p = SoilProblem(section)) return p;
+  if (auto p = ParameterProblem(params)) return p;
+  return FactoredStrengthProblem(section.FSoils, SoilsInUse(section), params.FCFactor, params.FPhiFactor);
 }
 
 std::optional<std::string> SliceCountProblem(std::int32_t slices) {

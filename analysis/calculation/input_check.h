@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calculation/analysis.h"
+#include "analysis/section/calculation_parameters.h"
 #include "analysis/section/section.h"
 
 namespace orv {
@@ -63,7 +63,7 @@ inline constexpr const char* MsgDecrementNotPositive = "Radii decrement must be 
 // finite, with Morgenstern-Price an interslice function type outside
 // [MinFunctionType, MaxFunctionType]), then a used soil's factored strength (FactoredStrengthProblem);
 // empty when there is none.
-std::optional<std::string> SectionInputProblem(const TAnalysis& analysis);
+std::optional<std::string> SectionInputProblem(const TSectionData& section, const TCalculationParameters& params);
 
 // The friction angle (degrees) and the cohesion a slice takes from a soil's
 // value and its partial factor: their product, kept as a float.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/calculation/analysis.h"
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/section/geometry.h"
 #include "foundation/geom/map_scale.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/calculation/analysis.h"
+#include "analysis/result/analysis_result.h"
 #include "analysis/methods/fos_iteration.h"
 #include "analysis/section/geometry.h"
 #include "analysis/section/xy_point_list.h"
@@ -85,13 +85,13 @@ void TSurfacePointList::SortByX() {
                    [](const TSurfacePoint& a, const TSurfacePoint& b) { return a.FPos.x < b.FPos.x; });
 }
 
-TSurfaceSection TSurfaceSection::From(const TAnalysis& analysis, const TSoilTable& soils) {
+TSurfaceSection TSurfaceSection::From(const TAnalysisInputs& in) {
   TSurfaceSection s;
-  s.Profiles = &analysis.Section.Profiles;
-  s.SoilPolygons = &analysis.SoilPolygons;
-  s.Soils = &soils;
-  s.WaterPolygon = &analysis.Section.WaterPolygon;
-  s.Params = TMethodParams::From(analysis);
+  s.Profiles = &in.Section.Profiles;
+  s.SoilPolygons = &in.SoilPolygons;
+  s.Soils = &in.Soils;
+  s.WaterPolygon = &in.Section.WaterPolygon;
+  s.Params = TMethodParams::From(in.Params, in.Section.MapScale);
   return s;
 }
 
@@ -109,14 +109,14 @@ void TWaterGroundCrossings::Assign(const TDoublePointArr& water, const TDoublePo
     }
 }
 
-TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysis& analysis, const TSoilTable& soils)
-    : FSoils(analysis.SoilPolygons), FProfiles(analysis.Section.Profiles), FGround(analysis.Section.SurfacePoints),
-      FSection(TSurfaceSection::From(analysis, soils)) {
+TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysisInputs& in)
+    : FSoils(in.SoilPolygons), FProfiles(in.Section.Profiles), FGround(in.Section.SurfacePoints),
+      FSection(TSurfaceSection::From(in)) {
   FSection.PreparedSoils = &FSoils;
   FSection.PreparedProfiles = &FProfiles;
   FSection.Ground = &FGround;
-  if (analysis.Section.HasWaterLine()) {
-    FWaterCrossings.Assign(analysis.Section.WaterLine, analysis.Section.SurfacePoints);
+  if (in.Section.HasWaterLine()) {
+    FWaterCrossings.Assign(in.Section.WaterLine, in.Section.SurfacePoints);
     FSection.WaterCrossings = &FWaterCrossings;
   }
 }
@@ -520,8 +520,8 @@ double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<
 
 // --- The result ---------------------------------------------------------------------------
 
-void SetTrialSurfaceResult(TAnalysis& analysis, const TSliceList& slices) {
-  TCriticalSurface& critical = analysis.Result().Critical;
+void SetTrialSurfaceResult(TAnalysisResult& result, const TSliceList& slices) {
+  TCriticalSurface& critical = result.Critical;
   critical = TCriticalSurface{};
   critical.Kind = TSurfaceKind::Polygonal;
   std::int32_t k = 0;

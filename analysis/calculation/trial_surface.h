@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/calculation/analysis_inputs.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/section/ground_index.h"
 #include "analysis/section/section.h"
@@ -27,7 +28,7 @@
 
 namespace orv {
 
-class TAnalysis;
+struct TAnalysisResult;
 
 // The value a surface that cannot be solved gets in place of a factor of safety.
 inline constexpr double SurfaceFosSentinel = 500.0;
@@ -103,13 +104,13 @@ struct TSurfaceSection {
   // tolerance of its Newton steps and the seismic coefficients.
   TMethodParams Params;
 
-  // The analysis object's section and soil polygons, with the given soil
-  // table, and its parameters through TMethodParams::From: the one way from
+  // The section and soil polygons of `inputs` (TAnalysis::Inputs), with its
+  // soil table, and its parameters through TMethodParams::From: the one way from
   // the calculation parameters to the methods and the non-circular surfaces.
   // A surface reads them only from its FSection, and no command hands it one
   // by hand (the slice count aside, which the irregular search asks for
   // itself).
-  static TSurfaceSection From(const TAnalysis& analysis, const TSoilTable& soils);
+  static TSurfaceSection From(const TAnalysisInputs& inputs);
 };
 
 // A TSurfaceSection of the analysis object with its soil polygons and profiles
@@ -117,7 +118,7 @@ struct TSurfaceSection {
 // analysis object and into itself: it is neither copied nor moved.
 class TPreparedSurfaceSection {
 public:
-  TPreparedSurfaceSection(const TAnalysis& analysis, const TSoilTable& soils);
+  explicit TPreparedSurfaceSection(const TAnalysisInputs& inputs);
   TPreparedSurfaceSection(const TPreparedSurfaceSection&) = delete;
   TPreparedSurfaceSection& operator=(const TPreparedSurfaceSection&) = delete;
   const TSurfaceSection& Section() const { return FSection; }
@@ -241,7 +242,7 @@ struct TSurfaceRunSummary {
 
 // The critical surface of a specified or block surface in the command's
 // result: its slices, each to be shown outlined as well.
-void SetTrialSurfaceResult(TAnalysis& analysis, const TSliceList& slices);
+void SetTrialSurfaceResult(TAnalysisResult& result, const TSliceList& slices);
 
 // What SurfaceYAt answers where no ground lies at x.
 inline constexpr double NoGroundY = -std::numeric_limits<double>::infinity();

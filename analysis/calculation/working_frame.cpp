@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/calculation/analysis.h"
+#include "analysis/result/analysis_result.h"
 #include "analysis/calculation/input_check.h"
 #include "analysis/calculation/trial_surface.h"
 
@@ -32,8 +32,8 @@ bool WorkingFrameOf(const TSectionData& section, double& factor, TDoublePoint& o
   return true;
 }
 
-TWorkingFrame::TWorkingFrame(TAnalysis& analysis) : A(analysis) {
-  TSectionData& s = A.Section;
+TWorkingFrame::TWorkingFrame(TSectionData& section, TAnalysisResult& result) : FSection(section), FResult(result) {
+  TSectionData& s = FSection;
   if (!WorkingFrameOf(s, FFactor, FOffset)) return;
   FDrawn = s;
   FActive = true;
@@ -81,8 +81,8 @@ TWorkingFrame::TWorkingFrame(TAnalysis& analysis) : A(analysis) {
 
 TWorkingFrame::~TWorkingFrame() {
   if (!FActive) return;
-  A.Section = std::move(FDrawn);
-  TAnalysisResult& r = A.Result();
+  FSection = std::move(FDrawn);
+  TAnalysisResult& r = FResult;
   for (TTrialOutcome& t : r.Trials) t.Centre = Out(t.Centre);
   TCriticalSurface& c = r.Critical;
   for (TResultSlice& s : c.Slices) {
@@ -99,7 +99,7 @@ TWorkingFrame::~TWorkingFrame() {
   }
   c.Circle.Centre = Out(c.Circle.Centre);
   c.Circle.Radius = OutLength(c.Circle.Radius);
-  if (c.Circle.MapScale == WorkingMapScale) c.Circle.MapScale = A.Section.MapScale;
+  if (c.Circle.MapScale == WorkingMapScale) c.Circle.MapScale = FSection.MapScale;
 }
 
 void TWorkingFrame::Out(TSurfaceRunSummary& summary) const {

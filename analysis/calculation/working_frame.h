@@ -34,7 +34,7 @@
 
 namespace orv {
 
-class TAnalysis;
+struct TAnalysisResult;
 struct TSurfaceRunSummary;
 
 // The map scale the analysis works at.
@@ -44,7 +44,7 @@ inline constexpr double WorkingOriginStep = 1024.0;
 
 class TWorkingFrame {
 public:
-  explicit TWorkingFrame(TAnalysis& analysis);
+  TWorkingFrame(TSectionData& section, TAnalysisResult& result);
   ~TWorkingFrame();
   TWorkingFrame(const TWorkingFrame&) = delete;
   TWorkingFrame& operator=(const TWorkingFrame&) = delete;
@@ -64,7 +64,8 @@ public:
   void Out(TSurfaceRunSummary& summary) const;
 
 private:
-  TAnalysis& A;
+  TSectionData& FSection;
+  TAnalysisResult& FResult;
   bool FActive = false;
   double FFactor = 1.0;  // working units per drawing unit: MapScale / 50
   TDoublePoint FOffset;  // the frame's origin, in working units from the drawing's origin

@@ -104,7 +104,7 @@ std::vector<TBlockWedge> DrawBlockWedges(IAnalysisHost& host, IRandomSource& ran
 
 TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   TSurfaceRunSummary summary;
-  const TWorkingFrame frame(a);
+  const TWorkingFrame frame(a.Section, a.Result());
   IAnalysisHost& host = a.Host();
   a.StartResult();
   if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;
@@ -122,7 +122,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   a.PrepareSection();
   a.Result().Began = true;
   const TSoilTable soils(a.Section.FSoils);
-  const TPreparedSurfaceSection prepared(a, soils);
+  const TPreparedSurfaceSection prepared(a.Inputs(&soils));
   const TSurfaceSection& sec = prepared.Section();
   const TDoublePointArr& ground = a.Section.SurfacePoints;
   const TDoublePoint first = a.Section.SurfaceFirstPoint();
@@ -195,7 +195,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     if (made > 0 && bestFos < SurfaceFosSentinel) {
       // The critical wedge is cut again for the result's slices.
       const auto t = makeSurface(wedges[best], nullptr);
-      SetTrialSurfaceResult(a, t->FSlices);
+      SetTrialSurfaceResult(a.Result(), t->FSlices);
       summary.MinimumFos = bestFos;
       summary.CriticalPoints = t->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());

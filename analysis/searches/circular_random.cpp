@@ -150,7 +150,7 @@ bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle
   // Its top angles read against the movement already: the methods must not
   // mirror them again.
   circle.FTopAnglesAgainstMovement = true;
-  const TCircleSolver solver(an, &soils);
+  const TCircleSolver solver(an.Inputs(&soils));
   TCircleScratch scratch;
   bool tooMany = false;
   const bool ok = solver.CutRandom(circle, slices, scratch, circle.FSlices, tooMany);
@@ -212,7 +212,7 @@ bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRa
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
-  const TWorkingFrame frame(an);
+  const TWorkingFrame frame(an.Section, an.Result());
   an.StartResult();
   an.Result().Began = true;
 
@@ -226,7 +226,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
     return;
   }
-  if (const auto problem = SectionInputProblem(an)) {
+  if (const auto problem = SectionInputProblem(an.Section, an.Params)) {
     host.InputError(*problem);
     return;
   }
@@ -248,7 +248,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     const float chord = RandomChordLength(surface);
     const TSoilTable soils(an.Section.FSoils);
     TXYPointList work;
-    const TCircleSolver& solver = an.FCircles.Adopt(std::make_shared<const TCircleSolver>(an, &soils));
+    const TCircleSolver& solver = an.FCircles.Adopt(std::make_shared<const TCircleSolver>(an.Inputs(&soils)));
     an.FPendingResults.clear();
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped

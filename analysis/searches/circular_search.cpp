@@ -147,7 +147,7 @@ namespace {
 // later; the centre grid emptied at the end.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
-  const TWorkingFrame frame(an);
+  const TWorkingFrame frame(an.Section, an.Result());
   an.StartResult();
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {

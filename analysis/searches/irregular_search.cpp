@@ -162,7 +162,7 @@ class TIrregularSearch {
 public:
   TIrregularSearch(TAnalysis& analysis, IRandomSource& random, const TIrregularSearchParams& params)
       : A(analysis), H(analysis.Host()), R(random), P(params), Soils(analysis.Section.FSoils),
-        Prepared(analysis, Soils) {}
+        Prepared(analysis.Inputs(&Soils)) {}
 
   void Run(TSurfaceRunSummary& summary);
 
@@ -359,7 +359,7 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
                                       const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
-  const TWorkingFrame frame(analysis);
+  const TWorkingFrame frame(analysis.Section, analysis.Result());
   analysis.StartResult();
   if (!analysis.CheckSection()) return summary;
   analysis.PrepareSection();

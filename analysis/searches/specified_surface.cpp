@@ -30,7 +30,7 @@ std::string NoSurfaceValueLine(const TSliceList& slices, std::int32_t surfaces, 
 
 TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   TSurfaceRunSummary summary;
-  const TWorkingFrame frame(a);
+  const TWorkingFrame frame(a.Section, a.Result());
   IAnalysisHost& host = a.Host();
   a.StartResult();
   a.Result().Began = true;
@@ -47,7 +47,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
       host.InfoShow();
       const TSoilTable soils(a.Section.FSoils);
       auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FNumSlices,
-                                               TSurfaceSection::From(a, soils), points);
+                                               TSurfaceSection::From(a.Inputs(&soils)), points);
       s->FWaterLine = a.WaterLinePoints();
       s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
       const double fos = s->IterativeFos();
@@ -60,7 +60,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
         host.InfoAdd(NoSurfaceValueLine(s->FSlices, 1, 1));
         host.InfoAdd("*** No valid FS was calculated ***");
       }
-      SetTrialSurfaceResult(a, s->FSlices);
+      SetTrialSurfaceResult(a.Result(), s->FSlices);
       summary.CriticalPoints = s->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(s->FSlices.size());
       summary.Surfaces = 1;

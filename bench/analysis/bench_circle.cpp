@@ -79,7 +79,7 @@ void BM_OneCircle(benchmark::State& state) {
   Prepare(a, wet, slices, method);
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
-  const TCircleSolver solver(a);
+  const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   for (auto _ : state) {
     a.FCircles.clear();
@@ -112,7 +112,7 @@ void SliceOneCircle(benchmark::State& state, bool shownAngles, bool oneSoil = fa
   const double radius = 23.4094 * 1000.0 / Scale;
   a.FCircles.clear();
   TSlipCircle* c = a.ValidateCircle(centre, radius);
-  const TCircleSolver solver(a);
+  const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   for (auto _ : state) benchmark::DoNotOptimize(solver.Cut(*c, scratch, scratch.Slices, tooMany, shownAngles));
@@ -185,7 +185,7 @@ void BM_DenseGroundCircle(benchmark::State& state) {
   a.SectionScan();
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
-  const TCircleSolver solver(a);
+  const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   for (auto _ : state) {
     a.FCircles.clear();
@@ -274,7 +274,7 @@ void BM_WavyGroundCircle(benchmark::State& state) {
   }
   a.SectionScan();
   const TSlipCircle* c = a.ValidateCircle(centre, radius);
-  const TCircleSolver solver(a);
+  const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   if (c == nullptr || solver.Evaluate(*c, 0, scratch).Cut != TCircleOutcome::TCut::Sliced) {
     state.SkipWithError("circle refused");
@@ -303,7 +303,7 @@ void BM_MethodOnly(benchmark::State& state) {
   Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
   // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
   TSlipCircle* c = a.ValidateCircle({32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0}, 23.4094 * 1000.0 / Scale);
-  const TCircleSolver solver(a);
+  const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {

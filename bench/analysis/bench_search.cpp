@@ -131,7 +131,7 @@ void BM_GridSearchCut(benchmark::State& state) {
       return true;
     });
   }
-  const TCircleSolver solver(a);
+  const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   std::int64_t cut = 0;

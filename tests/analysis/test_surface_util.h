@@ -71,7 +71,7 @@ inline std::unique_ptr<TTrialSurface> SurfaceThrough(TAnalysis& a, const TSoilTa
                                                      const TDoublePointArr& points) {
   a.BuildSoilPolygons(a.SoilPolygons);
   auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FNumSlices,
-                                           TSurfaceSection::From(a, soils), points);
+                                           TSurfaceSection::From(a.Inputs(&soils)), points);
   s->FWaterLine = a.Section.HasWaterLine() ? &a.Section.WaterLine : nullptr;
   return s;
 }

@@ -125,7 +125,7 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
     TAnalysis a(host);
     a.Section = *section;
     ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a);
+    const TCircleSolver solver(a.Inputs());
     TCircleScratch fast, plain;
     for (const double cx : {22.0, 28.0, 32.0, 38.0})
       for (const double cy : {24.0, 30.0, 40.0})
@@ -211,7 +211,7 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
     a.Params.FMinDepth = b.Params.FMinDepth = minDepth;
     ASSERT_TRUE(a.SectionScan());
     ASSERT_TRUE(b.SectionScan());
-    const TCircleSolver early(a), plain(b);
+    const TCircleSolver early(a.Inputs()), plain(b.Inputs());
     TCircleScratch s1, s2;
     std::size_t kept = 0, refused = 0;
     CutEachGridCircleTwoWays(a, {early, false, s1}, {plain, false, s2}, [&](bool cut1) {
@@ -261,8 +261,8 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
   const TSoilTable broken({test::Soil("18", "20", "abc", "10")});
   TCircleScratch scratch;
   bool tooMany = false;
-  EXPECT_FALSE(TCircleSolver(a).Cut(*c, scratch, scratch.Slices, tooMany, false));
-  EXPECT_THROW(TCircleSolver(a, &broken).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
+  EXPECT_FALSE(TCircleSolver(a.Inputs()).Cut(*c, scratch, scratch.Slices, tooMany, false));
+  EXPECT_THROW(TCircleSolver(a.Inputs(&broken)).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
   EXPECT_EQ(scratch.Slices.size(), 1u);
 }
 
@@ -282,7 +282,7 @@ TEST(CircleSlicer, SlicesTestedFirstAreTheOnesCutMakes) {
     a.Section = WavySection(t.Vertices, 8.0);
     a.Params.FNumSlices = t.Slices;
     ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a);
+    const TCircleSolver solver(a.Inputs());
     TCircleScratch scratch;
     std::size_t compared = 0;
     // Circles entering near the ground's first vertex (x = 0) too, where a
@@ -362,7 +362,7 @@ TEST(CircleSlicer, CircleCutAfterOthersGivesTheSlicesOfAFreshList) {
     TAnalysis a(host);
     a.Section = section;
     ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a);
+    const TCircleSolver solver(a.Inputs());
     TCircleScratch reused;
     std::size_t kept = 0, refused = 0;
     for (const bool shown : {false, true})
@@ -425,7 +425,7 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
     TAnalysis a(host);
     a.Section = section;
     ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a);
+    const TCircleSolver solver(a.Inputs());
     const bool topAngle = t.Loaded || t.Wet;
     TCircleScratch full, search;
     std::size_t sliced = 0;

@@ -677,7 +677,7 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
     TCircleRun run(section, mtBishop);
     TAnalysis& a = run.analysis;
     ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a);
+    const TCircleSolver solver(a.Inputs());
     const double k = 1000.0 / c.mapScale, scale = c.mapScale * 0.001;
     // The soils as every slice's own weighing prepares them, prepared once.
     const TPreparedSoils soils(a.SoilPolygons);
@@ -723,7 +723,7 @@ TEST(ComputeByCircle, SlicesCarryTheFactoredSoilValues) {
   TSoilMaterials soils = a.Section.FSoils;
   soils.push_back(test::Soil("18", "20", "x", "x", "Unused"));
   const TSoilTable table(soils);
-  const TCircleSolver solver(a, &table);
+  const TCircleSolver solver(a.Inputs(&table));
   for (const bool shownAngles : {true, false}) {
     TCircleScratch scratch;
     bool tooMany = false;
@@ -753,7 +753,7 @@ TEST(ComputeByCircle, SlicingStopsAtTheFirstSliceReadingABrokenSoilValue) {
   TCircleScratch scratch;
   bool tooMany = false;
   TSliceList whole;
-  ASSERT_TRUE(TCircleSolver(a).Cut(*circle, scratch, whole, tooMany));
+  ASSERT_TRUE(TCircleSolver(a.Inputs()).Cut(*circle, scratch, whole, tooMany));
   const auto first = std::find_if(whole.begin(), whole.end(), [](const TSlice& s) { return s.FMaterial == 2; });
   ASSERT_NE(first, whole.end());
   const std::size_t stop = static_cast<std::size_t>(first - whole.begin());
@@ -762,7 +762,7 @@ TEST(ComputeByCircle, SlicingStopsAtTheFirstSliceReadingABrokenSoilValue) {
   soils[1] = test::Soil("18", "20", "30", "x", "Middle");
   const TSoilTable broken(soils);
   TSliceList cut;
-  EXPECT_THROW(TCircleSolver(a, &broken).Cut(*circle, scratch, cut, tooMany), EConvertError);
+  EXPECT_THROW(TCircleSolver(a.Inputs(&broken)).Cut(*circle, scratch, cut, tooMany), EConvertError);
   ASSERT_EQ(cut.size(), stop + 1);
   for (std::size_t i = 0; i <= stop; ++i) {
     const TSlice &x = cut[i], &y = whole[i];

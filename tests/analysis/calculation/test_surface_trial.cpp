@@ -84,7 +84,7 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
   const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
   a.BuildSoilPolygons(a.SoilPolygons);
-  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(a, soils), ToUnits(c.From, c.MapScale),
+  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(a.Inputs(&soils)), ToUnits(c.From, c.MapScale),
                                           ToUnits(p1, c.MapScale), ToUnits(p2, c.MapScale),
                                           ToUnits(c.To, c.MapScale));
   block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
@@ -118,7 +118,7 @@ TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
       const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
       const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
       a.BuildSoilPolygons(a.SoilPolygons);
-      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(a, soils), ToUnits(c.From, scale),
+      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(a.Inputs(&soils)), ToUnits(c.From, scale),
                                               ToUnits(p1, scale), ToUnits(p2, scale), ToUnits(c.To, scale));
       block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
       EXPECT_NEAR(block->IterativeFos(), expected, 0.005 * expected);
@@ -192,7 +192,7 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   a.Section.WaterPolygon = BuildWaterPolygon(a.Section.SurfacePoints, a.Section.WaterLine);
   a.BuildSoilPolygons(a.SoilPolygons);
   const TSoilTable soils(a.Section.FSoils);
-  const TPreparedSurfaceSection prepared(a, soils);
+  const TPreparedSurfaceSection prepared(a.Inputs(&soils));
   TWaterGroundCrossings crossings;
   crossings.Assign(a.Section.WaterLine, a.Section.SurfacePoints);
   std::size_t crossed = 0;
@@ -207,7 +207,7 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   for (const TDoublePointArr& points : surfaces) {
     SCOPED_TRACE(points.front().x);
     const auto count = static_cast<std::int32_t>(points.size());
-    auto plain = TTrialSurface::CreateFromPoints(count, a.Params.FNumSlices, TSurfaceSection::From(a, soils), points);
+    auto plain = TTrialSurface::CreateFromPoints(count, a.Params.FNumSlices, TSurfaceSection::From(a.Inputs(&soils)), points);
     auto fast = TTrialSurface::CreateFromPoints(count, a.Params.FNumSlices, prepared.Section(), points);
     plain->FWaterLine = fast->FWaterLine = &a.Section.WaterLine;
     plain->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);

@@ -187,7 +187,7 @@ TEST(RandomWalk, SettledWhenEveryInnerStepIsSmall) {
 
 TEST(RandomWalk, RandomSurfacesKeepToTheGroundAndTheAngleLimits) {
   TWalkFixture f;
-  const TSurfaceSection sec = TSurfaceSection::From(f.a, f.soils);
+  const TSurfaceSection sec = TSurfaceSection::From(f.a.Inputs(&f.soils));
   const TDoublePointArr& g = f.a.Section.SurfacePoints;
   std::int32_t ordered = 0;
   for (std::uint64_t seed = 1; seed <= 60; ++seed) {

@@ -145,7 +145,7 @@ TEST(TrialSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
 TEST(TrialSurfaceRandom, FourVerticesFromKnownRandomNumbers) {
   TFixture f;
   const TDoublePointArr& ground = f.a.Section.SurfacePoints;  // (0, 20) (20, 20) (40, 10) (70, 10)
-  TSurfaceSection sec = TSurfaceSection::From(f.a, f.soils);
+  TSurfaceSection sec = TSurfaceSection::From(f.a.Inputs(&f.soils));
   const double r1 = 0.2, r2 = 0.5, r3 = 0.6, r4 = 0.4;
   struct TCase {
     const char* Name;

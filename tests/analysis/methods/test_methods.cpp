@@ -432,7 +432,7 @@ TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
   TSlipCircle* circle =
       a.ValidateCircle({-test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
   ASSERT_NE(circle, nullptr);
-  const TCircleSolver solver(a);
+  const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   TSliceList asCut;
   bool tooMany = false;
@@ -510,7 +510,7 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
           }
           a.Params.CheckMalpha = true;
           ASSERT_TRUE(a.SectionScan());
-          const TCircleSolver solver(a);
+          const TCircleSolver solver(a.Inputs());
           const TMethodParams& p = solver.Method();
           const double k = 1000.0 / a.Section.MapScale;
           TCircleScratch search, records;
@@ -768,7 +768,7 @@ TEST(Methods, BishopOfTheWeightAloneIsBishopOfEveryTerm) {
         a.Params.FKv = kv;
         a.Params.CheckMalpha = kv == 0.0f;
         ASSERT_TRUE(a.SectionScan());
-        const TCircleSolver solver(a);
+        const TCircleSolver solver(a.Inputs());
         const double k = 1000.0 / a.Section.MapScale;
         TCircleScratch search;
         for (double cx = 26; cx <= 38; cx += 6)

@@ -300,7 +300,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << method << direction;
       // The same circle cut by the search's rules into as many slices, in the
       // working frame the command cut it in.
-      const TWorkingFrame frame(run.analysis);
+      const TWorkingFrame frame(run.analysis.Section, run.analysis.Result());
       const TSlipCircle& given = *run.analysis.FCircles.front();
       auto circle = std::make_unique<TSlipCircle>();
       circle->FCenter = given.FCenter;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/calculation/analysis.h"
 #include "analysis/calculation/input_check.h"
 #include "analysis/support/recording_host.h"
 #include "tests/support/soil_materials.h"
@@ -149,7 +150,7 @@ TEST(SoilsFile, RecordFieldsAndTheMessagesOfFieldsThatAreNoNumbers) {
     a.Section.SurfacePoints = {{0, 20, 0}, {40, 20, 0}};
     a.Section.Profiles.push_back({1, {{0, 20, 0}, {40, 20, 0}, {40, 0, 0}, {0, 0, 0}}});
     a.Section.FSoils = {m};
-    const std::optional<std::string> problem = SectionInputProblem(a);
+    const std::optional<std::string> problem = SectionInputProblem(a.Section, a.Params);
     EXPECT_EQ(problem.value_or("none"), c.Message ? c.Message : "none");
   }
 }
