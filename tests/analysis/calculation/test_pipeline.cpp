@@ -1138,7 +1138,9 @@ TEST(ComputeByCircle, ALoadDrawnTwiceActsOnce) {
   EXPECT_LT(both->Fos(), once->Fos());
   for (const auto& f : both->analysis.Result().Critical.Slices) {
     const double x = f.Slice.FBaseMid.x * 50 / 1000.0;
-    if (x >= 10 && x <= 20) EXPECT_NEAR(f.Slice.FLoad, 50 * f.Slice.FWidth, 1e-4);
+    if (x >= 10 && x <= 20) {
+      EXPECT_NEAR(f.Slice.FLoad, 50 * f.Slice.FWidth, 1e-4);
+    }
   }
 }
 

@@ -148,7 +148,9 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
                   SameBits(first.bPrev, byHand.bPrev))
           << where;
       EXPECT_EQ(first.range, byHand.range) << where;
-      if (byHand.range) EXPECT_TRUE(SameBits(first.lo, byHand.lo) && SameBits(first.hi, byHand.hi)) << where;
+      if (byHand.range) {
+        EXPECT_TRUE(SameBits(first.lo, byHand.lo) && SameBits(first.hi, byHand.hi)) << where;
+      }
       // The sums are the same but for their rounding.
       EXPECT_TRUE(first.psiOk && first.residualOk && first.momentsOk) << where;
       // Each Psi is one division, the same as slice by slice.
@@ -202,7 +204,9 @@ TEST(SliceLanes, RangeOfCoefficientsThatAreZeroOrNoNumber) {
         for (const TSliceLanes* width : RunnableSliceLanes()) {
           const TWidthOut o = RunAll(*width, s, 0.1, 1.0);
           EXPECT_EQ(o.range, c.range) << c.what << ", " << width->Name << ", n " << n << ", slice " << at;
-          if (c.range) EXPECT_TRUE(SameBits(o.lo, byHand.lo) && SameBits(o.hi, byHand.hi)) << c.what;
+          if (c.range) {
+            EXPECT_TRUE(SameBits(o.lo, byHand.lo) && SameBits(o.hi, byHand.hi)) << c.what;
+          }
         }
       }
     }
@@ -224,7 +228,9 @@ TEST(SliceLanes, ResidualOverAZeroCoefficientOrNoNumber) {
         const TResidualColumns columns{o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()};
         const std::string where = std::string(width->Name) + ", n " + std::to_string(n) + (zero ? ", zero" : ", none");
         EXPECT_EQ(width->Psi(n, 1.0, columns, o.psi.data()), zero) << where;
-        if (zero) EXPECT_TRUE(std::isinf(o.psi[at + 1])) << where;
+        if (zero) {
+          EXPECT_TRUE(std::isinf(o.psi[at + 1])) << where;
+        }
         double r = 0.0, drive = 0.0;
         EXPECT_FALSE(width->Residual(n, 1.0, columns, r, drive)) << where;
       }
