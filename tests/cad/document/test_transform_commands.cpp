@@ -471,8 +471,9 @@ TEST(TransformCommands, AMetafileInsideAGroupExplodesWithoutTheGroupHoldingTheIm
     else
       ExplodeSelection(D);
     for (const auto& F : D.Figures())
-      if (auto* G = dynamic_cast<TFigureGrp*>(F.get()))
+      if (auto* G = dynamic_cast<TFigureGrp*>(F.get())) {
         for (const auto& M : G->FMembers) EXPECT_LT(D.IndexOfFigure(M.get()), 0);
+      }
     D.ClearUndo();
   }
 }

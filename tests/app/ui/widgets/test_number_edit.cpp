@@ -66,10 +66,11 @@ TEST(NumberEdit, ATextIsANumberOnlyInTheFieldsOwnForm) {
   for (const auto& c : cases) {
     EXPECT_EQ(TNumberEdit::IsNumberText(QString::fromLatin1(c.text), c.decimals), c.number) << c.text;
     // What the field takes, its value reads as written.
-    if (c.number && (c.sign || c.text[0] != '-'))
+    if (c.number && (c.sign || c.text[0] != '-')) {
       EXPECT_DOUBLE_EQ(TNumberEdit::ValueOfText(QString::fromLatin1(c.text), c.decimals, c.sign),
                        QString::fromLatin1(c.text).trimmed().toDouble())
           << c.text;
+    }
   }
 }
 
