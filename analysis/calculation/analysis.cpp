@@ -63,6 +63,13 @@ TAnalysisResult TAnalysis::TakeResult() {
   return result;
 }
 
+void TAnalysis::LeaveFrame() {
+  FCircles.LeaveFrame(FCirclesFrame);
+  for (TSoilPolygon& p : SoilPolygons) FPolygonsFrame.Out(p);
+  for (TProfileOverlap& o : SoilOverlaps) FPolygonsFrame.Out(o);
+  FFrame = FCirclesFrame = FPolygonsFrame = TFrameMap{};
+}
+
 std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
   SoilOverlaps = SoilPolygonsOfProfiles(Section.Profiles, list);
   return static_cast<std::int32_t>(list.size());
@@ -70,6 +77,7 @@ std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
 
 void TAnalysis::PrepareSection() {
   BuildSoilPolygons(SoilPolygons);
+  FPolygonsFrame = FFrame;
   DropRepeatedLoads(Section.Loads);
 }
 
@@ -517,7 +525,7 @@ void TAnalysis::RunCircleStages() {
 }
 
 void TAnalysis::ComputeByCircle(const TDoublePoint& drawnCentre, double drawnRadius) {
-  const TWorkingFrame frame(Section, Result());
+  const TWorkingFrame frame(*this);
   const TDoublePoint centre = frame.In(drawnCentre);
   const double radius = frame.InLength(drawnRadius);
   StartResult();
@@ -533,7 +541,7 @@ void TAnalysis::ComputeByCircle(const TDoublePoint& drawnCentre, double drawnRad
 }
 
 void TAnalysis::full_circleExecute() {
-  const TWorkingFrame frame(Section, Result());
+  const TWorkingFrame frame(*this);
   StartResult();
   std::vector<std::int32_t> numbers;
   for (const TControlPointData& cp : Section.ControlPoints) numbers.push_back(cp.FNumber);

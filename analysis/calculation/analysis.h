@@ -17,8 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/calculation/circle_list.h"
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/calculation/circle_validation.h"
+#include "analysis/calculation/frame_map.h"
+#include "analysis/calculation/working_frame.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/result/analysis_result.h"
 #include "analysis/result/result_line.h"
@@ -40,96 +43,7 @@ namespace orv {
 
 class TCancelPoll;
 
-// The circles of a command, with the snapshots they were cut with. A circle
-// points at its snapshot without counting the reference (the threads that
-// slice a search's circles would otherwise all write one counter); the list
-// keeps every snapshot its circles may point at until the circles go with it,
-// so a circle can cut its slices again while it is in the list. The list's
-// places point at circles it keeps until it is cleared: a search's live in
-// blocks, many side by side, so the search makes and frees no heap object per
-// circle; others are handed over one by one. A circle that leaves the list
-// stays until the list is cleared.
-class TCircleList {
-public:
-  // A resize leaves the new places unwritten, so a large list's pages are first
-  // written by the threads that fill its places: each is written before it is read.
-  using TItems = std::vector<TSlipCircle*, TUnfilledAllocator<TSlipCircle*>>;
-  using TBlock = std::unique_ptr<TSlipCircle[]>;
 
-  std::size_t size() const { return FItems.size(); }
-  bool empty() const { return FItems.empty(); }
-  std::size_t capacity() const { return FItems.capacity(); }
-  TSlipCircle*& operator[](std::size_t i) { return FItems[i]; }
-  TSlipCircle* const& operator[](std::size_t i) const { return FItems[i]; }
-  TSlipCircle*& at(std::size_t i) { return FItems.at(i); }
-  TSlipCircle* const& at(std::size_t i) const { return FItems.at(i); }
-  TSlipCircle*& front() { return FItems.front(); }
-  TSlipCircle*& back() { return FItems.back(); }
-  TItems::iterator begin() { return FItems.begin(); }
-  TItems::iterator end() { return FItems.end(); }
-  TItems::const_iterator begin() const { return FItems.begin(); }
-  TItems::const_iterator end() const { return FItems.end(); }
-  // Appends a circle made on its own; the list keeps it.
-  void push_back(std::unique_ptr<TSlipCircle> circle) {
-    FOwn.push_back(std::move(circle));
-    FItems.push_back(FOwn.back().get());
-  }
-  // Appends a circle made in the list's own blocks (no heap object of its
-  // own); its fields are the default ones.
-  TSlipCircle* emplace_back() {
-    if (FSpare == 0) {
-      // Blocks grow from 16 to 1,024 circles: a one-circle command makes a
-      // small one, a search a few large ones.
-      const std::size_t size = FLastBlock == 0 ? 16 : std::min<std::size_t>(2 * FLastBlock, 1024);
-      FBlocks.emplace_back(new TSlipCircle[size]);
-      FNext = FBlocks.back().get();
-      FSpare = size;
-      FLastBlock = size;
-    }
-    TSlipCircle* c = FNext++;
-    --FSpare;
-    FItems.push_back(c);
-    return c;
-  }
-  void reserve(std::size_t n) { FItems.reserve(n); }
-  void resize(std::size_t n) { FItems.resize(n); }
-  TItems::iterator erase(TItems::const_iterator at) { return FItems.erase(at); }
-  void shrink_to_fit() { FItems.shrink_to_fit(); }
-  // Frees every circle with its slices, and the blocks and snapshots with them.
-  void clear() {
-    FItems.clear();
-    FOwn.clear();
-    FBlocks.clear();
-    FSnapshots.clear();
-    FNext = nullptr;
-    FSpare = 0;
-    FLastBlock = 0;
-  }
-
-  // Keeps a block of circles until the list is cleared; its circles join the
-  // list as places written with their addresses.
-  void KeepBlock(TBlock block) { FBlocks.push_back(std::move(block)); }
-
-  // Keeps `solver` for the circles that will point at it and answers it; it
-  // becomes the list's current snapshot.
-  const TCircleSolver& Adopt(std::shared_ptr<const TCircleSolver> solver) {
-    FSnapshots.push_back(std::move(solver));
-    return *FSnapshots.back();
-  }
-  // The snapshot adopted last (none before the first, or after clear()).
-  const TCircleSolver* Solver() const { return FSnapshots.empty() ? nullptr : FSnapshots.back().get(); }
-
-private:
-  std::vector<TBlock> FBlocks;
-  // The unused rest of the block emplace_back made last.
-  TSlipCircle* FNext = nullptr;
-  std::size_t FSpare = 0;
-  std::size_t FLastBlock = 0;
-  std::vector<std::unique_ptr<TSlipCircle>> FOwn;
-  TItems FItems;
-  std::vector<std::shared_ptr<const TCircleSolver>> FSnapshots;
-};
-using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
 
 
 // Messages of a section no analysis can run on.
@@ -147,7 +61,7 @@ std::string AboveLimitLine();
 // The calculation parameters are a member, Params: the commands read them
 // there (Params.FMethod, Params.FNumSlices...); the methods of slices and the
 // trial surfaces only as the TMethodParams that TMethodParams::From makes.
-class TAnalysis {
+class TAnalysis final : public IFramedWork {
 public:
   explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
   TAnalysis(const TAnalysis&) = delete;
@@ -216,8 +130,12 @@ public:
   // One information line per pair of overlapping profiles (SoilOverlaps):
   // each command says so once, after its information is cleared.
   void AddOverlapLines();
-  // Frees every circle with its slices.
-  void ClearCircles() { FCircles.clear(); }
+  // Frees every circle with its slices; the circles made from here on are in
+  // the running command's frame.
+  void ClearCircles() {
+    FCircles.clear();
+    FCirclesFrame = FFrame;
+  }
   // Forgets the last command's work: its circles, its result lines and the
   // numbers of its run.
   void DropResults() {
@@ -324,6 +242,14 @@ public:
   // Called by RunCommand at the end of every command.
   void CommonEnding();
 
+  // --- The working frame (working_frame.h) -----------------------------------
+  TSectionData& FramedSection() override { return Section; }
+  TAnalysisResult& FramedResult() override { return FResult; }
+  void EnterFrame(const TFrameMap& map) override { FFrame = map; }
+  // The circles and the soil polygons (with their overlaps) made in the frame
+  // that ends go into drawing units; what an earlier command left is so already.
+  void LeaveFrame() override;
+
 private:
   static void AddResult(TResultList& results, double fos, std::int32_t index, bool sentinel) {
     results.push_back({fos, index, sentinel});
@@ -379,6 +305,9 @@ private:
   TXYPointList FWorkList;
   double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
   TGroundIndex FGroundIndex;
+  // The frame of the running command (inactive between commands), and the
+  // frames FCircles and SoilPolygons were made in.
+  TFrameMap FFrame, FCirclesFrame, FPolygonsFrame;
 };
 
 // The error guard of every command: runs `body` and answers the message of

@@ -32,17 +32,18 @@ bool WorkingFrameOf(const TSectionData& section, double& factor, TDoublePoint& o
   return true;
 }
 
-TWorkingFrame::TWorkingFrame(TSectionData& section, TAnalysisResult& result) : FSection(section), FResult(result) {
-  TSectionData& s = FSection;
-  if (!WorkingFrameOf(s, FFactor, FOffset)) return;
+TWorkingFrame::TWorkingFrame(IFramedWork& work) : FWork(work) {
+  TSectionData& s = FWork.FramedSection();
+  TFrameMap map;
+  if (!WorkingFrameOf(s, map.Factor, map.Offset)) return;
+  map.Active = true;
   FDrawn = s;
-  FActive = true;
   // A coordinate that is finite as drawn and not once redrawn (a stray
   // vertex near the largest double, at a scale above 1 : 50): the command
   // runs on the section as drawn.
   bool lost = false;
   const auto in = [&](TDoublePoint& p) {
-    const TDoublePoint q = In(p);
+    const TDoublePoint q = map.In(p);
     if (std::isfinite(p.x) && std::isfinite(p.y) && !(std::isfinite(q.x) && std::isfinite(q.y))) lost = true;
     p = q;
   };
@@ -70,26 +71,22 @@ TWorkingFrame::TWorkingFrame(TSectionData& section, TAnalysisResult& result) : F
   all(s.SpecificSurface);
   if (lost) {
     s = FDrawn;
-    FActive = false;
-    FFactor = 1.0;
-    FOffset = {};
     return;
   }
   s.MapScale = WorkingMapScale;
-  s.Offset = FOffset;
+  s.Offset = map.Offset;
+  FMap = map;
+  FWork.EnterFrame(FMap);
 }
 
 TWorkingFrame::~TWorkingFrame() {
-  if (!FActive) return;
-  FSection = std::move(FDrawn);
-  TAnalysisResult& r = FResult;
-  for (TTrialOutcome& t : r.Trials) t.Centre = Out(t.Centre);
+  if (!FMap.Active) return;
+  TSectionData& section = FWork.FramedSection();
+  section = std::move(FDrawn);
+  TAnalysisResult& r = FWork.FramedResult();
   TCriticalSurface& c = r.Critical;
   for (TResultSlice& s : c.Slices) {
-    s.Slice.FBaseMid = Out(s.Slice.FBaseMid);
-    s.Slice.FTopMid = Out(s.Slice.FTopMid);
-    s.Slice.FCentroid = Out(s.Slice.FCentroid);
-    s.Slice.FCentroidHeight = static_cast<float>(OutLength(static_cast<double>(s.Slice.FCentroidHeight)));
+    FMap.Out(s.Slice);
     for (TDoublePoint& p : s.Outline) p = Out(p);
   }
   for (TDoublePoint& p : c.Trace) p = Out(p);
@@ -99,7 +96,8 @@ TWorkingFrame::~TWorkingFrame() {
   }
   c.Circle.Centre = Out(c.Circle.Centre);
   c.Circle.Radius = OutLength(c.Circle.Radius);
-  if (c.Circle.MapScale == WorkingMapScale) c.Circle.MapScale = FSection.MapScale;
+  if (c.Circle.MapScale == WorkingMapScale) c.Circle.MapScale = section.MapScale;
+  FWork.LeaveFrame();
 }
 
 void TWorkingFrame::Out(TSurfaceRunSummary& summary) const {

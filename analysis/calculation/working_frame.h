@@ -19,16 +19,19 @@
 //
 // A command's entry function holds one TWorkingFrame for its run: it redraws
 // the section (TAnalysis::Section, MapScale 50 and the origin in
-// Section.Offset) and, at its end, puts the drawing's section back and turns
-// the coordinates of the command's result (TAnalysis::Result) and of a
-// surface run's summary back into drawing units. The circles the analysis
-// keeps after a command (FCircles, FCenterGrid) stay in the working frame
-// they were cut in. A frame within another (a command that calls another)
-// finds the section already redrawn and changes nothing.
+// Section.Offset) and, at its end, puts the drawing's section back, turns the
+// coordinates of the command's result (TAnalysis::Result) and of a surface
+// run's summary back into drawing units, and has the analysis turn back what
+// it keeps of the command (IFramedWork::LeaveFrame: the kept circles, the
+// soil polygons and their overlaps), so that whatever leaves a command, and
+// whatever a later command or display reads of it, is in drawing units. A
+// frame within another (a command that calls another) finds the section
+// already redrawn and changes nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "analysis/calculation/frame_map.h"
 #include "analysis/section/section.h"
 #include "foundation/geom/types.h"
 
@@ -37,6 +40,25 @@ namespace orv {
 struct TAnalysisResult;
 struct TSurfaceRunSummary;
 
+// What a command works on in its frame: the section it redraws, the result it
+// turns back, and the work the analysis keeps, told when the frame begins
+// and ends (only when the section is redrawn: a frame that changes nothing
+// tells nothing).
+class IFramedWork {
+public:
+  virtual TSectionData& FramedSection() = 0;
+  virtual TAnalysisResult& FramedResult() = 0;
+  // The command now runs on the section redrawn by `map`: what the analysis
+  // makes from here on is in its working units.
+  virtual void EnterFrame(const TFrameMap& map) = 0;
+  // The frame ends, the drawing's section back: the analysis turns what it
+  // made in the frame into drawing units.
+  virtual void LeaveFrame() = 0;
+
+protected:
+  ~IFramedWork() = default;
+};
+
 // The map scale the analysis works at.
 inline constexpr std::int32_t WorkingMapScale = 50;
 // The step of the working frame's origin, in working units.
@@ -44,32 +66,26 @@ inline constexpr double WorkingOriginStep = 1024.0;
 
 class TWorkingFrame {
 public:
-  TWorkingFrame(TSectionData& section, TAnalysisResult& result);
+  explicit TWorkingFrame(IFramedWork& work);
   ~TWorkingFrame();
   TWorkingFrame(const TWorkingFrame&) = delete;
   TWorkingFrame& operator=(const TWorkingFrame&) = delete;
 
   // Whether the section was redrawn (not at 1 : 50 near its origin).
-  bool Active() const { return FActive; }
+  bool Active() const { return FMap.Active; }
+  const TFrameMap& Map() const { return FMap; }
   // Drawing units to working units and back.
-  TDoublePoint In(const TDoublePoint& p) const {
-    return FActive ? TDoublePoint{p.x * FFactor - FOffset.x, p.y * FFactor - FOffset.y, p.z} : p;
-  }
-  double InLength(double v) const { return FActive ? v * FFactor : v; }
-  TDoublePoint Out(const TDoublePoint& p) const {
-    return FActive ? TDoublePoint{(p.x + FOffset.x) / FFactor, (p.y + FOffset.y) / FFactor, p.z} : p;
-  }
-  double OutLength(double v) const { return FActive ? v / FFactor : v; }
+  TDoublePoint In(const TDoublePoint& p) const { return FMap.In(p); }
+  double InLength(double v) const { return FMap.InLength(v); }
+  TDoublePoint Out(const TDoublePoint& p) const { return FMap.Out(p); }
+  double OutLength(double v) const { return FMap.OutLength(v); }
   // The critical surface of a surface command's summary, in drawing units.
   void Out(TSurfaceRunSummary& summary) const;
 
 private:
-  TSectionData& FSection;
-  TAnalysisResult& FResult;
-  bool FActive = false;
-  double FFactor = 1.0;  // working units per drawing unit: MapScale / 50
-  TDoublePoint FOffset;  // the frame's origin, in working units from the drawing's origin
-  TSectionData FDrawn;   // the section as drawn, while the frame holds the redrawn one
+  IFramedWork& FWork;
+  TFrameMap FMap;
+  TSectionData FDrawn;  // the section as drawn, while the frame holds the redrawn one
 };
 
 // The working frame's factor and origin for a section: false when the

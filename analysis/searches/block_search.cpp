@@ -104,7 +104,7 @@ std::vector<TBlockWedge> DrawBlockWedges(IAnalysisHost& host, IRandomSource& ran
 
 TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   TSurfaceRunSummary summary;
-  const TWorkingFrame frame(a.Section, a.Result());
+  const TWorkingFrame frame(a);
   IAnalysisHost& host = a.Host();
   a.StartResult();
   if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;

@@ -83,21 +83,18 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
                                                     IRandomSource& random, TXYPointList& work,
                                                     std::int32_t maxDraws) {
   if (surface.size() < 2 || !(chord > 0.0f) || (direction != 0 && direction != 1)) return std::nullopt;
-  const TDoublePoint first = surface.front(), last = surface.back();
   const double L = chord;
   for (std::int32_t draw = 0; draw < maxDraws; ++draw) {
     const double r1 = random.Next(), r2 = random.Next();
-    double xs = 0, xo = 0;
+    // The left end within the entrance range, the right end within the exit
+    // range, in either direction; the start point S is the end the movement
+    // starts from: the left one for direction 1, the right one for 0.
+    const double left = ranges.A1 + std::fabs(ranges.A2 - ranges.A1) / ranges.KA * r1;
+    const double right = ranges.B2 - std::fabs(ranges.B1 - ranges.B2) / ranges.KB * r2;
+    const double xs = direction == 1 ? left : right;
+    const double xo = direction == 1 ? right : left;
     std::int32_t s = 0, o = 0;
     double theta = 0;
-    if (direction == 1) {
-      xs = ranges.A1 + std::fabs(ranges.A2 - ranges.A1) / ranges.KA * r1;
-      xo = ranges.B2 - std::fabs(ranges.B1 - ranges.B2) / ranges.KB * r2;
-    } else {
-      const double d = std::fabs(first.x - last.x) / 2.0;
-      xo = first.x + d * r1;
-      xs = last.x - d * r2;
-    }
     const double ys = ageom::PolylineYAtX(surface, xs, s);
     const double yo = ageom::PolylineYAtX(surface, xo, o);
     // An end point above no segment is drawn again.
@@ -212,7 +209,7 @@ bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRa
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
-  const TWorkingFrame frame(an.Section, an.Result());
+  const TWorkingFrame frame(an);
   an.StartResult();
   an.Result().Began = true;
 

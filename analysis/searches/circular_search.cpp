@@ -147,7 +147,7 @@ namespace {
 // later; the centre grid emptied at the end.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
-  const TWorkingFrame frame(an.Section, an.Result());
+  const TWorkingFrame frame(an);
   an.StartResult();
   an.LastRun = TRunSummary{};
   an.RunCommand([&] {

@@ -126,8 +126,8 @@ std::optional<TDoublePoint> Circumcentre(const TDoublePoint& a, const TDoublePoi
 
 // Answer of the random search's parameter dialog, as read into the command.
 struct TRandomSearchRanges {
-  double A1 = 0, A2 = 0, KA = 2;   // entry range and divisor, drawing units
-  double B1 = 0, B2 = 0, KB = 2;   // exit range and divisor
+  double A1 = 0, A2 = 0, KA = 2;   // entry range (the left end's) and divisor, drawing units
+  double B1 = 0, B2 = 0, KB = 2;   // exit range (the right end's) and divisor
 };
 
 // Chord length L: 0.3 x |y of vertex 2 - y of vertex n-1|, or when that is 0,
@@ -151,7 +151,9 @@ struct TRandomCandidate {
 };
 
 // Draws candidates until one fits the centre test and meets the ground only at
-// its two end points, at most `maxDraws` times; empty when none fits.
+// its two end points, at most `maxDraws` times; empty when none fits. The
+// left end is drawn within the entry range and the right end within the exit
+// range, whichever the direction of movement.
 std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surface, std::int32_t direction,
                                                     const TRandomSearchRanges& ranges, float chord,
                                                     IRandomSource& random, TXYPointList& work,

@@ -359,7 +359,7 @@ TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random
                                       const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
-  const TWorkingFrame frame(analysis.Section, analysis.Result());
+  const TWorkingFrame frame(analysis);
   analysis.StartResult();
   if (!analysis.CheckSection()) return summary;
   analysis.PrepareSection();

@@ -30,7 +30,7 @@ std::string NoSurfaceValueLine(const TSliceList& slices, std::int32_t surfaces, 
 
 TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
   TSurfaceRunSummary summary;
-  const TWorkingFrame frame(a.Section, a.Result());
+  const TWorkingFrame frame(a);
   IAnalysisHost& host = a.Host();
   a.StartResult();
   a.Result().Began = true;

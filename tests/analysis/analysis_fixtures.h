@@ -28,22 +28,6 @@ inline TDoublePoint ToUnits(TM p, std::int32_t mapScale) {
   return {p.x * 1000.0 / mapScale, p.y * 1000.0 / mapScale, 0.0};
 }
 
-// The circles the analysis keeps after a command were cut in the command's
-// working frame (analysis/calculation/working_frame.h): a point and a length of theirs in
-// the drawing units of the section as drawn.
-inline TDoublePoint KeptToDrawn(const TSectionData& drawn, const TDoublePoint& p) {
-  double factor = 1.0;
-  TDoublePoint offset;
-  WorkingFrameOf(drawn, factor, offset);
-  return {(p.x + offset.x) / factor, (p.y + offset.y) / factor, p.z};
-}
-inline double KeptToDrawn(const TSectionData& drawn, double length) {
-  double factor = 1.0;
-  TDoublePoint offset;
-  WorkingFrameOf(drawn, factor, offset);
-  return length / factor;
-}
-
 // The reference slope: ground (0,20) (20,20) (40,10) (70,10) m over one soil
 // (unit weight 18, saturated 20, phi 30, c 10).
 inline TSectionData ReferenceSection(std::int32_t mapScale = 50,

@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "analysis/searches/circular_search.h"
 #include "app/section/project_file.h"
 #include "app/section/section_kinds.h"
 #include "app/section/surface.h"
@@ -615,19 +616,25 @@ TEST(Slopecalc, RefusalsExitTwoAndNameTheirCause) {
   }
 }
 
-// The random circular search moving left to right draws its end points from
-// the two halves of the ground, whatever entrance and exit ranges are given:
-// ranges far beyond the section change nothing in that direction.
-TEST(Slopecalc, RandomSearchLeftToRightDrawsFromTheGroundHalves) {
+// The random circular search keeps to its entrance and exit ranges in both
+// directions of movement: ranges that lie wholly beyond the section leave no
+// circle to draw, and the run says so rather than drawing from the whole
+// ground; without ranges the same section has its critical circle.
+TEST(Slopecalc, RandomSearchRangesBeyondTheSectionAreToldInBothDirections) {
   const json beyond =
       json::parse(std::ifstream(std::string(ORV_FIXTURES) + "/hostile_sections/random_ranges_beyond_section.json"));
+  for (const int direction : {0, 1}) {
+    json doc = beyond;
+    doc["params"]["direction"] = direction;
+    const json out = slopecalc::Run(doc);
+    ASSERT_EQ(out["errors"].size(), 1u) << direction;
+    EXPECT_EQ(out["errors"][0]["text"], MsgNoRandomCandidate) << direction;
+    EXPECT_TRUE(out["critical"].is_null()) << direction;
+  }
   json none = beyond;
   none["command"].erase("entrance");
   none["command"].erase("exit");
-  const json a = slopecalc::Run(beyond), b = slopecalc::Run(none);
-  ASSERT_TRUE(a["critical"].is_object());
-  EXPECT_EQ(a["critical"], b["critical"]);
-  EXPECT_EQ(a["minimumFos"], b["minimumFos"]);
+  EXPECT_TRUE(slopecalc::Run(none)["critical"].is_object());
 }
 
 // A project saved by the program gives the same section as the reference

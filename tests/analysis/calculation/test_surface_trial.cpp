@@ -651,13 +651,8 @@ TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPo
       circle.analysis.Params.FDirection = direction;
       circle.Run({mx * ReferenceCentre.x, ReferenceCentre.y}, ReferenceRadius);
       ASSERT_TRUE(circle.analysis.LastRun.MinimumFos.has_value()) << normal << direction;
-      // The circle as drawn (the analysis keeps it in its working frame).
-      const TSlipCircle& kept = *circle.analysis.FCircles.front();
-      struct {
-        TDoublePoint FCenter, FEntry, FExit;
-        double FRadius;
-      } c{KeptToDrawn(s, kept.FCenter), KeptToDrawn(s, kept.FEntry), KeptToDrawn(s, kept.FExit),
-          KeptToDrawn(s, kept.FRadius)};
+      // The circle as drawn.
+      const TSlipCircle& c = *circle.analysis.FCircles.front();
 
       TSurfaceHost host;
       TAnalysis a(host);

@@ -121,10 +121,16 @@ TEST(RandomCircular, CandidatesKeepToTheirRangesAndMeetTheGroundTwice) {
   entry1020.EntryBetween = true;
   entry1020.EntryXMin = 10;
   entry1020.EntryXMax = 20;
-  TCircularSearchAnswer ignored = entry1020;
-  ignored.ExitBetween = true;
-  ignored.ExitXMin = 55;
-  ignored.ExitXMax = 56;
+  TCircularSearchAnswer both = entry1020;
+  both.ExitBetween = true;
+  both.ExitXMin = 55;
+  both.ExitXMax = 56;
+  TCircularSearchAnswer rising = Answer();
+  rising.EntryBetween = rising.ExitBetween = true;
+  rising.EntryXMin = 35;
+  rising.EntryXMax = 45;
+  rising.ExitXMin = 80;
+  rising.ExitXMax = 90;
   struct TCase {
     const char* name;
     TSectionData section;
@@ -135,7 +141,10 @@ TEST(RandomCircular, CandidatesKeepToTheirRangesAndMeetTheGroundTwice) {
   const std::vector<TCase> cases = {
       {"direction 1, any point", Rising(), 1, Answer(), 0, 50, 50, 100},
       {"direction 1, entry between 10 and 20 m", Rising(), 1, entry1020, 10, 20, 50, 100},
-      {"direction 0 ignores the ranges", Falling(), 0, ignored, 0, 50, 50, 100},
+      {"direction 1, both ranges", Rising(), 1, rising, 35, 45, 80, 90},
+      {"direction 0, any point", Falling(), 0, Answer(), 0, 50, 50, 100},
+      {"direction 0, entry between 10 and 20 m", Falling(), 0, entry1020, 10, 20, 50, 100},
+      {"direction 0, both ranges", Falling(), 0, both, 10, 20, 55, 56},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,6 +218,57 @@ struct TRandomRun {
   }
 };
 
+// "Point between ..." holds in both directions of movement: every circle the
+// search keeps enters within the entrance range and leaves within the exit
+// range, whatever the seed; on the reference slope (1 : 50) and on its mirror
+// image drawn at 1 : 500, lifted 480 m, where the search runs in its frame.
+TEST(RandomCircularSearch, KeptCirclesEndWithinTheTypedRangesInBothDirections) {
+  struct TCase {
+    const char* Name;
+    std::int32_t Direction, MapScale;
+    double Lift;
+    std::vector<TM> Ground;
+    double EntryLo, EntryHi, ExitLo, ExitHi;
+  };
+  const std::vector<TCase> cases = {
+      {"direction 0", 0, 50, 0, {{0, 20}, {20, 20}, {40, 10}, {70, 10}}, 5, 15, 35, 45},
+      {"direction 1, lifted, 1 : 500", 1, 500, 480, {{0, 10}, {30, 10}, {50, 20}, {70, 20}}, 25, 35, 55, 65},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TM> ground = c.Ground;
+    for (TM& p : ground) p.y += c.Lift;
+    std::vector<TM> outline = ground;
+    outline.push_back({70, c.Lift});
+    outline.push_back({0, c.Lift});
+    TSectionData s;
+    s.MapScale = c.MapScale;
+    s.SurfacePoints = ToUnits(ground, c.MapScale);
+    s.Profiles.push_back({1, ToUnits(outline, c.MapScale)});
+    s.FSoils = {test::Soil("18", "20", "30", "10")};
+    TCircularSearchAnswer a = Answer("100", "15");
+    a.EntryBetween = a.ExitBetween = true;
+    a.EntryXMin = c.EntryLo;
+    a.EntryXMax = c.EntryHi;
+    a.ExitXMin = c.ExitLo;
+    a.ExitXMax = c.ExitHi;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(std::string(c.Name) + ", seed " + std::to_string(seed));
+      TRandomRun run(s, c.Direction);
+      run.analysis.Params.FNumSlices = 20;
+      run.Run(a, seed);
+      ASSERT_EQ(run.analysis.FCircles.size(), 100u);
+      ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+      for (const TSlipCircle* k : run.analysis.FCircles) {
+        const double entry = UnitsToMetres(k->FEntry.x, c.MapScale), exit = UnitsToMetres(k->FExit.x, c.MapScale);
+        EXPECT_GE(entry, c.EntryLo - 1e-9);
+        EXPECT_LE(entry, c.EntryHi + 1e-9);
+        EXPECT_GE(exit, c.ExitLo - 1e-9);
+        EXPECT_LE(exit, c.ExitHi + 1e-9);
+      }
+    }
+  }
+}
+
 TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
   for (const std::int32_t method : {mtBishop, mtJanbu}) {
     SCOPED_TRACE(method);
@@ -247,7 +307,7 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
     ASSERT_EQ(labels.size(), 3u);
     const TSectionData& drawn = a.analysis.Section;
     EXPECT_EQ(labels[0].Text,
-              "R=" + FormatFixed(UnitsToMetres(test::KeptToDrawn(drawn, crit.FRadius), drawn.MapScale), 10, 2) + " m");
+              "R=" + FormatFixed(UnitsToMetres(crit.FRadius, drawn.MapScale), 10, 2) + " m");
     EXPECT_EQ(a.analysis.Result().Critical.Slices.size(), crit.FSlices.size());
   }
 }
@@ -276,7 +336,7 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
     }
     // The slices' widths are in metres.
     const TSectionData& drawn = run.analysis.Section;
-    EXPECT_NEAR(width, UnitsToMetres(test::KeptToDrawn(drawn, c->FExit.x - c->FEntry.x), drawn.MapScale), 1e-3);
+    EXPECT_NEAR(width, UnitsToMetres(c->FExit.x - c->FEntry.x, drawn.MapScale), 1e-3);
   }
 }
 
@@ -300,13 +360,14 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << method << direction;
       // The same circle cut by the search's rules into as many slices, in the
       // working frame the command cut it in.
-      const TWorkingFrame frame(run.analysis.Section, run.analysis.Result());
+      const TWorkingFrame frame(run.analysis);
+      run.analysis.PrepareSection();
       const TSlipCircle& given = *run.analysis.FCircles.front();
       auto circle = std::make_unique<TSlipCircle>();
-      circle->FCenter = given.FCenter;
-      circle->FRadius = given.FRadius;
-      circle->FEntry = given.FEntry;
-      circle->FExit = given.FExit;
+      circle->FCenter = frame.In(given.FCenter);
+      circle->FRadius = frame.InLength(given.FRadius);
+      circle->FEntry = frame.In(given.FEntry);
+      circle->FExit = frame.In(given.FExit);
       circle->FFirstIndex = given.FFirstIndex;
       circle->FLastIndex = given.FLastIndex;
       ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20));

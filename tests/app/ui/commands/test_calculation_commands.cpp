@@ -185,8 +185,17 @@ class CalculationWindow : public test::SectionWindowTest {
       AnswerModal<TForm7>([Command](TForm7& d) {
         d.NumericEditor1->setText(QString::number(Command["count"].get<int>()));
         d.NumericEditor2->setText(QString::number(Command["slices"].get<int>()));
-        d.RadioButton1->setChecked(true);
-        d.RadioButton3->setChecked(true);
+        // "Point between ..." where the command gives a range, else "Any point in free surface".
+        const auto range = [&Command](const char* Key, QRadioButton* Any, QRadioButton* Between, TNumberEdit* Min,
+                                      TNumberEdit* Max) {
+          const bool given = Command.contains(Key) && !Command[Key].is_null();
+          (given ? Between : Any)->setChecked(true);
+          if (!given) return;
+          Min->setText(Number(Command[Key][0]));
+          Max->setText(Number(Command[Key][1]));
+        };
+        range("entrance", d.RadioButton1, d.RadioButton2, d.NumericEditor3, d.NumericEditor4);
+        range("exit", d.RadioButton3, d.RadioButton4, d.NumericEditor5, d.NumericEditor6);
         QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
       });
       Action("Circularsurfaces1")->trigger();
@@ -1254,6 +1263,170 @@ TEST_F(CalculationWindow, ViewAllFosFollowsANewCalculationWhileTicked) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0], "2.296");
 }
+
+// "View all FOS" after a search labels each trial at its circle's centre, a
+// node of the centre grid, whatever the page's scale and wherever the section
+// lies: the reference project (its page at 1 : 500) and the reference slope
+// lifted 480 m and drawn at 1 : 200, the grid and the control point put in
+// with their tools.
+struct TFosLabelCase {
+  const char* Name;
+  bool Project;         // the reference project opened, else the lifted slope drawn
+  const char* Command;  // "Gridsearch1" or "Computebyonepoint1"
+};
+
+class ViewAllFosPlaces : public CalculationWindow, public ::testing::WithParamInterface<TFosLabelCase> {};
+
+TEST_P(ViewAllFosPlaces, EachLabelStandsAtItsTrialsCentre) {
+  const TFosLabelCase& c = GetParam();
+  double lift = 0.0;
+  if (c.Project) {
+    ASSERT_TRUE(W().FileCommands().LoadProject(QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv"), false));
+  } else {
+    lift = 480.0;
+    json doc = Fixture("reference_slope");
+    doc["mapScale"] = 200;
+    const auto raise = [lift](json& Points) {
+      for (json& p : Points) p[1] = p[1].get<double>() + lift;
+    };
+    raise(doc["surface"]);
+    for (json& p : doc["profiles"]) raise(p["points"]);
+    Draw(doc);
+  }
+  ASSERT_NE(D().MapScale(), 50);
+  const double k = 1000.0 / D().MapScale();  // drawing units per metre
+  const auto at = [&](double X, double Y) { return TDoublePoint{X * k, (Y + lift) * k, 0.0}; };
+  // The slope and the room above it in view, so that the tools' clicks land.
+  const TDoublePoint low = at(-5, -5), high = at(75, 50);
+  View().ZoomToRect(TDoubleRect{low.x, low.y, high.x, high.y});
+  const auto click = [&](double X, double Y) {
+    const TDoublePoint p = at(X, Y);
+    Click(p.x, p.y);
+  };
+  Action("Action4")->trigger();  // "Add grid"
+  AnswerModal<Taxes_dlg>([](Taxes_dlg& d) {
+    d.NumericEditor1->setText(QStringLiteral("8"));
+    d.NumericEditor2->setText(QStringLiteral("8"));
+    QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  });
+  click(44, 44);
+  click(24, 24);
+  if (std::string(c.Command) == "Gridsearch1") {
+    AnswerModal<TForm8>([](TForm8& d) {
+      d.NumericEditor1->setText(QStringLiteral("1"));
+      QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+    });
+  } else {
+    Action("Action5")->trigger();  // "Add control points", at the toe
+    AnswerModal<TForm4>([lift](TForm4& d) {
+      d.NumericEditor1->setText(QStringLiteral("65"));
+      d.NumericEditor2->setText(QString::number(10 + lift));
+      QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+    });
+    click(60, 30);
+    AnswerModal<TForm5>([](TForm5& d) {
+      d.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+      QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
+    });
+  }
+  Action(c.Command)->trigger();
+  ASSERT_TRUE(W().Project().LastResult().MinimumFos.has_value()) << InfoLines().back();
+  Action("vew_fos")->trigger();
+
+  // The grid's nodes, from the corners the tool drew.
+  const TSectionData section = W().Project().AnalysisSection();
+  ASSERT_EQ(section.Centers.size(), 1u);
+  const TCentersData& g = section.Centers.front();
+  ASSERT_EQ(g.FXIntervals, 8);
+  ASSERT_EQ(g.FYIntervals, 8);
+  TDoublePointArr nodes;
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j)
+      nodes.push_back({g.P1.x + (g.P2.x - g.P1.x) * i / 8.0, g.P1.y + (g.P4.y - g.P1.y) * j / 8.0, 0.0});
+  std::vector<TDoublePoint> labels;
+  for (const auto& f : D().Figures())
+    if (f->FCaption == kKindFos) labels.push_back(f->GetRefPoint(1));
+  std::size_t shown = 0;
+  for (const TTrialOutcome& t : W().Project().LastResult().Trials) shown += t.NamesCircle && !t.Sentinel;
+  ASSERT_GT(labels.size(), 1u);
+  EXPECT_EQ(labels.size(), shown);
+  // Each within a millimetre of ground of a node.
+  const double mm = 0.001 * k;
+  const auto distance = [](const TDoublePoint& A, const TDoublePoint& B) { return std::hypot(A.x - B.x, A.y - B.y); };
+  std::vector<bool> labelled(nodes.size(), false);
+  for (const TDoublePoint& l : labels) {
+    std::size_t nearest = 0;
+    for (std::size_t n = 1; n < nodes.size(); ++n)
+      if (distance(l, nodes[n]) < distance(l, nodes[nearest])) nearest = n;
+    EXPECT_LE(distance(l, nodes[nearest]), mm) << l.x << " " << l.y;
+    labelled[nearest] = true;
+  }
+  // A grid search tries circles at every node of this grid.
+  if (std::string(c.Command) == "Gridsearch1") {
+    EXPECT_EQ(std::count(labelled.begin(), labelled.end(), true), 81);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ViewAllFosPlaces,
+                         ::testing::Values(TFosLabelCase{"ProjectAt500GridSearch", true, "Gridsearch1"},
+                                           TFosLabelCase{"ProjectAt500OnePoint", true, "Computebyonepoint1"},
+                                           TFosLabelCase{"Lifted480mAt200GridSearch", false, "Gridsearch1"},
+                                           TFosLabelCase{"Lifted480mAt200OnePoint", false, "Computebyonepoint1"}),
+                         [](const ::testing::TestParamInfo<TFosLabelCase>& Info) { return std::string(Info.param.Name); });
+
+// "Circular surfaces" with "Point between ..." typed in its dialog: every
+// circle the search keeps enters within the entrance range and leaves within
+// the exit range, for either direction of movement; "Any point in free
+// surface" on the falling slope finds the circle it always found (2.249).
+struct TRangeCase {
+  const char* Name;
+  const char* Doc;
+};
+
+class RandomSearchRanges : public CalculationWindow, public ::testing::WithParamInterface<TRangeCase> {};
+
+TEST_P(RandomSearchRanges, KeptCirclesEndWithinTheRanges) {
+  json doc = json::parse(GetParam().Doc);
+  Draw(doc);
+  SetParameters(doc);
+  const json& command = doc["command"];
+  RunCommand(command);
+  const TAnalysis& a = W().Analysis();
+  ASSERT_EQ(a.FCircles.size(), 100u);
+  const double k = 1000.0 / D().MapScale();
+  for (const TSlipCircle* circle : a.FCircles) {
+    EXPECT_GE(circle->FEntry.x / k, command["entrance"][0].get<double>());
+    EXPECT_LE(circle->FEntry.x / k, command["entrance"][1].get<double>());
+    EXPECT_GE(circle->FExit.x / k, command["exit"][0].get<double>());
+    EXPECT_LE(circle->FExit.x / k, command["exit"][1].get<double>());
+  }
+  EXPECT_EQ(InfoLines(), slopecalc::Run(doc)["info"].get<std::vector<std::string>>());
+  if (doc["params"]["direction"] == 0) {
+    json any = doc;
+    any["command"]["entrance"] = nullptr;
+    any["command"]["exit"] = nullptr;
+    RunCommand(any["command"]);
+    ASSERT_TRUE(W().Project().LastResult().MinimumFos.has_value());
+    EXPECT_EQ(InfoLines().back(), "Minimum calculated FOS : 2.249");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, RandomSearchRanges,
+    ::testing::Values(
+        TRangeCase{"Direction0", R"({"mapScale": 50, "surface": [[0, 20], [20, 20], [40, 10], [70, 10]],
+          "soils": ["1;18;20;30;10;Clay;clRed;0;0"],
+          "profiles": [{"material": 1, "points": [[0, 20], [20, 20], [40, 10], [70, 10], [70, 0], [0, 0]]}],
+          "params": {"method": 2, "direction": 0, "slices": 20, "tolerance": 0.005},
+          "command": {"kind": "randomCircular", "count": 100, "slices": 15, "entrance": [5, 15], "exit": [35, 45],
+                      "seed": 1}})"},
+        TRangeCase{"Direction1", R"({"mapScale": 50, "surface": [[0, 10], [30, 10], [50, 20], [70, 20]],
+          "soils": ["1;18;20;30;10;Clay;clRed;0;0"],
+          "profiles": [{"material": 1, "points": [[70, 0], [0, 0], [0, 10], [30, 10], [50, 20], [70, 20]]}],
+          "params": {"method": 2, "direction": 1, "slices": 20, "tolerance": 0.005},
+          "command": {"kind": "randomCircular", "count": 100, "slices": 15, "entrance": [25, 35], "exit": [55, 65],
+                      "seed": 1}})"}),
+    [](const ::testing::TestParamInfo<TRangeCase>& Info) { return std::string(Info.param.Name); });
 
 // The block search marks the window as inserted into only once its figures
 // are in: they keep the order they were made in, outline and slice by turns.
