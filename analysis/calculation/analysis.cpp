@@ -606,33 +606,31 @@ void SolveEach(TResultList& results, TCircleList& circles, TRunSummary& summary,
 
 }  // namespace
 
-TMethodParams TMethodParams::From(const TAnalysis& a) { return From(a.Parameters(), a.Section.MapScale); }
-
 double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
   TMethodScratch scratch;
-  return OrdinaryStartFos(TMethodParams::From(*this), circle, circle.Slices(), scratch);
+  return OrdinaryStartFos(MethodParams(), circle, circle.Slices(), scratch);
 }
 
 void TAnalysis::CalcOrdinary(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = TMethodParams::From(*this);
+  const TMethodParams p = MethodParams();
   SolveEach(results, circles, LastRun,
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveOrdinary(p, c, s, w); });
 }
 
 void TAnalysis::CalcBishop(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = TMethodParams::From(*this);
+  const TMethodParams p = MethodParams();
   SolveEach(results, circles, LastRun,
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveBishop(p, c, s, w); });
 }
 
 void TAnalysis::CalcJanbu(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = TMethodParams::From(*this);
+  const TMethodParams p = MethodParams();
   SolveEach(results, circles, LastRun,
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveJanbu(p, c, s, w); });
 }
 
 void TAnalysis::CalcCarter(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = TMethodParams::From(*this);
+  const TMethodParams p = MethodParams();
   SolveEach(results, circles, LastRun,
             [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveCarter(p, c, s, w); });
 }
@@ -645,7 +643,7 @@ void TAnalysis::CalcMorgensternPrice(TResultList& results, TCircleList& circles)
   ClearResults(results);
   FHost->ProgressSetPosition(0);
   FHost->ProgressSetMax(static_cast<std::int32_t>(circles.size()) - 1);
-  const TMethodParams p = TMethodParams::From(*this);
+  const TMethodParams p = MethodParams();
   TMethodScratch scratch;
   for (std::size_t i = 0; i < circles.size(); ++i) {
     TSlipCircle& c = *circles[i];

@@ -89,6 +89,8 @@ public:
   // --- Calculation parameters ---------------------------------------------------
   TCalculationParameters Params;
   const TCalculationParameters& Parameters() const { return Params; }
+  // The parameters as the methods of slices read them, at the section's scale.
+  TMethodParams MethodParams() const { return TMethodParams::From(Params, Section.MapScale); }
   void SetParameters(const TCalculationParameters& p) { Params = p; }
   // Worker threads that evaluate a search's circles and trials; 0 for every
   // hardware thread of the machine. The output is the same for any number.

@@ -14,8 +14,6 @@
 
 namespace orv {
 
-class TAnalysis;
-
 // Values written in place of a factor of safety when a method fails a test.
 inline constexpr double FosSentinel500 = 500.0;
 inline constexpr double FosSentinel100 = 100.0;
@@ -48,7 +46,6 @@ struct TMethodParams {
   // and surface reads them from what these make, and no caller sets a field
   // by hand.
   static TMethodParams From(const TCalculationParameters& parameters, std::int32_t mapScale);
-  static TMethodParams From(const TAnalysis& analysis);
 };
 
 // Why a circle has no factor of safety (no result line, or one with a failure

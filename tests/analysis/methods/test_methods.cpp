@@ -816,7 +816,7 @@ TEST(Methods, BishopOfTheWeightAloneIsBishopOfEveryTerm) {
         TSynthetic s(dry, 10, direction);
         TSlipCircle& c = *s.analysis.FCircles[0];
         change.change(c.FSlices[change.slice]);
-        TMethodParams p = TMethodParams::From(s.analysis);
+        TMethodParams p = s.analysis.MethodParams();
         p.Method = mtBishop;
         p.Kv = kv;
         compare(p, c, c.FSlices, std::string(change.name) + ", direction " + std::to_string(direction) + ", kv " +
