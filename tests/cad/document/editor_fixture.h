@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 

@@ -2,7 +2,7 @@
 // bytes of a block file, inserting blocks (centring, axis corners, map scale,
 // member layers, undo) and damaged or unreadable files, the block folder, and
 // inserting another drawing's figures as a group.
-#include "cad/document/block_files.h"
+#include "cad/editor/block_files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/edit_selection.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/model/edit_selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"

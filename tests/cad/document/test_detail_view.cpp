@@ -13,10 +13,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "cad/document/draftel.h"
-#include "cad/document/drawbox.h"
-#include "cad/document/input_routing.h"
-#include "cad/document/selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/editor/drawbox.h"
+#include "cad/editor/input_routing.h"
+#include "cad/model/selection.h"
 #include "cad/figures/line.h"
 #include "editor_fixture.h"
 

@@ -1,6 +1,6 @@
 // The document without a window: construction, layers, figure ownership,
 // the class registry, the map scale with rescaling, the user hooks.
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"

@@ -2,7 +2,7 @@
 // drawing figures through their rubber bands, the host's veto, Esc, the file
 // and cut keys, moving the selection, grip drags, status texts, double click
 // and the frame it shows.
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,10 +25,10 @@
 #include <tuple>
 #include <vector>
 
-#include "cad/document/block_files.h"
-#include "cad/document/edit_selection.h"
-#include "cad/document/insertion.h"
-#include "cad/document/selection.h"
+#include "cad/editor/block_files.h"
+#include "cad/model/edit_selection.h"
+#include "cad/model/insertion.h"
+#include "cad/model/selection.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/group.h"

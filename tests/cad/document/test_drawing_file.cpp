@@ -1,10 +1,10 @@
 // The drawing-file container: the bytes written, what a read gives back, and
 // damaged files that must leave the document as it was.
-#include "cad/document/block_files.h"
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/input_routing.h"
-#include "cad/document/insertion.h"
+#include "cad/editor/block_files.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/editor/input_routing.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/text.h"
 #include "editor_fixture.h"
 #include "cad/figures/group.h"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "cad/document/drawing_thumbnail.h"
+#include "cad/model/drawing_thumbnail.h"
 #include "foundation/records/stream.h"
 #include "foundation/records/tagged.h"
 #include "tests/support/temp_files.h"

@@ -2,13 +2,13 @@
 // here, no widget. The page settings the drawing file stores come from the
 // view and go back to a view; the active layer, page corners and size are the
 // view's; a view that goes away is forgotten.
-#include "cad/document/drawing_view.h"
+#include "cad/model/drawing_view.h"
 
 #include <gtest/gtest.h>
 
 #include "cad/render/canvas.h"
 #include "cad/render/engine.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "cad/figures/line.h"
 
 namespace orv {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <numbers>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/dxf_import.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/model/dxf_import.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/layer.h"

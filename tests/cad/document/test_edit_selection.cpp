@@ -1,7 +1,7 @@
 // Commands on the selection as a whole: moving, aligning and distributing,
 // arranging in the z-order, deleting; each one undo step.
-#include "cad/document/edit_selection.h"
-#include "cad/document/transform_commands.h"
+#include "cad/model/edit_selection.h"
+#include "cad/model/transform_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/selection.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/model/selection.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 

@@ -1,7 +1,7 @@
 // The editor's tools as the user meets them: the delete tool after a click on
 // empty space, the order of the insert events, the angle texts with y growing
 // upwards, and the corner angle of a polyline's first knot.
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/document/edit_selection.h"
+#include "cad/model/edit_selection.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
 #include "editor_fixture.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 #include "editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
 #include "platform/system/clipboard.h"

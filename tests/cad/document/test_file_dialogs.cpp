@@ -1,7 +1,7 @@
 // The drawing-file dialogs with their preview pane, offscreen.
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/file_dialogs.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/editor/file_dialogs.h"
 #include "cad/figures/line.h"
 #include "platform/system/scripted_prompts.h"
 

@@ -8,8 +8,8 @@
 
 #include "cad/render/canvas.h"
 #include "cad/render/engine.h"
-#include "cad/document/grid_snap.h"
-#include "cad/document/guides.h"
+#include "cad/editor/grid_snap.h"
+#include "cad/model/guides.h"
 
 using namespace orv;
 

@@ -1,7 +1,7 @@
 // Groups in the document's selection state, selected-figure drawing and face
 // collection: a group counts as a group and is taken whatever its layer's mode.
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 

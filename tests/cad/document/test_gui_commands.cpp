@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/document/draftel.h"
-#include "cad/document/insertion.h"
-#include "cad/document/selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/insertion.h"
+#include "cad/model/selection.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/figure_menu.h"

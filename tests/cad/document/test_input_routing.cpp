@@ -12,9 +12,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/input_routing.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/editor/input_routing.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 

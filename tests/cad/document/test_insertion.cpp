@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "cad/document/drawing.h"
-#include "cad/document/insertion.h"
+#include "cad/model/drawing.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"

@@ -1,7 +1,7 @@
 // The drawing's metafile import: what each record makes, the device model
 // (pens, saved states, map modes, extents, world transform), the group and
 // its placement, one undo step, cancelling, and damaged metafiles.
-#include "cad/document/metafile_import.h"
+#include "cad/model/metafile_import.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <limits>
 #include <numbers>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/group.h"

@@ -1,6 +1,6 @@
 // The drawing painted outside its view: a caller's canvas, pictures of the
 // selection and of the page, the clipboard copy, cut and paste, and export.
-#include "cad/document/page_output.h"
+#include "cad/editor/page_output.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/printout_form.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/editor/printout_form.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/line.h"
 #include "cad/figures/rectangle.h"

@@ -1,9 +1,9 @@
 // The document shown in a view: the painted figures, layer modes, the clean
 // frame behind selection repaints, and the published GUI states.
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/edit_selection.h"
-#include "cad/document/insertion.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/model/edit_selection.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/ellipse.h"

@@ -1,6 +1,6 @@
 // Pictures in the editor: the picture tool (kind 6), the magic wand (kind 10)
 // and the clip and unclip commands with their undo.
-#include "cad/document/picture_commands.h"
+#include "cad/model/picture_commands.h"
 
 #include <QFile>
 #include <QImage>
@@ -10,7 +10,7 @@
 
 #include <numbers>
 
-#include "cad/document/picture_insert.h"
+#include "cad/model/picture_insert.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "cad/document/rich_edit_form.h"
+#include "cad/editor/rich_edit_form.h"
 #include "cad/rtf/rtf.h"
 #include "platform/system/scripted_prompts.h"
 

@@ -5,10 +5,10 @@
 #include <QRegion>
 
 #include "cad/render/canvas.h"
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/insertion.h"
-#include "cad/document/rulers.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/model/insertion.h"
+#include "cad/editor/rulers.h"
 
 using namespace orv;
 

@@ -9,9 +9,9 @@
 
 #include <QTimer>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/selection.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/model/selection.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 

@@ -1,5 +1,5 @@
 // Transforms of the selection and the property commands on it.
-#include "cad/document/transform_commands.h"
+#include "cad/model/transform_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <numbers>
 #include <vector>
 
-#include "cad/document/drawing.h"
-#include "cad/document/edit_selection.h"
-#include "cad/document/insertion.h"
-#include "cad/document/property_commands.h"
-#include "cad/document/selection.h"
+#include "cad/model/drawing.h"
+#include "cad/model/edit_selection.h"
+#include "cad/model/insertion.h"
+#include "cad/model/property_commands.h"
+#include "cad/model/selection.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/arc.h"
 #include "cad/figures/group.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/document/drawing.h"
-#include "cad/document/edit_selection.h"
-#include "cad/document/insertion.h"
+#include "cad/model/drawing.h"
+#include "cad/model/edit_selection.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/ellipse.h"
 #include "cad/figures/line.h"
 

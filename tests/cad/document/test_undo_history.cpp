@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "cad/document/undo_history.h"
+#include "cad/model/undo_history.h"
 #include "cad/figures/figure.h"
 #include "cad/figures/line.h"
 

@@ -1,6 +1,6 @@
 // The view on its own: panel state and GUI registry, page table, layout,
 // coordinate maps, zoom and scroll, and the page as painted.
-#include "cad/document/drawbox.h"
+#include "cad/editor/drawbox.h"
 #include "platform/system/scripted_prompts.h"
 
 #include <QCoreApplication>

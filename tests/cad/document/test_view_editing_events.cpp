@@ -10,11 +10,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
-#include "cad/document/input_routing.h"
-#include "cad/document/insertion.h"
-#include "cad/document/selection.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
+#include "cad/editor/input_routing.h"
+#include "cad/model/insertion.h"
+#include "cad/model/selection.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
 
