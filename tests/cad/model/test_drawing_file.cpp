@@ -6,7 +6,7 @@
 #include "cad/editor/input_routing.h"
 #include "cad/model/insertion.h"
 #include "cad/figures/text.h"
-#include "editor_fixture.h"
+#include "tests/cad/editor/editor_fixture.h"
 #include "cad/figures/group.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"

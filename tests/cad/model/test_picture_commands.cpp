@@ -15,7 +15,7 @@
 #include "cad/figures/polyline.h"
 #include "cad/figures/rectangle.h"
 #include "cad/figures/wmf_object.h"
-#include "editor_fixture.h"
+#include "tests/cad/editor/editor_fixture.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/support/metafile_builder.h"
 
