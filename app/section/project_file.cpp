@@ -15,7 +15,7 @@
 #include "app/section/section_scan.h"
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "foundation/geom/map_scale.h"
 #include "foundation/geom/number_text.h"
 

@@ -13,7 +13,7 @@
 #include "analysis/section/section.h"
 #include "analysis/section/soil_material.h"
 #include "app/section/surface.h"
-#include "cad/document/drawing_file.h"
+#include "cad/model/drawing_file.h"
 
 namespace orv {
 

@@ -28,8 +28,8 @@
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
 #include "app/ui/window/mainwindow.h"
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
 #include "platform/system/scripted_prompts.h"
 
 namespace orv::bench {

@@ -17,7 +17,7 @@
 #include "app/section/section_state.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/window/mainwindow.h"
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "platform/system/scripted_prompts.h"

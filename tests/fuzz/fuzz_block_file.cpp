@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/document/block_files.h"
-#include "cad/document/drawing.h"
+#include "cad/editor/block_files.h"
+#include "cad/model/drawing.h"
 #include "cad/figures/group.h"
 #include "platform/system/scripted_prompts.h"
 

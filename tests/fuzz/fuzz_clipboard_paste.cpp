@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/document/drawing.h"
-#include "cad/document/page_output.h"
+#include "cad/model/drawing.h"
+#include "cad/editor/page_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   orv::TDLDrawing doc;

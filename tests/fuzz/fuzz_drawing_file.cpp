@@ -11,8 +11,8 @@
 
 #include "app/section/project_file.h"
 #include "app/section/section_state.h"
-#include "cad/document/block_files.h"
-#include "cad/document/drawing.h"
+#include "cad/editor/block_files.h"
+#include "cad/model/drawing.h"
 #include "platform/system/scripted_prompts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/document/drawing_thumbnail.h"
+#include "cad/model/drawing_thumbnail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

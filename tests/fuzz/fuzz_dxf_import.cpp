@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cad/document/drawing.h"
-#include "cad/document/dxf_import.h"
+#include "cad/model/drawing.h"
+#include "cad/model/dxf_import.h"
 #include "platform/system/prompts.h"
 
 namespace {

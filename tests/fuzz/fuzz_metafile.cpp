@@ -11,11 +11,11 @@
 #include <span>
 #include <string>
 
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "cad/render/canvas.h"
 #include "cad/render/engine.h"
 #include "cad/render/metafile_player.h"
-#include "cad/document/metafile_import.h"
+#include "cad/model/metafile_import.h"
 #include "cad/metafile/metafile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -22,7 +22,7 @@
 #include "app/section/project_file.h"
 #include "app/section/section_kinds.h"
 #include "app/section/surface.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "tests/tools/slopecalc_fixtures.h"
 #include "tools/slopecalc/slopecalc.h"
 

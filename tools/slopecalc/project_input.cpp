@@ -9,7 +9,7 @@
 
 #include "app/section/project_file.h"
 #include "app/section/section_reader.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {

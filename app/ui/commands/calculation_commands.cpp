@@ -25,9 +25,9 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/document/draftel.h"
-#include "cad/document/drawbox.h"
-#include "cad/document/drawing.h"
+#include "cad/editor/draftel.h"
+#include "cad/editor/drawbox.h"
+#include "cad/model/drawing.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {

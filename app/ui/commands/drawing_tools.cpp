@@ -7,8 +7,8 @@
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/working_layer.h"
-#include "cad/document/draftel.h"
-#include "cad/document/edit_selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/edit_selection.h"
 
 namespace orv {
 

@@ -16,8 +16,8 @@
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/window_layers.h"
 #include "app/ui/widgets/toast.h"
-#include "cad/document/draftel.h"
-#include "cad/document/import_dialogs.h"
+#include "cad/editor/draftel.h"
+#include "cad/editor/import_dialogs.h"
 #include "foundation/codepage/codepage.h"
 
 namespace orv {

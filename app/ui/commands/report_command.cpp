@@ -17,7 +17,7 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/widgets/toast.h"
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 #include "platform/report/rtf_template.h"
 #include "platform/system/prompts.h"
 

@@ -26,7 +26,7 @@
 
 #include "analysis/section/soil_material.h"
 #include "app/ui/parts/window_parts.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "foundation/geom/types.h"
 
 namespace orv {

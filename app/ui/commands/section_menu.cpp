@@ -12,8 +12,8 @@
 #include "app/section/soil_profile.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/document/draftel.h"
-#include "cad/document/edit_selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/edit_selection.h"
 #include "foundation/codepage/codepage.h"
 
 namespace orv {

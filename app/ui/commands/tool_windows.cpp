@@ -8,8 +8,8 @@
 #include "app/ui/dialogs/text_tool.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/parts/window_actions.h"
-#include "cad/document/draftel.h"
-#include "cad/document/selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/selection.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 
 namespace orv {
 

@@ -20,8 +20,8 @@
 #include "app/ui/widgets/icons.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/parts/window_layers.h"
-#include "cad/document/draftel.h"
-#include "cad/document/selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/selection.h"
 #include "foundation/codepage/codepage.h"
 #include "foundation/records/undo_action.h"
 

@@ -8,8 +8,8 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/window_layers.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/document/draftel.h"
-#include "cad/document/insertion.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/vertex.h"
 #include "foundation/geom/map_scale.h"
 

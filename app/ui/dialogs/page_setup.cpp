@@ -10,7 +10,7 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/document/drawbox.h"
+#include "cad/editor/drawbox.h"
 #include "platform/system/printer.h"
 #include "platform/system/prompts.h"
 

@@ -21,8 +21,8 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/progress_bar.h"
 #include "cad/render/canvas.h"
-#include "cad/document/drawing.h"
-#include "cad/document/page_output.h"
+#include "cad/model/drawing.h"
+#include "cad/editor/page_output.h"
 #include "platform/system/printer.h"
 #include "platform/system/prompts.h"
 

@@ -18,7 +18,7 @@
 #include "app/section/soil_profile.h"
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "foundation/codepage/codepage.h"
 #include "foundation/geom/map_scale.h"
 #include "foundation/geom/number_text.h"

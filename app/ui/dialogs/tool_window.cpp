@@ -4,8 +4,8 @@
 #include <QShowEvent>
 
 #include "app/ui/parts/window_layers.h"
-#include "cad/document/draftel.h"
-#include "cad/document/selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/selection.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "cad/figures/figure.h"
 
 namespace orv {

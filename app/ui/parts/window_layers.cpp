@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "app/section/result_drawer.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 
 namespace orv {
 

@@ -5,8 +5,8 @@
 #include "app/ui/parts/command_guard.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/widgets/icons.h"
-#include "cad/document/draftel.h"
-#include "cad/document/selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/selection.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "app/ui/window/cad_settings.h"
 
-#include "cad/document/draftel.h"
+#include "cad/editor/draftel.h"
 
 namespace orv {
 

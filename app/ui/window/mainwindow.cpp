@@ -52,8 +52,8 @@
 #include "app/ui/widgets/toast.h"
 #include "app/ui/window/cad_settings.h"
 #include "cad/render/engine.h"
-#include "cad/document/draftel.h"
-#include "cad/document/selection.h"
+#include "cad/editor/draftel.h"
+#include "cad/model/selection.h"
 #include "foundation/codepage/codepage.h"
 
 namespace orv {

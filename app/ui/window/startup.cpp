@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "app/ui/window/mainwindow.h"
-#include "cad/document/file_dialogs.h"
+#include "cad/editor/file_dialogs.h"
 
 namespace orv {
 

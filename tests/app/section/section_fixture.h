@@ -19,7 +19,7 @@
 #include "cad/figures/polyline.h"
 #include "platform/system/scripted_prompts.h"
 #include "tests/support/soil_materials.h"
-#include "tests/cad/document/editor_fixture.h"
+#include "tests/cad/editor/editor_fixture.h"
 
 namespace orv::test {
 

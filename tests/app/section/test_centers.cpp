@@ -12,7 +12,7 @@
 #include "app/section/centers.h"
 #include "app/section/section_kinds.h"
 #include "app/section/surface.h"
-#include "cad/document/selection.h"
+#include "cad/model/selection.h"
 #include "section_fixture.h"
 
 namespace orv::test {

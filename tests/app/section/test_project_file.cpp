@@ -17,7 +17,7 @@
 #include "app/section/section_state.h"
 #include "app/section/soils_file.h"
 #include "app/section/surface.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "cad/figures/line.h"
 #include "tests/support/soil_materials.h"
 

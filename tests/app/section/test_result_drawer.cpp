@@ -8,8 +8,8 @@
 
 #include "app/section/result_drawer.h"
 #include "app/section/slice_figure.h"
-#include "cad/document/drawing.h"
-#include "cad/document/insertion.h"
+#include "cad/model/drawing.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/polyline.h"
 #include "cad/figures/text.h"

@@ -9,7 +9,7 @@
 
 #include "app/section/search_lines.h"
 #include "app/section/section_kinds.h"
-#include "cad/document/selection.h"
+#include "cad/model/selection.h"
 #include "section_fixture.h"
 
 namespace orv::test {

@@ -7,8 +7,8 @@
 #include "analysis/section/geometry.h"
 #include "analysis/slices/slice.h"
 #include "app/section/slice_figure.h"
-#include "cad/document/selection.h"
-#include "cad/document/undo_history.h"
+#include "cad/model/selection.h"
+#include "cad/model/undo_history.h"
 #include "cad/figures/figure.h"
 #include "section_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "app/section/soil_profile.h"
 #include "app/section/surface.h"
 #include "cad/render/color_text.h"
-#include "cad/document/selection.h"
+#include "cad/model/selection.h"
 #include "cad/figures/figure_menu.h"
 #include "cad/figures/layer.h"
 #include "record_helpers.h"

@@ -76,7 +76,7 @@
 #include "app/ui/dialogs/slice_info.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/widgets/progress_bar.h"
-#include "cad/document/selection.h"
+#include "cad/model/selection.h"
 #include "cad/figures/text.h"
 #include "modal_answer.h"
 #include "tools/slopecalc/slopecalc.h"

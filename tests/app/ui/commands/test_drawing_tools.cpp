@@ -26,8 +26,8 @@
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/document/edit_selection.h"
-#include "cad/document/selection.h"
+#include "cad/model/edit_selection.h"
+#include "cad/model/selection.h"
 #include "modal_answer.h"
 #include "window_fixture.h"
 

@@ -38,7 +38,7 @@
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/widgets/progress_bar.h"
-#include "cad/document/drawing.h"
+#include "cad/model/drawing.h"
 #include "modal_answer.h"
 #include "window_fixture.h"
 

@@ -24,8 +24,8 @@
 #include "app/ui/commands/file_commands.h"
 #include "app/ui/commands/recent_files.h"
 #include "app/ui/widgets/toast.h"
-#include "cad/document/drawing.h"
-#include "cad/document/insertion.h"
+#include "cad/model/drawing.h"
+#include "cad/model/insertion.h"
 #include "foundation/codepage/codepage.h"
 #include "tests/app/window_fixture.h"
 

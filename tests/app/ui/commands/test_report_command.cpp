@@ -28,8 +28,8 @@
 #include "app/ui/commands/file_commands.h"
 #include "app/ui/commands/report_command.h"
 #include "app/ui/widgets/toast.h"
-#include "cad/document/edit_selection.h"
-#include "cad/document/insertion.h"
+#include "cad/model/edit_selection.h"
+#include "cad/model/insertion.h"
 #include "foundation/codepage/codepage.h"
 #include "tests/app/window_fixture.h"
 

@@ -22,7 +22,7 @@
 #include "app/ui/dialogs/distributed_load.h"
 #include "app/ui/dialogs/grid_properties.h"
 #include "app/ui/widgets/number_edit.h"
-#include "cad/document/selection.h"
+#include "cad/model/selection.h"
 #include "modal_answer.h"
 #include "window_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/working_layer.h"
-#include "cad/document/insertion.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/line.h"
 #include "window_fixture.h"
 

@@ -39,7 +39,7 @@
 #include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
 #include "app/ui/window/startup.h"
-#include "cad/document/insertion.h"
+#include "cad/model/insertion.h"
 #include "cad/figures/figure_class.h"
 #include "tests/support/app_env.h"
 #include "window_fixture.h"

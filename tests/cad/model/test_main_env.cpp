@@ -1,0 +1,5 @@
+#include <QApplication>
+
+#include "tests/support/app_env.h"
+
+ORV_TEST_APPLICATION(QApplication)
