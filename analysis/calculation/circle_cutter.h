@@ -1,9 +1,9 @@
 // The circle solver's cutter (TCircleSolver::TCutter): one circle as
-// TCircleSolver::Cut cuts it into slices, in the steps circle_slicer.cpp
-// lists. Its steps lie in files of their own: the break points
-// (circle_break_points.cpp), the slices tested first
-// (circle_early_tests.cpp), the edge pass and the slices themselves
-// (circle_slicer.cpp). Included by those alone.
+// TCircleSolver::Cut cuts it into slices, in the steps docs/circle_slicing.md
+// lists. The plan of the slices is here; the break points are in
+// circle_break_points.cpp, the slices tested first in circle_early_tests.cpp,
+// the edge pass and the slices themselves in circle_slicer.cpp. Included by
+// those alone.
 #pragma once
 
 #include <algorithm>
