@@ -111,8 +111,8 @@ public:
 
   // Turns every circle of the list from the working frame of `map` into
   // drawing units: its centre, ends and radius and the slices it holds. A
-  // circle cuts its slices again through its snapshot as before, the circle
-  // taken into the frame and its slices out of it.
+  // circle then cuts its slices again through its snapshot by way of the
+  // frame: the circle taken into it, its slices out of it.
   void LeaveFrame(const TFrameMap& map);
 
 private:

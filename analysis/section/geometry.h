@@ -165,8 +165,8 @@ private:
 // `length` (up when positive, down when negative), as it meets segment ab:
 // from + length when that reaches past the segment's ends in y, else a probe
 // as long again past the segment's farther end. A probe has no fixed reach
-// then: a section within the given length is probed as it always was, to the
-// bit, and a taller one across its whole height.
+// then: a section within the given length is probed to exactly that end, and
+// a taller one across its whole height.
 inline double ProbeEnd(double from, double length, const TDoublePoint& a, const TDoublePoint& b) {
   const double end = from + length;
   if (length >= 0.0) {
