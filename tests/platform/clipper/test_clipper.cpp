@@ -48,5 +48,59 @@ TEST(ClipperLayer, HoleFlagsAndErrors) {
   EXPECT_THROW(ClipPolygon(GPC_INT, Poly({{0, 0}, {std::nan(""), 0}, {0, 1}}), outer, r), EClipError);
 }
 
+// The region an outline encloses by the even-odd rule, as simple contours
+// whose signed areas add up to its area (outer contours counter-clockwise,
+// holes clockwise); and whether the outline already bounds it once.
+TEST(ClipperLayer, EvenOddRegionOfAnOutline) {
+  const std::vector<TClipVertex> square{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  const auto times = [](const std::vector<TClipVertex>& v, int k) {
+    std::vector<TClipVertex> out;
+    for (int i = 0; i < k; ++i) out.insert(out.end(), v.begin(), v.end());
+    return out;
+  };
+  // A ring: the outer square one way, then (by a cut there and back) the
+  // inner one the same way, which it goes round twice.
+  const std::vector<TClipVertex> ring{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 4},
+                                      {6, 4}, {6, 6},   {4, 6},   {4, 4}};
+  const struct {
+    const char* name;
+    std::vector<TClipVertex> outline;
+    bool plain;
+    std::size_t contours, holes;
+    double area;
+  } cases[] = {
+      {"a square", square, true, 1, 0, 16},
+      {"a square drawn clockwise", {{0, 0}, {0, 4}, {4, 4}, {4, 0}}, true, 1, 0, 16},
+      {"a vertex on a straight run and one repeated", {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}, {0, 0}}, true,
+       1, 0, 16},
+      {"fewer than three distinct vertices", {{0, 0}, {4, 0}, {4, 0}}, true, 0, 0, 0},
+      {"a square traced twice", times(square, 2), false, 0, 0, 0},
+      {"a square traced three times", times(square, 3), false, 1, 0, 16},
+      {"a line out and back", {{0, 0}, {4, 0}, {2, 0}}, false, 0, 0, 0},
+      {"a bow-tie", {{0, 0}, {4, 4}, {4, 0}, {0, 4}}, false, 2, 0, 8},
+      {"a vertex touching an edge", {{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}}, false, 2, 0, 50},
+      {"a ring", ring, false, 2, 1, 96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TClipPolygon region;
+    EXPECT_EQ(EvenOddRegion(c.outline, region), c.plain);
+    ASSERT_EQ(region.Contours.size(), c.contours);
+    std::size_t holes = 0;
+    double area = 0.0;
+    for (const TClipContour& contour : region.Contours) {
+      const double a = ContourSignedArea(contour);
+      EXPECT_EQ(a < 0.0, contour.Hole);
+      holes += contour.Hole ? 1 : 0;
+      area += a;
+    }
+    EXPECT_EQ(holes, c.holes);
+    EXPECT_NEAR(area, c.area, 1e-9);
+  }
+  TClipPolygon region;
+  EXPECT_THROW(EvenOddRegion({{0, 0}, {1e30, 0}, {0, 1}}, region), EClipError);
+  EXPECT_THROW(EvenOddRegion({{0, 0}, {std::nan(""), 0}, {0, 1}}, region), EClipError);
+}
+
 }  // namespace
 }  // namespace orv
