@@ -71,11 +71,11 @@ void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TCli
 // ClipPolygon does.
 bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region);
 
-// The places, counted up to `cap`, where the edges an outline goes along an
-// odd number of times (those whose region EvenOddRegion works out) cross or
-// touch one another other than at an end they share: `cap` too where there
-// are more, or where so many pairs of edges lie side by side (some 30
-// million) that telling them apart would take long. EvenOddRegion's time
+// The pairs of edges, counted up to `cap`, of those an outline goes along an
+// odd number of times (whose region EvenOddRegion works out), that cross or
+// touch other than at an end they share: `cap` too where there are more, or
+// where so many pairs of edges lie side by side (some 30 million) that
+// telling them apart would take long. EvenOddRegion's time
 // grows with the square of the crossings: a caller bounds them by this first.
 // Throws EClipError for coordinates the clipper cannot take.
 std::size_t OutlineCrossings(const std::vector<TClipVertex>& outline, std::size_t cap);

@@ -102,5 +102,37 @@ TEST(ClipperLayer, EvenOddRegionOfAnOutline) {
   EXPECT_THROW(EvenOddRegion({{0, 0}, {std::nan(""), 0}, {0, 1}}, region), EClipError);
 }
 
+// The pairs of an outline's edges that cross or touch, the edges it goes
+// along an even number of times left out, counted up to a bound.
+TEST(ClipperLayer, OutlineCrossingsCountedUpToABound) {
+  const std::vector<TClipVertex> square{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  std::vector<TClipVertex> thrice;
+  for (int k = 0; k < 3; ++k) thrice.insert(thrice.end(), square.begin(), square.end());
+  // A star of 101 points, each joined to the tenth after it: 909 crossings.
+  std::vector<TClipVertex> star;
+  for (int i = 0; i < 101; ++i) {
+    const double a = 2.0 * std::numbers::pi * (i * 10 % 101) / 101.0;
+    star.push_back({100.0 * std::cos(a), 100.0 * std::sin(a)});
+  }
+  const struct {
+    const char* name;
+    std::vector<TClipVertex> outline;
+    std::size_t cap, count;
+  } cases[] = {
+      {"a square", square, 10, 0},
+      {"a square traced three times", thrice, 10, 0},
+      {"a bow-tie", {{0, 0}, {4, 4}, {4, 0}, {0, 4}}, 10, 1},
+      {"a vertex touching an edge: both its edges touch it", {{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}}, 10, 2},
+      {"a line out and partly back", {{0, 0}, {4, 0}, {2, 0}}, 10, 2},
+      {"a star", star, 2000, 909},
+      {"a star, counted up to 100", star, 100, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OutlineCrossings(c.outline, c.cap), c.count);
+  }
+  EXPECT_THROW(OutlineCrossings({{0, 0}, {1e30, 0}, {0, 1}}, 10), EClipError);
+}
+
 }  // namespace
 }  // namespace orv
