@@ -33,6 +33,25 @@ ClipperLib::Paths ToPaths(const TClipPolygon& polygon) {
   return paths;
 }
 
+TClipVertex FromGrid(const ClipperLib::IntPoint& p) {
+  return {static_cast<double>(p.X) / ClipScale, static_cast<double>(p.Y) / ClipScale};
+}
+
+// Runs `work`, which fills `result`: the clipper's failures come out as
+// EClipError, with `result` left empty.
+template <class Work>
+auto Guarded(TClipPolygon& result, Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    result.Free();
+    throw EClipError("Out of memory while clipping polygons");
+  } catch (const ClipperLib::clipperException& e) {
+    result.Free();
+    throw EClipError(e.what());
+  }
+}
+
 }  // namespace
 
 void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
@@ -46,7 +65,7 @@ void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TCli
   else
     throw EClipError("Unknown polygon clip operation");
 
-  try {
+  Guarded(result, [&] {
     const ClipperLib::Paths s = ToPaths(subject);
     const ClipperLib::Paths c = ToPaths(clip);
     if (s.empty()) return;
@@ -63,17 +82,9 @@ void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TCli
       // Clipper gives outer contours counter-clockwise and holes clockwise.
       contour.Hole = !ClipperLib::Orientation(out[i]);
       contour.Vertices.reserve(out[i].size());
-      for (const ClipperLib::IntPoint& p : out[i])
-        contour.Vertices.push_back({static_cast<double>(p.X) / ClipScale,
-                                    static_cast<double>(p.Y) / ClipScale});
+      for (const ClipperLib::IntPoint& p : out[i]) contour.Vertices.push_back(FromGrid(p));
     }
-  } catch (const std::bad_alloc&) {
-    result.Free();
-    throw EClipError("Out of memory while clipping polygons");
-  } catch (const ClipperLib::clipperException& e) {
-    result.Free();
-    throw EClipError(e.what());
-  }
+  });
 }
 
 namespace {
@@ -198,7 +209,7 @@ ClipperLib::Path GridPath(const std::vector<TClipVertex>& outline) {
 
 bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region) {
   region.Free();
-  try {
+  return Guarded(region, [&] {
     const ClipperLib::Path path = GridPath(outline);
     if (path.size() < 3) return true;
     ClipperLib::Clipper clipper;
@@ -230,21 +241,14 @@ bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region
       TClipContour& contour = region.Contours.emplace_back();
       contour.Hole = node->IsHole();
       contour.Vertices.reserve(c.size());
-      for (const ClipperLib::IntPoint& p : c)
-        contour.Vertices.push_back({static_cast<double>(p.X) / ClipScale, static_cast<double>(p.Y) / ClipScale});
+      for (const ClipperLib::IntPoint& p : c) contour.Vertices.push_back(FromGrid(p));
       // A simple contour turns the way the sign of its area says.
       const bool counterClockwise = ClipperLib::Area(c) > 0.0;
       if (counterClockwise == contour.Hole) std::reverse(contour.Vertices.begin(), contour.Vertices.end());
       if (first == nullptr) first = &c;
     }
     return region.Contours.size() == 1 && !region.Contours[0].Hole && SameCycle(*first, path);
-  } catch (const std::bad_alloc&) {
-    region.Free();
-    throw EClipError("Out of memory while clipping polygons");
-  } catch (const ClipperLib::clipperException& e) {
-    region.Free();
-    throw EClipError(e.what());
-  }
+  });
 }
 
 namespace {
