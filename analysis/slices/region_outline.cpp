@@ -148,7 +148,10 @@ TJoined JoinHits(const TContours& contours, const std::vector<std::size_t>& lowe
       joined.Sibling[c] = first;
       first = child;
     } else {
-      onEdge[j].emplace_back(h.Edge, std::fabs(h.Point.x - (*contours[j])[h.Edge].x), child);
+      // How far along the edge: the distance in x and in y added up, which
+      // grows along a straight edge, upright ones too.
+      const TClipVertex& a = (*contours[j])[h.Edge];
+      onEdge[j].emplace_back(h.Edge, std::fabs(h.Point.x - a.x) + std::fabs(h.Point.y - a.y), child);
     }
   }
   joined.Contours.resize(m);
@@ -233,7 +236,10 @@ TDoublePointArr RegionOutline(const TClipPolygon& region) {
   std::vector<std::int32_t> roots;
   for (std::size_t c = 0; c < contours.size(); ++c)
     if (hits[c].Contour < 0) roots.push_back(static_cast<std::int32_t>(c));
-  const auto lowAt = [&](std::int32_t c) { return joined.Contours[static_cast<std::size_t>(c)].Points[joined.Contours[static_cast<std::size_t>(c)].Start]; };
+  const auto lowAt = [&](std::int32_t c) {
+    const TJoinedContour& j = joined.Contours[static_cast<std::size_t>(c)];
+    return j.Points[j.Start];
+  };
   if (roots.size() == 1) {
     AppendTour(joined, roots[0], nullptr, out);
     return out;

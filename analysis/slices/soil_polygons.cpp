@@ -172,14 +172,16 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
     earlier.clear();
     held.Free();
     const TBox& box = boxes[k];
-    tree.ForEach([&](const TRangeBox& b) { return !(b.X1 <= box.X0 || b.X0 >= box.X1 || b.Y1 <= box.Y0 || b.Y0 >= box.Y1); },
-                 [&](std::size_t j) {
-                   if (j >= k || !BoxesOverlap(box, boxes[j])) return;
-                   earlier.push_back(j);
-                   if (placed[j] == SIZE_MAX) return;
-                   const std::vector<TClipContour>& c = list[placed[j]].Polygon.Contours;
-                   held.Contours.insert(held.Contours.end(), c.begin(), c.end());
-                 });
+    const auto reaches = [&](const TRangeBox& b) {
+      return !(b.X1 <= box.X0 || b.X0 >= box.X1 || b.Y1 <= box.Y0 || b.Y0 >= box.Y1);
+    };
+    tree.ForEach(reaches, [&](std::size_t j) {
+      if (j >= k || !BoxesOverlap(box, boxes[j])) return;
+      earlier.push_back(j);
+      if (placed[j] == SIZE_MAX) return;
+      const std::vector<TClipContour>& c = list[placed[j]].Polygon.Contours;
+      held.Contours.insert(held.Contours.end(), c.begin(), c.end());
+    });
     if (!held.Empty()) {
       try {
         ClipPolygon(GPC_INT, sp.Polygon, held, shared);
@@ -247,7 +249,8 @@ std::vector<std::string> SoilNoticeLines(const std::vector<TProfileRegionNote>& 
     const TProfileRegionNote& r = regions[i];
     if (r.Empty)
       lines.push_back(fmt::format(
-          "Soil profile {} goes back over its own outline and encloses no ground an odd number of times: it holds none.",
+          "Soil profile {} goes back over its own outline and encloses no ground an odd number of times: it holds "
+          "none.",
           r.Profile));
     else
       lines.push_back(fmt::format(

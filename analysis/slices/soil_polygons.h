@@ -45,9 +45,9 @@ inline constexpr std::size_t MaxOutlineCrossings = 10000;
 // vertex's exact coordinates: the material lookup, the weighing, the water
 // and the overlaps then read one region. An outline traced twice over
 // encloses nothing and becomes empty; one traced three times becomes the
-// outline traced once. A profile whose outline bounds its ground once, or
-// whose coordinates the clipper cannot take, or whose edges cross or touch
-// in more than MaxOutlineCrossings pairs (which the input check refuses), keeps its
+// outline traced once. A profile whose outline bounds its ground once, whose
+// coordinates the clipper cannot take, or whose edges cross or touch in more
+// than MaxOutlineCrossings pairs (which the input check refuses) keeps its
 // outline vertex for vertex. Answers the profiles replaced, in figure order.
 std::vector<TProfileRegionNote> ResolveProfileOutlines(std::vector<TSoilProfileData>& profiles);
 

@@ -94,7 +94,9 @@ struct TGridEdge {
   ClipperLib::IntPoint A, B;
 };
 
-bool Before(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); }
+bool Before(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) {
+  return p.X < q.X || (p.X == q.X && p.Y < q.Y);
+}
 
 // The edges of a closed path (no vertex repeated in a row) that it goes along
 // an odd number of times, either way, in the path's order. An edge gone along
@@ -228,7 +230,8 @@ bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region
       if (!clipper.AddPath(path, ClipperLib::ptSubject, true)) return false;
     } else {
       bool added = false;
-      for (const ClipperLib::Path& p : ClosedPaths(odd)) added = clipper.AddPath(p, ClipperLib::ptSubject, true) || added;
+      for (const ClipperLib::Path& p : ClosedPaths(odd))
+        added = clipper.AddPath(p, ClipperLib::ptSubject, true) || added;
       if (!added) return false;
     }
     ClipperLib::PolyTree tree;
