@@ -66,7 +66,7 @@ TAnalysisResult TAnalysis::TakeResult() {
 void TAnalysis::LeaveFrame() {
   FCircles.LeaveFrame(FCirclesFrame);
   for (TSoilPolygon& p : SoilPolygons) FPolygonsFrame.Out(p);
-  for (TProfileOverlap& o : SoilOverlaps) FPolygonsFrame.Out(o);
+  for (TProfileOverlap& o : SoilOverlaps.Pairs) FPolygonsFrame.Out(o);
   FFrame = FCirclesFrame = FPolygonsFrame = TFrameMap{};
 }
 
@@ -76,13 +76,16 @@ std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
 }
 
 void TAnalysis::PrepareSection() {
+  ProfileRegions = ResolveProfileOutlines(Section.Profiles);
   BuildSoilPolygons(SoilPolygons);
   FPolygonsFrame = FFrame;
   DropRepeatedLoads(Section.Loads);
 }
 
-void TAnalysis::AddOverlapLines() {
-  for (const TProfileOverlap& overlap : SoilOverlaps) FHost->InfoAdd(ProfileOverlapLine(overlap, Section.MapScale));
+std::size_t TAnalysis::AddSoilNotices() {
+  const std::vector<std::string> lines = SoilNoticeLines(ProfileRegions, SoilOverlaps, Section.MapScale);
+  for (const std::string& line : lines) FHost->InfoAdd(line);
+  return lines.size();
 }
 
 bool TAnalysis::SectionScan() {
@@ -96,7 +99,7 @@ bool TAnalysis::SectionScan() {
   ClearCircles();
   FSoilTable.Assign(Section.FSoils);
   PrepareSection();
-  AddOverlapLines();
+  AddSoilNotices();
   // A water line without its area: build the area, closed below all soil.
   if (Section.HasWaterLine() && Section.WaterPolygon.Empty())
     Section.WaterPolygon = BuildWaterPolygon(Section);

@@ -110,8 +110,11 @@ public:
   std::vector<TCircleResult, TUnfilledAllocator<TCircleResult>> FPendingResults;
   TCenterGrid FCenterGrid;
   std::vector<TSoilPolygon> SoilPolygons;
+  // The soil profiles whose outlines the last PrepareSection found to cross,
+  // touch or go back over themselves (ResolveProfileOutlines).
+  std::vector<TProfileRegionNote> ProfileRegions;
   // The soil profiles that overlap, as the last BuildSoilPolygons found them.
-  std::vector<TProfileOverlap> SoilOverlaps;
+  TProfileOverlaps SoilOverlaps;
   TRunSummary LastRun;
 
   // --- Commands ---------------------------------------------------------------
@@ -125,13 +128,18 @@ public:
   // (SoilPolygonsOfProfiles), keeps the overlaps in SoilOverlaps and returns
   // the count of polygons.
   std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
-  // The section as the commands weigh it: its soil polygons
-  // (BuildSoilPolygons into SoilPolygons), and each load once, a load drawn
-  // twice dropped from Section.Loads (DropRepeatedLoads).
+  // The section as the commands weigh it: each soil profile whose outline
+  // crosses, touches or goes back over itself bounding the ground it encloses
+  // once (ResolveProfileOutlines, in Section.Profiles, so that the material
+  // lookup, the slicer, the weighing and the water read that one region; the
+  // profiles kept in ProfileRegions), its soil polygons (BuildSoilPolygons
+  // into SoilPolygons), and each load once, a load drawn twice dropped from
+  // Section.Loads (DropRepeatedLoads).
   void PrepareSection();
-  // One information line per pair of overlapping profiles (SoilOverlaps):
-  // each command says so once, after its information is cleared.
-  void AddOverlapLines();
+  // The information lines about the soil profiles (SoilNoticeLines of
+  // ProfileRegions and SoilOverlaps): each command says them once, after its
+  // information is cleared. Answers how many there are.
+  std::size_t AddSoilNotices();
   // Frees every circle with its slices; the circles made from here on are in
   // the running command's frame.
   void ClearCircles() {

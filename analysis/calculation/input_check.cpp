@@ -10,7 +10,10 @@
 
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/section/soil_material.h"
+#include "analysis/slices/soil_polygons.h"
 #include "analysis/support/text_fields.h"
+#include "foundation/geom/map_scale.h"
+#include "platform/clipper/clip_polygon.h"
 
 namespace orv {
 
@@ -36,6 +39,47 @@ std::optional<std::string> CoordinateProblem(const TSectionData& s) {
   for (std::size_t i = 0; i < s.Loads.size(); ++i) {
     if (!AllFinite(s.Loads[i].Points)) return bad(fmt::format("Load {}", i + 1));
     if (!std::isfinite(s.Loads[i].FMagnitude1)) return fmt::format("Load {}: magnitude is not a finite number.", i + 1);
+  }
+  return std::nullopt;
+}
+
+// The first vertex of a line left of the one before it: the ground surface
+// and the water line run from left to right, one height at each place. A
+// ground that turned back gave a factor of safety without its bends as
+// slice boundaries, and a water line drawn there and back 400 times took
+// seconds a circle and weighed its slices as it pleased. The place is said in
+// metres from the drawing's origin.
+std::optional<std::string> LineTurnsBack(const TSectionData& s, const TDoublePointArr& line, const char* name) {
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (!(line[i].x < line[i - 1].x)) continue;
+    const auto m = [&](double units) { return FormatGeneral(UnitsToMetres(units, s.MapScale)); };
+    const TDoublePoint& turn = line[i - 1];
+    const TDoublePoint& back = line[i];
+    return fmt::format(
+        "{} turns back at its vertex {}, at ({}, {}) m: vertex {}, at ({}, {}) m, lies left of it. Draw it from left "
+        "to right, each vertex at or right of the one before.",
+        name, i, m(turn.x + s.Offset.x), m(turn.y + s.Offset.y), i + 1, m(back.x + s.Offset.x),
+        m(back.y + s.Offset.y));
+  }
+  return std::nullopt;
+}
+
+// A soil profile whose outline crosses or touches itself at so many places
+// that the ground it encloses would take long to work out.
+std::optional<std::string> ProfileOutlineProblem(const TSectionData& s) {
+  std::vector<TClipVertex> outline;
+  for (std::size_t i = 0; i < s.Profiles.size(); ++i) {
+    outline.clear();
+    for (const TDoublePoint& p : s.Profiles[i].Points) outline.push_back({p.x, p.y});
+    try {
+      if (OutlineCrossings(outline, MaxOutlineCrossings + 1) > MaxOutlineCrossings)
+        return fmt::format(
+            "Soil profile {} crosses or touches its own outline at more than {} places, too many to tell the ground "
+            "it encloses: draw it again.",
+            i + 1, MaxOutlineCrossings);
+    } catch (const EClipError&) {
+      // Coordinates beyond the clipper's range: the profile is weighed as drawn.
+    }
   }
   return std::nullopt;
 }
@@ -249,6 +293,9 @@ std::optional<std::string> SectionInputProblem(const TSectionData& section, cons
     return fmt::format("Drawing scale 1:{} must lie between 1:{} and 1:{}.", section.MapScale, MinMapScale,
                        MaxMapScale);
   if (auto p = CoordinateProblem(section)) return p;
+  if (auto p = LineTurnsBack(section, section.SurfacePoints, "The ground surface")) return p;
+  if (auto p = LineTurnsBack(section, section.WaterLine, "The water line")) return p;
+  if (auto p = ProfileOutlineProblem(section)) return p;
   if (!AnyProfileUnderSurface(section))
     return std::string("There is no soil profile under the ground surface: draw one and choose its material.");
   if (auto p = SoilProblem(section)) return p;

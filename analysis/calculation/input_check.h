@@ -52,7 +52,10 @@ inline constexpr const char* MsgDecrementNotPositive = "Radii decrement must be 
 // The first unusable value of the section (a drawing scale outside
 // [MinMapScale, MaxMapScale], or one the drawing file stored and the drawing
 // could not take; a coordinate or load that is not a finite
-// number; no soil profile reaching into the ground surface's horizontal
+// number; a ground surface or water line that turns back, a vertex left of
+// the one before it, said with its place; a soil profile whose outline
+// crosses or touches itself in more than MaxOutlineCrossings pairs of edges;
+// no soil profile reaching into the ground surface's horizontal
 // extent; a profile without a material or with one the soils list lacks; a
 // soil used by a profile whose unit weight, saturated unit weight, friction
 // angle or cohesion is not a number, is negative, lies above MaxSoilValue, or

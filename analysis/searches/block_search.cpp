@@ -129,7 +129,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   const TDoublePoint last = a.Section.SurfaceLastPoint();
 
   host.InfoClear();
-  a.AddOverlapLines();
+  a.AddSoilNotices();
   host.ProgressSetPosition(0);
   host.ProgressSetMax(wanted);
   host.InfoAdd("Calculating slip surfaces...");

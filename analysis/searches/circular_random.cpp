@@ -232,7 +232,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
 
   an.PrepareSection();
   host.InfoClear();
-  an.AddOverlapLines();
+  an.AddSoilNotices();
   host.ProgressSetPosition(0);
   host.ProgressSetMax(count);
   host.InfoAdd(MsgCalculatingTrials);

@@ -231,8 +231,7 @@ void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceR
 
 void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   H.InfoClear();
-  A.AddOverlapLines();
-  FBase = static_cast<std::int32_t>(A.SoilOverlaps.size());
+  FBase = static_cast<std::int32_t>(A.AddSoilNotices());
   H.ProgressSetPosition(0);
   H.ProgressSetMax(std::max(P.Trials, 0));
   H.InfoAdd("Calculating FOS for trial surfaces...");

@@ -41,7 +41,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
     } else if (a.CheckSection()) {
       a.PrepareSection();
       host.InfoClear();
-      a.AddOverlapLines();
+      a.AddSoilNotices();
       host.ProgressSetPosition(0);
       host.ProgressSetMax(1);
       host.InfoShow();

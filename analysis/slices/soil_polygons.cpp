@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "analysis/section/range_tree.h"
+#include "analysis/slices/region_outline.h"
 #include "foundation/geom/geometry.h"
 #include "foundation/geom/map_scale.h"
 
@@ -105,54 +109,120 @@ void AddOwnVertices(const TDoublePointArr& points, std::map<TGridKey, TClipVerte
 
 }  // namespace
 
-std::vector<TProfileOverlap> SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& profiles,
-                                                    std::vector<TSoilPolygon>& list) {
+std::vector<TProfileRegionNote> ResolveProfileOutlines(std::vector<TSoilProfileData>& profiles) {
+  std::vector<TProfileRegionNote> notes;
+  std::vector<TClipVertex> outline;
+  TClipPolygon region;
+  for (std::size_t k = 0; k < profiles.size(); ++k) {
+    TDoublePointArr& points = profiles[k].Points;
+    outline.clear();
+    for (const TDoublePoint& p : points) outline.push_back({p.x, p.y});
+    try {
+      if (OutlineCrossings(outline, MaxOutlineCrossings + 1) > MaxOutlineCrossings) continue;
+      if (EvenOddRegion(outline, region)) continue;
+    } catch (const EClipError&) {
+      continue;  // coordinates beyond the clipper's range: weighed as drawn
+    }
+    std::map<TGridKey, TClipVertex> own;
+    AddOwnVertices(points, own);
+    TakeOwnVertices(region, own);
+    points = RegionOutline(region);
+    notes.push_back({static_cast<std::int32_t>(k + 1), points.empty()});
+  }
+  return notes;
+}
+
+namespace {
+
+// A profile's box for the tree of boxes: none where it has no usable box.
+TRangeBox RangeBoxOf(const TBox& b) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  return b.Usable ? TRangeBox{b.X0, b.X1, b.Y0, b.Y1} : TRangeBox{inf, -inf, inf, -inf};
+}
+
+void AddOwnVertices(const std::vector<TClipContour>& contours, std::map<TGridKey, TClipVertex>& own) {
+  for (const TClipContour& c : contours)
+    for (const TClipVertex& v : c.Vertices) own.emplace(GridKey(v.x, v.y), v);
+}
+
+}  // namespace
+
+TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& profiles,
+                                        std::vector<TSoilPolygon>& list) {
   list.clear();
-  std::vector<TProfileOverlap> overlaps;
+  TProfileOverlaps overlaps;
   std::vector<TBox> boxes;
   boxes.reserve(profiles.size());
   for (const TSoilProfileData& p : profiles) boxes.push_back(BoxOf(p.Points));
-  TClipPolygon shared, left, next;
+  TRangeTree tree;
+  tree.Build(boxes.size(), [&](std::size_t i) { return RangeBoxOf(boxes[i]); });
+  // Where each profile's polygon is in the list, if it has one.
+  std::vector<std::size_t> placed(profiles.size(), SIZE_MAX);
+  bool naming = true;
+  std::vector<std::size_t> earlier;
+  std::vector<TProfileOverlap> pairs;
+  TClipPolygon held, shared, left;
   for (std::size_t k = 0; k < profiles.size(); ++k) {
     const TSoilProfileData& profile = profiles[k];
     TSoilPolygon sp;
     sp.FMaterial = profile.FMaterial;
     sp.Polygon = PolygonOf(profile.Points);
-    bool cut = false;
-    std::map<TGridKey, TClipVertex> own;
-    for (std::size_t j = 0; j < k; ++j) {
-      if (!BoxesOverlap(boxes[k], boxes[j])) continue;
-      const TClipPolygon earlier = PolygonOf(profiles[j].Points);
+    // The profiles before this one whose boxes share an area with its box,
+    // and what they weigh, as one polygon: their parts do not overlap.
+    earlier.clear();
+    held.Free();
+    const TBox& box = boxes[k];
+    const auto reaches = [&](const TRangeBox& b) {
+      return !(b.X1 <= box.X0 || b.X0 >= box.X1 || b.Y1 <= box.Y0 || b.Y0 >= box.Y1);
+    };
+    tree.ForEach(reaches, [&](std::size_t j) {
+      if (j >= k || !BoxesOverlap(box, boxes[j])) return;
+      earlier.push_back(j);
+      if (placed[j] == SIZE_MAX) return;
+      const std::vector<TClipContour>& c = list[placed[j]].Polygon.Contours;
+      held.Contours.insert(held.Contours.end(), c.begin(), c.end());
+    });
+    if (!held.Empty()) {
       try {
-        ClipPolygon(GPC_INT, sp.Polygon, earlier, shared);
+        ClipPolygon(GPC_INT, sp.Polygon, held, shared);
         const TRegionSize size = SizeOf(shared);
-        if (!WiderThanTolerance(size.Area, size.Perimeter)) continue;
-        if (!cut) {
-          left = sp.Polygon;
+        if (WiderThanTolerance(size.Area, size.Perimeter)) {
+          // The pairs this profile makes with each of the profiles before it.
+          pairs.clear();
+          if (naming) {
+            for (const std::size_t j : earlier) {
+              ClipPolygon(GPC_INT, sp.Polygon, PolygonOf(profiles[j].Points), shared);
+              const TRegionSize pair = SizeOf(shared);
+              if (WiderThanTolerance(pair.Area, pair.Perimeter))
+                pairs.push_back({static_cast<std::int32_t>(j + 1), static_cast<std::int32_t>(k + 1), pair.Area});
+            }
+            naming = !pairs.empty() && overlaps.Pairs.size() + pairs.size() <= MaxNamedOverlaps;
+          }
+          if (naming)
+            overlaps.Pairs.insert(overlaps.Pairs.end(), pairs.begin(), pairs.end());
+          else
+            ++overlaps.MoreProfiles;
+          ClipPolygon(GPC_DIFF, sp.Polygon, held, left);
+          std::map<TGridKey, TClipVertex> own;
           AddOwnVertices(profile.Points, own);
+          AddOwnVertices(held.Contours, own);
+          TakeOwnVertices(left, own);
+          // Slivers along the edges the profile shares with the ones before
+          // it hold nothing.
+          std::erase_if(left.Contours, [](const TClipContour& c) {
+            return !WiderThanTolerance(std::fabs(ContourSignedArea(c)), Perimeter(c));
+          });
+          if (left.Contours.empty()) continue;  // wholly within the profiles before it
+          sp.Polygon = std::move(left);
+          left = TClipPolygon{};
         }
-        ClipPolygon(GPC_DIFF, left, earlier, next);
-        std::swap(left, next);
-        AddOwnVertices(profiles[j].Points, own);
-        cut = true;
-        overlaps.push_back({static_cast<std::int32_t>(j + 1), static_cast<std::int32_t>(k + 1), size.Area});
       } catch (const EClipError&) {
-        // Coordinates beyond the clipper's range: the profiles are weighed
-        // as drawn.
-        continue;
+        // Coordinates beyond the clipper's range: the profile is weighed as
+        // drawn.
+        sp.Polygon = PolygonOf(profile.Points);
       }
     }
-    if (cut) {
-      TakeOwnVertices(left, own);
-      // Slivers along the edges the profile shares with the ones before it
-      // hold nothing.
-      std::erase_if(left.Contours, [](const TClipContour& c) {
-        return !WiderThanTolerance(std::fabs(ContourSignedArea(c)), Perimeter(c));
-      });
-      if (left.Contours.empty()) continue;  // wholly within the profiles before it
-      sp.Polygon = std::move(left);
-      left = TClipPolygon{};
-    }
+    placed[k] = list.size();
     list.push_back(std::move(sp));
   }
   return overlaps;
@@ -162,6 +232,49 @@ std::string ProfileOverlapLine(const TProfileOverlap& overlap, std::int32_t mapS
   const double metres = MetresPerUnit(mapScale);
   return fmt::format("Soil profiles {} and {} overlap over {:.2f} m2; each point is weighed with the first.",
                      overlap.First, overlap.Second, overlap.Area * metres * metres);
+}
+
+namespace {
+
+// The most profiles whose outlines cross or go back over themselves that are
+// named one line each.
+constexpr std::size_t MaxNamedRegions = 5;
+
+}  // namespace
+
+std::vector<std::string> SoilNoticeLines(const std::vector<TProfileRegionNote>& regions,
+                                         const TProfileOverlaps& overlaps, std::int32_t mapScale) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < regions.size() && i < MaxNamedRegions; ++i) {
+    const TProfileRegionNote& r = regions[i];
+    if (r.Empty)
+      lines.push_back(fmt::format(
+          "Soil profile {} goes back over its own outline and encloses no ground an odd number of times: it holds "
+          "none.",
+          r.Profile));
+    else
+      lines.push_back(fmt::format(
+          "Soil profile {} crosses, touches or goes back over its own outline: it holds the ground its outline "
+          "encloses an odd number of times, once.",
+          r.Profile));
+  }
+  if (regions.size() > MaxNamedRegions) {
+    const std::size_t more = regions.size() - MaxNamedRegions;
+    lines.push_back(more == 1 ? std::string("1 more soil profile crosses, touches or goes back over its own outline.")
+                              : fmt::format("{} more soil profiles cross, touch or go back over their own outlines.",
+                                            more));
+  }
+  for (const TProfileOverlap& overlap : overlaps.Pairs) lines.push_back(ProfileOverlapLine(overlap, mapScale));
+  if (const std::size_t more = overlaps.MoreProfiles; more > 0) {
+    const char* const further = overlaps.Pairs.empty() ? "" : " more";
+    lines.push_back(more == 1 ? fmt::format("1{} soil profile overlaps profiles before it; each point is weighed with "
+                                            "the first.",
+                                            further)
+                              : fmt::format("{}{} soil profiles overlap profiles before them; each point is weighed "
+                                            "with the first.",
+                                            more, further));
+  }
+  return lines;
 }
 
 namespace {

@@ -1,9 +1,10 @@
 // Polygon clipper layer: a polygon is a set of contours, each with a hole flag
 // and (x, y) vertices as doubles. Two operations are offered: difference
-// (subject minus clip) and intersection. The work is done by ClipperLib on
+// (subject minus clip) and intersection; and the region an outline encloses. The work is done by ClipperLib on
 // integer coordinates; doubles are scaled by ClipScale and back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,30 @@ inline constexpr double ClipScale = 1e4;
 // too large to scale.
 void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
                  TClipPolygon& result);
+
+// The region a closed outline encloses by the even-odd rule: the points from
+// which a ray crosses the outline an odd number of times. So an outline traced
+// twice over encloses nothing, one traced three times what it encloses traced
+// once, and a part a crossing outline goes round twice is a hole. `region`
+// gets it as contours that neither cross nor touch themselves or one another
+// but at a vertex, on the clipper's grid, each with its hole flag: outer
+// contours counter-clockwise and holes clockwise, so that the signed areas of
+// the contours add up to the region's area. Answers whether the outline is
+// already that region's boundary traced once: the region one contour whose
+// vertices are the outline's own on the clipper's grid, in the outline's order
+// one way or the other (a vertex repeated in a row counted once), or the
+// outline fewer than 3 distinct vertices in a row. Throws EClipError as
+// ClipPolygon does.
+bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region);
+
+// The pairs of edges, counted up to `cap`, of those an outline goes along an
+// odd number of times (whose region EvenOddRegion works out), that cross or
+// touch other than at an end they share: `cap` too where there are more, or
+// where so many pairs of edges lie side by side (some 30 million) that
+// telling them apart would take long. EvenOddRegion's time
+// grows with the square of the crossings: a caller bounds them by this first.
+// Throws EClipError for coordinates the clipper cannot take.
+std::size_t OutlineCrossings(const std::vector<TClipVertex>& outline, std::size_t cap);
 
 // Sets up `polygon` with `count` contours of no vertices, each without hole
 // flag. A failed allocation raises EClipError carrying `what`.

@@ -20,6 +20,13 @@
 //   pumps keeps every run short whatever the bytes ask for.
 // A number is an int16 (little endian) in tenths; a few top codes stand for
 // NaN, infinities and extreme values. Points are in metres.
+// Where the input's last byte is GrowthMark, the four bytes before it are no
+// part of the layout above: they grow the section into the sizes whose cost
+// grows with them (TGrowth): each profile's outline traced up to 32 times
+// over and its edges cut into up to 16 pieces, up to 256 copies of the
+// profiles (up to MaxProfilePoints vertices in all), a water line drawn there
+// and back up to 16 times, and the segments of the ground and of the water
+// line cut into up to 16 pieces.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -124,6 +131,44 @@ struct TUnits {
   }
 };
 
+// The growth of the section the end of the input asks for.
+constexpr std::uint8_t GrowthMark = 0xA5;
+constexpr std::size_t MaxProfilePoints = 40000;
+
+struct TGrowth {
+  std::size_t Traced = 1, Pieces = 1, Copies = 1, WaterTrips = 1, GroundPieces = 1;
+
+  // From the input's end, which it then cuts off `size`.
+  TGrowth(const std::uint8_t* data, std::size_t& size) {
+    if (size < 5 || data[size - 1] != GrowthMark) return;
+    const std::uint8_t* g = data + size - 5;
+    Traced = 1 + g[0] % 32u;
+    Pieces = 1 + g[1] % 16u;
+    Copies = 1 + g[2];
+    WaterTrips = 1 + g[3] % 16u;
+    GroundPieces = 1 + g[3] / 16u;
+    size -= 5;
+  }
+};
+
+// Each edge of a line (and of its closing edge, for an outline) cut into
+// `pieces` equal ones.
+TDoublePointArr CutEdges(const TDoublePointArr& points, std::size_t pieces, bool closed) {
+  if (pieces <= 1 || points.size() < 2) return points;
+  TDoublePointArr out;
+  const std::size_t n = points.size(), edges = closed ? n : n - 1;
+  for (std::size_t i = 0; i < edges; ++i) {
+    const TDoublePoint& a = points[i];
+    const TDoublePoint& b = points[(i + 1) % n];
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const double t = static_cast<double>(k) / static_cast<double>(pieces);
+      out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0.0});
+    }
+  }
+  if (!closed) out.push_back(points.back());
+  return out;
+}
+
 std::string NumberText(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", v);
@@ -183,6 +228,7 @@ double GridDecrement(TConsumer& in, const orv::TAnalysis& a, const orv::TCenters
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const TGrowth growth(data, size);
   TConsumer in(data, size);
   TBoundedHost host;
   orv::TAnalysis a(host);
@@ -194,22 +240,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (s.MapScale > 0) units.K = 1000.0 / s.MapScale;
   const double toMetres = 1.0 / units.K;
 
-  s.SurfacePoints = units.Points(in, in.Int(2, 12));
+  s.SurfacePoints = CutEdges(units.Points(in, in.Int(2, 12)), growth.GroundPieces, false);
 
   const std::int32_t profiles = in.Int(0, 4);
+  std::size_t points = 0;
   for (std::int32_t i = 0; i < profiles; ++i) {
     orv::TSoilProfileData p;
     p.FMaterial = Material(in);
-    p.Points = units.Points(in, in.Int(3, 10));
+    const TDoublePointArr once = CutEdges(units.Points(in, in.Int(3, 10)), growth.Pieces, true);
+    for (std::size_t k = 0; k < growth.Traced; ++k) p.Points.insert(p.Points.end(), once.begin(), once.end());
+    points += p.Points.size();
     s.Profiles.push_back(std::move(p));
   }
+  const std::size_t room = MaxProfilePoints / std::max<std::size_t>(points, 1);
+  const std::size_t copies = std::min(growth.Copies, std::max<std::size_t>(room, 1));
+  for (std::size_t k = 1; k < copies; ++k)
+    for (std::int32_t i = 0; i < profiles; ++i) s.Profiles.push_back(s.Profiles[static_cast<std::size_t>(i)]);
 
   const std::int32_t soils = in.Int(0, 3);
   for (std::int32_t i = 0; i < soils; ++i) s.FSoils.push_back(SoilMaterial(in));
 
   const std::uint8_t water = in.Byte();
   if (water & 1) {
-    s.WaterLine = units.Points(in, (water >> 1) % 9);  // 0 .. 8 points
+    const TDoublePointArr line = CutEdges(units.Points(in, (water >> 1) % 9), growth.GroundPieces, false);
+    for (std::size_t k = 0; k < growth.WaterTrips; ++k) {
+      s.WaterLine.insert(s.WaterLine.end(), line.begin(), line.end());
+      if (k + 1 < growth.WaterTrips) s.WaterLine.insert(s.WaterLine.end(), line.rbegin(), line.rend());
+    }
     if (s.HasWaterLine()) s.WaterPolygon = orv::BuildWaterPolygon(s);
   }
 

@@ -919,6 +919,89 @@ TEST(Slopecalc, OverlappingProfilesGiveTheValueOfTheSectionWithoutThem) {
   }
 }
 
+// The shapes damaged and mutated inputs take: a soil profile whose outline
+// goes round or back over itself holds the ground its outline encloses an
+// odd number of times, once, and the run says so first; a ground surface or
+// water line that turns back is refused before the run with its place; 2,000
+// copies of one profile weigh once and are named a few pairs at a time. Each
+// answers at once (it took minutes where the outline was clipped whole for
+// every slab).
+TEST(Slopecalc, OutlinesThatGoRoundOrBackOverThemselves) {
+  const TOwnTempFolder folder("slopecalc_self_overlap");
+  const json reference = LoadFixture("reference_slope.json");
+  const json outline = reference["profiles"][0]["points"];
+  const auto traced = [](const json& points, std::size_t count) {
+    json out = json::array();
+    for (std::size_t i = 0; i < count; ++i) out.push_back(points[i % points.size()]);
+    return out;
+  };
+  const json crossing = {{0, 20}, {20, 20}, {40, 10}, {70, 10}, {-70, 0}, {0, 0}};
+  const std::string holds =
+      "Soil profile 1 crosses, touches or goes back over its own outline: it holds the ground its outline encloses "
+      "an odd number of times, once.";
+  const std::string empty =
+      "Soil profile 1 goes back over its own outline and encloses no ground an odd number of times: it holds none.";
+  const std::string turnsBack = " Draw it from left to right, each vertex at or right of the one before.\n";
+  // The specified surface of the 2,000 copies, seismic, by Janbu.
+  json specified = reference;
+  specified["params"] = {{"method", 1}, {"slices", 20}, {"tolerance", 0.001}, {"kh", 0.15}};
+  specified["command"] = {{"kind", "specified"}, {"points", {{4, 20}, {40, 10}}}};
+  const struct {
+    const char* name;
+    std::function<void(json&)> change;
+    int exit;
+    std::vector<std::string> notices;  // the lines said before those of the profile drawn once
+    const char* message;               // on standard error, for a refusal
+  } cases[] = {
+      {"traced_three_times", [&](json& d) { d["profiles"][0]["points"] = traced(outline, 18); }, 0, {holds}, ""},
+      {"traced_twice", [&](json& d) { d["profiles"][0]["points"] = traced(outline, 12); }, 0, {empty}, ""},
+      {"crossing_2000_points", [&](json& d) { d["profiles"][0]["points"] = traced(crossing, 2000); }, 0, {holds}, ""},
+      {"identical_profiles_2000",
+       [&](json& d) {
+         d = specified;
+         for (int k = 1; k < 2000; ++k) d["profiles"].push_back(reference["profiles"][0]);
+       },
+       0,
+       {OverlapNotice(1, 2, "1000.00"), OverlapNotice(1, 3, "1000.00"), OverlapNotice(2, 3, "1000.00"),
+        "1997 more soil profiles overlap profiles before them; each point is weighed with the first."},
+       ""},
+      {"water_back_and_forth", [&](json& d) { d["water"] = traced({{0, 15}, {70, 8}}, 400); }, 2, {},
+       "The water line turns back at its vertex 2, at (70, 8) m: vertex 3, at (0, 15) m, lies left of it."},
+      {"ground_overhang", [](json& d) { d["surface"] = {{0, 20}, {20, 20}, {42, 12}, {40, 10}, {70, 10}}; }, 2, {},
+       "The ground surface turns back at its vertex 3, at (42, 12) m: vertex 4, at (40, 10) m, lies left of it."},
+      {"ground_right_to_left", [](json& d) { d["surface"] = {{70, 10}, {40, 10}, {20, 20}, {0, 20}}; }, 2, {},
+       "The ground surface turns back at its vertex 1, at (70, 10) m: vertex 2, at (40, 10) m, lies left of it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json doc = reference;
+    c.change(doc);
+    const std::string file = folder.Path + "/" + c.name + ".json";
+    std::ofstream(file) << doc.dump();
+    std::string out, err;
+    ASSERT_EQ(RunTool(file, out, &err), c.exit) << err;
+    if (c.exit != 0) {
+      EXPECT_EQ(err, c.message + turnsBack);
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    json result = json::parse(out);
+    // The same run on the profile drawn once, but for the lines said first.
+    json once = slopecalc::Run(c.name == std::string("identical_profiles_2000") ? specified : reference);
+    json info = json::array();
+    for (const std::string& line : c.notices) info.push_back(line);
+    if (c.notices.front() == empty) {
+      EXPECT_TRUE(result["minimumFos"].is_null());
+      EXPECT_EQ(result["info"][0], empty);
+      EXPECT_EQ(result["info"].back(), "*** No valid FS was calculated ***");
+      continue;
+    }
+    for (const json& line : once["info"]) info.push_back(line);
+    EXPECT_EQ(result["info"], info);
+    EXPECT_EQ(result["minimumFos"], once["minimumFos"]);
+  }
+}
+
 // A project whose figures were all drawn twice (copied in place) gives the
 // project's own results: its profiles and its loads count once, its first
 // ground surface and its last water line are taken as ever.

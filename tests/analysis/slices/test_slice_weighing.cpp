@@ -375,7 +375,7 @@ TEST(Slice, OverlappingProfilesLeaveEachPointToTheFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<TSoilPolygon> list;
-    const std::vector<TProfileOverlap> overlaps = SoilPolygonsOfProfiles(c.profiles, list);
+    const std::vector<TProfileOverlap> overlaps = SoilPolygonsOfProfiles(c.profiles, list).Pairs;
     ASSERT_EQ(overlaps.size(), c.overlaps.size());
     for (std::size_t k = 0; k < overlaps.size(); ++k) {
       EXPECT_EQ(overlaps[k].First, std::get<0>(c.overlaps[k]));

@@ -751,6 +751,44 @@ TEST_F(CalculationWindow, RefusedCountsAreMessageBoxes) {
   }
 }
 
+// A drawing whose figures go round or back over themselves, as a damaged
+// file or an import leaves them, gives the window what slopecalc gives the
+// same section: the same lines (a profile traced three times over said once
+// and weighed once; 200 copies of a profile named a few pairs at a time, not
+// one line a pair), and the same refusal of a water line that turns back,
+// as the window's message box.
+TEST_F(CalculationWindow, OutlinesThatGoBackOverThemselvesAsSlopecalc) {
+  json traced = Fixture("reference_slope");
+  const json outline = traced["profiles"][0]["points"];
+  for (int k = 1; k < 3; ++k)
+    for (const json& p : outline) traced["profiles"][0]["points"].push_back(p);
+  json copies = Fixture("reference_slope");
+  for (int k = 1; k < 200; ++k) copies["profiles"].push_back(copies["profiles"][0]);
+  for (json* doc : {&traced, &copies}) {
+    FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+    Draw(*doc);
+    SetParameters(*doc);
+    RunCommand((*doc)["command"]);
+    const json out = slopecalc::Run(*doc);
+    EXPECT_EQ(InfoLines(), out["info"].get<std::vector<std::string>>());
+    EXPECT_EQ(ShownSliceLines(), out["sliceTable"].get<std::vector<std::string>>());
+  }
+  EXPECT_EQ(InfoLines().front(),
+            "Soil profiles 1 and 2 overlap over 1000.00 m2; each point is weighed with the first.");
+  json water = Fixture("reference_slope");
+  water["water"] = {{0, 15}, {70, 8}, {0, 15}};
+  FWindow = std::make_unique<TForm1>(FPrompts, SettingsFile());
+  Draw(water);
+  FPrompts.AnswerMessage(TMsgResult::Ok);
+  RunCommand(water["command"]);
+  ASSERT_FALSE(FPrompts.Calls().empty());
+  EXPECT_EQ(FPrompts.Calls().back().Caption.toStdString(), "Error");
+  EXPECT_EQ(FPrompts.Calls().back().Text.toStdString(),
+            "The water line turns back at its vertex 2, at (70, 8) m: vertex 3, at (0, 15) m, lies left of it. Draw "
+            "it from left to right, each vertex at or right of the one before.");
+  EXPECT_TRUE(SliceFigures().empty());
+}
+
 // The reference project with a drawing scale of 0 or below in its file opens,
 // and every command refuses it (caption "Error") until a scale is
 // set; set to 1:500 without rescaling the figures, the same circle gives the
