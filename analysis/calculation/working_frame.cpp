@@ -34,10 +34,14 @@ bool WorkingFrameOf(const TSectionData& section, double& factor, TDoublePoint& o
 
 TWorkingFrame::TWorkingFrame(IFramedWork& work) : FWork(work) {
   TSectionData& s = FWork.FramedSection();
+  // The section as the caller gave it comes back at the end whatever the
+  // command did to its copy (the profiles' outlines made to bound their
+  // ground once, a load drawn twice dropped), so a command run again finds
+  // what the first one found.
+  FDrawn = s;
   TFrameMap map;
   if (!WorkingFrameOf(s, map.Factor, map.Offset)) return;
   map.Active = true;
-  FDrawn = s;
   // A coordinate that is finite as drawn and not once redrawn (a stray
   // vertex near the largest double, at a scale above 1 : 50): the command
   // runs on the section as drawn.
@@ -80,9 +84,9 @@ TWorkingFrame::TWorkingFrame(IFramedWork& work) : FWork(work) {
 }
 
 TWorkingFrame::~TWorkingFrame() {
-  if (!FMap.Active) return;
   TSectionData& section = FWork.FramedSection();
   section = std::move(FDrawn);
+  if (!FMap.Active) return;
   TAnalysisResult& r = FWork.FramedResult();
   TCriticalSurface& c = r.Critical;
   for (TResultSlice& s : c.Slices) {

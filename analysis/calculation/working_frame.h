@@ -19,7 +19,8 @@
 //
 // A command's entry function holds one TWorkingFrame for its run: it redraws
 // the section (TAnalysis::Section, MapScale 50 and the origin in
-// Section.Offset) and, at its end, puts the drawing's section back, turns the
+// Section.Offset) and, at its end, puts the drawing's section back (also
+// where it was not redrawn: what the command made of its copy goes), turns the
 // coordinates of the command's result (TAnalysis::Result) and of a surface
 // run's summary back into drawing units, and has the analysis turn back what
 // it keeps of the command (IFramedWork::LeaveFrame: the kept circles, the
@@ -85,7 +86,7 @@ public:
 private:
   IFramedWork& FWork;
   TFrameMap FMap;
-  TSectionData FDrawn;  // the section as drawn, while the frame holds the redrawn one
+  TSectionData FDrawn;  // the section as drawn, put back at the end
 };
 
 // The working frame's factor and origin for a section: false when the

@@ -1144,6 +1144,34 @@ TEST(ComputeByCircle, ALoadDrawnTwiceActsOnce) {
   }
 }
 
+// A command works on its copy of the section: the profile it made to bound
+// its ground once and the load it dropped as drawn twice come back as given,
+// so the same command run again says and finds what the first run did, at
+// 1 : 50 near the origin as on a page the command redraws.
+TEST(ComputeByCircle, ACommandRunAgainFindsWhatTheFirstRunFound) {
+  for (const std::int32_t scale : {50, 500}) {
+    TSectionData s = test::ReferenceSection(scale);
+    TDoublePointArr traced;
+    for (int k = 0; k < 3; ++k)
+      traced.insert(traced.end(), s.Profiles[0].Points.begin(), s.Profiles[0].Points.end());
+    s.Profiles[0].Points = traced;
+    const TLoadData crest{test::ToUnits({{10, 20}, {20, 20}}, scale), 20.0, 0};
+    s.Loads = {crest, crest};
+    TCircleRun run(s, mtBishop);
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    const std::vector<std::string> first = run.host.Info;
+    const double fos = run.Fos();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first.front().find("Soil profile 1"), std::string::npos) << first.front();
+    EXPECT_EQ(run.analysis.Section.Profiles[0].Points.size(), traced.size());
+    EXPECT_EQ(run.analysis.Section.Loads.size(), 2u);
+    run.host.Info.clear();
+    run.Run(test::ReferenceCentre, test::ReferenceRadius);
+    EXPECT_EQ(run.host.Info, first) << scale;
+    EXPECT_EQ(run.Fos(), fos) << scale;
+  }
+}
+
 TEST(ComputeByCircle, BreakPointsFollowSoilsLoadsAndWater) {
   // Profile edges, load ends and water crossings inside the slip zone all
   // become slice boundaries.
