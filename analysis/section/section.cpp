@@ -79,28 +79,32 @@ TClipPolygon BuildWaterPolygon(const TSectionData& section) {
   return BuildWaterPolygon(section.SurfacePoints, section.WaterLine, SectionBase(section));
 }
 
-TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water, double bottom) {
+namespace {
+
+// The area under `line` down to `bottom`, closed at the x's of the ground's
+// two ends: the ground's own area or the water's. `what` and `vertices` name
+// what is being built in the clipper layer's message when memory runs out.
+TClipPolygon AreaUnder(const TDoublePointArr& surface, const TDoublePointArr& line, double bottom, const char* what,
+                       const char* vertices) {
   TClipPolygon p;
-  if (surface.size() < 2 || water.size() < 2) return p;
-  AllocateContours(p, 1, "Water Surface Creation");
-  AllocateVertices(p.Contours[0], water.size() + 2, "Water Surface Vertex creation");
+  if (surface.size() < 2 || line.size() < 2) return p;
+  AllocateContours(p, 1, what);
+  AllocateVertices(p.Contours[0], line.size() + 2, vertices);
   auto& v = p.Contours[0].Vertices;
   v[0] = {surface.front().x, bottom};
-  for (std::size_t i = 0; i < water.size(); ++i) v[i + 1] = {water[i].x, water[i].y};
-  v[water.size() + 1] = {surface.back().x, bottom};
+  for (std::size_t i = 0; i < line.size(); ++i) v[i + 1] = {line[i].x, line[i].y};
+  v[line.size() + 1] = {surface.back().x, bottom};
   return p;
 }
 
+}  // namespace
+
+TClipPolygon BuildWaterPolygon(const TDoublePointArr& surface, const TDoublePointArr& water, double bottom) {
+  return AreaUnder(surface, water, bottom, "Water Surface Creation", "Water Surface Vertex creation");
+}
+
 TClipPolygon BuildSurfacePolygon(const TDoublePointArr& surface, double bottom) {
-  TClipPolygon p;
-  if (surface.size() < 2) return p;
-  AllocateContours(p, 1, "Soil Surface Creation");
-  AllocateVertices(p.Contours[0], surface.size() + 2, "Soil Surface Vertex creation");
-  auto& v = p.Contours[0].Vertices;
-  v[0] = {surface.front().x, bottom};
-  for (std::size_t i = 0; i < surface.size(); ++i) v[i + 1] = {surface[i].x, surface[i].y};
-  v[surface.size() + 1] = {surface.back().x, bottom};
-  return p;
+  return AreaUnder(surface, surface, bottom, "Soil Surface Creation", "Soil Surface Vertex creation");
 }
 
 TClipPolygon BuildSurfacePolygon(const TDoublePointArr& surface) {
