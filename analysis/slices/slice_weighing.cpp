@@ -663,15 +663,19 @@ bool TSlice::ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const 
 
 namespace {
 
-// TSlice::ComputeWeight for soils with slabs by x. Out of line, so that the
-// usual soils, of a few edges per contour, pay nothing for the slabs.
-[[gnu::noinline]] bool WeighBySlabs(const TSliceOutline& outline, float& weight, const TPreparedSoils& prepared,
-                                    const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
-                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
+// A slice's weight from its outline: a strip among the soil polygons weighs
+// by the strip sums alone where it is dry (or the water weighs nothing
+// there), any other by the clipped outline (WeighOutline). With `Slabs` the
+// strip sums read the soils' slabs by x.
+template <bool Slabs>
+[[gnu::always_inline]] inline bool WeighSlice(const TSliceOutline& outline, float& weight,
+                                              const TPreparedSoils& prepared, const TSoilTable& soils,
+                                              const TDoublePointArr* waterLine, double scale,
+                                              const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
   bool partsKnown = false;
   TSliceStrip strip;
   if (SliceStrip(outline, strip)) {
-    const TStripParts found = StripParts<true>(prepared, soils, strip, scratch.Parts, &scratch);
+    const TStripParts found = StripParts<Slabs>(prepared, soils, strip, scratch.Parts, Slabs ? &scratch : nullptr);
     if (found == TStripParts::NoRecord) return false;
     partsKnown = found == TStripParts::Done;
     if (partsKnown &&
@@ -683,6 +687,14 @@ namespace {
   return WeighOutline(outline, prepared, soils, waterLine, scale, waterPolygon, scratch, partsKnown, weight);
 }
 
+// The weight of a slice among soils with slabs by x. Out of line, so that the
+// usual soils, of a few edges per contour, pay nothing for the slabs.
+[[gnu::noinline]] bool WeighBySlabs(const TSliceOutline& outline, float& weight, const TPreparedSoils& prepared,
+                                    const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
+                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
+  return WeighSlice<true>(outline, weight, prepared, soils, waterLine, scale, waterPolygon, scratch);
+}
+
 }  // namespace
 
 bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soils, const TDoublePointArr* waterLine,
@@ -690,22 +702,8 @@ bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soi
   FWeight = 0.0f;
   if (FPolygon.Count() < 3 || prepared.Polygons == nullptr) return true;
   if (prepared.Slabbed) return WeighBySlabs(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch);
-  // The usual slice, a strip among simple soil polygons, by the strip sums
-  // alone; dry, it needs nothing more.
-  bool partsKnown = false;
-  TSliceStrip strip;
-  if (SliceStrip(FPolygon, strip)) {
-    const TStripParts found = StripParts<false>(prepared, soils, strip, scratch.Parts);
-    if (found == TStripParts::NoRecord) return false;
-    partsKnown = found == TStripParts::Done;
-    if (partsKnown &&
-        (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils))) {
-      FWeight = static_cast<float>(DryWeight(scratch.Parts, soils, scale * scale));
-      return true;
-    }
-  }
-  return WeighOutline(FPolygon, prepared, soils, waterLine, scale, waterPolygon, scratch, partsKnown, FWeight);
+  // The usual slice, a strip among simple soil polygons.
+  return WeighSlice<false>(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch);
 }
-
 
 }  // namespace orv
