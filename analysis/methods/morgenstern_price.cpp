@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/circle_slice_terms.h"
+#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
 #include "analysis/methods/method_reasons.h"
 #include "analysis/methods/mp_formulas.h"
@@ -205,7 +205,7 @@ double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& s
   double ordinaryS = 0.0, ordinaryD = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     const TMethodSliceOf<TList> s = walked(j);
-    const TCircleSliceTerms ordinary = read(s);
+    const TSliceTerms ordinary = read(s);
     const TOrdinaryTerm o = OrdinaryTerm(ordinary, R, kh, kv);
     const std::size_t listed = backwards ? n - 1 - j : j;
     scratch.Normal[listed] = static_cast<float>(o.N);
@@ -831,7 +831,7 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   } else if (outcome == TFSolve::NoRoot) {
     // No factor of safety with the slices in equilibrium: the failure value.
     result.HasLine = true;
-    result.Fos = FosSentinel100;
+    result.Fos = MpFailureFos;
     result.Sentinel = true;
   }
 }

@@ -13,7 +13,7 @@
 
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/circle_slice_terms.h"
+#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
@@ -653,7 +653,7 @@ TEST(Methods, WeightAloneTermsAreTheOrdinaryTerms) {
     const double R = d(10.0);
     TSlipCircle circle;
     TSliceTermReader read(circle, 1000, static_cast<std::int32_t>(random() % 2));
-    const TCircleSliceTerms t = read(s);
+    const TSliceTerms t = read(s);
     TWeightAloneTerm w;
     if (!WeightAloneTerm(s, 1 - kv, t.tphi, w)) {
       if (s.Weight == 0.0f) ++weightless;
