@@ -45,13 +45,13 @@ TCarterSteps CarterSteps(const std::vector<TCarterTerm>& terms, double start, do
 // not the failure value, at which every slice's F + C, and so its m_alpha,
 // is positive (each base normal force then has the sign of what loads the
 // base). Below the largest -C the steps meet zeros of the sum that are no
-// factor of safety (a small circle of a weak band found 0.022 where the other
-// methods gave 34 to 75).
+// factor of safety (on a small circle of a weak band they settle on 0.022,
+// where the other methods give 34 to 75).
 bool CarterSettled(const std::vector<TCarterTerm>& terms, const TCarterSteps& steps);
 
 // The same sum bracketed where every F + C is positive: the root nearest to
-// `start` (NearestAcceptedRoot, fos_iteration.h), for steps that found no
-// root, refused one, or stopped.
+// `start` (NearestAcceptedRoot, fos_iteration.h), where the steps find no
+// root, settle on one that is refused, or stop.
 bool CarterBracketedRoot(const std::vector<TCarterTerm>& terms, double start, double& root);
 
 // The m_alpha test: whether some slice's m_alpha / cos a, sin a tan(phi) / F

@@ -153,8 +153,8 @@ bool JanbuRoot(std::vector<float>& normal, const std::vector<TSliceTerms>& terms
 
 TMethodScratch::TMethodScratch() {
   // Room for the usual slice counts, taken on the thread that makes the
-  // scratch: a worker that took its buffers for its first circle would carve
-  // them from the top of its own heap, where they kept the memory freed
+  // scratch: a worker that takes its buffers for its first circle carves
+  // them from the top of its own heap, where they keep the memory freed
   // before (the validation's) from going back: 8 MB more peak on a search of
   // 96,000 circles.
   constexpr std::size_t Usual = 64;

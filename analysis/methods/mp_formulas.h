@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "analysis/methods/circle_methods.h"
+
 namespace orv::mp {
 
 // One double or several from a column of the slices, from slice p on.
@@ -106,6 +108,15 @@ template <class T>
   g = F * B - A;
 }
 
+// That run's step: G = before Psi + own, `own` being OwnSideForce's F B - A;
+// for one slice (before a double), or for the lanes of a block from the G
+// before the block (before a double, Psi and own each lane's map of it:
+// the product of the Psi and the own parts the lanes before it pass on).
+template <class TBefore, class T>
+[[gnu::always_inline]] inline void CarrySideForce(const TBefore& before, const T& psi, const T& own, T& g) {
+  g = before * psi + own;
+}
+
 // The same step taken slice after slice: E_j Phi_j = E_{j-1} Phi'_j + F B_j
 // - A_j, with `carried` the side force from the slice before times the
 // coefficient at this slice's near side. It rounds otherwise than the form
@@ -113,6 +124,26 @@ template <class T>
 // keep (in float) and the base test in double take this one, the lanes'
 // moment sums the other.
 inline double SideForceTimesPhi(double carried, double A, double B, double F) { return carried + F * B - A; }
+
+// A slice's strength c l + N' tan(phi) at `lambda` with the side forces E at
+// its far side and Ep at its near side, N' being its effective base normal
+// force N0 + E (sin a - lambda f cos a) - Ep (sin a - lambda f' cos a), and
+// A = c l + N0 tan(phi): A + (N' - N0) tan(phi). The passes' base test and
+// the pull of a root of the bracketing take it in this form.
+inline double BaseStrength(const TMpSliceTerms& t, double A, double lambda, double E, double Ep) {
+  const double normal = t.N0 + E * (t.sa - lambda * t.f * t.ca) - Ep * (t.sa - lambda * t.fPrev * t.ca);
+  return A + (normal - t.N0) * t.tphi;
+}
+
+// The same from the coefficients of `lambda`, whose parts that do not depend
+// on F, a = (sin a - lambda f cos a) tan(phi) at the far side and aPrev at
+// the near side, make (N' - N0) tan(phi) = E a - Ep aPrev. It rounds
+// otherwise than the form above, and each form keeps its own rounding, since
+// each decides whether a root is refused: the test of the bases with the
+// side forces in double (BasesHoldInDouble) takes this one.
+inline double BaseStrengthOfCoefficients(double A, double E, double a, double Ep, double aPrev) {
+  return A + E * a - Ep * aPrev;
+}
 
 // The range of F over which the coefficients taken are all positive: a side
 // whose Phi = a + b F is positive for F above -a / b where b is positive, and

@@ -215,13 +215,14 @@ template <class T>
   Load(A, m.residual.A + j0);
   Load(B, m.residual.B + j0);
   mp::OwnSideForce(A, B, F, H);
-  // Each lane takes in the map of the lanes before it, 1, 2 and 4 back.
+  // Each lane takes in the map of the lanes before it, 1, 2 and 4 back: it
+  // carries their own part by its Psi, and takes the product of the Psi.
   const TLanes ones = TLanes{} + 1.0, zeros = {};
-  H += __builtin_shufflevector(zeros, H, 0, 8, 9, 10, 11, 12, 13, 14) * Q;
+  mp::CarrySideForce(__builtin_shufflevector(zeros, H, 0, 8, 9, 10, 11, 12, 13, 14), Q, H, H);
   Q *= __builtin_shufflevector(ones, Q, 0, 8, 9, 10, 11, 12, 13, 14);
-  H += __builtin_shufflevector(zeros, H, 0, 0, 8, 9, 10, 11, 12, 13) * Q;
+  mp::CarrySideForce(__builtin_shufflevector(zeros, H, 0, 0, 8, 9, 10, 11, 12, 13), Q, H, H);
   Q *= __builtin_shufflevector(ones, Q, 0, 0, 8, 9, 10, 11, 12, 13);
-  H += __builtin_shufflevector(zeros, H, 0, 0, 0, 0, 8, 9, 10, 11) * Q;
+  mp::CarrySideForce(__builtin_shufflevector(zeros, H, 0, 0, 0, 0, 8, 9, 10, 11), Q, H, H);
   Q *= __builtin_shufflevector(ones, Q, 0, 0, 0, 0, 8, 9, 10, 11);
 }
 
@@ -262,7 +263,8 @@ template <class T>
     BlockMap(j, F, m, Q, H);
     // The chain from block to block waits for one multiplication and one
     // addition.
-    const TLanes block = G * Q + H;
+    TLanes block;
+    mp::CarrySideForce(G, Q, H, block);
     G = block[7];
     WeighSideForce(j, F, m, block, nums, dens);
   }
@@ -275,7 +277,7 @@ template <class T>
     double psi, own;
     PsiAfter(j - 1, F, r, psi, numbers);
     mp::OwnSideForce(r.A[j], r.B[j], F, own);
-    G = G * psi + own;
+    mp::CarrySideForce(G, psi, own, G);
     WeighSideForce(j, F, m, G, sumNum, sumDen);
   }
   num = sumNum;

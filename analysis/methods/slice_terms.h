@@ -131,6 +131,17 @@ inline double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) 
   return d;
 }
 
+// The parts of a load (at angle w) and of ponded water (normal to the top,
+// at angle t) across the slice's base and along it, per unit force: cos(w -
+// a) and sin(w - a), and the same for t, by their sum formulas.
+inline double LoadAcrossBase(const TSliceTerms& t) { return t.cw * t.ca + t.sw * t.sa; }
+inline double PondedAcrossBase(const TSliceTerms& t) { return t.ct * t.ca + t.st * t.sa; }
+inline double LoadAlongBase(const TSliceTerms& t) { return t.sw * t.ca - t.cw * t.sa; }
+inline double PondedAlongBase(const TSliceTerms& t) { return t.st * t.ca - t.ct * t.sa; }
+
+// A slice's resisting term with the base normal force N: c l + N tan(phi).
+inline double ResistingTerm(const TSliceTerms& t, double N) { return t.c * t.l + N * t.tphi; }
+
 // A slice's part of the ordinary evaluation: its base normal force N, its
 // resisting term c l + N tan(phi) and its driving term.
 struct TOrdinaryTerm {
@@ -138,10 +149,9 @@ struct TOrdinaryTerm {
 };
 
 inline TOrdinaryTerm OrdinaryTerm(const TSliceTerms& t, double R, double kh, double kv) {
-  // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
-  const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
-                   t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
-  return {N, t.c * t.l + N * t.tphi, DrivingTerm(t, R, kh, kv)};
+  const double N =
+      (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * LoadAcrossBase(t) + t.Pn * PondedAcrossBase(t) - t.U;
+  return {N, ResistingTerm(t, N), DrivingTerm(t, R, kh, kv)};
 }
 
 // The ordinary terms of a slice that carries its weight alone (no load, and
