@@ -133,12 +133,13 @@ template <class T>
   mp::Psi(a, b, aNear, bNear, F, psi, numbers);
 }
 
-// The Psi of the eight slices after those from k0 and their products: lane
-// l the product of the Psi of lanes l to 7.
+// The Psi of the eight slices after those from k0, left in `psiOut`, and
+// their products: lane l the product of the Psi of lanes l to 7.
 [[gnu::always_inline]] inline void BlockProducts(std::size_t k0, double F, const TResidualColumns& r,
-                                                 TLanes& products, TLanes& numbers) {
+                                                 double* psiOut, TLanes& products, TLanes& numbers) {
   TLanes psi;
   PsiAfter(k0, F, r, psi, numbers);
+  Store(psiOut + k0 + 1, psi);
   const TLanes ones = TLanes{} + 1.0;
   products = psi;
   products *= __builtin_shufflevector(products, ones, 1, 2, 3, 4, 5, 6, 7, 8);
@@ -149,7 +150,7 @@ template <class T>
 // Reads the sums of the last slice, r.A[n - 1] and r.B[n - 1], before any
 // loop: n must be 1 or more. Morgenstern-Price refuses circles of fewer than
 // three slices before it sets up its columns, so its calls have n >= 3.
-[[gnu::always_inline]] inline bool ResidualBody(std::size_t n, double F, const TResidualColumns& r,
+[[gnu::always_inline]] inline bool ResidualBody(std::size_t n, double F, const TResidualColumns& r, double* psiOut,
                                                 double& residual, double& drive) {
   assert(n >= 1);
   // From the last slice down: the slices above the last whole block of
@@ -160,7 +161,7 @@ template <class T>
   mp::ResidualOfLast(n, F, r.A, r.B, sum, sumDrive);
   double numbersAbove = 0.0;
   const auto psiOf = [&](std::size_t k) {
-    double psi;
+    double& psi = psiOut[k + 1];
     PsiAfter(k, F, r, psi, numbersAbove);
     return psi;
   };
@@ -170,7 +171,7 @@ template <class T>
   TLanes laneNumbers = {};
   for (; k >= Lanes; k -= Lanes) {
     TLanes block, A, B;
-    BlockProducts(k - Lanes, F, r, block, laneNumbers);
+    BlockProducts(k - Lanes, F, r, psiOut, block, laneNumbers);
     // The chain from block to block waits for one multiplication.
     const TLanes weights = after * block;
     Load(A, r.A + k - Lanes);
@@ -210,8 +211,7 @@ template <class T>
 [[gnu::always_inline]] inline void BlockMap(std::size_t j0, double F, const TMomentColumns& m, TLanes& Q,
                                             TLanes& H) {
   TLanes A, B;
-  TLanes numbers = {};  // the residual at F has told them
-  PsiAfter(j0 - 1, F, m.residual, Q, numbers);
+  Load(Q, m.psi + j0);
   Load(A, m.residual.A + j0);
   Load(B, m.residual.B + j0);
   mp::OwnSideForce(A, B, F, H);
@@ -272,12 +272,10 @@ template <class T>
     sumNum += nums[l];
     sumDen += dens[l];
   }
-  double numbers = 0.0;  // the residual at F has told them
   for (; j < forces; ++j) {
-    double psi, own;
-    PsiAfter(j - 1, F, r, psi, numbers);
+    double own;
     mp::OwnSideForce(r.A[j], r.B[j], F, own);
-    mp::CarrySideForce(G, psi, own, G);
+    mp::CarrySideForce(G, m.psi[j], own, G);
     WeighSideForce(j, F, m, G, sumNum, sumDen);
   }
   num = sumNum;
@@ -292,9 +290,9 @@ template <class T>
                                  double& lo, double& hi) {                                                      \
     return SetAndRangeBody<V>(n, lambda, maxF, c, lo, hi);                                                      \
   }                                                                                                             \
-  TARGET bool Residual_##NAME(std::size_t n, double F, const TResidualColumns& r, double& residual,             \
+  TARGET bool Residual_##NAME(std::size_t n, double F, const TResidualColumns& r, double* psi, double& residual, \
                               double& drive) {                                                                  \
-    return ResidualBody(n, F, r, residual, drive);                                                              \
+    return ResidualBody(n, F, r, psi, residual, drive);                                                         \
   }                                                                                                             \
   TARGET bool Psi_##NAME(std::size_t n, double F, const TResidualColumns& r, double* psi) {                    \
     return PsiBody(n, F, r, psi);                                                                               \
