@@ -108,42 +108,6 @@ struct TMpCoefficients {
   }
 };
 
-// The per-slice terms of one slice walked, with its parts of A and B: the
-// slice's resisting term (with the cohesion force c*l on the base) and its
-// driving term, from the terms the methods read (`o`) and its width.
-struct TMpSliceRead {
-  TMpSliceTerms t;
-  double A, B;
-};
-
-inline TMpSliceRead ReadMpSlice(const TSliceTerms& o, double width, double kh, double kv) {
-  TMpSliceRead out;
-  TMpSliceTerms& t = out.t;
-  t.sa = o.sa;
-  t.ca = o.ca;
-  t.tphi = o.tphi;
-  t.b = width;
-  t.W = o.W;
-  t.h = o.h;
-  t.Q = o.Q;
-  t.sw = o.sw;
-  t.st = o.st;
-  t.Pn = o.Pn;
-  // The weight less its vertical acceleration, in both terms.
-  const double Wv = (1 - kv) * t.W;
-  // OrdinaryTerm's N, its parts summed in another order: both are in the
-  // results (the slices' normal forces and the start value; A, and so
-  // Morgenstern-Price's roots), and each keeps its rounding.
-  t.N0 = t.Pn * PondedAcrossBase(o) + Wv * t.ca - kh * t.W * t.sa - o.U + t.Q * LoadAcrossBase(o);
-  out.A = static_cast<float>(ResistingTerm(o, t.N0));
-  out.B = static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * LoadAlongBase(o) - t.Pn * PondedAlongBase(o));
-  t.ta = o.ta;
-  t.mSeismic = kh * t.W * t.h;
-  t.mLoad = 2 * t.Q * t.sw * t.h;
-  t.mPonded = 2 * t.Pn * t.st * t.h;
-  return out;
-}
-
 // The walk over the slices, from where the movement starts: each slice's
 // terms, its A and B (rounded to float as a slice record would keep them,
 // and widened once) and what its coefficients are made from; the same walk
@@ -187,7 +151,7 @@ double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& s
     scratch.Resisting[listed] = static_cast<float>(o.S);
     ordinaryS += o.S;
     ordinaryD += o.D;
-    TMpSliceRead r = ReadMpSlice(ordinary, s.Width, kh, kv);
+    mp::TSliceRead r = mp::ReadSlice(ordinary, s.Width, kh, kv);
     TMpSliceTerms& t = r.t;
     t.fPrev = fNear;
     x -= t.b;

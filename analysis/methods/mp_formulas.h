@@ -1,10 +1,12 @@
-// Morgenstern-Price's formulas over the slices, each written once, for one
-// slice (T a double) and for several side by side (T a vector of doubles).
-// Every instance does the same operations in the same order, and the build
-// fuses no multiply-add, so each lane rounds as a lone double would: the
-// passes, which take the slices one at a time (morgenstern_price.cpp), and
-// the slice lanes, which take them eight at a time (slice_lanes.cpp), read
-// the same recurrence.
+// Morgenstern-Price's formulas, each written once: a slice's terms as the
+// walk reads them (from the terms every method reads, slice_terms.h), its
+// base strength with the side forces, and the formulas over the slices, for
+// one slice (T a double) and for several side by side (T a vector of
+// doubles). Every instance does the same operations in the same order, and
+// the build fuses no multiply-add, so each lane rounds as a lone double
+// would: the passes, which take the slices one at a time
+// (morgenstern_price.cpp), and the slice lanes, which take them eight at a
+// time (slice_lanes.cpp), read the same recurrence.
 //
 // Vectors are taken and given only by reference: a vector passed or returned
 // by value goes in registers or in memory depending on the instructions a
@@ -16,8 +18,45 @@
 #include <cstring>
 
 #include "analysis/methods/circle_methods.h"
+#include "analysis/methods/slice_terms.h"
 
 namespace orv::mp {
+
+// The per-slice terms of one slice walked, with its parts of A and B: the
+// slice's resisting term (with the cohesion force c*l on the base) and its
+// driving term, from the terms the methods read (`o`) and its width.
+struct TSliceRead {
+  TMpSliceTerms t;
+  double A, B;
+};
+
+inline TSliceRead ReadSlice(const TSliceTerms& o, double width, double kh, double kv) {
+  TSliceRead out;
+  TMpSliceTerms& t = out.t;
+  t.sa = o.sa;
+  t.ca = o.ca;
+  t.tphi = o.tphi;
+  t.b = width;
+  t.W = o.W;
+  t.h = o.h;
+  t.Q = o.Q;
+  t.sw = o.sw;
+  t.st = o.st;
+  t.Pn = o.Pn;
+  // The weight less its vertical acceleration, in both terms.
+  const double Wv = (1 - kv) * t.W;
+  // OrdinaryTerm's N, its parts summed in another order: both are in the
+  // results (the slices' normal forces and the start value; A, and so
+  // Morgenstern-Price's roots), and each keeps its rounding.
+  t.N0 = t.Pn * PondedAcrossBase(o) + Wv * t.ca - kh * t.W * t.sa - o.U + t.Q * LoadAcrossBase(o);
+  out.A = static_cast<float>(ResistingTerm(o, t.N0));
+  out.B = static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * LoadAlongBase(o) - t.Pn * PondedAlongBase(o));
+  t.ta = o.ta;
+  t.mSeismic = kh * t.W * t.h;
+  t.mLoad = 2 * t.Q * t.sw * t.h;
+  t.mPonded = 2 * t.Pn * t.st * t.h;
+  return out;
+}
 
 // One double or several from a column of the slices, from slice p on.
 template <class T>
