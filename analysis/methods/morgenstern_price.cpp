@@ -75,9 +75,8 @@ inline bool Divide(double num, double den, double& out) {
 // in), the parts that do not depend on F worked out once per lambda; one
 // column of the slices per part. A slice's transfer coefficient Psi at F
 // (from the second slice) is the coefficient at its near side over the
-// coefficient of the slice before, worked out by each residual, which leaves
-// them in the column `psi` for what reads them at the same F (the moment sums,
-// the coefficients rounded for the side forces).
+// coefficient of the slice before, worked out where it is needed; the column
+// `psi` is the one the passes' residual fills with them.
 // The slices' terms they are made from are kept in columns too, so that a new
 // lambda's coefficients are made eight slices at a time.
 struct TMpCoefficients {
@@ -240,9 +239,9 @@ private:
   mutable double ownMoments = 0.0;
 };
 
-// The coefficients and the Psi of the F found (the last one a residual ran
-// for, which left its Psi in their column, every one a number), rounded to
-// float as the side forces read them and the slices keep them.
+// The coefficients and the Psi of the F found (the last one Residual ran
+// for, with every Psi a number), rounded to float as the side forces read
+// them and the slices keep them.
 void TMpPasses::RoundCoefficients(double Fv) const {
   double phiBefore = 0.0;  // the coefficient of the slice before, unrounded
   for (std::size_t j = 0; j < n; ++j) {
@@ -253,8 +252,10 @@ void TMpPasses::RoundCoefficients(double Fv) const {
       phiCoefPrev[j] = 0.0f;
       psiF[j] = 0.0f;
     } else {
+      double psi = 0.0, numbers = 0.0;  // Residual has told that they are numbers
+      mp::Psi(coef.a[j - 1], coef.b[j - 1], coef.aPrev[j], coef.bPrev[j], Fv, psi, numbers);
       phiCoefPrev[j] = static_cast<float>(phiBefore);
-      psiF[j] = static_cast<float>(coef.psi[j]);
+      psiF[j] = static_cast<float>(psi);
     }
     phiBefore = phi;
   }
@@ -293,10 +294,9 @@ bool TMpPasses::Residual(double Fv, double& rOut, double& driveOut) const {
 // from the products within the eight, so that the chain from slice to slice
 // waits for one multiplication per eight slices; each lane sums its own
 // slices. The sums are the same but for their rounding: the passes add them
-// slice by slice from the last, the bracketing lane by lane. Each Psi is the
-// same division as the passes', and is left in its column too.
+// slice by slice from the last, the bracketing lane by lane.
 bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const {
-  return coef.lanes.Residual(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, coef.psi, rOut, driveOut);
+  return coef.lanes.Residual(n, Fv, {coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, rOut, driveOut);
 }
 
 // F for `lambda`, from the F of the pass before; the coefficients are
@@ -490,10 +490,9 @@ void TMpPasses::WeighSideForces() const {
 // The passes round each side force to float, as the slice records keep it,
 // and so wait for a division at every slice; the bracketing only looks for
 // the changes of sign of the moment residual and closes on them. The
-// coefficients are those of F's lambda, and the Psi those of the residual
-// last taken, which was at F. False when either sum is no number.
+// coefficients are those of F's lambda. False when either sum is no number.
 bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
-  const TMomentColumns columns{{coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, numWeight, denWeight, coef.psi};
+  const TMomentColumns columns{{coef.a, coef.b, coef.aPrev, coef.bPrev, A, B}, numWeight, denWeight};
   if (!coef.lanes.MomentSums(n, Fv, columns, num, den)) return false;
   num += ownMoments;
   return std::isfinite(num);

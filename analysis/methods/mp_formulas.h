@@ -192,7 +192,10 @@ inline double BaseStrengthOfCoefficients(double A, double E, double a, double Ep
 // no number is never taken. The greatest lower limit and the least upper one
 // are the same whatever the order they are met in, so lanes taken side by
 // side give the same bits as slice by slice. TMaskOf is bool for a double, the
-// lanes' masks for a vector.
+// lanes' masks for a vector. The rule has a second form, in AVX-512's mask
+// registers (TLaneRangeAvx512, slice_lanes.cpp), since gcc makes the
+// comparisons of eight doubles here lane by lane; SliceLanes.* checks the
+// two against each other.
 template <class T>
 using TMaskOf = decltype(T{} < T{});
 

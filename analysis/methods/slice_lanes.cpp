@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "analysis/methods/mp_formulas.h"
 
 namespace orv {
@@ -67,10 +69,52 @@ struct TLaneRange {
   }
 };
 
-// Sets the coefficients of each slice and takes their limits, eight slices
-// at a time from the second (the first takes no force from before it, so its
-// near side bounds nothing), the rest one at a time.
-template <class V>
+// The same rule in AVX-512's mask registers, eight lanes at once: the
+// comparisons and choices of mp::LimitRange, each a mask instruction. gcc
+// makes the comparisons of eight doubles in the rule's own template (a
+// function built for no vector extension) lane by lane, and the rule's
+// instance for four doubles takes twice the instructions, the limits of a
+// lambda being much of what Morgenstern-Price's bracketing does; SliceLanes.*
+// checks this form against the rule slice by slice.
+struct TLaneRangeAvx512 {
+  __m512d lo, hi;
+  __mmask8 none = 0;
+
+  __attribute__((target("avx512f"))) explicit TLaneRangeAvx512(const TRange& range)
+      : lo(_mm512_set1_pd(range.lo)), hi(_mm512_set1_pd(range.hi)) {}
+  __attribute__((target("avx512f"))) void Side(const TLanes& ac, const TLanes& bc) {
+    const __m512d zero = _mm512_setzero_pd();
+    __m512d a, b;
+    std::memcpy(&a, &ac, sizeof a);
+    std::memcpy(&b, &bc, sizeof b);
+    const TLanes quotients = -ac / bc;
+    __m512d q;
+    std::memcpy(&q, &quotients, sizeof q);
+    // lo where b > 0 and lo < q, hi where b < 0 and q < hi (false where
+    // either is no number); none where b is 0 or no number and a is not
+    // above 0 (or no number).
+    const __mmask8 up = _mm512_cmp_pd_mask(b, zero, _CMP_GT_OQ), down = _mm512_cmp_pd_mask(b, zero, _CMP_LT_OQ);
+    lo = _mm512_mask_mov_pd(lo, _mm512_mask_cmp_pd_mask(up, lo, q, _CMP_LT_OQ), q);
+    hi = _mm512_mask_mov_pd(hi, _mm512_mask_cmp_pd_mask(down, q, hi, _CMP_LT_OQ), q);
+    none |= _mm512_cmp_pd_mask(b, zero, _CMP_EQ_UQ) & _mm512_cmp_pd_mask(a, zero, _CMP_NGT_UQ);
+  }
+  __attribute__((target("avx512f"))) void Into(TRange& range) const {
+    alignas(64) double los[Lanes], his[Lanes];
+    _mm512_store_pd(los, lo);
+    _mm512_store_pd(his, hi);
+    for (std::size_t l = 0; l < Lanes; ++l) {
+      range.lo = std::max(range.lo, los[l]);
+      range.hi = std::min(range.hi, his[l]);
+    }
+    range.none |= none != 0;
+  }
+};
+
+// Sets the coefficients of each slice and takes their limits (TLanesRange:
+// a TLaneRange or TLaneRangeAvx512), eight slices at a time from the second
+// (the first takes no force from before it, so its near side bounds
+// nothing), the rest one at a time.
+template <class TLanesRange>
 [[gnu::always_inline]] inline bool SetAndRangeBody(std::size_t n, double lambda, double maxF,
                                                    const TCoefficientColumns& c, double& lo, double& hi) {
   TRange range{0.0, maxF};
@@ -94,7 +138,7 @@ template <class V>
   const double* __restrict tphi = c.tphi;
   const double* __restrict f = c.f;
   const double* __restrict fPrev = c.fPrev;
-  TLaneRange<V> lanes(range);
+  TLanesRange lanes(range);
   std::size_t j = 1;
   for (; j + Lanes <= n; j += Lanes) {
     TLanes sas, cas, tphis, fs, fPrevs;
@@ -133,13 +177,12 @@ template <class T>
   mp::Psi(a, b, aNear, bNear, F, psi, numbers);
 }
 
-// The Psi of the eight slices after those from k0, left in `psiOut`, and
-// their products: lane l the product of the Psi of lanes l to 7.
+// The Psi of the eight slices after those from k0 and their products: lane
+// l the product of the Psi of lanes l to 7.
 [[gnu::always_inline]] inline void BlockProducts(std::size_t k0, double F, const TResidualColumns& r,
-                                                 double* psiOut, TLanes& products, TLanes& numbers) {
+                                                 TLanes& products, TLanes& numbers) {
   TLanes psi;
   PsiAfter(k0, F, r, psi, numbers);
-  Store(psiOut + k0 + 1, psi);
   const TLanes ones = TLanes{} + 1.0;
   products = psi;
   products *= __builtin_shufflevector(products, ones, 1, 2, 3, 4, 5, 6, 7, 8);
@@ -150,7 +193,7 @@ template <class T>
 // Reads the sums of the last slice, r.A[n - 1] and r.B[n - 1], before any
 // loop: n must be 1 or more. Morgenstern-Price refuses circles of fewer than
 // three slices before it sets up its columns, so its calls have n >= 3.
-[[gnu::always_inline]] inline bool ResidualBody(std::size_t n, double F, const TResidualColumns& r, double* psiOut,
+[[gnu::always_inline]] inline bool ResidualBody(std::size_t n, double F, const TResidualColumns& r,
                                                 double& residual, double& drive) {
   assert(n >= 1);
   // From the last slice down: the slices above the last whole block of
@@ -161,7 +204,7 @@ template <class T>
   mp::ResidualOfLast(n, F, r.A, r.B, sum, sumDrive);
   double numbersAbove = 0.0;
   const auto psiOf = [&](std::size_t k) {
-    double& psi = psiOut[k + 1];
+    double psi;
     PsiAfter(k, F, r, psi, numbersAbove);
     return psi;
   };
@@ -171,7 +214,7 @@ template <class T>
   TLanes laneNumbers = {};
   for (; k >= Lanes; k -= Lanes) {
     TLanes block, A, B;
-    BlockProducts(k - Lanes, F, r, psiOut, block, laneNumbers);
+    BlockProducts(k - Lanes, F, r, block, laneNumbers);
     // The chain from block to block waits for one multiplication.
     const TLanes weights = after * block;
     Load(A, r.A + k - Lanes);
@@ -211,7 +254,8 @@ template <class T>
 [[gnu::always_inline]] inline void BlockMap(std::size_t j0, double F, const TMomentColumns& m, TLanes& Q,
                                             TLanes& H) {
   TLanes A, B;
-  Load(Q, m.psi + j0);
+  TLanes numbers = {};  // the residual at F has told them
+  PsiAfter(j0 - 1, F, m.residual, Q, numbers);
   Load(A, m.residual.A + j0);
   Load(B, m.residual.B + j0);
   mp::OwnSideForce(A, B, F, H);
@@ -272,10 +316,12 @@ template <class T>
     sumNum += nums[l];
     sumDen += dens[l];
   }
+  double numbers = 0.0;  // the residual at F has told them
   for (; j < forces; ++j) {
-    double own;
+    double psi, own;
+    PsiAfter(j - 1, F, r, psi, numbers);
     mp::OwnSideForce(r.A[j], r.B[j], F, own);
-    mp::CarrySideForce(G, m.psi[j], own, G);
+    mp::CarrySideForce(G, psi, own, G);
     WeighSideForce(j, F, m, G, sumNum, sumDen);
   }
   num = sumNum;
@@ -285,14 +331,14 @@ template <class T>
 
 // Each width's functions, the same bodies built for its instructions, with
 // the range taken in vectors of V.
-#define ORV_SLICE_LANES(NAME, TARGET, V)                                                                        \
+#define ORV_SLICE_LANES(NAME, TARGET, RANGE)                                                                    \
   TARGET bool SetAndRange_##NAME(std::size_t n, double lambda, double maxF, const TCoefficientColumns& c,      \
                                  double& lo, double& hi) {                                                      \
-    return SetAndRangeBody<V>(n, lambda, maxF, c, lo, hi);                                                      \
+    return SetAndRangeBody<RANGE>(n, lambda, maxF, c, lo, hi);                                                  \
   }                                                                                                             \
-  TARGET bool Residual_##NAME(std::size_t n, double F, const TResidualColumns& r, double* psi, double& residual, \
+  TARGET bool Residual_##NAME(std::size_t n, double F, const TResidualColumns& r, double& residual,             \
                               double& drive) {                                                                  \
-    return ResidualBody(n, F, r, psi, residual, drive);                                                         \
+    return ResidualBody(n, F, r, residual, drive);                                                              \
   }                                                                                                             \
   TARGET bool Psi_##NAME(std::size_t n, double F, const TResidualColumns& r, double* psi) {                    \
     return PsiBody(n, F, r, psi);                                                                               \
@@ -302,15 +348,13 @@ template <class T>
   }                                                                                                             \
   const TSliceLanes NAME##Lanes{#NAME, SetAndRange_##NAME, Residual_##NAME, Psi_##NAME, MomentSums_##NAME};
 
-// Two doubles and four: the vectors each width divides and compares at once.
-// AVX-512 takes the range in halves as AVX does: compilers do not all make
-// its mask registers of comparisons of eight doubles, and without them the
-// lanes' comparisons go one by one.
+// The range of each width: in its own vectors, two doubles and four, and in
+// AVX-512's mask registers.
 using TVector2 = double __attribute__((vector_size(16)));
 using TVector4 = double __attribute__((vector_size(32)));
-ORV_SLICE_LANES(sse2, , TVector2)
-ORV_SLICE_LANES(avx, __attribute__((target("avx"))), TVector4)
-ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TVector4)
+ORV_SLICE_LANES(sse2, , TLaneRange<TVector2>)
+ORV_SLICE_LANES(avx, __attribute__((target("avx"))), TLaneRange<TVector4>)
+ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TLaneRangeAvx512)
 
 #undef ORV_SLICE_LANES
 

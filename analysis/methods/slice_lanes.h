@@ -24,11 +24,10 @@ struct TResidualColumns {
   const double *a, *b, *aPrev, *bPrev, *A, *B;
 };
 
-// The same with each side force's weights, for the moment sums, and each
-// slice's Psi at their F (as Residual leaves them).
+// The same with each side force's weights, for the moment sums.
 struct TMomentColumns {
   TResidualColumns residual;
-  const double *numWeight, *denWeight, *psi;
+  const double *numWeight, *denWeight;
 };
 
 struct TSliceLanes {
@@ -41,19 +40,16 @@ struct TSliceLanes {
                       double& hi);
   // The side force left over beyond the last slice, times its coefficient,
   // at F: the sum of (A_k - F B_k) weighted by the products of Psi over the
-  // slices after k, and the same sum of B_k; each slice's Psi is left in
-  // psi, as Psi leaves it. False when a coefficient or either sum is no
-  // number. n is 1 or more.
-  bool (*Residual)(std::size_t n, double F, const TResidualColumns& r, double* psi, double& residual,
-                   double& drive);
+  // slices after k, and the same sum of B_k. False when a coefficient or
+  // either sum is no number. n is 1 or more.
+  bool (*Residual)(std::size_t n, double F, const TResidualColumns& r, double& residual, double& drive);
   // Every slice's Psi at F, from the second (psi[1] to psi[n - 1]): the
   // coefficient at its near side over the coefficient of the slice before.
   // False when one of those coefficients is no number.
   bool (*Psi)(std::size_t n, double F, const TResidualColumns& r, double* psi);
   // The sums of the lambda update at F with the side forces in double: each
-  // side force by its weights (the slices' own moments are not in `num`),
-  // with the Psi at F that Residual left. False when either sum is no
-  // number. n is 2 or more.
+  // side force by its weights (the slices' own moments are not in `num`).
+  // False when either sum is no number. n is 2 or more.
   bool (*MomentSums)(std::size_t n, double F, const TMomentColumns& m, double& num, double& den);
 };
 

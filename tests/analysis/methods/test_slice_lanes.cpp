@@ -47,7 +47,6 @@ TSlices MakeSlices(std::size_t n, unsigned seed) {
 // What one width makes of the slices at lambda lc and at F.
 struct TWidthOut {
   std::vector<double> a, b, aPrev, bPrev, psi;
-  std::vector<double> psiOfResidual;  // the Psi the residual leaves
   bool range = false;
   double lo = 0.0, hi = 0.0;
   bool psiOk = false;
@@ -60,7 +59,7 @@ struct TWidthOut {
 TWidthOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F) {
   const std::size_t n = s.sa.size();
   TWidthOut o;
-  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.psi, &o.psiOfResidual}) v->assign(n, 0.0);
+  for (auto* v : {&o.a, &o.b, &o.aPrev, &o.bPrev, &o.psi}) v->assign(n, 0.0);
   o.range = lanes.SetAndRange(n, lc, 1e6,
                               {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.sa.data(), s.ca.data(),
                                s.tphi.data(), s.f.data(), s.fPrev.data()},
@@ -69,11 +68,11 @@ TWidthOut RunAll(const TSliceLanes& lanes, const TSlices& s, double lc, double F
                       o.psi.data());
   o.residualOk = lanes.Residual(
       n, F, {o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()},
-      o.psiOfResidual.data(), o.residual, o.drive);
+      o.residual, o.drive);
   o.momentsOk = lanes.MomentSums(
       n, F,
       {{o.a.data(), o.b.data(), o.aPrev.data(), o.bPrev.data(), s.A.data(), s.B.data()}, s.numWeight.data(),
-       s.denWeight.data(), o.psiOfResidual.data()},
+       s.denWeight.data()},
       o.num, o.den);
   return o;
 }
@@ -154,10 +153,8 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
       }
       // The sums are the same but for their rounding.
       EXPECT_TRUE(first.psiOk && first.residualOk && first.momentsOk) << where;
-      // Each Psi is one division, the same as slice by slice, and the
-      // residual leaves the same.
+      // Each Psi is one division, the same as slice by slice.
       EXPECT_TRUE(SameBits(first.psi, byHand.psi)) << where;
-      EXPECT_TRUE(SameBits(first.psiOfResidual, byHand.psi)) << where;
       const double scale = std::max(1.0, std::fabs(byHand.residual));
       EXPECT_NEAR(first.residual, byHand.residual, 1e-9 * scale) << where;
       EXPECT_NEAR(first.num, byHand.num, 1e-9 * std::max(1.0, std::fabs(byHand.num))) << where;
@@ -166,8 +163,7 @@ TEST(SliceLanes, EveryWidthGivesTheSameBitsAsTheSumsSliceBySlice) {
         const TWidthOut o = RunAll(*width, s, lc, F);
         SCOPED_TRACE(std::string(width->Name) + ", " + where);
         EXPECT_TRUE(SameBits(o.a, first.a) && SameBits(o.b, first.b) && SameBits(o.aPrev, first.aPrev) &&
-                    SameBits(o.bPrev, first.bPrev) && SameBits(o.psi, first.psi) &&
-                    SameBits(o.psiOfResidual, first.psiOfResidual));
+                    SameBits(o.bPrev, first.bPrev) && SameBits(o.psi, first.psi));
         EXPECT_EQ(o.range, first.range);
         EXPECT_TRUE(SameBits(o.lo, first.lo) && SameBits(o.hi, first.hi));
         EXPECT_EQ(o.residualOk, first.residualOk);
@@ -298,7 +294,7 @@ TEST(SliceLanes, ResidualOverAZeroCoefficientOrNoNumber) {
           EXPECT_TRUE(std::isinf(o.psi[at + 1])) << where;
         }
         double r = 0.0, drive = 0.0;
-        EXPECT_FALSE(width->Residual(n, 1.0, columns, o.psiOfResidual.data(), r, drive)) << where;
+        EXPECT_FALSE(width->Residual(n, 1.0, columns, r, drive)) << where;
       }
     }
   }
