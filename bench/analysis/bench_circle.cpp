@@ -299,20 +299,30 @@ BENCHMARK(BM_WavyGroundCircle)->ArgName("ground")->DenseRange(0, 2)->Unit(benchm
 namespace orv {
 namespace {
 
+// The circle of centre (x, y) m and radius r m on the analysis' section, cut
+// once into the scratch's slices as a search's worker cuts it; none, and the
+// benchmark skipped, where it is refused.
+const TSlipCircle* CutOnce(benchmark::State& state, TAnalysis& a, const TCircleSolver& solver, double x, double y,
+                           double r, TCircleScratch& scratch) {
+  const TSlipCircle* c = a.ValidateCircle({x * 1000.0 / Scale, y * 1000.0 / Scale, 0}, r * 1000.0 / Scale);
+  bool tooMany = false;
+  if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {
+    state.SkipWithError("circle rejected");
+    return nullptr;
+  }
+  return c;
+}
+
 void BM_MethodOnly(benchmark::State& state) {
   TNullHost host;
   TAnalysis a(host);
   const bool wet = state.range(2) != 0;
   Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
-  // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
-  TSlipCircle* c = a.ValidateCircle({32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0}, 23.4094 * 1000.0 / Scale);
   const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
-  bool tooMany = false;
-  if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {
-    state.SkipWithError("circle rejected");
-    return;
-  }
+  // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
+  const TSlipCircle* c = CutOnce(state, a, solver, 32, 32, 23.4094, scratch);
+  if (c == nullptr) return;
   for (auto _ : state) {
     scratch.Method.Input.Assign(scratch.Slices);
     benchmark::DoNotOptimize(SolveCircle(solver.Method(), *c, scratch.Method.Input, scratch.Method).Fos);
@@ -348,14 +358,10 @@ void BM_MethodWithoutRoot(benchmark::State& state) {
   a.Params.FTolerance = 0.001f;
   a.FThreads = 1;
   a.SectionScan();
-  TSlipCircle* c = a.ValidateCircle({35 * 1000.0 / Scale, 35 * 1000.0 / Scale, 0}, 13.4 * 1000.0 / Scale);
   const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
-  bool tooMany = false;
-  if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {
-    state.SkipWithError("circle rejected");
-    return;
-  }
+  const TSlipCircle* c = CutOnce(state, a, solver, 35, 35, 13.4, scratch);
+  if (c == nullptr) return;
   for (auto _ : state) {
     const TCircleResult r = SolveSearchCircle(solver.Method(), *c, scratch.Slices, scratch.Method);
     if (a.Params.FMethod == mtMorgensternPrice && r.HasValue()) state.SkipWithError("a root was found");
