@@ -102,11 +102,14 @@ TCircleResult NoLine(TNoValue why) {
 }
 
 // Why an equation of a circle with these ordinary sums (resisting S, driving
-// D) has no admissible root: its slices have no strength at all, nothing
-// drives them, the driving sum is lost in the rounding of the resisting one
-// (the ordinary factor lies beyond MaxCredibleFos), or else the root is not
-// where every m_alpha is positive.
-TNoValue NoRootReason(double S, double D) {
+// D) has no admissible root: the sums are no finite numbers, the iteration
+// settled on a negative root (`negativeRoot`), its slices have no strength
+// at all, nothing drives them, the driving sum is lost in the rounding of
+// the resisting one (the ordinary factor lies beyond MaxCredibleFos), or else
+// the root is not where every m_alpha is positive.
+TNoValue NoRootReason(double S, double D, bool negativeRoot) {
+  if (!(std::isfinite(S) && std::isfinite(D))) return TNoValue::NoNumber;
+  if (negativeRoot) return TNoValue::NegativeRoot;
   if (S == 0.0) return TNoValue::NoStrength;
   if (!(D > 0.0)) return TNoValue::NothingDrives;
   if (S / D > MaxCredibleFos) return TNoValue::AboveLimit;
@@ -368,9 +371,7 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
     if (NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root))
       return p.CheckMalpha && malphaFails(root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
   }
-  const TNoValue why = !(std::isfinite(S) && std::isfinite(D)) ? TNoValue::NoNumber
-                       : converged && fos < 0                  ? TNoValue::NegativeRoot
-                                                               : NoRootReason(S, D);
+  const TNoValue why = NoRootReason(S, D, converged && fos < 0);
   if (converged && std::isfinite(fos)) return Failure(why);
   return NoLine(why);
 }
@@ -413,9 +414,7 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
   if (converged && !(fos < 0) && admissible(fos)) return Line(fos, false);
   double root = 0.0;
   if (JanbuRoot(scratch.Normal, terms, kh, kv, start, root)) return Line(root, false);
-  const TNoValue why = !(std::isfinite(sums[0]) && std::isfinite(sums[1])) ? TNoValue::NoNumber
-                       : converged && fos < 0                               ? TNoValue::NegativeRoot
-                                                                            : NoRootReason(sums[0], sums[1]);
+  const TNoValue why = NoRootReason(sums[0], sums[1], converged && fos < 0);
   if (converged) return Failure(why);
   return NoLine(why);
 }
@@ -437,9 +436,8 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TM
   double root = 0.0;
   if (CarterBracketedRoot(carter, start, root))
     return p.CheckMalpha && MalphaFails(terms, root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
-  const TNoValue why = !(std::isfinite(sums[0]) && std::isfinite(sums[1]))  ? TNoValue::NoNumber
-                       : steps.Converged && steps.F < 0 && !steps.FailureValue ? TNoValue::NegativeRoot
-                                                                             : NoRootReason(sums[0], sums[1]);
+  const TNoValue why =
+      NoRootReason(sums[0], sums[1], steps.Converged && steps.F < 0 && !steps.FailureValue);
   // A driving sum lost in the rounding of the resisting one starts the
   // steps so far out that where they wander is up to the last bits: that
   // circle is a failure, as in the other methods, not one that merely did
