@@ -54,8 +54,8 @@ bool CarterSettled(const std::vector<TCarterTerm>& terms, const TCarterSteps& st
 // root, settle on one that is refused, or stop.
 bool CarterBracketedRoot(const std::vector<TCarterTerm>& terms, double start, double& root);
 
-// The m_alpha test: whether some slice's m_alpha / cos a, sin a tan(phi) / F
-// + cos a, is below 0.2 at F.
+// The m_alpha test: whether some slice's m_alpha, cos a + sin a tan(phi) /
+// F, is below 0.2 at F.
 bool MalphaFails(const std::vector<TSliceTerms>& terms, double F);
 
 // --- Non-circular surfaces -----------------------------------------------------

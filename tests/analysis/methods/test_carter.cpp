@@ -49,7 +49,7 @@ double CircleFos(const TMethodParams& p, const TSliceList& slices) {
 //   A = c l / cos a + W tan(phi) = 23.0940 + 57.7350 = 80.8290
 //   B = W T = 57.7350, C = T tan(phi) = 1/3
 // One slice's sum (A - F B) / (F + C) vanishes at F = A / B = 1.4, where its
-// m_alpha / cos a, sin a tan(phi) / F + cos a, is 1.072.
+// m_alpha, cos a + sin a tan(phi) / F, is 1.072.
 // With kh 0.1: A = 23.0940 + (1 - 0.1 T) W tan(phi) = 77.4957 and
 // B = (T + 0.1) W = 67.7350: F = 1.14410.
 // With a load of 20 at 20 degrees: A = 23.0940 + (W + (T sin w + cos w) Q)
@@ -60,7 +60,7 @@ double CircleFos(const TMethodParams& p, const TSliceList& slices) {
 // stands: with movement to the left the two readings are one.
 // The toe slices of the m_alpha case are those of
 // Methods.MalphaCheckWritesTheFailureValue: the root where every m_alpha is
-// positive is 1.5764, where the toe slice's m_alpha / cos a is 0.115.
+// positive is 1.5764, where the toe slice's m_alpha is 0.115.
 TEST(Carter, CirclesAndSurfacesShareTheirRoot) {
   const double failure = FailureFos;
   const std::vector<TSliceSpec> toe = {{400, 40, 0, 35, 3}, {300, 20, 0, 35, 2}, {10, -60, 0, 35, 2}};
