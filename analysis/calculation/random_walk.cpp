@@ -26,7 +26,7 @@ std::unique_ptr<TTrialSurface> TTrialSurface::CreateRandom(
     bool entranceLimits, bool exitLimits, const TDoublePointArr* waterLine, IRandomSource& random) {
   std::unique_ptr<TTrialSurface> s = CreateEmpty(numSlices, section);
   const std::int32_t direction = section.Params.Direction;
-  s->FMinFos = static_cast<float>(SurfaceFosSentinel);
+  s->FMinFos = static_cast<float>(FailureFos);
   s->FEntranceMin = entranceMin;
   s->FEntranceMax = entranceMax;
   s->FExitMin = exitMin;
@@ -121,7 +121,7 @@ void TTrialSurface::PerturbVertex(const TDoublePointArr& ground, const std::vect
   const TDoublePoint p0 = v.FPos;
   const bool inner = a > 1 && a < n;
   bool success = false;
-  double F = SurfaceFosSentinel;
+  double F = FailureFos;
   for (std::size_t i = 0; i < 8 && !success; ++i) {
     const double u = random.Next() - 0.5;
     const double w = random.Next() - 0.5;
@@ -137,7 +137,7 @@ void TTrialSurface::PerturbVertex(const TDoublePointArr& ground, const std::vect
       MakeSlices(ground, loads);
       F = IterativeFos();
     } else {
-      F = SurfaceFosSentinel;
+      F = FailureFos;
     }
     success = F < FMinFos;
   }

@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "analysis/result/analysis_result.h"
-#include "analysis/methods/fos_iteration.h"
 #include "analysis/section/geometry.h"
 #include "analysis/section/xy_point_list.h"
 #include "foundation/geom/map_scale.h"
@@ -388,132 +386,15 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
 
 // --- Factors of safety ----------------------------------------------------------------
 
-namespace {
-
-// The tangent of a slice's friction angle, worked out again only when the
-// angle changes: neighbouring slices mostly share their soil.
-class TTanPhi {
-public:
-  double operator()(float phi) {
-    if (!(phi == FPhi)) {
-      FPhi = phi;
-      FTan = std::tan(phi * DegToRad);
-    }
-    return FTan;
-  }
-
-private:
-  float FPhi = std::numeric_limits<float>::quiet_NaN();
-  double FTan = 0.0;
-};
-
-}  // namespace
-
-double TTrialSurface::OrdinaryFos(const TSliceList& slices) const {
-  const double kh = FSection.Params.Kh, kv = FSection.Params.Kv;
-  double resisting = 0.0, driving = 0.0;
-  TTanPhi tanPhi;
-  for (const TSlice& s : slices) {
-    const double sa = s.FSinAlpha, ca = s.FCosAlpha;
-    const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
-    const double N = (1 - kv) * W * ca - kh * W * sa - U + Q * ca;
-    resisting += s.FCohesion * s.FBaseLength + N * tanPhi(s.FPhi);
-    driving += ((1 - kv) * W + Q) * sa;
-  }
-  if (std::fabs(driving) <= 1e-10) return 1.5;
-  return resisting / driving;
-}
+double TTrialSurface::OrdinaryFos(const TSliceList& slices) const { return SurfaceOrdinaryFos(FSection.Params, slices); }
 
 double TTrialSurface::IterativeFos() const {
-  if (FSlices.empty()) return SurfaceFosSentinel;
-  const double kh = FSection.Params.Kh, kv = FSection.Params.Kv;
-  using TTerms = TSurfaceSliceTerms;
-  std::vector<TTerms> own;
-  std::vector<TTerms>& terms = FScratch != nullptr ? FScratch->Terms : own;
-  terms.clear();
-  terms.reserve(FSlices.size());
-  TTanPhi tanOf;
-  for (const TSlice& s : FSlices) {
-    const double ca = s.FCosAlpha;
-    const double T = s.FSinAlpha / ca;
-    const double tanPhi = tanOf(s.FPhi);
-    const double W = s.FWeight, Q = s.FLoad, U = s.FPoreForce;
-    // A vertical load (every slice without one) needs no trigonometry: sin 0
-    // is 0, cos 0 is 1. Nor does a top without ponded water, whose terms are 0.
-    double sw = 0.0, cw = 1.0;
-    if (s.FLoadAngle != 0.0f) {
-      const double w = s.FLoadAngle * DegToRad;
-      sw = std::sin(w);
-      cw = std::cos(w);
-    }
-    double Pn = 0.0, st = 0.0, ct = 1.0;
-    if (s.FPondedForce != 0.0f) {
-      const double t = s.FTopAngle * DegToRad;
-      st = std::sin(t);
-      ct = std::cos(t);
-      // Ponded water presses on the top like a load normal to it.
-      Pn = PondedNormalForce(s.FPondedForce, ct);
-    }
-    const double c = s.FCohesion, l = s.FBaseLength;
-    TTerms x;
-    // Horizontal force balance with the base normal force from the vertical
-    // one; the driving side B carries the weight less its vertical
-    // acceleration and the horizontal seismic force, as A carries them.
-    x.A = c * l / ca + (((1 - kv) - kh * T) * W + (T * sw + cw) * Q + (T * st + ct) * Pn - U / ca) * tanPhi;
-    x.B = ((1 - kv) * T + kh) * W + (T * cw - sw) * Q + (T * ct - st) * Pn;
-    x.C = T * tanPhi;
-    terms.push_back(x);
-  }
-  const double start = 1.2 * OrdinaryFos(FSlices);
-  double F = start;
-  const double tol = FSection.Params.Tolerance;
-  bool converged = false;
-  double Fn = F;
-  for (std::int32_t step = 0; step < 10; ++step) {
-    double s1 = 0.0, s2 = 0.0;
-    for (const TTerms& x : terms) {
-      s1 += (x.A - F * x.B) / (F + x.C);
-      s2 += (x.A + x.B * x.C) / ((F + x.C) * (F + x.C));
-    }
-    if (!std::isfinite(s1) || !std::isfinite(s2)) continue;  // an overflowing step does not count
-    if (std::fabs(s2) <= 1e-11) break;
-    Fn = F + s1 / s2;
-    if (!std::isfinite(Fn)) continue;
-    if (std::fabs(Fn - F) < tol) {
-      converged = true;
-      break;
-    }
-    F = Fn;
-  }
-  // A root where some slice's F + C is not positive (its m_alpha negative)
-  // balances the slices with bases that pull; the steps may also stop on a
-  // vanishing derivative or run out. Then the same sum is bracketed where
-  // every F + C is positive, as for Carter's method on a circle.
-  const auto admissible = [&](double x) {
-    return x > 0 && std::all_of(terms.begin(), terms.end(), [&](const TTerms& t) { return x + t.C > 0; });
-  };
-  if (!converged || !admissible(Fn)) {
-    double lo = 0.0;
-    for (const TTerms& t : terms) lo = std::max(lo, -t.C);
-    const auto residual = [&](double x, double& h) {
-      double s1 = 0.0;
-      for (const TTerms& t : terms) s1 += (t.A - x * t.B) / (x + t.C);
-      h = s1;
-      return std::isfinite(h);
-    };
-    if (!NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, Fn))
-      return SurfaceFosSentinel;
-  }
-  TTanPhi tanAgain;
-  for (const TSlice& s : FSlices) {
-    if (s.FSinAlpha * tanAgain(s.FPhi) / Fn + s.FCosAlpha < 0.2) return SurfaceFosSentinel;
-  }
-  if (Fn < 0.01) return SurfaceFosSentinel;
-  return Fn;
+  TSurfaceFosScratch own;
+  return SurfaceFos(FSection.Params, FSlices, FScratch != nullptr ? FScratch->Fos : own);
 }
 
 double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<TLoadData>& loads) {
-  if (!IsAdmissible()) return SurfaceFosSentinel;
+  if (!IsAdmissible()) return FailureFos;
   MakeSlices(ground, loads);
   return IterativeFos();
 }

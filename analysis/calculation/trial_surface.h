@@ -1,8 +1,9 @@
 // Non-circular trial surfaces: a slip surface given as a polyline of vertices
 // from one point of the ground surface to another. The surface cuts itself
-// into vertical slices and solves a force-equilibrium factor of safety by
-// Newton steps (a polyline has no centre of rotation). The random irregular
-// search also moves its vertices about (random_walk.cpp).
+// into vertical slices and has their factor of safety worked out by Carter's
+// force balance (SurfaceFos, methods/carter.h: a polyline has no centre of
+// rotation). The random irregular search also moves its vertices about
+// (random_walk.cpp).
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "analysis/calculation/analysis_inputs.h"
+#include "analysis/methods/carter.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/section/ground_index.h"
 #include "analysis/section/section.h"
@@ -29,9 +31,6 @@
 namespace orv {
 
 struct TAnalysisResult;
-
-// The value a surface that cannot be solved gets in place of a factor of safety.
-inline constexpr double SurfaceFosSentinel = 500.0;
 
 // One vertex of a trial surface (drawing units).
 struct TSurfacePoint {
@@ -131,18 +130,13 @@ private:
   TSurfaceSection FSection;
 };
 
-// The terms of one slice in the Newton steps of a surface's factor of safety.
-struct TSurfaceSliceTerms {
-  double A, B, C;
-};
-
 // Working memory of a thread that cuts and solves surfaces one after another;
 // on a cache line of its own, so the threads' scratch side by side shares none.
 struct alignas(64) TSurfaceScratch {
   TXYPointList Breaks;
   std::vector<TDoublePoint> Points;
   TSliceScratch Slice;
-  std::vector<TSurfaceSliceTerms> Terms;
+  TSurfaceFosScratch Fos;
   std::int64_t Cuts = 0;  // surfaces cut into slices with this scratch
 };
 
@@ -202,9 +196,10 @@ public:
   // cannot be cut (a base outside every soil, no ground above a slice) is left
   // without slices.
   void MakeSlices(const TDoublePointArr& ground, const std::vector<TLoadData>& loads);
-  // Ordinary factor of safety of the slices.
+  // Ordinary factor of safety of the slices (SurfaceOrdinaryFos).
   double OrdinaryFos(const TSliceList& slices) const;
-  // Newton-iterated factor of safety; 500 when it cannot be had.
+  // The factor of safety of the surface's slices (SurfaceFos); FailureFos
+  // when it cannot be had.
   double IterativeFos() const;
 
   // --- Random walk (random_walk.cpp) ----------------------------------------

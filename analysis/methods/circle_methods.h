@@ -14,9 +14,14 @@
 
 namespace orv {
 
-// Values written in place of a factor of safety when a method fails a test.
-inline constexpr double FosSentinel500 = 500.0;
-inline constexpr double FosSentinel100 = 100.0;
+// The values written in place of a factor of safety where a method fails a
+// test (a result line prints them as any other, "500.000"): the failure value
+// of every method and non-circular surface but Morgenstern-Price, which is
+// also the value of a trend step of Simplified Bishop or a Newton step of
+// Carter's method that cannot be taken; and Morgenstern-Price's, which is
+// also the value of a trend step of Simplified Janbu that cannot be taken.
+inline constexpr double FailureFos = 500.0;
+inline constexpr double MpFailureFos = 100.0;
 // A factor of safety above this says that the circle hardly drives at all: its
 // driving moment is lost in the rounding of the resisting one (a sliver at the
 // toe gives 1e17 and more). Such a circle fails like one whose driving sum
@@ -129,9 +134,9 @@ struct TMethodSlices {
   const TMethodSlice& operator[](std::size_t i) const { return Slices[i]; }
 };
 
-// The values of one slice the circle methods read, widened to double, with the
-// trigonometry done once per slice.
-struct TCircleSliceTerms {
+// The values of one slice the methods read, widened to double, with the
+// trigonometry done once per slice (TSliceTermReader, slice_terms.h).
+struct TSliceTerms {
   double W, Q, sw, cw, sa, ca, ta, st, ct, U, P, Pn, c, tphi, l, h, yc;
 };
 
@@ -147,17 +152,28 @@ struct TMpSliceTerms {
   double ta, mSeismic, mLoad, mPonded;
 };
 
+// A slice's part of Carter's equation sum (A - F B) / (F + C) = 0, with T
+// the tangent of its base angle:
+//   A = c l / cos a + (((1 - kv) - kh T) W + (T sin w + cos w) Q
+//       + (T sin t + cos t) Pn - U / cos a) tan(phi)
+//   B = ((1 - kv) T + kh) W + (T cos w - sin w) Q + (T cos t - sin t) Pn
+//   C = T tan(phi)
+// F + C is the slice's m_alpha times F / cos a.
+struct TCarterTerm {
+  double A, B, C;
+};
+
 // Working memory of the methods, reused from circle to circle by one thread.
 // The working values of the slices (rounded to float as a slice record keeps
 // them) are held here; the calls on a slice list write them into the records.
 struct TMethodScratch {
   TMethodScratch();
   TMethodSlices Input;  // the compact slices of the list being solved
-  std::vector<TCircleSliceTerms> Terms;
+  std::vector<TSliceTerms> Terms;
   // The products a step of Simplified Bishop reads, one column of the slices
-  // per product (TBishopColumns, circle_slice_terms.h).
+  // per product (TBishopColumns, slice_terms.h).
   std::vector<double> Bishop;
-  std::vector<double> A, B, C;
+  std::vector<TCarterTerm> Carter;
   std::vector<TMpSliceTerms> Mp;
   // Morgenstern-Price's coefficients for one lambda, one column of the
   // slices per part (see morgenstern_price.cpp).

@@ -56,6 +56,30 @@ inline bool IterateFos(double start, double tolerance, double sentinel, Step ste
   return false;
 }
 
+// The lowest F above 0 at which every slice's m_alpha = cos a (1 + tan a
+// tan(phi) / F) is positive: above -tan a tan(phi) of each slice.
+template <class TTanAlphaTanPhi>
+double MalphaFloor(std::size_t n, TTanAlphaTanPhi tat) {
+  double lo = 0.0;
+  for (std::size_t i = 0; i < n; ++i) lo = std::max(lo, -tat(i));
+  return lo;
+}
+
+// Whether every slice's m_alpha = cos a (1 + tan a tan(phi) / F) is positive
+// at F (not below 0), given each slice's tan a tan(phi): F lies above -tan a
+// tan(phi) of each slice, except where that product is 0 (such a slice's
+// m_alpha is cos a at any F). The same as the sign of m_alpha as the steps
+// work it out, without its rounding: the test of the range MalphaFloor
+// bounds. A root outside it balances the slices with bases that pull.
+template <class TTanAlphaTanPhi>
+bool MalphaPositive(std::size_t n, TTanAlphaTanPhi tat, double F) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = tat(i);
+    if (t != 0.0 && !(F + t > 0.0)) return false;
+  }
+  return true;
+}
+
 // --- The same equation bracketed ---------------------------------------------
 //
 // An iteration that oscillates about its root (a plain step whose slope there

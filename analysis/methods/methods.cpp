@@ -1,12 +1,14 @@
 // The methods of slices for circles: Ordinary, Simplified Janbu, Simplified
-// Bishop, Carter's Method, and Janbu's correction factor.
+// Bishop, Carter's Method (its equation shared with the non-circular surfaces
+// in carter.cpp), and Janbu's correction factor.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "analysis/methods/carter.h"
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/circle_slice_terms.h"
+#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
 #include "analysis/section/geometry.h"
 #include "foundation/geom/map_scale.h"
@@ -30,8 +32,6 @@ TMethodParams TMethodParams::From(const TCalculationParameters& c, std::int32_t 
 
 
 namespace {
-
-using TSliceTerms = TCircleSliceTerms;
 
 // The terms of the slices; with `backwards` from the last slice to the first.
 void Terms(const TSlipCircle& circle, const TMethodSlices& slices, double mapScale, std::int32_t direction,
@@ -62,13 +62,6 @@ void OrdinarySums(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms
   }
 }
 
-// m_alpha test of the malpha check: some slice below 0.2.
-bool MalphaFails(const std::vector<TSliceTerms>& terms, double F) {
-  for (const TSliceTerms& t : terms)
-    if (t.sa * t.tphi / F + t.ca < 0.2) return true;
-  return false;
-}
-
 // The ordinary FOS as the start value of the other methods; with `sums` its
 // resisting and driving sums.
 double OrdinaryStart(TMethodScratch& scratch, const std::vector<TSliceTerms>& terms, double R, double kh, double kv,
@@ -84,7 +77,7 @@ double OrdinaryStart(TMethodScratch& scratch, const std::vector<TSliceTerms>& te
 
 // A result line; a value beyond MaxCredibleFos becomes the failure value.
 // A failure value says why (`why`).
-TCircleResult Line(double fos, bool sentinel, TNoValue why = TNoValue::None, double failure = FosSentinel500) {
+TCircleResult Line(double fos, bool sentinel, TNoValue why = TNoValue::None, double failure = FailureFos) {
   TCircleResult r;
   r.HasLine = true;
   r.Fos = fos;
@@ -99,7 +92,7 @@ TCircleResult Line(double fos, bool sentinel, TNoValue why = TNoValue::None, dou
 }
 
 // A failure value for `why`.
-TCircleResult Failure(TNoValue why) { return Line(FosSentinel500, true, why); }
+TCircleResult Failure(TNoValue why) { return Line(FailureFos, true, why); }
 
 // No result line, for `why`.
 TCircleResult NoLine(TNoValue why) {
@@ -109,11 +102,14 @@ TCircleResult NoLine(TNoValue why) {
 }
 
 // Why an equation of a circle with these ordinary sums (resisting S, driving
-// D) has no admissible root: its slices have no strength at all, nothing
-// drives them, the driving sum is lost in the rounding of the resisting one
-// (the ordinary factor lies beyond MaxCredibleFos), or else the root is not
-// where every m_alpha is positive.
-TNoValue NoRootReason(double S, double D) {
+// D) has no admissible root: the sums are no finite numbers, the iteration
+// settled on a negative root (`negativeRoot`), its slices have no strength
+// at all, nothing drives them, the driving sum is lost in the rounding of
+// the resisting one (the ordinary factor lies beyond MaxCredibleFos), or else
+// the root is not where every m_alpha is positive.
+TNoValue NoRootReason(double S, double D, bool negativeRoot) {
+  if (!(std::isfinite(S) && std::isfinite(D))) return TNoValue::NoNumber;
+  if (negativeRoot) return TNoValue::NegativeRoot;
   if (S == 0.0) return TNoValue::NoStrength;
   if (!(D > 0.0)) return TNoValue::NothingDrives;
   if (S / D > MaxCredibleFos) return TNoValue::AboveLimit;
@@ -137,30 +133,6 @@ void JanbuSums(std::vector<float>& normal, const std::vector<TSliceTerms>& terms
   }
 }
 
-// The lowest F above 0 at which every slice's m_alpha = cos a (1 + tan a
-// tan(phi) / F) is positive: above -tan a tan(phi) of each slice.
-template <class TTanAlphaTanPhi>
-double MalphaFloor(std::size_t n, TTanAlphaTanPhi tat) {
-  double lo = 0.0;
-  for (std::size_t i = 0; i < n; ++i) lo = std::max(lo, -tat(i));
-  return lo;
-}
-
-// Whether every slice's m_alpha = cos a (1 + tan a tan(phi) / F) is positive
-// at F (not below 0), given each slice's tan a tan(phi): F lies above -tan a
-// tan(phi) of each slice, except where that product is 0 (such a slice's
-// m_alpha is cos a at any F). The same as the sign of m_alpha as the steps
-// work it out, without its rounding: the test of the range MalphaFloor
-// bounds. A root outside it balances the slices with bases that pull.
-template <class TTanAlphaTanPhi>
-bool MalphaPositive(std::size_t n, TTanAlphaTanPhi tat, double F) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const double t = tat(i);
-    if (t != 0.0 && !(F + t > 0.0)) return false;
-  }
-  return true;
-}
-
 // Simplified Janbu's equation F = num(F) / den(F), bracketed where every
 // m_alpha is positive; a root needs a driving denominator, as a step does.
 // Leaves N of the root in `normal`.
@@ -180,33 +152,20 @@ bool JanbuRoot(std::vector<float>& normal, const std::vector<TSliceTerms>& terms
   return NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, drives, root);
 }
 
-// Carter's equation S1(F) = sum (A - F B) / (F + C) = 0, bracketed where
-// every F + C, and so every m_alpha, is positive.
-bool CarterRoot(const std::vector<double>& A, const std::vector<double>& B, const std::vector<double>& C,
-                double start, double& root) {
-  const double lo = MalphaFloor(C.size(), [&](std::size_t k) { return C[k]; });
-  const auto residual = [&](double F, double& h) {
-    double S1 = 0.0;
-    for (std::size_t k = 0; k < A.size(); ++k) S1 += (A[k] - F * B[k]) / (F + C[k]);
-    h = S1;
-    return std::isfinite(h);
-  };
-  return NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root);
-}
-
 }  // namespace
 
 TMethodScratch::TMethodScratch() {
   // Room for the usual slice counts, taken on the thread that makes the
-  // scratch: a worker that took its buffers for its first circle would carve
-  // them from the top of its own heap, where they kept the memory freed
+  // scratch: a worker that takes its buffers for its first circle carves
+  // them from the top of its own heap, where they keep the memory freed
   // before (the validation's) from going back: 8 MB more peak on a search of
   // 96,000 circles.
   constexpr std::size_t Usual = 64;
   Input.Slices.reserve(Usual);
   Terms.reserve(Usual);
   Bishop.reserve(11 * Usual);
-  for (std::vector<double>* v : {&A, &B, &C, &MpA, &MpB}) v->reserve(Usual);
+  for (std::vector<double>* v : {&MpA, &MpB}) v->reserve(Usual);
+  Carter.reserve(Usual);
   Mp.reserve(Usual);
   MpCoef.reserve(10 * Usual);
   for (std::vector<float>* v : {&Normal, &Resisting, &SideForce, &SideForcePrev, &PsiF, &PhiCoef,
@@ -393,7 +352,7 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
   };
   const auto malphaFails = [&](double F) { return BishopMalphaFails(b, n, F); };
   double fos = 0.0, lastF = 0.0;
-  const bool converged = IterateFos(start, p.Tolerance, FosSentinel500, step, fos, lastF);
+  const bool converged = IterateFos(start, p.Tolerance, FailureFos, step, fos, lastF);
   if (converged) {
     if (p.CheckMalpha && malphaFails(lastF)) return Failure(TNoValue::MalphaBelow);
     if (std::isfinite(fos) && !(fos < 0) && MalphaPositive(n, [&](std::size_t i) { return b.tat[i]; }, fos))
@@ -412,9 +371,7 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
     if (NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root))
       return p.CheckMalpha && malphaFails(root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
   }
-  const TNoValue why = !(std::isfinite(S) && std::isfinite(D)) ? TNoValue::NoNumber
-                       : converged && fos < 0                  ? TNoValue::NegativeRoot
-                                                               : NoRootReason(S, D);
+  const TNoValue why = NoRootReason(S, D, converged && fos < 0);
   if (converged && std::isfinite(fos)) return Failure(why);
   return NoLine(why);
 }
@@ -446,7 +403,8 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
     return true;
   };
   double fos = 0.0, lastF = 0.0;
-  const bool converged = IterateFos(start, p.Tolerance, FosSentinel100, step, fos, lastF) && std::isfinite(fos);
+  // A trend step that cannot be taken takes Morgenstern-Price's failure value.
+  const bool converged = IterateFos(start, p.Tolerance, MpFailureFos, step, fos, lastF) && std::isfinite(fos);
   // A root where some m_alpha is not positive (with a large kh the steps
   // find one near 0 that needs bases pulling) is no factor of safety: the
   // equation is then bracketed where every m_alpha is positive.
@@ -456,9 +414,7 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
   if (converged && !(fos < 0) && admissible(fos)) return Line(fos, false);
   double root = 0.0;
   if (JanbuRoot(scratch.Normal, terms, kh, kv, start, root)) return Line(root, false);
-  const TNoValue why = !(std::isfinite(sums[0]) && std::isfinite(sums[1])) ? TNoValue::NoNumber
-                       : converged && fos < 0                               ? TNoValue::NegativeRoot
-                                                                            : NoRootReason(sums[0], sums[1]);
+  const TNoValue why = NoRootReason(sums[0], sums[1], converged && fos < 0);
   if (converged) return Failure(why);
   return NoLine(why);
 }
@@ -466,69 +422,27 @@ TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, const TMe
 TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TMethodSlices& slices,
                           TMethodScratch& scratch) {
   std::vector<TSliceTerms>& terms = scratch.Terms;
-  const double kh = p.Kh, kv = p.Kv;
-  std::vector<double>& A = scratch.A;
-  std::vector<double>& B = scratch.B;
-  std::vector<double>& C = scratch.C;
+  std::vector<TCarterTerm>& carter = scratch.Carter;
   Terms(c, slices, p.MapScale, p.Direction, terms);
   double sums[2] = {0.0, 0.0};
-  const double start = OrdinaryStart(scratch, terms, RadiusMetres(p, c), kh, kv, false, sums);
-  double F = start;
-  A.clear();
-  B.clear();
-  C.clear();
-  for (const TSliceTerms& t : terms) {
-    const double T = t.ta;
-    // Horizontal force balance with the base normal force from the vertical
-    // one: the driving side B carries the weight less its vertical
-    // acceleration and the horizontal seismic force, as A carries them.
-    A.push_back(t.c * t.l / t.ca +
-                (((1 - kv) - kh * T) * t.W + (T * t.sw + t.cw) * t.Q + (T * t.st + t.ct) * t.Pn - t.U / t.ca) *
-                    t.tphi);
-    B.push_back(((1 - kv) * T + kh) * t.W + (T * t.cw - t.sw) * t.Q + (T * t.ct - t.st) * t.Pn);
-    C.push_back(T * t.tphi);
+  const double start = OrdinaryStart(scratch, terms, RadiusMetres(p, c), p.Kh, p.Kv, false, sums);
+  carter.clear();
+  for (const TSliceTerms& t : terms) carter.push_back(CarterTerm(t, p.Kh, p.Kv));
+  const TCarterSteps steps = CarterSteps(carter, start, p.Tolerance, TCarterStepRule::FailureValue);
+  if (steps.Converged) {
+    if (p.CheckMalpha && MalphaFails(terms, steps.F)) return Failure(TNoValue::MalphaBelow);
+    if (CarterSettled(carter, steps)) return Line(steps.F, false);
   }
-  bool converged = false;
-  bool sentinel = false;
-  double next = F;
-  for (int step = 0; step < 10; ++step) {
-    double S1 = 0.0, S2 = 0.0;
-    for (std::size_t k = 0; k < A.size(); ++k) {
-      const double d = F + C[k];
-      S1 += (A[k] - F * B[k]) / d;
-      S2 += (A[k] + B[k] * C[k]) / (d * d);
-    }
-    sentinel = !(S2 >= 1e-16);
-    next = sentinel ? FosSentinel500 : F + S1 / S2;
-    if (std::fabs(next - F) < p.Tolerance) {
-      converged = true;
-      break;
-    }
-    F = next;
-  }
-  if (converged) {
-    if (p.CheckMalpha && MalphaFails(terms, next)) return Failure(TNoValue::MalphaBelow);
-    // Only a positive factor at which every slice's m_alpha is positive (F +
-    // C above 0, so each base normal force has the sign of what loads the
-    // base) balances the slices: below the largest -C the steps meet zeros
-    // of the sum that are no factor of safety (a small circle of a weak band
-    // found 0.022 where the other methods gave 34 to 75).
-    if (!sentinel && next > 0 && std::all_of(C.begin(), C.end(), [&](double c) { return next + c > 0; }))
-      return Line(next, false);
-  }
-  // The steps found no root, one refused, or stopped on a vanishing
-  // derivative: the same equation bracketed where every m_alpha is positive.
   double root = 0.0;
-  if (CarterRoot(A, B, C, start, root))
+  if (CarterBracketedRoot(carter, start, root))
     return p.CheckMalpha && MalphaFails(terms, root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
-  const TNoValue why = !(std::isfinite(sums[0]) && std::isfinite(sums[1])) ? TNoValue::NoNumber
-                       : converged && next < 0 && !sentinel                 ? TNoValue::NegativeRoot
-                                                                            : NoRootReason(sums[0], sums[1]);
+  const TNoValue why =
+      NoRootReason(sums[0], sums[1], steps.Converged && steps.F < 0 && !steps.FailureValue);
   // A driving sum lost in the rounding of the resisting one starts the
   // steps so far out that where they wander is up to the last bits: that
   // circle is a failure, as in the other methods, not one that merely did
   // not converge.
-  if (!converged) return start > MaxCredibleFos ? Failure(TNoValue::AboveLimit) : NoLine(why);
+  if (!steps.Converged) return start > MaxCredibleFos ? Failure(TNoValue::AboveLimit) : NoLine(why);
   // A root refused: the failure value.
   return Failure(why);
 }

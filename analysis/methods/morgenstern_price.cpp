@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/circle_slice_terms.h"
+#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
 #include "analysis/methods/method_reasons.h"
 #include "analysis/methods/mp_formulas.h"
@@ -55,9 +55,10 @@ constexpr double LambdaTolerance = 0.01;
 // larger of 1 and the slices' whole strength without side forces.
 constexpr double BasePullTolerance = 1e-6;
 
-// How the F solve of one pass ended: with a root, with none where the slices
+// How a search for F's root ends (the F solve of a pass or of a lambda of the
+// bracketing, and the rest of a pass): at a root, with none where the slices
 // can be in equilibrium, or on a division by zero.
-enum class TFSolve { Root, NoRoot, Broken };
+enum class TRootOutcome { Root, NoRoot, Broken };
 
 // Division that fails on a zero divisor (a non-zero value divided by zero, or
 // zero by zero): the pass is then given up.
@@ -106,68 +107,6 @@ struct TMpCoefficients {
   }
 };
 
-// The effective base normal force of a slice at lambda with the side forces
-// E at its far side and Ep at its near side.
-inline double BaseNormal(const TMpSliceTerms& t, double lambda, double E, double Ep) {
-  return t.N0 + E * (t.sa - lambda * t.f * t.ca) - Ep * (t.sa - lambda * t.fPrev * t.ca);
-}
-
-// The per-slice terms of one slice walked, with its parts of A and B: the
-// slice's resisting term (with the cohesion force c*l on the base) and its
-// driving term. `mirror` reads the load and top angles against the movement.
-struct TMpSliceRead {
-  TMpSliceTerms t;
-  double A, B;
-};
-
-inline TMpSliceRead ReadMpSlice(const TMethodSlice& s, double tphi, double mirror, double kh, double kv) {
-  TMpSliceRead out;
-  TMpSliceTerms& t = out.t;
-  t.sa = s.SinAlpha;
-  t.ca = s.CosAlpha;
-  t.tphi = tphi;
-  t.b = s.Width;
-  t.W = s.Weight;
-  t.h = s.Height;
-  t.Q = s.Load;
-  // Load and top angles read against the movement, as in the other methods;
-  // a vertical load (every slice without one) and a top without ponded
-  // water need no trigonometry.
-  double cw = 1.0;
-  t.sw = 0.0;
-  if (s.LoadAngle != 0.0f) {
-    const double w = mirror * static_cast<double>(s.LoadAngle) * DegToRad;
-    t.sw = std::sin(w);
-    cw = std::cos(w);
-  }
-  double ct = 1.0;
-  t.st = 0.0;
-  t.Pn = 0.0;
-  if (s.PondedForce != 0.0f) {
-    const double top = mirror * static_cast<double>(s.TopAngle) * DegToRad;
-    t.st = std::sin(top);
-    ct = std::cos(top);
-    // Ponded water presses on the top like a load normal to it.
-    t.Pn = PondedNormalForce(s.PondedForce, ct);
-  }
-  const double U = s.PoreForce;
-  // The angle differences by their sum formulas: cos(w - a) and sin(w - a),
-  // the same for the top angle.
-  const double cwa = cw * t.ca + t.sw * t.sa, swa = t.sw * t.ca - cw * t.sa;
-  const double cta = ct * t.ca + t.st * t.sa, sta = t.st * t.ca - ct * t.sa;
-  // Resisting term with the cohesion force c*l on the base; the weight
-  // less its vertical acceleration, in both terms.
-  const double Wv = (1 - kv) * t.W;
-  t.N0 = t.Pn * cta + Wv * t.ca - kh * t.W * t.sa - U + t.Q * cwa;
-  out.A = static_cast<float>(t.N0 * t.tphi + static_cast<double>(s.Cohesion) * static_cast<double>(s.BaseLength));
-  out.B = static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * swa - t.Pn * sta);
-  t.ta = t.sa / t.ca;
-  t.mSeismic = kh * t.W * t.h;
-  t.mLoad = 2 * t.Q * t.sw * t.h;
-  t.mPonded = 2 * t.Pn * t.st * t.h;
-  return out;
-}
-
 // The walk over the slices, from where the movement starts: each slice's
 // terms, its A and B (rounded to float as a slice record would keep them,
 // and widened once) and what its coefficients are made from; the same walk
@@ -194,7 +133,6 @@ double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& s
   scratch.MpA.clear();
   scratch.MpB.clear();
   double x = xR;  // the running abscissa: x_R minus the distance walked
-  const double mirror = c.SidewaysSign(p.Direction);
   // Each slice's near side is its neighbour's far side: the side function is
   // worked out once per side.
   double fNear = InterSliceFunction(p.FunctionType, xL, xR, x, mu, nu);
@@ -205,14 +143,14 @@ double WalkMpSlices(const TMethodParams& p, const TSlipCircle& c, const TList& s
   double ordinaryS = 0.0, ordinaryD = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     const TMethodSliceOf<TList> s = walked(j);
-    const TCircleSliceTerms ordinary = read(s);
+    const TSliceTerms ordinary = read(s);
     const TOrdinaryTerm o = OrdinaryTerm(ordinary, R, kh, kv);
     const std::size_t listed = backwards ? n - 1 - j : j;
     scratch.Normal[listed] = static_cast<float>(o.N);
     scratch.Resisting[listed] = static_cast<float>(o.S);
     ordinaryS += o.S;
     ordinaryD += o.D;
-    TMpSliceRead r = ReadMpSlice(s, ordinary.tphi, mirror, kh, kv);
+    mp::TSliceRead r = mp::ReadSlice(ordinary, s.Width, kh, kv);
     TMpSliceTerms& t = r.t;
     t.fPrev = fNear;
     x -= t.b;
@@ -271,12 +209,12 @@ private:
   // at a time and ends on the last point whose residual it took (within a
   // billionth of the settled one).
   enum class TSolveFor { Passes, Bracketing };
-  TFSolve SolveF(double& Fv, double lambda, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
+  TRootOutcome SolveF(double& Fv, double lambda, bool* noRange = nullptr, TSolveFor solveFor = TSolveFor::Passes) const;
   bool SideForces(double Fv, double lambda, double& num, double& den, bool& hold) const;
   bool BasesHoldInDouble(double Fv) const;
   void WeighSideForces() const;
   bool MomentSums(double Fv, double& num, double& den) const;
-  TFSolve EndPass(double Fv, double lambda, double& nextLambda) const;
+  TRootOutcome EndPass(double Fv, double lambda, double& nextLambda) const;
   TLambdaOutcome SolveAtLambda(TLambdaPoint& at) const;
   double PullBeyondCohesion(double lambda) const;
   bool CloseOnLambda(TLambdaPoint a, TLambdaPoint b, double tolerance, double& root, bool& pulls) const;
@@ -382,11 +320,11 @@ bool TMpPasses::ResidualInLanes(double Fv, double& rOut, double& driveOut) const
 // thirty times before settling on it without a root; instead the residual is
 // taken once just inside the edge, where those steps would end: still
 // positive, there is no root; not, the root lies between.
-TFSolve TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor solveFor) const {
+TRootOutcome TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor solveFor) const {
   double lo = 0.0, hi = 0.0;
   const bool range = coef.SetAndRange(n, lambda, lo, hi);
   if (noRange) *noRange = !range;
-  if (!range) return TFSolve::NoRoot;
+  if (!range) return TRootOutcome::NoRoot;
   // From x towards `to`, but at most half the way to an edge of the range.
   const auto within = [&](double x, double to) {
     if (to <= lo) return 0.5 * (x + lo);
@@ -402,13 +340,13 @@ TFSolve TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor so
   const auto residual = [&](double x, double& r, double& d) {
     return solveFor == TSolveFor::Bracketing ? ResidualInLanes(x, r, d) : Residual(x, r, d);
   };
-  if (!residual(x0, r0, drive)) return TFSolve::Broken;
+  if (!residual(x0, r0, drive)) return TRootOutcome::Broken;
   if (r0 == 0.0) {
     Fv = x0;
-    return TFSolve::Root;
+    return TRootOutcome::Root;
   }
   double x1 = 0.0;
-  if (!Divide(x0 * drive + r0, drive, x1)) return TFSolve::Broken;
+  if (!Divide(x0 * drive + r0, drive, x1)) return TRootOutcome::Broken;
   x1 = (x1 > x0) != (r0 > 0) ? towards(x0, r0) : within(x0, x1);
   // Once the residual has changed sign: the ends of a range holding the
   // root, and the residual's sign at the lower end.
@@ -419,7 +357,7 @@ TFSolve TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor so
   for (int step = 0; step < MaxSecantSteps; ++step) {
     double r1 = 0.0;
     if (!residual(x1, r1, drive)) {
-      if (!atEdge) return TFSolve::Broken;
+      if (!atEdge) return TRootOutcome::Broken;
       // Too near the pole for numbers: the steps towards the edge instead.
       atEdge = false;
       x1 = towards(x0, r0);
@@ -427,9 +365,9 @@ TFSolve TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor so
     }
     if (r1 == 0.0) {
       Fv = x1;
-      return TFSolve::Root;
+      return TRootOutcome::Root;
     }
-    if (atEdge && r1 > 0) return TFSolve::NoRoot;
+    if (atEdge && r1 > 0) return TRootOutcome::NoRoot;
     atEdge = false;
     if (bracketed) {
       ((r1 > 0) == lowPositive ? bracketLo : bracketHi) = x1;
@@ -458,19 +396,19 @@ TFSolve TMpPasses::SolveF(double& Fv, double lambda, bool* noRange, TSolveFor so
     if (std::fabs(next - x1) <= tiny) {
       // Settled; but a search pinned at an edge of the range has found no
       // root inside it.
-      if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TFSolve::NoRoot;
+      if (!bracketed && !(next - lo > tiny && hi - next > tiny)) return TRootOutcome::NoRoot;
       if (solveFor == TSolveFor::Bracketing) {
         Fv = x1;
-        return TFSolve::Root;
+        return TRootOutcome::Root;
       }
       Fv = next;
-      return Residual(next, r1, drive) ? TFSolve::Root : TFSolve::Broken;
+      return Residual(next, r1, drive) ? TRootOutcome::Root : TRootOutcome::Broken;
     }
     x0 = x1;
     r0 = r1;
     x1 = next;
   }
-  return TFSolve::NoRoot;
+  return TRootOutcome::NoRoot;
 }
 
 // The end of a pass whose F solve found a root: the side forces of that F,
@@ -496,8 +434,7 @@ bool TMpPasses::SideForces(double Fv, double lambda, double& num, double& den, b
   den = 0.0;
   const auto take = [&](std::size_t j, double E, double Ep) {
     const TMpSliceTerms& t = terms[j];
-    const double normal = BaseNormal(t, lambda, E, Ep);
-    const double strength = A[j] + (normal - t.N0) * t.tphi;
+    const double strength = mp::BaseStrength(t, A[j], lambda, E, Ep);
     hold &= !(strength < -BasePullTolerance * std::max(1.0, std::fabs(A[j])));
     // Moments about the base midpoint. The sideways parts of the load and
     // of ponded water act at the top and push back against the movement,
@@ -571,7 +508,7 @@ bool TMpPasses::MomentSums(double Fv, double& num, double& den) const {
 // the last slice, which the last slice's balance takes in. Neither shrinks
 // with the slices: at thousands of slices a thin slice's own strength lies
 // below what they move it by, and a base test held to that strength refuses
-// roots that balance (a slice at the exit seemed to pull by 1e-5 kN there). So
+// roots that balance (a slice at the exit seems to pull by 1e-5 kN there). So
 // where the float side forces show a base pulling, the pass is judged again by
 // this test, whose side forces carry no float roundings and whose tolerance
 // is a part of the whole rather than of one slice. Where the float test
@@ -590,22 +527,20 @@ bool TMpPasses::BasesHoldInDouble(double Fv) const {
       mp::Phi(coef.a[j], coef.b[j], Fv, phi);
       if (!Divide(mp::SideForceTimesPhi(carried, A[j], B[j], Fv), phi, E)) return false;
     }
-    // The base normal force's part from the side forces, times tan(phi), is
-    // E a - E' aPrev with the coefficients' parts that do not depend on F.
-    const double strength = A[j] + E * coef.a[j] - before * (j == 0 ? 0.0 : coef.aPrev[j]);
+    const double strength = mp::BaseStrengthOfCoefficients(A[j], E, coef.a[j], before, j == 0 ? 0.0 : coef.aPrev[j]);
     if (!(strength >= allowed)) return false;
     before = E;
   }
   return true;
 }
 
-TFSolve TMpPasses::EndPass(double Fv, double lambda, double& nextLambda) const {
+TRootOutcome TMpPasses::EndPass(double Fv, double lambda, double& nextLambda) const {
   double num = 0.0, den = 0.0;
   bool hold = true;
-  if (!SideForces(Fv, lambda, num, den, hold)) return TFSolve::Broken;
+  if (!SideForces(Fv, lambda, num, den, hold)) return TRootOutcome::Broken;
   if (!hold) hold = BasesHoldInDouble(Fv);
-  if (!hold) return TFSolve::NoRoot;
-  return Divide(num, den, nextLambda) ? TFSolve::Root : TFSolve::Broken;
+  if (!hold) return TRootOutcome::NoRoot;
+  return Divide(num, den, nextLambda) ? TRootOutcome::Root : TRootOutcome::Broken;
 }
 
 // --- When the passes find no root: lambda bracketed --------------------------
@@ -633,8 +568,8 @@ constexpr int LambdaSteps = 80;
 // balanced mass pull on the first slices (a few thousandths of the whole).
 // Beside a pole of a coefficient the side forces grow without bound, and a
 // root there pulls by more than the whole (a small circle of a weak band
-// found 0.74 so, where no other method has a value); so does a base without
-// cohesion under a pore force beyond its load.
+// has such a root at 0.74, where no other method has a value); so does a
+// base without cohesion under a pore force beyond its load.
 constexpr double MaxPull = 0.05;
 
 // F at at.Lambda (by the F solve, from at.F) and the moment residual there;
@@ -642,10 +577,10 @@ constexpr double MaxPull = 0.05;
 TMpPasses::TLambdaOutcome TMpPasses::SolveAtLambda(TLambdaPoint& at) const {
   double F = at.F;
   bool noRange = false;
-  const TFSolve solved = SolveF(F, at.Lambda, &noRange, TSolveFor::Bracketing);
-  if (solved != TFSolve::Root) {
+  const TRootOutcome solved = SolveF(F, at.Lambda, &noRange, TSolveFor::Bracketing);
+  if (solved != TRootOutcome::Root) {
     if (noRange) return TLambdaOutcome::NoRange;
-    return solved == TFSolve::Broken ? TLambdaOutcome::Broken : TLambdaOutcome::NoForceBalance;
+    return solved == TRootOutcome::Broken ? TLambdaOutcome::Broken : TLambdaOutcome::NoForceBalance;
   }
   double num = 0.0, den = 0.0;
   if (!MomentSums(F, num, den)) return TLambdaOutcome::Broken;
@@ -663,10 +598,7 @@ TMpPasses::TLambdaOutcome TMpPasses::SolveAtLambda(TLambdaPoint& at) const {
 double TMpPasses::PullBeyondCohesion(double lambda) const {
   double pull = 0.0, resisting = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const TMpSliceTerms& t = terms[j];
-    const double E = sideForce[j], Ep = sideForcePrev[j];
-    const double normal = BaseNormal(t, lambda, E, Ep);
-    pull += std::max(0.0, -(A[j] + (normal - t.N0) * t.tphi));
+    pull += std::max(0.0, -mp::BaseStrength(terms[j], A[j], lambda, sideForce[j], sideForcePrev[j]));
     resisting += std::fabs(A[j]);
   }
   return pull / resisting;
@@ -762,7 +694,7 @@ TNoValue TMpPasses::BracketLambda(double start, double tolerance, double& root) 
   return TNoValue::NoRange;
 }
 
-// Where every pass balanced the forces but the passes did not settle: a
+// Where every pass balances the forces but the passes do not settle: a
 // root of both balances within LambdaTolerance of the last pass's lambda (or
 // ten times that, or a tenth), closed on as the bracketing closes on one (F
 // from the last pass's). Two ways the passes miss a root they stand beside:
@@ -791,16 +723,16 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   double F = start;
   double lambda = 0.0;
   bool converged = false;
-  TFSolve outcome = TFSolve::Root;
+  TRootOutcome outcome = TRootOutcome::Root;
   constexpr int Passes = 10;
   for (int pass = 0; pass < Passes; ++pass) {
     const double passLambda = lambda, passF = F;
     outcome = SolveF(F, passLambda);
-    if (outcome == TFSolve::Root) {
+    if (outcome == TRootOutcome::Root) {
       RoundCoefficients(F);
       outcome = EndPass(F, passLambda, lambda);
     }
-    if (outcome != TFSolve::Root) {
+    if (outcome != TRootOutcome::Root) {
       // The rest of the pass is skipped; a pass given up proves nothing, so
       // it cannot end the iteration as converged. The next one would start
       // again from the F and the lambda of this one, and so give up the same
@@ -822,16 +754,16 @@ void TMpPasses::Run(double start, double tolerance, TCircleResult& result) const
   double root = 0.0;
   WeighSideForces();
   result.NoRoot = BracketLambda(start, tolerance, root);
-  if (result.NoRoot != TNoValue::None && outcome == TFSolve::Root && CloseBesidePasses(lambda, F, tolerance, root))
+  if (result.NoRoot != TNoValue::None && outcome == TRootOutcome::Root && CloseBesidePasses(lambda, F, tolerance, root))
     result.NoRoot = TNoValue::None;
   result.Why = result.NoRoot;
   if (result.NoRoot == TNoValue::None) {
     result.HasLine = true;
     result.Fos = root;
-  } else if (outcome == TFSolve::NoRoot) {
+  } else if (outcome == TRootOutcome::NoRoot) {
     // No factor of safety with the slices in equilibrium: the failure value.
     result.HasLine = true;
-    result.Fos = FosSentinel100;
+    result.Fos = MpFailureFos;
     result.Sentinel = true;
   }
 }
@@ -881,7 +813,7 @@ namespace {
 
 // Morgenstern-Price's reasons from its bracketing as its lines word them;
 // null for any other reason.
-const char* NoRootReason(TNoValue why) {
+const char* BracketingReasonText(TNoValue why) {
   switch (why) {
     case TNoValue::NoRange: return "no F keeps every base denominator positive";
     case TNoValue::NoForceBalance: return "no F balances the forces where every base denominator is positive";
@@ -896,14 +828,14 @@ const char* NoRootReason(TNoValue why) {
 }  // namespace
 
 std::string NoRootLine(TNoValue why, std::int32_t circleNo) {
-  const char* reason = NoRootReason(why);
+  const char* reason = BracketingReasonText(why);
   return fmt::format("No valid FS for circle No {}: {}.", circleNo, reason ? reason : "");
 }
 
 std::optional<std::string> MorgensternPriceNoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
   if (why == TNoValue::TooFewSlices)
     return ReasonLine("Morgenstern-Price needs at least 3 slices: no factor of safety", circles, firstNo);
-  const char* reason = NoRootReason(why);
+  const char* reason = BracketingReasonText(why);
   if (!reason) return std::nullopt;
   // Each such circle has its line already: one says it in full.
   if (circles == 1) return std::string{};

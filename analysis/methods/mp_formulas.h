@@ -1,10 +1,12 @@
-// Morgenstern-Price's formulas over the slices, each written once, for one
-// slice (T a double) and for several side by side (T a vector of doubles).
-// Every instance does the same operations in the same order, and the build
-// fuses no multiply-add, so each lane rounds as a lone double would: the
-// passes, which take the slices one at a time (morgenstern_price.cpp), and
-// the slice lanes, which take them eight at a time (slice_lanes.cpp), read
-// the same recurrence.
+// Morgenstern-Price's formulas, each written once: a slice's terms as the
+// walk reads them (from the terms every method reads, slice_terms.h), its
+// base strength with the side forces, and the formulas over the slices, for
+// one slice (T a double) and for several side by side (T a vector of
+// doubles). Every instance does the same operations in the same order, and
+// the build fuses no multiply-add, so each lane rounds as a lone double
+// would: the passes, which take the slices one at a time
+// (morgenstern_price.cpp), and the slice lanes, which take them eight at a
+// time (slice_lanes.cpp), read the same recurrence.
 //
 // Vectors are taken and given only by reference: a vector passed or returned
 // by value goes in registers or in memory depending on the instructions a
@@ -15,7 +17,46 @@
 #include <cstddef>
 #include <cstring>
 
+#include "analysis/methods/circle_methods.h"
+#include "analysis/methods/slice_terms.h"
+
 namespace orv::mp {
+
+// The per-slice terms of one slice walked, with its parts of A and B: the
+// slice's resisting term (with the cohesion force c*l on the base) and its
+// driving term, from the terms the methods read (`o`) and its width.
+struct TSliceRead {
+  TMpSliceTerms t;
+  double A, B;
+};
+
+inline TSliceRead ReadSlice(const TSliceTerms& o, double width, double kh, double kv) {
+  TSliceRead out;
+  TMpSliceTerms& t = out.t;
+  t.sa = o.sa;
+  t.ca = o.ca;
+  t.tphi = o.tphi;
+  t.b = width;
+  t.W = o.W;
+  t.h = o.h;
+  t.Q = o.Q;
+  t.sw = o.sw;
+  t.st = o.st;
+  t.Pn = o.Pn;
+  // The weight less its vertical acceleration, in both terms.
+  const double Wv = (1 - kv) * t.W;
+  // OrdinaryTerm's N, its parts summed in another order: both are in the
+  // results (the slices' normal forces and the start value; A, and so
+  // Morgenstern-Price's roots), and each keeps its rounding.
+  t.N0 = t.Pn * PondedAcrossBase(o) + Wv * t.ca - kh * t.W * t.sa - o.U + t.Q * LoadAcrossBase(o);
+  out.A = static_cast<float>(ResistingTerm(o, t.N0));
+  out.B = static_cast<float>(Wv * t.sa + kh * t.W * t.ca - t.Q * LoadAlongBase(o) - t.Pn * PondedAlongBase(o));
+  t.ta = o.ta;
+  t.mSeismic = kh * t.W * t.h;
+  t.mLoad = 2 * t.Q * t.sw * t.h;
+  t.mPonded = 2 * t.Pn * t.st * t.h;
+  return out;
+}
 
 // One double or several from a column of the slices, from slice p on.
 template <class T>
@@ -106,6 +147,15 @@ template <class T>
   g = F * B - A;
 }
 
+// That run's step: G = before Psi + own, `own` being OwnSideForce's F B - A;
+// for one slice (before a double), or for the lanes of a block from the G
+// before the block (before a double, Psi and own each lane's map of it:
+// the product of the Psi and the own parts the lanes before it pass on).
+template <class TBefore, class T>
+[[gnu::always_inline]] inline void CarrySideForce(const TBefore& before, const T& psi, const T& own, T& g) {
+  g = before * psi + own;
+}
+
 // The same step taken slice after slice: E_j Phi_j = E_{j-1} Phi'_j + F B_j
 // - A_j, with `carried` the side force from the slice before times the
 // coefficient at this slice's near side. It rounds otherwise than the form
@@ -113,6 +163,26 @@ template <class T>
 // keep (in float) and the base test in double take this one, the lanes'
 // moment sums the other.
 inline double SideForceTimesPhi(double carried, double A, double B, double F) { return carried + F * B - A; }
+
+// A slice's strength c l + N' tan(phi) at `lambda` with the side forces E at
+// its far side and Ep at its near side, N' being its effective base normal
+// force N0 + E (sin a - lambda f cos a) - Ep (sin a - lambda f' cos a), and
+// A = c l + N0 tan(phi): A + (N' - N0) tan(phi). The passes' base test and
+// the pull of a root of the bracketing take it in this form.
+inline double BaseStrength(const TMpSliceTerms& t, double A, double lambda, double E, double Ep) {
+  const double normal = t.N0 + E * (t.sa - lambda * t.f * t.ca) - Ep * (t.sa - lambda * t.fPrev * t.ca);
+  return A + (normal - t.N0) * t.tphi;
+}
+
+// The same from the coefficients of `lambda`, whose parts that do not depend
+// on F, a = (sin a - lambda f cos a) tan(phi) at the far side and aPrev at
+// the near side, make (N' - N0) tan(phi) = E a - Ep aPrev. It rounds
+// otherwise than the form above, and each form keeps its own rounding, since
+// each decides whether a root is refused: the test of the bases with the
+// side forces in double (BasesHoldInDouble) takes this one.
+inline double BaseStrengthOfCoefficients(double A, double E, double a, double Ep, double aPrev) {
+  return A + E * a - Ep * aPrev;
+}
 
 // The range of F over which the coefficients taken are all positive: a side
 // whose Phi = a + b F is positive for F above -a / b where b is positive, and
@@ -122,7 +192,10 @@ inline double SideForceTimesPhi(double carried, double A, double B, double F) { 
 // no number is never taken. The greatest lower limit and the least upper one
 // are the same whatever the order they are met in, so lanes taken side by
 // side give the same bits as slice by slice. TMaskOf is bool for a double, the
-// lanes' masks for a vector.
+// lanes' masks for a vector. The rule has a second form, in AVX-512's mask
+// registers (TLaneRangeAvx512, slice_lanes.cpp), since gcc makes the
+// comparisons of eight doubles here lane by lane; SliceLanes.* checks the
+// two against each other.
 template <class T>
 using TMaskOf = decltype(T{} < T{});
 

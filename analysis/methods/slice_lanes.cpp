@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "analysis/methods/mp_formulas.h"
 
 namespace orv {
@@ -67,10 +69,52 @@ struct TLaneRange {
   }
 };
 
-// Sets the coefficients of each slice and takes their limits, eight slices
-// at a time from the second (the first takes no force from before it, so its
-// near side bounds nothing), the rest one at a time.
-template <class V>
+// The same rule in AVX-512's mask registers, eight lanes at once: the
+// comparisons and choices of mp::LimitRange, each a mask instruction. gcc
+// makes the comparisons of eight doubles in the rule's own template (a
+// function built for no vector extension) lane by lane, and the rule's
+// instance for four doubles takes twice the instructions, the limits of a
+// lambda being much of what Morgenstern-Price's bracketing does; SliceLanes.*
+// checks this form against the rule slice by slice.
+struct TLaneRangeAvx512 {
+  __m512d lo, hi;
+  __mmask8 none = 0;
+
+  __attribute__((target("avx512f"))) explicit TLaneRangeAvx512(const TRange& range)
+      : lo(_mm512_set1_pd(range.lo)), hi(_mm512_set1_pd(range.hi)) {}
+  __attribute__((target("avx512f"))) void Side(const TLanes& ac, const TLanes& bc) {
+    const __m512d zero = _mm512_setzero_pd();
+    __m512d a, b;
+    std::memcpy(&a, &ac, sizeof a);
+    std::memcpy(&b, &bc, sizeof b);
+    const TLanes quotients = -ac / bc;
+    __m512d q;
+    std::memcpy(&q, &quotients, sizeof q);
+    // lo where b > 0 and lo < q, hi where b < 0 and q < hi (false where
+    // either is no number); none where b is 0 or no number and a is not
+    // above 0 (or no number).
+    const __mmask8 up = _mm512_cmp_pd_mask(b, zero, _CMP_GT_OQ), down = _mm512_cmp_pd_mask(b, zero, _CMP_LT_OQ);
+    lo = _mm512_mask_mov_pd(lo, _mm512_mask_cmp_pd_mask(up, lo, q, _CMP_LT_OQ), q);
+    hi = _mm512_mask_mov_pd(hi, _mm512_mask_cmp_pd_mask(down, q, hi, _CMP_LT_OQ), q);
+    none |= _mm512_cmp_pd_mask(b, zero, _CMP_EQ_UQ) & _mm512_cmp_pd_mask(a, zero, _CMP_NGT_UQ);
+  }
+  __attribute__((target("avx512f"))) void Into(TRange& range) const {
+    alignas(64) double los[Lanes], his[Lanes];
+    _mm512_store_pd(los, lo);
+    _mm512_store_pd(his, hi);
+    for (std::size_t l = 0; l < Lanes; ++l) {
+      range.lo = std::max(range.lo, los[l]);
+      range.hi = std::min(range.hi, his[l]);
+    }
+    range.none |= none != 0;
+  }
+};
+
+// Sets the coefficients of each slice and takes their limits (TLanesRange:
+// a TLaneRange or TLaneRangeAvx512), eight slices at a time from the second
+// (the first takes no force from before it, so its near side bounds
+// nothing), the rest one at a time.
+template <class TLanesRange>
 [[gnu::always_inline]] inline bool SetAndRangeBody(std::size_t n, double lambda, double maxF,
                                                    const TCoefficientColumns& c, double& lo, double& hi) {
   TRange range{0.0, maxF};
@@ -94,7 +138,7 @@ template <class V>
   const double* __restrict tphi = c.tphi;
   const double* __restrict f = c.f;
   const double* __restrict fPrev = c.fPrev;
-  TLaneRange<V> lanes(range);
+  TLanesRange lanes(range);
   std::size_t j = 1;
   for (; j + Lanes <= n; j += Lanes) {
     TLanes sas, cas, tphis, fs, fPrevs;
@@ -215,13 +259,14 @@ template <class T>
   Load(A, m.residual.A + j0);
   Load(B, m.residual.B + j0);
   mp::OwnSideForce(A, B, F, H);
-  // Each lane takes in the map of the lanes before it, 1, 2 and 4 back.
+  // Each lane takes in the map of the lanes before it, 1, 2 and 4 back: it
+  // carries their own part by its Psi, and takes the product of the Psi.
   const TLanes ones = TLanes{} + 1.0, zeros = {};
-  H += __builtin_shufflevector(zeros, H, 0, 8, 9, 10, 11, 12, 13, 14) * Q;
+  mp::CarrySideForce(__builtin_shufflevector(zeros, H, 0, 8, 9, 10, 11, 12, 13, 14), Q, H, H);
   Q *= __builtin_shufflevector(ones, Q, 0, 8, 9, 10, 11, 12, 13, 14);
-  H += __builtin_shufflevector(zeros, H, 0, 0, 8, 9, 10, 11, 12, 13) * Q;
+  mp::CarrySideForce(__builtin_shufflevector(zeros, H, 0, 0, 8, 9, 10, 11, 12, 13), Q, H, H);
   Q *= __builtin_shufflevector(ones, Q, 0, 0, 8, 9, 10, 11, 12, 13);
-  H += __builtin_shufflevector(zeros, H, 0, 0, 0, 0, 8, 9, 10, 11) * Q;
+  mp::CarrySideForce(__builtin_shufflevector(zeros, H, 0, 0, 0, 0, 8, 9, 10, 11), Q, H, H);
   Q *= __builtin_shufflevector(ones, Q, 0, 0, 0, 0, 8, 9, 10, 11);
 }
 
@@ -262,7 +307,8 @@ template <class T>
     BlockMap(j, F, m, Q, H);
     // The chain from block to block waits for one multiplication and one
     // addition.
-    const TLanes block = G * Q + H;
+    TLanes block;
+    mp::CarrySideForce(G, Q, H, block);
     G = block[7];
     WeighSideForce(j, F, m, block, nums, dens);
   }
@@ -275,7 +321,7 @@ template <class T>
     double psi, own;
     PsiAfter(j - 1, F, r, psi, numbers);
     mp::OwnSideForce(r.A[j], r.B[j], F, own);
-    G = G * psi + own;
+    mp::CarrySideForce(G, psi, own, G);
     WeighSideForce(j, F, m, G, sumNum, sumDen);
   }
   num = sumNum;
@@ -285,10 +331,10 @@ template <class T>
 
 // Each width's functions, the same bodies built for its instructions, with
 // the range taken in vectors of V.
-#define ORV_SLICE_LANES(NAME, TARGET, V)                                                                        \
+#define ORV_SLICE_LANES(NAME, TARGET, RANGE)                                                                    \
   TARGET bool SetAndRange_##NAME(std::size_t n, double lambda, double maxF, const TCoefficientColumns& c,      \
                                  double& lo, double& hi) {                                                      \
-    return SetAndRangeBody<V>(n, lambda, maxF, c, lo, hi);                                                      \
+    return SetAndRangeBody<RANGE>(n, lambda, maxF, c, lo, hi);                                                  \
   }                                                                                                             \
   TARGET bool Residual_##NAME(std::size_t n, double F, const TResidualColumns& r, double& residual,             \
                               double& drive) {                                                                  \
@@ -302,15 +348,13 @@ template <class T>
   }                                                                                                             \
   const TSliceLanes NAME##Lanes{#NAME, SetAndRange_##NAME, Residual_##NAME, Psi_##NAME, MomentSums_##NAME};
 
-// Two doubles and four: the vectors each width divides and compares at once.
-// AVX-512 takes the range in halves as AVX does: compilers do not all make
-// its mask registers of comparisons of eight doubles, and without them the
-// lanes' comparisons go one by one.
+// The range of each width: in its own vectors, two doubles and four, and in
+// AVX-512's mask registers.
 using TVector2 = double __attribute__((vector_size(16)));
 using TVector4 = double __attribute__((vector_size(32)));
-ORV_SLICE_LANES(sse2, , TVector2)
-ORV_SLICE_LANES(avx, __attribute__((target("avx"))), TVector4)
-ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TVector4)
+ORV_SLICE_LANES(sse2, , TLaneRange<TVector2>)
+ORV_SLICE_LANES(avx, __attribute__((target("avx"))), TLaneRange<TVector4>)
+ORV_SLICE_LANES(avx512f, __attribute__((target("avx512f"))), TLaneRangeAvx512)
 
 #undef ORV_SLICE_LANES
 

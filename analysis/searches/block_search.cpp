@@ -154,7 +154,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
       t->MakeSlices(ground, a.Section.Loads);
       return t;
     };
-    std::vector<double> fos(wedges.size(), SurfaceFosSentinel);
+    std::vector<double> fos(wedges.size(), FailureFos);
     std::vector<std::uint8_t> solved(wedges.size(), 0);
     TWorkerPool& pool = a.Workers();
     std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
@@ -192,7 +192,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
                                MaxBlockAttempts, made, wanted));
     host.InfoAdd("Done calculating slip surfaces.");
     host.ProgressSetPosition(0);
-    if (made > 0 && bestFos < SurfaceFosSentinel) {
+    if (made > 0 && bestFos < FailureFos) {
       // The critical wedge is cut again for the result's slices.
       const auto t = makeSurface(wedges[best], nullptr);
       SetTrialSurfaceResult(a.Result(), t->FSlices);
@@ -206,7 +206,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
       std::int32_t without = 0;
       std::size_t firstWithout = 0;
       for (std::size_t k = 0; k < static_cast<std::size_t>(made); ++k)
-        if (!(fos[k] < SurfaceFosSentinel) && without++ == 0) firstWithout = k;
+        if (!(fos[k] < FailureFos) && without++ == 0) firstWithout = k;
       if (without > 0)
         host.InfoAdd(NoSurfaceValueLine(makeSurface(wedges[firstWithout], nullptr)->FSlices, without,
                                         static_cast<std::int32_t>(firstWithout) + 1));

@@ -19,7 +19,7 @@ namespace {
 
 // What one trial gave, for the calling thread to show in trial order.
 struct TTrialStage {
-  double Fos = SurfaceFosSentinel;  // after the walk of the stage
+  double Fos = FailureFos;  // after the walk of the stage
   std::int32_t Vertices = 0;
   TDoublePointArr Points;
 };
@@ -81,7 +81,7 @@ bool TIrregularTrial::Walk(TTrialSurface& s, double& fa, double& fb, bool& momen
 
     bool onGround = true;
     auto m = MomentumCandidate(s, Ground, onGround, R);
-    fb = onGround ? m->Evaluate(Ground, Loads) : SurfaceFosSentinel;
+    fb = onGround ? m->Evaluate(Ground, Loads) : FailureFos;
     if (fb < fa) {
       for (std::int32_t j = 1; j <= n; ++j) {
         TSurfacePoint& v = s.FVertices.Get(j);
@@ -103,15 +103,15 @@ bool TIrregularTrial::Walk(TTrialSurface& s, double& fa, double& fb, bool& momen
 void TIrregularTrial::Run(TTrialRun& run) {
   // First surface: random ones until one has a factor of safety.
   std::unique_ptr<TTrialSurface> s;
-  double fos = SurfaceFosSentinel;
+  double fos = FailureFos;
   for (std::int32_t attempt = 1; attempt <= MaxFirstSurfaceAttempts; ++attempt) {
     s = NewSurface(4, true);
     fos = s->Evaluate(Ground, Loads);
     ++run.Attempts;
-    if (fos < SurfaceFosSentinel) break;
+    if (fos < FailureFos) break;
     if (Stopping()) return;
   }
-  if (!(fos < SurfaceFosSentinel)) {
+  if (!(fos < FailureFos)) {
     run.NoFirstSurface = true;
     run.Done = true;
     return;
@@ -305,7 +305,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   if (!error.empty()) A.ReportError(error);
 
   summary.Completed = error.empty();
-  if (FOverallMin < SurfaceFosSentinel) summary.MinimumFos = FOverallMin;
+  if (FOverallMin < FailureFos) summary.MinimumFos = FOverallMin;
   summary.CriticalPoints = FBestVertices;
   summary.CriticalSlices = static_cast<std::int32_t>(bestSlices.size());
 }

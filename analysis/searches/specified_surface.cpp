@@ -53,7 +53,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
       const double fos = s->IterativeFos();
       host.ProgressSetPosition(1);
       host.InfoAdd("Done calculation.....");
-      if (fos < SurfaceFosSentinel) {
+      if (fos < FailureFos) {
         host.InfoAdd("Calculated FOS : " + FormatFixed(fos, 10, 2));
         summary.MinimumFos = fos;
       } else {

@@ -3,7 +3,9 @@
 // slicing alone also on the same slope of one soil), in a thread's working
 // memory as a search does it; the cost per circle when 10,000 circles are
 // analysed in one run on one thread; one circle on ground lines of very many
-// vertices, and on such a line against the few vertices it spans.
+// vertices, and on such a line against the few vertices it spans; a circle of
+// 1000 slices on which Morgenstern-Price finds no root and falls back on its
+// bracketing over lambda.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "analysis/calculation/analysis.h"
 #include "analysis/calculation/circle_solver.h"
 #include "bench/analysis/wavy_section.h"
+#include "tests/analysis/analysis_fixtures.h"
 
 namespace orv {
 namespace {
@@ -296,20 +299,30 @@ BENCHMARK(BM_WavyGroundCircle)->ArgName("ground")->DenseRange(0, 2)->Unit(benchm
 namespace orv {
 namespace {
 
+// The circle of centre (x, y) m and radius r m on the analysis' section, cut
+// once into the scratch's slices as a search's worker cuts it; none, and the
+// benchmark skipped, where it is refused.
+const TSlipCircle* CutOnce(benchmark::State& state, TAnalysis& a, const TCircleSolver& solver, double x, double y,
+                           double r, TCircleScratch& scratch) {
+  const TSlipCircle* c = a.ValidateCircle({x * 1000.0 / Scale, y * 1000.0 / Scale, 0}, r * 1000.0 / Scale);
+  bool tooMany = false;
+  if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {
+    state.SkipWithError("circle rejected");
+    return nullptr;
+  }
+  return c;
+}
+
 void BM_MethodOnly(benchmark::State& state) {
   TNullHost host;
   TAnalysis a(host);
   const bool wet = state.range(2) != 0;
   Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
-  // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
-  TSlipCircle* c = a.ValidateCircle({32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0}, 23.4094 * 1000.0 / Scale);
   const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
-  bool tooMany = false;
-  if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {
-    state.SkipWithError("circle rejected");
-    return;
-  }
+  // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
+  const TSlipCircle* c = CutOnce(state, a, solver, 32, 32, 23.4094, scratch);
+  if (c == nullptr) return;
   for (auto _ : state) {
     scratch.Method.Input.Assign(scratch.Slices);
     benchmark::DoNotOptimize(SolveCircle(solver.Method(), *c, scratch.Method.Input, scratch.Method).Fos);
@@ -319,6 +332,46 @@ void BM_MethodOnly(benchmark::State& state) {
 BENCHMARK(BM_MethodOnly)
     ->ArgNames({"slices", "method", "wet"})
     ->ArgsProduct({{20, 50}, {0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orv
+
+// --- A circle without a Morgenstern-Price root -------------------------------
+// test::HomogeneousSlope's circle about (35, 35) m of radius 13.4 m, movement
+// to the left, the constant interslice function, 1000 slices: force and
+// moment balance never meet where every base denominator is positive, so
+// Morgenstern-Price's passes give up and its bracketing scans lambda from -2
+// to 2, the cost of a fallback grid's circles; Simplified Bishop on the same
+// slices for scale.
+namespace orv {
+namespace {
+
+void BM_MethodWithoutRoot(benchmark::State& state) {
+  TNullHost host;
+  TAnalysis a(host);
+  a.Section = test::HomogeneousSlope(Scale);
+  a.Params.FNumSlices = 1000;
+  a.Params.FMethod = static_cast<std::int32_t>(state.range(0));
+  a.Params.FDirection = 1;
+  a.Params.FFunctionType = 1;
+  a.Params.FTolerance = 0.001f;
+  a.FThreads = 1;
+  a.SectionScan();
+  const TCircleSolver solver(a.Inputs());
+  TCircleScratch scratch;
+  const TSlipCircle* c = CutOnce(state, a, solver, 35, 35, 13.4, scratch);
+  if (c == nullptr) return;
+  for (auto _ : state) {
+    const TCircleResult r = SolveSearchCircle(solver.Method(), *c, scratch.Slices, scratch.Method);
+    if (a.Params.FMethod == mtMorgensternPrice && r.HasValue()) state.SkipWithError("a root was found");
+    benchmark::DoNotOptimize(r.Fos);
+  }
+}
+BENCHMARK(BM_MethodWithoutRoot)
+    ->ArgNames({"method"})
+    ->Arg(mtBishop)
+    ->Arg(mtMorgensternPrice)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -143,6 +143,29 @@ struct TSliceSpec {
   double Q = 0, omega = 0, U = 0, P = 0, top = 0, h = 0, yc = 0;
 };
 
+// The slices the specs describe, numbered from 0.
+inline TSliceList SlicesOf(const std::vector<TSliceSpec>& specs) {
+  TSliceList slices;
+  for (const TSliceSpec& s : specs) {
+    TSlice& sl = slices.emplace_back();
+    sl.FNumber = static_cast<std::int32_t>(slices.size() - 1);
+    sl.FWeight = static_cast<float>(s.W);
+    sl.SetAlpha(s.alpha);
+    sl.FCohesion = static_cast<float>(s.c);
+    sl.FPhi = static_cast<float>(s.phi);
+    sl.FBaseLength = static_cast<float>(s.l);
+    sl.FWidth = static_cast<float>(s.l * std::cos(s.alpha * DegToRad));
+    sl.FLoad = static_cast<float>(s.Q);
+    sl.FLoadAngle = static_cast<float>(s.omega);
+    sl.FPoreForce = static_cast<float>(s.U);
+    sl.FPondedForce = static_cast<float>(s.P);
+    sl.FTopAngle = static_cast<float>(s.top);
+    sl.FHeight = static_cast<float>(s.h);
+    sl.FCentroidHeight = static_cast<float>(s.yc);
+  }
+  return slices;
+}
+
 // A circle of radius R (m) with MapScale 1000, so drawing units are metres.
 struct TSynthetic {
   TRecordingHost host;
@@ -154,25 +177,7 @@ struct TSynthetic {
     c->FRadius = R;
     c->FEntry = {0, 0, 0};
     c->FExit = {10, 0, 0};
-    for (const TSliceSpec& s : specs) {
-      TSlice slice;
-      TSlice* sl = &slice;
-      sl->FNumber = c->SliceCount();
-      sl->FWeight = static_cast<float>(s.W);
-      sl->SetAlpha(s.alpha);
-      sl->FCohesion = static_cast<float>(s.c);
-      sl->FPhi = static_cast<float>(s.phi);
-      sl->FBaseLength = static_cast<float>(s.l);
-      sl->FWidth = static_cast<float>(s.l * std::cos(s.alpha * DegToRad));
-      sl->FLoad = static_cast<float>(s.Q);
-      sl->FLoadAngle = static_cast<float>(s.omega);
-      sl->FPoreForce = static_cast<float>(s.U);
-      sl->FPondedForce = static_cast<float>(s.P);
-      sl->FTopAngle = static_cast<float>(s.top);
-      sl->FHeight = static_cast<float>(s.h);
-      sl->FCentroidHeight = static_cast<float>(s.yc);
-      c->FSlices.push_back(slice);
-    }
+    c->FSlices = SlicesOf(specs);
     analysis.FCircles.push_back(std::move(c));
   }
   // Runs `method` with the malpha check as `malpha` says (the check is on by

@@ -1,15 +1,13 @@
-// The circle commands: order of the result lines against the critical drawing,
-// the interslice function, Morgenstern-Price against its recurrence written
-// out, the geometry the circle validation relies on, and the circle slicer's
-// early tests on a ground of many bends and its reuse of a list's records.
+// The circle commands: the circle slicer's break points, early tests and
+// reuse of a list's records on a ground of many bends, what a search's slices
+// carry of the full cut's, and the order of the result lines against the
+// critical drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <cmath>
-#include <numbers>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -310,40 +308,89 @@ TEST(CircleSlicer, SlicesTestedFirstAreTheOnesCutMakes) {
   }
 }
 
-// Every field of two slice records, bit for bit (the outline's vertices in
-// use, not the room after them).
-void ExpectSameSliceRecord(const TSlice& p, const TSlice& q, std::size_t k) {
+// The float fields of a slice record, and which cuts' records carry them: a
+// search's cut (shown angles off) leaves out the base angle, the top angle
+// where no load or water line reads it, and Morgenstern-Price's working
+// values.
+enum class TCarried { ByEveryCut, ByShownCut, WithTopAngle };
+struct TFloatField {
+  const char* Name;
+  float TSlice::*Field;
+  TCarried Carried;
+};
+const TFloatField FloatFields[] = {
+    {"height", &TSlice::FHeight, TCarried::ByEveryCut},
+    {"width", &TSlice::FWidth, TCarried::ByEveryCut},
+    {"weight", &TSlice::FWeight, TCarried::ByEveryCut},
+    {"load", &TSlice::FLoad, TCarried::ByEveryCut},
+    {"load angle", &TSlice::FLoadAngle, TCarried::ByEveryCut},
+    {"base angle", &TSlice::FAlpha, TCarried::ByShownCut},
+    {"top angle", &TSlice::FTopAngle, TCarried::WithTopAngle},
+    {"normal force", &TSlice::FNormalForce, TCarried::ByEveryCut},
+    {"base length", &TSlice::FBaseLength, TCarried::ByEveryCut},
+    {"resisting force", &TSlice::FResisting, TCarried::ByEveryCut},
+    {"cohesion", &TSlice::FCohesion, TCarried::ByEveryCut},
+    {"friction angle", &TSlice::FPhi, TCarried::ByEveryCut},
+    {"side force", &TSlice::FSideForce, TCarried::ByShownCut},
+    {"side force before", &TSlice::FSideForcePrev, TCarried::ByShownCut},
+    {"transfer coefficient", &TSlice::FPsi, TCarried::ByShownCut},
+    {"coefficient", &TSlice::FPhiCoef, TCarried::ByShownCut},
+    {"coefficient before", &TSlice::FPhiCoefPrev, TCarried::ByShownCut},
+    {"centroid height", &TSlice::FCentroidHeight, TCarried::ByEveryCut},
+    {"ponded force", &TSlice::FPondedForce, TCarried::ByEveryCut},
+    {"pressure head", &TSlice::FPressureHead, TCarried::ByEveryCut},
+    {"pore force", &TSlice::FPoreForce, TCarried::ByEveryCut},
+};
+
+// Which fields two slice records are compared on: all of them, or what a
+// search's record carries of the full cut's (`TopAngle`: a load or water
+// line reads the top angle): the fields above, the mid points and the
+// centroid's height (not the points' z, nor the centroid's x), and the
+// outline only where the search's record has one (its weight was worked out
+// from it).
+struct TSliceFields {
+  bool Every = true;
+  bool TopAngle = true;
+};
+constexpr TSliceFields SearchCarries(bool topAngle) { return {false, topAngle}; }
+
+// The fields of two slice records, bit for bit (the outline's vertices in
+// use, not the room after them). Answers whether the second has an outline.
+bool ExpectSameSliceRecord(const TSlice& p, const TSlice& q, std::size_t k, TSliceFields fields = {}) {
+  SCOPED_TRACE(testing::Message() << "slice " << k);
   const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   const auto bits64 = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  EXPECT_EQ(p.FNumber, q.FNumber) << k;
-  EXPECT_EQ(p.FMaterial, q.FMaterial) << k;
-  const std::pair<float, float> floats[] = {
-      {p.FHeight, q.FHeight},           {p.FWidth, q.FWidth},
-      {p.FWeight, q.FWeight},           {p.FLoad, q.FLoad},
-      {p.FLoadAngle, q.FLoadAngle},     {p.FAlpha, q.FAlpha},
-      {p.FTopAngle, q.FTopAngle},       {p.FNormalForce, q.FNormalForce},
-      {p.FBaseLength, q.FBaseLength},   {p.FResisting, q.FResisting},
-      {p.FCohesion, q.FCohesion},       {p.FPhi, q.FPhi},
-      {p.FSideForce, q.FSideForce},     {p.FSideForcePrev, q.FSideForcePrev},
-      {p.FPsi, q.FPsi},                 {p.FPhiCoef, q.FPhiCoef},
-      {p.FPhiCoefPrev, q.FPhiCoefPrev}, {p.FCentroidHeight, q.FCentroidHeight},
-      {p.FPondedForce, q.FPondedForce}, {p.FPressureHead, q.FPressureHead},
-      {p.FPoreForce, q.FPoreForce}};
-  for (std::size_t f = 0; f < std::size(floats); ++f)
-    EXPECT_EQ(bits(floats[f].first), bits(floats[f].second)) << "slice " << k << " float field " << f;
-  for (const auto& [a, b] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid},
-                             std::pair{p.FCentroid, q.FCentroid}}) {
-    EXPECT_EQ(bits64(a.x), bits64(b.x)) << k;
-    EXPECT_EQ(bits64(a.y), bits64(b.y)) << k;
-    EXPECT_EQ(bits64(a.z), bits64(b.z)) << k;
+  EXPECT_EQ(p.FNumber, q.FNumber);
+  EXPECT_EQ(p.FMaterial, q.FMaterial);
+  for (const TFloatField& f : FloatFields) {
+    const bool carried = f.Carried == TCarried::ByEveryCut ||
+                         (f.Carried == TCarried::WithTopAngle && fields.TopAngle) || fields.Every;
+    if (carried) {
+      EXPECT_EQ(bits(p.*f.Field), bits(q.*f.Field)) << f.Name;
+    }
   }
-  EXPECT_EQ(bits64(p.FSinAlpha), bits64(q.FSinAlpha)) << k;
-  EXPECT_EQ(bits64(p.FCosAlpha), bits64(q.FCosAlpha)) << k;
-  ASSERT_EQ(p.FPolygon.Count(), q.FPolygon.Count()) << k;
+  for (const auto& [a, b] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid}}) {
+    EXPECT_EQ(bits64(a.x), bits64(b.x));
+    EXPECT_EQ(bits64(a.y), bits64(b.y));
+    if (fields.Every) {
+      EXPECT_EQ(bits64(a.z), bits64(b.z));
+    }
+  }
+  EXPECT_EQ(bits64(p.FCentroid.y), bits64(q.FCentroid.y));
+  if (fields.Every) {
+    EXPECT_EQ(bits64(p.FCentroid.x), bits64(q.FCentroid.x));
+    EXPECT_EQ(bits64(p.FCentroid.z), bits64(q.FCentroid.z));
+  }
+  EXPECT_EQ(bits64(p.FSinAlpha), bits64(q.FSinAlpha));
+  EXPECT_EQ(bits64(p.FCosAlpha), bits64(q.FCosAlpha));
+  if (!fields.Every && q.FPolygon.Empty()) return false;
+  EXPECT_EQ(p.FPolygon.Count(), q.FPolygon.Count());
+  if (p.FPolygon.Count() != q.FPolygon.Count()) return true;
   for (std::int32_t v = 0; v < p.FPolygon.Count(); ++v) {
-    EXPECT_EQ(bits64(p.FPolygon[v].x), bits64(q.FPolygon[v].x)) << k;
-    EXPECT_EQ(bits64(p.FPolygon[v].y), bits64(q.FPolygon[v].y)) << k;
+    EXPECT_EQ(bits64(p.FPolygon[v].x), bits64(q.FPolygon[v].x)) << "outline vertex " << v;
+    EXPECT_EQ(bits64(p.FPolygon[v].y), bits64(q.FPolygon[v].y)) << "outline vertex " << v;
   }
+  return true;
 }
 
 // A search cuts circle after circle into one list, whose records the slicer
@@ -411,8 +458,6 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
                          {"several soils", 0, 0.0, false, false},
                          {"a load", 1200, 0.0, true, false},
                          {"a water line", 1200, 0.0, false, true}};
-  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
-  const auto bits64 = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   std::size_t withOutline = 0, without = 0;
   for (const TCase& t : cases) {
     SCOPED_TRACE(t.Name);
@@ -432,42 +477,9 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
     CutEachGridCircleTwoWays(a, {solver, true, full}, {solver, false, search}, [&](bool cut1) {
       ASSERT_EQ(full.Slices.size(), search.Slices.size());
       sliced += cut1 ? 1 : 0;
-      for (std::size_t k = 0; k < full.Slices.size(); ++k) {
-        SCOPED_TRACE(testing::Message() << "slice " << k);
-        const TSlice &p = full.Slices[k], &q = search.Slices[k];
-        EXPECT_EQ(p.FNumber, q.FNumber);
-        EXPECT_EQ(p.FMaterial, q.FMaterial);
-        const std::pair<float, float> floats[] = {
-            {p.FHeight, q.FHeight},         {p.FWidth, q.FWidth},
-            {p.FWeight, q.FWeight},         {p.FLoad, q.FLoad},
-            {p.FLoadAngle, q.FLoadAngle},   {p.FBaseLength, q.FBaseLength},
-            {p.FCohesion, q.FCohesion},     {p.FPhi, q.FPhi},
-            {p.FCentroidHeight, q.FCentroidHeight}, {p.FPondedForce, q.FPondedForce},
-            {p.FPressureHead, q.FPressureHead},     {p.FPoreForce, q.FPoreForce},
-            {p.FNormalForce, q.FNormalForce},       {p.FResisting, q.FResisting}};
-        for (std::size_t f = 0; f < std::size(floats); ++f)
-          EXPECT_EQ(bits(floats[f].first), bits(floats[f].second)) << "float field " << f;
-        if (topAngle) {
-          EXPECT_EQ(bits(p.FTopAngle), bits(q.FTopAngle));
-        }
-        for (const auto& [u, v] : {std::pair{p.FBaseMid, q.FBaseMid}, std::pair{p.FTopMid, q.FTopMid}}) {
-          EXPECT_EQ(bits64(u.x), bits64(v.x));
-          EXPECT_EQ(bits64(u.y), bits64(v.y));
-        }
-        EXPECT_EQ(bits64(p.FCentroid.y), bits64(q.FCentroid.y));
-        EXPECT_EQ(bits64(p.FSinAlpha), bits64(q.FSinAlpha));
-        EXPECT_EQ(bits64(p.FCosAlpha), bits64(q.FCosAlpha));
-        if (q.FPolygon.Empty()) {
-          ++without;
-          continue;
-        }
-        ++withOutline;
-        ASSERT_EQ(p.FPolygon.Count(), q.FPolygon.Count());
-        for (std::int32_t v = 0; v < p.FPolygon.Count(); ++v) {
-          EXPECT_EQ(bits64(p.FPolygon[v].x), bits64(q.FPolygon[v].x));
-          EXPECT_EQ(bits64(p.FPolygon[v].y), bits64(q.FPolygon[v].y));
-        }
-      }
+      for (std::size_t k = 0; k < full.Slices.size(); ++k)
+        (ExpectSameSliceRecord(full.Slices[k], search.Slices[k], k, SearchCarries(topAngle)) ? withOutline
+                                                                                                : without) += 1;
     });
     EXPECT_GT(sliced, 10u);
   }
@@ -517,165 +529,6 @@ TEST(MinimumLine, MinimumLineEndsComputeByCircle) {
   EXPECT_EQ(InfoIndex(host, "Minimum calculated FOS : "), static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
   EXPECT_EQ(InfoIndex(host, "Calculating circle slice....."), static_cast<std::ptrdiff_t>(host.Info.size()) - 2);
   EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::Circle);
-}
-
-
-TEST(InterSliceFunction, TypeThreeKeepsThePowerOfANegativeSine) {
-  TRecordingHost host;
-  TAnalysis a(host);
-  a.Params.FFunctionType = 3;
-  struct TCase {
-    double x, mu, nu, want;
-  };
-  const double s = std::sin(1.25 * std::numbers::pi);  // -sqrt(2)/2
-  const TCase cases[] = {
-      {8.0, 2.0, -1.0, 0.5},            // xi = 0.8: g = 1.25 pi
-      {8.0, 3.0, -1.0, s * s * s},      // odd power stays negative
-      {8.0, 0.5, -1.0, 0.0},            // no real root: 0
-      {2.5, 2.0, 0.5, 1.0},             // xi = 0.25 with the defaults
-      {0.000001, 2.0, -1.0, 0.0},       // at the left end
-  };
-  for (const TCase& c : cases) {
-    EXPECT_NEAR(a.InterSliceFunction(0.0, 10.0, c.x, c.mu, c.nu), c.want, 1e-12)
-        << "x " << c.x << " mu " << c.mu << " nu " << c.nu;
-  }
-}
-
-
-// Morgenstern-Price solved again from the slices the command left behind, by
-// the recurrence written out plainly (dry section without loads): transfer
-// coefficients, F twice per pass, side forces, lambda.
-double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
-  const double m = a.Section.MapScale / 1000.0;
-  const double xL = c.FEntry.x * m, xR = c.FExit.x * m;
-  const std::size_t n = c.FSlices.size();
-  const double kh = a.Params.FKh;
-  std::vector<double> A(n), B(n), f(n), fp(n), sa(n), ca(n), tp(n);
-  const auto fn = [&](double x) { return std::sin(std::numbers::pi * (x - xL) / (xR - xL)); };
-  double x = xR;
-  for (std::size_t j = 0; j < n; ++j) {
-    const TSlice& s = c.FSlices[j];
-    const double al = s.FAlpha * std::numbers::pi / 180.0;
-    sa[j] = std::sin(al);
-    ca[j] = std::cos(al);
-    tp[j] = std::tan(s.FPhi * std::numbers::pi / 180.0);
-    fp[j] = fn(x);
-    x -= s.FWidth;
-    f[j] = fn(x);
-    A[j] = static_cast<float>((s.FWeight * ca[j] - kh * s.FWeight * sa[j] - s.FPoreForce) * tp[j] +
-                              static_cast<double>(s.FCohesion) * s.FBaseLength);
-    B[j] = static_cast<float>(s.FWeight * sa[j] + kh * s.FWeight * ca[j]);
-  }
-  double F = 1.2 * a.OrdinaryFosOfCircle(c), lambda = 0.0;
-  std::vector<double> phi(n), phiPrev(n), psi(n), E(n), Ep(n);
-  for (int pass = 0; pass < 10; ++pass) {
-    const double lc = lambda, Fc = F;
-    const auto coefficients = [&](double Fv) {
-      for (std::size_t j = 0; j < n; ++j) {
-        phi[j] = (sa[j] - lc * f[j] * ca[j]) * tp[j] + (ca[j] + lc * f[j] * sa[j]) * Fv;
-        if (j == 0) {
-          phiPrev[j] = psi[j] = 0.0;
-          continue;
-        }
-        const std::size_t p = j - 1;
-        phiPrev[j] = (sa[p] - lc * fp[j] * ca[p]) * tp[p] + (ca[p] + lc * fp[j] * sa[p]) * Fv;
-        psi[j] = ((sa[j] - lc * fp[j] * ca[j]) * tp[j] + (ca[j] + lc * fp[j] * sa[j]) * Fv) / phiPrev[j];
-      }
-    };
-    const auto updateF = [&] {
-      double num = 0.0, den = 0.0;
-      for (std::size_t k = 0; k < n; ++k) {
-        double prod = 1.0;
-        for (std::size_t q = k + 1; q < n; ++q) prod *= psi[q];
-        num += A[k] * prod;
-        den += B[k] * prod;
-      }
-      return num / den;
-    };
-    coefficients(Fc);
-    F = updateF();
-    coefficients(F);
-    F = updateF();
-    E[0] = (F * B[0] - A[0]) / phi[0];
-    Ep[0] = 0.0;
-    for (std::size_t j = 1; j + 1 < n; ++j) {
-      E[j] = (psi[j] * E[j - 1] * phiPrev[j] + F * B[j] - A[j]) / phi[j];
-      Ep[j] = E[j - 1];
-    }
-    E[n - 1] = 0.0;
-    Ep[n - 1] = E[n - 2];
-    double num = 0.0, den = 0.0;
-    for (std::size_t j = 0; j < n; ++j) {
-      const TSlice& s = c.FSlices[j];
-      num += s.FWidth * (E[j] + Ep[j]) * sa[j] / ca[j] + kh * s.FWeight * s.FHeight;
-      den += s.FWidth * (f[j] * E[j] + fp[j] * Ep[j]);
-    }
-    lambda = num / den;
-    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < a.Params.FTolerance) return F;
-  }
-  return std::nan("");
-}
-
-TEST(MorgensternPrice, AgreesWithTheRecurrenceWrittenOut) {
-  for (const bool mirror : {false, true}) {
-    SCOPED_TRACE(mirror ? "movement to the left" : "movement to the right");
-    test::TSectionTransform t;
-    t.Mirror = mirror;
-    TRecordingHost host;
-    TAnalysis a(host);
-    a.Section = test::TransformSection(test::LayeredSection(), t);
-    a.Params.FDirection = mirror ? 1 : 0;
-    a.Params.FMethod = mtMorgensternPrice;
-    a.Params.FFunctionType = 2;
-    a.Params.FKh = 0.1f;
-    const double k = 1000.0 / 50;
-    a.ComputeByCircle({(mirror ? -32.0 : 32.0) * k, 32.0 * k, 0.0}, test::ReferenceRadius * k);
-    ASSERT_TRUE(a.LastRun.MinimumFos.has_value()) << ::testing::PrintToString(host.Info);
-    TSlipCircle& c = *a.FCircles.at(0);
-    // The walk starts where the movement starts.
-    ASSERT_GE(c.FSlices.size(), 3u);
-    EXPECT_EQ(c.FSlices.front().FNumber > c.FSlices.back().FNumber, mirror);
-    const double again = RecomputeMorgensternPrice(a, c);
-    EXPECT_NEAR(*a.LastRun.MinimumFos, again, 0.0015);
-  }
-}
-
-
-TDoublePoint P(double x, double y) { return {x, y, 0.0}; }
-
-TEST(AnalysisGeometry, LinesSegmentsAndCircles) {
-  using namespace ageom;
-  TDoublePoint r1{99, 99, 0}, r2{99, 99, 0};
-  // A segment ending inside the circle: one crossing, which becomes the first output.
-  EXPECT_EQ(LineCircleIntersection(P(0, 0), P(-10, 0), P(0, 0), 5, false, r1, r2), 1);
-  EXPECT_NEAR(r1.x, -5.0, 1e-12);
-  EXPECT_NEAR(r1.y, 0.0, 1e-12);
-  // A tangent line: one point.
-  EXPECT_EQ(LineCircleIntersection(P(-10, 5), P(10, 5), P(0, 0), 5, true, r1, r2), 1);
-  EXPECT_NEAR(r1.x, 0.0, 1e-12);
-  EXPECT_NEAR(r1.y, 5.0, 1e-12);
-  // A vertical line: the second point is the lower one, whichever way it runs.
-  for (const double dir : {1.0, -1.0}) {
-    EXPECT_EQ(LineCircleIntersection(P(3, -dir), P(3, dir), P(0, 0), 5, true, r1, r2), 2);
-    EXPECT_NEAR(r1.y, 4.0, 1e-12);
-    EXPECT_NEAR(r2.y, -4.0, 1e-12);
-  }
-  // Intersection point of lines: crossing, collinear (C), parallel (A).
-  TDoublePoint q = SegmentIntersectionPoint(P(0, 0), P(4, 4), P(0, 4), P(4, 0));
-  EXPECT_NEAR(q.x, 2.0, 1e-12);
-  EXPECT_NEAR(q.y, 2.0, 1e-12);
-  q = SegmentIntersectionPoint(P(0, 0), P(1, 0), P(5, 0), P(7, 0));
-  EXPECT_EQ(q.x, 5.0);
-  q = SegmentIntersectionPoint(P(0, 0), P(1, 0), P(5, 1), P(7, 1));
-  EXPECT_EQ(q.x, 0.0);
-  EXPECT_EQ(q.y, 0.0);
-  // A touching end counts as crossing; a clear miss does not.
-  EXPECT_TRUE(SegmentsIntersect(P(0, 0), P(2, 0), P(2, 0), P(3, 1)));
-  EXPECT_FALSE(SegmentsIntersect(P(0, 0), P(2, 0), P(2.5, 0.5), P(3, 1)));
-  TDoublePoint out[2];
-  EXPECT_EQ(SegmentIntersection(P(0, 0), P(2, 0), P(2, 0), P(3, 1), out), 1);
-  EXPECT_EQ(ageom::NonZeroSign(0.0), 1);
-  EXPECT_EQ(ageom::NonZeroSign(-1e-300), -1);
 }
 
 }  // namespace

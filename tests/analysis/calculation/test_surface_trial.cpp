@@ -159,7 +159,7 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
   // those of the last segment rise: negative alpha.
   EXPECT_GT(s->FSlices[s->FSlices.size() / 2].FAlpha, 0.0f);
   EXPECT_LT(s->FSlices.back().FAlpha, 0.0f);
-  EXPECT_LT(s->IterativeFos(), SurfaceFosSentinel);
+  EXPECT_LT(s->IterativeFos(), FailureFos);
 }
 
 // A command that solves many surfaces finds each slice top through its index
@@ -271,7 +271,7 @@ TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {30, -5}, {62, 10}}, 1000));
   s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
   EXPECT_TRUE(s->FSlices.empty());
-  EXPECT_EQ(s->IterativeFos(), SurfaceFosSentinel);
+  EXPECT_EQ(s->IterativeFos(), FailureFos);
 }
 
 // Below the water line a trial surface's slices weigh at the saturated unit
@@ -460,7 +460,7 @@ TEST(TrialSurfaceFos, FailureValues) {
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {40, 10}}, 1000));
 
   // No slices.
-  EXPECT_EQ(s->IterativeFos(), SurfaceFosSentinel);
+  EXPECT_EQ(s->IterativeFos(), FailureFos);
 
   struct TCase {
     const char* Name;
@@ -483,7 +483,7 @@ TEST(TrialSurfaceFos, FailureValues) {
     s->FSlices.push_back(MakeSlice(c.Alpha, c.Weight, c.C, c.Phi, 1.0));
     const double f = s->IterativeFos();
     if (c.Expected < 0)
-      EXPECT_EQ(f, SurfaceFosSentinel) << c.Name;
+      EXPECT_EQ(f, FailureFos) << c.Name;
     else
       EXPECT_NEAR(f, c.Expected, 1e-3) << c.Name;  // within the Newton tolerance
   }

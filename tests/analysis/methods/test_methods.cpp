@@ -13,7 +13,7 @@
 
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/circle_slice_terms.h"
+#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
@@ -141,67 +141,55 @@ TEST(Methods, NegativeAndVanishingDrivingSums) {
   }
 }
 
-// Slices leaning both ways whose weights differ in the last bit of a float:
-// the driving sum is about 1e-8 of the resisting one (as on the slivers at a
-// toe, which gave 1e17 and more). No method shows a value for such a circle:
-// each writes its failure value (Morgenstern-Price finds no F below 1e6),
-// which the critical choice does not present.
-TEST(Methods, DrivingLostInTheRoundingIsAFailure) {
+// Circles whose sums give no factor of safety that a method may show: no
+// method presents a value for them; each writes its failure value, which the
+// critical choice does not present.
+// - Slices leaning both ways whose weights differ in the last bit of a float:
+//   the driving sum is about 1e-8 of the resisting one (as on the slivers at
+//   a toe, which give 1e17 and more; Morgenstern-Price finds no F below 1e6).
+// - Pore forces beyond what the weight presses on the base. With W = 100,
+//   c = 0, phi = 30 and U = 200 the slices at alpha 40, 30 and 20 have
+//   N = 100 cos(alpha) - 200 = -123.396, -113.397, -106.031, so
+//   N tan 30 = -71.243, -65.470, -61.217 (sum -197.930), against the driving
+//   100 sin(alpha) = 64.279, 50, 34.202 (sum 148.481): the ordinary ratio is
+//   -1.3330, and the iterations settle on negative values too.
+TEST(Methods, FailureValuesAreNoFactorOfSafety) {
   const float heavier = std::nextafter(100.0f, 200.0f);
-  const std::vector<TSliceSpec> balanced = {{100, -10, 10, 30, 2}, {heavier, 10, 10, 30, 2}, {100, -5, 10, 30, 2},
-                                            {100, 5, 10, 30, 2}};
-  const struct {
-    std::int32_t Method;
-    std::vector<std::string> Lines;
-  } cases[] = {{mtOrdinary, {"500.000;0"}}, {mtJanbu, {"500.000;0"}}, {mtBishop, {"500.000;0"}},
-               {mtCarter, {"500.000;0"}}, {mtMorgensternPrice, {"100.000;0"}}};
-  for (const auto& c : cases) {
-    TSynthetic s(balanced, 10);
-    EXPECT_EQ(s.Run(c.Method), c.Lines) << "method " << c.Method;
-    s.analysis.Params.FMethod = c.Method;
-    s.analysis.RunMethod();
-    std::int32_t index = -1;
-    double fos = 0.0;
-    EXPECT_FALSE(s.analysis.ChooseCritical(index, fos)) << "method " << c.Method;
-    ASSERT_FALSE(s.host.Info.empty());
-    EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
-  }
-}
-
-// Pore forces beyond what the weight presses on the base. With W = 100, c = 0,
-// phi = 30 and U = 200 the slices at alpha 40, 30 and 20 have
-// N = 100 cos(alpha) - 200 = -123.396, -113.397, -106.031, so
-// N tan 30 = -71.243, -65.470, -61.217 (sum -197.930), against the driving
-// 100 sin(alpha) = 64.279, 50, 34.202 (sum 148.481): the ordinary ratio is
-// -1.3330, and the iterations settle on negative values too. No method
-// presents that as a factor of safety.
-TEST(Methods, NegativeResultsAreFailureValues) {
-  const std::vector<TSliceSpec> drowned = {
-      {100, 40, 0, 30, 2, 0, 0, 200}, {100, 30, 0, 30, 2, 0, 0, 200}, {100, 20, 0, 30, 2, 0, 0, 200}};
+  struct TCircle {
+    const char* name;
+    std::vector<TSliceSpec> slices;
+  };
+  const TCircle circles[] = {
+      {"driving lost in the rounding",
+       {{100, -10, 10, 30, 2}, {heavier, 10, 10, 30, 2}, {100, -5, 10, 30, 2}, {100, 5, 10, 30, 2}}},
+      {"pore forces beyond the weight",
+       {{100, 40, 0, 30, 2, 0, 0, 200}, {100, 30, 0, 30, 2, 0, 0, 200}, {100, 20, 0, 30, 2, 0, 0, 200}}},
+  };
   {
-    TSynthetic s(drowned, 10);
+    TSynthetic s(circles[1].slices, 10);
     EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), -197.930 / 148.481, 1e-4);
   }
-  struct Case {
+  const struct {
     std::int32_t method;
     const char* line;
-  } cases[] = {{mtOrdinary, "500.000;0"},
-               {mtJanbu, "500.000;0"},
-               {mtBishop, "500.000;0"},
-               {mtCarter, "500.000;0"},
-               {mtMorgensternPrice, "100.000;0"}};
-  for (const Case& c : cases) {
-    TSynthetic s(drowned, 10);
-    EXPECT_EQ(s.Run(c.method), std::vector<std::string>{c.line}) << "method " << c.method;
-    // The critical choice finds no factor of safety among failure values.
-    s.analysis.Params.FMethod = c.method;
-    s.analysis.RunMethod();
-    std::int32_t index = -1;
-    double fos = 0;
-    EXPECT_FALSE(s.analysis.ChooseCritical(index, fos)) << "method " << c.method;
-    ASSERT_FALSE(s.host.Info.empty());
-    EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
-  }
+  } methods[] = {{mtOrdinary, "500.000;0"},
+                 {mtJanbu, "500.000;0"},
+                 {mtBishop, "500.000;0"},
+                 {mtCarter, "500.000;0"},
+                 {mtMorgensternPrice, "100.000;0"}};
+  for (const TCircle& circle : circles)
+    for (const auto& m : methods) {
+      SCOPED_TRACE(testing::Message() << circle.name << ", method " << m.method);
+      TSynthetic s(circle.slices, 10);
+      EXPECT_EQ(s.Run(m.method), std::vector<std::string>{m.line});
+      s.analysis.Params.FMethod = m.method;
+      s.analysis.RunMethod();
+      std::int32_t index = -1;
+      double fos = 0.0;
+      EXPECT_FALSE(s.analysis.ChooseCritical(index, fos));
+      ASSERT_FALSE(s.host.Info.empty());
+      EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
+    }
 }
 
 TEST(Methods, MorgensternPriceNeedsThreeSlices) {
@@ -361,13 +349,14 @@ TEST(Methods, MorgensternPriceRefusesABaseThatPulls) {
   }
 }
 
+// f(x) over [0, 10] with the exponents mu and nu of the clipped sine.
 TEST(Methods, InterSliceFunctions) {
-  TRecordingHost host;
-  TAnalysis a(host);
   struct Case {
     std::int32_t type;
     double x, mu, nu, want;
-  } cases[] = {
+  };
+  const double s = std::sin(1.25 * std::numbers::pi);  // -sqrt(2)/2
+  const Case cases[] = {
       {1, 3.0, 2.0, 0.5, 1.0},
       {2, 0.0, 2.0, 0.5, 0.0},
       {2, 5.0, 2.0, 0.5, 1.0},
@@ -376,12 +365,17 @@ TEST(Methods, InterSliceFunctions) {
       {3, 0.0, 2.0, 0.5, 0.0},
       {3, 10.0, 2.0, 0.5, 0.0},  // xi = 1: sin(pi) is 0
       {3, 5.0, 1.0, 1.0, 1.0},
+      // A negative sine (nu below 0 takes g = pi xi^nu past pi) keeps its
+      // power; a power with no real value counts as 0.
+      {3, 8.0, 2.0, -1.0, 0.5},        // xi = 0.8: g = 1.25 pi
+      {3, 8.0, 3.0, -1.0, s * s * s},  // an odd power stays negative
+      {3, 8.0, 0.5, -1.0, 0.0},        // no real root: 0
+      {3, 0.000001, 2.0, -1.0, 0.0},   // at the left end
       {4, 5.0, 2.0, 0.5, 0.0},
   };
   for (const Case& c : cases) {
-    a.Params.FFunctionType = c.type;
-    EXPECT_NEAR(a.InterSliceFunction(0.0, 10.0, c.x, c.mu, c.nu), c.want, 1e-12)
-        << "type " << c.type << " x " << c.x;
+    EXPECT_NEAR(InterSliceFunction(c.type, 0.0, 10.0, c.x, c.mu, c.nu), c.want, 1e-12)
+        << "type " << c.type << " x " << c.x << " mu " << c.mu << " nu " << c.nu;
   }
 }
 
@@ -395,6 +389,104 @@ TEST(Methods, MorgensternPriceWithEachFunction) {
     ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << "type " << type;
     // Rigorous and Bishop's moment equilibrium stay close on a circle.
     EXPECT_NEAR(run.Fos(), bishop.Fos(), 0.02) << "type " << type;
+  }
+}
+
+// Morgenstern-Price solved again from the slices the command left behind, by
+// the recurrence written out plainly (dry section without loads): transfer
+// coefficients, F twice per pass, side forces, lambda.
+double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
+  const double m = a.Section.MapScale / 1000.0;
+  const double xL = c.FEntry.x * m, xR = c.FExit.x * m;
+  const std::size_t n = c.FSlices.size();
+  const double kh = a.Params.FKh;
+  std::vector<double> A(n), B(n), f(n), fp(n), sa(n), ca(n), tp(n);
+  const auto fn = [&](double x) { return std::sin(std::numbers::pi * (x - xL) / (xR - xL)); };
+  double x = xR;
+  for (std::size_t j = 0; j < n; ++j) {
+    const TSlice& s = c.FSlices[j];
+    const double al = s.FAlpha * std::numbers::pi / 180.0;
+    sa[j] = std::sin(al);
+    ca[j] = std::cos(al);
+    tp[j] = std::tan(s.FPhi * std::numbers::pi / 180.0);
+    fp[j] = fn(x);
+    x -= s.FWidth;
+    f[j] = fn(x);
+    A[j] = static_cast<float>((s.FWeight * ca[j] - kh * s.FWeight * sa[j] - s.FPoreForce) * tp[j] +
+                              static_cast<double>(s.FCohesion) * s.FBaseLength);
+    B[j] = static_cast<float>(s.FWeight * sa[j] + kh * s.FWeight * ca[j]);
+  }
+  double F = 1.2 * a.OrdinaryFosOfCircle(c), lambda = 0.0;
+  std::vector<double> phi(n), phiPrev(n), psi(n), E(n), Ep(n);
+  for (int pass = 0; pass < 10; ++pass) {
+    const double lc = lambda, Fc = F;
+    const auto coefficients = [&](double Fv) {
+      for (std::size_t j = 0; j < n; ++j) {
+        phi[j] = (sa[j] - lc * f[j] * ca[j]) * tp[j] + (ca[j] + lc * f[j] * sa[j]) * Fv;
+        if (j == 0) {
+          phiPrev[j] = psi[j] = 0.0;
+          continue;
+        }
+        const std::size_t p = j - 1;
+        phiPrev[j] = (sa[p] - lc * fp[j] * ca[p]) * tp[p] + (ca[p] + lc * fp[j] * sa[p]) * Fv;
+        psi[j] = ((sa[j] - lc * fp[j] * ca[j]) * tp[j] + (ca[j] + lc * fp[j] * sa[j]) * Fv) / phiPrev[j];
+      }
+    };
+    const auto updateF = [&] {
+      double num = 0.0, den = 0.0;
+      for (std::size_t k = 0; k < n; ++k) {
+        double prod = 1.0;
+        for (std::size_t q = k + 1; q < n; ++q) prod *= psi[q];
+        num += A[k] * prod;
+        den += B[k] * prod;
+      }
+      return num / den;
+    };
+    coefficients(Fc);
+    F = updateF();
+    coefficients(F);
+    F = updateF();
+    E[0] = (F * B[0] - A[0]) / phi[0];
+    Ep[0] = 0.0;
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+      E[j] = (psi[j] * E[j - 1] * phiPrev[j] + F * B[j] - A[j]) / phi[j];
+      Ep[j] = E[j - 1];
+    }
+    E[n - 1] = 0.0;
+    Ep[n - 1] = E[n - 2];
+    double num = 0.0, den = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const TSlice& s = c.FSlices[j];
+      num += s.FWidth * (E[j] + Ep[j]) * sa[j] / ca[j] + kh * s.FWeight * s.FHeight;
+      den += s.FWidth * (f[j] * E[j] + fp[j] * Ep[j]);
+    }
+    lambda = num / den;
+    if (std::fabs(lc - lambda) < 0.01 && std::fabs(Fc - F) < a.Params.FTolerance) return F;
+  }
+  return std::nan("");
+}
+
+TEST(Methods, MorgensternPriceAgreesWithTheRecurrenceWrittenOut) {
+  for (const bool mirror : {false, true}) {
+    SCOPED_TRACE(mirror ? "movement to the left" : "movement to the right");
+    test::TSectionTransform t;
+    t.Mirror = mirror;
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = test::TransformSection(test::LayeredSection(), t);
+    a.Params.FDirection = mirror ? 1 : 0;
+    a.Params.FMethod = mtMorgensternPrice;
+    a.Params.FFunctionType = 2;
+    a.Params.FKh = 0.1f;
+    const double k = 1000.0 / 50;
+    a.ComputeByCircle({(mirror ? -32.0 : 32.0) * k, 32.0 * k, 0.0}, test::ReferenceRadius * k);
+    ASSERT_TRUE(a.LastRun.MinimumFos.has_value()) << ::testing::PrintToString(host.Info);
+    TSlipCircle& c = *a.FCircles.at(0);
+    // The walk starts where the movement starts.
+    ASSERT_GE(c.FSlices.size(), 3u);
+    EXPECT_EQ(c.FSlices.front().FNumber > c.FSlices.back().FNumber, mirror);
+    const double again = RecomputeMorgensternPrice(a, c);
+    EXPECT_NEAR(*a.LastRun.MinimumFos, again, 0.0015);
   }
 }
 
@@ -653,7 +745,7 @@ TEST(Methods, WeightAloneTermsAreTheOrdinaryTerms) {
     const double R = d(10.0);
     TSlipCircle circle;
     TSliceTermReader read(circle, 1000, static_cast<std::int32_t>(random() % 2));
-    const TCircleSliceTerms t = read(s);
+    const TSliceTerms t = read(s);
     TWeightAloneTerm w;
     if (!WeightAloneTerm(s, 1 - kv, t.tphi, w)) {
       if (s.Weight == 0.0f) ++weightless;

@@ -213,6 +213,68 @@ TEST(SliceLanes, RangeOfCoefficientsThatAreZeroOrNoNumber) {
   }
 }
 
+// Whatever the sides hold, every width's range is the greatest lower limit
+// and the least upper one of every side, to the bit: limits a few units in
+// the last place apart in every order, limits and b of every magnitude down
+// to subnormal numbers and up to the largest, limits of 0 and of -0, and
+// sides that are infinite or no number among them. At lambda 0 with tan(phi)
+// 1 the coefficients are a = sin a and b = cos a as given.
+TEST(SliceLanes, RangeIsTheTightestLimitsOfEverySide) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  struct TCase {
+    const char* name;
+    double q;       // about where the limits lie
+    double b;       // about the sides' b (its sign: lower or upper limits)
+    int ulps;       // how far apart the limits lie, in units in the last place
+    bool specials;  // zeros, infinities and no numbers among the sides
+  };
+  const TCase cases[] = {
+      {"lower limits a few ulps apart", 0.75, 1.0, 3, false},
+      {"lower limits, b spread", 2.5, 0.7, 2, false},
+      {"upper limits a few ulps apart", 0.75, -1.0, 3, false},
+      {"upper limits, b spread", 3.0, -1.3, 2, false},
+      {"upper limits below 0", -0.5, -1.0, 3, false},
+      {"limits near the smallest normal products", 0x1p-900, 1.0, 3, false},
+      {"limits whose products are subnormal", 1e-300, 1e-10, 3, false},
+      {"sides of subnormal b", 2.0, 8 * tiny, 2, false},
+      {"limits near the largest", 1e300, 1.0, 3, false},
+      {"lower limits with special sides", 0.75, 1.0, 3, true},
+      {"upper limits with special sides", 0.75, -1.0, 3, true},
+  };
+  const double specials[][2] = {{0.0, 1.0},  {-0.0, 1.0}, {0.0, -1.0}, {-0.0, -1.0}, {-inf, 1.0},
+                                {inf, -1.0}, {1.0, inf},  {-1.0, -inf}, {NaN, 1.0},  {-1.0, NaN}};
+  std::mt19937_64 random(17);
+  for (const TCase& c : cases) {
+    for (const std::size_t n : {9, 40, 333}) {
+      TSlices s = MakeSlices(n, 11);
+      for (std::size_t j = 0; j < n; ++j) {
+        // q = -a / b within `ulps` units of c.q, b within a factor 2 of c.b.
+        double q = c.q;
+        for (int k = static_cast<int>(random() % (2 * c.ulps + 1)) - c.ulps; k != 0; k += k > 0 ? -1 : 1)
+          q = std::nextafter(q, k > 0 ? inf : -inf);
+        const double b = c.b * (1.0 + static_cast<double>(random() % 1000) / 1000.0);
+        s.sa[j] = -q * b;
+        s.ca[j] = b;
+        s.tphi[j] = 1.0;
+        if (c.specials && random() % 5 == 0) {
+          const auto& x = specials[random() % std::size(specials)];
+          s.sa[j] = x[0];
+          s.ca[j] = x[1];
+        }
+      }
+      const TWidthOut byHand = RunOneByOne(s, 0.0, 1.0);
+      for (const TSliceLanes* width : RunnableSliceLanes()) {
+        const TWidthOut o = RunAll(*width, s, 0.0, 1.0);
+        SCOPED_TRACE(std::string(c.name) + ", " + width->Name + ", n " + std::to_string(n));
+        EXPECT_EQ(o.range, byHand.range);
+        EXPECT_TRUE(SameBits(o.lo, byHand.lo)) << o.lo << " " << byHand.lo;
+        EXPECT_TRUE(SameBits(o.hi, byHand.hi)) << o.hi << " " << byHand.hi;
+      }
+    }
+  }
+}
+
 // A coefficient of 0 at F divides by zero, and one that is no number makes
 // every Psi after it none: either way the residual is no number; the Psi
 // themselves tell only the second.

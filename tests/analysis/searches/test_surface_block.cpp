@@ -64,7 +64,7 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
     // Written in the general format with full precision, not with 3 decimals
     // (500 where a surface has no factor of safety).
     EXPECT_EQ(s.Results[i].substr(0, s.Results[i].find(';')), FormatGeneral(fos));
-    if (fos != SurfaceFosSentinel) {
+    if (fos != FailureFos) {
       EXPECT_GT(s.Results[i].find(';'), 5u);
     }
     smallest = std::min(smallest, fos);

@@ -84,6 +84,42 @@ TEST(AnalysisGeometry, LineCircleIntersection) {
   EXPECT_EQ(LineCircleIntersection(P(1, 1), P(1, 1), P(0, 0), 5, true, r1, r2), 0);
 }
 
+// Tangent and vertical lines through a circle, and where lines and segments
+// meet: crossing, collinear, parallel, touching at an end.
+TEST(AnalysisGeometry, LinesSegmentsAndCircles) {
+  TDoublePoint r1{99, 99, 0}, r2{99, 99, 0};
+  // A segment ending inside the circle: one crossing, which becomes the first output.
+  EXPECT_EQ(LineCircleIntersection(P(0, 0), P(-10, 0), P(0, 0), 5, false, r1, r2), 1);
+  EXPECT_NEAR(r1.x, -5.0, 1e-12);
+  EXPECT_NEAR(r1.y, 0.0, 1e-12);
+  // A tangent line: one point.
+  EXPECT_EQ(LineCircleIntersection(P(-10, 5), P(10, 5), P(0, 0), 5, true, r1, r2), 1);
+  EXPECT_NEAR(r1.x, 0.0, 1e-12);
+  EXPECT_NEAR(r1.y, 5.0, 1e-12);
+  // A vertical line: the second point is the lower one, whichever way it runs.
+  for (const double dir : {1.0, -1.0}) {
+    EXPECT_EQ(LineCircleIntersection(P(3, -dir), P(3, dir), P(0, 0), 5, true, r1, r2), 2);
+    EXPECT_NEAR(r1.y, 4.0, 1e-12);
+    EXPECT_NEAR(r2.y, -4.0, 1e-12);
+  }
+  // Intersection point of lines: crossing, collinear (C), parallel (A).
+  TDoublePoint q = SegmentIntersectionPoint(P(0, 0), P(4, 4), P(0, 4), P(4, 0));
+  EXPECT_NEAR(q.x, 2.0, 1e-12);
+  EXPECT_NEAR(q.y, 2.0, 1e-12);
+  q = SegmentIntersectionPoint(P(0, 0), P(1, 0), P(5, 0), P(7, 0));
+  EXPECT_EQ(q.x, 5.0);
+  q = SegmentIntersectionPoint(P(0, 0), P(1, 0), P(5, 1), P(7, 1));
+  EXPECT_EQ(q.x, 0.0);
+  EXPECT_EQ(q.y, 0.0);
+  // A touching end counts as crossing; a clear miss does not.
+  EXPECT_TRUE(SegmentsIntersect(P(0, 0), P(2, 0), P(2, 0), P(3, 1)));
+  EXPECT_FALSE(SegmentsIntersect(P(0, 0), P(2, 0), P(2.5, 0.5), P(3, 1)));
+  TDoublePoint out[2];
+  EXPECT_EQ(SegmentIntersection(P(0, 0), P(2, 0), P(2, 0), P(3, 1), out), 1);
+  EXPECT_EQ(ageom::NonZeroSign(0.0), 1);
+  EXPECT_EQ(ageom::NonZeroSign(-1e-300), -1);
+}
+
 TEST(AnalysisGeometry, ProbesAndAngles) {
   const TDoublePointArr ground{P(0, 20), P(20, 20), P(40, 10)};
   double x = 30, y = -1000;

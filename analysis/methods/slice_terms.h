@@ -1,8 +1,8 @@
-// The per-slice arithmetic the circle methods share: a slice's terms widened
-// to double, and its ordinary normal, resisting and driving terms. A method
-// that walks its slices once calls these in its own loop, so that every
-// method forms each value by the same operations in the same order and gets
-// the same bits.
+// The per-slice arithmetic the methods share: a slice's terms widened to
+// double (for circles and non-circular surfaces alike), and a circle's
+// ordinary normal, resisting and driving terms. A method that walks its
+// slices once calls these in its own loop, so that every method forms each
+// value by the same operations in the same order and gets the same bits.
 #pragma once
 
 #include <algorithm>
@@ -54,16 +54,19 @@ inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) {
 
 // Reads the terms of the slices in the order they are walked. The horizontal
 // parts of a load at angle w (or of ponded water at the top angle t) are read
-// against the direction of movement: Q sin w is the part that pushes back
-// (see TSlipCircle::SidewaysSign). Ponded water presses on the top like a
-// load normal to it, with the force Pn = P / cos t.
+// with the sign `sidewaysSign` gives them: on a circle against the direction
+// of movement, so that Q sin w is the part that pushes back (see
+// TSlipCircle::SidewaysSign); on a non-circular surface as they stand (+1).
+// Ponded water presses on the top like a load normal to it, with the force
+// Pn = P / cos t.
 class TSliceTermReader {
 public:
+  TSliceTermReader(double sidewaysSign, double mapScale) : FMirror(sidewaysSign), FMapScale(mapScale) {}
   TSliceTermReader(const TSlipCircle& circle, double mapScale, std::int32_t direction)
-      : FMirror(circle.SidewaysSign(direction)), FMapScale(mapScale) {}
+      : TSliceTermReader(circle.SidewaysSign(direction), mapScale) {}
 
-  TCircleSliceTerms operator()(const TMethodSlice& s) {
-    TCircleSliceTerms t;
+  TSliceTerms operator()(const TMethodSlice& s) {
+    TSliceTerms t;
     const double w = static_cast<double>(s.LoadAngle) * DegToRad;
     t.W = s.Weight;
     t.Q = s.Load;
@@ -120,7 +123,7 @@ private:
 // coefficient) is a zero times a finite lever, and adding or taking a zero
 // changes no sum but for the sign of a zero, which no test of the driving
 // sum reads: such a part is left out with its division.
-inline double DrivingTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
+inline double DrivingTerm(const TSliceTerms& t, double R, double kh, double kv) {
   double d = ((1 - kv) * t.W + t.Q * t.cw + t.Pn * t.ct) * t.sa;
   const double sideways = t.Q * t.sw + t.Pn * t.st;
   if (sideways != 0.0) d -= sideways * (t.ca - t.h / R);
@@ -128,17 +131,27 @@ inline double DrivingTerm(const TCircleSliceTerms& t, double R, double kh, doubl
   return d;
 }
 
+// The parts of a load (at angle w) and of ponded water (normal to the top,
+// at angle t) across the slice's base and along it, per unit force: cos(w -
+// a) and sin(w - a), and the same for t, by their sum formulas.
+inline double LoadAcrossBase(const TSliceTerms& t) { return t.cw * t.ca + t.sw * t.sa; }
+inline double PondedAcrossBase(const TSliceTerms& t) { return t.ct * t.ca + t.st * t.sa; }
+inline double LoadAlongBase(const TSliceTerms& t) { return t.sw * t.ca - t.cw * t.sa; }
+inline double PondedAlongBase(const TSliceTerms& t) { return t.st * t.ca - t.ct * t.sa; }
+
+// A slice's resisting term with the base normal force N: c l + N tan(phi).
+inline double ResistingTerm(const TSliceTerms& t, double N) { return t.c * t.l + N * t.tphi; }
+
 // A slice's part of the ordinary evaluation: its base normal force N, its
 // resisting term c l + N tan(phi) and its driving term.
 struct TOrdinaryTerm {
   double N, S, D;
 };
 
-inline TOrdinaryTerm OrdinaryTerm(const TCircleSliceTerms& t, double R, double kh, double kv) {
-  // cos(w - a) = cw*ca + sw*sa, and the same for the top angle
-  const double N = (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * (t.cw * t.ca + t.sw * t.sa) +
-                   t.Pn * (t.ct * t.ca + t.st * t.sa) - t.U;
-  return {N, t.c * t.l + N * t.tphi, DrivingTerm(t, R, kh, kv)};
+inline TOrdinaryTerm OrdinaryTerm(const TSliceTerms& t, double R, double kh, double kv) {
+  const double N =
+      (1 - kv) * t.W * t.ca - kh * t.W * t.sa + t.Q * LoadAcrossBase(t) + t.Pn * PondedAcrossBase(t) - t.U;
+  return {N, ResistingTerm(t, N), DrivingTerm(t, R, kh, kv)};
 }
 
 // The ordinary terms of a slice that carries its weight alone (no load, and
