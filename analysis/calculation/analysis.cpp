@@ -44,10 +44,10 @@ TAnalysisResult TAnalysis::TakeResult() {
   TAnalysisResult result = std::move(FResult);
   FResult = TAnalysisResult{};
   result.Circles = static_cast<std::int32_t>(FCircles.size());
-  result.MinimumFos = LastRun.MinimumFos;
-  result.JanbuF0 = LastRun.JanbuF0;
-  result.CorrectedFos = LastRun.CorrectedFos;
-  result.ValidCircles = LastRun.ValidCircles;
+  result.MinimumFos = FLastRun.MinimumFos;
+  result.JanbuF0 = FLastRun.JanbuF0;
+  result.CorrectedFos = FLastRun.CorrectedFos;
+  result.ValidCircles = FLastRun.ValidCircles;
   result.Trials.clear();
   result.Trials.reserve(FResults.size());
   for (const TResultLine& line : FResults) {
@@ -65,25 +65,25 @@ TAnalysisResult TAnalysis::TakeResult() {
 
 void TAnalysis::LeaveFrame() {
   FCircles.LeaveFrame(FCirclesFrame);
-  for (TSoilPolygon& p : SoilPolygons) FPolygonsFrame.Out(p);
-  for (TProfileOverlap& o : SoilOverlaps.Pairs) FPolygonsFrame.Out(o);
+  for (TSoilPolygon& p : FSoilPolygons) FPolygonsFrame.Out(p);
+  for (TProfileOverlap& o : FSoilOverlaps.Pairs) FPolygonsFrame.Out(o);
   FFrame = FCirclesFrame = FPolygonsFrame = TFrameMap{};
 }
 
-std::int32_t TAnalysis::BuildSoilPolygons(std::vector<TSoilPolygon>& list) {
-  SoilOverlaps = SoilPolygonsOfProfiles(Section.Profiles, list);
-  return static_cast<std::int32_t>(list.size());
+std::int32_t TAnalysis::BuildSoilPolygons() {
+  FSoilOverlaps = SoilPolygonsOfProfiles(Section.Profiles, FSoilPolygons);
+  return static_cast<std::int32_t>(FSoilPolygons.size());
 }
 
 void TAnalysis::PrepareSection() {
-  ProfileRegions = ResolveProfileOutlines(Section.Profiles);
-  BuildSoilPolygons(SoilPolygons);
+  FProfileRegions = ResolveProfileOutlines(Section.Profiles);
+  BuildSoilPolygons();
   FPolygonsFrame = FFrame;
   DropRepeatedLoads(Section.Loads);
 }
 
 std::size_t TAnalysis::AddSoilNotices() {
-  const std::vector<std::string> lines = SoilNoticeLines(ProfileRegions, SoilOverlaps, Section.MapScale);
+  const std::vector<std::string> lines = SoilNoticeLines(FProfileRegions, FSoilOverlaps, Section.MapScale);
   for (const std::string& line : lines) FHost->InfoAdd(line);
   return lines.size();
 }
@@ -103,8 +103,6 @@ bool TAnalysis::SectionScan() {
   // A water line without its area: build the area, closed below all soil.
   if (Section.HasWaterLine() && Section.WaterPolygon.Empty())
     Section.WaterPolygon = BuildWaterPolygon(Section);
-  FSurfaceMinY = Section.SurfacePoints.front().y;
-  for (const TDoublePoint& p : Section.SurfacePoints) FSurfaceMinY = std::min(FSurfaceMinY, p.y);
   FGroundIndex.Assign(Section.SurfacePoints);
   FHost->InfoAdd("Calculating valid slip circles...");
   FWorkList.Reset();
@@ -150,8 +148,7 @@ const TGroundIndex& TAnalysis::GroundIndex() {
 bool TAnalysis::FinishCircleValidation() {
   FHost->ProgressSetPosition(FHost->ProgressPosition() + 1);
   FHost->ProcessMessages();
-  FCenterGrid.clear();
-  LastRun.ValidCircles = static_cast<std::int32_t>(FCircles.size());
+  FLastRun.ValidCircles = static_cast<std::int32_t>(FCircles.size());
   if (FCircles.empty()) {
     FHost->InfoAdd("*** NO VALID SLIP CIRCLES FOUND. PLEASE MODIFY SLIP CIRCLE CENTERS GRID ***");
     return false;
@@ -165,7 +162,7 @@ bool TAnalysis::FinishCircleValidation() {
 }
 
 TWorkerPool& TAnalysis::Workers() {
-  const std::int32_t want = FThreads > 0 ? FThreads : TWorkerPool::HardwareThreads();
+  const std::int32_t want = Threads > 0 ? Threads : TWorkerPool::HardwareThreads();
   if (!FPool || FPool->Size() != want) {
     FPool.reset();
     FPool = std::make_unique<TWorkerPool>(want);
@@ -225,9 +222,9 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   // A cancel pressed after the last look of the run (a short run has none)
   // still stops the command here, before any result is shown.
   const bool cancelled = !complete || (poll != nullptr && poll->Cancelled(true));
-  LastRun.DepthProbed = false;
-  LastRun.Shallow = {};
-  LastRun.DeepestShallowSlice = 0.0f;
+  FLastRun.DepthProbed = false;
+  FLastRun.Shallow = {};
+  FLastRun.DeepestShallowSlice = 0.0f;
   // Whether the circles none of which could be cut were refused for the
   // minimum depth alone: the line then names the depth and the deepest slice,
   // so that a depth beyond the slope's height says which number to lower.
@@ -235,13 +232,13 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   if (!cancelled && Params.FMinDepth >= 0.0f &&
       std::none_of(outcome.begin(), outcome.end(), [](std::uint8_t o) { return (o & OutcomeSliced) != 0; }))
     deepest = DeepestSlicesWithoutDepthCheck(outcome, poll);
-  LastRun.DepthProbed = !deepest.empty();
+  FLastRun.DepthProbed = !deepest.empty();
   // The list closed up once: the circles that could not be cut go. One line
   // names the first refused for its slice count, however many are.
   std::int32_t tooMany = 0;
   std::size_t kept = 0, pending = 0;
-  LastRun.SlicedCircles = LastRun.AboveLimitCircles = LastRun.WeightlessCircles = 0;
-  LastRun.NoValue[static_cast<std::size_t>(TNoValue::NotCut)] = {};
+  FLastRun.SlicedCircles = FLastRun.AboveLimitCircles = FLastRun.WeightlessCircles = 0;
+  FLastRun.NoValue[static_cast<std::size_t>(TNoValue::NotCut)] = {};
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t o = outcome[i];
     if (o & OutcomeEvaluated) {
@@ -251,18 +248,18 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
         if (!(o & OutcomeTooManySlices)) {
           const std::int32_t no = static_cast<std::int32_t>(i) + 1;
           if (!deepest.empty() && deepest[i] >= 0.0f) {
-            if (LastRun.Shallow.Circles++ == 0) LastRun.Shallow.FirstNo = no;
-            LastRun.DeepestShallowSlice = std::max(LastRun.DeepestShallowSlice, deepest[i]);
+            if (FLastRun.Shallow.Circles++ == 0) FLastRun.Shallow.FirstNo = no;
+            FLastRun.DeepestShallowSlice = std::max(FLastRun.DeepestShallowSlice, deepest[i]);
           } else {
-            LastRun.CountNoValue(TNoValue::NotCut, no);
+            FLastRun.CountNoValue(TNoValue::NotCut, no);
           }
         }
         continue;
       }
       FPendingResults[pending++] = FPendingResults[i];
-      ++LastRun.SlicedCircles;
-      if (o & OutcomeAboveLimit) ++LastRun.AboveLimitCircles;
-      if (o & OutcomeWeightless) ++LastRun.WeightlessCircles;
+      ++FLastRun.SlicedCircles;
+      if (o & OutcomeAboveLimit) ++FLastRun.AboveLimitCircles;
+      if (o & OutcomeWeightless) ++FLastRun.WeightlessCircles;
     } else {
       FCircles[i]->FSolver = &solver;
     }
@@ -323,11 +320,11 @@ void TAnalysis::RunMethod() {
   if (!FPendingResults.empty() && FPendingResults.size() == FCircles.size() && solver &&
       solver->Method().Method == Params.FMethod && Params.FMethod >= mtOrdinary &&
       Params.FMethod <= mtMorgensternPrice) {
-    ClearResults(FResults);
+    FResults.clear();
     const std::size_t n = FPendingResults.size();
-    LastRun.ForgetMethodReasons();
+    FLastRun.ForgetMethodReasons();
     for (std::size_t i = 0; i < n; ++i)
-      if (!FPendingResults[i].HasValue()) LastRun.CountNoValue(FPendingResults[i].Why, static_cast<std::int32_t>(i) + 1);
+      if (!FPendingResults[i].HasValue()) FLastRun.CountNoValue(FPendingResults[i].Why, static_cast<std::int32_t>(i) + 1);
     if (Params.FMethod == mtMorgensternPrice) {
       FHost->ProgressSetPosition(0);
       FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
@@ -359,19 +356,8 @@ void TAnalysis::RunMethod() {
     return;
   }
   decltype(FPendingResults)().swap(FPendingResults);
-  LastRun.ForgetMethodReasons();
-  switch (Params.FMethod) {
-    case mtOrdinary: CalcOrdinary(FResults, FCircles); break;
-    case mtJanbu: CalcJanbu(FResults, FCircles); break;
-    case mtBishop: CalcBishop(FResults, FCircles); break;
-    case mtCarter: CalcCarter(FResults, FCircles); break;
-    case mtMorgensternPrice: CalcMorgensternPrice(FResults, FCircles); break;
-    default:
-      // A method number only a damaged project can hold: no method runs, so
-      // the critical choice reports that no FS was calculated.
-      ClearResults(FResults);
-      break;
-  }
+  FLastRun.ForgetMethodReasons();
+  SolveKeptCircles();
 }
 
 std::string CancelledLine(std::int64_t count, const char* what) {
@@ -434,22 +420,22 @@ void TAnalysis::NoValidFos() {
   // Each reason once, with the circles it stopped: first the circles the
   // slicing left out, then the methods' reasons.
   const auto say = [&](TNoValue why) {
-    const TRunSummary::TNoValueCount& c = LastRun.NoValue[static_cast<std::size_t>(why)];
-    if (why == TNoValue::NotCut && LastRun.Shallow.Circles > 0)
-      FHost->InfoAdd(MinimumDepthLine(Params.FMinDepth, LastRun.DeepestShallowSlice, LastRun.Shallow.Circles,
-                                      LastRun.Shallow.FirstNo));
+    const TRunSummary::TNoValueCount& c = FLastRun.NoValue[static_cast<std::size_t>(why)];
+    if (why == TNoValue::NotCut && FLastRun.Shallow.Circles > 0)
+      FHost->InfoAdd(MinimumDepthLine(Params.FMinDepth, FLastRun.DeepestShallowSlice, FLastRun.Shallow.Circles,
+                                      FLastRun.Shallow.FirstNo));
     if (c.Circles == 0) return;
     std::string line;
     if (why == TNoValue::NegativeRoot)
       line = NegativeResistanceLine(Section, Params, c.Circles, c.FirstNo);
-    else if (why == TNoValue::NotCut && LastRun.DepthProbed)
+    else if (why == TNoValue::NotCut && FLastRun.DepthProbed)
       line = NotCutAtAnyDepthLine(c.Circles, c.FirstNo);
     else
       line = NoValueLine(why, c.Circles, c.FirstNo);
     if (!line.empty()) FHost->InfoAdd(line);
   };
   say(TNoValue::NotCut);
-  for (std::size_t k = 0; k < LastRun.NoValue.size(); ++k)
+  for (std::size_t k = 0; k < FLastRun.NoValue.size(); ++k)
     if (static_cast<TNoValue>(k) != TNoValue::NotCut) say(static_cast<TNoValue>(k));
   FHost->InfoAdd("*** No valid FS was calculated ***");
   // Lines that hold only failure values are no result: none is shown where
@@ -482,13 +468,13 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
     NoValidFos();
     return false;
   }
-  if (LastRun.AboveLimitCircles > 0) FHost->InfoAdd(AboveLimitLine());
-  LastRun.MinimumFos = fos;
-  LastRun.CriticalIndex = index;
+  if (FLastRun.AboveLimitCircles > 0) FHost->InfoAdd(AboveLimitLine());
+  FLastRun.MinimumFos = fos;
+  FLastRun.CriticalIndex = index;
   if (Params.FMethod == mtJanbu) {
     const double f0 = JanbuCorrectionFactor(*FCircles[static_cast<std::size_t>(index)], Section.MapScale);
-    LastRun.JanbuF0 = f0;
-    LastRun.CorrectedFos = fos * f0;
+    FLastRun.JanbuF0 = f0;
+    FLastRun.CorrectedFos = fos * f0;
     if (janbuLines) AddJanbuLines();
   }
   return true;
@@ -507,15 +493,15 @@ void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, TCircleCommand
   critical.RadiusLines.push_back({c.FExit, c.FCenter});
   critical.Circle = {c.FCenter, c.FRadius, fos, Section.MapScale, command};
   FWorkList.Clear();
-  LastRun.Completed = true;
+  FLastRun.Completed = true;
 }
 
 void TAnalysis::AddMinimumLine(double fos) { FHost->InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3)); }
 
 void TAnalysis::AddJanbuLines() {
-  if (Params.FMethod != mtJanbu || !LastRun.JanbuF0 || !LastRun.CorrectedFos) return;
-  FHost->InfoAdd("Janbu correction factor f0 = " + FormatFixed(*LastRun.JanbuF0, 10, 3));
-  FHost->InfoAdd("Corrected FOS = " + FormatFixed(*LastRun.CorrectedFos, 10, 3));
+  if (Params.FMethod != mtJanbu || !FLastRun.JanbuF0 || !FLastRun.CorrectedFos) return;
+  FHost->InfoAdd("Janbu correction factor f0 = " + FormatFixed(*FLastRun.JanbuF0, 10, 3));
+  FHost->InfoAdd("Corrected FOS = " + FormatFixed(*FLastRun.CorrectedFos, 10, 3));
 }
 
 void TAnalysis::RunCircleStages() {
@@ -532,12 +518,10 @@ void TAnalysis::ComputeByCircle(const TDoublePoint& drawnCentre, double drawnRad
   const TDoublePoint centre = frame.In(drawnCentre);
   const double radius = frame.InLength(drawnRadius);
   StartResult();
-  LastRun = TRunSummary{};
+  FLastRun = TRunSummary{};
   RunCommand([&] {
     if (!SectionScan()) return;
-    FCenterGrid.assign(1, std::vector<TDoublePoint>{centre});
-    for (const auto& row : FCenterGrid)
-      for (const TDoublePoint& c : row) ValidateCircle(c, radius);
+    ValidateCircle(centre, radius);
     if (!FinishCircleValidation()) return;
     RunCircleStages();
   });
@@ -592,69 +576,33 @@ std::string TAnalysis::SliceTableLine(const TSlice& s, std::int32_t number) {
 
 // --- The methods of slices over the circles of a command ------------------
 
-namespace {
-
-// Each circle's result line, and in `summary` the reason of each circle without a value.
-template <class Solve>
-void SolveEach(TResultList& results, TCircleList& circles, TRunSummary& summary, Solve&& solve) {
-  results.clear();
-  TMethodScratch scratch;
-  for (std::size_t i = 0; i < circles.size(); ++i) {
-    TSlipCircle& c = *circles[i];
-    const TCircleResult r = solve(c, c.Slices(), scratch);
-    if (r.HasLine) results.push_back({r.Fos, static_cast<std::int32_t>(i), r.Sentinel});
-    if (!r.HasValue()) summary.CountNoValue(r.Why, static_cast<std::int32_t>(i) + 1);
-  }
-}
-
-}  // namespace
-
 double TAnalysis::OrdinaryFosOfCircle(TSlipCircle& circle) {
   TMethodScratch scratch;
   return OrdinaryStartFos(MethodParams(), circle, circle.Slices(), scratch);
 }
 
-void TAnalysis::CalcOrdinary(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = MethodParams();
-  SolveEach(results, circles, LastRun,
-            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveOrdinary(p, c, s, w); });
-}
-
-void TAnalysis::CalcBishop(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = MethodParams();
-  SolveEach(results, circles, LastRun,
-            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveBishop(p, c, s, w); });
-}
-
-void TAnalysis::CalcJanbu(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = MethodParams();
-  SolveEach(results, circles, LastRun,
-            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveJanbu(p, c, s, w); });
-}
-
-void TAnalysis::CalcCarter(TResultList& results, TCircleList& circles) {
-  const TMethodParams p = MethodParams();
-  SolveEach(results, circles, LastRun,
-            [&](TSlipCircle& c, TSliceList& s, TMethodScratch& w) { return SolveCarter(p, c, s, w); });
-}
-
-double TAnalysis::InterSliceFunction(double xL, double xR, double x, double mu, double nu) const {
-  return orv::InterSliceFunction(Params.FFunctionType, xL, xR, x, mu, nu);
-}
-
-void TAnalysis::CalcMorgensternPrice(TResultList& results, TCircleList& circles) {
-  ClearResults(results);
-  FHost->ProgressSetPosition(0);
-  FHost->ProgressSetMax(static_cast<std::int32_t>(circles.size()) - 1);
+void TAnalysis::SolveKeptCircles() {
+  FResults.clear();
+  // A method number only a damaged project can hold: no method runs, so the
+  // critical choice reports that no FS was calculated.
+  if (Params.FMethod < mtOrdinary || Params.FMethod > mtMorgensternPrice) return;
+  const bool mp = Params.FMethod == mtMorgensternPrice;
+  if (mp) {
+    FHost->ProgressSetPosition(0);
+    FHost->ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
+  }
   const TMethodParams p = MethodParams();
   TMethodScratch scratch;
-  for (std::size_t i = 0; i < circles.size(); ++i) {
-    TSlipCircle& c = *circles[i];
-    const TCircleResult r = SolveMorgensternPrice(p, c, c.Slices(), scratch);
-    PutInMorgensternPriceOrder(p, c.Slices());
-    AddMorgensternPriceLines(r, static_cast<std::int32_t>(i));
-    if (r.HasLine) AddResult(results, r.Fos, static_cast<std::int32_t>(i), r.Sentinel);
-    if (!r.HasValue()) LastRun.CountNoValue(r.Why, static_cast<std::int32_t>(i) + 1);
+  for (std::size_t i = 0; i < FCircles.size(); ++i) {
+    TSlipCircle& c = *FCircles[i];
+    const auto index = static_cast<std::int32_t>(i);
+    const TCircleResult r = SolveCircle(p, c, c.Slices(), scratch);
+    if (mp) {
+      PutInMorgensternPriceOrder(p, c.Slices());
+      AddMorgensternPriceLines(r, index);
+    }
+    if (r.HasLine) FResults.push_back({r.Fos, index, r.Sentinel});
+    if (!r.HasValue()) FLastRun.CountNoValue(r.Why, index + 1);
   }
 }
 
@@ -670,13 +618,6 @@ void TAnalysis::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t in
     return;
   }
   for (std::int32_t k = 0; k < r.FailedPasses; ++k) FHost->InfoAdd(fmt::format("No convergence in cirlce No {}", circleNo));
-}
-
-bool TAnalysis::SliceOneCircle(TSlipCircle& circle) {
-  const TCircleSolver solver(Inputs());
-  TCircleScratch scratch;
-  bool tooMany = false;
-  return solver.Cut(circle, scratch, circle.FSlices, tooMany);
 }
 
 }  // namespace orv

@@ -58,9 +58,13 @@ std::string CancelledLine(std::int64_t count, const char* what = "circles");
 inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no factor of safety.";
 std::string AboveLimitLine();
 
-// The calculation parameters are a member, Params: the commands read them
-// there (Params.FMethod, Params.FNumSlices...); the methods of slices and the
-// trial surfaces only as the TMethodParams that TMethodParams::From makes.
+// The analysis's inputs are public members (Section, Params, Threads): the
+// window and slopecalc fill them, the commands read them. What a command
+// leaves (its circles, their result lines, the numbers of its run, the soil
+// polygons) is the analysis's own: read through the accessors below, written
+// by the commands and the searches through the narrow interface further down.
+// The methods of slices and the trial surfaces read the parameters only as the
+// TMethodParams of MethodParams().
 class TAnalysis final : public IFramedWork {
 public:
   explicit TAnalysis(IAnalysisHost& host) : FTap(host, FResult), FHost(&FTap) {}
@@ -83,39 +87,71 @@ public:
   // LastRun, not the result: whoever takes it keeps it. The window and
   // slopecalc both take a command's result here.
   TAnalysisResult TakeResult();
-  // The worker threads, made on first use (again when FThreads changed).
+  // The worker threads, made on first use (again when Threads changed).
   TWorkerPool& Workers();
 
-  // --- Calculation parameters ---------------------------------------------------
-  TCalculationParameters Params;
-  const TCalculationParameters& Parameters() const { return Params; }
-  // The parameters as the methods of slices read them, at the section's scale.
-  TMethodParams MethodParams() const { return TMethodParams::From(Params, Section.MapScale); }
-  void SetParameters(const TCalculationParameters& p) { Params = p; }
-  // Worker threads that evaluate a search's circles and trials; 0 for every
-  // hardware thread of the machine. The output is the same for any number.
-  std::int32_t FThreads = 0;
-
-  // --- Section --------------------------------------------------------------
+  // --- Inputs -------------------------------------------------------------------
   // What the main window gives the command: its water line is the one the
   // window's section holds (none without one).
   TSectionData Section;
+  TCalculationParameters Params;
+  const TCalculationParameters& Parameters() const { return Params; }
+  void SetParameters(const TCalculationParameters& p) { Params = p; }
+  // The parameters as the methods of slices read them, at the section's scale.
+  TMethodParams MethodParams() const { return TMethodParams::From(Params, Section.MapScale); }
+  // Worker threads that evaluate a search's circles and trials; 0 for every
+  // hardware thread of the machine. The output is the same for any number.
+  std::int32_t Threads = 0;
 
-  // --- Results ----------------------------------------------------------------
-  TCircleList FCircles;
-  TResultList FResults;                     // one line per circle with a value
-  // The method results of FCircles, one per circle, from the slicing stage
-  // (which solves each circle as it cuts it); RunMethod writes them as lines.
-  // A resize leaves the new places unwritten: each is written before it is read.
-  std::vector<TCircleResult, TUnfilledAllocator<TCircleResult>> FPendingResults;
-  TCenterGrid FCenterGrid;
-  std::vector<TSoilPolygon> SoilPolygons;
-  // The soil profiles whose outlines the last PrepareSection found to cross,
-  // touch or go back over themselves (ResolveProfileOutlines).
-  std::vector<TProfileRegionNote> ProfileRegions;
-  // The soil profiles that overlap, as the last BuildSoilPolygons found them.
-  TProfileOverlaps SoilOverlaps;
-  TRunSummary LastRun;
+  // --- What the last command left -------------------------------------------------
+  // Its circles, in the frame of the drawing once the command has ended.
+  const TCircleList& Circles() const { return FCircles; }
+  // One line per circle with a value.
+  const TResultList& ResultLines() const { return FResults; }
+  // The numbers of the run that made the circles.
+  const TRunSummary& LastRun() const { return FLastRun; }
+  // The soil polygons of the section as the last command weighed it.
+  const std::vector<TSoilPolygon>& SoilPolygons() const { return FSoilPolygons; }
+
+  // --- What the searches write ------------------------------------------------------
+  // Forgets the numbers of the last run: every command starts its own.
+  void ForgetLastRun() { FLastRun = TRunSummary{}; }
+  // Empties the result lines and the results waiting for them: done whenever
+  // the circles are refilled, so the result lines never name circles of
+  // another run.
+  void ClearResultLines() {
+    FResults.clear();
+    FPendingResults.clear();
+  }
+  // A new circle at the end of the list, to be filled by the caller.
+  TSlipCircle& KeepCircle() { return *FCircles.emplace_back(); }
+  // The solver whose slices the circles kept from here on read: the list
+  // keeps it as long as they live.
+  const TCircleSolver& AdoptSolver(std::shared_ptr<const TCircleSolver> solver) {
+    return FCircles.Adopt(std::move(solver));
+  }
+  // The method result of the circle kept last, for the method stage.
+  void AddPendingResult(const TCircleResult& result) { FPendingResults.push_back(result); }
+  // One more circle analysed by the running search (dropped ones included).
+  void CountAnalysedCircle() { ++FLastRun.ValidCircles; }
+  // Circles made side by side in blocks join the list: the list keeps the
+  // blocks, OpenCirclePlaces adds `count` places after its circles and answers
+  // where they begin, and PutCircle fills each place once (from any thread).
+  void KeepCircleBlock(TCircleList::TBlock block) { FCircles.KeepBlock(std::move(block)); }
+  std::size_t OpenCirclePlaces(std::size_t count) {
+    const std::size_t base = FCircles.size();
+    FCircles.resize(base + count);
+    return base;
+  }
+  void PutCircle(std::size_t place, TSlipCircle* circle) { FCircles[place] = circle; }
+
+  // --- For tests and benchmarks: circles and lines made by hand ----------------------
+  // Appends a circle the caller made; answers it.
+  TSlipCircle& AdoptCircle(std::unique_ptr<TSlipCircle> circle) {
+    FCircles.push_back(std::move(circle));
+    return *FCircles.back();
+  }
+  void SetResultLines(TResultList lines) { FResults = std::move(lines); }
 
   // --- Commands ---------------------------------------------------------------
   // "Compute by circle": asks "Circle properties", then analyses that circle.
@@ -123,21 +159,20 @@ public:
   // The same for a centre and radius in drawing units, without the dialog.
   void ComputeByCircle(const TDoublePoint& centre, double radius);
 
-  // Frees the list's polygons, refills it from the section's profiles, each
-  // point of the ground in the first profile that holds it
-  // (SoilPolygonsOfProfiles), keeps the overlaps in SoilOverlaps and returns
-  // the count of polygons.
-  std::int32_t BuildSoilPolygons(std::vector<TSoilPolygon>& list);
+  // Refills the soil polygons from the section's profiles, each point of the
+  // ground in the first profile that holds it (SoilPolygonsOfProfiles), keeps
+  // the overlaps for the notices and returns the count of polygons.
+  std::int32_t BuildSoilPolygons();
   // The section as the commands weigh it: each soil profile whose outline
   // crosses, touches or goes back over itself bounding the ground it encloses
   // once (ResolveProfileOutlines, in Section.Profiles, so that the material
   // lookup, the slicer, the weighing and the water read that one region; the
-  // profiles kept in ProfileRegions), its soil polygons (BuildSoilPolygons
-  // into SoilPolygons), and each load once, a load drawn twice dropped from
+  // profiles kept for the notices), its soil polygons (BuildSoilPolygons),
+  // and each load once, a load drawn twice dropped from
   // Section.Loads (DropRepeatedLoads).
   void PrepareSection();
-  // The information lines about the soil profiles (SoilNoticeLines of
-  // ProfileRegions and SoilOverlaps): each command says them once, after its
+  // The information lines about the soil profiles (SoilNoticeLines of the
+  // profiles PrepareSection resolved and the overlaps): each command says them once, after its
   // information is cleared. Answers how many there are.
   std::size_t AddSoilNotices();
   // Frees every circle with its slices; the circles made from here on are in
@@ -146,12 +181,13 @@ public:
     FCircles.clear();
     FCirclesFrame = FFrame;
   }
-  // Forgets the last command's work: its circles, its result lines and the
-  // numbers of its run.
+  // Forgets the last command's work: its circles, its result lines, the
+  // numbers of its run and the soil polygons it weighed.
   void DropResults() {
     ClearCircles();
-    ClearResults(FResults);
-    LastRun = TRunSummary{};
+    FResults.clear();
+    FLastRun = TRunSummary{};
+    FSoilPolygons.clear();
   }
 
   // --- Stages of the circle pipeline, shared by the circle commands ---------
@@ -214,21 +250,14 @@ public:
   void RunCircleStages();
 
   // --- Slicing --------------------------------------------------------------
-  // Cuts one circle; false when it is rejected (its slices are then freed).
-  bool SliceOneCircle(TSlipCircle& circle);
   // The ground surface indexed by x for the slicers' probes, built over the
   // section's ground surface as it now is.
   const TGroundIndex& GroundIndex();
 
   // --- Methods of slices --------------------------------------------------
+  // The ordinary method's factor of safety of a circle, the start value of
+  // the iterative methods.
   double OrdinaryFosOfCircle(TSlipCircle& circle);
-  void CalcOrdinary(TResultList& results, TCircleList& circles);
-  void CalcJanbu(TResultList& results, TCircleList& circles);
-  void CalcBishop(TResultList& results, TCircleList& circles);
-  void CalcCarter(TResultList& results, TCircleList& circles);
-  void CalcMorgensternPrice(TResultList& results, TCircleList& circles);
-  // f(x) of the interslice function type Params.FFunctionType.
-  double InterSliceFunction(double xL, double xR, double x, double mu, double nu) const;
   // The messages of Morgenstern-Price for circle `index` (from 0) and the
   // progress bar at it.
   void AddMorgensternPriceLines(const TCircleResult& result, std::int32_t index);
@@ -243,7 +272,7 @@ public:
   // the section stands now; with `soils` the soil records are read from those
   // instead of the table of the running command.
   TAnalysisInputs Inputs(const TSoilTable* soils = nullptr) const {
-    return {Section, WaterLinePoints() != nullptr, soils != nullptr ? *soils : Soils(), SoilPolygons, Params};
+    return {Section, WaterLinePoints() != nullptr, soils != nullptr ? *soils : Soils(), FSoilPolygons, Params};
   }
   const TDoublePointArr* WaterLinePoints() const {
     return Section.HasWaterLine() ? &Section.WaterLine : nullptr;
@@ -261,10 +290,10 @@ public:
   void LeaveFrame() override;
 
 private:
-  static void AddResult(TResultList& results, double fos, std::int32_t index, bool sentinel) {
-    results.push_back({fos, index, sentinel});
-  }
-  static void ClearResults(TResultList& results) { results.clear(); }
+  // The method Params.FMethod on every circle's slice records, into the
+  // result lines and the reasons of the run (the method stage of circles the
+  // slicing stage did not solve).
+  void SolveKeptCircles();
   // For each circle of FCircles whose cut failed (`outcome`, one per circle,
   // as SliceCircles records it), the height in metres of its deepest slice
   // when it is cut without the minimum depth check, or -1 where it cannot be
@@ -313,10 +342,22 @@ private:
   std::unique_ptr<TWorkerPool> FPool;
   TSoilTable FSoilTable;
   TXYPointList FWorkList;
-  double FSurfaceMinY = 0.0;  // lowest ground-surface y, for the vertical probes
   TGroundIndex FGroundIndex;
+  TCircleList FCircles;
+  TResultList FResults;
+  // The method results of FCircles, one per circle, from the slicing stage
+  // (which solves each circle as it cuts it); RunMethod writes them as lines.
+  // A resize leaves the new places unwritten: each is written before it is read.
+  std::vector<TCircleResult, TUnfilledAllocator<TCircleResult>> FPendingResults;
+  TRunSummary FLastRun;
+  std::vector<TSoilPolygon> FSoilPolygons;
+  // The soil profiles whose outlines the last PrepareSection found to cross,
+  // touch or go back over themselves (ResolveProfileOutlines).
+  std::vector<TProfileRegionNote> FProfileRegions;
+  // The soil profiles that overlap, as the last BuildSoilPolygons found them.
+  TProfileOverlaps FSoilOverlaps;
   // The frame of the running command (inactive between commands), and the
-  // frames FCircles and SoilPolygons were made in.
+  // frames FCircles and FSoilPolygons were made in.
   TFrameMap FFrame, FCirclesFrame, FPolygonsFrame;
 };
 

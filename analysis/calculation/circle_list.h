@@ -54,6 +54,8 @@ public:
   TSlipCircle* const& at(std::size_t i) const { return FItems.at(i); }
   TSlipCircle*& front() { return FItems.front(); }
   TSlipCircle*& back() { return FItems.back(); }
+  TSlipCircle* const& front() const { return FItems.front(); }
+  TSlipCircle* const& back() const { return FItems.back(); }
   TItems::iterator begin() { return FItems.begin(); }
   TItems::iterator end() { return FItems.end(); }
   TItems::const_iterator begin() const { return FItems.begin(); }
@@ -127,6 +129,5 @@ private:
   // The snapshots as the circles that left a working frame see them.
   std::vector<std::unique_ptr<TFramedSliceSource>> FFramed;
 };
-using TCenterGrid = std::vector<std::vector<TDoublePoint>>;
 
 }  // namespace orv

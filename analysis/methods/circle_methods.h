@@ -223,16 +223,6 @@ TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, con
 // theirs. `scratch.Input` holds the compact copy only if the method needed it.
 TCircleResult SolveSearchCircle(const TMethodParams& p, const TSlipCircle& circle, const TSliceList& slices,
                                 TMethodScratch& scratch);
-TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                            TMethodScratch& scratch);
-TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                         TMethodScratch& scratch);
-TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                          TMethodScratch& scratch);
-TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                          TMethodScratch& scratch);
-TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& circle, TSliceList& slices,
-                                    TMethodScratch& scratch);
 TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
                             TMethodScratch& scratch);
 TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,

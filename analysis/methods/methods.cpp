@@ -459,22 +459,9 @@ TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& circle, con
   }
 }
 
-namespace {
-
-using TCompactSolve = TCircleResult (*)(const TMethodParams&, const TSlipCircle&, const TMethodSlices&,
-                                        TMethodScratch&);
-
-// A method on slice records: on their compact copy, the working values
-// written back.
-template <TCompactSolve Solve>
-TCircleResult SolveRecords(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
-  return OnRecords(p, slices, scratch, [&](const TMethodSlices& in) { return Solve(p, c, in, scratch); });
-}
-
-}  // namespace
-
+// On slice records: on their compact copy, the working values written back.
 TCircleResult SolveCircle(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
-  return SolveRecords<SolveCircle>(p, c, slices, scratch);
+  return OnRecords(p, slices, scratch, [&](const TMethodSlices& in) { return SolveCircle(p, c, in, scratch); });
 }
 
 TCircleResult SolveSearchCircle(const TMethodParams& p, const TSlipCircle& c, const TSliceList& slices,
@@ -486,23 +473,6 @@ TCircleResult SolveSearchCircle(const TMethodParams& p, const TSlipCircle& c, co
     case mtMorgensternPrice: return SolveMorgensternPriceReadingRecords(p, c, slices, scratch);
     default: scratch.Input.Assign(slices); return SolveCircle(p, c, scratch.Input, scratch);
   }
-}
-TCircleResult SolveOrdinary(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
-                            TMethodScratch& scratch) {
-  return SolveRecords<SolveOrdinary>(p, c, slices, scratch);
-}
-TCircleResult SolveJanbu(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
-  return SolveRecords<SolveJanbu>(p, c, slices, scratch);
-}
-TCircleResult SolveBishop(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
-  return SolveRecords<SolveBishop>(p, c, slices, scratch);
-}
-TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices, TMethodScratch& scratch) {
-  return SolveRecords<SolveCarter>(p, c, slices, scratch);
-}
-TCircleResult SolveMorgensternPrice(const TMethodParams& p, const TSlipCircle& c, TSliceList& slices,
-                                    TMethodScratch& scratch) {
-  return SolveRecords<SolveMorgensternPrice>(p, c, slices, scratch);
 }
 
 // Janbu's correction of the factor of safety for the depth of the slip.

@@ -13,7 +13,7 @@ namespace orv {
 
 struct TResultLine {
   double Fos = 0.0;         // the factor of safety, or the method's failure value
-  std::int32_t Index = 0;   // the circle's index in FCircles
+  std::int32_t Index = 0;   // the circle's index in the analysis's circles
   bool Sentinel = false;    // Fos is a failure value (500, 100), not a factor of safety
 
   // The factor of safety as the line shows it, to 3 decimals: the value the

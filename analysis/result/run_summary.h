@@ -16,7 +16,7 @@ namespace orv {
 struct TRunSummary {
   bool Completed = false;                  // reached its critical circle
   std::optional<double> MinimumFos;        // the critical FOS; empty when none is valid
-  std::int32_t CriticalIndex = -1;         // in FCircles
+  std::int32_t CriticalIndex = -1;         // in the analysis's circles
   std::optional<double> JanbuF0;           // Simplified Janbu only
   std::optional<double> CorrectedFos;
   std::int32_t ValidCircles = 0;           // after the circle validation

@@ -227,7 +227,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     host.InputError(*problem);
     return;
   }
-  an.LastRun = TRunSummary{};
+  an.ForgetLastRun();
   const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer, an.Section.Offset.x);
 
   an.PrepareSection();
@@ -239,14 +239,13 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
   host.InfoShow();
   // The old circles go, and with them the result lines that named them.
   an.ClearCircles();
-  ClearResultLines(an);
+  an.ClearResultLines();
 
   an.RunCommand([&] {
     const float chord = RandomChordLength(surface);
     const TSoilTable soils(an.Section.FSoils);
     TXYPointList work;
-    const TCircleSolver& solver = an.FCircles.Adopt(std::make_shared<const TCircleSolver>(an.Inputs(&soils)));
-    an.FPendingResults.clear();
+    const TCircleSolver& solver = an.AdoptSolver(std::make_shared<const TCircleSolver>(an.Inputs(&soils)));
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
     bool toldTooMany = false;  // the slice-count line is written once
@@ -263,7 +262,7 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
     while (counter < count) {
       host.ProcessMessages();
       if (host.Cancelled()) {
-        ClearResultLines(an);
+        an.ClearResultLines();
         an.EndCancelled(counter);
         return;
       }
@@ -279,18 +278,18 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
           },
           [&](std::size_t) { return !poll.Cancelled(); });
       if (!evaluated) {
-        ClearResultLines(an);
+        an.ClearResultLines();
         an.EndCancelled(counter);
         return;
       }
       for (std::size_t k = 0; k < batch.size() && counter < count; ++k) {
         if (dropped >= MaxRandomDraws) {
-          ClearResultLines(an);
+          an.ClearResultLines();
           host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
           return;
         }
         // Every circle cut counts as analysed, the dropped ones included.
-        ++an.LastRun.ValidCircles;
+        an.CountAnalysedCircle();
         const TCircleOutcome& outcome = outcomes[k];
         if (outcome.Cut != TCircleOutcome::TCut::Sliced) {
           const bool tooMany = outcome.Cut == TCircleOutcome::TCut::TooManySlices;
@@ -302,23 +301,23 @@ void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
           continue;
         }
         dropped = 0;
-        TSlipCircle& kept = *an.FCircles.emplace_back();
+        TSlipCircle& kept = an.KeepCircle();
         kept = std::move(batch[k]);
         kept.FId = counter;
         kept.FSolver = &solver;
-        an.FPendingResults.push_back(outcome.Result);
+        an.AddPendingResult(outcome.Result);
         ++counter;
       }
       host.ProgressSetPosition(std::min(counter + 1, count));
       if (counter < count && (drawFailed || dropped >= MaxRandomDraws)) {
-        ClearResultLines(an);
+        an.ClearResultLines();
         host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
         return;
       }
     }
     // A cancel pressed while the last batch was evaluated stops here too.
     if (poll.Cancelled(true)) {
-      ClearResultLines(an);
+      an.ClearResultLines();
       an.EndCancelled(counter);
       return;
     }

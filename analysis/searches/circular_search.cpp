@@ -92,11 +92,6 @@ bool TVertexBlocks::AllInside(const TDoublePoint& c, double radius, std::size_t 
   return true;
 }
 
-void ClearResultLines(TAnalysis& an) {
-  an.FResults.clear();
-  an.FPendingResults.clear();
-}
-
 void ShowSearchResult(TAnalysis& an, TCircleCommand command) {
   an.RunMethod();
   std::int32_t index = -1;
@@ -144,17 +139,16 @@ std::optional<TCommandStop> CheckGridSearch(const TSectionData& sec) {
 namespace {
 
 // Runs `body` as one grid command, begun from its start whatever stops it
-// later; the centre grid emptied at the end.
+// later.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
   const TWorkingFrame frame(an);
   an.StartResult();
-  an.LastRun = TRunSummary{};
+  an.ForgetLastRun();
   an.RunCommand([&] {
     an.Result().Began = true;
     body();
   });
-  an.FCenterGrid.clear();
 }
 
 enum class TGridCommand { OnePoint, Tangent };
@@ -208,7 +202,8 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
   RunGridCommand(an, [&] {
     const TSectionData& sec = an.Section;
 
-    if (const auto stop = CheckGridCircles(sec, kind == TGridCommand::OnePoint, &an.FCenterGrid)) {
+    TCenterGrid grid;
+    if (const auto stop = CheckGridCircles(sec, kind == TGridCommand::OnePoint, &grid)) {
       ReportStop(host, *stop);
       return;
     }
@@ -223,14 +218,10 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       std::vector<std::int32_t> numbers;
       for (const auto& cp : sec.ControlPoints) numbers.push_back(cp.FNumber);
       std::int32_t chosen = 0;
-      if (!host.AskControlPointSelection(numbers, chosen)) {
-        an.FCenterGrid.clear();
-        return;
-      }
+      if (!host.AskControlPointSelection(numbers, chosen)) return;
       // A number no control point has is refused by that number.
       if (const auto problem = MissingControlPointProblem(std::to_string(chosen), sec.ControlPoints)) {
         host.InputError(*problem);
-        an.FCenterGrid.clear();
         return;
       }
       // The last control point with that number wins.
@@ -238,12 +229,9 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
         if (cp.FNumber == chosen) control = cp.Location;
     }
 
-    if (!an.SectionScan()) {
-      an.FCenterGrid.clear();
-      return;
-    }
-    ClearResultLines(an);
-    const TDoublePointArr nodes = CenterGridNodes(an.FCenterGrid);
+    if (!an.SectionScan()) return;
+    an.ClearResultLines();
+    const TDoublePointArr nodes = CenterGridNodes(grid);
     host.ProgressSetMax(static_cast<std::int32_t>(nodes.size()));
     TCancelPoll poll(host);
     // Every node's circle is validated on the worker threads, each into its
@@ -273,7 +261,6 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     for (std::size_t k = 0; k < nodes.size() && state[k] != 0; ++k)
       if (state[k] == 2) an.AddCircle(valid[k])->ComputeAngles();
     if (!complete) {
-      an.FCenterGrid.clear();
       an.EndCancelled(std::count_if(state.begin(), state.end(), [](std::uint8_t s) { return s != 0; }));
       return;
     }
@@ -281,7 +268,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
     host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);
     if (!an.FinishCircleValidation()) return;
     if (!an.SliceCircles(&poll)) return;
-    const std::size_t left = an.FCircles.size();
+    const std::size_t left = an.Circles().size();
     if (kind == TGridCommand::OnePoint) {
       if (left == 0) {
         host.InfoAdd(MsgSliceProblems);
@@ -340,11 +327,11 @@ enum class TGridSearchStop { None, Cancelled, StepTooLarge, TooManyRadii };
 // the bound on the radii tried counted in that order too.
 class TGridRadiiSearch {
  public:
-  TGridRadiiSearch(TAnalysis& an, double delta)
+  TGridRadiiSearch(TAnalysis& an, const TCenterGrid& grid, double delta)
       : FAn(an),
         FHost(an.Host()),
         FSurface(an.Section.SurfacePoints),
-        FNodes(CenterGridNodes(an.FCenterGrid)),
+        FNodes(CenterGridNodes(grid)),
         FGround(an.GroundIndex()),
         FFirst(an.Section.SurfaceFirstPoint()),
         FLast(an.Section.SurfaceLastPoint()),
@@ -533,18 +520,19 @@ void TGridRadiiSearch::JoinCircles(const std::vector<std::size_t>& take, std::si
   // The worker threads write the places, each node's its own (the list's
   // pages first written there too).
   for (TCircleBlocks& b : FBlocks)
-    for (TCircleList::TBlock& block : b.Blocks) FAn.FCircles.KeepBlock(std::move(block));
-  const std::size_t base = FAn.FCircles.size();
+    for (TCircleList::TBlock& block : b.Blocks) FAn.KeepCircleBlock(std::move(block));
+  std::size_t joined = 0;
+  for (std::size_t k = 0; k < joining; ++k) joined += take[k];
+  const std::size_t base = FAn.OpenCirclePlaces(joined);
   std::vector<std::size_t> place(joining + 1, base);
   for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
-  FAn.FCircles.resize(place[joining]);
   FPool.ForEach(
       joining, 64,
       [&](std::size_t k, std::int32_t) {
         TGridNodeRadii& node = FFound[k];
         for (std::size_t i = 0; i < take[k]; ++i) {
           node.Circles[i].FId = static_cast<std::int32_t>(place[k] - base + i + 1);
-          FAn.FCircles[place[k] + i] = &node.Circles[i];
+          FAn.PutCircle(place[k] + i, &node.Circles[i]);
         }
       },
       [](std::size_t) { return true; });
@@ -663,20 +651,20 @@ void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
   IAnalysisHost& host = an.Host();
   if (!an.FinishCircleValidation()) return;
   if (!an.SliceCircles(&poll)) return;
-  if (an.FCircles.empty()) {
+  if (an.Circles().empty()) {
     host.InfoAdd(MsgSliceProblems);
     an.NoValidFos();  // why, and the closing line
     return;
   }
-  host.InfoAdd(std::to_string(an.FCircles.size()) + MsgSurfacesCreated);
+  host.InfoAdd(std::to_string(an.Circles().size()) + MsgSurfacesCreated);
   an.RunMethod();
   std::int32_t index = -1;
   double fos = 0.0;
-  if (an.FResults.empty()) {
+  if (an.ResultLines().empty()) {
     an.ChooseCritical(index, fos);  // says that no FS was calculated
     return;
   }
-  host.InfoAdd(std::to_string(an.FCircles.size() - an.FResults.size()) + MsgConvergenceRejected);
+  host.InfoAdd(std::to_string(an.Circles().size() - an.ResultLines().size()) + MsgConvergenceRejected);
   if (!an.ChooseCritical(index, fos)) return;
   // The minimum line comes after the labels here.
   an.SetCriticalCircle(index, fos, TCircleCommand::GridSearch, false);
@@ -684,21 +672,17 @@ void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
 }
 
 // The circles of the grid auto search join the list, or the reason it stops
-// is said (the centre grid then emptied); false when it stops.
+// is said; false when it stops.
 bool SettleGridSearchStop(TAnalysis& an, TGridRadiiSearch& search, TGridSearchStop stop) {
   switch (stop) {
     case TGridSearchStop::None: return true;
-    case TGridSearchStop::Cancelled: an.FCenterGrid.clear(); return false;
+    case TGridSearchStop::Cancelled: return false;
     case TGridSearchStop::StepTooLarge:
       an.Host().InputError(search.StepTooLargeText(an.Section.MapScale, an.Section.Offset));
-      an.FCenterGrid.clear();
       return false;
-    case TGridSearchStop::TooManyRadii: {
-      const std::string text = search.TooManyRadiiText(an.Section.MapScale, an.Section.Centers.front());
-      an.FCenterGrid.clear();
-      an.Host().InputError(text);
+    case TGridSearchStop::TooManyRadii:
+      an.Host().InputError(search.TooManyRadiiText(an.Section.MapScale, an.Section.Centers.front()));
       return false;
-    }
   }
   return true;
 }
@@ -710,17 +694,14 @@ void Gridsearch1Click(TAnalysis& an) {
   RunGridCommand(an, [&] {
     const std::optional<double> delta = AskGridSearchStep(an);
     if (!delta) return;
-    an.FCenterGrid = BuildCenterGrid(an.Section.Centers.front());
-    if (an.FCenterGrid.empty()) {
+    const TCenterGrid grid = BuildCenterGrid(an.Section.Centers.front());
+    if (grid.empty()) {
       host.InputError(GridTooLargeText(an.Section.Centers.front()));
       return;
     }
-    if (!an.SectionScan()) {
-      an.FCenterGrid.clear();
-      return;
-    }
-    ClearResultLines(an);
-    TGridRadiiSearch search(an, *delta);
+    if (!an.SectionScan()) return;
+    an.ClearResultLines();
+    TGridRadiiSearch search(an, grid, *delta);
     host.ProgressSetMax(static_cast<std::int32_t>(search.NodeCount()));
     TCancelPoll poll(host);
     const std::int32_t start = host.ProgressPosition();

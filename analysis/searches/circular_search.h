@@ -166,9 +166,6 @@ bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlip
                        std::int32_t slices, bool* tooManySlices = nullptr);
 
 // --- Stage helpers shared by the circular commands ---------------------------------
-// Empties FResults: done whenever FCircles is refilled,
-// so the result lines never name circles of another run.
-void ClearResultLines(TAnalysis& analysis);
 // The end of the point, tangent and random searches: the method run, the
 // critical choice and the critical circle (chosen by `command`), then the
 // minimum and Janbu lines.

@@ -68,7 +68,7 @@ void Prepare(TAnalysis& a, bool wet, std::int32_t slices, std::int32_t method, b
   a.Section = oneSoil ? OneSoil() : ThreeLayers(wet);
   a.Params.FNumSlices = slices;
   a.Params.FMethod = method;
-  a.FThreads = 1;
+  a.Threads = 1;
   a.SectionScan();
 }
 
@@ -85,7 +85,7 @@ void BM_OneCircle(benchmark::State& state) {
   const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   for (auto _ : state) {
-    a.FCircles.clear();
+    a.ClearCircles();
     TSlipCircle* c = a.ValidateCircle(centre, radius);
     if (c == nullptr) state.SkipWithError("circle rejected");
     const TCircleOutcome o = solver.Evaluate(*c, 0, scratch);
@@ -113,7 +113,7 @@ void SliceOneCircle(benchmark::State& state, bool shownAngles, bool oneSoil = fa
   Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), mtBishop, oneSoil);
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
-  a.FCircles.clear();
+  a.ClearCircles();
   TSlipCircle* c = a.ValidateCircle(centre, radius);
   const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
@@ -136,7 +136,7 @@ void BM_TenThousandCircles(benchmark::State& state) {
   Prepare(a, state.range(1) != 0, 20, static_cast<std::int32_t>(state.range(0)));
   std::int64_t analysed = 0;
   for (auto _ : state) {
-    a.FCircles.clear();
+    a.ClearCircles();
     for (int i = 0; i < 10; ++i)
       for (int j = 0; j < 10; ++j)
         for (int r = 0; r < 100; ++r) {
@@ -146,9 +146,9 @@ void BM_TenThousandCircles(benchmark::State& state) {
     a.SliceCircles();
     a.RunMethod();
     analysed += 10000;
-    benchmark::DoNotOptimize(a.FResults.data());
+    benchmark::DoNotOptimize(a.ResultLines().data());
   }
-  state.counters["circles"] = static_cast<double>(a.FCircles.size());
+  state.counters["circles"] = static_cast<double>(a.Circles().size());
   state.counters["per_circle"] =
       benchmark::Counter(static_cast<double>(analysed), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -191,7 +191,7 @@ void BM_DenseGroundCircle(benchmark::State& state) {
   const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;
   for (auto _ : state) {
-    a.FCircles.clear();
+    a.ClearCircles();
     TSlipCircle* c = a.ValidateCircle(centre, radius);
     if (c != nullptr) benchmark::DoNotOptimize(solver.Evaluate(*c, 0, scratch).Result.Fos);
   }
@@ -254,7 +254,7 @@ void BM_WavyGroundCircle(benchmark::State& state) {
   a.Section = bench::WavySection(10000);
   a.Params.FNumSlices = 20;
   a.Params.FMethod = mtBishop;
-  a.FThreads = 1;
+  a.Threads = 1;
   const TDoublePoint centre = bench::WavyUnits(32, 32);
   const double radius = 23.4094 * 1000.0 / bench::WavyScale;
   if (ground != 0) {
@@ -356,7 +356,7 @@ void BM_MethodWithoutRoot(benchmark::State& state) {
   a.Params.FDirection = 1;
   a.Params.FFunctionType = 1;
   a.Params.FTolerance = 0.001f;
-  a.FThreads = 1;
+  a.Threads = 1;
   a.SectionScan();
   const TCircleSolver solver(a.Inputs());
   TCircleScratch scratch;

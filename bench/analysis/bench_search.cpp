@@ -87,7 +87,7 @@ void BM_GridSearch(benchmark::State& state) {
   for (auto _ : state) {
     TRecordingHost host;
     TAnalysis a(host);
-    a.FThreads = threads;
+    a.Threads = threads;
     a.Section = HomogeneousSlope();
     a.Section.Centers = {grid};
     a.Params.FMethod = method;
@@ -95,8 +95,8 @@ void BM_GridSearch(benchmark::State& state) {
     a.Params.FNumSlices = slices;
     host.AutoGridAnswers.push_back(step);
     Gridsearch1Click(a);
-    if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
-    circles += a.LastRun.ValidCircles;
+    if (!a.LastRun().MinimumFos) state.SkipWithError("no critical circle");
+    circles += a.LastRun().ValidCircles;
   }
   bench::CountSearchCircles(state, circles);
   state.counters["peak_rss_mb"] = PeakResidentMb();
@@ -136,11 +136,11 @@ void BM_GridSearchCut(benchmark::State& state) {
   bool tooMany = false;
   std::int64_t cut = 0;
   for (auto _ : state) {
-    for (const auto& circle : a.FCircles)
+    for (const auto& circle : a.Circles())
       benchmark::DoNotOptimize(solver.Cut(*circle, scratch, scratch.Slices, tooMany, false));
-    cut += static_cast<std::int64_t>(a.FCircles.size());
+    cut += static_cast<std::int64_t>(a.Circles().size());
   }
-  state.counters["circles"] = static_cast<double>(a.FCircles.size());
+  state.counters["circles"] = static_cast<double>(a.Circles().size());
   state.counters["per_circle"] =
       benchmark::Counter(static_cast<double>(cut), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -155,7 +155,7 @@ void BM_IrregularSearch(benchmark::State& state) {
   for (auto _ : state) {
     TRecordingHost host;
     TAnalysis a(host);
-    a.FThreads = threads;
+    a.Threads = threads;
     a.Section = HomogeneousSlope();
     if (wet) {
       a.Section.WaterLine = Units({{0, 30}, {50, 22}, {80, 22}});
@@ -190,7 +190,7 @@ void BM_WavyGroundGridSearch(benchmark::State& state) {
   for (auto _ : state) {
     TRecordingHost host;
     TAnalysis a(host);
-    a.FThreads = 1;
+    a.Threads = 1;
     a.Section = bench::WavySection(10000);
     TCentersData grid;
     grid.P1 = bench::WavyUnits(44, 44);
@@ -202,8 +202,8 @@ void BM_WavyGroundGridSearch(benchmark::State& state) {
     a.Params.FNumSlices = 20;
     host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(a);
-    if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
-    circles += a.LastRun.ValidCircles;
+    if (!a.LastRun().MinimumFos) state.SkipWithError("no critical circle");
+    circles += a.LastRun().ValidCircles;
   }
   bench::CountSearchCircles(state, circles);
 }

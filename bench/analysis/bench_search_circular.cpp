@@ -33,8 +33,8 @@ void BM_GridAutoSearch20x20(benchmark::State& state) {
     a.Section.Centers = {g};
     host.AutoGridAnswers.push_back(state.range(0) / 100.0);
     Gridsearch1Click(a);
-    if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
-    circles += a.LastRun.ValidCircles;
+    if (!a.LastRun().MinimumFos) state.SkipWithError("no critical circle");
+    circles += a.LastRun().ValidCircles;
   }
   bench::CountSearchCircles(state, circles);
 }
@@ -52,8 +52,8 @@ void BM_RandomCircular10000(benchmark::State& state) {
     host.CircularSearchAnswers.push_back(answer);
     TFixedSeedRandom random(1);
     Circularsurfaces1Click(a, random);
-    if (!a.LastRun.MinimumFos) state.SkipWithError("no critical circle");
-    circles += a.LastRun.ValidCircles;
+    if (!a.LastRun().MinimumFos) state.SkipWithError("no critical circle");
+    circles += a.LastRun().ValidCircles;
   }
   bench::CountSearchCircles(state, circles);
 }

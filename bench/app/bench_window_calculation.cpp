@@ -59,7 +59,7 @@ void BM_WindowGridSearch(benchmark::State& State) {
     first = false;
   }
   State.counters["lines"] = w.Window().InfoDialog().ListBox1->count();
-  State.counters["circles"] = static_cast<double>(w.Window().Analysis().FCircles.size());
+  State.counters["circles"] = static_cast<double>(w.Window().Analysis().Circles().size());
 }
 BENCHMARK(BM_WindowGridSearch)->Args({8, 10})->Args({16, 10})->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_WindowGridSearch)->Args({40, 3})->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();

@@ -134,7 +134,7 @@ struct TCircleRun {
     const double k = 1000.0 / analysis.Section.MapScale;
     analysis.ComputeByCircle({centre.x * k, centre.y * k, 0.0}, radius * k);
   }
-  double Fos() const { return analysis.LastRun.MinimumFos.value_or(std::nan("")); }
+  double Fos() const { return analysis.LastRun().MinimumFos.value_or(std::nan("")); }
 };
 
 // Hand-built circles: the methods read only the slices' values.
@@ -178,21 +178,15 @@ struct TSynthetic {
     c->FEntry = {0, 0, 0};
     c->FExit = {10, 0, 0};
     c->FSlices = SlicesOf(specs);
-    analysis.FCircles.push_back(std::move(c));
+    analysis.AdoptCircle(std::move(c));
   }
   // Runs `method` with the malpha check as `malpha` says (the check is on by
   // default in the parameters, off here).
   std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
     analysis.Params.CheckMalpha = malpha;
-    TResultList r;
-    switch (method) {
-      case mtOrdinary: analysis.CalcOrdinary(r, analysis.FCircles); break;
-      case mtJanbu: analysis.CalcJanbu(r, analysis.FCircles); break;
-      case mtBishop: analysis.CalcBishop(r, analysis.FCircles); break;
-      case mtCarter: analysis.CalcCarter(r, analysis.FCircles); break;
-      default: analysis.CalcMorgensternPrice(r, analysis.FCircles); break;
-    }
-    return ResultTexts(r);
+    analysis.Params.FMethod = method;
+    analysis.RunMethod();
+    return ResultTexts(analysis.ResultLines());
   }
 };
 

@@ -69,7 +69,7 @@ inline TSectionData WeakLayerSection(std::int32_t mapScale = 1000) {
 // A surface of the analysis' section through `points` (drawing units).
 inline std::unique_ptr<TTrialSurface> SurfaceThrough(TAnalysis& a, const TSoilTable& soils,
                                                      const TDoublePointArr& points) {
-  a.BuildSoilPolygons(a.SoilPolygons);
+  a.BuildSoilPolygons();
   auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FNumSlices,
                                            TSurfaceSection::From(a.Inputs(&soils)), points);
   s->FWaterLine = a.Section.HasWaterLine() ? &a.Section.WaterLine : nullptr;

@@ -507,7 +507,7 @@ json Run(const json& doc, const TRunOptions& options, const std::function<void(T
          std::ostream* text) {
   TDeadlineHost host(options.TimeoutSeconds);
   TAnalysis analysis(host);
-  analysis.FThreads = options.Threads;
+  analysis.Threads = options.Threads;
   prepare(analysis);
   // Every command refuses a section without a ground surface (a project whose
   // surface figure was lost), some before their dialogs and some without a

@@ -148,7 +148,6 @@ void TForm1::FormCreate() {
 
   a.DropResults();
   FTrialSurfaces.clear();
-  a.SoilPolygons.clear();
 
   TSectionState& section = FProject->Section();
   section.SoilLabelFontName = "Tahoma";

@@ -75,7 +75,7 @@ void CutEachGridCircleTwoWays(TAnalysis& a, TCutWay one, TCutWay two, Compare&& 
     for (const double cy : {26.0, 32.0, 40.0})
       for (double r = 6.0; r < 40.0; r += 2.9) {
         SCOPED_TRACE(testing::Message() << "centre " << cx << " " << cy << ", radius " << r);
-        a.FCircles.clear();
+        a.ClearCircles();
         const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
         if (c == nullptr) continue;
         bool tooMany1 = false, tooMany2 = false;
@@ -128,7 +128,7 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
     for (const double cx : {22.0, 28.0, 32.0, 38.0})
       for (const double cy : {24.0, 30.0, 40.0})
         for (double r = 6.0; r < 40.0; r += 1.7) {
-          a.FCircles.clear();
+          a.ClearCircles();
           const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
           if (c == nullptr) continue;
           (solver.BreakPoints(*c, fast, false) ? merged : sorted)[n] += 1;
@@ -288,7 +288,7 @@ TEST(CircleSlicer, SlicesTestedFirstAreTheOnesCutMakes) {
     for (const double cx : {2.0, 6.0, 26.0, 33.0, 38.0})
       for (const double cy : {26.0, 31.0, 40.0})
         for (double r = 6.0; r < 40.0; r += 2.3) {
-          a.FCircles.clear();
+          a.ClearCircles();
           const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
           if (c == nullptr) continue;
           bool tooMany = false;
@@ -416,7 +416,7 @@ TEST(CircleSlicer, CircleCutAfterOthersGivesTheSlicesOfAFreshList) {
       for (const double cx : {38.0, 26.0, 32.0})
         for (const double cy : {40.0, 26.0, 32.0})
           for (double r = 39.0; r > 6.0; r -= 4.3) {
-            a.FCircles.clear();
+            a.ClearCircles();
             const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
             if (c == nullptr) continue;
             TCircleScratch fresh;
@@ -504,7 +504,7 @@ TEST(MinimumLine, MinimumLineFollowsTheLabelsInTheGridSearch) {
     a.Section.Centers.push_back(g);
     host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(a);
-    ASSERT_TRUE(a.LastRun.Completed) << ::testing::PrintToString(host.Info);
+    ASSERT_TRUE(a.LastRun().Completed) << ::testing::PrintToString(host.Info);
     const std::ptrdiff_t minimum = InfoIndex(host, "Minimum calculated FOS : ");
     // The last information line, with the critical circle and its three labels in the result.
     ASSERT_EQ(minimum, static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
@@ -525,7 +525,7 @@ TEST(MinimumLine, MinimumLineEndsComputeByCircle) {
   a.Section = test::ReferenceSection();
   a.Params.FMethod = mtBishop;
   a.ComputeByCircle(ToUnits(test::ReferenceCentre, 50), test::ReferenceRadius * 1000.0 / 50);
-  ASSERT_TRUE(a.LastRun.Completed);
+  ASSERT_TRUE(a.LastRun().Completed);
   EXPECT_EQ(InfoIndex(host, "Minimum calculated FOS : "), static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
   EXPECT_EQ(InfoIndex(host, "Calculating circle slice....."), static_cast<std::ptrdiff_t>(host.Info.size()) - 2);
   EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::Circle);

@@ -62,7 +62,7 @@ TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
   EXPECT_TRUE(run.analysis.Result().Information.empty());
   EXPECT_EQ(run.analysis.Result().Critical.Kind, TSurfaceKind::None);
   EXPECT_EQ(r.Circles, 1);
-  ASSERT_EQ(run.analysis.FCircles.size(), 1u);
+  ASSERT_EQ(run.analysis.Circles().size(), 1u);
   ASSERT_EQ(r.Critical.Kind, TSurfaceKind::Circle);
   EXPECT_TRUE(r.Critical.Trace.empty());
 
@@ -74,7 +74,7 @@ TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
   EXPECT_EQ(slices.back().Outline.size(), 3u);
 
   ASSERT_EQ(r.Critical.RadiusLines.size(), 2u);
-  const TSlipCircle& c = *run.analysis.FCircles.at(0);
+  const TSlipCircle& c = *run.analysis.Circles().at(0);
   for (const TRadiusLine& l : r.Critical.RadiusLines) EXPECT_EQ(l.To.x, c.FCenter.x);
   EXPECT_EQ(r.Critical.RadiusLines[0].From.x, c.FEntry.x);
   EXPECT_EQ(r.Critical.RadiusLines[1].From.x, c.FExit.x);
@@ -99,7 +99,7 @@ TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
     widths += slices[i].Slice.FWidth;
   }
   EXPECT_NEAR(widths, (c.FExit.x - c.FEntry.x) * 50 / 1000.0, 1e-4);
-  EXPECT_EQ(ResultTexts(run.analysis.FResults), std::vector<std::string>{"2.296;0"});
+  EXPECT_EQ(ResultTexts(run.analysis.ResultLines()), std::vector<std::string>{"2.296;0"});
   // The one trial: its centre and value, as "View all FOS" labels it.
   ASSERT_EQ(r.Trials.size(), 1u);
   EXPECT_TRUE(r.Trials[0].NamesCircle);
@@ -189,7 +189,7 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
     ASSERT_GE(run.host.Info.size(), 2u) << c.name;
     EXPECT_EQ(run.host.Info.back(), NoFs) << c.name;
-    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.name;
+    EXPECT_FALSE(run.analysis.LastRun().MinimumFos.has_value()) << c.name;
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty()) << c.name;
     EXPECT_TRUE(CriticalSurfaceLabels(run.analysis.Result().Critical).empty()) << c.name;
   }
@@ -197,7 +197,7 @@ TEST(ComputeByCircle, NoValidFactorOfSafety) {
   carter.analysis.Params.FDirection = 1;
   carter.Run(test::ReferenceCentre, test::ReferenceRadius);
   // Its failure value is no result: no line is kept where no factor of safety is.
-  EXPECT_TRUE(carter.analysis.FResults.empty());
+  EXPECT_TRUE(carter.analysis.ResultLines().empty());
 }
 
 // Every run that ends without a factor of safety says why, before the line
@@ -287,14 +287,14 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
                                  test::ReferenceRadius * k);
     EXPECT_TRUE(run.host.Errors.empty());
     if (c.NoCircle) {
-      EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+      EXPECT_FALSE(run.analysis.LastRun().MinimumFos.has_value());
       ASSERT_FALSE(run.host.Info.empty());
       EXPECT_EQ(run.host.Info.back(), NoCircles);
       continue;
     }
-    if (run.analysis.LastRun.MinimumFos) {
+    if (run.analysis.LastRun().MinimumFos) {
       // A run with a factor of safety has its minimum line.
-      EXPECT_TRUE(c.LastLines.empty()) << *run.analysis.LastRun.MinimumFos;
+      EXPECT_TRUE(c.LastLines.empty()) << *run.analysis.LastRun().MinimumFos;
       continue;
     }
     std::vector<std::string> want = c.LastLines;
@@ -304,7 +304,7 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
                                        run.host.Info.end()),
               want);
     EXPECT_FALSE(c.LastLines.empty()) << "no reason expected";
-    EXPECT_TRUE(run.analysis.FResults.empty());
+    EXPECT_TRUE(run.analysis.ResultLines().empty());
   }
   // A circle with a factor of safety says nothing of the kind.
   TCircleRun reference(test::ReferenceSection(), mtBishop);
@@ -324,7 +324,7 @@ TEST(ComputeByCircle, CrossingsOutsideTheSlipZoneAreIgnored) {
     split.Run(test::ReferenceCentre, test::ReferenceRadius);
     TCircleRun whole(test::ReferenceSection(), method);
     whole.Run(test::ReferenceCentre, test::ReferenceRadius);
-    ASSERT_TRUE(split.analysis.LastRun.MinimumFos.has_value()) << method;
+    ASSERT_TRUE(split.analysis.LastRun().MinimumFos.has_value()) << method;
     EXPECT_EQ(split.Fos(), whole.Fos()) << method;
     EXPECT_EQ(split.analysis.Result().Critical.Slices.size(), 20u);
     for (const auto& f : split.analysis.Result().Critical.Slices) EXPECT_GT(f.Slice.FWidth, 0.0f);
@@ -342,7 +342,7 @@ TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
   TCircleRun run(s, mtBishop);
   run.analysis.Params.FNumSlices = 15;
   run.Run({30, 34}, 29.7);
-  for (const auto& c : run.analysis.FCircles) EXPECT_LE(c->Slices().size(), 40u);
+  for (const auto& c : run.analysis.Circles()) EXPECT_LE(c->Slices().size(), 40u);
   EXPECT_LE(run.analysis.Result().Critical.Slices.size(), 40u);
 }
 
@@ -374,7 +374,7 @@ TEST(ComputeByCircle, CollinearGroundVerticesSliceLikeAStraightLine) {
   dense.Run(test::ReferenceCentre, test::ReferenceRadius);
   TCircleRun plain(test::ReferenceSection(), mtBishop);
   plain.Run(test::ReferenceCentre, test::ReferenceRadius);
-  ASSERT_TRUE(dense.analysis.LastRun.MinimumFos.has_value()) << dense.host.Info.back();
+  ASSERT_TRUE(dense.analysis.LastRun().MinimumFos.has_value()) << dense.host.Info.back();
   EXPECT_NEAR(dense.Fos(), plain.Fos(), 1e-9);
   EXPECT_EQ(dense.analysis.Result().Critical.Slices.size(), plain.analysis.Result().Critical.Slices.size());
 
@@ -391,8 +391,8 @@ TEST(ComputeByCircle, CollinearGroundVerticesSliceLikeAStraightLine) {
     return run;
   };
   const auto denseGrid = grid(s), plainGrid = grid(test::ReferenceSection());
-  ASSERT_GT(plainGrid->analysis.LastRun.ValidCircles, 10);
-  EXPECT_EQ(denseGrid->analysis.LastRun.ValidCircles, plainGrid->analysis.LastRun.ValidCircles);
+  ASSERT_GT(plainGrid->analysis.LastRun().ValidCircles, 10);
+  EXPECT_EQ(denseGrid->analysis.LastRun().ValidCircles, plainGrid->analysis.LastRun().ValidCircles);
   EXPECT_NEAR(denseGrid->Fos(), plainGrid->Fos(), 1e-9);
 }
 
@@ -404,8 +404,8 @@ TEST(ComputeByCircle, SlicesAskedUpToTheLimitAreCutWithTheBreakPoints) {
   limit.analysis.Params.FNumSlices = MaxSlicesPerCircle;
   fine.Run(test::ReferenceCentre, test::ReferenceRadius);
   limit.Run(test::ReferenceCentre, test::ReferenceRadius);
-  ASSERT_TRUE(fine.analysis.LastRun.MinimumFos.has_value()) << fine.host.Info.back();
-  ASSERT_TRUE(limit.analysis.LastRun.MinimumFos.has_value()) << limit.host.Info.back();
+  ASSERT_TRUE(fine.analysis.LastRun().MinimumFos.has_value()) << fine.host.Info.back();
+  ASSERT_TRUE(limit.analysis.LastRun().MinimumFos.has_value()) << limit.host.Info.back();
   EXPECT_GT(limit.analysis.Result().Critical.Slices.size(), static_cast<std::size_t>(MaxSlicesPerCircle));
   EXPECT_NEAR(limit.Fos(), fine.Fos(), 1e-4 * fine.Fos());
   EXPECT_EQ(limit.host.Info.back(), fine.host.Info.back());
@@ -430,7 +430,7 @@ TEST(ComputeByCircle, CircleNeedingTooManySlicesIsSkippedWithOneLine) {
   grid.Section.Centers.push_back({test::ToUnits({34, 34}, 50), test::ToUnits({30, 34}, 50),
                                   test::ToUnits({34, 30}, 50), 2, 2});
   Computetangenttopoint1Click(grid);
-  ASSERT_GT(grid.LastRun.ValidCircles, 1);
+  ASSERT_GT(grid.LastRun().ValidCircles, 1);
   EXPECT_EQ(std::count_if(host.Info.begin(), host.Info.end(),
                           [](const std::string& l) { return l.find("slices; it was skipped.") != std::string::npos; }),
             1);
@@ -578,8 +578,8 @@ TEST(ComputeByCircle, RefusedInputStopsTheCommandWithOneMessage) {
     EXPECT_EQ(run.host.Errors[0].Caption, "Error");
     // Nothing ran: no information dialog, no circle, no result; the bracket closed.
     EXPECT_EQ(CountCalls(run.host, "InfoClear"), 0u) << c.message;
-    EXPECT_TRUE(run.analysis.FCircles.empty()) << c.message;
-    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value()) << c.message;
+    EXPECT_TRUE(run.analysis.Circles().empty()) << c.message;
+    EXPECT_FALSE(run.analysis.LastRun().MinimumFos.has_value()) << c.message;
   }
   // The function type is read by Morgenstern-Price alone: the other methods
   // run whatever a project stored there.
@@ -680,13 +680,13 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
     const TCircleSolver solver(a.Inputs());
     const double k = 1000.0 / c.mapScale, scale = c.mapScale * 0.001;
     // The soils as every slice's own weighing prepares them, prepared once.
-    const TPreparedSoils soils(a.SoilPolygons);
+    const TPreparedSoils soils(a.SoilPolygons());
     TCircleScratch scratch;
     std::size_t sliced = 0, differ = 0;
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 6; ++j)
         for (int r = 0; r < 12; ++r) {
-          a.FCircles.clear();
+          a.ClearCircles();
           TSlipCircle* circle = a.ValidateCircle({(26 + 2 * i + o) * k, (26 + 2 * j + o) * k, 0.0}, (14 + 1.5 * r) * k);
           if (circle == nullptr) continue;
           bool tooMany = false;
@@ -804,8 +804,8 @@ TEST(ComputeByCircle, SectionWithoutGround) {
 TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
   TRecordingHost host;
   TAnalysis a(host);
-  for (int i = 0; i < 4; ++i) a.FCircles.push_back(std::make_unique<TSlipCircle>());
-  a.FResults = {{1.3, 0}, {1.25, 1}, {1.25, 2}};
+  for (int i = 0; i < 4; ++i) a.AdoptCircle(std::make_unique<TSlipCircle>());
+  a.SetResultLines({{1.3, 0}, {1.25, 1}, {1.25, 2}});
   std::int32_t index = -1;
   double fos = 0;
   ASSERT_TRUE(a.ChooseCritical(index, fos));
@@ -824,14 +824,15 @@ TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
       {{2.0, 1.0009999, 1.0005, 1.00049}, 2, 1.0},
   };
   for (const auto& c : cases) {
-    a.FResults.clear();
-    for (std::size_t i = 0; i < c.Fos.size(); ++i) a.FResults.push_back({c.Fos[i], static_cast<std::int32_t>(i)});
+    TResultList lines;
+    for (std::size_t i = 0; i < c.Fos.size(); ++i) lines.push_back({c.Fos[i], static_cast<std::int32_t>(i)});
+    a.SetResultLines(lines);
     ASSERT_TRUE(a.ChooseCritical(index, fos));
     EXPECT_EQ(index, c.Index) << c.Fos[1];
     EXPECT_DOUBLE_EQ(fos, c.Shown) << c.Fos[1];
   }
   // A failure value as the minimum is no factor of safety.
-  a.FResults = {{500.0, 0, true}, {500.0, 2, true}};
+  a.SetResultLines({{500.0, 0, true}, {500.0, 2, true}});
   EXPECT_FALSE(a.ChooseCritical(index, fos));
   EXPECT_EQ(host.Info.back(), NoFs);
 }
@@ -862,7 +863,7 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
       TCircleRun ref(base, method);
       ref.analysis.Params.FFunctionType = fn;
       ref.analysis.ComputeByCircle(centre, radius);
-      ASSERT_TRUE(ref.analysis.LastRun.MinimumFos.has_value()) << method;
+      ASSERT_TRUE(ref.analysis.LastRun().MinimumFos.has_value()) << method;
       for (const auto& [name, t] : transforms) {
         TCircleRun run(TransformSection(base, t), method);
         run.analysis.Params.FFunctionType = fn;
@@ -871,7 +872,7 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
         EXPECT_NEAR(run.Fos(), ref.Fos(), 0.0015)
             << name << ", method " << method << ", function " << fn << (wet ? ", wet" : "");
         if (method == mtJanbu) {
-          EXPECT_NEAR(*run.analysis.LastRun.JanbuF0, *ref.analysis.LastRun.JanbuF0, 1e-5) << name;
+          EXPECT_NEAR(*run.analysis.LastRun().JanbuF0, *ref.analysis.LastRun().JanbuF0, 1e-5) << name;
         }
       }
     }
@@ -937,8 +938,8 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
           run.analysis.Params.FKh = static_cast<float>(c.kh);
           run.analysis.Params.FKv = static_cast<float>(c.kv);
           run.analysis.ComputeByCircle({c.centre.x * k, c.centre.y * k, 0.0}, c.radius * k);
-          ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
-          const double fos = *run.analysis.LastRun.MinimumFos;
+          ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
+          const double fos = *run.analysis.LastRun().MinimumFos;
           if (n == 500) at500 = fos;
           if (n > 500) {
             EXPECT_LT(std::fabs(fos - *at500), 0.001 * *at500) << fos << " against " << *at500;
@@ -1017,7 +1018,7 @@ TEST(ComputeByCircle, WaterLineOverTheSlope) {
   wet.Run(test::ReferenceCentre, test::ReferenceRadius);
   TCircleRun dry(test::ReferenceSection(), mtBishop);
   dry.Run(test::ReferenceCentre, test::ReferenceRadius);
-  ASSERT_TRUE(wet.analysis.LastRun.MinimumFos.has_value());
+  ASSERT_TRUE(wet.analysis.LastRun().MinimumFos.has_value());
   EXPECT_LT(wet.Fos(), dry.Fos());
 
   const double m = 50 / 1000.0;
@@ -1074,8 +1075,8 @@ TEST(ComputeByCircle, LoadsSeismicAndPartialFactors) {
     auto load = fos(loaded, method, 0, 0, 1, 1);
     auto quake = fos(test::ReferenceSection(), method, 0.1f, 0, 1, 1);
     auto factored = fos(test::ReferenceSection(), method, 0, 0, 0.8f, 0.8f);
-    ASSERT_TRUE(load->analysis.LastRun.MinimumFos && quake->analysis.LastRun.MinimumFos &&
-                factored->analysis.LastRun.MinimumFos)
+    ASSERT_TRUE(load->analysis.LastRun().MinimumFos && quake->analysis.LastRun().MinimumFos &&
+                factored->analysis.LastRun().MinimumFos)
         << method;
     EXPECT_LT(load->Fos(), plain->Fos()) << method;  // the crest load drives the slide
     EXPECT_LT(quake->Fos(), plain->Fos()) << method;
@@ -1132,7 +1133,7 @@ TEST(ComputeByCircle, ALoadDrawnTwiceActsOnce) {
     return r;
   };
   const auto once = run({crest}), twice = run({crest, crest}), both = run({crest, heavier});
-  ASSERT_TRUE(once->analysis.LastRun.MinimumFos && both->analysis.LastRun.MinimumFos);
+  ASSERT_TRUE(once->analysis.LastRun().MinimumFos && both->analysis.LastRun().MinimumFos);
   EXPECT_EQ(twice->Fos(), once->Fos());
   EXPECT_EQ(test::SliceLines(twice->analysis), test::SliceLines(once->analysis));
   EXPECT_LT(both->Fos(), once->Fos());
@@ -1181,7 +1182,7 @@ TEST(ComputeByCircle, BreakPointsFollowSoilsLoadsAndWater) {
   s.WaterPolygon = BuildWaterPolygon(s.SurfacePoints, s.WaterLine);
   TCircleRun run(s, mtOrdinary);
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
-  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+  ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
   std::vector<double> edges;
   for (const auto& f : run.analysis.Result().Critical.Slices) edges.push_back(f.Outline[1].x * 50 / 1000.0);
   const auto has = [&](double x) {
@@ -1262,8 +1263,8 @@ TEST(ComputeByCircle, OverlappingProfilesWeighTheirGroundOnce) {
     TCircleRun drawn(section(c.drawn), mtBishop), meant(section(c.meant), mtBishop);
     drawn.Run(test::ReferenceCentre, test::ReferenceRadius);
     meant.Run(test::ReferenceCentre, test::ReferenceRadius);
-    ASSERT_TRUE(meant.analysis.LastRun.MinimumFos.has_value());
-    ASSERT_TRUE(drawn.analysis.LastRun.MinimumFos.has_value());
+    ASSERT_TRUE(meant.analysis.LastRun().MinimumFos.has_value());
+    ASSERT_TRUE(drawn.analysis.LastRun().MinimumFos.has_value());
     std::vector<std::string> info = c.notices;
     info.insert(info.end(), meant.host.Info.begin(), meant.host.Info.end());
     EXPECT_EQ(drawn.host.Info, info);

@@ -70,9 +70,9 @@ TEST(Robustness, RandomSectionsEndCleanly) {
     const double radius = trial % 23 == 0 ? pick(0, 50) * k : ageom::Distance2D(centre, on);
     a.ComputeByCircle(centre, radius);
     EXPECT_FALSE(host.Calls.empty());
-    if (a.LastRun.MinimumFos) {
+    if (a.LastRun().MinimumFos) {
       ++completed;
-      EXPECT_TRUE(std::isfinite(*a.LastRun.MinimumFos)) << "trial " << trial;
+      EXPECT_TRUE(std::isfinite(*a.LastRun().MinimumFos)) << "trial " << trial;
       EXPECT_EQ(CriticalSurfaceLabels(a.Result().Critical).size(), 3u) << "trial " << trial;
     }
   }

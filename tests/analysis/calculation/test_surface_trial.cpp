@@ -83,7 +83,7 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   const TSoilTable soils(a.Section.FSoils);
   const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
   const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
-  a.BuildSoilPolygons(a.SoilPolygons);
+  a.BuildSoilPolygons();
   auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(a.Inputs(&soils)), ToUnits(c.From, c.MapScale),
                                           ToUnits(p1, c.MapScale), ToUnits(p2, c.MapScale),
                                           ToUnits(c.To, c.MapScale));
@@ -117,7 +117,7 @@ TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
       const TSoilTable soils(a.Section.FSoils);
       const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
       const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
-      a.BuildSoilPolygons(a.SoilPolygons);
+      a.BuildSoilPolygons();
       auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(a.Inputs(&soils)), ToUnits(c.From, scale),
                                               ToUnits(p1, scale), ToUnits(p2, scale), ToUnits(c.To, scale));
       block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
@@ -190,7 +190,7 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
   // The water line meets the ground near x = 35 and stands above it beyond.
   a.Section.WaterLine = ToUnits({{0, 16}, {30, 13}, {45, 11}, {70, 11}}, 1000);
   a.Section.WaterPolygon = BuildWaterPolygon(a.Section.SurfacePoints, a.Section.WaterLine);
-  a.BuildSoilPolygons(a.SoilPolygons);
+  a.BuildSoilPolygons();
   const TSoilTable soils(a.Section.FSoils);
   const TPreparedSurfaceSection prepared(a.Inputs(&soils));
   TWaterGroundCrossings crossings;
@@ -516,7 +516,7 @@ TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
   TAnalysis a(host);
   a.Section = MetreSection();
   a.Section.SpecificSurface = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
-  a.FResults = {{1.5, 0}};
+  a.SetResultLines({{1.5, 0}});
   const TSurfaceRunSummary r = Fullyspecified1Click(a);
   ASSERT_TRUE(r.MinimumFos.has_value());
   ASSERT_EQ(host.Info.size(), 2u);
@@ -533,7 +533,7 @@ TEST(FullySpecified, ReportsTwoDecimalsAndDrawsTheSlices) {
     EXPECT_GE(critical.Slices[k].Outline.size(), 3u);
   }
   // The circle results are not touched.
-  EXPECT_EQ(ResultTexts(a.FResults), std::vector<std::string>{"1.500;0"});
+  EXPECT_EQ(ResultTexts(a.ResultLines()), std::vector<std::string>{"1.500;0"});
 }
 
 TEST(FullySpecified, UnsolvableSurfaceIsNotReportedAsAFactorOfSafety) {
@@ -650,9 +650,9 @@ TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPo
       TCircleRun circle(s, mtCarter);
       circle.analysis.Params.FDirection = direction;
       circle.Run({mx * ReferenceCentre.x, ReferenceCentre.y}, ReferenceRadius);
-      ASSERT_TRUE(circle.analysis.LastRun.MinimumFos.has_value()) << normal << direction;
+      ASSERT_TRUE(circle.analysis.LastRun().MinimumFos.has_value()) << normal << direction;
       // The circle as drawn.
-      const TSlipCircle& c = *circle.analysis.FCircles.front();
+      const TSlipCircle& c = *circle.analysis.Circles().front();
 
       TSurfaceHost host;
       TAnalysis a(host);

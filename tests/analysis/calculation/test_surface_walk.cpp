@@ -16,7 +16,7 @@ struct TWalkFixture {
   TWalkFixture() {
     a.Section = MetreSection();
     soils.Assign(a.Section.FSoils);
-    a.BuildSoilPolygons(a.SoilPolygons);
+    a.BuildSoilPolygons();
   }
   std::unique_ptr<TTrialSurface> Through(const std::vector<TM>& pts) { return SurfaceThrough(a, soils, ToUnits(pts, 1000)); }
 };
@@ -92,7 +92,7 @@ TEST(RandomWalk, VertexInTheMiddleOfASegmentKeepsTheSurfaceConcave) {
   TWalkFixture f;
   // One soil everywhere, so only the shape counts.
   f.a.Section.Profiles[0].Points = ToUnits({{-1000, 1000}, {1000, 1000}, {1000, -1000}, {-1000, -1000}}, 1000);
-  f.a.BuildSoilPolygons(f.a.SoilPolygons);
+  f.a.BuildSoilPolygons();
   TSeededRandom random(5);
   std::int32_t tested = 0;
   for (std::int32_t k = 0; k < 300; ++k) {

@@ -39,7 +39,7 @@ struct TFixture {
   TFixture() {
     a.Section = MetreSection();
     soils.Assign(a.Section.FSoils);
-    a.BuildSoilPolygons(a.SoilPolygons);
+    a.BuildSoilPolygons();
   }
 };
 

@@ -53,10 +53,10 @@ TSearchOutcome GridSearch(const TSearchCase& c, std::int32_t method) {
   a.Params.FMethod = method;
   host.AutoGridAnswers.push_back(c.Decrement);
   Gridsearch1Click(a);
-  EXPECT_TRUE(a.LastRun.Completed) << c.Name << ", method " << method;
+  EXPECT_TRUE(a.LastRun().Completed) << c.Name << ", method " << method;
   TSearchOutcome out;
-  for (const TResultLine& line : a.FResults) out.Lines[line.Index] = line;
-  out.Minimum = a.LastRun.MinimumFos;
+  for (const TResultLine& line : a.ResultLines()) out.Lines[line.Index] = line;
+  out.Minimum = a.LastRun().MinimumFos;
   return out;
 }
 

@@ -553,14 +553,14 @@ TEST(MethodRoots, EveryMethodAnswersWhereItsEquationHasARoot) {
       a.Section.Centers = {test::CentreGrid(c.P1, c.P2, c.P4, 2, 2, a.Section.MapScale)};
       host.AutoGridAnswers.push_back(c.Decrement);
       Gridsearch1Click(a);
-      ASSERT_GT(a.FCircles.size(), 10u);
-      std::vector<std::optional<double>> values(a.FCircles.size());
-      for (const TResultLine& line : a.FResults)
+      ASSERT_GT(a.Circles().size(), 10u);
+      std::vector<std::optional<double>> values(a.Circles().size());
+      for (const TResultLine& line : a.ResultLines())
         if (!line.Sentinel) values[static_cast<std::size_t>(line.Index)] = line.Fos;
       const double scale = a.Section.MapScale;
-      for (std::size_t i = 0; i < a.FCircles.size(); ++i) {
+      for (std::size_t i = 0; i < a.Circles().size(); ++i) {
         SCOPED_TRACE("circle " + std::to_string(i));
-        TSlipCircle& circle = *a.FCircles[i];
+        TSlipCircle& circle = *a.Circles()[i];
         const std::vector<TForces> forces = ForcesOf(circle.Slices(), circle.SidewaysSign(a.Params.FDirection), scale);
         if (forces.size() < 3) continue;
         const TCoefficients k{a.Params.FKh, a.Params.FKv, circle.FRadius * scale / 1000, a.Params.FTolerance};

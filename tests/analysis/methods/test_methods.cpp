@@ -39,8 +39,8 @@ TEST(Methods, ReferenceSlopeByEveryMethod) {
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
     EXPECT_NEAR(run.Fos(), c.fos, 0.003) << "method " << c.method;
     if (c.method == mtJanbu) {
-      EXPECT_NEAR(run.analysis.LastRun.JanbuF0.value_or(0), 1.067, 0.003);
-      EXPECT_NEAR(run.analysis.LastRun.CorrectedFos.value_or(0), 2.242, 0.003);
+      EXPECT_NEAR(run.analysis.LastRun().JanbuF0.value_or(0), 1.067, 0.003);
+      EXPECT_NEAR(run.analysis.LastRun().CorrectedFos.value_or(0), 2.242, 0.003);
     }
   }
 }
@@ -53,7 +53,7 @@ TEST(Methods, UndrainedSlopeAgreesAcrossMethods) {
   for (std::int32_t method : {mtOrdinary, mtBishop, mtMorgensternPrice}) {
     TCircleRun run(section, method);
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
-    ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << "method " << method;
+    ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value()) << "method " << method;
     EXPECT_NEAR(run.Fos(), 1.185, 0.0015) << "method " << method;
   }
   // More slices approach the exact value of the arc, 1.1828.
@@ -73,8 +73,8 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   TSynthetic s({{100, 30, 10, 30, 2, 20, 0, 10, 0, 0, 3, 1.5}}, 10);
   s.analysis.Params.FKh = 0.1f;
   s.analysis.Params.FKv = 0.05f;
-  EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), 68.8398 / 64.6603, 1e-4);
-  EXPECT_NEAR(s.analysis.FCircles[0]->FSlices[0].FNormalForce, 84.5929, 1e-3);
+  EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.Circles()[0]), 68.8398 / 64.6603, 1e-4);
+  EXPECT_NEAR(s.analysis.Circles()[0]->FSlices[0].FNormalForce, 84.5929, 1e-3);
   EXPECT_EQ(s.Run(mtOrdinary), std::vector<std::string>{"1.065;0"});
   // A horizontal load acts at the slice top, with the lever arm cos(a) - h/R.
   // Its angle is read against the movement: at 90 degrees it pushes back on
@@ -83,10 +83,10 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   back.analysis.Params.FDirection = 1;
   // N = 100 cos30 + 20 cos60 = 96.6025; S = 20 + 55.7735 = 75.7735
   // D = 100 * 0.5 - 20 * (cos30 - 0.3) = 38.6795
-  EXPECT_NEAR(back.analysis.OrdinaryFosOfCircle(*back.analysis.FCircles[0]), 75.7735 / 38.6795, 1e-4);
+  EXPECT_NEAR(back.analysis.OrdinaryFosOfCircle(*back.analysis.Circles()[0]), 75.7735 / 38.6795, 1e-4);
   TSynthetic along({{100, 30, 10, 30, 2, 20, 90, 0, 0, 0, 3, 1.5}}, 10);
   // N = 86.6025 - 10 = 76.6025; S = 20 + 44.2265 = 64.2265; D = 50 + 11.3205 = 61.3205
-  EXPECT_NEAR(along.analysis.OrdinaryFosOfCircle(*along.analysis.FCircles[0]), 64.2265 / 61.3205, 1e-4);
+  EXPECT_NEAR(along.analysis.OrdinaryFosOfCircle(*along.analysis.Circles()[0]), 64.2265 / 61.3205, 1e-4);
 }
 
 TEST(Methods, MalphaCheckWritesTheFailureValue) {
@@ -167,7 +167,7 @@ TEST(Methods, FailureValuesAreNoFactorOfSafety) {
   };
   {
     TSynthetic s(circles[1].slices, 10);
-    EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.FCircles[0]), -197.930 / 148.481, 1e-4);
+    EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.Circles()[0]), -197.930 / 148.481, 1e-4);
   }
   const struct {
     std::int32_t method;
@@ -306,8 +306,8 @@ TEST(Methods, MorgensternPriceFindsNoRootWhereBasesPull) {
         EXPECT_NEAR(run.Fos(), c.Bishop, 0.02 * c.Bishop);
       } else {
         // The circle's failure value is not kept as a result of a command that found no factor of safety.
-        EXPECT_TRUE(ResultTexts(run.analysis.FResults).empty());
-        EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+        EXPECT_TRUE(ResultTexts(run.analysis.ResultLines()).empty());
+        EXPECT_FALSE(run.analysis.LastRun().MinimumFos.has_value());
         EXPECT_NE(std::find(run.host.Info.begin(), run.host.Info.end(),
                             "No valid FS for circle No 1: force and moment balance do not meet where every base "
                             "denominator is positive."),
@@ -386,7 +386,7 @@ TEST(Methods, MorgensternPriceWithEachFunction) {
     TCircleRun run(test::ReferenceSection(), mtMorgensternPrice);
     run.analysis.Params.FFunctionType = type;
     run.Run(test::ReferenceCentre, test::ReferenceRadius);
-    ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << "type " << type;
+    ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value()) << "type " << type;
     // Rigorous and Bishop's moment equilibrium stay close on a circle.
     EXPECT_NEAR(run.Fos(), bishop.Fos(), 0.02) << "type " << type;
   }
@@ -480,13 +480,13 @@ TEST(Methods, MorgensternPriceAgreesWithTheRecurrenceWrittenOut) {
     a.Params.FKh = 0.1f;
     const double k = 1000.0 / 50;
     a.ComputeByCircle({(mirror ? -32.0 : 32.0) * k, 32.0 * k, 0.0}, test::ReferenceRadius * k);
-    ASSERT_TRUE(a.LastRun.MinimumFos.has_value()) << ::testing::PrintToString(host.Info);
-    TSlipCircle& c = *a.FCircles.at(0);
+    ASSERT_TRUE(a.LastRun().MinimumFos.has_value()) << ::testing::PrintToString(host.Info);
+    TSlipCircle& c = *a.Circles().at(0);
     // The walk starts where the movement starts.
     ASSERT_GE(c.FSlices.size(), 3u);
     EXPECT_EQ(c.FSlices.front().FNumber > c.FSlices.back().FNumber, mirror);
     const double again = RecomputeMorgensternPrice(a, c);
-    EXPECT_NEAR(*a.LastRun.MinimumFos, again, 0.0015);
+    EXPECT_NEAR(*a.LastRun().MinimumFos, again, 0.0015);
   }
 }
 
@@ -497,8 +497,8 @@ TEST(Methods, MorgensternPriceTransferUsesTheSlicesOwnFriction) {
   TCircleRun run(test::LayeredSection(), mtMorgensternPrice);
   run.analysis.Params.FFunctionType = 1;
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
-  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
-  const auto& slices = run.analysis.FCircles.at(0)->FSlices;
+  ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
+  const auto& slices = run.analysis.Circles().at(0)->FSlices;
   int layerChanges = 0;
   for (std::size_t j = 1; j < slices.size(); ++j) {
     const TSlice& s = slices[j];
@@ -532,8 +532,8 @@ TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
   ASSERT_GE(asCut.size(), 3u);
   TSliceList walkOrder(asCut.rbegin(), asCut.rend());
   const TMethodParams& p = solver.Method();
-  const TCircleResult fromCut = SolveMorgensternPrice(p, *circle, asCut, scratch.Method);
-  const TCircleResult fromWalk = SolveMorgensternPrice(p, *circle, walkOrder, scratch.Method);
+  const TCircleResult fromCut = SolveCircle(p, *circle, asCut, scratch.Method);
+  const TCircleResult fromWalk = SolveCircle(p, *circle, walkOrder, scratch.Method);
   ASSERT_TRUE(fromCut.HasLine && !fromCut.Sentinel);
   EXPECT_EQ(fromCut.Fos, fromWalk.Fos);
   EXPECT_EQ(fromCut.FailedPasses, fromWalk.FailedPasses);
@@ -553,7 +553,7 @@ TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
   EXPECT_EQ(asCut.back().FSideForce, 0.0f);
   EXPECT_EQ(asCut.front().FSideForcePrev, 0.0f);
   // A second run over the list in the walk's order walks it the same way.
-  EXPECT_EQ(SolveMorgensternPrice(p, *circle, asCut, scratch.Method).Fos, fromCut.Fos);
+  EXPECT_EQ(SolveCircle(p, *circle, asCut, scratch.Method).Fos, fromCut.Fos);
 }
 
 // A search solves its circles on a compact copy of the slices, or (the
@@ -610,7 +610,7 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
           for (double cx = 26; cx <= 38; cx += 4)
             for (double cy = 26; cy <= 36; cy += 5)
               for (double r = 7; r <= 28; r += 3.5) {
-                a.FCircles.clear();
+                a.ClearCircles();
                 TSlipCircle* c = a.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
                 if (c == nullptr) continue;
                 const TCircleOutcome o = solver.Evaluate(*c, 0, search);
@@ -866,7 +866,7 @@ TEST(Methods, BishopOfTheWeightAloneIsBishopOfEveryTerm) {
         for (double cx = 26; cx <= 38; cx += 6)
           for (double cy = 30; cy <= 45; cy += 5)
             for (double r = 8; r <= 30; r += 4.4) {
-              a.FCircles.clear();
+              a.ClearCircles();
               TSlipCircle* c = a.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
               if (c == nullptr) continue;
               const TCircleOutcome o = solver.Evaluate(*c, 0, search);
@@ -906,7 +906,7 @@ TEST(Methods, BishopOfTheWeightAloneIsBishopOfEveryTerm) {
     for (const std::int32_t direction : {0, 1})
       for (const double kv : {0.0, 0.2}) {
         TSynthetic s(dry, 10, direction);
-        TSlipCircle& c = *s.analysis.FCircles[0];
+        TSlipCircle& c = *s.analysis.Circles()[0];
         change.change(c.FSlices[change.slice]);
         TMethodParams p = s.analysis.MethodParams();
         p.Method = mtBishop;

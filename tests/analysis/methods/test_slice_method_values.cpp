@@ -57,7 +57,7 @@ TEST(SliceValues, SlicesPerIntervalRoundHalvesToEven) {
     TCircleRun run(FlatSection(), mtOrdinary);
     run.analysis.Params.FNumSlices = c.n;
     run.Run(FlatCentre, FlatRadius);
-    ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << c.n;
+    ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value()) << c.n;
     const auto edges = RightEdges(run.analysis);
     ASSERT_EQ(edges.size(), c.edges.size()) << c.n;
     for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_NEAR(edges[i], c.edges[i], 1e-6) << c.n << " " << i;
@@ -114,7 +114,7 @@ TEST(SliceValues, WaterBreakPointsPoreForceAndPondedWater) {
   TCircleRun run(s, mtBishop);
   run.analysis.Params.FNumSlices = 20;
   run.Run(FlatCentre, FlatRadius);
-  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
+  ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
   const auto waterY = [](double x) { return x <= 50 ? 6 + 0.3 * (x - 30) : 12.0; };
   // The rising water segment meets the circle between x = 40 and 45.
   double lo = 40, hi = 45;
@@ -167,7 +167,7 @@ TEST(SliceValues, MinimumDepth) {
     TCircleRun run(FlatSection(), mtOrdinary);
     run.analysis.Params.FMinDepth = c.depth;
     run.Run(FlatCentre, FlatRadius);
-    EXPECT_EQ(run.analysis.LastRun.MinimumFos.has_value(), c.kept) << c.depth;
+    EXPECT_EQ(run.analysis.LastRun().MinimumFos.has_value(), c.kept) << c.depth;
   }
 }
 
@@ -307,12 +307,12 @@ TEST(MethodFormulas, OrdinaryStoresNormalAndResistingForces) {
   TBuilt b(Loaded, 14.0, 1);
   b.analysis.Params.FKh = 0.08f;
   b.analysis.Params.FKv = 0.04f;
-  b.analysis.OrdinaryFosOfCircle(*b.analysis.FCircles[0]);
+  b.analysis.OrdinaryFosOfCircle(*b.analysis.Circles()[0]);
   const TSpec& t = Loaded[1];
   const TPlain plain{Loaded, 14.0, static_cast<double>(0.08f), static_cast<double>(0.04f)};
   // The slice carries a load at 335 degrees and ponded water under a top at 335 degrees.
   const double N = plain.OrdinaryN(t);
-  const TSlice& s = b.analysis.FCircles[0]->FSlices[1];
+  const TSlice& s = b.analysis.Circles()[0]->FSlices[1];
   EXPECT_NEAR(s.FNormalForce, N, 1e-3);
   EXPECT_NEAR(s.FResisting, t.c * t.l + N * std::tan(t.phi * Rad), 1e-3);
 }

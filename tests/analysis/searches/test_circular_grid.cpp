@@ -160,15 +160,14 @@ TEST(ComputeByOnePoint, EveryCircleRunsThroughTheTickedPoint) {
   Computebyonepoint1Click(run.analysis);
 
   EXPECT_EQ(run.host.LastControlPointNumbers, (std::vector<std::int32_t>{1, 2, 2}));
-  ASSERT_FALSE(run.analysis.FCircles.empty());
+  ASSERT_FALSE(run.analysis.Circles().empty());
   const TDoublePoint p = ToUnits(TM{44, 10}, run.scale);
-  for (const auto& c : run.analysis.FCircles) {
+  for (const auto& c : run.analysis.Circles()) {
     EXPECT_NEAR(ageom::Distance2D(c->FCenter, p), c->FRadius, 1e-9);
     EXPECT_LT(c->FEntry.x, c->FExit.x);
     EXPECT_GT(c->Slices().size(), 0u);  // cut again on demand
     EXPECT_FLOAT_EQ(c->FEntryAngle, static_cast<float>(ageom::PointAngle(c->FCenter, c->FEntry)));
   }
-  EXPECT_TRUE(run.analysis.FCenterGrid.empty());
 }
 
 TEST(ComputeByOnePoint, MessagesInTheirOrderWithRadiusToThreeDecimals) {
@@ -181,7 +180,7 @@ TEST(ComputeByOnePoint, MessagesInTheirOrderWithRadiusToThreeDecimals) {
 
     const auto& info = run.host.Info;
     ASSERT_GE(info.size(), 5u) << ::testing::PrintToString(info);
-    const std::size_t n = run.analysis.FCircles.size();
+    const std::size_t n = run.analysis.Circles().size();
     EXPECT_EQ(info[0], "Calculating valid slip circles...");
     EXPECT_EQ(info[1].rfind("Done calculating slip circles. Found ", 0), 0u);
     EXPECT_EQ(info[2], "Calculating circle slice.....");
@@ -196,7 +195,7 @@ TEST(ComputeByOnePoint, MessagesInTheirOrderWithRadiusToThreeDecimals) {
       EXPECT_EQ(run.Line("Janbu correction factor f0 = "), -1);
       EXPECT_EQ(static_cast<std::size_t>(minimum), info.size() - 1);
     }
-    const TSlipCircle& c = *run.analysis.FCircles[static_cast<std::size_t>(run.analysis.LastRun.CriticalIndex)];
+    const TSlipCircle& c = *run.analysis.Circles()[static_cast<std::size_t>(run.analysis.LastRun().CriticalIndex)];
     EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 3) + " m");
     EXPECT_EQ(run.analysis.Result().Critical.Slices.size(), c.FSlices.size());
   }
@@ -217,17 +216,16 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
     run.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
     if (noGrid) run.analysis.Section.Centers.clear();
     // A previous run's circles and results stay as they were.
-    run.analysis.FCircles.push_back(std::make_unique<TSlipCircle>());
-    run.analysis.FResults = {{1.5, 0}};
+    run.analysis.AdoptCircle(std::make_unique<TSlipCircle>());
+    run.analysis.SetResultLines({{1.5, 0}});
     Computebyonepoint1Click(run.analysis);
     // Without a grid, the grid search's message (it ended without a word).
     EXPECT_EQ(run.ErrorTexts(), noGrid ? std::vector<std::string>{"There is no grid present.|Error"}
                                        : std::vector<std::string>{});
     EXPECT_TRUE(run.host.Info.empty());
-    EXPECT_EQ(run.analysis.FCircles.size(), 1u);
-    EXPECT_EQ(run.analysis.FResults.size(), 1u);
+    EXPECT_EQ(run.analysis.Circles().size(), 1u);
+    EXPECT_EQ(run.analysis.ResultLines().size(), 1u);
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
-    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   }
 }
 
@@ -243,7 +241,7 @@ TEST(ComputeByOnePoint, GridWithoutIntervalsIsRefused) {
     sec.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
     sec.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, run.scale));
     run.host.ControlPointAnswers.push_back(1);
-    run.analysis.FResults = {{1.5, 0}};
+    run.analysis.SetResultLines({{1.5, 0}});
     if (tangent)
       Computetangenttopoint1Click(run.analysis);
     else
@@ -254,7 +252,7 @@ TEST(ComputeByOnePoint, GridWithoutIntervalsIsRefused) {
                                        "nodes)."});
     EXPECT_TRUE(run.host.Info.empty());
     EXPECT_TRUE(run.host.LastControlPointNumbers.empty());
-    EXPECT_EQ(run.analysis.FResults.size(), 1u);
+    EXPECT_EQ(run.analysis.ResultLines().size(), 1u);
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
   }
 }
@@ -275,8 +273,8 @@ TEST(ComputeByOnePoint, NoCircleLeftAfterSlicing) {
             0u)
       << run.host.Info[run.host.Info.size() - 2];
   EXPECT_EQ(run.host.Info.back(), "*** No valid FS was calculated ***");
-  EXPECT_TRUE(run.analysis.FCircles.empty());
-  EXPECT_TRUE(run.analysis.FResults.empty());
+  EXPECT_TRUE(run.analysis.Circles().empty());
+  EXPECT_TRUE(run.analysis.ResultLines().empty());
   EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
 }
 
@@ -285,14 +283,13 @@ TEST(ComputeByOnePoint, NoCircleLeftAfterSlicing) {
 TEST(ComputeByOnePoint, ATickedPointThatIsNotThereIsRefused) {
   TGridRun run;
   run.analysis.Section.ControlPoints = {{4, ToUnits(TM{42, 10}, run.scale)}, {2, ToUnits(TM{40, 10}, run.scale)}};
-  run.analysis.FResults = {{1.5, 0}};
+  run.analysis.SetResultLines({{1.5, 0}});
   run.host.ControlPointAnswers.push_back(7);
   Computebyonepoint1Click(run.analysis);
   EXPECT_EQ(run.host.InputErrors,
             std::vector<std::string>{"There is no control point 7: the control points are 2, 4."});
   EXPECT_TRUE(run.host.Info.empty());
-  EXPECT_EQ(run.analysis.FResults.size(), 1u);
-  EXPECT_TRUE(run.analysis.FCenterGrid.empty());
+  EXPECT_EQ(run.analysis.ResultLines().size(), 1u);
 }
 
 // A minimum depth deeper than any slice leaves out every circle of every grid
@@ -327,7 +324,7 @@ TEST(GridCommands, AMinimumDepthBeyondEverySliceIsNamed) {
     EXPECT_GT(deepest, 5.0) << line;
     EXPECT_LT(deepest, 20.0) << line;
     EXPECT_EQ(run.Line("No valid slip circles due to slice problems") >= 0, kind != Tangent);
-    EXPECT_FALSE(run.analysis.LastRun.MinimumFos.has_value());
+    EXPECT_FALSE(run.analysis.LastRun().MinimumFos.has_value());
   }
 }
 
@@ -340,8 +337,8 @@ TEST(ComputeTangentToLine, RadiusIsTheDistanceToTheLine) {
     // A line 4 m under the toe, longer on one side than the slope.
     run.analysis.Section.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, run.scale));
     Computetangenttopoint1Click(run.analysis);
-    ASSERT_FALSE(run.analysis.FCircles.empty());
-    for (const auto& c : run.analysis.FCircles) EXPECT_NEAR(c->FCenter.y - c->FRadius, run.U(4), 1e-9);
+    ASSERT_FALSE(run.analysis.Circles().empty());
+    for (const auto& c : run.analysis.Circles()) EXPECT_NEAR(c->FCenter.y - c->FRadius, run.U(4), 1e-9);
 
     const auto& info = run.host.Info;
     const std::ptrdiff_t minimum = run.Line("Minimum calculated FOS : ");
@@ -353,7 +350,7 @@ TEST(ComputeTangentToLine, RadiusIsTheDistanceToTheLine) {
     }
     // The minimum line, and Janbu's two lines after it, end the information.
     EXPECT_EQ(run.host.Info.back().rfind(method == mtJanbu ? "Corrected FOS = " : "Minimum calculated FOS : ", 0), 0u);
-    const TSlipCircle& c = *run.analysis.FCircles[static_cast<std::size_t>(run.analysis.LastRun.CriticalIndex)];
+    const TSlipCircle& c = *run.analysis.Circles()[static_cast<std::size_t>(run.analysis.LastRun().CriticalIndex)];
     EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 2) + " m");
   }
 }
@@ -377,7 +374,7 @@ TEST(ComputeTangentToLine, RadiusLabelRoundsToTwoDecimals) {
   sec.TangentLines.push_back(ToUnits({{0, 24 - 12.3456}, {1, 24 - 12.3456}}, run.scale));
   sec.Centers[0].FXIntervals = 1;  // a single column of two equal nodes
   Computetangenttopoint1Click(run.analysis);
-  ASSERT_TRUE(run.analysis.LastRun.Completed) << ::testing::PrintToString(run.host.Info);
+  ASSERT_TRUE(run.analysis.LastRun().Completed) << ::testing::PrintToString(run.host.Info);
   EXPECT_EQ(run.Label("R="), "R=12.35 m");
 
   TGridRun one(mtOrdinary);
@@ -385,7 +382,7 @@ TEST(ComputeTangentToLine, RadiusLabelRoundsToTwoDecimals) {
   one.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{30, 24 - 12.3456}, one.scale)});
   one.host.ControlPointAnswers.push_back(1);
   Computebyonepoint1Click(one.analysis);
-  ASSERT_TRUE(one.analysis.LastRun.Completed) << ::testing::PrintToString(one.host.Info);
+  ASSERT_TRUE(one.analysis.LastRun().Completed) << ::testing::PrintToString(one.host.Info);
   EXPECT_EQ(one.Label("R="), "R=12.346 m");
 }
 
@@ -398,27 +395,26 @@ TEST(GridAutoSearch, MessagesInTheirOrder) {
     run.host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(run.analysis);
     const auto& info = run.host.Info;
-    ASSERT_TRUE(run.analysis.LastRun.Completed) << ::testing::PrintToString(info);
-    const std::size_t n = run.analysis.FCircles.size();
-    const std::size_t lines = run.analysis.FResults.size();
+    ASSERT_TRUE(run.analysis.LastRun().Completed) << ::testing::PrintToString(info);
+    const std::size_t n = run.analysis.Circles().size();
+    const std::size_t lines = run.analysis.ResultLines().size();
     std::vector<std::string> expected = {
         "Calculating valid slip circles...",
-        "Done calculating slip circles. Found " + std::to_string(run.analysis.LastRun.ValidCircles) + " valid circles.",
+        "Done calculating slip circles. Found " + std::to_string(run.analysis.LastRun().ValidCircles) + " valid circles.",
         "Calculating circle slice.....",
         std::to_string(n) + " valid slip surfaces created",
         std::to_string(n - lines) + " circles were rejected due to convergence problems",
     };
     if (method == mtJanbu) {
-      expected.push_back("Janbu correction factor f0 = " + FormatFixed(*run.analysis.LastRun.JanbuF0, 10, 3));
-      expected.push_back("Corrected FOS = " + FormatFixed(*run.analysis.LastRun.CorrectedFos, 10, 3));
+      expected.push_back("Janbu correction factor f0 = " + FormatFixed(*run.analysis.LastRun().JanbuF0, 10, 3));
+      expected.push_back("Corrected FOS = " + FormatFixed(*run.analysis.LastRun().CorrectedFos, 10, 3));
     }
-    expected.push_back("Minimum calculated FOS : " + FormatFixed(*run.analysis.LastRun.MinimumFos, 6, 3));
+    expected.push_back("Minimum calculated FOS : " + FormatFixed(*run.analysis.LastRun().MinimumFos, 6, 3));
     EXPECT_EQ(info, expected);
     // Circles are numbered in the order they were made.
-    for (std::size_t i = 1; i < n; ++i) EXPECT_LT(run.analysis.FCircles[i - 1]->FId, run.analysis.FCircles[i]->FId);
-    EXPECT_GE(run.analysis.FCircles.front()->FId, 1);
+    for (std::size_t i = 1; i < n; ++i) EXPECT_LT(run.analysis.Circles()[i - 1]->FId, run.analysis.Circles()[i]->FId);
+    EXPECT_GE(run.analysis.Circles().front()->FId, 1);
     EXPECT_EQ(run.Label("R=").find('.') + 3, run.Label("R=").size() - 2);  // two decimals
-    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   }
 }
 
@@ -437,8 +433,8 @@ TEST(GridAutoSearch, EntryIsTheLeftCrossingInBothDirections) {
     if (direction == 1) run.analysis.Section.Centers = {Grid({34, 36}, {42, 36}, {34, 28}, 4, 4, run.scale)};
     run.host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(run.analysis);
-    ASSERT_TRUE(run.analysis.LastRun.Completed) << ::testing::PrintToString(run.host.Info);
-    for (const auto& c : run.analysis.FCircles) {
+    ASSERT_TRUE(run.analysis.LastRun().Completed) << ::testing::PrintToString(run.host.Info);
+    for (const auto& c : run.analysis.Circles()) {
       EXPECT_LT(c->FEntry.x, c->FExit.x);
       EXPECT_LE(c->FFirstIndex, c->FLastIndex);
       EXPECT_GE(c->Slices().size(), 15u);
@@ -479,7 +475,6 @@ TEST(GridAutoSearch, RefusedInputs) {
     EXPECT_EQ(run.ErrorTexts(), std::vector<std::string>{std::string(MsgGridTooLarge) +
                                                          " This one has 401 x 401 = 160801 nodes.|Error"});
     EXPECT_TRUE(run.host.Info.empty());
-    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   }
   const struct {
     double Step;
@@ -506,7 +501,6 @@ TEST(GridAutoSearch, RefusedInputs) {
     EXPECT_EQ(run.ErrorTexts(),
               std::vector<std::string>{"Direction of movement 1000 must be 0 (left to right) or 1 (right to left).|Error"});
     EXPECT_TRUE(run.host.Info.empty());
-    EXPECT_TRUE(run.analysis.FCenterGrid.empty());
   }
 }
 
@@ -514,7 +508,7 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   TGridRun run;
   run.host.AutoGridAnswers.push_back(1.0);
   Gridsearch1Click(run.analysis);
-  ASSERT_FALSE(run.analysis.FResults.empty());
+  ASSERT_FALSE(run.analysis.ResultLines().empty());
 
   // The grid's last column reaches within 10 m of the crest end only for the
   // later nodes: the first nodes make circles, then the step is refused.
@@ -529,11 +523,10 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
                                      "surface.|Error"});
   EXPECT_EQ(run.host.Info, std::vector<std::string>{"Calculating valid slip circles..."});
   // The circles of the earlier nodes stay unsliced; no result line names them.
-  ASSERT_FALSE(run.analysis.FCircles.empty());
-  for (const auto& c : run.analysis.FCircles) EXPECT_EQ(c->SliceCount(), 0);
-  EXPECT_TRUE(run.analysis.FResults.empty());
+  ASSERT_FALSE(run.analysis.Circles().empty());
+  for (const auto& c : run.analysis.Circles()) EXPECT_EQ(c->SliceCount(), 0);
+  EXPECT_TRUE(run.analysis.ResultLines().empty());
   EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
-  EXPECT_TRUE(run.analysis.FCenterGrid.empty());
 }
 
 // A section drawn at its surveyed place, lifted 10 km and moved 1,000 km
@@ -549,10 +542,10 @@ TEST(GridAutoSearch, TextsNamePlacesWhereTheyAreDrawn) {
   TGridRun origin;
   origin.host.AutoGridAnswers.push_back(1.0);
   Gridsearch1Click(origin.analysis);
-  ASSERT_TRUE(origin.analysis.LastRun.MinimumFos.has_value());
-  ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
-  EXPECT_NEAR(*run.analysis.LastRun.MinimumFos, *origin.analysis.LastRun.MinimumFos,
-              1e-9 * *origin.analysis.LastRun.MinimumFos);
+  ASSERT_TRUE(origin.analysis.LastRun().MinimumFos.has_value());
+  ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
+  EXPECT_NEAR(*run.analysis.LastRun().MinimumFos, *origin.analysis.LastRun().MinimumFos,
+              1e-9 * *origin.analysis.LastRun().MinimumFos);
   // The critical centre's label.
   const TDoublePoint c = origin.analysis.Result().Critical.Circle.Centre;
   EXPECT_EQ(run.Label("C ("), "C (" + FormatFixed(origin.M(c.x) + dx, 10, 3) + "," +
@@ -586,9 +579,9 @@ TEST(GridAutoSearch, TinyStepIsBounded) {
     Gridsearch1Click(run.analysis);
     ASSERT_EQ(run.host.Errors.size(), 1u);
     EXPECT_EQ(run.host.Errors[0].Text.rfind(MsgTooManyCircles, 0), 0u) << run.host.Errors[0].Text;
-    EXPECT_EQ(run.analysis.FCircles.empty(), !c.Circles);
-    EXPECT_LE(run.analysis.FCircles.size(), MaxGridSearchRadii);
-    EXPECT_TRUE(run.analysis.FResults.empty());
+    EXPECT_EQ(run.analysis.Circles().empty(), !c.Circles);
+    EXPECT_LE(run.analysis.Circles().size(), MaxGridSearchRadii);
+    EXPECT_TRUE(run.analysis.ResultLines().empty());
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
   }
 }
@@ -670,21 +663,21 @@ TEST(GridAutoSearch, SameCirclesAndNumbersOnAnyNumberOfThreads) {
     for (const std::int32_t threads : {1, 3, 8}) {
       SCOPED_TRACE(threads);
       TGridRun run;
-      run.analysis.FThreads = threads;
+      run.analysis.Threads = threads;
       run.host.AutoGridAnswers.push_back(c.Step);
       Gridsearch1Click(run.analysis);
       std::vector<TCircleRecord> got;
-      for (const auto& circle : run.analysis.FCircles)
+      for (const auto& circle : run.analysis.Circles())
         got.push_back({circle->FId, circle->FCenter.x, circle->FCenter.y, circle->FRadius});
       ASSERT_FALSE(got.empty());
       if (threads == 1) {
         want = got;
-        wantLines = run.analysis.FResults;
+        wantLines = run.analysis.ResultLines();
         wantErrors = run.ErrorTexts();
         continue;
       }
       EXPECT_TRUE(got == want);
-      EXPECT_EQ(run.analysis.FResults, wantLines);
+      EXPECT_EQ(run.analysis.ResultLines(), wantLines);
       EXPECT_EQ(run.ErrorTexts(), wantErrors);
     }
     // Numbered from 1 in the order the nodes and radii made them; the slicing
@@ -708,7 +701,7 @@ TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
   run.analysis.Section.Centers = {Grid({30, 15}, {30, 15}, {30, 15}, 0, 0, run.scale)};
   run.host.AutoGridAnswers.push_back(3.0);
   Gridsearch1Click(run.analysis);
-  for (const auto& c : run.analysis.FCircles) EXPECT_GT(c->FRadius, 0.0);
+  for (const auto& c : run.analysis.Circles()) EXPECT_GT(c->FRadius, 0.0);
 }
 
 // Whether a run of ground vertices lies inside a circle, answered a block at
@@ -790,12 +783,12 @@ TEST(GridAutoSearch, CancelEndsWithNothingDrawn) {
   TAnalysis analysis(host);
   analysis.Section = test::ReferenceSection();
   analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 40, 40, 50));
-  analysis.FResults = {{1.0, 0}};
+  analysis.SetResultLines({{1.0, 0}});
   host.AutoGridAnswers.push_back(0.05);
   Gridsearch1Click(analysis);
   EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);
-  EXPECT_TRUE(analysis.FResults.empty());
-  EXPECT_FALSE(analysis.LastRun.Completed);
+  EXPECT_TRUE(analysis.ResultLines().empty());
+  EXPECT_FALSE(analysis.LastRun().Completed);
   // The run ends saying so, with the circles it had tried; its result is no result to keep.
   EXPECT_TRUE(analysis.Result().Cancelled);
   EXPECT_EQ(host.Info.back().rfind("Calculation cancelled after ", 0), 0u) << host.Info.back();
@@ -883,12 +876,12 @@ TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
     analysis.Section.Centers.push_back(Grid({36, 36}, {28, 36}, {36, 28}, 4, 4, 50));
     analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, 50)});
     analysis.Section.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, 50));
-    analysis.FResults = {{1.0, 0}};  // a line of an earlier run
+    analysis.SetResultLines({{1.0, 0}});  // a line of an earlier run
     host.AutoGridAnswers.push_back(1.0);
     host.ControlPointAnswers.push_back(1);
     commands[k](analysis);
-    EXPECT_FALSE(analysis.FCircles.empty());
-    EXPECT_TRUE(analysis.FResults.empty());
+    EXPECT_FALSE(analysis.Circles().empty());
+    EXPECT_TRUE(analysis.ResultLines().empty());
     EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);
     // It ends saying so, with the circles solved by then (all of them when
     // the last look, once every circle is done, saw the cancel).
@@ -898,9 +891,9 @@ TEST(GridCommands, CancelWhileCirclesAreSolvedShowsNoResult) {
     EXPECT_EQ(std::sscanf(host.Info.back().c_str(), "Calculation cancelled after %" SCNd64 " circles.", &solved), 1)
         << host.Info.back();
     EXPECT_GE(solved, 0);
-    EXPECT_LE(solved, analysis.LastRun.ValidCircles);
+    EXPECT_LE(solved, analysis.LastRun().ValidCircles);
     EXPECT_TRUE(analysis.Result().Cancelled);
-    EXPECT_FALSE(analysis.LastRun.Completed);
+    EXPECT_FALSE(analysis.LastRun().Completed);
   }
 }
 
@@ -1013,8 +1006,8 @@ TEST(GridAutoSearch, FindsTheBruteForceMinimumOnAHomogeneousSlope) {
   run.analysis.Section.Centers = {Grid({44, 44}, {24, 44}, {44, 24}, 20, 20, run.scale)};
   run.host.AutoGridAnswers.push_back(0.5);
   Gridsearch1Click(run.analysis);
-  ASSERT_TRUE(run.analysis.LastRun.MinimumFos) << ::testing::PrintToString(run.host.Info);
-  const double found = *run.analysis.LastRun.MinimumFos;
+  ASSERT_TRUE(run.analysis.LastRun().MinimumFos) << ::testing::PrintToString(run.host.Info);
+  const double found = *run.analysis.LastRun().MinimumFos;
 
   const double best = brute::ScanMinimum(brute::TSlope{});
   ASSERT_LT(best, 1e9);

@@ -256,9 +256,9 @@ TEST(RandomCircularSearch, KeptCirclesEndWithinTheTypedRangesInBothDirections) {
       TRandomRun run(s, c.Direction);
       run.analysis.Params.FNumSlices = 20;
       run.Run(a, seed);
-      ASSERT_EQ(run.analysis.FCircles.size(), 100u);
-      ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value());
-      for (const TSlipCircle* k : run.analysis.FCircles) {
+      ASSERT_EQ(run.analysis.Circles().size(), 100u);
+      ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
+      for (const TSlipCircle* k : run.analysis.Circles()) {
         const double entry = UnitsToMetres(k->FEntry.x, c.MapScale), exit = UnitsToMetres(k->FExit.x, c.MapScale);
         EXPECT_GE(entry, c.EntryLo - 1e-9);
         EXPECT_LE(entry, c.EntryHi + 1e-9);
@@ -276,33 +276,33 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
     a.Run(Answer("30"), 5);
     b.Run(Answer("30"), 5);
     c.Run(Answer("30"), 6);
-    ASSERT_EQ(a.analysis.FCircles.size(), 30u);
-    ASSERT_EQ(b.analysis.FCircles.size(), 30u);
+    ASSERT_EQ(a.analysis.Circles().size(), 30u);
+    ASSERT_EQ(b.analysis.Circles().size(), 30u);
     bool differs = false;
     for (std::size_t i = 0; i < 30; ++i) {
-      const TSlipCircle& x = *a.analysis.FCircles[i];
+      const TSlipCircle& x = *a.analysis.Circles()[i];
       EXPECT_EQ(x.FId, static_cast<std::int32_t>(i));
-      EXPECT_EQ(x.FCenter.x, b.analysis.FCircles[i]->FCenter.x);
-      EXPECT_EQ(x.FRadius, b.analysis.FCircles[i]->FRadius);
-      differs = differs || x.FRadius != c.analysis.FCircles[i]->FRadius;
+      EXPECT_EQ(x.FCenter.x, b.analysis.Circles()[i]->FCenter.x);
+      EXPECT_EQ(x.FRadius, b.analysis.Circles()[i]->FRadius);
+      differs = differs || x.FRadius != c.analysis.Circles()[i]->FRadius;
       EXPECT_LT(x.FEntry.x, x.FExit.x);
     }
     EXPECT_TRUE(differs);
     EXPECT_EQ(a.host.Info, b.host.Info);
-    EXPECT_EQ(a.analysis.FResults, b.analysis.FResults);
+    EXPECT_EQ(a.analysis.ResultLines(), b.analysis.ResultLines());
 
     const auto& info = a.host.Info;
     ASSERT_GE(info.size(), 2u);
     EXPECT_EQ(info[0], "Calculating FOS for trial surfaces...");
-    std::vector<std::string> tail = {"Minimum calculated FOS : " + FormatFixed(*a.analysis.LastRun.MinimumFos, 6, 3)};
+    std::vector<std::string> tail = {"Minimum calculated FOS : " + FormatFixed(*a.analysis.LastRun().MinimumFos, 6, 3)};
     if (method == mtJanbu) {
-      tail.push_back("Janbu correction factor f0 = " + FormatFixed(*a.analysis.LastRun.JanbuF0, 10, 3));
-      tail.push_back("Corrected FOS = " + FormatFixed(*a.analysis.LastRun.CorrectedFos, 10, 3));
+      tail.push_back("Janbu correction factor f0 = " + FormatFixed(*a.analysis.LastRun().JanbuF0, 10, 3));
+      tail.push_back("Corrected FOS = " + FormatFixed(*a.analysis.LastRun().CorrectedFos, 10, 3));
     }
     EXPECT_EQ(std::vector<std::string>(info.end() - static_cast<std::ptrdiff_t>(tail.size()), info.end()), tail);
     EXPECT_EQ(a.host.ProgressMax, 30);
     EXPECT_EQ(a.host.Progress, 30);
-    const TSlipCircle& crit = *a.analysis.FCircles[static_cast<std::size_t>(a.analysis.LastRun.CriticalIndex)];
+    const TSlipCircle& crit = *a.analysis.Circles()[static_cast<std::size_t>(a.analysis.LastRun().CriticalIndex)];
     const std::vector<TResultLabel> labels = CriticalSurfaceLabels(a.analysis.Result().Critical);
     ASSERT_EQ(labels.size(), 3u);
     const TSectionData& drawn = a.analysis.Section;
@@ -318,8 +318,8 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
   run.analysis.Params.FCFactor = 0.5f;
   run.analysis.Params.FMinDepth = 100.0f;  // no depth test in this search
   run.Run(Answer("10", "12"));
-  ASSERT_EQ(run.analysis.FCircles.size(), 10u);
-  for (const auto& c : run.analysis.FCircles) {
+  ASSERT_EQ(run.analysis.Circles().size(), 10u);
+  for (const auto& c : run.analysis.Circles()) {
     EXPECT_GE(c->Slices().size(), 10u);
     EXPECT_LE(c->Slices().size(), 16u);
     double width = 0;
@@ -357,12 +357,12 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       run.analysis.Params.FNumSlices = 20;
       run.Run({direction == 0 ? test::ReferenceCentre.x : -test::ReferenceCentre.x, test::ReferenceCentre.y},
               test::ReferenceRadius);
-      ASSERT_TRUE(run.analysis.LastRun.MinimumFos.has_value()) << method << direction;
+      ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value()) << method << direction;
       // The same circle cut by the search's rules into as many slices, in the
       // working frame the command cut it in.
       const TWorkingFrame frame(run.analysis);
       run.analysis.PrepareSection();
-      const TSlipCircle& given = *run.analysis.FCircles.front();
+      const TSlipCircle& given = *run.analysis.Circles().front();
       auto circle = std::make_unique<TSlipCircle>();
       circle->FCenter = frame.In(given.FCenter);
       circle->FRadius = frame.InLength(given.FRadius);
@@ -371,13 +371,13 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       circle->FFirstIndex = given.FFirstIndex;
       circle->FLastIndex = given.FLastIndex;
       ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20));
-      run.analysis.FCircles.clear();
-      run.analysis.FCircles.push_back(std::move(circle));
+      run.analysis.ClearCircles();
+      run.analysis.AdoptCircle(std::move(circle));
       run.analysis.RunMethod();
-      ASSERT_EQ(run.analysis.FResults.size(), 1u);
+      ASSERT_EQ(run.analysis.ResultLines().size(), 1u);
       double fos = 0;
       std::int32_t index = -1;
-      ASSERT_TRUE(test::ReadResultLine(run.analysis.FResults[0].Text(), fos, index));
+      ASSERT_TRUE(test::ReadResultLine(run.analysis.ResultLines()[0].Text(), fos, index));
       EXPECT_NEAR(fos, run.Fos(), 0.005 * run.Fos()) << "method " << method << ", direction " << direction;
     }
   }
@@ -387,9 +387,9 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
   // The soil ends 3 m under the toe: deep circles are dropped and replaced.
   TRandomRun run(Section({{0, 20}, {30, 20}, {60, 5}, {100, 5}}, 2));
   run.Run(Answer("25"));
-  ASSERT_EQ(run.analysis.FCircles.size(), 25u);
+  ASSERT_EQ(run.analysis.Circles().size(), 25u);
   EXPECT_EQ(run.host.Progress, 25);
-  for (const auto& c : run.analysis.FCircles)
+  for (const auto& c : run.analysis.Circles())
     for (const auto& s : c->Slices()) EXPECT_GE(s.FMaterial, 1);
 }
 
@@ -400,33 +400,33 @@ TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
   TRecordingHost fullHost;
   TAnalysis full(fullHost);
   full.Section = Falling();
-  full.FThreads = 1;
+  full.Threads = 1;
   fullHost.CircularSearchAnswers.push_back(Answer("300"));
   TFixedSeedRandom fullRandom(2);
   Circularsurfaces1Click(full, fullRandom);
-  ASSERT_EQ(full.FCircles.size(), 300u);
+  ASSERT_EQ(full.Circles().size(), 300u);
 
   test::TCancelAtPumpHost host(2);
   TAnalysis analysis(host);
   analysis.Section = Falling();
-  analysis.FThreads = 1;
-  analysis.FResults = {{1.2, 0}};  // lines of an earlier run
+  analysis.Threads = 1;
+  analysis.SetResultLines({{1.2, 0}});  // lines of an earlier run
   host.CircularSearchAnswers.push_back(Answer("300"));
   TFixedSeedRandom random(2);
   Circularsurfaces1Click(analysis, random);
-  ASSERT_LT(analysis.FCircles.size(), 300u);
-  for (std::size_t i = 0; i < analysis.FCircles.size(); ++i) {
-    EXPECT_EQ(analysis.FCircles[i]->FCenter.x, full.FCircles[i]->FCenter.x) << i;
-    EXPECT_EQ(analysis.FCircles[i]->FRadius, full.FCircles[i]->FRadius) << i;
-    EXPECT_EQ(analysis.FCircles[i]->FId, static_cast<std::int32_t>(i));
+  ASSERT_LT(analysis.Circles().size(), 300u);
+  for (std::size_t i = 0; i < analysis.Circles().size(); ++i) {
+    EXPECT_EQ(analysis.Circles()[i]->FCenter.x, full.Circles()[i]->FCenter.x) << i;
+    EXPECT_EQ(analysis.Circles()[i]->FRadius, full.Circles()[i]->FRadius) << i;
+    EXPECT_EQ(analysis.Circles()[i]->FId, static_cast<std::int32_t>(i));
   }
-  EXPECT_TRUE(analysis.FResults.empty());
+  EXPECT_TRUE(analysis.ResultLines().empty());
   EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);  // the surface shown stays
   EXPECT_EQ(host.Info, (std::vector<std::string>{"Calculating FOS for trial surfaces...",
                                                   "Calculation cancelled after " +
-                                                      std::to_string(analysis.FCircles.size()) + " circles."}));
+                                                      std::to_string(analysis.Circles().size()) + " circles."}));
   EXPECT_TRUE(analysis.Result().Cancelled);
-  EXPECT_FALSE(analysis.LastRun.Completed);
+  EXPECT_FALSE(analysis.LastRun().Completed);
 }
 
 // A cancel pressed while the last batch is evaluated: no method runs, nothing
@@ -441,12 +441,12 @@ TEST(RandomCircularSearch, CancelDuringTheLastBatchLeavesNothingDrawn) {
   host.CircularSearchAnswers.push_back(Answer("40"));
   TFixedSeedRandom random(2);
   Circularsurfaces1Click(analysis, random);
-  EXPECT_EQ(analysis.FCircles.size(), 40u);
-  EXPECT_TRUE(analysis.FResults.empty());
+  EXPECT_EQ(analysis.Circles().size(), 40u);
+  EXPECT_TRUE(analysis.ResultLines().empty());
   EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);  // the surface shown stays
   EXPECT_EQ(host.Info.back(), "Calculation cancelled after 40 circles.");
   EXPECT_TRUE(analysis.Result().Cancelled);
-  EXPECT_FALSE(analysis.LastRun.Completed);
+  EXPECT_FALSE(analysis.LastRun().Completed);
 }
 
 TEST(RandomCircularSearch, RefusedParameters) {
@@ -480,7 +480,7 @@ TEST(RandomCircularSearch, RefusedParameters) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TRandomRun run(Rising(), 1);
-    run.analysis.FResults = {{1.2, 0}};
+    run.analysis.SetResultLines({{1.2, 0}});
     if (c.answered) run.host.CircularSearchAnswers.push_back(c.answer);
     TFixedSeedRandom random(1);
     Circularsurfaces1Click(run.analysis, random);
@@ -493,7 +493,7 @@ TEST(RandomCircularSearch, RefusedParameters) {
     EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
     EXPECT_TRUE(CriticalSurfaceLabels(run.analysis.Result().Critical).empty());
     // Results are cleared only once the old circles were freed.
-    EXPECT_EQ(run.analysis.FResults.empty(), c.errors == std::vector<std::string>{MsgNoRandomCandidate});
+    EXPECT_EQ(run.analysis.ResultLines().empty(), c.errors == std::vector<std::string>{MsgNoRandomCandidate});
   }
 }
 

@@ -46,7 +46,7 @@ double Inclination(const TDoublePoint& a, const TDoublePoint& b) {
 TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   TBlockRun r1(WithLine(Line({15, 6}, {50, 4}, 12)));
   TBlockRun r2(WithLine(Line({15, 6}, {50, 4}, 12)));
-  r1.a.FResults = {{1.5, 0}, {1.4, 1}};
+  r1.a.SetResultLines({{1.5, 0}, {1.4, 1}});
   r1.Run(3);
   r2.Run(3);
   const TSurfaceRunSummary& s = r1.summary;
@@ -81,7 +81,7 @@ TEST(BlockLineSearch, SeededRunMakesItsSurfacesAndReportsTheMinimum) {
   // The search began (the window is left marking an insertion).
   EXPECT_TRUE(r1.a.Result().Began);
   // The circle results stay as they were: "View all FOS" never reads block lines.
-  EXPECT_EQ(ResultTexts(r1.a.FResults), (std::vector<std::string>{"1.500;0", "1.400;1"}));
+  EXPECT_EQ(ResultTexts(r1.a.ResultLines()), (std::vector<std::string>{"1.500;0", "1.400;1"}));
 
   // The critical surface, its slices outlined when shown.
   ASSERT_GT(s.CriticalSlices, 0);

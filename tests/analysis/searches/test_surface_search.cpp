@@ -137,12 +137,12 @@ TEST(IrregularSearch, FourVerticesAddNone) {
 
 TEST(IrregularSearch, NoTrialsShowsTheOpeningLinesOnly) {
   TSearchRun r(MetreSection());
-  r.a.FResults = {{1.2, 0}};
+  r.a.SetResultLines({{1.2, 0}});
   r.Run(SmallParams(0), 1);
   EXPECT_EQ(r.host.Info, (std::vector<std::string>{"Calculating FOS for trial surfaces...", ""}));
   EXPECT_TRUE(r.a.Result().Critical.Slices.empty());
   EXPECT_FALSE(r.summary.MinimumFos.has_value());
-  EXPECT_EQ(ResultTexts(r.a.FResults), std::vector<std::string>{"1.200;0"});  // circle results untouched
+  EXPECT_EQ(ResultTexts(r.a.ResultLines()), std::vector<std::string>{"1.200;0"});  // circle results untouched
 }
 
 TEST(IrregularSearch, CancelEndsPromptlyWithTheBestSoFar) {
@@ -262,8 +262,8 @@ TEST(IrregularSearch, FindsAThinWeakLayerThatCirclesMiss) {
   grid.Section.Centers.push_back(centres);
   gridHost.AutoGridAnswers.push_back(0.5);
   Gridsearch1Click(grid);
-  ASSERT_TRUE(grid.LastRun.MinimumFos.has_value());
-  const double bestCircle = *grid.LastRun.MinimumFos;
+  ASSERT_TRUE(grid.LastRun().MinimumFos.has_value());
+  const double bestCircle = *grid.LastRun().MinimumFos;
 
   TSearchRun r(WeakLayerSection());
   TIrregularSearchParams p;
@@ -315,7 +315,7 @@ TEST(CommandError, EveryCommandReportsItOnceAndEnds) {
     // Runs the command; answers the factor of safety it found, if any.
     std::function<std::optional<double>(TAnalysis&)> Run;
   };
-  const auto circleFos = [](TAnalysis& a) { return a.LastRun.MinimumFos; };
+  const auto circleFos = [](TAnalysis& a) { return a.LastRun().MinimumFos; };
   const TCommand commands[] = {
       {"compute by circle", [](TAnalysis&, TFailingHost&) {},
        [&](TAnalysis& a) {

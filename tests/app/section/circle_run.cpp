@@ -22,8 +22,8 @@ TCircleRunResult ComputeByCircle(const TSectionData& Section, std::int32_t Metho
   TCircleRunResult result;
   result.Info = host.Info;
   for (const auto& e : host.Errors) result.Errors.push_back(e.Text);
-  result.MinimumFos = analysis.LastRun.MinimumFos;
-  result.ValidCircles = analysis.LastRun.ValidCircles;
+  result.MinimumFos = analysis.LastRun().MinimumFos;
+  result.ValidCircles = analysis.LastRun().ValidCircles;
   return result;
 }
 
@@ -37,8 +37,8 @@ TCircleRunResult ComputeByOnePoint(const TSectionData& Section, std::int32_t Met
   TCircleRunResult result;
   result.Info = host.Info;
   for (const auto& e : host.Errors) result.Errors.push_back(e.Text);
-  result.MinimumFos = analysis.LastRun.MinimumFos;
-  result.ValidCircles = analysis.LastRun.ValidCircles;
+  result.MinimumFos = analysis.LastRun().MinimumFos;
+  result.ValidCircles = analysis.LastRun().ValidCircles;
   return result;
 }
 

@@ -340,10 +340,10 @@ TEST_P(CalculationTable, MenuCommandMatchesSlopecalc) {
   // factor as shown) and the slice table; the analysis holds no summary of them.
   const std::string kind = command["kind"];
   if (kind != "irregular" && kind != "specified" && kind != "blockLine") {
-    EXPECT_EQ(ResultTexts(W().Analysis().FResults), out["results"].get<std::vector<std::string>>());
-    ASSERT_EQ(W().Analysis().LastRun.MinimumFos.has_value(), !out["minimumFos"].is_null());
+    EXPECT_EQ(ResultTexts(W().Analysis().ResultLines()), out["results"].get<std::vector<std::string>>());
+    ASSERT_EQ(W().Analysis().LastRun().MinimumFos.has_value(), !out["minimumFos"].is_null());
     if (!out["minimumFos"].is_null()) {
-      EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, out["minimumFos"].get<double>());
+      EXPECT_EQ(*W().Analysis().LastRun().MinimumFos, out["minimumFos"].get<double>());
     }
   }
   EXPECT_EQ(SliceFigures().size(), out["sliceTable"].size());
@@ -469,8 +469,8 @@ TEST_F(CalculationWindow, ASectionDrawnWithTheToolsGivesTheAnalysissFactors) {
   onePoint["command"] = {{"kind", "onePoint"}, {"grid", grid}, {"controlPoints", {control}}, {"chosen", 1}};
   const json byPoint = slopecalc::Run(onePoint);
   ASSERT_TRUE(byPoint["minimumFos"].is_number()) << byPoint["info"];
-  ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
-  EXPECT_EQ(*W().Analysis().LastRun.MinimumFos, byPoint["minimumFos"].get<double>());
+  ASSERT_TRUE(W().Analysis().LastRun().MinimumFos.has_value());
+  EXPECT_EQ(*W().Analysis().LastRun().MinimumFos, byPoint["minimumFos"].get<double>());
   EXPECT_EQ(InfoLines(), byPoint["info"].get<std::vector<std::string>>());
 
   Action("Fullyspecified1")->trigger();
@@ -827,7 +827,7 @@ TEST_F(CalculationWindow, AStoredScaleBelowOneIsRefusedUntilAScaleIsSet) {
                           "scale.",
                           scale));
     EXPECT_TRUE(SliceFigures().empty());
-    EXPECT_FALSE(W().Analysis().LastRun.MinimumFos.has_value());
+    EXPECT_FALSE(W().Analysis().LastRun().MinimumFos.has_value());
 
     // The figures kept as they are, not rescaled to the new scale.
     D().SetRescaleToMap(TMapRescale::rsNever);
@@ -835,8 +835,8 @@ TEST_F(CalculationWindow, AStoredScaleBelowOneIsRefusedUntilAScaleIsSet) {
     FPrompts.Clear();
     RunCommand(circle);
     EXPECT_TRUE(FPrompts.Calls().empty());
-    ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
-    EXPECT_NEAR(*W().Analysis().LastRun.MinimumFos, 2.296, 0.0005);
+    ASSERT_TRUE(W().Analysis().LastRun().MinimumFos.has_value());
+    EXPECT_NEAR(*W().Analysis().LastRun().MinimumFos, 2.296, 0.0005);
   }
 }
 
@@ -861,17 +861,17 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (W().Analysis().FCircles.empty()) return;
+    if (W().Analysis().Circles().empty()) return;
     poll.stop();
     seen.Running = W().CalculationRunning();
     seen.CommandsOn = Action("full_circle")->isEnabled() || Action("Clearresults1")->isEnabled() ||
                       Action("Action2")->isEnabled();
     seen.DrawingOn = View().Surface()->isEnabled();
     // What the menus would start cannot run inside the search and free its circles.
-    const std::size_t circles = W().Analysis().FCircles.size();
+    const std::size_t circles = W().Analysis().Circles().size();
     Action("Clearresults1")->trigger();
     W().Calculations().ClearResults();
-    seen.CirclesKept = circles > 0 && W().Analysis().FCircles.size() >= circles;
+    seen.CirclesKept = circles > 0 && W().Analysis().Circles().size() >= circles;
     Tinfo_dlg& info = W().InfoDialog();
     seen.CancelOn = info.BitBtn1->isEnabled();
     seen.ClickedAt = std::chrono::steady_clock::now();
@@ -888,10 +888,10 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   EXPECT_TRUE(seen.CancelOn);
   EXPECT_TRUE(seen.CirclesKept);
   // Ended early, soon after the click, with nothing drawn.
-  EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+  EXPECT_LT(W().Analysis().Circles().size(), 100000u);
   EXPECT_LT(std::chrono::duration<double>(end - seen.ClickedAt).count(), 2.0);
   EXPECT_TRUE(SliceFigures().empty());
-  EXPECT_TRUE(W().Analysis().FResults.empty());
+  EXPECT_TRUE(W().Analysis().ResultLines().empty());
   // Everything comes back.
   EXPECT_FALSE(W().CalculationRunning());
   EXPECT_TRUE(Action("full_circle")->isEnabled());
@@ -907,7 +907,7 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
 // they were (here the reference circle's), and the window works on.
 TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   ComputeReferenceCircle();
-  ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
+  ASSERT_TRUE(W().Analysis().LastRun().MinimumFos.has_value());
   const std::size_t slices = SliceFigures().size();
   ASSERT_GT(slices, 0u);
   const std::int32_t results = TResultLayers::Find(D()).Results;
@@ -959,8 +959,8 @@ TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   EXPECT_TRUE(Action("Gridsearch1")->isEnabled());
   EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
   RunCommand(Fixture("reference_slope")["command"]);
-  ASSERT_TRUE(W().Analysis().LastRun.MinimumFos.has_value());
-  EXPECT_NEAR(*W().Analysis().LastRun.MinimumFos, 2.296, 0.0005);
+  ASSERT_TRUE(W().Analysis().LastRun().MinimumFos.has_value());
+  EXPECT_NEAR(*W().Analysis().LastRun().MinimumFos, 2.296, 0.0005);
   EXPECT_EQ(SliceFigures().size(), slices);
 }
 
@@ -1035,7 +1035,7 @@ TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (W().Analysis().FCircles.empty()) return;
+    if (W().Analysis().Circles().empty()) return;
     poll.stop();
     pressed = std::chrono::steady_clock::now();
     QTest::keyClick(&W(), Qt::Key_Escape);
@@ -1043,7 +1043,7 @@ TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {
   poll.start();
   Action("Circularsurfaces1")->trigger();
   const auto end = std::chrono::steady_clock::now();
-  EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+  EXPECT_LT(W().Analysis().Circles().size(), 100000u);
   EXPECT_LT(std::chrono::duration<double>(end - pressed).count(), 2.0);
   // After the search Esc is the drawing's again.
   W().InfoDialog().FCancelled = false;
@@ -1068,7 +1068,7 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (W().Analysis().FCircles.empty()) return;
+    if (W().Analysis().Circles().empty()) return;
     poll.stop();
     EXPECT_FALSE(W().close());
     EXPECT_TRUE(W().isVisible());
@@ -1077,7 +1077,7 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
   Action("Circularsurfaces1")->trigger();
   EXPECT_TRUE(closeQueried);
   EXPECT_FALSE(W().isVisible());
-  EXPECT_LT(W().Analysis().FCircles.size(), 100000u);
+  EXPECT_LT(W().Analysis().Circles().size(), 100000u);
 }
 
 // A command refused once it began, here for a radii decrement that would
@@ -1186,8 +1186,8 @@ TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
   a.full_circleExecute();
-  ASSERT_EQ(a.FCircles.size(), 1u);
-  EXPECT_NEAR(a.FCircles[0]->FRadius, std::hypot(32 - 8.5906, 32 - 20) * k, 1e-9);
+  ASSERT_EQ(a.Circles().size(), 1u);
+  EXPECT_NEAR(a.Circles()[0]->FRadius, std::hypot(32 - 8.5906, 32 - 20) * k, 1e-9);
 }
 
 // A command runs with the project's calculation parameters as they stand
@@ -1236,11 +1236,10 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
   TAnalysis& a = W().Analysis();
   const TDoublePoint centres[] = {{600, 600, 0}, {640, 640, 0}, {660, 600, 0}, {700, 700, 0}};
   for (const TDoublePoint& c : centres) {
-    a.FCircles.push_back(std::make_unique<TSlipCircle>());
-    a.FCircles.back()->FCenter = c;
+    a.AdoptCircle(std::make_unique<TSlipCircle>()).FCenter = c;
   }
   // Three factors; a failure value of a method; a line naming no circle.
-  a.FResults = {{1.234, 0, false}, {2.5, 1, false}, {0.987, 2, false}, {500.0, 3, true}, {1.111, 7, false}};
+  a.SetResultLines({{1.234, 0, false}, {2.5, 1, false}, {0.987, 2, false}, {500.0, 3, true}, {1.111, 7, false}});
   W().Project().TakeResult(a.TakeResult());
   Action("vew_fos")->trigger();
   EXPECT_TRUE(Action("vew_fos")->isChecked());
@@ -1270,11 +1269,12 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
 TEST_F(CalculationWindow, ViewAllFosShowsAndTakesAwayManyLabelsWithOneRepaintEach) {
   Draw(Fixture("reference_slope"));
   TAnalysis& a = W().Analysis();
+  TResultList lines;
   for (int i = 0; i < 2000; ++i) {
-    a.FCircles.push_back(std::make_unique<TSlipCircle>());
-    a.FCircles.back()->FCenter = DoublePoint(500 + i % 50, 500 + i / 50);
-    a.FResults.push_back({1.0 + i / 10000.0, i, false});
+    a.AdoptCircle(std::make_unique<TSlipCircle>()).FCenter = DoublePoint(500 + i % 50, 500 + i / 50);
+    lines.push_back({1.0 + i / 10000.0, i, false});
   }
+  a.SetResultLines(lines);
   W().Project().TakeResult(a.TakeResult());
   const std::int32_t undo = D().UndoCursor();
   const std::int64_t paints = View().PaintCount();
@@ -1430,9 +1430,9 @@ TEST_P(RandomSearchRanges, KeptCirclesEndWithinTheRanges) {
   const json& command = doc["command"];
   RunCommand(command);
   const TAnalysis& a = W().Analysis();
-  ASSERT_EQ(a.FCircles.size(), 100u);
+  ASSERT_EQ(a.Circles().size(), 100u);
   const double k = 1000.0 / D().MapScale();
-  for (const TSlipCircle* circle : a.FCircles) {
+  for (const TSlipCircle* circle : a.Circles()) {
     EXPECT_GE(circle->FEntry.x / k, command["entrance"][0].get<double>());
     EXPECT_LE(circle->FEntry.x / k, command["entrance"][1].get<double>());
     EXPECT_GE(circle->FExit.x / k, command["exit"][0].get<double>());
@@ -1520,8 +1520,8 @@ TEST_F(CalculationWindow, ClearResultsLeavesNoResultAndNoUndoStep) {
   EXPECT_EQ(FiguresOn(TResultLayers::Find(D()).Results), 0);
   EXPECT_EQ(FiguresOn(W().Layers().FLayerSlices), 0);
   for (const auto& f : D().Figures()) EXPECT_NE(f->FCaption, kKindFos);
-  EXPECT_TRUE(W().Analysis().FCircles.empty());
-  EXPECT_TRUE(W().Analysis().FResults.empty());
+  EXPECT_TRUE(W().Analysis().Circles().empty());
+  EXPECT_TRUE(W().Analysis().ResultLines().empty());
   EXPECT_TRUE(W().Project().ShownSlices().empty());
   EXPECT_EQ(D().UndoCursor(), 0);
   EXPECT_EQ(FiguresOn(W().Layers().FLayerSurface), 1);

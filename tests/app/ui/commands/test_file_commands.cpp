@@ -315,7 +315,7 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   DrawReferenceSlope();
   TAnalysis& a = W().Analysis();
   TCalculationParameters& p = W().Project().Parameters();
-  a.FResults = {TResultLine{1.5, 0, false}};
+  a.SetResultLines({TResultLine{1.5, 0, false}});
   TAnalysisResult shown;
   shown.Critical.Kind = TSurfaceKind::Circle;
   shown.Critical.Slices.emplace_back(1, TSlice{}, TDoublePointArr{});
@@ -325,7 +325,7 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   FPrompts.AnswerCancel();  // the save dialog
   Files().New();
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(a.FResults.size(), 1u);
+  EXPECT_EQ(a.ResultLines().size(), 1u);
 
   FPrompts.AnswerMessage(TMsgResult::Yes);
   FPrompts.AnswerFile(Path("kept.orv"));
@@ -348,7 +348,7 @@ TEST_F(FileCommandsTest, NewAfterYesNeedsACompletedSave) {
   EXPECT_EQ(D().MapScale(), 50);
   EXPECT_EQ(View().PageLayout(), TPageLayout::plA4);
   EXPECT_EQ(p, TCalculationParameters{});
-  EXPECT_TRUE(a.FResults.empty());
+  EXPECT_TRUE(a.ResultLines().empty());
   EXPECT_TRUE(W().Project().ShownSlices().empty());
   EXPECT_FALSE(W().SectionState().HasSurface());
   EXPECT_EQ(W().SectionState().FWaterLine, -1);
@@ -453,7 +453,7 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
   const QByteArray good = ReadAll(Path("good.orv"));
   FPrompts.AnswerFile(Path("good.orv"));
   Files().Open();
-  W().Analysis().FResults = {TResultLine{2.0, 0, false}};
+  W().Analysis().SetResultLines({TResultLine{2.0, 0, false}});
   W().Project().Soils().push_back(test::Soil("16", "18", "20", "0", "Sand", "clYellow", "0", "0"));  // a change: Open asks first
   const TSnapshot before = Snapshot();
   ASSERT_EQ(before.Recent, QStringList{Path("good.orv")});
@@ -509,7 +509,7 @@ TEST_F(FileCommandsTest, ABadProjectLeavesTheOpenProjectAsItWas) {
     EXPECT_TRUE(error.Text.contains(c.Says)) << error.Text.toStdString();
     EXPECT_TRUE(error.Text.contains(c.Names)) << error.Text.toStdString();
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(W().Analysis().FResults.size(), 1u);
+    EXPECT_EQ(W().Analysis().ResultLines().size(), 1u);
   }
 
   // The project cut short, at a spread of places and at each of its last bytes.
