@@ -202,7 +202,8 @@ bool TAnalysis::SliceCircles(TCancelPoll* poll) {
   std::vector<std::uint8_t> outcome(n, 0);
   TWorkerPool& pool = Workers();
   std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
-  // From the last circle to the first, as the slicing has always gone.
+  // From the last circle to the first: a cancel leaves the first circles of
+  // the list uncut.
   const std::int32_t start = FHost->ProgressPosition();
   const bool complete = pool.ForEach(
       n, 16,
@@ -369,10 +370,6 @@ void TAnalysis::EndCancelled(std::int64_t count, const char* what) {
   FHost->InfoAdd(CancelledLine(count, what));
 }
 
-std::string AboveLimitLine() {
-  return fmt::format("Circles with a factor of safety above {:.0f} were left out.", MaxCredibleFos);
-}
-
 namespace {
 
 std::string NegativeResistanceLine(const TSectionData& section, const TCalculationParameters& params,
@@ -393,25 +390,15 @@ std::string NegativeResistanceLine(const TSectionData& section, const TCalculati
   if (what.empty()) what = "the forces on the slices";
   return fmt::format("The resisting forces are negative: {} beyond the bases' normal forces{} ({}).", what,
                      water ? "" : ", on a section without water",
-                     circles == 1 ? fmt::format("circle No {}", firstNo)
-                                  : fmt::format("{} circles, the first No {}", circles, firstNo));
+                     TrialsNamed(circles, firstNo));
 }
 
 std::string MinimumDepthLine(float minDepth, float deepest, std::int32_t circles, std::int32_t firstNo) {
   return fmt::format(
       "Circles with a slice no deeper than the minimum depth of {} m were left out ({}): the deepest slice of {} "
       "is {:.2f} m.",
-      minDepth, circles == 1 ? fmt::format("valid circle No {}", firstNo)
-                             : fmt::format("{} of the valid circles, the first No {}", circles, firstNo),
+      minDepth, TrialsNamed(circles, firstNo, "valid circle", "of the valid circles"),
       circles == 1 ? "it" : "them", deepest);
-}
-
-// The circles that could not be cut without the depth check either.
-std::string NotCutAtAnyDepthLine(std::int32_t circles, std::int32_t firstNo) {
-  return fmt::format(
-      "Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil ({}).",
-      circles == 1 ? fmt::format("valid circle No {}", firstNo)
-                   : fmt::format("{} of the valid circles, the first No {}", circles, firstNo));
 }
 
 }  // namespace
@@ -429,7 +416,7 @@ void TAnalysis::NoValidFos() {
     if (why == TNoValue::NegativeRoot)
       line = NegativeResistanceLine(Section, Params, c.Circles, c.FirstNo);
     else if (why == TNoValue::NotCut && FLastRun.DepthProbed)
-      line = NotCutAtAnyDepthLine(c.Circles, c.FirstNo);
+      line = NotCutLine(c.Circles, c.FirstNo, false);
     else
       line = NoValueLine(why, c.Circles, c.FirstNo);
     if (!line.empty()) FHost->InfoAdd(line);
@@ -437,7 +424,7 @@ void TAnalysis::NoValidFos() {
   say(TNoValue::NotCut);
   for (std::size_t k = 0; k < FLastRun.NoValue.size(); ++k)
     if (static_cast<TNoValue>(k) != TNoValue::NotCut) say(static_cast<TNoValue>(k));
-  FHost->InfoAdd("*** No valid FS was calculated ***");
+  FHost->InfoAdd(MsgNoValidFs);
   // Lines that hold only failure values are no result: none is shown where
   // no factor of safety is.
   FResults.clear();
@@ -454,8 +441,8 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
     if (r.Sentinel || r.Index < 0 || r.Index >= static_cast<std::int32_t>(FCircles.size())) continue;
     // Rounding to thousandths moves a value by half a thousandth at most, so
     // one a whole thousandth above the best cannot read below it. This keeps
-    // the exact rounding off most of a large search's lines, where it was most
-    // of the time the calling thread spent after the workers.
+    // the exact rounding off most of a large search's lines, where it would
+    // be most of the time the calling thread spends after the workers.
     if (line < FResults.size() && r.Fos >= fos + 0.001) continue;
     const double f = r.ShownFos();
     if (line == FResults.size() || f < fos) {
@@ -482,12 +469,9 @@ bool TAnalysis::ChooseCritical(std::int32_t& index, double& fos, bool janbuLines
 
 void TAnalysis::SetCriticalCircle(std::int32_t index, double fos, TCircleCommand command, bool minimumLine) {
   TSlipCircle& c = *FCircles[static_cast<std::size_t>(index)];
-  TCriticalSurface& critical = FResult.Critical;
-  critical = TCriticalSurface{};
-  critical.Kind = TSurfaceKind::Circle;
-  std::int32_t k = 0;
   // The critical circle is cut again for its slices.
-  for (const TSlice& slice : c.Slices()) critical.Slices.emplace_back(++k, slice, slice.Outline());
+  TCriticalSurface& critical = FResult.Critical;
+  critical = CriticalSurfaceOf(TSurfaceKind::Circle, c.Slices());
   if (minimumLine) AddMinimumLine(fos);
   critical.RadiusLines.push_back({c.FEntry, c.FCenter});
   critical.RadiusLines.push_back({c.FExit, c.FCenter});

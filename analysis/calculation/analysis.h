@@ -23,6 +23,7 @@
 #include "analysis/calculation/frame_map.h"
 #include "analysis/calculation/working_frame.h"
 #include "analysis/methods/circle_methods.h"
+#include "analysis/methods/method_reasons.h"
 #include "analysis/result/analysis_result.h"
 #include "analysis/result/result_line.h"
 #include "analysis/result/run_summary.h"
@@ -54,9 +55,6 @@ inline constexpr const char* MsgBadMapScale = "The drawing scale is not valid.";
 // with: how many trials (`what`: "circles", "surfaces") it had made.
 std::string CancelledLine(std::int64_t count, const char* what = "circles");
 
-// The information lines that say why circles have no factor of safety.
-inline constexpr const char* MsgWeightless = "Every slice weighs nothing: no factor of safety.";
-std::string AboveLimitLine();
 
 // The analysis's inputs are public members (Section, Params, Threads): the
 // window and slopecalc fill them, the commands read them. What a command

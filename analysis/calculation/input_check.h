@@ -1,9 +1,10 @@
 // Values that no soil, circle or search can have. Each command checks what it
 // reads once, before any work, and stops at the first such value with one
 // message that names it (a message box with caption "Error" in the program;
-// slopecalc exits with the same text). Without the check they came out as
-// results: a friction angle of 90 degrees gave a factor of safety of 1e16,
-// partial factors of -1 a negative one, a radius of -23 a circle labelled so.
+// slopecalc exits with the same text). Without the check they would come out
+// as results: a friction angle of 90 degrees gives a factor of safety of
+// 1e16, partial factors of -1 a negative one, a radius of -23 a circle
+// labelled so.
 #pragma once
 
 #include <cstdint>
@@ -33,16 +34,16 @@ inline constexpr std::int32_t MaxMapScale = 1000000;
 // The farthest a point of a section may lie from the origin along either
 // axis, in metres: the largest page at the largest scale spans about this
 // much. Beyond it the fixed tolerances of the slicer, in drawing units, are
-// lost in the coordinates' rounding, and a damaged vertex gave a result that
-// looked sound. slopecalc's JSON input and the project reader refuse a point
+// lost in the coordinates' rounding, and a damaged vertex would give a result
+// that looks sound. slopecalc's JSON input and the project reader refuse a point
 // beyond it.
 inline constexpr double MaxCoordinateMetres = 1e9;
 
 // The largest unit weight, saturated unit weight or cohesion the analysis
 // takes. A slice keeps its weight and strength as 32-bit floats (at most
-// about 3.4e38): a unit weight of 1e38 overflowed a slice of a few square
-// metres, and 1e308 made every value infinite, and the run ended without a
-// factor of safety and without a reason. No soil comes near this bound, in
+// about 3.4e38): a unit weight of 1e38 overflows a slice of a few square
+// metres, and 1e308 makes every value infinite, so that the run would end
+// without a factor of safety and without a reason. No soil comes near this bound, in
 // kN and kPa or in N and Pa, and no section the drawing holds (a slice of
 // at most 1e18 m2) takes its weight past the floats' range.
 inline constexpr double MaxSoilValue = 1e12;
@@ -79,10 +80,10 @@ std::vector<std::int32_t> SoilsInUse(const TSectionData& section);
 // The first soil of `used` (numbers from 1 into `soils`) whose friction angle
 // times phiFactor lies outside [0, 90) degrees, or whose cohesion times
 // cFactor is not a finite number or is negative, as the slices would take
-// them: the message names the soil and the factored value. A factor of 7 made
-// 30 degrees 210, whose tangent is that of 30, and the run gave the factor-1
-// result; a factored angle of 90 or more left every circle without a value
-// and without a reason. A value that is not a number is left to the section
+// them: the message names the soil and the factored value. A factor of 7
+// makes 30 degrees 210, whose tangent is that of 30, so that the run would
+// give the factor-1 result; a factored angle of 90 or more would leave every
+// circle without a value and without a reason. A value that is not a number is left to the section
 // check. The calculation parameters' dialog asks the same before it stores
 // the factors. With `cohesion`, whether the cohesion's factor is the one at
 // fault.
@@ -98,8 +99,8 @@ const char* FloatParameterName(TFloatParameter parameter);
 
 // A parameter given as a double that the float it is kept in cannot take or
 // that the check of the parameters (SectionInputProblem) would refuse: not a
-// finite number, beyond the floats' range (1e300 became inf and was called
-// "not a finite number"), or outside its range as the float it becomes (a
+// finite number, beyond the floats' range (1e300 becomes inf, which is no
+// "finite number" to the check), or outside its range as the float it becomes (a
 // factor of 1e-300 is 0). The message quotes the value as given, and says
 // what the float made of it where that is what the range refuses. For
 // readers that hold the value as a double (slopecalc's JSON).

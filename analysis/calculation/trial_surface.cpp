@@ -401,12 +401,4 @@ double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<
 
 // --- The result ---------------------------------------------------------------------------
 
-void SetTrialSurfaceResult(TAnalysisResult& result, const TSliceList& slices) {
-  TCriticalSurface& critical = result.Critical;
-  critical = TCriticalSurface{};
-  critical.Kind = TSurfaceKind::Polygonal;
-  std::int32_t k = 0;
-  for (const TSlice& s : slices) critical.Slices.emplace_back(++k, s, s.Outline());
-}
-
 }  // namespace orv

@@ -223,21 +223,6 @@ private:
                             const std::vector<TDoublePoint>& breaks, TSurfaceScratch& scratch);
 };
 
-// The outcome of the last non-circular command, for tools and tests.
-struct TSurfaceRunSummary {
-  bool Completed = false;                 // reached its critical surface
-  bool Cancelled = false;
-  std::optional<double> MinimumFos;       // empty when no valid factor of safety was found
-  TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)
-  std::int32_t CriticalSlices = 0;
-  std::int32_t Surfaces = 0;              // block line: surfaces made; irregular: random first surfaces drawn
-  std::int64_t Evaluations = 0;           // irregular: trial surfaces cut into slices, of every walk
-  std::vector<std::string> Results;       // block line: "FOS;index" per surface
-};
-
-// The critical surface of a specified or block surface in the command's
-// result: its slices, each to be shown outlined as well.
-void SetTrialSurfaceResult(TAnalysisResult& result, const TSliceList& slices);
 
 // What SurfaceYAt answers where no ground lies at x.
 inline constexpr double NoGroundY = -std::numeric_limits<double>::infinity();

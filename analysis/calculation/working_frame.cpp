@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "analysis/result/analysis_result.h"
 #include "analysis/calculation/input_check.h"
 #include "analysis/calculation/trial_surface.h"
+#include "analysis/result/analysis_result.h"
+#include "analysis/result/run_summary.h"
 
 namespace orv {
 

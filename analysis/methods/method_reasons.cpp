@@ -7,13 +7,23 @@
 
 namespace orv {
 
-std::string CirclesNamed(std::int32_t circles, std::int32_t firstNo) {
-  return circles == 1 ? fmt::format("circle No {}", firstNo)
-                      : fmt::format("{} circles, the first No {}", circles, firstNo);
+std::string TrialsNamed(std::int32_t count, std::int32_t firstNo, const char* one, const char* many) {
+  return count == 1 ? fmt::format("{} No {}", one, firstNo) : fmt::format("{} {}, the first No {}", count, many, firstNo);
 }
 
 std::string ReasonLine(const char* reason, std::int32_t circles, std::int32_t firstNo) {
-  return fmt::format("{} ({}).", reason, CirclesNamed(circles, firstNo));
+  return fmt::format("{} ({}).", reason, TrialsNamed(circles, firstNo));
+}
+
+std::string AboveLimitLine(std::int32_t circles, std::int32_t firstNo) {
+  const std::string line = fmt::format("Circles with a factor of safety above {:.0f} were left out", MaxCredibleFos);
+  return circles > 0 ? fmt::format("{} ({}).", line, TrialsNamed(circles, firstNo)) : line + ".";
+}
+
+std::string NotCutLine(std::int32_t circles, std::int32_t firstNo, bool orTooShallow) {
+  return fmt::format("Circles that could not be cut into slices were left out: {}{} ({}).", ReasonOutsideSoil,
+                     orTooShallow ? ", or is no deeper than the minimum depth" : "",
+                     TrialsNamed(circles, firstNo, "valid circle", "of the valid circles"));
 }
 
 std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
@@ -21,12 +31,8 @@ std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo
   const char* reason = "";
   switch (why) {
     case TNoValue::NothingDrives: reason = "Nothing drives the slip: the driving forces are not positive"; break;
-    case TNoValue::NoStrength:
-      reason = "The bases have no strength: no cohesion and no friction on any slice base";
-      break;
-    case TNoValue::NoAdmissibleRoot:
-      reason = "The method's equation has no root where every base denominator m_alpha is positive";
-      break;
+    case TNoValue::NoStrength: reason = ReasonNoStrength; break;
+    case TNoValue::NoAdmissibleRoot: reason = ReasonNoAdmissibleRoot; break;
     case TNoValue::MalphaBelow:
       reason = "The malpha check refused the factor of safety: some m_alpha lies below 0.20 there";
       break;
@@ -34,17 +40,9 @@ std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo
       reason = "The resisting forces are negative: pore forces beyond the bases' normal forces";
       break;
     case TNoValue::NoNumber: reason = "The forces on the slices are no finite numbers"; break;
-    case TNoValue::Weightless: reason = "Every slice weighs nothing: no factor of safety"; break;
-    case TNoValue::AboveLimit:
-      return fmt::format("Circles with a factor of safety above {:.0f} were left out ({}).", MaxCredibleFos,
-                         CirclesNamed(circles, firstNo));
-    case TNoValue::NotCut:
-      // Numbered among the valid circles, before these left the list.
-      return fmt::format(
-          "Circles that could not be cut into slices were left out: a slice lies outside the ground or every "
-          "soil, or is no deeper than the minimum depth ({}).",
-          circles == 1 ? fmt::format("valid circle No {}", firstNo)
-                       : fmt::format("{} of the valid circles, the first No {}", circles, firstNo));
+    case TNoValue::Weightless: reason = ReasonWeightless; break;
+    case TNoValue::AboveLimit: return AboveLimitLine(circles, firstNo);
+    case TNoValue::NotCut: return NotCutLine(circles, firstNo, true);
     default: reason = "The method found no factor of safety"; break;
   }
   return ReasonLine(reason, circles, firstNo);

@@ -829,7 +829,7 @@ const char* BracketingReasonText(TNoValue why) {
 
 std::string NoRootLine(TNoValue why, std::int32_t circleNo) {
   const char* reason = BracketingReasonText(why);
-  return fmt::format("No valid FS for circle No {}: {}.", circleNo, reason ? reason : "");
+  return fmt::format("No valid FS for {}: {}.", TrialsNamed(1, circleNo), reason ? reason : "");
 }
 
 std::optional<std::string> MorgensternPriceNoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
@@ -839,7 +839,7 @@ std::optional<std::string> MorgensternPriceNoValueLine(TNoValue why, std::int32_
   if (!reason) return std::nullopt;
   // Each such circle has its line already: one says it in full.
   if (circles == 1) return std::string{};
-  return fmt::format("No valid FS for {} circles, the first No {}: {}.", circles, firstNo,
+  return fmt::format("No valid FS for {}: {}.", TrialsNamed(circles, firstNo),
                      why == TNoValue::DivisionByZero ? "their forces divide by zero" : reason);
 }
 

@@ -79,6 +79,16 @@ struct TCriticalSurface {
   TCriticalCircle Circle;  // a circle's only
 };
 
+// A critical surface of `kind` with `slices`, numbered from 1, each with its
+// outline.
+inline TCriticalSurface CriticalSurfaceOf(TSurfaceKind kind, const TSliceList& slices) {
+  TCriticalSurface critical;
+  critical.Kind = kind;
+  std::int32_t k = 0;
+  for (const TSlice& s : slices) critical.Slices.emplace_back(++k, s, s.Outline());
+  return critical;
+}
+
 // One trial circle with a result line: its centre, the value its line shows
 // and whether that is a method's failure value rather than a factor of safety.
 struct TTrialOutcome {

@@ -1,14 +1,18 @@
-// What the last circle command came to, for tools and tests: whether it
-// reached a critical circle, its factor of safety, and how many circles went
-// without a value for each reason.
+// What the last command came to, for tools and tests: for a circle command
+// whether it reached a critical circle, its factor of safety, and how many
+// circles went without a value for each reason; for a non-circular one its
+// critical surface and counts.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
+#include <string>
 
 #include "analysis/methods/circle_methods.h"
+#include "foundation/geom/types.h"
 
 namespace orv {
 
@@ -52,6 +56,18 @@ struct TRunSummary {
     for (std::size_t k = 0; k < NoValue.size(); ++k)
       if (k != static_cast<std::size_t>(TNoValue::NotCut)) NoValue[k] = {};
   }
+};
+
+// The outcome of the last non-circular command, for tools and tests.
+struct TSurfaceRunSummary {
+  bool Completed = false;                 // reached its critical surface
+  bool Cancelled = false;
+  std::optional<double> MinimumFos;       // empty when no valid factor of safety was found
+  TDoublePointArr CriticalPoints;         // vertices of the critical surface (drawing units)
+  std::int32_t CriticalSlices = 0;
+  std::int32_t Surfaces = 0;              // block line: surfaces made; irregular: random first surfaces drawn
+  std::int64_t Evaluations = 0;           // irregular: trial surfaces cut into slices, of every walk
+  std::vector<std::string> Results;       // block line: "FOS;index" per surface
 };
 
 }  // namespace orv

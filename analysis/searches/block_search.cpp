@@ -111,8 +111,8 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   const TBlockLineData& line = a.Section.BlockLines.back();
   if (!a.CheckSection()) return summary;
   // The count and the angles come from the figure (a file may hold any
-  // integer): a count of 2147483647 ran for hours keeping every result line,
-  // and extreme angles overflowed the angle range below.
+  // integer): a count of 2147483647 would run for hours keeping every result
+  // line, and extreme angles would overflow the angle range below.
   if (const auto problem = BlockLineProblem(line)) {
     host.InputError(*problem);
     return summary;
@@ -195,7 +195,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     if (made > 0 && bestFos < FailureFos) {
       // The critical wedge is cut again for the result's slices.
       const auto t = makeSurface(wedges[best], nullptr);
-      SetTrialSurfaceResult(a.Result(), t->FSlices);
+      a.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, t->FSlices);
       summary.MinimumFos = bestFos;
       summary.CriticalPoints = t->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());
@@ -210,7 +210,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
       if (without > 0)
         host.InfoAdd(NoSurfaceValueLine(makeSurface(wedges[firstWithout], nullptr)->FSlices, without,
                                         static_cast<std::int32_t>(firstWithout) + 1));
-      host.InfoAdd("*** No valid FS was calculated ***");
+      host.InfoAdd(MsgNoValidFs);
     }
   });
   frame.Out(summary);

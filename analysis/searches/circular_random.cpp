@@ -207,26 +207,23 @@ bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRa
 }  // namespace
 
 void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
+  an.StartResult();
+  an.Result().Began = true;
+  TCircularSearchAnswer answer;
+  if (!an.Host().AskCircularSearchParameters(answer)) return;
+  RunRandomCircularSearch(an, random, answer);
+}
+
+void RunRandomCircularSearch(TAnalysis& an, IRandomSource& random, const TCircularSearchAnswer& answer) {
   IAnalysisHost& host = an.Host();
   random.Randomize();
   const TWorkingFrame frame(an);
   an.StartResult();
   an.Result().Began = true;
-
-  TCircularSearchAnswer answer;
-  if (!host.AskCircularSearchParameters(answer)) return;
   std::int32_t count = 0, slices = 0;
   if (!ReadRandomCounts(host, answer, count, slices)) return;
   const TDoublePointArr& surface = an.Section.SurfacePoints;
-  if (!an.Section.HasSurface()) return;
-  if (an.Section.MapScale <= 0) {
-    host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
-    return;
-  }
-  if (const auto problem = SectionInputProblem(an.Section, an.Params)) {
-    host.InputError(*problem);
-    return;
-  }
+  if (!an.CheckSection()) return;
   an.ForgetLastRun();
   const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer, an.Section.Offset.x);
 

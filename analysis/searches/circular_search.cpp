@@ -138,8 +138,8 @@ std::optional<TCommandStop> CheckGridSearch(const TSectionData& sec) {
 
 namespace {
 
-// Runs `body` as one grid command, begun from its start whatever stops it
-// later.
+// Runs `body` as one grid command in its working frame (which it is given),
+// begun from its start whatever stops it later.
 template <class Body>
 void RunGridCommand(TAnalysis& an, Body&& body) {
   const TWorkingFrame frame(an);
@@ -147,7 +147,7 @@ void RunGridCommand(TAnalysis& an, Body&& body) {
   an.ForgetLastRun();
   an.RunCommand([&] {
     an.Result().Began = true;
-    body();
+    body(frame);
   });
 }
 
@@ -196,12 +196,12 @@ struct alignas(64) TCircleBlocks {
   }
 };
 
-// "Compute by one point" and "Compute by tangent to line".
-void RunGridCircles(TAnalysis& an, TGridCommand kind) {
+// The circles of "Compute by one point" (through `control`, in drawing
+// units) and "Compute by tangent to line", from every grid node.
+void RunGridCircles(TAnalysis& an, TGridCommand kind, const TDoublePoint& drawnControl = {}) {
   IAnalysisHost& host = an.Host();
-  RunGridCommand(an, [&] {
+  RunGridCommand(an, [&](const TWorkingFrame& frame) {
     const TSectionData& sec = an.Section;
-
     TCenterGrid grid;
     if (const auto stop = CheckGridCircles(sec, kind == TGridCommand::OnePoint, &grid)) {
       ReportStop(host, *stop);
@@ -212,22 +212,7 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
       lineA = sec.TangentLines.front()[0];
       lineB = sec.TangentLines.front()[1];
     }
-
-    TDoublePoint control;
-    if (kind == TGridCommand::OnePoint) {
-      std::vector<std::int32_t> numbers;
-      for (const auto& cp : sec.ControlPoints) numbers.push_back(cp.FNumber);
-      std::int32_t chosen = 0;
-      if (!host.AskControlPointSelection(numbers, chosen)) return;
-      // A number no control point has is refused by that number.
-      if (const auto problem = MissingControlPointProblem(std::to_string(chosen), sec.ControlPoints)) {
-        host.InputError(*problem);
-        return;
-      }
-      // The last control point with that number wins.
-      for (const auto& cp : sec.ControlPoints)
-        if (cp.FNumber == chosen) control = cp.Location;
-    }
+    const TDoublePoint control = frame.In(drawnControl);
 
     if (!an.SectionScan()) return;
     an.ClearResultLines();
@@ -283,23 +268,58 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind) {
 
 }  // namespace
 
-void Computebyonepoint1Click(TAnalysis& an) { RunGridCircles(an, TGridCommand::OnePoint); }
+void ComputeByOnePoint(TAnalysis& an, const TDoublePoint& control) {
+  RunGridCircles(an, TGridCommand::OnePoint, control);
+}
 
-void Computetangenttopoint1Click(TAnalysis& an) { RunGridCircles(an, TGridCommand::Tangent); }
+void ComputeTangentToLine(TAnalysis& an) { RunGridCircles(an, TGridCommand::Tangent); }
 
 namespace {
 
-// The checks of "Grid auto search" and its question: the radii decrement in
-// drawing units, or nothing when the command ends here (the reason said).
-std::optional<double> AskGridSearchStep(TAnalysis& an) {
+// A grid command's result begun before its checks and its question: whatever
+// stops it, the command has begun and the last run is forgotten.
+void BeginGridCommand(TAnalysis& an) {
+  an.StartResult();
+  an.ForgetLastRun();
+  an.Result().Began = true;
+}
+
+}  // namespace
+
+void Computebyonepoint1Click(TAnalysis& an) {
+  BeginGridCommand(an);
   IAnalysisHost& host = an.Host();
   const TSectionData& sec = an.Section;
-  if (const auto stop = CheckGridSearch(sec)) {
+  if (const auto stop = CheckGridCircles(sec, true)) {
     ReportStop(host, *stop);
-    return std::nullopt;
+    return;
   }
-  double decrementM = 0.0;
-  if (!host.AskAutoGridParameter(decrementM)) return std::nullopt;
+  std::vector<std::int32_t> numbers;
+  for (const auto& cp : sec.ControlPoints) numbers.push_back(cp.FNumber);
+  std::int32_t chosen = 0;
+  if (!host.AskControlPointSelection(numbers, chosen)) return;
+  // A number no control point has is refused by that number.
+  if (const auto problem = MissingControlPointProblem(std::to_string(chosen), sec.ControlPoints)) {
+    host.InputError(*problem);
+    return;
+  }
+  // The last control point with that number wins.
+  TDoublePoint control;
+  for (const auto& cp : sec.ControlPoints)
+    if (cp.FNumber == chosen) control = cp.Location;
+  ComputeByOnePoint(an, control);
+}
+
+void Computetangenttopoint1Click(TAnalysis& an) { ComputeTangentToLine(an); }
+
+namespace {
+
+// The radii decrement of the grid auto search in the units of the section
+// as it now is, from `decrementM` metres; nothing when it is refused (the
+// reason said).
+std::optional<double> GridSearchStep(TAnalysis& an, double decrementM) {
+  IAnalysisHost& host = an.Host();
+  const TSectionData& sec = an.Section;
   if (sec.MapScale <= 0) {
     host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
     return std::nullopt;
@@ -689,10 +709,14 @@ bool SettleGridSearchStop(TAnalysis& an, TGridRadiiSearch& search, TGridSearchSt
 
 }  // namespace
 
-void Gridsearch1Click(TAnalysis& an) {
+void RunGridSearch(TAnalysis& an, double decrementM) {
   IAnalysisHost& host = an.Host();
-  RunGridCommand(an, [&] {
-    const std::optional<double> delta = AskGridSearchStep(an);
+  RunGridCommand(an, [&](const TWorkingFrame&) {
+    if (const auto stop = CheckGridSearch(an.Section)) {
+      ReportStop(host, *stop);
+      return;
+    }
+    const std::optional<double> delta = GridSearchStep(an, decrementM);
     if (!delta) return;
     const TCenterGrid grid = BuildCenterGrid(an.Section.Centers.front());
     if (grid.empty()) {
@@ -715,6 +739,17 @@ void Gridsearch1Click(TAnalysis& an) {
     host.ProgressSetPosition(start + static_cast<std::int32_t>(search.NodeCount()) - 1);
     FinishGridSearch(an, poll);
   });
+}
+
+void Gridsearch1Click(TAnalysis& an) {
+  BeginGridCommand(an);
+  if (const auto stop = CheckGridSearch(an.Section)) {
+    ReportStop(an.Host(), *stop);
+    return;
+  }
+  double decrementM = 0.0;
+  if (!an.Host().AskAutoGridParameter(decrementM)) return;
+  RunGridSearch(an, decrementM);
 }
 
 }  // namespace orv

@@ -66,18 +66,29 @@ std::optional<TCommandStop> CheckGridCircles(const TSectionData& section, bool o
 std::optional<TCommandStop> CheckGridSearch(const TSectionData& section);
 
 // --- Commands --------------------------------------------------------------------
-// "Compute by one point": asks which control point, then analyses the circle
-// through it from every grid node.
+// Each menu command checks what its question needs, asks it, and hands the
+// answer to the function that computes (which checks the section itself and
+// can be called without the question).
+//
+// "Compute by one point": asks which control point, then ComputeByOnePoint.
 void Computebyonepoint1Click(TAnalysis& analysis);
-// "Compute by tangent to line": the circle tangent to the tangent line's
-// unbounded line from every grid node.
+// The circle through `control` (drawing units) from every grid node.
+void ComputeByOnePoint(TAnalysis& analysis, const TDoublePoint& control);
+// "Compute by tangent to line" asks nothing: ComputeTangentToLine.
 void Computetangenttopoint1Click(TAnalysis& analysis);
-// "Grid auto search": asks the radius decrement, then tries radii from the
-// nearer surface end down in equal steps at every grid node.
+// The circle tangent to the tangent line's unbounded line from every grid node.
+void ComputeTangentToLine(TAnalysis& analysis);
+// "Grid auto search": asks the radius decrement, then RunGridSearch.
 void Gridsearch1Click(TAnalysis& analysis);
-// "Circular surfaces": asks the search parameters, then draws random circles
-// through an entry point, an exit point and a third point below the start.
+// Tries radii from the nearer surface end down by `decrementM` metres at
+// every grid node.
+void RunGridSearch(TAnalysis& analysis, double decrementM);
+// "Circular surfaces": asks the search parameters, then
+// RunRandomCircularSearch.
 void Circularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);
+// Draws random circles through an entry point, an exit point and a third
+// point below the start, by the parameters of `answer` as typed.
+void RunRandomCircularSearch(TAnalysis& analysis, IRandomSource& random, const TCircularSearchAnswer& answer);
 
 // --- Pieces, exposed for tests and tools ------------------------------------------
 // Distance from `centre` to the unbounded line through a and b; empty when a

@@ -296,11 +296,8 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
     if (error.empty()) error = late;
   }
   TCriticalSurface& critical = A.Result().Critical;
-  critical = TCriticalSurface{};
-  critical.Kind = TSurfaceKind::Searched;
+  critical = CriticalSurfaceOf(TSurfaceKind::Searched, bestSlices);
   critical.Trace = FBestVertices;
-  std::int32_t k = 0;
-  for (const TSlice& slice : bestSlices) critical.Slices.emplace_back(++k, slice, slice.Outline());
   H.SetCancelEnabled(false);
   if (!error.empty()) A.ReportError(error);
 

@@ -11,21 +11,14 @@
 namespace orv {
 
 std::string NoSurfaceValueLine(const TSliceList& slices, std::int32_t surfaces, std::int32_t firstNo) {
-  const char* reason = nullptr;
-  if (slices.empty()) {
-    reason = "The surface could not be cut into slices: a slice lies outside the ground or every soil";
-  } else if (std::all_of(slices.begin(), slices.end(), [](const TSlice& s) { return s.FWeight == 0.0f; })) {
-    reason = "Every slice weighs nothing: no factor of safety";
-  } else if (std::all_of(slices.begin(), slices.end(),
-                         [](const TSlice& s) { return s.FCohesion == 0.0f && s.FPhi == 0.0f; })) {
-    reason = "The bases have no strength: no cohesion and no friction on any slice base";
-  } else {
-    reason = "The method's equation has no root where every base denominator m_alpha is positive, or m_alpha lies "
-             "below 0.20 there";
-  }
-  return fmt::format("{} ({}).", reason,
-                     surfaces == 1 ? fmt::format("surface No {}", firstNo)
-                                   : fmt::format("{} surfaces, the first No {}", surfaces, firstNo));
+  const std::string named = TrialsNamed(surfaces, firstNo, "surface", "surfaces");
+  if (slices.empty())
+    return fmt::format("The surface could not be cut into slices: {} ({}).", ReasonOutsideSoil, named);
+  if (std::all_of(slices.begin(), slices.end(), [](const TSlice& s) { return s.FWeight == 0.0f; }))
+    return fmt::format("{} ({}).", ReasonWeightless, named);
+  if (std::all_of(slices.begin(), slices.end(), [](const TSlice& s) { return s.FCohesion == 0.0f && s.FPhi == 0.0f; }))
+    return fmt::format("{} ({}).", ReasonNoStrength, named);
+  return fmt::format("{}, or m_alpha lies below 0.20 there ({}).", ReasonNoAdmissibleRoot, named);
 }
 
 TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
@@ -58,9 +51,9 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
         summary.MinimumFos = fos;
       } else {
         host.InfoAdd(NoSurfaceValueLine(s->FSlices, 1, 1));
-        host.InfoAdd("*** No valid FS was calculated ***");
+        host.InfoAdd(MsgNoValidFs);
       }
-      SetTrialSurfaceResult(a.Result(), s->FSlices);
+      a.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, s->FSlices);
       summary.CriticalPoints = s->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(s->FSlices.size());
       summary.Surfaces = 1;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "analysis/calculation/input_check.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/section/geometry.h"
 #include "app/section/result_labels.h"
@@ -391,6 +393,35 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
   EXPECT_EQ(run.host.Progress, 25);
   for (const auto& c : run.analysis.Circles())
     for (const auto& s : c->Slices()) EXPECT_GE(s.FMaterial, 1);
+}
+
+// The search refuses a section no analysis can take as every command does,
+// after its question: the reason in a message box, no circle made.
+TEST(RandomCircularSearch, RefusesASectionNoAnalysisCanTake) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TAnalysis&)> Spoil;
+    std::string Error;
+  };
+  const std::vector<TCase> cases = {
+      {"no ground surface", [](TAnalysis& a) { a.Section.SurfacePoints.clear(); }, MsgNoGroundSurface},
+      {"no drawing scale", [](TAnalysis& a) { a.Section.MapScale = 0; }, MsgBadMapScale},
+      {"a slice count of 0", [](TAnalysis& a) { a.Params.FNumSlices = 0; },
+       *SectionInputProblem(TSectionData{}, [] {
+         TCalculationParameters p;
+         p.FNumSlices = 0;
+         return p;
+       }())},
+  };
+  for (const TCase& c : cases) {
+    TRandomRun run(Falling());
+    c.Spoil(run.analysis);
+    run.Run(Answer());
+    ASSERT_EQ(run.host.Errors.size(), 1u) << c.Name;
+    EXPECT_EQ(run.host.Errors[0].Text, c.Error) << c.Name;
+    EXPECT_TRUE(run.analysis.Circles().empty()) << c.Name;
+    EXPECT_TRUE(run.host.Info.empty()) << c.Name;
+  }
 }
 
 // A cancel keeps the circles taken so far (the first ones of the same run
