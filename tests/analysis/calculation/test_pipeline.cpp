@@ -1286,5 +1286,20 @@ TEST(ComputeByCircle, OverlappingProfilesWeighTheirGroundOnce) {
   }
 }
 
+// The slice table writes each slice's ten fields as the floats they are.
+TEST(SliceTableLine, TenFieldsOfTheFloatValues) {
+  TSlice s;
+  s.FWidth = 1.1f;
+  s.FHeight = 2.5f;
+  s.FAlpha = -12.75f;
+  s.FBaseLength = 1.25f;
+  s.FWeight = 40.0f;
+  s.FPoreForce = 0.0f;
+  s.FPondedForce = 3.0f;
+  s.FLoad = 22.0f;
+  s.FPressureHead = 0.5f;
+  EXPECT_EQ(TAnalysis::SliceTableLine(s, 7), "7;1.10000002384186;2.5;-12.75;1.25;40;0;3;22;0.5");
+}
+
 }  // namespace
 }  // namespace orv

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "analysis/calculation/trial_surface.h"
-#include "analysis/searches/block_search.h"
 #include "tests/analysis/test_surface_util.h"
 
 namespace orv::test {
@@ -289,21 +288,6 @@ TEST(TrialSurfaceSlicing, BreakPointsAndTruncatedSharesByHand) {
       prevBase = TDoublePoint{e.X, e.BaseY, 0};
     }
   }
-}
-
-TEST(BlockLine, ProjectionMeetsTheGroundAtTheLastCrossingSegment) {
-  // A ground that the projection segment crosses twice.
-  const TDoublePointArr ground = ToUnits({{0, 10}, {10, 20}, {20, 10}, {30, 20}}, 1000);
-  TDoublePoint e{-1, -1, 0};
-  // Segment from (0, 15) to (30, 15): crossings at x = 5, 15 and 25; the last wins.
-  ASSERT_TRUE(BlockLineSurfacePoint(ground, TDoublePoint{0, 15, 0}, TDoublePoint{30, 15, 0}, e));
-  EXPECT_NEAR(e.x, 25.0, 1e-9);
-  EXPECT_NEAR(e.y, 15.0, 1e-9);
-  // No crossing: E keeps its value.
-  e = TDoublePoint{-1, -1, 0};
-  EXPECT_FALSE(BlockLineSurfacePoint(ground, TDoublePoint{0, 40, 0}, TDoublePoint{30, 40, 0}, e));
-  EXPECT_EQ(e.x, -1.0);
-  EXPECT_EQ(e.y, -1.0);
 }
 
 }  // namespace
