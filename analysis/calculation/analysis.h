@@ -143,7 +143,7 @@ public:
   }
   void PutCircle(std::size_t place, TSlipCircle* circle) { FCircles[place] = circle; }
 
-  // --- For tests and benchmarks: circles and lines made by hand ----------------------
+  // --- For tests: circles and lines made by hand ----------------------
   // Appends a circle the caller made; answers it.
   TSlipCircle& AdoptCircle(std::unique_ptr<TSlipCircle> circle) {
     FCircles.push_back(std::move(circle));

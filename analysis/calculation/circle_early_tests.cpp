@@ -120,5 +120,4 @@ std::vector<TCircleSolver::TLikelySlice> TCircleSolver::LikelySlices(const TSlip
   return likely;
 }
 
-// --- Step 4: the slices ---------------------------------------------------------
 }  // namespace orv

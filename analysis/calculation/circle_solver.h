@@ -167,12 +167,13 @@ private:
   // The ground's bends as break points, where its x never falls.
   TGroundBends FBends;
   double FSurfaceMinY = 0.0;
-  // The slicing's parameters; the methods' (the direction among them, which
-  // the slicing reads too) are FMethod, made by TMethodParams::From.
-  std::int32_t FNumSlices = 20;
-  float FMinDepth = 0.0f;
-  float FCFactor = 1.0f;
-  float FPhiFactor = 1.0f;
+  // The slicing's parameters, as the inputs give them; the methods' (the
+  // direction among them, which the slicing reads too) are FMethod, made by
+  // TMethodParams::From.
+  std::int32_t FNumSlices;
+  float FMinDepth;
+  float FCFactor;
+  float FPhiFactor;
   TMethodParams FMethod;
   // Per material number (index 0 unused): the friction angle and cohesion
   // with the command's factors, as a slice stores them, worked out once for

@@ -611,22 +611,19 @@ double ClippedWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, cons
   ClipPolygon(GPC_INT, waterPolygon, w.Polygon(), wetPoly);
   if (wetPoly.Contours.empty()) return DryWeight(parts, soils, s2);
   double weight = 0.0;
-  for (std::size_t i = parts.size(); i-- > 0;) {
-    const std::size_t k = parts[i].Polygon;
-    ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, tmp);
-    const double a = ClipperArea(tmp);
-    if (a > 0.0) weight += a * s2 * soils.SaturatedWeight(parts[i].Material);
-  }
-  TClipPolygon dryPoly;
-  ClipPolygon(GPC_DIFF, w.Polygon(), waterPolygon, dryPoly);
-  if (!dryPoly.Contours.empty()) {
+  // Each soil's part of `region`, at the unit weight `unitWeight` gives its material.
+  const auto addParts = [&](const TClipPolygon& region, const auto& unitWeight) {
     for (std::size_t i = parts.size(); i-- > 0;) {
       const std::size_t k = parts[i].Polygon;
-      ClipPolygon(GPC_INT, dryPoly, soilPolygons[k].Polygon, tmp);
+      ClipPolygon(GPC_INT, region, soilPolygons[k].Polygon, tmp);
       const double a = ClipperArea(tmp);
-      if (a > 0.0) weight += a * s2 * soils.UnitWeight(parts[i].Material);
+      if (a > 0.0) weight += a * s2 * unitWeight(parts[i].Material);
     }
-  }
+  };
+  addParts(wetPoly, [&](std::int32_t m) { return soils.SaturatedWeight(m); });
+  TClipPolygon dryPoly;
+  ClipPolygon(GPC_DIFF, w.Polygon(), waterPolygon, dryPoly);
+  if (!dryPoly.Contours.empty()) addParts(dryPoly, [&](std::int32_t m) { return soils.UnitWeight(m); });
   return weight;
 }
 
