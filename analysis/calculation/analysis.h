@@ -93,8 +93,6 @@ public:
   // window's section holds (none without one).
   TSectionData Section;
   TCalculationParameters Params;
-  const TCalculationParameters& Parameters() const { return Params; }
-  void SetParameters(const TCalculationParameters& p) { Params = p; }
   // The parameters as the methods of slices read them, at the section's scale.
   TMethodParams MethodParams() const { return TMethodParams::From(Params, Section.MapScale); }
   // Worker threads that evaluate a search's circles and trials; 0 for every

@@ -82,7 +82,7 @@ TEST(Slopecalc, AbsentParametersAreTheWindowsStartUpValues) {
   json doc = LoadFixture("reference_slope.json");
   doc.erase("params");
   slopecalc::ReadInput(doc, a);
-  EXPECT_EQ(a.Parameters(), TCalculationParameters{});
+  EXPECT_EQ(a.Params, TCalculationParameters{});
   EXPECT_EQ(a.Params.FMinDepth, -1.0f);
   EXPECT_TRUE(a.Params.CheckMalpha);
 

@@ -33,7 +33,7 @@ json RunProject(const std::string& projectFile, const json& doc, const TRunOptio
   return Run(doc, options, [&](TAnalysis& analysis) {
     // Read as the main window's calculations read it.
     analysis.Section = ReadAnalysisSection(drawing, project.Soils);
-    analysis.SetParameters(OpenedProjectParameters(drawing, analysis.Parameters()));
+    analysis.Params = OpenedProjectParameters(drawing, analysis.Params);
     ReadParameters(doc, analysis);
   }, text);
 }

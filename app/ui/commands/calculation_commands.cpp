@@ -124,7 +124,7 @@ void TCalculationCommands::Run(TAfterCalculation After, const std::function<void
     a.Section = std::move(section);
     // The command reads the project's parameters as they stand now; no
     // command changes them.
-    a.SetParameters(FCalc.Project.Parameters());
+    a.Params = FCalc.Project.Parameters();
     struct TRunScope {
       TCalculationCommands& C;
       TWindowAnalysisHost& H;

@@ -1206,9 +1206,9 @@ TEST_F(CalculationWindow, ACommandRunsWithTheProjectsParameters) {
   TCalculationParameters stale;
   stale.FMethod = mtOrdinary;
   stale.FNumSlices = 7;
-  W().Analysis().SetParameters(stale);
+  W().Analysis().Params = stale;
   RunCommand(doc["command"]);
-  EXPECT_EQ(W().Analysis().Parameters(), W().Project().Parameters());
+  EXPECT_EQ(W().Analysis().Params, W().Project().Parameters());
   EXPECT_EQ(InfoLines(), slopecalc::Run(doc)["info"].get<std::vector<std::string>>());
 }
 
