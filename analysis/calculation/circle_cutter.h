@@ -79,8 +79,8 @@ public:
   }
   // Step 4: the second pass, each slice between its left and right edge, in
   // order. False where a slice rejects the circle. With `along`, the
-  // materials at the base midpoints are found by MaterialsAlong before the
-  // pass, and with `early` tested before any slice is weighed; with `early`
+  // materials of the bases (on the arc under each base midpoint, ArcUnder)
+  // are found by MaterialsAlong before the pass, and with `early` tested before any slice is weighed; with `early`
   // alone the first pass found and tested them. (The first pass found the
   // base midpoints for either.)
   [[gnu::noinline]] bool MakeSlices(TCircleScratch& scratch, TSliceList& slices, bool along, bool early,
@@ -139,6 +139,11 @@ private:
     top = py;
     base = Centre.y - std::sqrt(std::max(0.0, probe.R2 - dx * dx));
     return true;
+  }
+  // Where the soil of the slice whose base chord has the midpoint `mid` is
+  // looked up: on the arc under it (BaseArcPoint), in every test and pass.
+  [[gnu::always_inline]] TDoublePoint ArcUnder(const TDoublePoint& mid) const {
+    return BaseArcPoint(mid, Centre, Radius);
   }
   // The depth test of a slice (PlaceSlice's height, on the same numbers):
   // true where it is too shallow.
@@ -216,7 +221,7 @@ private:
     std::size_t* ProfileHints;
     std::int64_t Planned;
   };
-  // The materials of the base midpoints from state.Tested to the last edge
+  // The materials of the bases from state.Tested to the last edge
   // made, looked up at once (TPreparedProfiles::MaterialsOfRun); false where
   // one of them is no soil with a record.
   bool TestMaterials(TEdgeState& state, const TEdgeTargets& to) const;

@@ -42,7 +42,8 @@ bool TCircleSolver::TCutter::FailsAtLikelySlices(const std::vector<TXYPoint>& pt
   std::int32_t k = 0;
   if (!CentreSlice(pts, shares, i, k)) return false;
   if (!MidsOf(pts, shares, i, k, topMid, baseMid)) return true;
-  const std::int32_t m = S.FProfiles.MaterialAt(baseMid.x, baseMid.y);
+  const TDoublePoint arc = ArcUnder(baseMid);
+  const std::int32_t m = S.FProfiles.MaterialAt(arc.x, arc.y);
   return !(m > 0 && m <= S.FSoils.Count());
 }
 

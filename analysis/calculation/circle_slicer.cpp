@@ -76,7 +76,7 @@ constexpr std::size_t StretchRuns = 8;
 // slices before it, and for a few slices the extra pass costs more than it
 // saves.
 constexpr std::int64_t EarlyTestSlices = 200;
-// The base midpoints whose materials the early tests look up at once on a
+// The slice bases whose materials the early tests look up at once on a
 // profile of many vertices: a group costs a search of the profile's edges,
 // shared by its points, and may run this far past a slice that rejects the
 // circle. A group whose box does not show one answer is halved, so a large
@@ -134,7 +134,7 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
   const std::int32_t soilCount = S.FSoils.Count();
   bool rejected = false;
   // On a profile of many vertices the materials are looked up a group of
-  // base midpoints at a time (MaterialsOfRun), up to st.Tested; the others
+  // bases at a time (MaterialsOfRun), up to st.Tested; the others
   // one by one as their edges are made.
   const bool grouped = materials != nullptr && S.FProfiles.AnswersInGroups();
   // The intervals of no share of their own, one edge each, go through
@@ -172,7 +172,8 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
           return false;
         }
       } else if (materials != nullptr) {
-        const std::int32_t m = S.FProfiles.MaterialAt(mids[k].x, mids[k].y, profileHints);
+        const TDoublePoint arc = ArcUnder(mids[k]);
+        const std::int32_t m = S.FProfiles.MaterialAt(arc.x, arc.y, profileHints);
         materials[k] = m;
         if (!(m > 0 && m <= soilCount)) {
           rejected = true;
@@ -230,8 +231,14 @@ TCircleSolver::TCutter::TEdges TCircleSolver::TCutter::MakeEdgesOf(
 bool TCircleSolver::TCutter::TestMaterials(TEdgeState& state, const TEdgeTargets& to) const {
   const auto first = static_cast<std::size_t>(state.Tested);
   const auto count = static_cast<std::size_t>(state.Number - state.Tested);
-  S.FProfiles.MaterialsOfRun(std::span(to.Mids + first, count), std::span(to.Materials + first, count),
-                             to.ProfileHints);
+  // The passes test a group at a time (MaterialGroup), so this is one.
+  TDoublePoint arcs[MaterialGroup];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min<std::size_t>(count - done, MaterialGroup);
+    for (std::size_t k = 0; k < n; ++k) arcs[k] = ArcUnder(to.Mids[first + done + k]);
+    S.FProfiles.MaterialsOfRun(std::span(arcs, n), std::span(to.Materials + first + done, n), to.ProfileHints);
+    done += n;
+  }
   state.Tested = state.Number;
   const std::int32_t soilCount = S.FSoils.Count();
   for (std::size_t k = first; k < first + count; ++k)
@@ -334,7 +341,9 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   pass.Direction = S.FMethod.Direction;
   if (along) {
     scratch.Materials.resize(pass.Count);
-    S.FProfiles.MaterialsAlong(std::span(scratch.BaseMids.data(), pass.Count), scratch.Materials);
+    scratch.ArcPoints.resize(pass.Count);
+    for (std::size_t k = 0; k < pass.Count; ++k) scratch.ArcPoints[k] = ArcUnder(scratch.BaseMids[k]);
+    S.FProfiles.MaterialsAlong(std::span(scratch.ArcPoints.data(), pass.Count), scratch.Materials);
   }
   if (early && along)
     for (std::size_t k = 0; k < pass.Count; ++k)
@@ -481,7 +490,7 @@ inline bool TCircleSolver::TCutter::PlaceSlice(const TSlicePass& pass, std::size
     s.FMaterial = pass.Materials[i];
   } else {
     s.FBaseMid = {(prevBase.x + base.x) / 2, (prevBase.y + base.y) / 2, 0.0};
-    s.FindMaterial(S.FProfiles);
+    s.FindMaterialAt(S.FProfiles, ArcUnder(s.FBaseMid));
   }
   s.FHeight = static_cast<float>(ageom::PointDistance(s.FTopMid, s.FBaseMid) * pass.Scale);
   static_assert(Found || !Tested);

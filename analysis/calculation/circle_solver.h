@@ -74,8 +74,10 @@ struct alignas(64) TCircleScratch {
   std::vector<TEdgeCorners> Edges;
   TSoilColumn Column;
   // The slices' base midpoints, found with their edges, and the materials
-  // there, found for all of them before the slices are weighed.
+  // of their bases, found for all of them before the slices are weighed at
+  // the points of the arc under the midpoints.
   std::vector<TDoublePoint> BaseMids;
+  std::vector<TDoublePoint> ArcPoints;
   std::vector<std::int32_t> Materials;
   // Per soil profile, where the material lookups along a circle's base start
   // their search (TPreparedProfiles::MaterialAt).

@@ -156,7 +156,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
     sl.FBaseMid = TDoublePoint{(prevBase.x + base.x) / 2.0, (prevBase.y + base.y) / 2.0, 0.0};
     sl.FBaseLength = static_cast<float>(ageom::ChordLength(prevBase, base) * scale);
     sl.FHeight = static_cast<float>(ageom::PointDistance(sl.FTopMid, sl.FBaseMid) * scale);
-    sl.FindMaterial(FProfiles);
+    sl.FindMaterialAt(FProfiles, BaseArcPoint(sl.FBaseMid, centre, R));
     if (sl.FMaterial < 1 || !FSoils.Valid(sl.FMaterial)) return false;
     sl.FPhi = static_cast<float>(FSoils.Phi(sl.FMaterial));
     sl.FCohesion = static_cast<float>(FSoils.Cohesion(sl.FMaterial));

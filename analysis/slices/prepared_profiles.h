@@ -276,4 +276,8 @@ inline bool TPreparedProfiles::InsideBySlab(const TProfile& pr, double x, double
   FMaterial = profiles.MaterialAt(FBaseMid.x, FBaseMid.y);
 }
 
+[[gnu::always_inline]] inline void TSlice::FindMaterialAt(const TPreparedProfiles& profiles, const TDoublePoint& at) {
+  FMaterial = profiles.MaterialAt(at.x, at.y);
+}
+
 }  // namespace orv

@@ -125,7 +125,7 @@ public:
   float FNormalForce = 0;         // kN/m
   float FBaseLength = 0;          // m
   float FResisting = 0;           // kN/m, c*l + N*tan(phi) of the last ordinary evaluation
-  std::int32_t FMaterial = 0;     // material at the base midpoint, -1 when none
+  std::int32_t FMaterial = 0;     // material of the soil the base lies in, -1 when none
   float FCohesion = 0;            // kPa, factored
   float FPhi = 0;                 // degrees, factored
   float FSideForce = 0;           // interslice normal force on the far side
@@ -166,6 +166,9 @@ public:
   void FindMaterial(const std::vector<TSoilProfileData>& profiles);
   // The same by the prepared profiles (inline, in prepared_profiles.h).
   void FindMaterial(const TPreparedProfiles& profiles);
+  // The same at the point `at` of the base: a circle's slice looks its soil
+  // up on its arc (BaseArcPoint), a polyline surface's at its chord's midpoint.
+  void FindMaterialAt(const TPreparedProfiles& profiles, const TDoublePoint& at);
   // The weighing: the general one in slice_weighing.cpp, the fast paths of
   // a run inside one soil polygon in column_weighing.{h,cpp}.
   // FWeight from the soil polygons the outline overlaps: saturated unit weight
@@ -319,6 +322,20 @@ using TSliceList = std::vector<TSlice>;
 // tolerance says whether two points of the section are one, never how long a
 // slice's base is (a sliver's cohesion acts along its whole base).
 double BaseChordLength(const TDoublePoint& prevBase, const TDoublePoint& base);
+
+// The point of a circle's lower arc under a base chord's midpoint `chordMid`,
+// where a circle's slice takes the soil its base lies in. The arc runs below
+// its chord, and the slicing breaks the arc where it crosses a soil boundary,
+// so the arc between a slice's two ends lies in one soil. Its chord need not:
+// a chord whose ends are the circle's two crossings of a straight boundary
+// runs along that boundary, and its midpoint lies on it, where rounding would
+// pick either soil (and so where the section happens to lie). The arc's y is
+// the slicers' base y at that x, as they work it out for an edge.
+[[gnu::always_inline]] inline TDoublePoint BaseArcPoint(const TDoublePoint& chordMid, const TDoublePoint& centre,
+                                                        double radius) {
+  const double dx = chordMid.x - centre.x;
+  return {chordMid.x, centre.y - std::sqrt(std::max(0.0, radius * radius - dx * dx)), 0.0};
+}
 
 // The slicers' angles, in degrees. The base inclination alpha of the chord from
 // `prevBase` to `base`: its direction angle, 360 minus that above 270, negated

@@ -414,7 +414,7 @@ TEST(Slopecalc, HostileSectionsEndSoundly) {
       {"soil_cohesion_1e9.json", TEnd::NoFactorBecause,
        "Circles with a factor of safety above 1000000 were left out (circle No 1)."},
       {"grid_soil_cohesion_1e9.json", TEnd::NoFactorBecause,
-       "Circles with a factor of safety above 1000000 were left out (6153 circles, the first No 1)."},
+       "Circles with a factor of safety above 1000000 were left out (6137 circles, the first No 1)."},
       {"mp_two_slices.json", TEnd::NoFactorBecause,
        "Morgenstern-Price needs at least 3 slices: no factor of safety (circle No 1)."},
   };

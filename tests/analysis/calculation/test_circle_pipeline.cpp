@@ -9,6 +9,8 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -486,6 +488,99 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
   // Both kinds of search slices were met.
   EXPECT_GT(withOutline, 1000u);
   EXPECT_GT(without, 1000u);
+}
+
+// A strong soil (c 12, phi 28) over a weak one (c 4, phi 20), their
+// boundary level at 8.0371 m under a slope from 20.3 m down to 9.85 m, in
+// drawing units at `mapScale`, moved by `dx`, `dy` metres.
+TSectionData StrongOverWeak(std::int32_t mapScale, double dx = 0.0, double dy = 0.0) {
+  const auto at = [&](std::vector<TM> pts) {
+    for (TM& p : pts) p = {p.x + dx, p.y + dy};
+    return ToUnits(pts, mapScale);
+  };
+  const double level = 8.0371;
+  TSectionData s;
+  s.MapScale = mapScale;
+  s.SurfacePoints = at({{0, 20.3}, {18.6, 20.3}, {41.2, 9.85}, {70, 9.85}});
+  s.Profiles.push_back({1, at({{0, level}, {0, 20.3}, {18.6, 20.3}, {41.2, 9.85}, {70, 9.85}, {70, level}})});
+  s.Profiles.push_back({2, at({{0, 0}, {0, level}, {70, level}, {70, 0}})});
+  s.FSoils = {test::Soil("19", "20", "28", "12", "Upper"), test::Soil("18", "19", "20", "4", "Lower", "clRed")};
+  return s;
+}
+
+// Bishop's factor of the circle about (30.41, 26.2) m whose lowest point
+// lies `dip` metres below the boundary of StrongOverWeak, 20 slices, and
+// the slices of its critical surface.
+struct TDipRun {
+  double Fos;
+  std::vector<TResultSlice> Slices;
+};
+TDipRun DipCircle(double dip, std::int32_t mapScale = 50, double dx = 0.0, double dy = 0.0) {
+  test::TCircleRun run(StrongOverWeak(mapScale, dx, dy), mtBishop);
+  run.analysis.Params.FNumSlices = 20;
+  run.analysis.Params.FTolerance = 0.001f;
+  run.Run({30.41 + dx, 26.2 + dy}, 26.2 - 8.0371 + dip);
+  return {run.Fos(), run.analysis.Result().Critical.Slices};
+}
+
+// A circle that dips a little below a straight soil boundary crosses it
+// twice, and both crossings are slice boundaries. Where no other slice
+// boundary falls between them, one slice's base runs from one to the other:
+// its arc lies wholly in the weak soil, its chord along the boundary. That
+// base takes the weak soil: the factor falls steadily as the circle goes
+// deeper, with no step where another slice boundary comes to lie between
+// the crossings (at about 3 cm: the strong soil under that base gave 2.393
+// to 2.395 up to there, then 2.305). The values at 0.5 to 4 cm are those
+// the circle gave with the weak soil under that base where the section lay
+// elsewhere (rounding then picked the weak soil at the chord's midpoint).
+TEST(CircleSlicer, BaseTakesTheSoilItsArcLiesIn) {
+  const std::map<double, double> known = {{0.005, 2.361}, {0.015, 2.338}, {0.025, 2.323}, {0.04, 2.305}};
+  std::optional<double> before;
+  std::size_t along = 0;  // slices whose chord runs along the boundary
+  for (std::int32_t mm = 5; mm <= 80; mm += 5) {
+    const double dip = mm / 1000.0;
+    SCOPED_TRACE(testing::Message() << "dip " << mm << " mm");
+    const TDipRun run = DipCircle(dip);
+    ASSERT_TRUE(std::isfinite(run.Fos));
+    if (const auto it = known.find(dip); it != known.end()) EXPECT_NEAR(run.Fos, it->second, 0.003 * it->second);
+    // Deeper, weaker; each 5 mm more of weak base takes off under 1 %.
+    if (before) {
+      EXPECT_LT(run.Fos, *before);
+      EXPECT_LT(*before - run.Fos, 0.01 * *before);
+    }
+    before = run.Fos;
+    const double level = 8.0371 * 1000.0 / 50;
+    for (const TResultSlice& r : run.Slices) {
+      const TSlice& s = r.Slice;
+      // Every base lies at or below the boundary here, so in the weak soil
+      // where it is below, chord on the boundary or not.
+      if (std::fabs(s.FBaseMid.y - level) < 1e-6 * level) {
+        ++along;
+        EXPECT_EQ(s.FMaterial, 2) << "slice " << r.Number;
+      }
+    }
+  }
+  // The shallow dips have the slice whose chord runs along the boundary.
+  EXPECT_GT(along, 0u);
+}
+
+// The same circle gives the same factor of safety at any drawing scale and
+// wherever the section lies: near the origin, 250 km to the side, 1.2 km
+// up.
+TEST(CircleSlicer, BaseSoilIsTheSameAtEveryScaleAndPlace) {
+  for (const double dip : {0.005, 0.015, 0.025}) {
+    const double reference = DipCircle(dip).Fos;
+    struct TPlace {
+      std::int32_t MapScale;
+      double Dx, Dy;
+    };
+    for (const TPlace& p : {TPlace{1, 0, 0}, TPlace{10, 0, 0}, TPlace{200, -250.25, 35.75}, TPlace{5000, 0, 0},
+                            TPlace{50, 250000, 0}, TPlace{500, 0, 1200}, TPlace{5000, -250000, 1200}}) {
+      SCOPED_TRACE(testing::Message() << "dip " << dip << ", 1 : " << p.MapScale << ", moved " << p.Dx << ", "
+                                      << p.Dy);
+      EXPECT_NEAR(DipCircle(dip, p.MapScale, p.Dx, p.Dy).Fos, reference, 1e-6 * reference);
+    }
+  }
 }
 
 TEST(MinimumLine, MinimumLineFollowsTheLabelsInTheGridSearch) {

@@ -1568,6 +1568,39 @@ TEST_F(CalculationWindow, SliceToolShowsThePickedSliceAndEndsWithItsWindow) {
   EXPECT_FALSE(third->FSelected);
 }
 
+// A circle whose lowest point lies 1.5 cm below a straight boundary between a
+// strong soil (c 12) and a weak one (c 4): one slice's base runs from one
+// crossing of the boundary to the other, its arc in the weak soil. Drawn at
+// 1 : 50 near the origin, or at 1 : 200 moved 250 m to the left and 35.75 m
+// up, "Compute by circle" gives one factor, and the slice information shows
+// the weak soil's cohesion under that base.
+class BaseOnBoundary : public CalculationWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BaseOnBoundary, TheSliceAlongTheBoundaryTakesTheSoilItsBaseLiesIn) {
+  std::ifstream in(std::string(ORV_FIXTURES) + "/base_on_boundary/" + GetParam() + ".json");
+  json doc = json::parse(in);
+  Draw(doc);
+  SetParameters(doc);
+  RunCommand(doc["command"]);
+  ASSERT_TRUE(W().Analysis().LastRun().MinimumFos.has_value());
+  EXPECT_EQ(*W().Analysis().LastRun().MinimumFos, 2.338);
+  std::vector<TSliceFigure*> weak;
+  for (TSliceFigure* s : SliceFigures())
+    if (s->FCohesion == 4.0f) weak.push_back(s);
+  ASSERT_EQ(weak.size(), 1u);
+  Action("ToolButton25")->trigger();
+  Click(weak[0]->FCentroid.x, weak[0]->FCentroid.y);
+  const QTextDocument* text = W().SliceInfo().RichEdit1->document();
+  EXPECT_EQ(text->findBlockByNumber(4).text().toStdString(), "Base friction angle :\t20.00");
+  EXPECT_EQ(text->findBlockByNumber(5).text().toStdString(), "Base cohesion :\t\t4.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BaseOnBoundary, ::testing::Values("dip_1.5cm", "dip_1.5cm_moved"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                           return Info.param == std::string("dip_1.5cm") ? std::string("NearTheOrigin")
+                                                                         : std::string("Moved");
+                         });
+
 // A computed project saved and opened again in a new window: its slices show
 // their numbers, and the slice information tool lists what it listed before.
 TEST_F(CalculationWindow, AReopenedResultShowsItsSlicesAsBeforeSaving) {
