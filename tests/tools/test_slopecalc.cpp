@@ -257,6 +257,23 @@ TEST(Slopecalc, TextThatIsNoUsableJson) {
   }
 }
 
+// The reader looks at the clock of --timeout as it reads: past the limit it
+// stops; within it, or without one, it reads what the plain parser reads.
+TEST(Slopecalc, ReadingStopsAtTheTimeLimit) {
+  std::string text = R"({"surface": [)";
+  for (int i = 0; i < 50000; ++i) text += (i > 0 ? "," : "") + fmt::format("[{}, 1]", i);
+  text += "]}";
+  TRunOptions options;
+  options.TimeoutSeconds = 1.0;
+  options.Start -= std::chrono::seconds(2);
+  EXPECT_THROW(ParseInput(text, &options), ETimedOut);
+  options.Start += std::chrono::seconds(3600);
+  EXPECT_EQ(ParseInput(text, &options), json::parse(text));
+  options.TimeoutSeconds = 0.0;
+  options.Start -= std::chrono::seconds(7200);
+  EXPECT_EQ(ParseInput(text, &options), json::parse(text));
+}
+
 // CTest runs the cases of this program side by side, and two test runs may
 // share one machine: each process keeps its own files.
 std::string OwnTempPath(const std::string& name) {
@@ -333,6 +350,17 @@ TEST(Slopecalc, ExitCodes) {
   }
   // One too small for a double is still above 0: the search is cancelled at once.
   EXPECT_EQ(RunTool("--timeout 1e-400 " + grid, out), 3);
+  // The limit counts from the tool's start: an input too large to be read
+  // within it ends while it is read, with nothing run.
+  json longGround = gridDoc;
+  longGround["surface"] = json::array();
+  for (int i = 0; i <= 20000; ++i) longGround["surface"].push_back({70.0 * i / 20000, 10.0});
+  const std::string longPath = timeouts.Path + "/long_ground.json";
+  std::ofstream(longPath) << longGround.dump();
+  std::string err;
+  EXPECT_EQ(RunTool("--timeout 1e-400 " + longPath, out, &err), 3);
+  EXPECT_EQ(json::parse(out), (json{{"cancelled", true}, {"timedOut", true}}));
+  EXPECT_EQ(err, "cancelled after 1e-400 s, while reading the input\n");
   EXPECT_EQ(RunTool("--timeout", out), 2);
   // The worker threads: a whole number from 1; the outcome is that of the default.
   for (const char* threads : {"0", "-2", "1.5", "x", "1025"}) {

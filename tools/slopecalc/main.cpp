@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const json doc = ParseInput(text);
+    const json doc = ParseInput(text, &options);
 #ifdef ORV_SLOPECALC_PROJECTS
     const json out = project.empty() ? Run(doc, options, &std::cout) : RunProject(project, doc, options, &std::cout);
 #else
@@ -184,6 +184,11 @@ int main(int argc, char** argv) {
       std::cerr << "cancelled after " << timeoutText << " s\n";
       return 3;
     }
+  } catch (const ETimedOut&) {
+    // Nothing ran: the outcome is only that.
+    std::cout << json{{"cancelled", true}, {"timedOut", true}}.dump(2) << "\n";
+    std::cerr << "cancelled after " << timeoutText << " s, while reading the input\n";
+    return 3;
   } catch (const EInputError& e) {
     std::cerr << e.what() << "\n";
     return 2;

@@ -399,22 +399,9 @@ namespace {
 // A recording host whose cancel flag also rises once the deadline has passed.
 class TDeadlineHost : public TRecordingHost {
 public:
-  explicit TDeadlineHost(double seconds) {
+  explicit TDeadlineHost(const TRunOptions& options) : FDeadline(options.Deadline()) {
     // The lines are read from the command's result.
     KeepLines = false;
-    if (!(seconds > 0.0)) return;
-    using TClock = std::chrono::steady_clock;
-    const TClock::time_point now = TClock::now();
-    // The clock counts in 64-bit ticks: a limit past its last tick (about
-    // 9.2e9 s of nanoseconds, less the time since the clock began) cannot be
-    // converted to them, and an infinite one not at all. Such a limit is the
-    // clock's last tick, which no run reaches; the margin keeps the rounding
-    // of the ticks left to a double from passing it.
-    const double left = std::chrono::duration<double>(TClock::time_point::max() - now).count();
-    if (seconds >= 0.5 * left)
-      FDeadline = TClock::time_point::max();
-    else
-      FDeadline = now + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(seconds));
   }
   bool Cancelled() const override {
     if (FDeadline && std::chrono::steady_clock::now() >= *FDeadline) FTimedOut = true;
@@ -487,9 +474,38 @@ private:
 
 }  // namespace
 
-json ParseInput(const std::string& text) {
+std::optional<std::chrono::steady_clock::time_point> TRunOptions::Deadline() const {
+  if (!(TimeoutSeconds > 0.0)) return std::nullopt;
+  using TClock = std::chrono::steady_clock;
+  // The clock counts in 64-bit ticks: a limit past its last tick (about
+  // 9.2e9 s of nanoseconds, less the time since the clock began) cannot be
+  // converted to them, and an infinite one not at all. Such a limit is the
+  // clock's last tick, which no run reaches; the margin keeps the rounding
+  // of the ticks left to a double from passing it.
+  const double left = std::chrono::duration<double>(TClock::time_point::max() - Start).count();
+  if (TimeoutSeconds >= 0.5 * left) return TClock::time_point::max();
+  return Start + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
+}
+
+namespace {
+
+// How many of the parser's steps (a value, a key, an object or a list
+// opened or closed) pass between two looks at the clock.
+constexpr std::uint32_t ParseStepsPerLook = 1u << 14;
+
+}  // namespace
+
+json ParseInput(const std::string& text, const TRunOptions* options) {
+  const std::optional<std::chrono::steady_clock::time_point> deadline =
+      options != nullptr ? options->Deadline() : std::nullopt;
+  std::uint32_t steps = 0;
+  const json::parser_callback_t look = [&](int, json::parse_event_t, json&) {
+    if (++steps % ParseStepsPerLook == 0 && std::chrono::steady_clock::now() >= *deadline)
+      throw ETimedOut("the time limit passed while the input was read");
+    return true;
+  };
   try {
-    return json::parse(text);
+    return deadline ? json::parse(text, look) : json::parse(text);
   } catch (const json::out_of_range&) {
     TPathFinder finder;
     json::sax_parse(text, &finder);
@@ -505,7 +521,7 @@ json Run(const json& doc, const TRunOptions& options, std::ostream* text) {
 
 json Run(const json& doc, const TRunOptions& options, const std::function<void(TAnalysis&)>& prepare,
          std::ostream* text) {
-  TDeadlineHost host(options.TimeoutSeconds);
+  TDeadlineHost host(options);
   TAnalysis analysis(host);
   analysis.Threads = options.Threads;
   prepare(analysis);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -26,11 +27,21 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The time limit of --timeout passed before the command began (while the
+// input was read): there is no outcome to print.
+class ETimedOut : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TRunOptions;
+
 // --- Reading -------------------------------------------------------------------
 // The input text as JSON. Raises EInputError for text that is not JSON, and
 // for a number beyond the range of doubles (1e400) names its field
-// ("command.radius: number out of range").
-json ParseInput(const std::string& text);
+// ("command.radius: number out of range"). With `options`, raises ETimedOut
+// once their time limit has passed, looking at the clock as it reads.
+json ParseInput(const std::string& text, const TRunOptions* options = nullptr);
 
 // Field readers: `path` names the field in messages.
 double ReadNumber(const json& j, const std::string& path);
@@ -81,13 +92,19 @@ void WriteOutputText(std::ostream& os, json out, const std::vector<std::string>&
 
 struct TRunOptions {
   // Seconds after which the run is cancelled through the host's cancel flag,
-  // as "Cancel calculations" would; 0 for no limit.
+  // as "Cancel calculations" would; 0 for no limit. They count from Start.
   double TimeoutSeconds = 0.0;
   // Worker threads of the searches; 0 for every hardware thread.
   std::int32_t Threads = 0;
   // Where a project's run says what it read in place of a stored value (a
   // stored parameter that was no usable number), one line each; none: not said.
   std::ostream* Notices = nullptr;
+  // When the options are made: the tool makes them as it starts, so that
+  // reading a large input counts towards the time limit too.
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  // The moment TimeoutSeconds have passed; the clock's last tick where they
+  // reach beyond it (no run gets there), none without a limit.
+  std::optional<std::chrono::steady_clock::time_point> Deadline() const;
 };
 
 // Runs the whole tool on one input document: reads it, runs its command and
