@@ -1,4 +1,16 @@
-# The two commands of the README: `make run` and `make test`.
+# The project's builds and runs, each build in a folder of its own:
+#   deps   installs what is missing (scripts/install-deps.sh); every other
+#          target but clean runs it first
+#   build  the program, optimised with debug information (build/)
+#   run    build, then starts the program (the README's `make run`)
+#   test   every test with AddressSanitizer and UBSan, then the fuzz targets
+#          for FUZZ_SECONDS each (build-test/; the README's `make test`)
+#   tsan   the analysis tests and slopecalc's golden outputs with
+#          ThreadSanitizer (build-tsan/)
+#   bench  every benchmark of bench/, built for speed (build-bench/)
+#   clean  removes the four build folders
+# JOBS (by default the number of processors) is how many jobs each build, and
+# the tests of `make test`, run at once.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 

@@ -516,115 +516,137 @@ void TDraftel::SurfaceMouseUp(TMouseButton Button, TShiftState Shift, double X, 
   ++FClickCount;
   const bool right = Button == TMouseButton::mbRight;
   switch (FToolKind) {
-    case tkSelect:
-      if (FToolFigure && FClickCount == 2) {
-        FRubberState = 15;
-        EraseOverlay();
-        if (X != FRubberStart.x && Y != FRubberStart.y) {
-          const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
-          const TDoubleRect r = DoubleRect(c1.x, c1.y, c3.x, c3.y);
-          if (FDrawing->ZoomRect())
-            FView->ZoomToRect(r);
-          else
-            SelectInRect(*FDrawing, FView->ActiveLayer(), r, (FToolShift & (ssShift | ssCtrl)) != 0);
-        }
-      }
-      FClickCount = 0;
-      ClearToolFigure();
-      break;
+    case tkSelect: ReleaseSelectRectangle(X, Y); break;
     case tkZoomArea:
-    case tkDetailArea:
-      if (FToolFigure && n == 1) {
-        FRubberState = 15;
-        EraseOverlay();
-        if (X != FRubberStart.x && Y != FRubberStart.y) {
-          const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
-          if (!(X == c1.x && Y == c1.y)) {
-            const TDoubleRect area = DoubleRect(c1.x, c1.y, c3.x, c3.y);
-            if (FToolKind == tkZoomArea) {
-              FView->ZoomToRect(area);
-            } else {
-              const bool saved = FView->RepaintEnabled();
-              FView->SetRepaintEnabled(false);
-              FView->SetDetailWindow(true);
-              FView->SetRepaintEnabled(saved);
-              FView->SetDetailArea(area);
-            }
-          }
-          Refresh();
-        }
-      }
-      FClickCount = 0;
-      ClearToolFigure();
-      break;
+    case tkDetailArea: ReleaseAreaRectangle(n, X, Y); break;
     case tkBlockDialog:
-    case tkBlockFile: {
-      if (right) {
-        ToolFinished();
-        break;
-      }
-      // The insertion records its own undo step.
-      if (!(Shift & (ssShift | ssCtrl))) DeselectAll(*FDrawing, 0);
-      if (FToolKind == tkBlockDialog) {
-        QString file = BlockFolder();
-        if (FDrawing->Prompts().OpenFileName(QStringLiteral("Insert Block"), QString::fromLatin1(kBlockFileFilter),
-                                             file))
-          orv::InsertBlockFile(*FDrawing, FView->ActiveLayer(), file, X, Y);
-      } else {
-        // The tool names its block file; a tool without a name inserts nothing.
-        const QString name = QFile::decodeName(QByteArray::fromStdString(FToolClass));
-        if (!name.isEmpty()) orv::InsertBlockFile(*FDrawing, FView->ActiveLayer(), BlockFilePath(name), X, Y);
-      }
-      FClickCount = 0;
-      break;
-    }
-    case tkPicture:
-      if (right) {
-        ToolFinished();
-        break;
-      }
-      if (!(Shift & (ssShift | ssCtrl))) DeselectAll(*FDrawing, 0);
-      // The tool carries an image, or names its file in the class field.
-      InsertPictureTool(*FDrawing, FView->ActiveLayer(), static_cast<const QImage*>(FToolValue),
-                        QFile::decodeName(QByteArray::fromStdString(FToolClass)), X, Y);
-      FClickCount = 0;
-      Refresh();
-      break;
+    case tkBlockFile: ReleaseBlockTool(right, Shift, X, Y); break;
+    case tkPicture: ReleasePictureTool(right, Shift, X, Y); break;
     case tkMagicWand:
       if (!right) orv::MagicWand(*FDrawing, FView->ActiveLayer(), X, Y);
       FClickCount = 0;
       break;
     case tkCreate:
-    case tkModify: {
-      FCurrentClass = FigureClassList().FindIgnoreCase(FToolClass);
-      bool done = false;
-      if (FClickCount == 1) {
-        ClearToolFigure();
-        if (FCurrentClass) FToolFigure = FCurrentClass->CreateRubberBand(X, Y);
-        if (FToolFigure) {
-          if (auto* mirror = dynamic_cast<TMirror*>(FToolFigure.get())) mirror->FStraight = FMirrorStraight ? 1 : 0;
-          // The band learns the drawing it is drawn in, so a class whose tool
-          // reads the drawing (its map scale, the host's context) can do so.
-          // It stays outside the figure list and the undo history.
-          FToolFigure->FDrawing = FDrawing.get();
-          FToolFigure->FVertZero = FDrawing->VerticalZero();
-          FToolFigure->FHorzZero = FDrawing->HorizontalZero();
-          done = FCurrentClass->CompleteOnCreate();
-        } else {
-          FClickCount = 0;
-        }
-      }
-      if (!done && FToolFigure) {
-        FToolShift = Shift;
-        if (FClickCount > 1) EraseOverlay();
-        done = FToolFigure->RubberBandClick(FClickCount, X, Y);
-        ShowOverlay();
-      }
-      if (FToolFigure && (right || done)) InsertToolFigure(Shift);
-      break;
-    }
+    case tkModify: ReleaseFigureTool(right, Shift, X, Y); break;
     default: break;
   }
+}
+
+// A rectangle with no width or no height is a click, not an area: it selects
+// nothing (and zooms nowhere) and only goes.
+void TDraftel::ReleaseSelectRectangle(double X, double Y) {
+  if (FToolFigure && FClickCount == 2) {
+    FRubberState = 15;
+    EraseOverlay();
+    if (X != FRubberStart.x && Y != FRubberStart.y) {
+      const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
+      const TDoubleRect r = DoubleRect(c1.x, c1.y, c3.x, c3.y);
+      if (FDrawing->ZoomRect())
+        FView->ZoomToRect(r);
+      else
+        SelectInRect(*FDrawing, FView->ActiveLayer(), r, (FToolShift & (ssShift | ssCtrl)) != 0);
+    }
+  }
+  FClickCount = 0;
+  ClearToolFigure();
+}
+
+// The zoom and detail tools' rectangle, as the select tool's: one with no
+// width or no height shows nothing new.
+void TDraftel::ReleaseAreaRectangle(std::int32_t PressCount, double X, double Y) {
+  if (FToolFigure && PressCount == 1) {
+    FRubberState = 15;
+    EraseOverlay();
+    if (X != FRubberStart.x && Y != FRubberStart.y) {
+      const TDoublePoint c1 = FToolFigure->ReadPoint(1), c3 = FToolFigure->ReadPoint(3);
+      if (!(X == c1.x && Y == c1.y)) {
+        const TDoubleRect area = DoubleRect(c1.x, c1.y, c3.x, c3.y);
+        if (FToolKind == tkZoomArea) {
+          FView->ZoomToRect(area);
+        } else {
+          const bool saved = FView->RepaintEnabled();
+          FView->SetRepaintEnabled(false);
+          FView->SetDetailWindow(true);
+          FView->SetRepaintEnabled(saved);
+          FView->SetDetailArea(area);
+        }
+      }
+      Refresh();
+    }
+  }
+  FClickCount = 0;
+  ClearToolFigure();
+}
+
+// A right click ends the tool; without Shift or Ctrl the earlier selection is
+// let go first.
+void TDraftel::ReleaseBlockTool(bool Right, TShiftState Shift, double X, double Y) {
+  if (Right) {
+    ToolFinished();
+    return;
+  }
+  // The insertion records its own undo step.
+  if (!(Shift & (ssShift | ssCtrl))) DeselectAll(*FDrawing, 0);
+  if (FToolKind == tkBlockDialog) {
+    QString file = BlockFolder();
+    if (FDrawing->Prompts().OpenFileName(QStringLiteral("Insert Block"), QString::fromLatin1(kBlockFileFilter), file))
+      orv::InsertBlockFile(*FDrawing, FView->ActiveLayer(), file, X, Y);
+  } else {
+    // The tool names its block file; a tool without a name inserts nothing.
+    const QString name = QFile::decodeName(QByteArray::fromStdString(FToolClass));
+    if (!name.isEmpty()) orv::InsertBlockFile(*FDrawing, FView->ActiveLayer(), BlockFilePath(name), X, Y);
+  }
+  FClickCount = 0;
+}
+
+// As the block tool: a right click ends it; Shift or Ctrl keeps the earlier
+// selection.
+void TDraftel::ReleasePictureTool(bool Right, TShiftState Shift, double X, double Y) {
+  if (Right) {
+    ToolFinished();
+    return;
+  }
+  if (!(Shift & (ssShift | ssCtrl))) DeselectAll(*FDrawing, 0);
+  // The tool carries an image, or names its file in the class field.
+  InsertPictureTool(*FDrawing, FView->ActiveLayer(), static_cast<const QImage*>(FToolValue),
+                    QFile::decodeName(QByteArray::fromStdString(FToolClass)), X, Y);
+  FClickCount = 0;
+  Refresh();
+}
+
+// Each click goes to the tool figure, which says when it has its points; a
+// right click ends it with the points it has.
+void TDraftel::ReleaseFigureTool(bool Right, TShiftState Shift, double X, double Y) {
+  FCurrentClass = FigureClassList().FindIgnoreCase(FToolClass);
+  bool done = false;
+  if (FClickCount == 1) done = StartToolFigure(X, Y);
+  if (!done && FToolFigure) {
+    FToolShift = Shift;
+    if (FClickCount > 1) EraseOverlay();
+    done = FToolFigure->RubberBandClick(FClickCount, X, Y);
+    ShowOverlay();
+  }
+  if (FToolFigure && (Right || done)) InsertToolFigure(Shift);
+}
+
+// A class that is complete when created (a metafile put in whole) needs no
+// more clicks: true. A tool without a class, or whose class makes no band,
+// waits for a new first click.
+bool TDraftel::StartToolFigure(double X, double Y) {
+  ClearToolFigure();
+  if (FCurrentClass) FToolFigure = FCurrentClass->CreateRubberBand(X, Y);
+  if (!FToolFigure) {
+    FClickCount = 0;
+    return false;
+  }
+  if (auto* mirror = dynamic_cast<TMirror*>(FToolFigure.get())) mirror->FStraight = FMirrorStraight ? 1 : 0;
+  // The band learns the drawing it is drawn in, so a class whose tool
+  // reads the drawing (its map scale, the host's context) can do so.
+  // It stays outside the figure list and the undo history.
+  FToolFigure->FDrawing = FDrawing.get();
+  FToolFigure->FVertZero = FDrawing->VerticalZero();
+  FToolFigure->FHorzZero = FDrawing->HorizontalZero();
+  return FCurrentClass->CompleteOnCreate();
 }
 
 void TDraftel::InsertToolFigure(TShiftState Modifier) {

@@ -272,6 +272,14 @@ class TDraftel : public QWidget {
   void InsertToolFigure(TShiftState Modifier);
   void OpenRubberRect(double X, double Y);
   void ConstrainToToolPoint(double& X, double& Y) const;
+  // The steps of a release (SurfaceMouseUp) for each kind of tool.
+  void ReleaseSelectRectangle(double X, double Y);
+  void ReleaseAreaRectangle(std::int32_t PressCount, double X, double Y);
+  void ReleaseBlockTool(bool Right, TShiftState Shift, double X, double Y);
+  void ReleasePictureTool(bool Right, TShiftState Shift, double X, double Y);
+  void ReleaseFigureTool(bool Right, TShiftState Shift, double X, double Y);
+  // The tool figure of a first click; true when its class is complete with it.
+  bool StartToolFigure(double X, double Y);
   void UpdateStatusTexts(double X, double Y);
   void GripStatusTexts(TModPoint* Grip, double X, double Y);
   void SetCursorForTool();

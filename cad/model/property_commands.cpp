@@ -253,42 +253,56 @@ TDoublePoint LastOf(const TFigure& F) {
   return P;
 }
 
-}  // namespace
+// One segment of the joined polyline as its source walks it.
+struct TJoinSegment {
+  std::uint8_t Kind = TPlSegment::skLinear;
+  TDoublePoint C1, C2;
+  bool Inverted = false;
+};
 
-TFigure* JoinIntoPolyline(TDLDrawing& Drawing) {
+// The selected figures a polyline can be made of, in the order they were
+// selected: lines (polylines among them) and circular arcs as they are; an
+// elliptic arc has no polyline segment of its own, so it joins as its
+// exploded Bezier form, which Exploded keeps alive.
+std::vector<TFigure*> JoinableFigures(TDLDrawing& Drawing, TFigureList& Exploded) {
   std::vector<TFigure*> order;
   CollectSelectedInOrder(Drawing, order);
-  TFigureList exploded;  // the elliptic arcs' forms, freed at the end
   std::vector<TFigure*> kept;
   TDoublePoint centre;
   for (TFigure* f : order) {
     if (f->IsEllipticArc()) {
       if (std::unique_ptr<TFigure> q = f->ExplodeFigure()) {
         kept.push_back(q.get());
-        exploded.push_back(std::move(q));
+        Exploded.push_back(std::move(q));
       }
     } else if (dynamic_cast<TLine*>(f) || f->ArcCentre(centre)) {
       kept.push_back(f);
     }
   }
-  if (kept.size() < 2) return nullptr;
-  // The start: the first figure not touched at both ends.
+  return kept;
+}
+
+// The figures that follow one another end to end. The chain starts at the
+// first figure not touched at both ends, so an open chain is taken from one
+// of its ends; when every figure is (a ring), at the first. None when the
+// start touches no other figure.
+std::vector<TFigure*> ChainEndToEnd(const std::vector<TFigure*>& Kept) {
   auto touches = [&](TFigure* f) {
     int sum = 0;
-    for (TFigure* g : kept)
+    for (TFigure* g : Kept)
       if (g != f) sum += EndsCoincide(*f, *g);
     return sum;
   };
-  TFigure* start = kept.front();
-  for (TFigure* f : kept)
+  TFigure* start = Kept.front();
+  for (TFigure* f : Kept)
     if (touches(f) < 3) {
       start = f;
       break;
     }
-  if (touches(start) == 0) return nullptr;
+  if (touches(start) == 0) return {};
   std::vector<TFigure*> chain{start};
   std::vector<TFigure*> rest;
-  for (TFigure* f : kept)
+  for (TFigure* f : Kept)
     if (f != start) rest.push_back(f);
   for (;;) {
     auto next = std::find_if(rest.begin(), rest.end(), [&](TFigure* f) { return EndsCoincide(*chain.back(), *f) != 0; });
@@ -296,101 +310,112 @@ TFigure* JoinIntoPolyline(TDLDrawing& Drawing) {
     chain.push_back(*next);
     rest.erase(next);
   }
-  if (chain.size() < 2) return nullptr;
+  return chain;
+}
 
-  // Orientation of every figure along the chain.
-  std::vector<bool> reversed(chain.size(), false);
-  const TDoublePoint f0 = FirstOf(*chain[0]), l0 = LastOf(*chain[0]);
-  const TDoublePoint f1 = FirstOf(*chain[1]), l1 = LastOf(*chain[1]);
+// Which figures of the chain are walked from their last point to their
+// first, with the chain's first and last points. The first two figures
+// settle each other's direction; each later one must go on from where the
+// chain has got to, or nothing is joined (false): a figure found by
+// touching any end of the one before may branch off its start.
+bool OrientChain(const std::vector<TFigure*>& Chain, std::vector<bool>& Reversed, TDoublePoint& First,
+                 TDoublePoint& Last) {
+  Reversed.assign(Chain.size(), false);
+  const TDoublePoint f0 = FirstOf(*Chain[0]), l0 = LastOf(*Chain[0]);
+  const TDoublePoint f1 = FirstOf(*Chain[1]), l1 = LastOf(*Chain[1]);
   if (SamePoint(f0, f1)) {
-    reversed[0] = true;
+    Reversed[0] = true;
   } else if (SamePoint(f0, l1)) {
-    reversed[0] = reversed[1] = true;
+    Reversed[0] = Reversed[1] = true;
   } else if (SamePoint(l0, f1)) {
   } else if (SamePoint(l0, l1)) {
-    reversed[1] = true;
+    Reversed[1] = true;
   } else {
-    return nullptr;
+    return false;
   }
-  const TDoublePoint startPoint = reversed[0] ? l0 : f0;
-  TDoublePoint end = reversed[1] ? f1 : l1;
-  for (std::size_t k = 2; k < chain.size(); ++k) {
-    if (SamePoint(FirstOf(*chain[k]), end)) {
-      end = LastOf(*chain[k]);
-    } else if (SamePoint(LastOf(*chain[k]), end)) {
-      reversed[k] = true;
-      end = FirstOf(*chain[k]);
+  First = Reversed[0] ? l0 : f0;
+  Last = Reversed[1] ? f1 : l1;
+  for (std::size_t k = 2; k < Chain.size(); ++k) {
+    if (SamePoint(FirstOf(*Chain[k]), Last)) {
+      Last = LastOf(*Chain[k]);
+    } else if (SamePoint(LastOf(*Chain[k]), Last)) {
+      Reversed[k] = true;
+      Last = FirstOf(*Chain[k]);
     } else {
-      return nullptr;
+      return false;
     }
   }
-  const bool closed = SamePoint(end, startPoint);
+  return true;
+}
 
-  // Points and the segments' kinds.
-  struct TSeg {
-    std::uint8_t Kind = TPlSegment::skLinear;
-    TDoublePoint C1, C2;
-    bool Inverted = false;
-  };
-  TDoublePointArr points{startPoint};
-  std::vector<TSeg> segs;
-  for (std::size_t k = 0; k < chain.size(); ++k) {
-    TFigure* f = chain[k];
-    const bool rev = reversed[k];
-    const bool lastOfClosed = closed && k + 1 == chain.size();
-    if (auto* p = dynamic_cast<TPolyline*>(f)) {
-      const std::int32_t n = p->FPointCount;
-      std::vector<std::int32_t> idx;
-      if (!rev)
-        for (std::int32_t i = 2; i <= n; ++i) idx.push_back(i);
-      else
-        for (std::int32_t i = n - 1; i >= 1; --i) idx.push_back(i);
-      for (std::size_t j = 0; j < idx.size(); ++j) {
-        // The segment between the junction side and this point.
-        const std::int32_t segIndex = rev ? idx[j] : idx[j] - 1;
-        TSeg s;
-        if (const TPlSegment* src = p->Segment(segIndex)) {
-          s.Kind = src->FKind;
-          s.C1 = rev ? src->FControl2 : src->FControl1;
-          s.C2 = rev ? src->FControl1 : src->FControl2;
-          s.Inverted = src->FInverted != 0;
-        }
-        segs.push_back(s);
-        if (lastOfClosed && j + 1 == idx.size()) break;
-        points.push_back(p->ReadPoint(idx[j]));
-      }
-    } else {
-      TSeg s;
-      TDoublePoint c;
-      if (f->ArcCentre(c)) {
-        s.Kind = TPlSegment::skArc;
-        s.C1 = s.C2 = c;
-        s.Inverted = rev;
-      }
-      segs.push_back(s);
-      if (!lastOfClosed) points.push_back(rev ? FirstOf(*f) : LastOf(*f));
+// A polyline's segments and points as the chain walks it; walked backwards,
+// each segment's control points trade places. The polyline that closes the
+// chain ends on the chain's first point, which is not repeated.
+void AppendPolylinePieces(const TPolyline& P, bool Reversed, bool ClosesChain, TDoublePointArr& Points,
+                          std::vector<TJoinSegment>& Segments) {
+  const std::int32_t n = P.FPointCount;
+  std::vector<std::int32_t> idx;
+  if (!Reversed)
+    for (std::int32_t i = 2; i <= n; ++i) idx.push_back(i);
+  else
+    for (std::int32_t i = n - 1; i >= 1; --i) idx.push_back(i);
+  for (std::size_t j = 0; j < idx.size(); ++j) {
+    // The segment between the junction side and this point.
+    const std::int32_t segIndex = Reversed ? idx[j] : idx[j] - 1;
+    TJoinSegment s;
+    if (const TPlSegment* src = P.Segment(segIndex)) {
+      s.Kind = src->FKind;
+      s.C1 = Reversed ? src->FControl2 : src->FControl1;
+      s.C2 = Reversed ? src->FControl1 : src->FControl2;
+      s.Inverted = src->FInverted != 0;
     }
+    Segments.push_back(s);
+    if (ClosesChain && j + 1 == idx.size()) break;
+    Points.push_back(P.ReadPoint(idx[j]));
   }
-  if (points.size() < 2) return nullptr;
+}
+
+// A line or a circular arc as one segment and its far end; an arc walked
+// backwards turns the other way about its centre.
+void AppendLineOrArc(const TFigure& F, bool Reversed, bool ClosesChain, TDoublePointArr& Points,
+                     std::vector<TJoinSegment>& Segments) {
+  TJoinSegment s;
+  TDoublePoint c;
+  if (F.ArcCentre(c)) {
+    s.Kind = TPlSegment::skArc;
+    s.C1 = s.C2 = c;
+    s.Inverted = Reversed;
+  }
+  Segments.push_back(s);
+  if (!ClosesChain) Points.push_back(Reversed ? FirstOf(F) : LastOf(F));
+}
+
+// The polyline through the points in the drawing's defaults, each segment
+// of the kind its source gave it.
+std::unique_ptr<TPolyline> JoinedPolyline(TDLDrawing& Drawing, const TDoublePointArr& Points,
+                                          const std::vector<TJoinSegment>& Segments, bool Closed, TLayer* Layer) {
   const TDrawingDefaults& df = Drawing.Defaults();
   std::unique_ptr<TPolyline> poly =
-      TPolyline::Create(points, df.PenWidth, df.PenStyle, df.PenColor, df.BrushStyle, df.BrushColor,
-                        static_cast<std::int32_t>(df.RowStyle), closed, chain.front()->FLayer, 1, &Drawing);
-  for (std::size_t i = 0; i < segs.size(); ++i) {
+      TPolyline::Create(Points, df.PenWidth, df.PenStyle, df.PenColor, df.BrushStyle, df.BrushColor,
+                        static_cast<std::int32_t>(df.RowStyle), Closed, Layer, 1, &Drawing);
+  for (std::size_t i = 0; i < Segments.size(); ++i) {
     const std::int32_t index = static_cast<std::int32_t>(i) + 1;
-    if (segs[i].Kind == TPlSegment::skLinear || !poly->Segment(index)) continue;
-    poly->SetSegmentKind(index, segs[i].Kind);
-    poly->SetSegmentControls(index, segs[i].C1, segs[i].C2);
-    poly->Segment(index)->FInverted = segs[i].Inverted ? 1 : 0;
+    if (Segments[i].Kind == TPlSegment::skLinear || !poly->Segment(index)) continue;
+    poly->SetSegmentKind(index, Segments[i].Kind);
+    poly->SetSegmentControls(index, Segments[i].C1, Segments[i].C2);
+    poly->Segment(index)->FInverted = Segments[i].Inverted ? 1 : 0;
   }
-  exploded.clear();
+  return poly;
+}
 
-  // Every selected figure goes; the deletion and the insertion are one step.
+// Every selected figure goes and the polyline comes in, selected: the
+// deletion is chained to the insertion, so one undo takes back the join.
+TFigure* ReplaceSelectionWith(TDLDrawing& Drawing, std::unique_ptr<TPolyline> Poly) {
   const std::int32_t before = Drawing.UndoCursor();
   DeleteSelection(Drawing);
   if (Drawing.RecordUndo() && Drawing.UndoCursor() > before) Drawing.UndoList().back()->Chain = 2;
-  poly->FSelected = 1;
-  TFigure* added = Drawing.AppendFigure(std::move(poly));
+  Poly->FSelected = 1;
+  TFigure* added = Drawing.AppendFigure(std::move(Poly));
   Drawing.RecordInsertUndo(added, 1);
   if (Drawing.OnObjectInserted) Drawing.OnObjectInserted(&Drawing, TInsertReason::irInserted);
   Drawing.SetHasSelection();
@@ -398,6 +423,34 @@ TFigure* JoinIntoPolyline(TDLDrawing& Drawing) {
   Drawing.SetModified(true);
   Drawing.Refresh();
   return added;
+}
+
+}  // namespace
+
+TFigure* JoinIntoPolyline(TDLDrawing& Drawing) {
+  TFigureList exploded;  // the elliptic arcs' forms, freed once the polyline is made
+  const std::vector<TFigure*> kept = JoinableFigures(Drawing, exploded);
+  if (kept.size() < 2) return nullptr;
+  const std::vector<TFigure*> chain = ChainEndToEnd(kept);
+  if (chain.size() < 2) return nullptr;
+  std::vector<bool> reversed;
+  TDoublePoint first, last;
+  if (!OrientChain(chain, reversed, first, last)) return nullptr;
+  const bool closed = SamePoint(last, first);
+
+  TDoublePointArr points{first};
+  std::vector<TJoinSegment> segments;
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    const bool closesChain = closed && k + 1 == chain.size();
+    if (const auto* p = dynamic_cast<const TPolyline*>(chain[k]))
+      AppendPolylinePieces(*p, reversed[k], closesChain, points, segments);
+    else
+      AppendLineOrArc(*chain[k], reversed[k], closesChain, points, segments);
+  }
+  if (points.size() < 2) return nullptr;
+  std::unique_ptr<TPolyline> poly = JoinedPolyline(Drawing, points, segments, closed, chain.front()->FLayer);
+  exploded.clear();
+  return ReplaceSelectionWith(Drawing, std::move(poly));
 }
 
 }  // namespace orv

@@ -474,52 +474,102 @@ class TPlayback {
     if (V && V->X != 0 && V->Y != 0) Extent = Pt(*V);
   }
 
+  // A record is of one type, and each type is taken by one of these steps
+  // alone, so the order they are asked in changes nothing. A record none
+  // takes (headers, bitmaps, clipping and the rest) is skipped.
   void Play(const emf::TRecord& R) {
+    if (PlayShape(R) || PlayMapping(R) || PlayAttribute(R) || PlayPosition(R) || PlaySavedState(R) || PlayObject(R))
+      return;
+    PlayPath(R);
+  }
+
+  // The records that draw, or record into the open path.
+  bool PlayShape(const emf::TRecord& R) {
     using namespace emf;
     switch (R.Type()) {
       case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
       case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
       case EMR_POLYLINETO16:
         Poly(R);
-        break;
+        return true;
       case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16:
         PolyPoly(R);
-        break;
-      case EMR_SETWINDOWEXTEX: SetExtent(FDC.WinExt, R); break;
-      case EMR_SETVIEWPORTEXTEX: SetExtent(FDC.VpExt, R); break;
+        return true;
+      case EMR_ELLIPSE: case EMR_RECTANGLE: case EMR_ROUNDRECT: BoxRecord(R); return true;
+      case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: ArcRecord(R); return true;
+      case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: Text(R); return true;
+      default: return false;
+    }
+  }
+
+  // The logical units' way to the device: window, viewport, map mode and the
+  // world transform. A non-finite transform would make every later shape
+  // undrawable: it is ignored.
+  bool PlayMapping(const emf::TRecord& R) {
+    using namespace emf;
+    switch (R.Type()) {
+      case EMR_SETWINDOWEXTEX: SetExtent(FDC.WinExt, R); return true;
+      case EMR_SETVIEWPORTEXTEX: SetExtent(FDC.VpExt, R); return true;
       case EMR_SETWINDOWORGEX:
         if (const auto V = DecodePair(R)) FDC.WinOrg = Pt(*V);
-        break;
+        return true;
       case EMR_SETVIEWPORTORGEX:
         if (const auto V = DecodePair(R)) FDC.VpOrg = Pt(*V);
-        break;
+        return true;
       case EMR_SETMAPMODE:
         if (const auto V = DecodeValue(R); V && *V >= MM_TEXT && *V <= MM_ANISOTROPIC) FDC.MapMode = *V;
-        break;
+        return true;
+      case EMR_SETWORLDTRANSFORM:
+        if (const auto X = DecodeSetTransform(R); X && Finite(*X)) FDC.World = ToQt(*X);
+        return true;
+      case EMR_MODIFYWORLDTRANSFORM:
+        if (const auto X = DecodeModifyTransform(R); X && Finite(X->Xform)) {
+          if (X->Mode == MWT_IDENTITY) FDC.World = QTransform();
+          if (X->Mode == MWT_LEFTMULTIPLY) FDC.World = ToQt(X->Xform) * FDC.World;
+          if (X->Mode == MWT_RIGHTMULTIPLY) FDC.World = FDC.World * ToQt(X->Xform);
+        }
+        return true;
+      default: return false;
+    }
+  }
+
+  // The values of the device context that the shapes and texts read.
+  bool PlayAttribute(const emf::TRecord& R) {
+    using namespace emf;
+    switch (R.Type()) {
       case EMR_SETBKMODE:
         if (const auto V = DecodeValue(R)) FDC.BkMode = *V;
-        break;
+        return true;
       case EMR_SETPOLYFILLMODE:
         if (const auto V = DecodeValue(R)) FDC.FillMode = *V;
-        break;
+        return true;
       case EMR_SETTEXTALIGN:
         if (const auto V = DecodeValue(R)) FDC.TextAlign = *V;
-        break;
+        return true;
       case EMR_SETTEXTCOLOR:
         if (const auto V = DecodeValue(R)) FDC.TextColour = ColourOf(*V);
-        break;
+        return true;
       case EMR_SETBKCOLOR:
         if (const auto V = DecodeValue(R)) FDC.BkColour = ColourOf(*V);
-        break;
+        return true;
       case EMR_SETARCDIRECTION:
         if (const auto V = DecodeValue(R)) FDC.ArcDirection = *V;
-        break;
+        return true;
+      default: return false;
+    }
+  }
+
+  // The current position, moved or drawn to. While a path is open the line is
+  // recorded, not drawn: the path is filled or stroked as a whole.
+  bool PlayPosition(const emf::TRecord& R) {
+    using namespace emf;
+    switch (R.Type()) {
       case EMR_MOVETOEX:
         if (const auto P = DecodePair(R)) {
           FDC.Position = Pt(*P);
           if (FPathOpen) FPath.moveTo(LogicalToFrame().map(FDC.Position));
         }
-        break;
+        return true;
       case EMR_LINETO:
         if (const auto P = DecodePair(R)) {
           const QPointF To = Pt(*P);
@@ -534,72 +584,88 @@ class TPlayback {
           }
           FDC.Position = To;
         }
-        break;
+        return true;
+      default: return false;
+    }
+  }
+
+  // Saved device contexts; a damaged file cannot make the stack grow without bound.
+  bool PlaySavedState(const emf::TRecord& R) {
+    using namespace emf;
+    switch (R.Type()) {
       case EMR_SAVEDC:
         if (FSaved.size() < kMaxSavedStates) FSaved.push_back(FDC);
-        break;
+        return true;
       case EMR_RESTOREDC:
         if (const auto V = DecodeValue(R)) Restore(static_cast<std::int32_t>(*V));
-        break;
-      case EMR_SETWORLDTRANSFORM:
-        if (const auto X = DecodeSetTransform(R); X && Finite(*X)) FDC.World = ToQt(*X);
-        break;
-      case EMR_MODIFYWORLDTRANSFORM:
-        if (const auto X = DecodeModifyTransform(R); X && Finite(X->Xform)) {
-          if (X->Mode == MWT_IDENTITY) FDC.World = QTransform();
-          if (X->Mode == MWT_LEFTMULTIPLY) FDC.World = ToQt(X->Xform) * FDC.World;
-          if (X->Mode == MWT_RIGHTMULTIPLY) FDC.World = FDC.World * ToQt(X->Xform);
-        }
-        break;
+        return true;
+      default: return false;
+    }
+  }
+
+  // Pens, brushes and fonts, kept under the file's index until it deletes
+  // them, so a later selection finds them.
+  bool PlayObject(const emf::TRecord& R) {
+    using namespace emf;
+    switch (R.Type()) {
       case EMR_SELECTOBJECT:
         if (const auto V = DecodeValue(R)) Select(*V);
-        break;
+        return true;
       case EMR_DELETEOBJECT:
         if (const auto V = DecodeValue(R)) FObjects.erase(*V);
-        break;
+        return true;
       case EMR_CREATEPEN:
       case EMR_EXTCREATEPEN:
         if (const auto P = DecodePen(R))
           FObjects[P->Index] = TPenState{P->Style, static_cast<double>(P->Width), ColourOf(P->Colour)};
-        break;
+        return true;
       case EMR_CREATEBRUSHINDIRECT:
         if (const auto B = DecodeBrush(R)) FObjects[B->Index] = TBrushState{B->Style, ColourOf(B->Colour), B->Hatch};
-        break;
+        return true;
       case EMR_EXTCREATEFONTINDIRECTW:
-        if (const auto F = DecodeFont(R)) {
-          TFontState S;
-          if (!F->FaceName.empty())
-            S.Face = QString::fromUtf16(F->FaceName.data(), static_cast<qsizetype>(F->FaceName.size()));
-          S.Height = F->Height;
-          S.Width = std::abs(static_cast<double>(F->Width));
-          S.Escapement = F->Escapement;
-          S.Weight = F->Weight;
-          S.Italic = F->Italic != 0;
-          S.Underline = F->Underline != 0;
-          S.StrikeOut = F->StrikeOut != 0;
-          S.Charset = F->CharSet;
-          FObjects[F->Index] = S;
-        }
-        break;
-      case EMR_ELLIPSE: case EMR_RECTANGLE: case EMR_ROUNDRECT: BoxRecord(R); break;
-      case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: ArcRecord(R); break;
-      case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: Text(R); break;
+        if (const auto F = DecodeFont(R)) FObjects[F->Index] = FontStateOf(*F);
+        return true;
+      default: return false;
+    }
+  }
+
+  // A font without a face name keeps the default face.
+  static TFontState FontStateOf(const emf::TFont& F) {
+    TFontState S;
+    if (!F.FaceName.empty())
+      S.Face = QString::fromUtf16(F.FaceName.data(), static_cast<qsizetype>(F.FaceName.size()));
+    S.Height = F.Height;
+    S.Width = std::abs(static_cast<double>(F.Width));
+    S.Escapement = F.Escapement;
+    S.Weight = F.Weight;
+    S.Italic = F.Italic != 0;
+    S.Underline = F.Underline != 0;
+    S.StrikeOut = F.StrikeOut != 0;
+    S.Charset = F.CharSet;
+    return S;
+  }
+
+  // The path: recorded between its begin and end, then filled, stroked or
+  // both (and gone), or abandoned.
+  bool PlayPath(const emf::TRecord& R) {
+    using namespace emf;
+    switch (R.Type()) {
       case EMR_BEGINPATH:
         FPath = QPainterPath();
         FPathOpen = true;
-        break;
-      case EMR_ENDPATH: FPathOpen = false; break;
+        return true;
+      case EMR_ENDPATH: FPathOpen = false; return true;
       case EMR_ABORTPATH:
         FPath = QPainterPath();
         FPathOpen = false;
-        break;
+        return true;
       case EMR_CLOSEFIGURE:
         if (FPath.elementCount() > 0) FPath.closeSubpath();
-        break;
-      case EMR_FILLPATH: EmitPath(true, false); break;
-      case EMR_STROKEPATH: EmitPath(false, true); break;
-      case EMR_STROKEANDFILLPATH: EmitPath(true, true); break;
-      default: break;  // headers, bitmaps, clipping and the rest
+        return true;
+      case EMR_FILLPATH: EmitPath(true, false); return true;
+      case EMR_STROKEPATH: EmitPath(false, true); return true;
+      case EMR_STROKEANDFILLPATH: EmitPath(true, true); return true;
+      default: return false;
     }
   }
 

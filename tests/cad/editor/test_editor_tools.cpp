@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "cad/model/edit_selection.h"
 #include "cad/figures/line.h"
 #include "cad/figures/polyline.h"
+#include "cad/figures/tool_figures.h"
 #include "editor_fixture.h"
 
 namespace orv {
@@ -191,6 +193,103 @@ TEST(EditorTools, GripDropAsksTheHostBeforeTheFigureChanges) {
   EXPECT_EQ(e.cad.Mouse().MouseMode, 0);
   EXPECT_EQ(e.cad.ToolClass(), "");
   EXPECT_TRUE(e.D().Modified());
+}
+
+// The releases no other test makes: with the mouse commands off, of the
+// select tool's rectangle on a drawing that zooms to it, of the zoom area's
+// rectangle in line with its press, of the mirror tool drawn straight, and of
+// a tool kind the editor does not know.
+TEST(EditorTools, ReleaseWithTheMouseCommandsOffLeavesEverythingAsItWas) {
+  Ed e;
+  e.cad.SetTool(TDraftel::tkCreate, "TLine");
+  e.Click(10, 10);
+  e.cad.SurfaceMouseMove(0, 20, 10);
+  ASSERT_EQ(e.cad.ClickCount(), 1);
+  const std::string length = e.cad.Status2();
+  ASSERT_FALSE(length.empty());
+  std::vector<std::string> told;
+  e.cad.OnStatusMessages = [&](void*, const std::string&, const std::string& S2, const std::string&,
+                               const std::string&) { told.push_back(S2); };
+  e.cad.SetMouseCommands(false);
+  e.cad.SurfaceMouseUp(TMouseButton::mbLeft, 0, 20, 10);
+  EXPECT_EQ(e.cad.ClickCount(), 1);
+  EXPECT_NE(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.Status2(), length);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(e.D().FigureCount(), 0);
+  // On again, the same release ends the line.
+  e.cad.SetMouseCommands(true);
+  e.cad.SurfaceMouseUp(TMouseButton::mbLeft, 0, 20, 10);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  EXPECT_EQ(e.cad.Status2(), "");
+  EXPECT_EQ(told, (std::vector<std::string>{"", ""}));  // the release, then the new line selected
+}
+
+TEST(EditorTools, SelectRectangleZoomsInsteadOfSelectingWhenTheDrawingSaysSo) {
+  Ed e;
+  TLine* l = e.AddLine(20, 20, 25, 20);
+  e.D().SetZoomRect(true);
+  e.Press(10, 10);
+  e.Move(35, 30, Qt::LeftButton);
+  e.Release(35, 30);
+  EXPECT_GT(e.cad.View()->ZoomScale(), 100);
+  EXPECT_FALSE(l->FSelected);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkSelect);
+}
+
+TEST(EditorTools, ZoomAreaReleasedInLineWithItsPressNeitherZoomsNorStaysOpen) {
+  Ed e;
+  e.cad.SetTool(TDraftel::tkZoomArea, "");
+  e.Press(10, 10);
+  e.Move(10, 30, Qt::LeftButton);
+  ASSERT_NE(e.cad.ToolFigure(), nullptr);
+  e.Release(10, 30);  // the x of the press
+  EXPECT_EQ(e.cad.View()->ZoomScale(), 100);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkZoomArea);
+}
+
+TEST(EditorTools, MirrorToolDrawnStraightMirrorsAboutTheLevelAxis) {
+  for (const bool straight : {false, true}) {
+    SCOPED_TRACE(straight ? "straight" : "as drawn");
+    Ed e;
+    TLine* l = e.AddLine(20, 10, 30, 10);
+    l->SelectFigure();
+    e.D().Refresh();
+    e.cad.SetMirrorStraight(straight);
+    e.cad.SetTool(TDraftel::tkModify, "TMirror");
+    e.Click(0, 40);
+    auto* band = dynamic_cast<TMirror*>(e.cad.ToolFigure());
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->FStraight, straight ? 1 : 0);
+    EXPECT_EQ(band->FDrawing, &e.D());
+    e.Click(40, 44);
+    EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+    EXPECT_EQ(e.cad.ClickCount(), 0);
+    ASSERT_EQ(e.D().FigureCount(), 1);
+    if (straight) {
+      EXPECT_NEAR(e.D().FigureAt(0)->ReadPoint(1).y, 70, 1e-9);
+      EXPECT_NEAR(e.D().FigureAt(0)->ReadPoint(2).y, 70, 1e-9);
+    } else {
+      EXPECT_GT(std::fabs(e.D().FigureAt(0)->ReadPoint(1).y - e.D().FigureAt(0)->ReadPoint(2).y), 1.0);
+    }
+    EXPECT_EQ(e.UndoSteps(), 1);
+  }
+}
+
+TEST(EditorTools, AReleaseOfAToolKindTheEditorDoesNotKnowOnlyCountsTheClick) {
+  Ed e;
+  e.AddLine(10, 10, 30, 10);
+  e.cad.SetTool(11, "");
+  e.cad.SurfaceMouseUp(TMouseButton::mbLeft, 0, 20, 10);
+  e.cad.SurfaceMouseUp(TMouseButton::mbRight, 0, 20, 10);
+  EXPECT_EQ(e.cad.ClickCount(), 2);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  EXPECT_EQ(e.UndoSteps(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -158,6 +158,76 @@ TEST(MagicWandTool, NothingOffThePictureOrOnAnIsolatedPixel) {
   (void)P;
 }
 
+// A right click of the picture tool ends it without asking for a file; a
+// click with Shift keeps the earlier selection beside the new picture.
+TEST(PictureTool, ARightClickInsertsNothingAndShiftKeepsTheSelection) {
+  PictureEditor e;
+  QImage Carried = Target(30);
+  TLine* L = e.AddLine(70, 70, 80, 70);
+  L->SelectFigure();
+  e.D().Refresh();
+  e.cad.SetTool(TDraftel::tkPicture, "");
+  e.Click(20, 30, Qt::RightButton);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  EXPECT_TRUE(e.prompts.Calls().empty());
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkPicture);
+  EXPECT_EQ(e.UndoSteps(), 0);
+
+  e.cad.ChangeTool(TDraftel::tkPicture, "", &Carried);
+  L->SelectFigure();
+  e.D().Refresh();
+  e.Click(20, 30, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(e.D().FigureCount(), 2);
+  EXPECT_TRUE(L->FSelected);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.UndoSteps(), 1);
+}
+
+// A right click of the magic wand outlines nothing, even on a picture.
+TEST(MagicWandTool, ARightClickOutlinesNothing) {
+  PictureEditor e;
+  TBMPObject* P = e.Picture(Target(180), 20, 20);
+  const TDoublePoint Mid = MidPoint(P->ReadPoint(1), P->ReadPoint(3));
+  e.cad.SetTool(TDraftel::tkMagicWand, "");
+  e.Click(Mid.x, Mid.y, Qt::RightButton);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  EXPECT_EQ(e.UndoSteps(), 0);
+  EXPECT_EQ(e.cad.ClickCount(), 0);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkMagicWand);
+}
+
+// The metafile tool's class is complete when created: its first click asks
+// for the file and puts the metafile there, with no second click.
+TEST(PictureTool, AToolWhoseClassIsCompleteOnCreationInsertsOnTheFirstClick) {
+  PictureEditor e;
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath("m.emf");
+  {
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    const auto Bytes = test::TEmfBuilder({0, 0, 188, 94}, {0, 0, 5000, 2500}).Eof().Bytes();
+    F.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<qint64>(Bytes.size()));
+  }
+  e.prompts.AnswerFile(Path);
+  e.prompts.AnswerCancel();
+  e.cad.SetTool(TDraftel::tkCreate, "TWMFObject");
+  e.Click(20, 30);
+  ASSERT_EQ(e.D().FigureCount(), 1);
+  auto* M = dynamic_cast<TWMFObject*>(e.D().FigureAt(0));
+  ASSERT_TRUE(M);
+  EXPECT_NEAR(M->ReadPoint(1).x, 20, 1e-9);
+  EXPECT_NEAR(M->ReadPoint(1).y, 30, 1e-9);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.UndoSteps(), 1);
+  // Cancelled, the next click inserts nothing and the tool stays ready.
+  e.Click(60, 30);
+  EXPECT_EQ(e.D().FigureCount(), 1);
+  EXPECT_EQ(e.cad.ToolFigure(), nullptr);
+  EXPECT_EQ(e.cad.ToolKind(), TDraftel::tkCreate);
+  EXPECT_EQ(e.prompts.PendingAnswers(), 0u);
+}
+
 TEST(PictureClip, ClipUnclipAndUndo) {
   PictureEditor e;
   TBMPObject* P = e.Picture(Target(180), 20, 20);

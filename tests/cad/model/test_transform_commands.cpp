@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <cmath>
@@ -425,6 +426,186 @@ TEST(PropertyCommands, JoinIntoPolylineChains) {
     // One undo brings every line back and takes the polyline away.
     D.Undo();
     EXPECT_EQ(Records(D), before);
+  }
+}
+
+// What JoinIntoPolyline makes, as text: the pen, brush and row style, the
+// layer, whether it is closed, the points, and each segment's kind with its
+// control points (C: a curve, A: an arc about its centre) and inversion.
+std::string Describe(TDLDrawing& D, const TPolyline& P) {
+  auto num = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", std::fabs(v) < 5e-13 ? 0.0 : v);
+    return std::string(b);
+  };
+  auto pt = [&](const TDoublePoint& q) { return "(" + num(q.x) + "," + num(q.y) + ")"; };
+  int layer = -1;
+  for (int i = 0; i < D.LayerCount(); ++i)
+    if (D.GetLayer(i) == P.FLayer) layer = i;
+  std::string s = "pen " + std::to_string(P.FPenWidth) + "/" + std::to_string(P.FPenStyle) + "/" +
+                  std::to_string(P.FPenColor) + " brush " + std::to_string(P.FBrushStyle) + "/" +
+                  std::to_string(P.FBrushColor) + " row " + std::to_string(P.FRowStyle) + " layer " +
+                  std::to_string(layer) + (P.FClosed ? " closed" : " open") + ":";
+  for (std::int32_t i = 1; i <= P.FPointCount; ++i) s += " " + pt(P.ReadPoint(i));
+  s += " |";
+  for (std::int32_t i = 1; i <= P.FPointCount; ++i) {
+    const TPlSegment* g = P.Segment(i);
+    if (!g) {
+      s += " -";
+      continue;
+    }
+    if (g->FKind == TPlSegment::skLinear) s += " L";
+    if (g->FKind == TPlSegment::skCurve) s += " C" + pt(g->FControl1) + pt(g->FControl2);
+    if (g->FKind == TPlSegment::skArc)
+      s += " A" + pt(g->FControl1) + (SamePoint(g->FControl2, g->FControl1) ? "" : pt(g->FControl2));
+    if (g->FInverted) s += "~";
+  }
+  return s;
+}
+
+// The paths of the join the chains of lines above leave out: figures the
+// wrong way round at the start and further on, a branch that breaks the
+// chain, arcs either way, polylines with curved and arc segments either way
+// and closing the chain, an elliptic arc in its exploded form, a figure that
+// is neither, the start's layer, the drawing's defaults, the event, and the
+// undo steps with and without recording.
+TEST(PropertyCommands, JoinIntoPolylineTakesArcsAndPolylinesEitherWayRound) {
+  // An arc about (CX, CY) whose drawn ends are (X1, Y1) and (X2, Y2).
+  auto arc = [](TDLDrawing& D, double CX, double CY, double X1, double Y1, double X2, double Y2) {
+    TArc* a = AddArc(D, 0, 1, CX, CY, std::hypot(X1 - CX, Y1 - CY), 0, 1, 0, clBlack, 1, clWhite, TArcStyle::asOpen,
+                     false);
+    a->WritePoint(2, DoublePoint(X1, Y1));
+    a->WritePoint(3, DoublePoint(X2, Y2));
+    return static_cast<TFigure*>(a);
+  };
+  auto poly = [](TDLDrawing& D, const TDoublePointArr& Points, bool Closed = false) {
+    return AddPolyline(D, 0, Points, 1, 0, clBlack, 0, 1, clWhite, Closed, false);
+  };
+  struct Case {
+    const char* name;
+    std::function<std::vector<TFigure*>(TDLDrawing&)> make;  // in the order of selection
+    const char* joined;  // Describe of the result; none: nothing is joined
+    int figuresAfter;
+  };
+  const Case cases[] = {
+      {"the first line backwards",
+       [](TDLDrawing& D) { return std::vector<TFigure*>{Line(D, 10, 0, 0, 0, false), Line(D, 10, 0, 10, 10, false)}; },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 open: (0,0) (10,0) (10,10) | L L L", 1},
+      {"the first two lines backwards",
+       [](TDLDrawing& D) { return std::vector<TFigure*>{Line(D, 10, 0, 0, 0, false), Line(D, 10, 10, 10, 0, false)}; },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 open: (0,0) (10,0) (10,10) | L L L", 1},
+      {"the third line backwards",
+       [](TDLDrawing& D) {
+         return std::vector<TFigure*>{Line(D, 0, 0, 10, 0, false), Line(D, 10, 0, 10, 10, false),
+                                      Line(D, 20, 10, 10, 10, false)};
+       },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 open: (0,0) (10,0) (10,10) (20,10) | L L L L", 1},
+      {"a branch that does not go on from the end",
+       [](TDLDrawing& D) {
+         return std::vector<TFigure*>{Line(D, 0, 0, 10, 0, false), Line(D, 10, 0, 10, 10, false),
+                                      Line(D, 10, 0, 20, 0, false)};
+       },
+       nullptr, 3},
+      {"an arc either way round between lines",
+       [&](TDLDrawing& D) {
+         return std::vector<TFigure*>{Line(D, 0, 0, 10, 0, false), arc(D, 10, 10, 10, 0, 20, 10),
+                                      Line(D, 20, 10, 20, 20, false), arc(D, 10, 20, 10, 30, 20, 20)};
+       },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 open: (0,0) (10,0) (20,10) (20,20) (10,30) | L A(10,10) L A(10,20)~ L",
+       1},
+      {"an arc that closes the chain",
+       [&](TDLDrawing& D) {
+         return std::vector<TFigure*>{Line(D, 0, 0, 10, 0, false), Line(D, 10, 0, 10, 10, false),
+                                      arc(D, 10, 0, 10, 10, 0, 0)};
+       },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 closed: (0,0) (10,0) (10,10) | L L A(10,0)", 1},
+      {"a polyline with a curve, backwards",
+       [&](TDLDrawing& D) {
+         TPolyline* p = poly(D, {DoublePoint(20, 0), DoublePoint(10, 0), DoublePoint(10, 10)});
+         p->SetSegmentKind(1, TPlSegment::skCurve);
+         p->SetSegmentControls(1, DoublePoint(17, -2), DoublePoint(13, -2));
+         return std::vector<TFigure*>{Line(D, 0, 10, 10, 10, false), p};
+       },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 open: (0,10) (10,10) (10,0) (20,0) | L L C(13,-2)(17,-2) L", 1},
+      // Both figures are walked backwards; the arc segment keeps its inversion.
+      {"a polyline with an inverted arc segment that closes the chain",
+       [&](TDLDrawing& D) {
+         TPolyline* p = poly(D, {DoublePoint(10, 0), DoublePoint(5, 8), DoublePoint(0, 0)});
+         p->SetSegmentKind(2, TPlSegment::skArc);
+         p->SetSegmentControls(2, DoublePoint(2, 3), DoublePoint(2, 3));
+         p->Segment(2)->FInverted = 1;
+         return std::vector<TFigure*>{Line(D, 0, 0, 10, 0, false), p};
+       },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 closed: (10,0) (0,0) (5,8) | L A(2,3)~ L", 1},
+      {"an elliptic arc in its exploded form, and a rectangle left out of the chain but deleted",
+       [](TDLDrawing& D) {
+         auto e = TElpArc::Create(1, 0, 0, 10, 5, 0, kPi / 2, 0, 0, clBlack, 1, clWhite, TArcStyle::asOpen,
+                                  D.GetLayer(0), 1, &D);
+         TDoublePoint end;
+         e->ExplodeFigure()->GetLastPoint(end);
+         TFigure* f = AddFigure(D, 0, std::move(e), false);
+         TFigure* r = AddRectangle(D, 0, 1, 50, 50, 60, 60, 0, clBlack, 1, clWhite, false);
+         return std::vector<TFigure*>{f, r, Line(D, end.x, end.y, 30, 30, false)};
+       },
+       "pen 1/0/0 brush 1/65535 row 0 layer 0 open: (10,0) (0,5) (30,30) | C(10,2.76142)(5.52285,5) L L", 1},
+      {"on the start's layer with the drawing's defaults",
+       [](TDLDrawing& D) {
+         D.SetDefaultPenWidth(3);
+         D.SetDefaultPenStyle(2);
+         D.SetDefaultPenColor(clRed);
+         D.SetDefaultBrushStyle(0);
+         D.SetDefaultBrushColor(clAqua);
+         D.SetDefaultRowStyle(TRowStyle::rsBothSolid);
+         const std::int32_t second = D.AddLayer("second");
+         TLine* start = AddLine(D, second, 1, 0, 0, 10, 0, 0, clBlack, 0, false);
+         return std::vector<TFigure*>{start, Line(D, 10, 0, 10, 10, false), Line(D, 10, 10, 20, 10, false)};
+       },
+       "pen 3/2/255 brush 0/16776960 row 3 layer 1 open: (0,0) (10,0) (10,10) (20,10) | L L L L", 1},
+  };
+  for (const bool recording : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (recording ? "" : ", undo not recorded"));
+      TDLDrawing D;
+      const std::vector<TFigure*> figs = c.make(D);
+      for (TFigure* f : figs) SelectByClick(D, 0, f, true);
+      D.RebuildSelectionState();
+      D.ClearUndo();
+      D.SetRecordUndo(recording);
+      std::vector<std::string> events;
+      D.OnObjectInserted = [&](void*, TInsertReason R) {
+        const TFigure* top = D.FigureAt(D.FigureCount() - 1);
+        events.push_back(std::to_string(static_cast<int>(R)) + " " + std::to_string(D.FigureCount()) +
+                         (top->FSelected ? " selected" : ""));
+      };
+      const auto before = Records(D);
+      TFigure* p = JoinIntoPolyline(D);
+      EXPECT_EQ(D.FigureCount(), c.figuresAfter);
+      if (!c.joined) {
+        EXPECT_EQ(p, nullptr);
+        EXPECT_EQ(Records(D), before);
+        EXPECT_EQ(D.UndoCursor(), 0);
+        EXPECT_TRUE(events.empty());
+        continue;
+      }
+      auto* poly = dynamic_cast<TPolyline*>(p);
+      ASSERT_NE(poly, nullptr);
+      ASSERT_EQ(D.FigureAt(D.FigureCount() - 1), p);
+      EXPECT_EQ(Describe(D, *poly), c.joined);
+      EXPECT_TRUE(poly->FSelected);
+      EXPECT_TRUE(D.Modified());
+      EXPECT_EQ(events, std::vector<std::string>{"0 1 selected"});
+      if (!recording) {
+        EXPECT_EQ(D.UndoCursor(), 0);
+        continue;
+      }
+      // The deletion and the insertion: two steps, which one undo takes back and one redo does again.
+      EXPECT_EQ(D.UndoCursor(), 2);
+      const auto after = Records(D);
+      D.Undo();
+      EXPECT_EQ(Records(D), before);
+      D.Redo();
+      EXPECT_EQ(Records(D), after);
+    }
   }
 }
 

@@ -135,6 +135,191 @@ TEST_F(MetafilePlayerTest, RecordsDrawAsTheDeviceContextSays) {
   }
 }
 
+// EXTTEXTOUTA: the builder's EXTTEXTOUTW with 8-bit characters and no advances.
+TEmfBuilder& TextA(TEmfBuilder& B, std::int32_t X, std::int32_t Y, const std::string& Text) {
+  const std::uint32_t N = static_cast<std::uint32_t>(Text.size());
+  std::vector<std::uint32_t> W{0, 0, 0, 0, 1, 0, 0, U::U(X), U::U(Y), N, 76, 0, 0, 0, 0, 0, 0};
+  for (std::uint32_t i = 0; i < N; i += 4) {
+    std::uint32_t Word = 0;
+    for (std::uint32_t k = 0; k < 4 && i + k < N; ++k) Word |= std::uint32_t(std::uint8_t(Text[i + k])) << (8 * k);
+    W.push_back(Word);
+  }
+  return B.Rec(83, W);
+}
+
+// The box of the pixels of one colour; empty when there are none.
+QRect BoxOf(const QImage& I, QRgb C) {
+  QRect B;
+  for (int y = 0; y < I.height(); ++y)
+    for (int x = 0; x < I.width(); ++x)
+      if (At(I, x, y) == C) B = B.isNull() ? QRect(x, y, 1, 1) : B.united(QRect(x, y, 1, 1));
+  return B;
+}
+
+// Every other kind of record the player takes, each shown by what it draws:
+// the point records of 32 and 16 bits, the lists of polygons and lines, the
+// origins, the fill mode, the arcs and their direction, the world transform's
+// changes, the extended pen and the path records.
+TEST_F(MetafilePlayerTest, EveryOtherRecordKindDrawsAsTheDeviceContextSays) {
+  using P = std::vector<test::TMfPoint>;
+  const P Square{{10, 10}, {40, 10}, {40, 40}, {10, 40}};
+  const P Across{{0, 20}, {90, 20}};
+  const P Bezier{{0, 20}, {30, 20}, {60, 20}, {90, 20}};
+  // Two squares, one inside the other, both drawn the same way round.
+  const P Nested{{0, 0}, {60, 0}, {60, 40}, {0, 40}, {20, 10}, {40, 10}, {40, 30}, {20, 30}};
+  struct Probe {
+    int X, Y;
+    QRgb Expected;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(TEmfBuilder&)> Records;
+    std::vector<Probe> Probes;
+  };
+  const auto Red = [](TEmfBuilder& B) -> TEmfBuilder& { return B.Brush(1, 0, kRed).Select(1); };
+  const auto Blue = [](TEmfBuilder& B) -> TEmfBuilder& { return B.Pen(2, 0, 3, kBlue).Select(2); };
+  const std::vector<Probe> Filled{{35, 35, 0xFF0000}}, Line{{60, 30, 0x0000FF}};
+  const Case Cases[] = {
+      {"a polygon", [&](TEmfBuilder& B) { Red(B).Poly(3, Square); }, Filled},
+      {"a polygon of 16 bits", [&](TEmfBuilder& B) { Red(B).Poly16(86, Square); }, Filled},
+      {"a polyline is not filled", [&](TEmfBuilder& B) { Red(B).Poly(4, Square); },
+       {{35, 35, 0xFFFFFF}, {35, 20, 0x000000}}},
+      {"a polyline", [&](TEmfBuilder& B) { Blue(B).Poly(4, Across); }, Line},
+      {"a polyline of 16 bits", [&](TEmfBuilder& B) { Blue(B).Poly16(87, Across); }, Line},
+      {"a polyline from the current position",
+       [&](TEmfBuilder& B) { Blue(B).MoveTo(0, 20).Poly(6, {{90, 20}}); }, Line},
+      {"a polyline of 16 bits from the current position",
+       [&](TEmfBuilder& B) { Blue(B).MoveTo(0, 20).Poly16(89, {{90, 20}}); }, Line},
+      {"a Bezier curve", [&](TEmfBuilder& B) { Blue(B).Poly(2, Bezier); }, Line},
+      {"a Bezier curve of 16 bits", [&](TEmfBuilder& B) { Blue(B).Poly16(85, Bezier); }, Line},
+      {"a Bezier curve from the current position",
+       [&](TEmfBuilder& B) { Blue(B).MoveTo(0, 20).Poly(5, {{30, 20}, {60, 20}, {90, 20}}); }, Line},
+      {"a Bezier curve of 16 bits from the current position",
+       [&](TEmfBuilder& B) { Blue(B).MoveTo(0, 20).Poly16(88, {{30, 20}, {60, 20}, {90, 20}}); }, Line},
+      {"polygons of 32 bits, the inner one a hole as the fill mode alternates",
+       [&](TEmfBuilder& B) {
+         std::vector<std::uint32_t> W{0, 0, 0, 0, 2, 8, 4, 4};
+         for (auto q : Nested) {
+           W.push_back(U::U(q.X));
+           W.push_back(U::U(q.Y));
+         }
+         Red(B).Rec(8, W);
+       },
+       {{15, 15, 0xFF0000}, {40, 30, 0xFFFFFF}}},
+      {"polygons of 16 bits filled through as the fill mode winds",
+       [&](TEmfBuilder& B) { Red(B).Rec(19, {2}).PolyPoly16(91, {4, 4}, Nested); },
+       {{15, 15, 0xFF0000}, {40, 30, 0xFF0000}}},
+      {"polylines of 16 bits are not filled",
+       [&](TEmfBuilder& B) { Red(B).PolyPoly16(90, {4, 4}, Nested); }, {{15, 15, 0xFFFFFF}, {30, 10, 0x000000}}},
+      {"polylines of 32 bits",
+       [&](TEmfBuilder& B) {
+         std::vector<std::uint32_t> W{0, 0, 0, 0, 1, 2, 2};
+         for (auto q : Across) {
+           W.push_back(U::U(q.X));
+           W.push_back(U::U(q.Y));
+         }
+         Blue(B).Rec(7, W);
+       },
+       Line},
+      {"the window origin moves", [&](TEmfBuilder& B) { Red(B).Rec(10, {U::U(-50), 0}).Rectangle({0, 10, 20, 30}); },
+       {{70, 30, 0xFF0000}, {20, 30, 0xFFFFFF}}},
+      {"the viewport origin moves", [&](TEmfBuilder& B) { Red(B).Rec(12, {50, 0}).Rectangle({0, 10, 20, 30}); },
+       {{70, 30, 0xFF0000}, {20, 30, 0xFFFFFF}}},
+      {"a pie counterclockwise",
+       [&](TEmfBuilder& B) { Red(B).Arc(47, {10, 10, 50, 50}, {50, 30}, {30, 10}); },
+       {{50, 30, 0xFF0000}, {30, 50, 0xFFFFFF}}},
+      {"a pie clockwise",
+       [&](TEmfBuilder& B) { Red(B).Rec(57, {2}).Arc(47, {10, 10, 50, 50}, {50, 30}, {30, 10}); },
+       {{50, 30, 0xFFFFFF}, {30, 50, 0xFF0000}}},
+      {"a chord", [&](TEmfBuilder& B) { Red(B).Arc(46, {10, 10, 50, 50}, {50, 30}, {10, 30}); },
+       {{40, 30, 0xFF0000}, {40, 50, 0xFFFFFF}}},
+      {"an arc is not filled", [&](TEmfBuilder& B) { Red(Blue(B)).Arc(45, {10, 10, 50, 50}, {50, 30}, {10, 30}); },
+       {{40, 30, 0xFFFFFF}, {40, 20, 0x0000FF}}},
+      {"an arc from the current position",
+       [&](TEmfBuilder& B) { Blue(B).MoveTo(0, 30).Rec(55, {30, 10, 70, 50, 30, 30, 70, 30}); },
+       {{25, 40, 0x0000FF}, {60, 60, 0x0000FF}, {60, 20, 0xFFFFFF}}},
+      {"the world transform multiplied on the left",
+       [&](TEmfBuilder& B) { Red(B).ModifyTransform(1, 0, 0, 1, 50, 0, 2).Rectangle({0, 10, 20, 30}); },
+       {{70, 30, 0xFF0000}, {20, 30, 0xFFFFFF}}},
+      {"the world transform multiplied on the right",
+       [&](TEmfBuilder& B) {
+         Red(B).SetTransform(2, 0, 0, 1, 0, 0).ModifyTransform(1, 0, 0, 1, 20, 0, 3).Rectangle({0, 10, 10, 30});
+       },
+       {{45, 30, 0xFF0000}, {65, 30, 0xFFFFFF}}},  // scaled first, then moved
+      {"the world transform reset",
+       [&](TEmfBuilder& B) {
+         Red(B).SetTransform(1, 0, 0, 1, 50, 0).ModifyTransform(0, 0, 0, 0, 0, 0, 1).Rectangle({0, 10, 20, 30});
+       },
+       {{70, 30, 0xFFFFFF}, {20, 30, 0xFF0000}}},
+      {"a non-finite change of the world transform is ignored",
+       [&](TEmfBuilder& B) {
+         Red(B).ModifyTransform(std::numeric_limits<float>::infinity(), 0, 0, 1, 50, 0, 2).Rectangle({0, 10, 20, 30});
+       },
+       {{70, 30, 0xFFFFFF}, {20, 30, 0xFF0000}}},
+      {"an extended pen",
+       [](TEmfBuilder& B) { B.ExtPen(1, 0, 3, kBlue).Select(1).MoveTo(0, 20).LineTo(90, 20); }, Line},
+      {"a path filled without its outline",
+       [&](TEmfBuilder& B) {
+         Red(Blue(B)).Rec(59, {}).Poly(3, Square).Rec(60, {}).Rec(62, {0, 0, 0, 0});
+       },
+       {{35, 35, 0xFF0000}, {35, 20, 0xFF0000}}},
+      {"a path stroked without filling",
+       [&](TEmfBuilder& B) {
+         Red(Blue(B)).Rec(59, {}).MoveTo(10, 10).LineTo(40, 10).LineTo(40, 40).LineTo(10, 40).Rec(61, {});
+         B.Rec(60, {}).Rec(64, {0, 0, 0, 0});
+       },
+       {{35, 35, 0xFFFFFF}, {35, 20, 0x0000FF}, {20, 35, 0x0000FF}}},
+      {"an aborted path is not filled",
+       [&](TEmfBuilder& B) { Red(B).Rec(59, {}).Poly(3, Square).Rec(68, {}).Rec(62, {0, 0, 0, 0}); },
+       {{35, 35, 0xFFFFFF}}},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TEmfBuilder B;
+    K.Records(B);
+    B.Eof();
+    auto Player = Load(B.Bytes());
+    ASSERT_TRUE(Player);
+    Img.fill(Qt::white);
+    Canvas.Bind(&Img);
+    PlayInBox(Engine, *Player);
+    Canvas.Release();
+    for (const Probe& Q : K.Probes) EXPECT_EQ(At(Img, Q.X, Q.Y), Q.Expected) << Q.X << "," << Q.Y;
+  }
+}
+
+// A text of 8-bit characters starts at its reference, or with the alignment
+// "right" ends there.
+TEST_F(MetafilePlayerTest, ANarrowTextIsPlacedByItsAlignment) {
+  struct Case {
+    const char* Name;
+    std::uint32_t Align;
+    bool EndsAtTheReference;
+  };
+  for (const Case& K : {Case{"left", 0, false}, Case{"right", 2, true}}) {
+    SCOPED_TRACE(K.Name);
+    TEmfBuilder B;
+    B.Font(1, -20, 0, u"Arial").Select(1).TextColour(kBlue).Rec(18, {1}).Rec(22, {K.Align});
+    TextA(B, 50, 10, "HH");
+    auto Player = Load(B.Eof().Bytes());
+    ASSERT_TRUE(Player);
+    Img.fill(Qt::white);
+    Canvas.Bind(&Img);
+    PlayInBox(Engine, *Player);
+    Canvas.Release();
+    const QRect Ink = BoxOf(Img, 0x0000FF);
+    ASSERT_FALSE(Ink.isNull());
+    // The reference is at x 60 in the picture.
+    if (K.EndsAtTheReference) {
+      EXPECT_LE(Ink.right(), 61);
+      EXPECT_GT(Ink.right(), 50);
+    } else {
+      EXPECT_GE(Ink.left(), 59);
+      EXPECT_LT(Ink.left(), 70);
+    }
+  }
+}
+
 TEST_F(MetafilePlayerTest, TextTakesItsColourAndAHostileTextDrawsNothing) {
   TEmfBuilder B;
   B.Font(1, -20, 0, u"Arial").Select(1).TextColour(kBlue).Rec(18, {1}).TextW(10, 10, u"HH");
