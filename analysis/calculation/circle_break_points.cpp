@@ -149,10 +149,16 @@ inline void TCircleSolver::TCutter::AddLoadEnds(TList& list) const {
 // Where the water line crosses the ground in the span, where the vertical
 // above a water vertex meets the ground inside the circle (both of them
 // found once per command: TCircleSolver::WaterGround), and where the water
-// line crosses the circle in the span.
+// line crosses the circle in the span. Only the segments whose reach
+// (FWaterReach) meets the span or the circle's x-extent can add a point: a
+// crossing with the circle counts within its segment's box widened by 0.1,
+// and a point inside the circle lies within the radius of the centre in x
+// (|dx| at most R (1 + 3u), u = 2^-53, as SquaredDistance rounds dx^2 + dy^2
+// from its part dx^2 up); the others are passed over, and those tried add
+// their points in the order of the segments, as a pass over all of them does.
 template <class TList>
 inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, TList& list) const {
-  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+  const auto segment = [&](std::size_t i) __attribute__((always_inline)) {
     for (const TWaterGroundPoint& c : S.FWaterGround[i]) {
       if (c.Up ? ageom::InsideCircle(Centre, Radius, c.P) : InSpan(c.P.x)) Add(list, c.P.x, c.P.y);
     }
@@ -162,7 +168,15 @@ inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, 
       if (cnt >= 1 && InSpan(r1.x)) Add(list, r1.x, r1.y);
       if (cnt >= 2 && InSpan(r2.x)) Add(list, r2.x, r2.y);
     }
+  };
+  const double reach = std::fabs(Radius) * (1.0 + 1e-12) + 1e-12 * std::fabs(Centre.x);
+  const double lo = std::min(Entry.x, Centre.x - reach), hi = std::max(Exit.x, Centre.x + reach);
+  if (EveryWaterSegment || !std::isfinite(Centre.x) || !std::isfinite(reach) || !(lo <= hi) || !std::isfinite(lo) ||
+      !std::isfinite(hi) || S.FWaterReach.Empty()) {
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) segment(i);
+    return;
   }
+  S.FWaterReach.ForEach([&](const TRangeBox& b) { return !(b.X1 < lo || b.X0 > hi); }, segment);
 }
 
 }  // namespace orv

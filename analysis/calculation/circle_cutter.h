@@ -27,13 +27,16 @@ namespace orv {
 // inline by force.
 class TCircleSolver::TCutter {
 public:
-  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles)
+  // With `everyWaterSegment`, the water crossings are sought on every
+  // segment of the water line rather than on those that reach the circle
+  // (for the tests).
+  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles, bool everyWaterSegment = false)
       : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
         MapScale(solver.FSection.MapScale), Scale(MetresPerUnitByThousandth(MapScale)), Entry(circle.FEntry),
         Exit(circle.FExit), Centre(circle.FCenter), Radius(circle.FRadius),
         EntrySegment(static_cast<std::size_t>(std::max(circle.FFirstIndex - 1, 0))),
         ExitSegment(static_cast<std::size_t>(std::max(circle.FLastIndex - 1, 0))), Water(solver.WaterLine()),
-        ShownAngles(shownAngles) {}
+        ShownAngles(shownAngles), EveryWaterSegment(everyWaterSegment) {}
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
   // coincide or lie less than 0.001 apart in x; `others` is working memory.
@@ -278,6 +281,7 @@ private:
   const std::size_t ExitSegment;   // 0-based
   const TDoublePointArr* const Water;
   const bool ShownAngles;
+  const bool EveryWaterSegment;
 };
 
 

@@ -460,8 +460,8 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
     if (pass.Water != nullptr) {
-      s.ComputePoreForce(pass.Water, pass.MapScale, &scratch.Slice.WaterCosines);
-      s.ComputeTopWaterForce(pass.Water, pass.MapScale);
+      s.ComputePoreForce(pass.Water, pass.MapScale, &scratch.Slice.WaterCosines, &S.FWaterIndex);
+      s.ComputeTopWaterForce(pass.Water, pass.MapScale, &S.FWaterIndex);
     }
     prevTop = top;
     prevBase = base;
@@ -537,7 +537,8 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
   if (quick != TSlice::TColumnWeight::Unsure) return quick == TSlice::TColumnWeight::Done;
   // The strip sums decide, from the outline.
   if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
-  return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice);
+  return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice,
+                         &S.FWaterIndex);
 }
 
 bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
@@ -625,8 +626,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   return true;
 }
 
-bool TCircleSolver::BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered) const {
-  return TCutter(*this, circle, true).FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, gathered);
+bool TCircleSolver::BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered,
+                                bool everyWaterSegment) const {
+  return TCutter(*this, circle, true, everyWaterSegment)
+      .FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, gathered);
 }
 
 }  // namespace orv

@@ -145,6 +145,57 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
   EXPECT_GT(sorted[2], 0u);
 }
 
+// The water line's points among a circle's break points are sought only on
+// the segments that reach the circle's span or its x-extent; the list is,
+// bit for bit, the one the pass over every segment gives, for the circles
+// of a grid: under a long wavering line that crosses the ground and the
+// circles again and again, one of steep segments, and one that lies under
+// the ground far beyond the circles.
+TEST(CircleSlicer, WaterBreakPointsAreThoseOfEverySegment) {
+  const auto wavy = [](std::int32_t n, double y, double amp, double step) {
+    std::vector<TM> line;
+    for (std::int32_t i = 0; i < n; ++i) line.push_back({70.0 * i / (n - 1), y + amp * std::sin(step * i)});
+    return line;
+  };
+  const std::vector<TM> lines[] = {wavy(3000, 13.0, 2.5, 0.05), wavy(4000, 12.0, 1.5, 0.37),
+                                   wavy(500, 6.0, 0.5, 0.2)};
+  std::size_t withWater = 0;
+  for (const std::vector<TM>& line : lines) {
+    TSectionData s = test::ReferenceSection();
+    s.WaterLine = ToUnits(line, 50);
+    s.WaterPolygon = BuildWaterPolygon(s);
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = s;
+    ASSERT_TRUE(a.SectionScan());
+    const TCircleSolver solver(a.Inputs());
+    const TCircleSolver dry([&] {
+      TAnalysisInputs in = a.Inputs();
+      in.HasWater = false;
+      return in;
+    }());
+    TCircleScratch near, every, none;
+    for (const double cx : {22.0, 28.0, 32.0, 38.0})
+      for (const double cy : {24.0, 30.0, 40.0})
+        for (double r = 6.0; r < 40.0; r += 1.7) {
+          a.ClearCircles();
+          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          if (c == nullptr) continue;
+          solver.BreakPoints(*c, near, false);
+          solver.BreakPoints(*c, every, false, true);
+          dry.BreakPoints(*c, none, false);
+          const std::vector<TXYPoint>&p = near.Breaks.Items(), &q = every.Breaks.Items();
+          ASSERT_EQ(p.size(), q.size()) << cx << " " << cy << " " << r;
+          for (std::size_t k = 0; k < p.size(); ++k) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].X), std::bit_cast<std::uint64_t>(q[k].X)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].Y), std::bit_cast<std::uint64_t>(q[k].Y)) << k;
+          }
+          withWater += p.size() > none.Breaks.Items().size() + 10 ? 1 : 0;
+        }
+  }
+  EXPECT_GT(withWater, 50u);
+}
+
 // An interval's slices without the division are the rounded quotient's, to
 // the number: about a half of the span, a few units in the last place
 // either side, at every scale down to the smallest spans, for parts below 0,
