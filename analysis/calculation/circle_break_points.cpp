@@ -19,20 +19,48 @@ constexpr std::int32_t MergedBends = 32;
 // --- Step 1: break points -----------------------------------------------------
 
 bool TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
-                                             std::vector<TXYPoint>& others, bool gathered) const {
+                                             std::vector<TXYPoint>& others, bool gathered, bool* tooMany) const {
   list.Reset();
   const bool manyVertices = circle.FLastIndex - circle.FFirstIndex > MergedBends;
-  if (manyVertices && !gathered && FindBreakPointsMerged(circle, list, others)) return true;
-  // Gathered in the order of the rules, sorted, and rid of near neighbours.
+  std::size_t found = 0;
+  const bool merged = manyVertices && !gathered && FindBreakPointsMerged(circle, list, others, found);
+  if (!merged) {
+    // Gathered in the order of the rules, sorted, and rid of near neighbours.
+    list.Add(Entry.x, Entry.y);
+    list.Add(Exit.x, Exit.y);
+    AddProfileCrossings(list, manyVertices);
+    AddGroundBends(circle, list);
+    AddLoadEnds(list);
+    if (Water != nullptr) AddWaterCrossings(*Water, list);
+    found = static_cast<std::size_t>(list.Count());
+    list.SortXY();
+    list.RemoveSamePointsOrX();
+  }
+  const bool lost = KeepEntry(list);
+  if (tooMany != nullptr) *tooMany = lost && TooManyBreakIntervals(found);
+  return merged;
+}
+
+// Near break points go into the later of each pair (RemoveSamePointsOrX: a
+// point goes where it is one with the point after it), so a run of points
+// each within the point tolerance of the next ends in its last point,
+// however far that lies from its first. Where such a run starts at the
+// entry and reaches the tolerance or more beyond it (a ground surveyed in
+// vertices closer than the tolerance), the entry went with it: the slices,
+// laid from the entry, would give the stretch to the run's last point no
+// share of their own (and there would be none at all where the run reaches
+// the exit). The entry is put back in front, so that the stretch gets its
+// share of the slices, each weighed for what it holds. A single merge moves
+// the first point less than the tolerance (SameBreakPoint), so a list that
+// starts within the tolerance of the entry is left as it was found.
+bool TCircleSolver::TCutter::KeepEntry(TXYPointList& list) const {
+  const std::vector<TXYPoint>& pts = list.Items();
+  if (!pts.empty() && !(pts.front().X - Entry.x >= kSamePointTol)) return false;
+  const std::vector<TXYPoint> after(pts.begin(), pts.end());
+  list.Reset();
   list.Add(Entry.x, Entry.y);
-  list.Add(Exit.x, Exit.y);
-  AddProfileCrossings(list, manyVertices);
-  AddGroundBends(circle, list);
-  AddLoadEnds(list);
-  if (Water != nullptr) AddWaterCrossings(*Water, list);
-  list.SortXY();
-  list.RemoveSamePointsOrX();
-  return false;
+  list.Append(after.data(), after.data() + after.size());
+  return true;
 }
 
 namespace {
@@ -53,7 +81,7 @@ void Add(std::vector<TXYPoint>& list, double x, double y) { list.emplace_back(x,
 // are not the same numbers, a coordinate that is not a number:
 // FollowsInTheOneOrder).
 bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list,
-                                                   std::vector<TXYPoint>& others) const {
+                                                   std::vector<TXYPoint>& others, std::size_t& found) const {
   const TGroundBends& bends = S.FBends;
   if (bends.Empty()) return false;
   others.clear();
@@ -73,6 +101,7 @@ bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TX
   const auto v1 =
       static_cast<std::size_t>(std::max(std::min(circle.FLastIndex, static_cast<std::int32_t>(Surface.size())), 0));
   const auto [first, last] = bends.Run(v0, v1, Entry.x, Exit.x);
+  found = others.size() + (last - first);
   if (!bends.Merge(first, last, others, list)) {
     list.Reset();
     return false;

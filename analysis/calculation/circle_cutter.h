@@ -41,9 +41,13 @@ public:
   // Step 1: the break points, sorted by x (then y), without neighbours that
   // coincide or lie less than 0.001 apart in x; `others` is working memory.
   // With `gathered`, all gathered and sorted, as for a span of a few ground
-  // vertices. Answers whether the ground's bends were merged instead.
+  // vertices. Answers whether the ground's bends were merged instead. A
+  // run of near points from the entry on keeps the entry (KeepEntry);
+  // `tooMany`, where given, tells whether the points found before such a
+  // run was merged are more than a circle may have (TooManyBreakIntervals).
   [[gnu::noinline]] bool FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
-                                         std::vector<TXYPoint>& others, bool gathered = false) const;
+                                         std::vector<TXYPoint>& others, bool gathered = false,
+                                         bool* tooMany = nullptr) const;
   // Step 2: the slices the break intervals get together, each at least one;
   // into shares[i], the slices interval i gets by its length.
   [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
@@ -166,7 +170,12 @@ private:
   template <class Visit>
   [[gnu::always_inline]] void ForEachBend(const TSlipCircle& circle, Visit&& visit) const;
   void AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const;
-  bool FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list, std::vector<TXYPoint>& others) const;
+  // `found`: the points before the near ones were merged.
+  bool FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list, std::vector<TXYPoint>& others,
+                             std::size_t& found) const;
+  // Puts the entry back in front of the list where a run of near points
+  // from it on took it beyond the point tolerance; answers whether it did.
+  bool KeepEntry(TXYPointList& list) const;
 
   // What the second pass reads, read once: the slices' stores, and the calls
   // it makes, could change it for all the compiler knows.

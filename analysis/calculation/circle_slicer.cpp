@@ -545,7 +545,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
                         bool shownAngles) const {
   tooMany = false;
   const TCutter cut(*this, circle, shownAngles);
-  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks);
+  bool tooManyFound = false;
+  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, false, &tooManyFound);
   const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
   if (!(circle.FExit.x - circle.FEntry.x > 0.0)) {
     slices.clear();
@@ -556,8 +557,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // A circle whose break intervals alone are more than the limit (a ground
   // line of very many bends) needs more slices than any method should solve
   // whatever was asked: it is refused, and the command reports it. The limit
-  // counts the slices asked, not the edges the break points add to them.
-  if (TooManyBreakIntervals(pts.size())) {
+  // counts the slices asked, not the edges the break points add to them;
+  // a run of points closer than the point tolerance that took the entry
+  // with it counts the points it merged (FindBreakPoints).
+  if (TooManyBreakIntervals(pts.size()) || tooManyFound) {
     slices.clear();
     tooMany = true;
     return false;
@@ -619,7 +622,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     slices.clear();
     throw;
   }
-  if (!cut.MakeSlices(scratch, slices, along, early, columns) || edges.NoGround) {
+  // A circle is cut into one slice or more, or not at all: without slices
+  // it would be told that every slice weighs nothing, or that no base has
+  // strength.
+  if (!cut.MakeSlices(scratch, slices, along, early, columns) || edges.NoGround || slices.empty()) {
     slices.clear();
     return false;
   }
