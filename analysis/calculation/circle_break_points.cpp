@@ -19,20 +19,48 @@ constexpr std::int32_t MergedBends = 32;
 // --- Step 1: break points -----------------------------------------------------
 
 bool TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
-                                             std::vector<TXYPoint>& others, bool gathered) const {
+                                             std::vector<TXYPoint>& others, bool gathered, bool* tooMany) const {
   list.Reset();
   const bool manyVertices = circle.FLastIndex - circle.FFirstIndex > MergedBends;
-  if (manyVertices && !gathered && FindBreakPointsMerged(circle, list, others)) return true;
-  // Gathered in the order of the rules, sorted, and rid of near neighbours.
+  std::size_t found = 0;
+  const bool merged = manyVertices && !gathered && FindBreakPointsMerged(circle, list, others, found);
+  if (!merged) {
+    // Gathered in the order of the rules, sorted, and rid of near neighbours.
+    list.Add(Entry.x, Entry.y);
+    list.Add(Exit.x, Exit.y);
+    AddProfileCrossings(list, manyVertices);
+    AddGroundBends(circle, list);
+    AddLoadEnds(list);
+    if (Water != nullptr) AddWaterCrossings(*Water, list);
+    found = static_cast<std::size_t>(list.Count());
+    list.SortXY();
+    list.RemoveSamePointsOrX();
+  }
+  const bool lost = KeepEntry(list);
+  if (tooMany != nullptr) *tooMany = lost && TooManyBreakIntervals(found);
+  return merged;
+}
+
+// Near break points go into the later of each pair (RemoveSamePointsOrX: a
+// point goes where it is one with the point after it), so a run of points
+// each within the point tolerance of the next ends in its last point,
+// however far that lies from its first. Where such a run starts at the
+// entry and reaches the tolerance or more beyond it (a ground surveyed in
+// vertices closer than the tolerance), the entry went with it: the slices,
+// laid from the entry, would give the stretch to the run's last point no
+// share of their own (and there would be none at all where the run reaches
+// the exit). The entry is put back in front, so that the stretch gets its
+// share of the slices, each weighed for what it holds. A single merge moves
+// the first point less than the tolerance (SameBreakPoint), so a list that
+// starts within the tolerance of the entry is left as it was found.
+bool TCircleSolver::TCutter::KeepEntry(TXYPointList& list) const {
+  const std::vector<TXYPoint>& pts = list.Items();
+  if (!pts.empty() && !(pts.front().X - Entry.x >= kSamePointTol)) return false;
+  const std::vector<TXYPoint> after(pts.begin(), pts.end());
+  list.Reset();
   list.Add(Entry.x, Entry.y);
-  list.Add(Exit.x, Exit.y);
-  AddProfileCrossings(list, manyVertices);
-  AddGroundBends(circle, list);
-  AddLoadEnds(list);
-  if (Water != nullptr) AddWaterCrossings(*Water, list);
-  list.SortXY();
-  list.RemoveSamePointsOrX();
-  return false;
+  list.Append(after.data(), after.data() + after.size());
+  return true;
 }
 
 namespace {
@@ -53,7 +81,7 @@ void Add(std::vector<TXYPoint>& list, double x, double y) { list.emplace_back(x,
 // are not the same numbers, a coordinate that is not a number:
 // FollowsInTheOneOrder).
 bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list,
-                                                   std::vector<TXYPoint>& others) const {
+                                                   std::vector<TXYPoint>& others, std::size_t& found) const {
   const TGroundBends& bends = S.FBends;
   if (bends.Empty()) return false;
   others.clear();
@@ -73,6 +101,7 @@ bool TCircleSolver::TCutter::FindBreakPointsMerged(const TSlipCircle& circle, TX
   const auto v1 =
       static_cast<std::size_t>(std::max(std::min(circle.FLastIndex, static_cast<std::int32_t>(Surface.size())), 0));
   const auto [first, last] = bends.Run(v0, v1, Entry.x, Exit.x);
+  found = others.size() + (last - first);
   if (!bends.Merge(first, last, others, list)) {
     list.Reset();
     return false;
@@ -149,10 +178,16 @@ inline void TCircleSolver::TCutter::AddLoadEnds(TList& list) const {
 // Where the water line crosses the ground in the span, where the vertical
 // above a water vertex meets the ground inside the circle (both of them
 // found once per command: TCircleSolver::WaterGround), and where the water
-// line crosses the circle in the span.
+// line crosses the circle in the span. Only the segments whose reach
+// (FWaterReach) meets the span or the circle's x-extent can add a point: a
+// crossing with the circle counts within its segment's box widened by 0.1,
+// and a point inside the circle lies within the radius of the centre in x
+// (|dx| at most R (1 + 3u), u = 2^-53, as SquaredDistance rounds dx^2 + dy^2
+// from its part dx^2 up); the others are passed over, and those tried add
+// their points in the order of the segments, as a pass over all of them does.
 template <class TList>
 inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, TList& list) const {
-  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+  const auto segment = [&](std::size_t i) __attribute__((always_inline)) {
     for (const TWaterGroundPoint& c : S.FWaterGround[i]) {
       if (c.Up ? ageom::InsideCircle(Centre, Radius, c.P) : InSpan(c.P.x)) Add(list, c.P.x, c.P.y);
     }
@@ -162,7 +197,15 @@ inline void TCircleSolver::TCutter::AddWaterCrossings(const TDoublePointArr& w, 
       if (cnt >= 1 && InSpan(r1.x)) Add(list, r1.x, r1.y);
       if (cnt >= 2 && InSpan(r2.x)) Add(list, r2.x, r2.y);
     }
+  };
+  const double reach = std::fabs(Radius) * (1.0 + 1e-12) + 1e-12 * std::fabs(Centre.x);
+  const double lo = std::min(Entry.x, Centre.x - reach), hi = std::max(Exit.x, Centre.x + reach);
+  if (EveryWaterSegment || !std::isfinite(Centre.x) || !std::isfinite(reach) || !(lo <= hi) || !std::isfinite(lo) ||
+      !std::isfinite(hi) || S.FWaterReach.Empty()) {
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) segment(i);
+    return;
   }
+  S.FWaterReach.ForEach([&](const TRangeBox& b) { return !(b.X1 < lo || b.X0 > hi); }, segment);
 }
 
 }  // namespace orv

@@ -27,20 +27,27 @@ namespace orv {
 // inline by force.
 class TCircleSolver::TCutter {
 public:
-  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles)
+  // With `everyWaterSegment`, the water crossings are sought on every
+  // segment of the water line rather than on those that reach the circle
+  // (for the tests).
+  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles, bool everyWaterSegment = false)
       : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
         MapScale(solver.FSection.MapScale), Scale(MetresPerUnitByThousandth(MapScale)), Entry(circle.FEntry),
         Exit(circle.FExit), Centre(circle.FCenter), Radius(circle.FRadius),
         EntrySegment(static_cast<std::size_t>(std::max(circle.FFirstIndex - 1, 0))),
         ExitSegment(static_cast<std::size_t>(std::max(circle.FLastIndex - 1, 0))), Water(solver.WaterLine()),
-        ShownAngles(shownAngles) {}
+        ShownAngles(shownAngles), EveryWaterSegment(everyWaterSegment) {}
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
   // coincide or lie less than 0.001 apart in x; `others` is working memory.
   // With `gathered`, all gathered and sorted, as for a span of a few ground
-  // vertices. Answers whether the ground's bends were merged instead.
+  // vertices. Answers whether the ground's bends were merged instead. A
+  // run of near points from the entry on keeps the entry (KeepEntry);
+  // `tooMany`, where given, tells whether the points found before such a
+  // run was merged are more than a circle may have (TooManyBreakIntervals).
   [[gnu::noinline]] bool FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
-                                         std::vector<TXYPoint>& others, bool gathered = false) const;
+                                         std::vector<TXYPoint>& others, bool gathered = false,
+                                         bool* tooMany = nullptr) const;
   // Step 2: the slices the break intervals get together, each at least one;
   // into shares[i], the slices interval i gets by its length.
   [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
@@ -168,7 +175,12 @@ private:
   template <class Visit>
   [[gnu::always_inline]] void ForEachBend(const TSlipCircle& circle, Visit&& visit) const;
   void AddGroundBends(const TSlipCircle& circle, TXYPointList& list) const;
-  bool FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list, std::vector<TXYPoint>& others) const;
+  // `found`: the points before the near ones were merged.
+  bool FindBreakPointsMerged(const TSlipCircle& circle, TXYPointList& list, std::vector<TXYPoint>& others,
+                             std::size_t& found) const;
+  // Puts the entry back in front of the list where a run of near points
+  // from it on took it beyond the point tolerance; answers whether it did.
+  bool KeepEntry(TXYPointList& list) const;
 
   // What the second pass reads, read once: the slices' stores, and the calls
   // it makes, could change it for all the compiler knows.
@@ -283,6 +295,7 @@ private:
   const std::size_t ExitSegment;   // 0-based
   const TDoublePointArr* const Water;
   const bool ShownAngles;
+  const bool EveryWaterSegment;
 };
 
 

@@ -469,8 +469,8 @@ inline bool TCircleSolver::TCutter::SliceAll(const TSlicePass& pass, TCircleScra
     // Without loads or a water line these leave the slice's zeros as they are.
     if (pass.Loads) s.ApplyDistributedLoads(S.FSection.Loads);
     if (pass.Water != nullptr) {
-      s.ComputePoreForce(pass.Water, pass.MapScale, &scratch.Slice.WaterCosines);
-      s.ComputeTopWaterForce(pass.Water, pass.MapScale);
+      s.ComputePoreForce(pass.Water, pass.MapScale, &scratch.Slice.WaterCosines, &S.FWaterIndex);
+      s.ComputeTopWaterForce(pass.Water, pass.MapScale, &S.FWaterIndex);
     }
     prevTop = top;
     prevBase = base;
@@ -546,14 +546,16 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
   if (quick != TSlice::TColumnWeight::Unsure) return quick == TSlice::TColumnWeight::Done;
   // The strip sums decide, from the outline.
   if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
-  return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice);
+  return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice,
+                         &S.FWaterIndex);
 }
 
 bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
                         bool shownAngles) const {
   tooMany = false;
   const TCutter cut(*this, circle, shownAngles);
-  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks);
+  bool tooManyFound = false;
+  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, false, &tooManyFound);
   const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
   if (!(circle.FExit.x - circle.FEntry.x > 0.0)) {
     slices.clear();
@@ -564,8 +566,10 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // A circle whose break intervals alone are more than the limit (a ground
   // line of very many bends) needs more slices than any method should solve
   // whatever was asked: it is refused, and the command reports it. The limit
-  // counts the slices asked, not the edges the break points add to them.
-  if (TooManyBreakIntervals(pts.size())) {
+  // counts the slices asked, not the edges the break points add to them;
+  // a run of points closer than the point tolerance that took the entry
+  // with it counts the points it merged (FindBreakPoints).
+  if (TooManyBreakIntervals(pts.size()) || tooManyFound) {
     slices.clear();
     tooMany = true;
     return false;
@@ -627,15 +631,20 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     slices.clear();
     throw;
   }
-  if (!cut.MakeSlices(scratch, slices, along, early, columns) || edges.NoGround) {
+  // A circle is cut into one slice or more, or not at all: without slices
+  // it would be told that every slice weighs nothing, or that no base has
+  // strength.
+  if (!cut.MakeSlices(scratch, slices, along, early, columns) || edges.NoGround || slices.empty()) {
     slices.clear();
     return false;
   }
   return true;
 }
 
-bool TCircleSolver::BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered) const {
-  return TCutter(*this, circle, true).FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, gathered);
+bool TCircleSolver::BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered,
+                                bool everyWaterSegment) const {
+  return TCutter(*this, circle, true, everyWaterSegment)
+      .FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, gathered);
 }
 
 }  // namespace orv

@@ -33,7 +33,10 @@ TCircleSolver::TCircleSolver(const TAnalysisInputs& in)
     const double from = std::min(-1000.0, FSurfaceMinY - 1000.0);
     FGround.KeepVertexProbes(from, FGround.ReachUp(from, 100000.0));
   }
-  if (FHasWater) FindWaterGround();
+  if (FHasWater) {
+    FindWaterGround();
+    FWaterIndex.Assign(FSection.WaterLine, FSection.WaterPolygon, FSection.SurfacePoints);
+  }
   FFactored.resize(static_cast<std::size_t>(FSoils.Count()) + 1);
   FValuesAreNumbers = true;
   for (std::int32_t m = 1; m <= FSoils.Count(); ++m) {
@@ -70,6 +73,16 @@ void TCircleSolver::FindWaterGround() {
         FWaterGround[i].push_back({r, true});
     }
   }
+  // A crossing with a circle lies in the segment's box widened by 0.1 (by
+  // 1.1 where the box has no size): 1.2 holds either.
+  FWaterReach.Build(FWaterGround.size(), [&](std::size_t i) {
+    TRangeBox b{std::min(w[i].x, w[i + 1].x) - 1.2, std::max(w[i].x, w[i + 1].x) + 1.2, 0.0, 0.0};
+    for (const TWaterGroundPoint& c : FWaterGround[i]) {
+      b.X0 = std::min(b.X0, c.P.x);
+      b.X1 = std::max(b.X1, c.P.x);
+    }
+    return b;
+  });
 }
 
 TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t randomSlices,

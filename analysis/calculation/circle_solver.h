@@ -14,6 +14,7 @@
 #include "analysis/calculation/analysis_inputs.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/section/ground_index.h"
+#include "analysis/section/range_tree.h"
 #include "analysis/section/section.h"
 #include "analysis/section/soil_table.h"
 #include "analysis/section/xy_point_list.h"
@@ -23,6 +24,7 @@
 #include "analysis/slices/slice.h"
 #include "analysis/slices/slice_weighing.h"
 #include "analysis/slices/slip_circle.h"
+#include "analysis/slices/water_index.h"
 
 namespace orv {
 
@@ -145,9 +147,12 @@ public:
   std::vector<TLikelySlice> LikelySlices(const TSlipCircle& circle) const;
   // Exposed for tests: the circle's break points as Cut finds them, into
   // scratch.Breaks; with `gathered`, as a span of a few ground vertices has
-  // them found (all gathered, then sorted). Answers whether the ground's
-  // bends were merged into the others rather than sorted with them.
-  bool BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered) const;
+  // them found (all gathered, then sorted); with `everyWaterSegment`, the
+  // water line's crossings sought on each of its segments. Answers whether
+  // the ground's bends were merged into the others rather than sorted with
+  // them.
+  bool BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered,
+                   bool everyWaterSegment = false) const;
 
   const TMethodParams& Method() const { return FMethod; }
   const TSectionData& Section() const { return FSection; }
@@ -195,7 +200,13 @@ private:
     bool Up;
   };
   std::vector<std::vector<TWaterGroundPoint>> FWaterGround;
+  // Per water segment, the x-range that holds every point it may add to a
+  // circle's break points (AddWaterCrossings): its crossings with a circle
+  // (within 0.1 of its box, and a margin) and its points above.
+  TRangeTree FWaterReach;
   void FindWaterGround();
+  // The water line and area indexed by x for the slices' water work.
+  TWaterIndex FWaterIndex;
   // Whether every material's weights, friction angle and cohesion are
   // numbers: then no slice raises an error, and the order in which a
   // circle's slices are tested does not change whether it is rejected.

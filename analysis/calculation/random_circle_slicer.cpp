@@ -162,10 +162,11 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
     sl.FCohesion = static_cast<float>(FSoils.Cohesion(sl.FMaterial));
     sl.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
     sl.BuildPolygon(prevTop, top, base, prevBase);
-    if (!sl.ComputeWeight(FPrepared, FSoils, water, scale, sec.WaterPolygon, scratch.Slice)) return false;
+    if (!sl.ComputeWeight(FPrepared, FSoils, water, scale, sec.WaterPolygon, scratch.Slice, &FWaterIndex))
+      return false;
     sl.ApplyDistributedLoads(sec.Loads);
-    sl.ComputePoreForce(water, sec.MapScale);
-    sl.ComputeTopWaterForce(water, sec.MapScale);
+    sl.ComputePoreForce(water, sec.MapScale, nullptr, &FWaterIndex);
+    sl.ComputeTopWaterForce(water, sec.MapScale, &FWaterIndex);
     prevTop = top;
     prevBase = base;
     return true;

@@ -116,6 +116,8 @@ TPreparedSurfaceSection::TPreparedSurfaceSection(const TAnalysisInputs& in)
   if (in.Section.HasWaterLine()) {
     FWaterCrossings.Assign(in.Section.WaterLine, in.Section.SurfacePoints);
     FSection.WaterCrossings = &FWaterCrossings;
+    FWaterIndex.Assign(in.Section.WaterLine, in.Section.WaterPolygon, in.Section.SurfacePoints);
+    FSection.WaterIndex = &FWaterIndex;
   }
 }
 
@@ -330,12 +332,13 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
     // pressures the slice carries too.
     const bool weighed =
         FSection.PreparedSoils != nullptr
-            ? s.ComputeWeight(*FSection.PreparedSoils, soils, FWaterLine, scale, *FSection.WaterPolygon, scratch.Slice)
+            ? s.ComputeWeight(*FSection.PreparedSoils, soils, FWaterLine, scale, *FSection.WaterPolygon, scratch.Slice,
+                              FSection.WaterIndex)
             : s.ComputeWeight(*FSection.SoilPolygons, soils, FWaterLine, scale, *FSection.WaterPolygon);
     if (!weighed) return false;
     s.ApplyDistributedLoads(loads);
-    s.ComputePoreForce(FWaterLine, FSection.Params.MapScale, &scratch.Slice.WaterCosines);
-    s.ComputeTopWaterForce(FWaterLine, FSection.Params.MapScale);
+    s.ComputePoreForce(FWaterLine, FSection.Params.MapScale, &scratch.Slice.WaterCosines, FSection.WaterIndex);
+    s.ComputeTopWaterForce(FWaterLine, FSection.Params.MapScale, FSection.WaterIndex);
     if (!topAngleFirst && s.FPondedForce != 0.0f)
       s.FTopAngle = static_cast<float>(TopAngleAgainstMovement(prevTop, top, FSection.Params.Direction));
     prevTop = top;

@@ -25,6 +25,7 @@
 #include "analysis/slices/prepared_soils.h"
 #include "analysis/slices/slice.h"
 #include "analysis/slices/slice_weighing.h"
+#include "analysis/slices/water_index.h"
 #include "analysis/support/random_source.h"
 #include "foundation/geom/types.h"
 
@@ -98,6 +99,9 @@ struct TSurfaceSection {
   // vertex array it was built over (the ground a surface is cut under).
   const TGroundIndex* Ground = nullptr;
   const TWaterGroundCrossings* WaterCrossings = nullptr;
+  // The water line and area indexed by x for the slices' water work; used
+  // only for the very line and area it was made over.
+  const TWaterIndex* WaterIndex = nullptr;
   // The calculation parameters and the drawing's scale, as the circles'
   // methods read them; a surface reads the direction, the map scale, the
   // tolerance of its Newton steps and the seismic coefficients.
@@ -127,6 +131,7 @@ private:
   TPreparedProfiles FProfiles;
   TGroundIndex FGround;
   TWaterGroundCrossings FWaterCrossings;
+  TWaterIndex FWaterIndex;
   TSurfaceSection FSection;
 };
 

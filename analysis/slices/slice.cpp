@@ -7,6 +7,7 @@
 
 #include "analysis/section/geometry.h"
 #include "analysis/section/xy_point_list.h"
+#include "analysis/slices/water_index.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -107,40 +108,57 @@ double TWaterCosines::Cos(const TDoublePointArr& w, std::size_t i) {
   return e.Cos;
 }
 
-void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines) {
+void TSlice::ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines,
+                              const TWaterIndex* index) {
   FPoreForce = 0.0f;
   if (waterLine == nullptr) return;
   const TDoublePointArr& w = *waterLine;
-  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-    if (!(w[i].x <= FBaseMid.x && FBaseMid.x <= w[i + 1].x)) continue;
+  // The first segment whose x-range holds the base midpoint decides (false
+  // once it has); the index visits, in order, the segments among which it is.
+  const auto at = [&](std::size_t i) {
+    if (!(w[i].x <= FBaseMid.x && FBaseMid.x <= w[i + 1].x)) return true;
     TDoublePoint pts[2];
     const double up = ageom::ProbeEnd(FBaseMid.y, 100000.0, w[i], w[i + 1]);
-    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, up, w[i], w[i + 1], pts) != 1)
-      return;
+    if (ageom::VerticalSegmentIntersection(FBaseMid.x, FBaseMid.y, up, w[i], w[i + 1], pts) != 1) return false;
     const double head = UnitsToMetresByThousandth(ageom::PointDistance(FBaseMid, pts[0]), mapScale);
     FPressureHead = static_cast<float>(head);
     // The full force u * l on the base: every method takes U as that.
     const double c = cosines != nullptr ? cosines->Cos(w, i) : std::cos(ageom::PointAngle(w[i], w[i + 1]));
     FPoreForce = static_cast<float>(WaterUnitWeight * static_cast<double>(FBaseLength) *
                                     static_cast<double>(FPressureHead) * c * c);
+    return false;
+  };
+  if (index != nullptr && index->Covers(waterLine)) {
+    index->ForEachSegmentHolding(FBaseMid.x, at);
     return;
   }
+  for (std::size_t i = 0; i + 1 < w.size(); ++i)
+    if (!at(i)) return;
 }
 
-void TSlice::ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale) {
+void TSlice::ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale,
+                                  const TWaterIndex* index) {
   FPondedForce = 0.0f;
   if (waterLine == nullptr) return;
   const TDoublePointArr& w = *waterLine;
-  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+  // The first segment the vertical up from the top midpoint meets in one
+  // point decides (false once it has).
+  const auto at = [&](std::size_t i) {
     TDoublePoint pts[2];
     const double up = ageom::ProbeEnd(FTopMid.y, 100000.0, w[i], w[i + 1]);
-    if (ageom::VerticalSegmentIntersection(FTopMid.x, FTopMid.y, up, w[i], w[i + 1], pts) != 1) continue;
+    if (ageom::VerticalSegmentIntersection(FTopMid.x, FTopMid.y, up, w[i], w[i + 1], pts) != 1) return true;
     double p =
         UnitsToMetresByThousandth(pts[0].y - FTopMid.y, mapScale) * static_cast<double>(FWidth) * WaterUnitWeight;
     if (p < 1e-8) p = 0.0;
     FPondedForce = static_cast<float>(p);
+    return false;
+  };
+  if (index != nullptr && index->Covers(waterLine)) {
+    index->ForEachSegmentAt(FTopMid.x, FTopMid.y, at);
     return;
   }
+  for (std::size_t i = 0; i + 1 < w.size(); ++i)
+    if (!at(i)) return;
 }
 
 double BaseInclination(const TDoublePoint& prevBase, const TDoublePoint& base, std::int32_t direction) {

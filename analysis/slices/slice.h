@@ -28,6 +28,7 @@ struct TSoilColumn;
 struct TSoilTopEdges;
 struct TColumnWeighing;
 struct TSliceScratch;
+class TWaterIndex;
 
 inline constexpr double DegToRad = 0.017453292519943295;
 inline constexpr double RadToDeg = 57.29577951308232;
@@ -178,9 +179,12 @@ public:
   // no record. Raises EConvertError for a non-numeric weight it reads.
   bool ComputeWeight(const std::vector<TSoilPolygon>& soilPolygons, const TSoilTable& soils,
                      const TDoublePointArr* waterLine, double scale, const TClipPolygon& waterPolygon);
-  // The same with the polygons prepared once and the scratch of the calling thread.
+  // The same with the polygons prepared once and the scratch of the calling
+  // thread; with `water` (made over this very water area), a long water
+  // area is read cut down to the slice's x-range (TWaterIndex::Crop).
   bool ComputeWeight(const TPreparedSoils& soilPolygons, const TSoilTable& soils, const TDoublePointArr* waterLine,
-                     double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch);
+                     double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch,
+                     const TWaterIndex* water = nullptr);
   // The weight of a slice of a dry section (no water line or water polygon)
   // in a run that lies inside one polygon, from its corners alone, where that
   // decides FWeight to the last bit as ComputeWeight does: Done (FWeight
@@ -204,10 +208,14 @@ public:
                                   const TSliceStrip& strip);
   void ApplyDistributedLoads(const std::vector<TLoadData>& loads);
   // FPoreForce and FPressureHead from the water line (nullptr: none); with
-  // `cosines`, the water segments' directions are read from there.
-  void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines = nullptr);
-  // FPondedForce: water standing above the slice top.
-  void ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale);
+  // `cosines`, the water segments' directions are read from there. With
+  // `index` (made over this very line), only the segments near the slice
+  // are tried, with the same answer.
+  void ComputePoreForce(const TDoublePointArr* waterLine, std::int32_t mapScale, TWaterCosines* cosines = nullptr,
+                        const TWaterIndex* index = nullptr);
+  // FPondedForce: water standing above the slice top. `index` as above.
+  void ComputeTopWaterForce(const TDoublePointArr* waterLine, std::int32_t mapScale,
+                            const TWaterIndex* index = nullptr);
 
   // The outline as points (z = 0).
   TDoublePointArr Outline() const;

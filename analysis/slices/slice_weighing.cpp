@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/section/geometry.h"
+#include "analysis/slices/water_index.h"
 
 namespace orv {
 
@@ -633,18 +634,25 @@ double ClippedWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, cons
 // that it meets simple), as OutlineParts would find them. Answers false
 // where a soil polygon the outline overlaps names no record.
 // Out of line, so that the usual slice's path keeps its values in registers.
+// With `water`, a long water area is read cut down to the outline's x-range.
 [[gnu::noinline]] bool WeighOutline(const TSliceOutline& window, const TPreparedSoils& prepared,
                                     const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
                                     const TClipPolygon& waterPolygon, TSliceScratch& scratch, bool partsKnown,
-                                    float& result) {
+                                    float& result, const TWaterIndex* water) {
   TWeighedOutline w(window, scratch);
   if (!partsKnown && !OutlineParts(w, prepared, soils, scratch)) return false;
   const double s2 = scale * scale;
   double weight = 0.0;
-  if (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils))
+  if (waterLine == nullptr || waterPolygon.Contours.empty() || WaterWeighsNothing(scratch.Parts, soils)) {
     weight = DryWeight(scratch.Parts, soils, s2);
-  else if (!ConvexWetWeight(w, prepared, soils, waterPolygon, scratch, s2, weight))
-    weight = ClippedWetWeight(w, prepared, soils, waterPolygon, scratch, s2);
+  } else {
+    const TClipPolygon& wet = water != nullptr && water->Covers(waterPolygon) &&
+                                      water->Crop(w.X0, w.X1, scratch.CroppedWater)
+                                  ? scratch.CroppedWater
+                                  : waterPolygon;
+    if (!ConvexWetWeight(w, prepared, soils, wet, scratch, s2, weight))
+      weight = ClippedWetWeight(w, prepared, soils, wet, scratch, s2);
+  }
   result = static_cast<float>(weight);
   return true;
 }
@@ -668,7 +676,8 @@ template <bool Slabs>
 [[gnu::always_inline]] inline bool WeighSlice(const TSliceOutline& outline, float& weight,
                                               const TPreparedSoils& prepared, const TSoilTable& soils,
                                               const TDoublePointArr* waterLine, double scale,
-                                              const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
+                                              const TClipPolygon& waterPolygon, TSliceScratch& scratch,
+                                              const TWaterIndex* water) {
   bool partsKnown = false;
   TSliceStrip strip;
   if (SliceStrip(outline, strip)) {
@@ -681,26 +690,29 @@ template <bool Slabs>
       return true;
     }
   }
-  return WeighOutline(outline, prepared, soils, waterLine, scale, waterPolygon, scratch, partsKnown, weight);
+  return WeighOutline(outline, prepared, soils, waterLine, scale, waterPolygon, scratch, partsKnown, weight, water);
 }
 
 // The weight of a slice among soils with slabs by x. Out of line, so that the
 // usual soils, of a few edges per contour, pay nothing for the slabs.
 [[gnu::noinline]] bool WeighBySlabs(const TSliceOutline& outline, float& weight, const TPreparedSoils& prepared,
                                     const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
-                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
-  return WeighSlice<true>(outline, weight, prepared, soils, waterLine, scale, waterPolygon, scratch);
+                                    const TClipPolygon& waterPolygon, TSliceScratch& scratch,
+                                    const TWaterIndex* water) {
+  return WeighSlice<true>(outline, weight, prepared, soils, waterLine, scale, waterPolygon, scratch, water);
 }
 
 }  // namespace
 
 bool TSlice::ComputeWeight(const TPreparedSoils& prepared, const TSoilTable& soils, const TDoublePointArr* waterLine,
-                           double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch) {
+                           double scale, const TClipPolygon& waterPolygon, TSliceScratch& scratch,
+                           const TWaterIndex* water) {
   FWeight = 0.0f;
   if (FPolygon.Count() < 3 || prepared.Polygons == nullptr) return true;
-  if (prepared.Slabbed) return WeighBySlabs(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch);
+  if (prepared.Slabbed)
+    return WeighBySlabs(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch, water);
   // The usual slice, a strip among simple soil polygons.
-  return WeighSlice<false>(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch);
+  return WeighSlice<false>(FPolygon, FWeight, prepared, soils, waterLine, scale, waterPolygon, scratch, water);
 }
 
 }  // namespace orv

@@ -20,6 +20,8 @@ struct TSliceScratch {
   std::vector<TClipVertex> A, B;
   TClipContour WetContour;
   TClipPolygon Window, Clipped;
+  // The water area cut down to the slice being weighed (TWaterIndex::Crop).
+  TClipPolygon CroppedWater;
   // The soil polygons a slice overlaps, in order, with the material and the
   // area of each.
   struct TSoilPart {

@@ -147,6 +147,128 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
   EXPECT_GT(sorted[2], 0u);
 }
 
+// The water line's points among a circle's break points are sought only on
+// the segments that reach the circle's span or its x-extent; the list is,
+// bit for bit, the one the pass over every segment gives, for the circles
+// of a grid: under a long wavering line that crosses the ground and the
+// circles again and again, one of steep segments, and one that lies under
+// the ground far beyond the circles.
+TEST(CircleSlicer, WaterBreakPointsAreThoseOfEverySegment) {
+  const auto wavy = [](std::int32_t n, double y, double amp, double step) {
+    std::vector<TM> line;
+    for (std::int32_t i = 0; i < n; ++i) line.push_back({70.0 * i / (n - 1), y + amp * std::sin(step * i)});
+    return line;
+  };
+  const std::vector<TM> lines[] = {wavy(3000, 13.0, 2.5, 0.05), wavy(4000, 12.0, 1.5, 0.37),
+                                   wavy(500, 6.0, 0.5, 0.2)};
+  std::size_t withWater = 0;
+  for (const std::vector<TM>& line : lines) {
+    TSectionData s = test::ReferenceSection();
+    s.WaterLine = ToUnits(line, 50);
+    s.WaterPolygon = BuildWaterPolygon(s);
+    TRecordingHost host;
+    TAnalysis a(host);
+    a.Section = s;
+    ASSERT_TRUE(a.SectionScan());
+    const TCircleSolver solver(a.Inputs());
+    const TCircleSolver dry([&] {
+      TAnalysisInputs in = a.Inputs();
+      in.HasWater = false;
+      return in;
+    }());
+    TCircleScratch near, every, none;
+    for (const double cx : {22.0, 28.0, 32.0, 38.0})
+      for (const double cy : {24.0, 30.0, 40.0})
+        for (double r = 6.0; r < 40.0; r += 1.7) {
+          a.ClearCircles();
+          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          if (c == nullptr) continue;
+          solver.BreakPoints(*c, near, false);
+          solver.BreakPoints(*c, every, false, true);
+          dry.BreakPoints(*c, none, false);
+          const std::vector<TXYPoint>&p = near.Breaks.Items(), &q = every.Breaks.Items();
+          ASSERT_EQ(p.size(), q.size()) << cx << " " << cy << " " << r;
+          for (std::size_t k = 0; k < p.size(); ++k) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].X), std::bit_cast<std::uint64_t>(q[k].X)) << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].Y), std::bit_cast<std::uint64_t>(q[k].Y)) << k;
+          }
+          withWater += p.size() > none.Breaks.Items().size() + 10 ? 1 : 0;
+        }
+  }
+  EXPECT_GT(withWater, 50u);
+}
+
+// A slope `length` m long, flat at `crest` m up to crestX, falling to `toe`
+// m at toeX and flat beyond, whose ground is surveyed in vertices `step` m
+// apart (closer than the point tolerance, 1 mm at 1 : 50, where below it),
+// each a bend of a wave of half a millimetre; its soil a block cut to the
+// ground.
+TSectionData FinelySurveyed(double length, double crest, double crestX, double toe, double toeX, double step) {
+  std::vector<TM> ground;
+  const auto n = static_cast<std::int32_t>(length / step);
+  for (std::int32_t i = 0; i <= n; ++i) {
+    const double x = length * i / n;
+    const double y = x <= crestX ? crest : x <= toeX ? crest + (x - crestX) / (toeX - crestX) * (toe - crest) : toe;
+    ground.push_back({x, y + 0.0005 * std::sin(50.0 * x)});
+  }
+  TSectionData s = test::ReferenceSection();
+  s.SurfacePoints = ToUnits(ground, 50);
+  s.Profiles = {{1, ToUnits({{0, 0}, {length, 0}, {length, crest + 1}, {0, crest + 1}}, 50)}};
+  return s;
+}
+
+// Where the ground's vertices lie closer than the point tolerance, the
+// slicer takes each for one with the next, and a run of them from the
+// circle's entry used to take the entry with it: the slices, laid from the
+// entry, then left the stretch to the run's last point out (the circle was
+// given a wrong factor of safety, or, where the run reached the exit, no
+// slices at all and "Every slice weighs nothing"). The entry is kept: the
+// slices cover the span from the entry to the exit, each weighs what it
+// holds, and the factor of safety is that of the same slope surveyed
+// coarsely, within what the slicing changes.
+TEST(CircleSlicer, GroundVerticesCloserThanThePointToleranceAreSliced) {
+  const TSectionData fine = FinelySurveyed(7.0, 2.0, 2.0, 1.0, 4.0, 0.0009);
+  TSectionData coarse = fine;
+  coarse.SurfacePoints = ToUnits({{0, 2}, {2, 2}, {4, 1}, {7, 1}}, 50);
+  const auto run = [](const TSectionData& s) {
+    auto r = std::make_unique<test::TCircleRun>(s, mtBishop);
+    r->Run({3.5, 4.0}, 3.0);
+    return r;
+  };
+  const auto f = run(fine), c = run(coarse);
+  ASSERT_TRUE(std::isfinite(c->Fos()));
+  ASSERT_TRUE(std::isfinite(f->Fos())) << ::testing::PrintToString(f->host.Info);
+  EXPECT_NEAR(f->Fos(), c->Fos(), 0.01 * c->Fos());
+  for (const std::string& line : f->host.Info) EXPECT_EQ(line.find("weighs nothing"), std::string::npos) << line;
+  // The slices run from the entry to the exit, each of some weight.
+  const TCriticalSurface& critical = f->analysis.Result().Critical;
+  ASSERT_GE(critical.Slices.size(), 10u);
+  const TSlipCircle& circle = *f->analysis.Circles().front();
+  const auto xs = [](const TResultSlice& slice) {
+    const auto [lo, hi] = std::minmax_element(slice.Outline.begin(), slice.Outline.end(),
+                                              [](const TDoublePoint& a, const TDoublePoint& b) { return a.x < b.x; });
+    return std::pair{lo->x, hi->x};
+  };
+  EXPECT_NEAR(xs(critical.Slices.front()).first, circle.FEntry.x, 1e-9);
+  EXPECT_NEAR(xs(critical.Slices.back()).second, circle.FExit.x, 1e-9);
+  for (const TResultSlice& slice : critical.Slices) EXPECT_GT(slice.Slice.FWeight, 0.0f);
+}
+
+// Where the circle's span holds more such vertices than a circle may have
+// break intervals, the circle is refused for its slice count, as a ground of
+// as many vertices a millimetre or more apart is.
+TEST(CircleSlicer, GroundVerticesCloserThanThePointToleranceCountAsTheSlicesTheyNeed) {
+  for (const double step : {0.0011, 0.0009}) {
+    SCOPED_TRACE(step);
+    const TSectionData s = FinelySurveyed(20.0, 6.0, 6.0, 3.0, 12.0, step);
+    test::TCircleRun r(s, mtBishop);
+    r.Run({10.0, 14.0}, 11.5);
+    EXPECT_FALSE(r.analysis.LastRun().MinimumFos.has_value());
+    EXPECT_EQ(std::count(r.host.Info.begin(), r.host.Info.end(), TooManySlicesLine(1)), 1)
+        << ::testing::PrintToString(r.host.Info);
+  }
+}
+
 // An interval's slices without the division are the rounded quotient's, to
 // the number: about a half of the span, a few units in the last place
 // either side, at every scale down to the smallest spans, for parts below 0,
