@@ -28,7 +28,8 @@ struct TMethodSlice {
   }
 };
 
-// The slices of one circle as the methods read them, in the order listed.
+// The slices of one circle as the methods read them, in the order listed
+// (Assign is defined beside the dispatch that fills it, methods.cpp).
 struct TMethodSlices {
   std::vector<TMethodSlice> Slices;
   // The first slice is numbered below the last: the list is as cut, not
