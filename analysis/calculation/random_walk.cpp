@@ -135,7 +135,7 @@ void TTrialSurface::PerturbVertex(const TDoublePointArr& ground, const std::vect
     }
     if (IsAdmissible() && v.FPos.y > NoGroundY) {
       MakeSlices(ground, loads);
-      F = IterativeFos();
+      F = CarterFos();
     } else {
       F = FailureFos;
     }

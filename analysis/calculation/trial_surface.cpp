@@ -391,7 +391,7 @@ void TTrialSurface::CutSurfaceIntoSlices(const TDoublePointArr& ground, const st
 
 double TTrialSurface::OrdinaryFos(const TSliceList& slices) const { return SurfaceOrdinaryFos(FSection.Params, slices); }
 
-double TTrialSurface::IterativeFos() const {
+double TTrialSurface::CarterFos() const {
   TSurfaceFosScratch own;
   return SurfaceFos(FSection.Params, FSlices, FScratch != nullptr ? FScratch->Fos : own);
 }
@@ -399,7 +399,7 @@ double TTrialSurface::IterativeFos() const {
 double TTrialSurface::Evaluate(const TDoublePointArr& ground, const std::vector<TLoadData>& loads) {
   if (!IsAdmissible()) return FailureFos;
   MakeSlices(ground, loads);
-  return IterativeFos();
+  return CarterFos();
 }
 
 // --- The result ---------------------------------------------------------------------------

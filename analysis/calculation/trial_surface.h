@@ -205,7 +205,7 @@ public:
   double OrdinaryFos(const TSliceList& slices) const;
   // The factor of safety of the surface's slices (SurfaceFos); FailureFos
   // when it cannot be had.
-  double IterativeFos() const;
+  double CarterFos() const;
 
   // --- Random walk (random_walk.cpp) ----------------------------------------
   void InitSteps();
@@ -214,7 +214,7 @@ public:
                      IRandomSource& random);
   bool IsAdmissible() const;
   bool IsConverged() const;
-  // IsAdmissible, then MakeSlices and IterativeFos; 500 when not admissible.
+  // IsAdmissible, then MakeSlices and CarterFos; 500 when not admissible.
   double Evaluate(const TDoublePointArr& ground, const std::vector<TLoadData>& loads);
 
   // The vertex positions in order.

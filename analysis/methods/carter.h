@@ -1,21 +1,41 @@
 // Carter's method: the slices' horizontal force balance, with each base
 // normal force from the vertical one, solved for F. Circles (SolveCarter,
-// circle_methods.h) and non-circular surfaces (SurfaceFos, below) form the
-// same terms from the same slice terms and go through the same Newton steps
-// with the same bracketing and the same m_alpha test; they differ in data:
-// their start value, how a step that cannot be taken ends, and whether the
-// m_alpha test is asked for.
+// below) and non-circular surfaces (SurfaceFos, below) form the same terms
+// from the same slice terms and go through the same Newton steps with the
+// same bracketing, and test m_alpha by the same function. What differs: each
+// starts from a value of its own; how a step that cannot be taken ends is
+// passed to the steps as data (TCarterStepRule); and each makes the m_alpha
+// test (MalphaFails) itself: a circle where the parameters ask for it, at the
+// value its steps converge on and at a bracketed root; a surface always, at
+// the root it takes.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "analysis/methods/circle_methods.h"
+#include "analysis/methods/method_outcomes.h"
+#include "analysis/methods/method_params.h"
+#include "analysis/methods/method_slices.h"
+#include "analysis/methods/slice_terms.h"
 #include "analysis/slices/slice.h"
+#include "analysis/slices/slip_circle.h"
 
 namespace orv {
 
-// A slice's part of Carter's equation (TCarterTerm, circle_methods.h).
+struct TMethodScratch;
+
+// A slice's part of Carter's equation sum (A - F B) / (F + C) = 0, with T
+// the tangent of its base angle:
+//   A = c l / cos a + (((1 - kv) - kh T) W + (T sin w + cos w) Q
+//       + (T sin t + cos t) Pn - U / cos a) tan(phi)
+//   B = ((1 - kv) T + kh) W + (T cos w - sin w) Q + (T cos t - sin t) Pn
+//   C = T tan(phi)
+// F + C is the slice's m_alpha times F / cos a.
+struct TCarterTerm {
+  double A, B, C;
+};
+
+// A slice's part of Carter's equation.
 TCarterTerm CarterTerm(const TSliceTerms& t, double kh, double kv);
 
 // What Carter's Newton steps do with a step they cannot take.
@@ -57,6 +77,15 @@ bool CarterBracketedRoot(const std::vector<TCarterTerm>& terms, double start, do
 // The m_alpha test: whether some slice's m_alpha, cos a + sin a tan(phi) /
 // F, is below 0.2 at F.
 bool MalphaFails(const std::vector<TSliceTerms>& terms, double F);
+
+// --- Circles -------------------------------------------------------------------
+
+// Carter's method on a circle's compact slices, from their ordinary factor
+// of safety, the working values left in the scratch; the m_alpha test where
+// p.CheckMalpha asks for it. Defined with the other circle methods
+// (methods.cpp), whose ordinary evaluation and reasons it shares.
+TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& circle, const TMethodSlices& slices,
+                          TMethodScratch& scratch);
 
 // --- Non-circular surfaces -----------------------------------------------------
 //

@@ -10,9 +10,10 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/methods/circle_methods.h"
-
 namespace orv {
+
+// Iteration cap of Simplified Bishop and Janbu after their trend test.
+inline constexpr std::int32_t MaxFosIterations = 100;
 
 // The common scheme of Bishop and Janbu. `step` answers g(F) and whether its
 // denominator was large enough. Three trend steps (a too small denominator

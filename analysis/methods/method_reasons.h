@@ -1,12 +1,13 @@
-// The lines that say why circles have no factor of safety: each method words
-// its own reasons (NoValueLine, circle_methods.h, gathers them).
+// The lines that say why trials have no factor of safety, every one declared
+// here: the reasons circles and trial surfaces share, the lines of the
+// methods (Morgenstern-Price's among them) and of the circle stages before
+// them, and the closing line of a command that found none.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "analysis/methods/circle_methods.h"
+#include "analysis/methods/method_outcomes.h"
 
 namespace orv {
 
@@ -39,9 +40,14 @@ std::string AboveLimitLine(std::int32_t circles = 0, std::int32_t firstNo = 0);
 // minimum depth may be why.
 std::string NotCutLine(std::int32_t circles, std::int32_t firstNo, bool orTooShallow);
 
-// Morgenstern-Price's line for `circles` circles, the first numbered firstNo,
-// for a reason of its own (empty where its line for the one circle said it
-// already); none for the other reasons.
-std::optional<std::string> MorgensternPriceNoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo);
+// The information line of a circle numbered circleNo (from 1) for which
+// Morgenstern-Price's bracketing found no root, for that reason (NoRange to
+// DivisionByZero).
+std::string NoRootLine(TNoValue why, std::int32_t circleNo);
+
+// The line that says why `circles` circles, the first numbered firstNo (from
+// 1), have no factor of safety, whichever method's reason it is. Empty for a
+// reason Morgenstern-Price said for its one circle already (NoRootLine).
+std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo);
 
 }  // namespace orv

@@ -1,35 +1,22 @@
-// The methods of slices for circles: Ordinary, Simplified Janbu, Simplified
-// Bishop, Carter's Method (its equation shared with the non-circular surfaces
-// in carter.cpp), and Janbu's correction factor.
+// The methods of slices for circles and their one dispatch: Ordinary,
+// Simplified Janbu, Simplified Bishop, Carter's Method (its equation shared
+// with the non-circular surfaces in carter.cpp), and Janbu's correction
+// factor. Morgenstern-Price is in morgenstern_price.cpp.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "analysis/methods/bishop.h"
 #include "analysis/methods/carter.h"
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
+#include "analysis/methods/morgenstern_price.h"
+#include "analysis/methods/slice_terms.h"
 #include "analysis/section/geometry.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
-
-TMethodParams TMethodParams::From(const TCalculationParameters& c, std::int32_t mapScale) {
-  TMethodParams p;
-  p.Method = c.FMethod;
-  p.Direction = c.FDirection;
-  p.MapScale = mapScale;
-  p.Tolerance = c.FTolerance;
-  p.CheckMalpha = c.CheckMalpha;
-  p.Kh = c.FKh;
-  p.Kv = c.FKv;
-  p.FunctionType = c.FFunctionType;
-  p.Mu = c.FFunctionMu;
-  p.Nu = c.FFunctionNu;
-  return p;
-}
-
 
 namespace {
 

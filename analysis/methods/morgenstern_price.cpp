@@ -1,21 +1,19 @@
 // Morgenstern-Price by the concise recurrence: interslice normal forces are
 // carried from slice to slice by transfer coefficients; each pass solves F
 // for the current lambda, then updates lambda from the slices' moments.
+#include "analysis/methods/morgenstern_price.h"
+
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
-#include "analysis/methods/method_reasons.h"
 #include "analysis/methods/mp_formulas.h"
 #include "analysis/methods/slice_lanes.h"
+#include "analysis/methods/slice_terms.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
@@ -39,6 +37,17 @@ double InterSliceFunction(std::int32_t type, double xL, double xR, double x, dou
 }
 
 namespace {
+
+// Cuts `store` into columns of n values, one per pointer in `columns`, in that
+// order: the per-slice values of one product side by side.
+inline void SplitColumns(std::vector<double>& store, std::size_t n, std::initializer_list<double**> columns) {
+  store.resize(columns.size() * n);
+  double* next = store.data();
+  for (double** c : columns) {
+    *c = next;
+    next += n;
+  }
+}
 
 // Secant steps of the F solve for one lambda before the pass is given up.
 constexpr int MaxSecantSteps = 100;
@@ -807,40 +816,6 @@ bool MorgensternPriceWalksBackwards(const TMethodParams& p, const TMethodSlices&
 void PutInMorgensternPriceOrder(const TMethodParams& p, TSliceList& slices) {
   if (p.Method == mtMorgensternPrice && MorgensternPriceWalksBackwards(p, slices))
     std::reverse(slices.begin(), slices.end());
-}
-
-namespace {
-
-// Morgenstern-Price's reasons from its bracketing as its lines word them;
-// null for any other reason.
-const char* BracketingReasonText(TNoValue why) {
-  switch (why) {
-    case TNoValue::NoRange: return "no F keeps every base denominator positive";
-    case TNoValue::NoForceBalance: return "no F balances the forces where every base denominator is positive";
-    case TNoValue::NoMomentBalance:
-      return "force and moment balance do not meet where every base denominator is positive";
-    case TNoValue::BasePulls: return "force and moment balance meet only where the bases would have to pull";
-    case TNoValue::DivisionByZero: return "its forces divide by zero";
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
-std::string NoRootLine(TNoValue why, std::int32_t circleNo) {
-  const char* reason = BracketingReasonText(why);
-  return fmt::format("No valid FS for {}: {}.", TrialsNamed(1, circleNo), reason ? reason : "");
-}
-
-std::optional<std::string> MorgensternPriceNoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo) {
-  if (why == TNoValue::TooFewSlices)
-    return ReasonLine("Morgenstern-Price needs at least 3 slices: no factor of safety", circles, firstNo);
-  const char* reason = BracketingReasonText(why);
-  if (!reason) return std::nullopt;
-  // Each such circle has its line already: one says it in full.
-  if (circles == 1) return std::string{};
-  return fmt::format("No valid FS for {}: {}.", TrialsNamed(circles, firstNo),
-                     why == TNoValue::DivisionByZero ? "their forces divide by zero" : reason);
 }
 
 }  // namespace orv

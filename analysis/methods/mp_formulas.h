@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "analysis/methods/circle_methods.h"
+#include "analysis/methods/morgenstern_price.h"
 #include "analysis/methods/slice_terms.h"
 
 namespace orv::mp {

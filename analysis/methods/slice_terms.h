@@ -5,52 +5,42 @@
 // value by the same operations in the same order and gets the same bits.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
 #include <limits>
-#include <memory>
-#include <utility>
-#include <vector>
 
-#include "analysis/methods/circle_methods.h"
+#include "analysis/methods/method_slices.h"
 #include "analysis/slices/slice.h"
 #include "analysis/slices/slip_circle.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
 
-// A slice as the methods read it: the compact copy as it stands, a slice
-// record through the same fields (the copy the compiler makes of them keeps
-// only those read).
-inline const TMethodSlice& AsMethodSlice(const TMethodSlice& s) { return s; }
-inline TMethodSlice AsMethodSlice(const TSlice& s) { return TMethodSlice::Of(s); }
-template <class TList>
-using TMethodSliceOf = decltype(AsMethodSlice(std::declval<const TList&>()[0]));
-
-// Morgenstern-Price on slice records that it only reads, the working values
-// left in the scratch, as on the compact slices (whose bits it gives).
-TCircleResult SolveMorgensternPriceReadingRecords(const TMethodParams& p, const TSlipCircle& c,
-                                                  const TSliceList& slices, TMethodScratch& scratch);
-
-// Cuts `store` into columns of n values, one per pointer in `columns`, in that
-// order: the per-slice values of one product side by side.
-inline void SplitColumns(std::vector<double>& store, std::size_t n, std::initializer_list<double**> columns) {
-  store.resize(columns.size() * n);
-  double* next = store.data();
-  for (double** c : columns) {
-    *c = next;
-    next += n;
-  }
-}
-
-// The circle's radius in metres.
-inline double RadiusMetres(const TMethodParams& p, const TSlipCircle& c) {
-  return UnitsToMetres(c.FRadius, p.MapScale);
-}
+// The values of one slice the methods read, widened to double, with the
+// trigonometry done once per slice (TSliceTermReader). The letters are those
+// of the formulas: alpha the base's inclination, w the load's angle, t the
+// top's angle. A sine of w or t is the sideways part with the sign the
+// reader gives it (against the movement on a circle).
+struct TSliceTerms {
+  double W;     // the slice's weight
+  double Q;     // the load on its top
+  double sw;    // sin w, w the load's angle from the vertical (0 without a load)
+  double cw;    // cos w
+  double sa;    // sin alpha, alpha the base's inclination
+  double ca;    // cos alpha
+  double ta;    // tan alpha, sa / ca
+  double st;    // sin t, t the top's angle (0 without ponded water)
+  double ct;    // cos t (1 without ponded water)
+  double U;     // the pore-water force on the base
+  double P;     // the ponded water's weight over the slice: its vertical force on the top
+  double Pn;    // the ponded water's force normal to the top, P / cos t
+  double c;     // the base's cohesion
+  double tphi;  // tan phi, phi the base's friction angle
+  double l;     // the base's length
+  double h;     // the slice's height, top midpoint to base midpoint
+  double yc;    // the centroid's height above the base midpoint, in metres
+};
 
 // Reads the terms of the slices in the order they are walked. The horizontal
 // parts of a load at angle w (or of ponded water at the top angle t) are read
@@ -193,92 +183,6 @@ inline bool WeightAloneTerm(const TMethodSlice& s, double wv, double tphi, TWeig
 inline double OrdinaryRatio(double resisting, double driving) {
   if (std::fabs(driving) <= 1e-10) return 1.5;
   return resisting / driving;
-}
-
-// The products a step of Simplified Bishop reads, worked out once per circle
-// as that step would form them, so that the steps give the same bits:
-// (1 - kv) W, c l sin a, U cos a, Q cos w, tan a tan phi, c l, cos a, tan phi,
-// P, and sin a for the m_alpha check. One column of the slices per product, each
-// starting on 16 bytes, so that a step's per-slice arithmetic (its divisions)
-// goes two slices at a time (TTwoSlices), and only its sum slice by slice.
-struct TBishopColumns {
-  double *Wv, *cls, *Uca, *Qcw, *tat, *cl, *ca, *tphi, *P, *sa;
-
-  TBishopColumns(std::vector<double>& store, std::size_t n) {
-    // Columns of an even length, from the first double of the store on 16
-    // bytes (the allocator may give 8 only).
-    constexpr std::size_t Columns = 10;
-    const std::size_t length = n + n % 2;
-    store.resize(Columns * length + 1);
-    double* next = store.data();
-    if (reinterpret_cast<std::uintptr_t>(next) % 16 != 0) ++next;
-    for (double** c : {&Wv, &cls, &Uca, &Qcw, &tat, &cl, &ca, &tphi, &P, &sa}) {
-      *c = next;
-      next += length;
-    }
-  }
-};
-
-// The values of two neighbouring slices side by side: arithmetic on them is
-// that of each (done in one packed instruction), so it gives each slice's
-// bits as on one slice.
-using TTwoSlices = double __attribute__((vector_size(16)));
-using TTwoSlicesTest = std::int64_t __attribute__((vector_size(16)));
-
-// Slices i and i + 1 (i even) of a column.
-inline TTwoSlices TwoSlicesOf(const double* column, std::size_t i) {
-  TTwoSlices v;
-  std::memcpy(&v, std::assume_aligned<16>(column) + i, sizeof v);
-  return v;
-}
-
-// One step of Simplified Bishop for trial F: sum of c*l + N*tan(phi) (the
-// driving sum does not depend on F).
-//
-// With `WeightAlone` the columns U cos a, P and Q cos w are taken for zeros
-// (of either sign), as they are where every slice carries its weight alone
-// (WeightAloneTerm), and are not read. Adding or taking such zeros leaves the
-// numerator of N as it is but for the sign of a zero; that sign goes through
-// N and N tan(phi) into the slice's term (c l + N tan(phi)) only where that
-// term is a zero itself, and the sum, which starts at +0, reads the same
-// after adding +0 or -0 (+0 + -0 is +0). So both give the same sum.
-template <bool WeightAlone = false>
-double BishopResisting(const TBishopColumns& b, std::size_t n, double F) {
-  // A slice's term, or two slices' side by side, from `of(column)`.
-  const auto term = [&b](auto of, auto F) {
-    const auto ma = of(b.ca) * (1 + of(b.tat) / F);
-    auto numerator = of(b.Wv) - of(b.cls) / F;
-    // The ponded water's vertical part is the weight of its column, P.
-    if constexpr (!WeightAlone) numerator = numerator - of(b.Uca) + of(b.P) + of(b.Qcw);
-    const auto N = numerator / ma;
-    return of(b.cl) + N * of(b.tphi);
-  };
-  double sum = 0.0;
-  std::size_t i = 0;
-  const TTwoSlices twoF = {F, F};
-  for (; i + 2 <= n; i += 2) {
-    const TTwoSlices t = term([i](const double* column) { return TwoSlicesOf(column, i); }, twoF);
-    sum += t[0];
-    sum += t[1];
-  }
-  if (i < n) sum += term([i](const double* column) { return column[i]; }, F);
-  return sum;
-}
-
-// The m_alpha check of Simplified Bishop at F: whether some slice's m_alpha,
-// cos a + sin a tan(phi) / F, is below 0.2. The slices go two at a time, and
-// the answer is looked at after every 16.
-inline bool BishopMalphaFails(const TBishopColumns& b, std::size_t n, double F) {
-  const auto below = [&b](auto of, auto F) { return of(b.sa) * of(b.tphi) / F + of(b.ca) < 0.2; };
-  const TTwoSlices twoF = {F, F};
-  std::size_t i = 0;
-  while (i + 2 <= n) {
-    TTwoSlicesTest any = {0, 0};
-    for (const std::size_t end = std::min(n - n % 2, i + 16); i < end; i += 2)
-      any |= below([i](const double* column) { return TwoSlicesOf(column, i); }, twoF);
-    if ((any[0] | any[1]) != 0) return true;
-  }
-  return i < n && below([i](const double* column) { return column[i]; }, F);
 }
 
 }  // namespace orv

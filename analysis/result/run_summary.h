@@ -11,7 +11,7 @@
 #include <vector>
 #include <string>
 
-#include "analysis/methods/circle_methods.h"
+#include "analysis/methods/method_outcomes.h"
 #include "foundation/geom/types.h"
 
 namespace orv {

@@ -161,7 +161,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     const bool complete = pool.ForEach(
         wedges.size(), 1,
         [&](std::size_t k, std::int32_t worker) {
-          fos[k] = makeSurface(wedges[k], &scratch[static_cast<std::size_t>(worker)])->IterativeFos();
+          fos[k] = makeSurface(wedges[k], &scratch[static_cast<std::size_t>(worker)])->CarterFos();
           solved[k] = 1;
         },
         [&](std::size_t done) {

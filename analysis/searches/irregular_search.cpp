@@ -56,7 +56,7 @@ private:
   // Cuts the surface again so its slices belong to its present vertices, and solves it.
   double Resolve(TTrialSurface& s) {
     s.MakeSlices(Ground, Loads);
-    return s.IterativeFos();
+    return s.CarterFos();
   }
 
   const TAnalysis& A;

@@ -43,7 +43,7 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
                                                TSurfaceSection::From(a.Inputs(&soils)), points);
       s->FWaterLine = a.WaterLinePoints();
       s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
-      const double fos = s->IterativeFos();
+      const double fos = s->CarterFos();
       host.ProgressSetPosition(1);
       host.InfoAdd("Done calculation.....");
       if (fos < FailureFos) {

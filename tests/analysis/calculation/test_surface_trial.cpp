@@ -45,7 +45,7 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
   // those of the last segment rise: negative alpha.
   EXPECT_GT(s->FSlices[s->FSlices.size() / 2].FAlpha, 0.0f);
   EXPECT_LT(s->FSlices.back().FAlpha, 0.0f);
-  EXPECT_LT(s->IterativeFos(), FailureFos);
+  EXPECT_LT(s->CarterFos(), FailureFos);
 }
 
 // A command that solves many surfaces finds each slice top through its index
@@ -111,7 +111,7 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
       EXPECT_EQ(f.FMaterial, p.FMaterial) << i;
       EXPECT_EQ(f.FPondedForce, p.FPondedForce) << i;
     }
-    EXPECT_EQ(fast->IterativeFos(), plain->IterativeFos());
+    EXPECT_EQ(fast->CarterFos(), plain->CarterFos());
 
     TLoadData normal;
     normal.Points = ToUnits({{5, 20}, {15, 20}}, 1000);
@@ -144,7 +144,7 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
       }
       EXPECT_GT(ponded, 0u);
       EXPECT_EQ(loaded > 0, !loads.empty());
-      EXPECT_EQ(unshown->IterativeFos(), shown->IterativeFos());
+      EXPECT_EQ(unshown->CarterFos(), shown->CarterFos());
     }
   }
 }
@@ -157,7 +157,7 @@ TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {30, -5}, {62, 10}}, 1000));
   s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
   EXPECT_TRUE(s->FSlices.empty());
-  EXPECT_EQ(s->IterativeFos(), FailureFos);
+  EXPECT_EQ(s->CarterFos(), FailureFos);
 }
 
 // Below the water line a trial surface's slices weigh at the saturated unit
@@ -201,7 +201,7 @@ TEST(TrialSurfaceSlicing, WaterGivesPoreForcesAndSaturatedWeightBelowIt) {
   }
   EXPECT_NEAR(wWet - wDry, 4 * wetArea, 1e-3 * wDry);
   EXPECT_GT(u, 0.0);
-  EXPECT_LT(wet->IterativeFos(), dry->IterativeFos());
+  EXPECT_LT(wet->CarterFos(), dry->CarterFos());
 }
 
 TEST(TrialSurfaceSlicing, LoadEndsBreakTheSlicesAndLoadTheTops) {
@@ -230,7 +230,7 @@ TEST(TrialSurfaceSlicing, LoadEndsBreakTheSlicesAndLoadTheTops) {
   auto unloaded = SurfaceThrough(a, soils, ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000));
   a.Section.Loads.clear();
   unloaded->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
-  EXPECT_LT(s->IterativeFos(), unloaded->IterativeFos());
+  EXPECT_LT(s->CarterFos(), unloaded->CarterFos());
 }
 
 TEST(TrialSurfaceSlicing, SurfaceHeightProbe) {
@@ -346,7 +346,7 @@ TEST(TrialSurfaceFos, FailureValues) {
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {40, 10}}, 1000));
 
   // No slices.
-  EXPECT_EQ(s->IterativeFos(), FailureFos);
+  EXPECT_EQ(s->CarterFos(), FailureFos);
 
   struct TCase {
     const char* Name;
@@ -367,7 +367,7 @@ TEST(TrialSurfaceFos, FailureValues) {
   for (const TCase& c : cases) {
     s->FSlices.clear();
     s->FSlices.push_back(MakeSlice(c.Alpha, c.Weight, c.C, c.Phi, 1.0));
-    const double f = s->IterativeFos();
+    const double f = s->CarterFos();
     if (c.Expected < 0)
       EXPECT_EQ(f, FailureFos) << c.Name;
     else

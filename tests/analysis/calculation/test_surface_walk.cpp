@@ -163,7 +163,7 @@ TEST(RandomWalk, SuccessfulMoveLowersTheMinimumAndGrowsTheSteps) {
   EXPECT_EQ(after.FPrevPos.y, before.FPos.y);
   // The slices belong to the accepted surface: solving again gives the kept minimum.
   s->MakeSlices(f.a.Section.SurfacePoints, f.a.Section.Loads);
-  EXPECT_NEAR(s->IterativeFos(), s->FMinFos, 1e-5);
+  EXPECT_NEAR(s->CarterFos(), s->FMinFos, 1e-5);
   (void)fosBefore;
 }
 

@@ -116,7 +116,7 @@ TEST(TrialSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
   s->FSlices.clear();
   s->FSlices.push_back(SliceOf(one));
   const TABC t = Terms(one, khF, kvF);
-  EXPECT_NEAR(s->IterativeFos(), t.A / t.B, 1e-6);
+  EXPECT_NEAR(s->CarterFos(), t.A / t.B, 1e-6);
 
   // Ordinary: N = (1 - kv) W cos a - kh W sin a - U + Q cos a over ((1 - kv) W + Q) sin a.
   const double a = Rad(30);
@@ -136,7 +136,7 @@ TEST(TrialSurfaceFos, OrdinaryAndIteratedWithEveryForceTerm) {
     s->FSlices.push_back(SliceOf(x));
     terms.push_back(Terms(x, khF, kvF));
   }
-  EXPECT_NEAR(s->IterativeFos(), Root(terms, 0.5, 20.0), 1e-6);
+  EXPECT_NEAR(s->CarterFos(), Root(terms, 0.5, 20.0), 1e-6);
 }
 
 // The random four-vertex surface from known random numbers r1 (vertex 1), r2

@@ -1,6 +1,7 @@
 // Carter's method on a circle's slices (SolveCarter) and on a non-circular
 // surface's (SurfaceFos): the same terms, Newton steps, bracketing and
-// m_alpha test, with the differences each passes as data.
+// m_alpha test; each passes its step rule as data, and makes the m_alpha test
+// itself (a circle where the parameters ask for it, a surface always).
 #include <gtest/gtest.h>
 
 #include <cmath>

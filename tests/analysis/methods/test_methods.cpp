@@ -12,9 +12,12 @@
 #include <string>
 
 #include "analysis/calculation/circle_solver.h"
+#include "analysis/methods/bishop.h"
 #include "analysis/methods/circle_methods.h"
-#include "analysis/methods/slice_terms.h"
 #include "analysis/methods/fos_iteration.h"
+#include "analysis/methods/method_reasons.h"
+#include "analysis/methods/morgenstern_price.h"
+#include "analysis/methods/slice_terms.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
 

@@ -87,7 +87,7 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
                                           ToUnits(p1, c.MapScale), ToUnits(p2, c.MapScale),
                                           ToUnits(c.To, c.MapScale));
   block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
-  EXPECT_NEAR(block->IterativeFos(), expected, 0.005 * expected) << c.Name;
+  EXPECT_NEAR(block->CarterFos(), expected, 0.005 * expected) << c.Name;
   // The ordinary FOS of a plane without water is the same closed form.
   EXPECT_NEAR(block->OrdinaryFos(block->FSlices), expected, 0.005 * expected) << c.Name;
 }
@@ -120,7 +120,7 @@ TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
       auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(a.Inputs(&soils)), ToUnits(c.From, scale),
                                               ToUnits(p1, scale), ToUnits(p2, scale), ToUnits(c.To, scale));
       block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
-      EXPECT_NEAR(block->IterativeFos(), expected, 0.005 * expected);
+      EXPECT_NEAR(block->CarterFos(), expected, 0.005 * expected);
       EXPECT_NEAR(block->OrdinaryFos(block->FSlices), expected, 0.005 * expected);
     }
   }
