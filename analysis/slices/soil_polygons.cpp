@@ -154,20 +154,23 @@ TBox BoxUnion(const TBox& a, const TBox& b) {
   return {std::min(a.X0, b.X0), std::max(a.X1, b.X1), std::min(a.Y0, b.Y0), std::max(a.Y1, b.Y1), true};
 }
 
-// The ground the profiles looked at so far hold, in components: each the
-// union of profiles whose boxes share an area with one another's, kept as
-// one polygon (the clipper's union of their regions), with the box around
-// them. A component is filed under its latest profile, in a tree over the
-// profiles' places: each node holds the box around the components filed
-// under it (it only grows: a component merged into a later one stays in the
-// box) and how many there are, so that a query walks down only to the
-// components that may reach its box.
+// The ground the profiles looked at so far hold, in components: each what
+// profiles whose boxes share an area with one another's hold, as pieces that
+// do not overlap (so that, by the even-odd rule, they are the union of their
+// regions), with the box around them; made one polygon, their union, when a
+// later profile reaches the component (so that it is clipped against few
+// contours, not against every piece before it). A component is filed under
+// its latest profile, in a tree over the profiles' places: each node holds
+// the box around the components filed under it (it only grows: a component
+// merged into a later one stays in the box) and how many there are, so that
+// a query walks down only to the components that may reach its box.
 class TComponents {
 public:
   explicit TComponents(std::size_t profiles) {
     while (FLeaves < profiles) FLeaves *= 2;
     FNodes.resize(2 * FLeaves);
     FPolygons.resize(profiles);
+    FMerged.resize(profiles, 0);
   }
   // Calls visit(c) for the component filed under profile c, for each whose
   // box shares an area with `box`.
@@ -189,10 +192,30 @@ public:
     }
   }
   const TBox& Box(std::size_t c) const { return FNodes[FLeaves + c].Box; }
-  const TClipPolygon& Polygon(std::size_t c) const { return FPolygons[c]; }
-  // Files a component under profile k.
-  void Add(std::size_t k, const TBox& box, TClipPolygon polygon) {
-    FPolygons[k] = std::move(polygon);
+  // The component filed under profile c as one polygon, its pieces made
+  // their union first where they are not yet (each vertex that is one of the
+  // pieces' with its exact coordinates). Pieces beyond the clipper's range
+  // stay as they are, which any clip against them refuses the same way.
+  const TClipPolygon& Merged(std::size_t c) {
+    if (!FMerged[c]) {
+      FMerged[c] = 1;
+      try {
+        TClipPolygon merged;
+        OverlayPolygons(GPC_UNION, FPolygons[c], TClipPolygon{}, merged);
+        std::map<TGridKey, TClipVertex> own;
+        AddOwnVertices(FPolygons[c].Contours, own);
+        TakeOwnVertices(merged, own);
+        FPolygons[c] = std::move(merged);
+      } catch (const EClipError&) {
+      }
+    }
+    return FPolygons[c];
+  }
+  // Files a component under profile k: pieces that do not overlap, and
+  // whether they are one polygon already.
+  void Add(std::size_t k, const TBox& box, TClipPolygon pieces, bool merged) {
+    FPolygons[k] = std::move(pieces);
+    FMerged[k] = merged ? 1 : 0;
     std::size_t at = FLeaves + k;
     FNodes[at].Box = box;
     FNodes[at].Live = 1;
@@ -217,6 +240,7 @@ private:
   std::size_t FLeaves = 1;
   std::vector<TNode> FNodes;
   std::vector<TClipPolygon> FPolygons;
+  std::vector<char> FMerged;
 };
 
 }  // namespace
@@ -232,7 +256,7 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
   bool naming = true;
   std::vector<std::size_t> met;
   std::vector<TProfileOverlap> pairs;
-  TClipPolygon held, shared, left, merged;
+  TClipPolygon held, shared, left;
   for (std::size_t k = 0; k < profiles.size(); ++k) {
     if (poll != nullptr && poll->Cancelled()) return overlaps;
     const TSoilProfileData& profile = profiles[k];
@@ -245,15 +269,15 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
     // (they do not overlap one another).
     met.clear();
     held.Free();
-    components.ForEachMeeting(box, [&](std::size_t c) {
-      met.push_back(c);
-      const std::vector<TClipContour>& c0 = components.Polygon(c).Contours;
+    components.ForEachMeeting(box, [&](std::size_t c) { met.push_back(c); });
+    for (const std::size_t c : met) {
+      const std::vector<TClipContour>& c0 = components.Merged(c).Contours;
       held.Contours.insert(held.Contours.end(), c0.begin(), c0.end());
-    });
+    }
     bool within = false;
     if (!held.Empty()) {
       try {
-        ClipPolygon(GPC_INT, sp.Polygon, held, shared);
+        OverlayPolygons(GPC_INT, sp.Polygon, held, shared);
         const TRegionSize size = SizeOf(shared);
         if (WiderThanTolerance(size.Area, size.Perimeter)) {
           // The pairs this profile makes with each of the profiles before it
@@ -262,7 +286,7 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
           if (naming) {
             for (std::size_t j = 0; j < k; ++j) {
               if (!BoxesOverlap(box, boxes[j])) continue;
-              ClipPolygon(GPC_INT, sp.Polygon, PolygonOf(profiles[j].Points), shared);
+              OverlayPolygons(GPC_INT, sp.Polygon, PolygonOf(profiles[j].Points), shared);
               const TRegionSize pair = SizeOf(shared);
               if (WiderThanTolerance(pair.Area, pair.Perimeter))
                 pairs.push_back({static_cast<std::int32_t>(j + 1), static_cast<std::int32_t>(k + 1), pair.Area});
@@ -273,7 +297,7 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
             overlaps.Pairs.insert(overlaps.Pairs.end(), pairs.begin(), pairs.end());
           else
             ++overlaps.MoreProfiles;
-          ClipPolygon(GPC_DIFF, sp.Polygon, held, left);
+          OverlayPolygons(GPC_DIFF, sp.Polygon, held, left);
           std::map<TGridKey, TClipVertex> own;
           AddOwnVertices(profile.Points, own);
           AddOwnVertices(held.Contours, own);
@@ -296,32 +320,19 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
         sp.Polygon = PolygonOf(profile.Points);
       }
     }
-    // This profile joins the components it reaches: their union with it,
-    // each of their vertices and its own with their exact coordinates.
+    // This profile joins the components it reaches with what it holds of
+    // its own (a sliver it shares with them counted twice, as the pieces'
+    // even-odd rule leaves it: it holds nothing).
     if (box.Usable) {
       TBox around = box;
-      if (met.empty()) {
-        merged = PolygonOf(profile.Points);
-      } else {
-        try {
-          ClipPolygon(GPC_UNION, held, PolygonOf(profile.Points), merged);
-          std::map<TGridKey, TClipVertex> own;
-          AddOwnVertices(profile.Points, own);
-          AddOwnVertices(held.Contours, own);
-          TakeOwnVertices(merged, own);
-        } catch (const EClipError&) {
-          // Beyond the clipper's range: the pieces as they are, which any
-          // later clip against them refuses the same way.
-          merged = held;
-          merged.Contours.push_back(PolygonOf(profile.Points).Contours[0]);
-        }
-        for (const std::size_t c : met) {
-          around = BoxUnion(around, components.Box(c));
-          components.Remove(c);
-        }
+      for (const std::size_t c : met) {
+        around = BoxUnion(around, components.Box(c));
+        components.Remove(c);
       }
-      components.Add(k, around, std::move(merged));
-      merged = TClipPolygon{};
+      const bool one = met.empty() || (within && met.size() == 1);
+      if (!within) held.Contours.insert(held.Contours.end(), sp.Polygon.Contours.begin(), sp.Polygon.Contours.end());
+      components.Add(k, around, std::move(held), one);
+      held = TClipPolygon{};
     }
     if (within) continue;
     list.push_back(std::move(sp));

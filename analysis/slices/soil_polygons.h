@@ -94,9 +94,12 @@ struct TProfileOverlaps {
 // them; and against each earlier profile alone only while pairs are being
 // named. So 2,000 copies of one profile, or 2,000 profiles each around the one
 // before, cost a few clips each against one small component, not one per
-// earlier profile. With `poll`, asks it between profiles and returns at once
-// when it answers that the command is cancelled, `list` holding the polygons
-// made so far. Answers the overlapping profiles.
+// earlier profile. The clips are the clipper layer's own (OverlayPolygons),
+// whose time grows with the edges and the points where they meet, where two
+// profiles that share a finely surveyed boundary cost the clipper's scan
+// lines the square of its vertices. With `poll`, asks it between profiles and
+// returns at once when it answers that the command is cancelled, `list`
+// holding the polygons made so far. Answers the overlapping profiles.
 TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& profiles,
                                         std::vector<TSoilPolygon>& list, TCancelPoll* poll = nullptr);
 

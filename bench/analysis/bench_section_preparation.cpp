@@ -7,7 +7,9 @@
 // themselves (the wavy ground traced three times; the wavy ground whose
 // closing edge runs along its waves, some 900 to 7,300 crossings; a star of
 // 125 to 1,001 points with up to 9,009 crossings) and overlapping profiles
-// (125 to 2,000 rectangles, each round the one before or 5 mm right of it):
+// (125 to 2,000 rectangles, each round the one before or 5 mm right of it;
+// two layers whose shared boundary is the wavy ground, 10,000 to 160,000
+// vertices, whose boxes overlap though they only touch):
 // each time should grow about as fast as the vertices, crossings or profiles,
 // doubling with them.
 #include <benchmark/benchmark.h>
@@ -119,6 +121,27 @@ void BM_ShiftedProfiles(benchmark::State& state) {
   Prepare(state, profiles);
 }
 BENCHMARK(BM_ShiftedProfiles)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Two layers that meet along the wavy ground 5 m under the section's own
+// ground: the upper one from there up to y = 30 m, the lower one down to 0.
+// Their boxes overlap, so the overlap pass clips them against one another.
+void BM_LayersSharingAWavyBoundary(benchmark::State& state) {
+  TDoublePointArr boundary = bench::WavySection(static_cast<std::int32_t>(state.range(0))).SurfacePoints;
+  for (TDoublePoint& p : boundary) p.y -= 5.0 * 1000.0 / bench::WavyScale;
+  TDoublePointArr upper{WavyUnits(0, 30), WavyUnits(70, 30)};
+  upper.insert(upper.end(), boundary.rbegin(), boundary.rend());
+  TDoublePointArr lower = boundary;
+  lower.push_back(WavyUnits(70, 0));
+  lower.push_back(WavyUnits(0, 0));
+  Prepare(state, {{1, upper}, {2, lower}});
+}
+BENCHMARK(BM_LayersSharingAWavyBoundary)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv

@@ -86,6 +86,34 @@ void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TCli
 
 namespace {
 
+// A contour without its vertices on a straight run between their neighbours.
+ClipperLib::Path WithoutStraightRuns(const ClipperLib::Path& path) {
+  const auto turn = [](const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q, const ClipperLib::IntPoint& r) {
+    const __int128 v =
+        static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+  };
+  ClipperLib::Path out;
+  out.reserve(path.size());
+  for (const ClipperLib::IntPoint& p : path) {
+    while (out.size() >= 2 && turn(out[out.size() - 2], out.back(), p) == 0) out.pop_back();
+    out.push_back(p);
+  }
+  // Round the closing vertex too.
+  std::size_t first = 0;
+  while (out.size() - first >= 3) {
+    if (turn(out[out.size() - 2], out.back(), out[first]) == 0) {
+      out.pop_back();
+    } else if (turn(out.back(), out[first], out[first + 1]) == 0) {
+      ++first;
+    } else {
+      break;
+    }
+  }
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first));
+  return out;
+}
+
 // The region of an outline whose edges do not meet, as one contour turning
 // counter-clockwise.
 void OneContour(const ClipperLib::Path& path, TClipPolygon& region) {
@@ -159,6 +187,42 @@ bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region
       for (const ClipperLib::IntPoint& p : c) contour.Vertices.push_back(FromGrid(p));
     }
     return false;
+  });
+}
+
+void OverlayPolygons(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
+                     TClipPolygon& result) {
+  result.Free();
+  // The sets of inputs kept: bit s for the faces inside the inputs of set s
+  // (1 the subject, 2 the clip, 3 both).
+  unsigned keep = 0;
+  if (operation == GPC_DIFF)
+    keep = 1u << 1;
+  else if (operation == GPC_INT)
+    keep = 1u << 3;
+  else if (operation == GPC_UNION)
+    keep = (1u << 1) | (1u << 2) | (1u << 3);
+  else
+    throw EClipError("Unknown polygon clip operation");
+  Guarded(result, [&] {
+    std::vector<TGridEdge> edges;
+    std::vector<std::uint8_t> masks;
+    for (const auto& [polygon, mask] : {std::pair{&subject, 1}, std::pair{&clip, 2}})
+      for (const ClipperLib::Path& p : ToPaths(*polygon))
+        for (std::size_t i = 0; i < p.size(); ++i) {
+          edges.push_back({p[i], p[i + 1 == p.size() ? 0 : i + 1]});
+          masks.push_back(static_cast<std::uint8_t>(mask));
+        }
+    for (const ClipperLib::Path& c : OverlayContours(edges, masks, keep)) {
+      const ClipperLib::Path path = WithoutStraightRuns(c);
+      if (path.size() < 3) continue;
+      const double area = ClipperLib::Area(path);
+      if (area == 0.0) continue;
+      TClipContour& contour = result.Contours.emplace_back();
+      contour.Hole = area < 0.0;
+      contour.Vertices.reserve(path.size());
+      for (const ClipperLib::IntPoint& p : path) contour.Vertices.push_back(FromGrid(p));
+    }
   });
 }
 

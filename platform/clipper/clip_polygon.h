@@ -59,6 +59,17 @@ inline constexpr double ClipScale = 1e4;
 void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
                  TClipPolygon& result);
 
+// The same as ClipPolygon, worked out on the arrangement of the two
+// polygons' edges by the layer's own sweep (a crossing on its nearest grid
+// point, as the clipper puts it too; vertices on a straight run left out, as
+// the clipper leaves them out): in O((n + k) log (n + k)) for n edges and k
+// points where they meet, where the clipper's time grows with the edges each
+// of its scan lines crosses, the square of the vertices of two profiles that
+// share a finely surveyed boundary. Contours that touch one another do so
+// at vertices; their order and start vertex are the sweep's.
+void OverlayPolygons(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
+                     TClipPolygon& result);
+
 // The region a closed outline encloses by the even-odd rule: the points from
 // which a ray crosses the outline an odd number of times. So an outline traced
 // twice over encloses nothing, one traced three times what it encloses traced

@@ -8,6 +8,7 @@
 #include <clipper.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,20 @@ std::size_t MeetingPairs(const std::vector<TGridEdge>& edges, std::size_t cap);
 // it, or where the two cross, on the grid point nearest to that point (the
 // same point for every edge through it). The same sweep as MeetingPairs.
 std::vector<std::pair<std::size_t, ClipperLib::IntPoint>> SplitPoints(const std::vector<TGridEdge>& edges);
+
+// The overlay of inputs given by their edges, each edge with a mask of the
+// inputs it bounds (bit i for input i; each input's edges such that every
+// vertex meets an even number of them, as closed contours do): the faces of
+// the edges' arrangement (each edge split where it meets another, pieces
+// that lie on one another cancelled input by input), each inside the inputs
+// it lies inside of by the even-odd rule, and the boundaries of the faces
+// whose set of inputs `keep` holds (bit s of `keep` for the set s), as closed
+// paths that neither cross nor touch themselves or one another but at
+// vertices (up to the rounding of crossings to the grid): outer ones
+// counter-clockwise, holes clockwise. In O((n + k) log (n + k)) for n edges
+// and k points where they meet.
+ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std::vector<std::uint8_t>& masks,
+                                  unsigned keep);
 
 // The region `edges` enclose by the even-odd rule (edges that a closed walk
 // goes along an odd number of times: every vertex meets an even number of

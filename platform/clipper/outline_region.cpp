@@ -129,9 +129,11 @@ std::vector<std::int64_t> PiecesBelow(const std::vector<std::pair<IntPoint, IntP
 
 }  // namespace
 
-ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {
+ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std::vector<std::uint8_t>& masks,
+                                  unsigned keep) {
+  const auto kept = [keep](unsigned inside) { return ((keep >> inside) & 1u) != 0; };
   // 1. Each edge in pieces at the points where it meets another, in order
-  // along it.
+  // along it, each piece with its edge's mask.
   std::vector<std::pair<std::size_t, IntPoint>> splits = SplitPoints(edges);
   const auto along = [&](std::size_t e, const IntPoint& p) {
     const TGridEdge& g = edges[e];
@@ -141,37 +143,45 @@ ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {
     if (a.first != b.first) return a.first < b.first;
     return along(a.first, a.second) < along(b.first, b.second);
   });
-  std::vector<std::pair<IntPoint, IntPoint>> pieces;  // each from its lower end to its upper one
-  pieces.reserve(edges.size() + splits.size());
-  const auto addPiece = [&](const IntPoint& a, const IntPoint& b) {
+  struct TPiece {
+    IntPoint A, B;  // from its lower end to its upper one
+    std::uint8_t Mask;
+  };
+  std::vector<TPiece> all;
+  all.reserve(edges.size() + splits.size());
+  const auto addPiece = [&](const IntPoint& a, const IntPoint& b, std::uint8_t mask) {
     if (a == b) return;
-    pieces.push_back(Before(a, b) ? std::pair{a, b} : std::pair{b, a});
+    all.push_back(Before(a, b) ? TPiece{a, b, mask} : TPiece{b, a, mask});
   };
   auto next = splits.begin();
   for (std::size_t e = 0; e < edges.size(); ++e) {
     IntPoint at = edges[e].A;
     for (; next != splits.end() && next->first == e; ++next) {
       if (next->second == edges[e].A || next->second == edges[e].B) continue;
-      addPiece(at, next->second);
+      addPiece(at, next->second, masks[e]);
       at = next->second;
     }
-    addPiece(at, edges[e].B);
+    addPiece(at, edges[e].B, masks[e]);
   }
-  // 2. Pieces that lie on one another cancel in pairs.
-  std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
-    if (!(a.first == b.first)) return Before(a.first, b.first);
-    return Before(a.second, b.second);
+  // 2. Pieces that lie on one another: each input's cancel in pairs (the
+  // even-odd rule), so their masks add up bit by bit.
+  std::sort(all.begin(), all.end(), [](const TPiece& a, const TPiece& b) {
+    if (!(a.A == b.A)) return Before(a.A, b.A);
+    return Before(a.B, b.B);
   });
-  {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pieces.size();) {
-      std::size_t j = i + 1;
-      while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
-      if ((j - i) % 2 == 1) pieces[kept++] = pieces[i];
-      i = j;
+  std::vector<std::pair<IntPoint, IntPoint>> pieces;
+  std::vector<std::uint8_t> mask;
+  for (std::size_t i = 0; i < all.size();) {
+    std::size_t j = i;
+    std::uint8_t sum = 0;
+    for (; j < all.size() && all[j].A == all[i].A && all[j].B == all[i].B; ++j) sum ^= all[j].Mask;
+    if (sum != 0) {
+      pieces.emplace_back(all[i].A, all[i].B);
+      mask.push_back(sum);
     }
-    pieces.resize(kept);
+    i = j;
   }
+  all = {};
   const std::size_t m = pieces.size();
   if (m == 0) return {};
   // 3. The vertices, and at each the pieces leaving it, counter-clockwise.
@@ -246,10 +256,12 @@ ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {
     const IntPoint &p = vertices[lowest[a]], &q = vertices[lowest[b]];
     return p.Y < q.Y || (p.Y == q.Y && p.X < q.X);
   });
-  // 6. Each face's parity: across a piece it changes. Within a part, from
-  // the face around it; that face's parity is the face's just below the
-  // part's lowest vertex (0 where there is none), in a part lower down.
-  std::vector<char> parity(cycles, 0), known(cycles, 0);
+  // 6. Which inputs each face lies inside: across a piece, those of the
+  // piece's mask change. Within a part, from the face around it; that face's
+  // are those of the face just below the part's lowest vertex (none where
+  // there is none), in a part lower down.
+  std::vector<std::uint8_t> inside(cycles, 0);
+  std::vector<char> known(cycles, 0);
   std::vector<std::int64_t> below(roots.size(), -1);
   if (roots.size() > 1) {
     std::vector<IntPoint> queries;
@@ -261,14 +273,14 @@ ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {
   for (std::size_t r = 0; r < roots.size(); ++r) {
     const std::uint32_t root = roots[r];
     const std::uint32_t v0 = lowest[root];
-    char around = 0;
+    std::uint8_t around = 0;
     if (below[r] >= 0) {
       const std::uint32_t up = 2 * static_cast<std::uint32_t>(below[r]);  // from its lower end: the face above on its left
-      around = parity[cycleOf[up]];
+      around = inside[cycleOf[up]];
     }
     const std::uint32_t outer = cycleOf[leaving[start[v0 + 1] - 1]];
     if (known[outer]) continue;  // cannot happen: each part's faces are its own
-    parity[outer] = around;
+    inside[outer] = around;
     known[outer] = 1;
     queue.assign(1, outer);
     while (!queue.empty()) {
@@ -280,29 +292,56 @@ ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {
         const std::uint32_t other = cycleOf[e ^ 1u];
         if (!known[other]) {
           known[other] = 1;
-          parity[other] = static_cast<char>(parity[c] ^ 1);
+          inside[other] = static_cast<std::uint8_t>(inside[c] ^ mask[e >> 1]);
           queue.push_back(other);
         }
         e = after(e);
       } while (e != e0);
     }
   }
-  // 7. The boundaries of the faces inside, each split where it touches
-  // itself.
+  // 7. The pieces between a face kept and one not, and their faces: at each
+  // vertex those pieces alone, in the same order; on from a half-edge into
+  // v along the next of them clockwise from the way back. The faces whose
+  // boundaries these are lie each wholly kept or not: the boundaries of
+  // those kept, each split where it touches itself.
+  std::vector<char> edge(h, 0);
+  for (std::size_t k = 0; k < m; ++k)
+    edge[2 * k] = edge[2 * k + 1] = kept(inside[cycleOf[2 * k]]) != kept(inside[cycleOf[2 * k + 1]]) ? 1 : 0;
+  std::vector<std::uint32_t> start2(vertices.size() + 1, 0), leaving2, slot2(h, None);
+  leaving2.reserve(h);
+  for (std::size_t v = 0; v < vertices.size(); ++v) {
+    for (std::uint32_t i = start[v]; i < start[v + 1]; ++i)
+      if (edge[leaving[i]]) {
+        slot2[leaving[i]] = static_cast<std::uint32_t>(leaving2.size());
+        leaving2.push_back(leaving[i]);
+      }
+    start2[v + 1] = static_cast<std::uint32_t>(leaving2.size());
+  }
+  const auto after2 = [&](std::uint32_t e) {
+    const std::uint32_t back = e ^ 1u;
+    const std::uint32_t v = from[back];
+    const std::uint32_t i = slot2[back];
+    return leaving2[i == start2[v] ? start2[v + 1] - 1 : i - 1];
+  };
   ClipperLib::Paths contours;
   ClipperLib::Path path;
-  for (std::size_t c = 0; c < cycles; ++c) {
-    if (!parity[c]) continue;
+  std::vector<char> traced(h, 0);
+  for (std::uint32_t e0 = 0; e0 < h; ++e0) {
+    if (!edge[e0] || traced[e0]) continue;
+    const bool keepIt = kept(inside[cycleOf[e0]]);
     path.clear();
-    const std::uint32_t e0 = cycleStart[c];
-    std::uint32_t e = e0;
-    do {
+    for (std::uint32_t e = e0; !traced[e]; e = after2(e)) {
+      traced[e] = 1;
       path.push_back(vertices[from[e]]);
-      e = after(e);
-    } while (e != e0);
+    }
+    if (!keepIt) continue;
     for (ClipperLib::Path& part : SplitAtRepeatedVertices(path)) contours.push_back(std::move(part));
   }
   return contours;
+}
+
+ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {
+  return OverlayContours(edges, std::vector<std::uint8_t>(edges.size(), 1), 0b10);
 }
 
 }  // namespace orv

@@ -485,6 +485,32 @@ TEST(SoilPolygons, ManyOverlappingProfilesWeighAsCutOneByOne) {
   }
 }
 
+// Two layers that meet along a boundary of 40,000 vertices a millimetre's
+// sine off a line (a finely surveyed boundary; their boxes overlap): they
+// only touch, and both stay as drawn, without the time the clipper's scan
+// lines took over such a boundary (the square of its vertices).
+TEST(SoilPolygons, LayersSharingAFinelySurveyedBoundaryStayAsDrawn) {
+  TDoublePointArr boundary;
+  for (int i = 0; i < 40000; ++i) boundary.push_back(P(1400.0 * i / 39999.0, 200.0 + 0.02 * std::sin(i)));
+  TDoublePointArr upper{P(0, 400), P(1400, 400)};
+  upper.insert(upper.end(), boundary.rbegin(), boundary.rend());
+  TDoublePointArr lower = boundary;
+  lower.push_back(P(1400, 0));
+  lower.push_back(P(0, 0));
+  const std::vector<TSoilProfileData> profiles{{1, upper}, {2, lower}};
+  std::vector<TSoilPolygon> list;
+  const TProfileOverlaps overlaps = SoilPolygonsOfProfiles(profiles, list);
+  EXPECT_TRUE(overlaps.Pairs.empty());
+  EXPECT_EQ(overlaps.MoreProfiles, 0u);
+  ASSERT_EQ(list.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(list[k].Polygon.Contours.size(), 1u);
+    TDoublePointArr v;
+    for (const TClipVertex& q : list[k].Polygon.Contours[0].Vertices) v.push_back(P(q.x, q.y));
+    EXPECT_TRUE(SameBits(v, profiles[k].Points));
+  }
+}
+
 // A host whose "Cancel calculations" answers yes from its n-th question on.
 class TCancellingHost : public TRecordingHost {
 public:

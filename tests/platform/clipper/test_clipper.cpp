@@ -318,5 +318,64 @@ TEST(ClipperLayer, EvenOddRegionOfAnOutlineWithThousandsOfCrossings) {
   }
 }
 
+// The layer's own clips against the even-odd rule point by point: random
+// pairs of polygons of one or two contours on a small grid (crossing, touching
+// and lying on one another), each operation's result holding just the points
+// of the subject and the clip it should (points within the grid's rounding of
+// an edge left out), its contours' hole flags the signs of their areas.
+TEST(ClipperLayer, OverlayPolygonsHoldWhatTheOperationsSay) {
+  const auto inside = [](const TClipPolygon& p, double x, double y) {
+    bool odd = false;
+    for (const TClipContour& c : p.Contours) {
+      const std::vector<TClipVertex>& v = c.Vertices;
+      for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
+        if ((v[i].y > y) != (v[j].y > y) && x < v[j].x + (y - v[j].y) * (v[i].x - v[j].x) / (v[i].y - v[j].y))
+          odd = !odd;
+    }
+    return odd;
+  };
+  const auto nearEdge = [](const TClipPolygon& p, double x, double y) {
+    for (const TClipContour& c : p.Contours)
+      for (std::size_t i = 0, j = c.Vertices.size() - 1; i < c.Vertices.size(); j = i++) {
+        const TClipVertex& a = c.Vertices[j];
+        const TClipVertex& b = c.Vertices[i];
+        const double ex = b.x - a.x, ey = b.y - a.y, l = ex * ex + ey * ey;
+        const double t = l == 0.0 ? 0.0 : std::clamp(((x - a.x) * ex + (y - a.y) * ey) / l, 0.0, 1.0);
+        if (std::hypot(x - a.x - t * ex, y - a.y - t * ey) < 1e-3) return true;
+      }
+    return false;
+  };
+  std::mt19937_64 random(4411);
+  for (int trial = 0; trial < 200; ++trial) {
+    const auto polygon = [&] {
+      TClipPolygon p;
+      const int contours = 1 + static_cast<int>(random() % 2);
+      for (int c = 0; c < contours; ++c) {
+        TClipContour k;
+        const int n = 3 + static_cast<int>(random() % 9), r = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < n; ++i)
+          k.Vertices.push_back({static_cast<double>(static_cast<int>(random() % (2 * r + 1)) - r),
+                                static_cast<double>(static_cast<int>(random() % (2 * r + 1)) - r)});
+        p.Contours.push_back(k);
+      }
+      return p;
+    };
+    const TClipPolygon a = polygon(), b = polygon();
+    for (const std::int32_t op : {GPC_DIFF, GPC_INT, GPC_UNION}) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << ", operation " << op);
+      TClipPolygon r;
+      OverlayPolygons(op, a, b, r);
+      for (const TClipContour& c : r.Contours) EXPECT_EQ(ContourSignedArea(c) < 0.0, c.Hole);
+      for (double x = -4.3137; x < 4.5; x += 0.2711)
+        for (double y = -4.3291; y < 4.5; y += 0.2923) {
+          if (nearEdge(a, x, y) || nearEdge(b, x, y)) continue;
+          const bool inA = inside(a, x, y), inB = inside(b, x, y);
+          const bool expected = op == GPC_DIFF ? inA && !inB : op == GPC_INT ? inA && inB : inA || inB;
+          ASSERT_EQ(inside(r, x, y), expected) << x << ", " << y;
+        }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv
