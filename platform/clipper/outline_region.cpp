@@ -1,14 +1,16 @@
-// The region an outline encloses by the even-odd rule, from the arrangement of
-// its edges: each edge split where it meets another (the sweep's split
-// points, a crossing on its nearest grid point), the pieces that lie on one
-// another cancelled in pairs, and the faces of what is left traced. Each piece
-// separates a face inside the region from one outside it, so the faces'
-// parities alternate across the pieces; the boundaries of the faces inside,
-// each traced with its face on its left, are the region's contours: outer
-// ones counter-clockwise, holes clockwise, meeting only at vertices. The
-// parity of the face around each connected part is the parity of the face
-// just below its lowest vertex, found by a second sweep. Both sweeps and the
-// tracing take O((n + k) log (n + k)) for n edges and k crossings.
+// The overlay of polygons given by their edges, from the arrangement of the
+// edges: each edge split where it meets another (the sweep's split points, a
+// crossing on its nearest grid point), the pieces that lie on one another
+// cancelled input by input (the even-odd rule), and the faces of what is left
+// traced. Crossing a piece changes which inputs a face lies inside of by the
+// piece's mask; the pieces between a face kept and one not, traced again
+// with the kept face on their left, are the result's contours: outer ones
+// counter-clockwise, holes clockwise, meeting only at vertices. The inputs
+// the face around each connected part lies inside of are those of the face
+// just below its lowest vertex, found by a second sweep. An outline's
+// even-odd region is the overlay of one input, its faces inside kept. Both
+// sweeps and the tracing take O((n + k) log (n + k)) for n edges and k
+// points where they meet.
 
 #include <algorithm>
 #include <cstdint>
