@@ -103,12 +103,16 @@ bool HighestOthers(const TSoilEdge* e, std::size_t n, std::size_t edgeBegin,
   const std::size_t m = run.size();
   std::vector<bool> inRun(n, false);
   for (const TTopEdge& t : run) inRun[t.Edge - edgeBegin] = true;
-  // Level j holds the greatest height of the edges reaching the 2^j run
-  // edges from each place on; each edge is entered on the two (perhaps
-  // overlapping) runs of 2^j that cover the run edges it reaches, and the
-  // levels are then handed down, each to the two halves of its runs.
-  const int levels = std::bit_width(m);
-  std::vector<double> reach(static_cast<std::size_t>(levels) * m, -inf);
+  // Each edge outside the run as the run edges it reaches, first to end - 1,
+  // with its height; then along the run, the highest of those that reach
+  // each edge: a heap of the edges reached so far, the highest on top, those
+  // that end before the edge taken off the top as they come up. Time
+  // O((n + m) log n), room O(n + m).
+  struct TReach {
+    std::size_t First, End;
+    double Height;
+  };
+  std::vector<TReach> reaches;
   for (std::size_t i = 0; i < n; ++i) {
     if (inRun[i]) continue;
     const TSoilEdge& o = e[i];
@@ -118,23 +122,24 @@ bool HighestOthers(const TSoilEdge* e, std::size_t n, std::size_t edgeBegin,
     const auto first = std::partition_point(run.begin(), run.end(), [&](const TTopEdge& t) { return t.Hi < o.X0; });
     const auto end = std::partition_point(first, run.end(), [&](const TTopEdge& t) { return t.Lo <= o.X1; });
     if (first == end) continue;
-    const std::size_t l = static_cast<std::size_t>(first - run.begin()), r = static_cast<std::size_t>(end - run.begin());
-    const int j = std::bit_width(r - l) - 1;
-    double* level = reach.data() + static_cast<std::size_t>(j) * m;
-    level[l] = std::max(level[l], h);
-    level[r - (std::size_t{1} << j)] = std::max(level[r - (std::size_t{1} << j)], h);
+    reaches.push_back({static_cast<std::size_t>(first - run.begin()), static_cast<std::size_t>(end - run.begin()), h});
   }
-  for (int j = levels - 1; j > 0; --j) {
-    const std::size_t half = std::size_t{1} << (j - 1);
-    const double* level = reach.data() + static_cast<std::size_t>(j) * m;
-    double* below = reach.data() + static_cast<std::size_t>(j - 1) * m;
-    for (std::size_t i = 0; i + 2 * half <= m; ++i) {
-      below[i] = std::max(below[i], level[i]);
-      below[i + half] = std::max(below[i + half], level[i]);
+  std::sort(reaches.begin(), reaches.end(), [](const TReach& u, const TReach& v) { return u.First < v.First; });
+  const auto lower = [](const TReach& u, const TReach& v) { return u.Height < v.Height; };
+  std::vector<TReach> open;
+  highest.assign(m, -inf);
+  auto next = reaches.begin();
+  for (std::size_t k = 0; k < m; ++k) {
+    for (; next != reaches.end() && next->First == k; ++next) {
+      open.push_back(*next);
+      std::push_heap(open.begin(), open.end(), lower);
     }
+    while (!open.empty() && open.front().End <= k) {
+      std::pop_heap(open.begin(), open.end(), lower);
+      open.pop_back();
+    }
+    if (!open.empty()) highest[k] = open.front().Height;
   }
-  reach.resize(m);
-  highest = std::move(reach);
   return true;
 }
 

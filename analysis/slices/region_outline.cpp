@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/section/range_tree.h"
@@ -67,11 +68,98 @@ bool MeetVertical(const TClipVertex& a, const TClipVertex& b, double x, double t
   return hit.Point.y <= top;
 }
 
+// The edges by their boxes in a tree whose nodes split the edges at the
+// median of their centres, along the wider side: a query for the highest
+// hit below a point walks the nodes that reach below it across its x,
+// highest box first, and stops at the first whose box lies wholly below the
+// best hit found, so that it looks at the edges near the hit, not at every
+// edge the vertical below the point crosses.
+class TEdgeBoxes {
+public:
+  explicit TEdgeBoxes(std::vector<TRangeBox> boxes) : FBoxes(std::move(boxes)) {
+    FItems.resize(FBoxes.size());
+    for (std::size_t i = 0; i < FItems.size(); ++i) FItems[i] = static_cast<std::uint32_t>(i);
+    if (!FItems.empty()) Build(0, FItems.size());
+  }
+  // Calls visit(i) for the edges i whose boxes hold x in their x-range and
+  // reach down to `top` or below, highest box first, while the box's top (or
+  // `top`, the lower) is at least bound().
+  template <class Bound, class Visit>
+  void HighestBelow(double x, double top, Bound&& bound, Visit&& visit) const {
+    if (FNodes.empty()) return;
+    std::vector<std::pair<double, std::uint32_t>> heap;  // (the node's reach, the node), the highest first
+    const auto push = [&](std::uint32_t n) {
+      const TRangeBox& b = FNodes[n].Box;
+      if (!(b.X0 <= x && x <= b.X1 && b.Y0 <= top)) return;
+      heap.emplace_back(std::min(b.Y1, top), n);
+      std::push_heap(heap.begin(), heap.end());
+    };
+    push(0);
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end());
+      const auto [reach, n] = heap.back();
+      heap.pop_back();
+      if (reach < bound()) break;
+      const TNode& node = FNodes[n];
+      if (node.Left == 0) {
+        for (std::uint32_t k = node.Begin; k < node.End; ++k) {
+          const TRangeBox& b = FBoxes[FItems[k]];
+          if (b.X0 <= x && x <= b.X1 && b.Y0 <= top) visit(FItems[k]);
+        }
+        continue;
+      }
+      push(node.Left);
+      push(node.Right);
+    }
+  }
+
+private:
+  struct TNode {
+    TRangeBox Box;
+    std::uint32_t Begin, End;
+    std::uint32_t Left = 0, Right = 0;  // 0 for a leaf
+  };
+  static constexpr std::size_t LeafItems = 8;
+  std::uint32_t Build(std::size_t begin, std::size_t end) {
+    const auto index = static_cast<std::uint32_t>(FNodes.size());
+    FNodes.push_back({{0, 0, 0, 0}, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+    TRangeBox box = FBoxes[FItems[begin]];
+    double cx0 = std::numeric_limits<double>::infinity(), cx1 = -cx0, cy0 = cx0, cy1 = -cx0;
+    for (std::size_t k = begin; k < end; ++k) {
+      const TRangeBox& b = FBoxes[FItems[k]];
+      box = {std::min(box.X0, b.X0), std::max(box.X1, b.X1), std::min(box.Y0, b.Y0), std::max(box.Y1, b.Y1)};
+      cx0 = std::min(cx0, b.X0 + b.X1);
+      cx1 = std::max(cx1, b.X0 + b.X1);
+      cy0 = std::min(cy0, b.Y0 + b.Y1);
+      cy1 = std::max(cy1, b.Y0 + b.Y1);
+    }
+    FNodes[index].Box = box;
+    if (end - begin <= LeafItems) return index;
+    const std::size_t mid = begin + (end - begin) / 2;
+    const bool byX = cx1 - cx0 >= cy1 - cy0;
+    std::nth_element(FItems.begin() + static_cast<std::ptrdiff_t>(begin), FItems.begin() + static_cast<std::ptrdiff_t>(mid),
+                     FItems.begin() + static_cast<std::ptrdiff_t>(end), [&](std::uint32_t a, std::uint32_t b) {
+                       const TRangeBox &p = FBoxes[a], &q = FBoxes[b];
+                       const double u = byX ? p.X0 + p.X1 : p.Y0 + p.Y1, v = byX ? q.X0 + q.X1 : q.Y0 + q.Y1;
+                       return u < v || (u == v && a < b);
+                     });
+    const std::uint32_t left = Build(begin, mid);
+    const std::uint32_t right = Build(mid, end);
+    FNodes[index].Left = left;
+    FNodes[index].Right = right;
+    return index;
+  }
+  std::vector<TRangeBox> FBoxes;
+  std::vector<std::uint32_t> FItems;
+  std::vector<TNode> FNodes;
+};
+
 // The first contour below each contour's lowest vertex (Contour -1 where
 // there is none). A contour met at the height of the vertex itself (the two
 // touch there) counts only where it comes before in the order of the lowest
 // vertices (lowest first, then leftmost, then in the region's order), so
-// that the cuts join the contours as a tree: each to one before it.
+// that the cuts join the contours as a tree: each to one before it. Of hits
+// at one height, the one on the edge first in the region's order.
 std::vector<THit> HitsBelow(const TContours& contours, const std::vector<std::size_t>& lowest) {
   struct TEdgeRef {
     std::int32_t Contour;
@@ -84,11 +172,12 @@ std::vector<THit> HitsBelow(const TContours& contours, const std::vector<std::si
     const std::vector<TClipVertex>& v = *contours[static_cast<std::size_t>(e.Contour)];
     return std::pair<const TClipVertex&, const TClipVertex&>{v[e.Edge], v[e.Edge + 1 == v.size() ? 0 : e.Edge + 1]};
   };
-  TRangeTree tree;
-  tree.Build(edges.size(), [&](std::size_t i) {
+  std::vector<TRangeBox> boxes(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
     const auto [a, b] = ends(edges[i]);
-    return TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-  });
+    boxes[i] = TRangeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+  }
+  const TEdgeBoxes tree(std::move(boxes));
   const auto order = [&](std::size_t c) {
     const TClipVertex& p = (*contours[c])[lowest[c]];
     return std::tuple{p.y, p.x, c};
@@ -97,20 +186,25 @@ std::vector<THit> HitsBelow(const TContours& contours, const std::vector<std::si
   for (std::size_t c = 0; c < contours.size(); ++c) {
     const TClipVertex& from = (*contours[c])[lowest[c]];
     THit& best = hits[c];
-    tree.ForEach([&](const TRangeBox& b) { return b.X0 <= from.x && from.x <= b.X1 && b.Y0 <= from.y; },
-                 [&](std::size_t i) {
-                   const TEdgeRef& e = edges[i];
-                   const auto j = static_cast<std::size_t>(e.Contour);
-                   if (j == c) return;
-                   const auto [a, b] = ends(e);
-                   if (!(std::min(a.x, b.x) <= from.x && from.x <= std::max(a.x, b.x))) return;
-                   THit hit;
-                   hit.Contour = e.Contour;
-                   const std::size_t next = e.Edge + 1 == contours[j]->size() ? 0 : e.Edge + 1;
-                   if (!MeetVertical(a, b, from.x, from.y, hit, e.Edge, next)) return;
-                   if (hit.Point.y == from.y && !(order(j) < order(c))) return;
-                   if (best.Contour < 0 || hit.Point.y > best.Point.y) best = hit;
-                 });
+    std::size_t bestEdge = 0;
+    tree.HighestBelow(
+        from.x, from.y,
+        [&] { return best.Contour < 0 ? -std::numeric_limits<double>::infinity() : best.Point.y; },
+        [&](std::size_t i) {
+          const TEdgeRef& e = edges[i];
+          const auto j = static_cast<std::size_t>(e.Contour);
+          if (j == c) return;
+          const auto [a, b] = ends(e);
+          THit hit;
+          hit.Contour = e.Contour;
+          const std::size_t next = e.Edge + 1 == contours[j]->size() ? 0 : e.Edge + 1;
+          if (!MeetVertical(a, b, from.x, from.y, hit, e.Edge, next)) return;
+          if (hit.Point.y == from.y && !(order(j) < order(c))) return;
+          if (best.Contour < 0 || hit.Point.y > best.Point.y || (hit.Point.y == best.Point.y && i < bestEdge)) {
+            best = hit;
+            bestEdge = i;
+          }
+        });
   }
   return hits;
 }

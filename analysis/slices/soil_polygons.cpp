@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "analysis/section/range_tree.h"
 #include "analysis/slices/region_outline.h"
+#include "analysis/support/cancel_poll.h"
 #include "foundation/geom/geometry.h"
 #include "foundation/geom/map_scale.h"
 
@@ -109,23 +110,31 @@ void AddOwnVertices(const TDoublePointArr& points, std::map<TGridKey, TClipVerte
 
 }  // namespace
 
-std::vector<TProfileRegionNote> ResolveProfileOutlines(std::vector<TSoilProfileData>& profiles) {
+std::vector<TProfileRegionNote> ResolveProfileOutlines(std::vector<TSoilProfileData>& profiles, TCancelPoll* poll) {
+  const auto cancelled = [poll] { return poll != nullptr && poll->Cancelled(); };
   std::vector<TProfileRegionNote> notes;
   std::vector<TClipVertex> outline;
   TClipPolygon region;
   for (std::size_t k = 0; k < profiles.size(); ++k) {
+    if (cancelled()) return notes;
     TDoublePointArr& points = profiles[k].Points;
     outline.clear();
     for (const TDoublePoint& p : points) outline.push_back({p.x, p.y});
     try {
-      if (OutlineCrossings(outline, MaxOutlineCrossings + 1) > MaxOutlineCrossings) continue;
+      // An outline that bounds its ground once is weighed as drawn: no
+      // region is worked out for it.
+      const TOutlineShape shape = OutlineShape(outline, MaxOutlineCrossings + 1);
+      if (shape.Crossings > MaxOutlineCrossings || shape.BoundsOnce) continue;
+      if (cancelled()) return notes;
       if (EvenOddRegion(outline, region)) continue;
     } catch (const EClipError&) {
       continue;  // coordinates beyond the clipper's range: weighed as drawn
     }
+    if (cancelled()) return notes;
     std::map<TGridKey, TClipVertex> own;
     AddOwnVertices(points, own);
     TakeOwnVertices(region, own);
+    if (cancelled()) return notes;
     points = RegionOutline(region);
     notes.push_back({static_cast<std::int32_t>(k + 1), points.empty()});
   }
@@ -134,64 +143,150 @@ std::vector<TProfileRegionNote> ResolveProfileOutlines(std::vector<TSoilProfileD
 
 namespace {
 
-// A profile's box for the tree of boxes: none where it has no usable box.
-TRangeBox RangeBoxOf(const TBox& b) {
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  return b.Usable ? TRangeBox{b.X0, b.X1, b.Y0, b.Y1} : TRangeBox{inf, -inf, inf, -inf};
-}
-
 void AddOwnVertices(const std::vector<TClipContour>& contours, std::map<TGridKey, TClipVertex>& own) {
   for (const TClipContour& c : contours)
     for (const TClipVertex& v : c.Vertices) own.emplace(GridKey(v.x, v.y), v);
 }
 
+TBox BoxUnion(const TBox& a, const TBox& b) {
+  if (!a.Usable) return b;
+  if (!b.Usable) return a;
+  return {std::min(a.X0, b.X0), std::max(a.X1, b.X1), std::min(a.Y0, b.Y0), std::max(a.Y1, b.Y1), true};
+}
+
+// The ground the profiles looked at so far hold, in components: each what
+// profiles whose boxes share an area with one another's hold, as pieces that
+// do not overlap (so that, by the even-odd rule, they are the union of their
+// regions), with the box around them; made one polygon, their union, when a
+// later profile reaches the component (so that it is clipped against few
+// contours, not against every piece before it). A component is filed under
+// its latest profile, in a tree over the profiles' places: each node holds
+// the box around the components filed under it (it only grows: a component
+// merged into a later one stays in the box) and how many there are, so that
+// a query walks down only to the components that may reach its box.
+class TComponents {
+public:
+  explicit TComponents(std::size_t profiles) {
+    while (FLeaves < profiles) FLeaves *= 2;
+    FNodes.resize(2 * FLeaves);
+    FPolygons.resize(profiles);
+    FMerged.resize(profiles, 0);
+  }
+  // Calls visit(c) for the component filed under profile c, for each whose
+  // box shares an area with `box`.
+  template <class Visit>
+  void ForEachMeeting(const TBox& box, Visit&& visit) const {
+    if (!box.Usable || FNodes[1].Live == 0) return;
+    std::vector<std::size_t> stack{1};
+    while (!stack.empty()) {
+      const std::size_t at = stack.back();
+      stack.pop_back();
+      const TNode& node = FNodes[at];
+      if (node.Live == 0 || !BoxesOverlap(box, node.Box)) continue;
+      if (at >= FLeaves) {
+        visit(at - FLeaves);
+        continue;
+      }
+      stack.push_back(2 * at + 1);
+      stack.push_back(2 * at);
+    }
+  }
+  const TBox& Box(std::size_t c) const { return FNodes[FLeaves + c].Box; }
+  // The component filed under profile c as one polygon, its pieces made
+  // their union first where they are not yet (each vertex that is one of the
+  // pieces' with its exact coordinates). Pieces beyond the clipper's range
+  // stay as they are, which any clip against them refuses the same way.
+  const TClipPolygon& Merged(std::size_t c) {
+    if (!FMerged[c]) {
+      FMerged[c] = 1;
+      try {
+        TClipPolygon merged;
+        OverlayPolygons(GPC_UNION, FPolygons[c], TClipPolygon{}, merged);
+        std::map<TGridKey, TClipVertex> own;
+        AddOwnVertices(FPolygons[c].Contours, own);
+        TakeOwnVertices(merged, own);
+        FPolygons[c] = std::move(merged);
+      } catch (const EClipError&) {
+      }
+    }
+    return FPolygons[c];
+  }
+  // Files a component under profile k: pieces that do not overlap, and
+  // whether they are one polygon already.
+  void Add(std::size_t k, const TBox& box, TClipPolygon pieces, bool merged) {
+    FPolygons[k] = std::move(pieces);
+    FMerged[k] = merged ? 1 : 0;
+    std::size_t at = FLeaves + k;
+    FNodes[at].Box = box;
+    FNodes[at].Live = 1;
+    for (at /= 2; at >= 1; at /= 2) {
+      FNodes[at].Box = BoxUnion(FNodes[2 * at].Box, FNodes[2 * at + 1].Box);
+      FNodes[at].Live = FNodes[2 * at].Live + FNodes[2 * at + 1].Live;
+    }
+  }
+  // Takes out the component filed under profile c (merged into another).
+  void Remove(std::size_t c) {
+    FPolygons[c].Free();
+    std::size_t at = FLeaves + c;
+    FNodes[at].Live = 0;
+    for (at /= 2; at >= 1; at /= 2) FNodes[at].Live = FNodes[2 * at].Live + FNodes[2 * at + 1].Live;
+  }
+
+private:
+  struct TNode {
+    TBox Box;
+    std::size_t Live = 0;
+  };
+  std::size_t FLeaves = 1;
+  std::vector<TNode> FNodes;
+  std::vector<TClipPolygon> FPolygons;
+  std::vector<char> FMerged;
+};
+
 }  // namespace
 
 TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& profiles,
-                                        std::vector<TSoilPolygon>& list) {
+                                        std::vector<TSoilPolygon>& list, TCancelPoll* poll) {
   list.clear();
   TProfileOverlaps overlaps;
   std::vector<TBox> boxes;
   boxes.reserve(profiles.size());
   for (const TSoilProfileData& p : profiles) boxes.push_back(BoxOf(p.Points));
-  TRangeTree tree;
-  tree.Build(boxes.size(), [&](std::size_t i) { return RangeBoxOf(boxes[i]); });
-  // Where each profile's polygon is in the list, if it has one.
-  std::vector<std::size_t> placed(profiles.size(), SIZE_MAX);
+  TComponents components(profiles.size());
   bool naming = true;
-  std::vector<std::size_t> earlier;
+  std::vector<std::size_t> met;
   std::vector<TProfileOverlap> pairs;
   TClipPolygon held, shared, left;
   for (std::size_t k = 0; k < profiles.size(); ++k) {
+    if (poll != nullptr && poll->Cancelled()) return overlaps;
     const TSoilProfileData& profile = profiles[k];
+    const TBox& box = boxes[k];
     TSoilPolygon sp;
     sp.FMaterial = profile.FMaterial;
     sp.Polygon = PolygonOf(profile.Points);
-    // The profiles before this one whose boxes share an area with its box,
-    // and what they weigh, as one polygon: their parts do not overlap.
-    earlier.clear();
+    // What the profiles before this one hold where it may reach: the
+    // components whose boxes share an area with its box, as one polygon
+    // (they do not overlap one another).
+    met.clear();
     held.Free();
-    const TBox& box = boxes[k];
-    const auto reaches = [&](const TRangeBox& b) {
-      return !(b.X1 <= box.X0 || b.X0 >= box.X1 || b.Y1 <= box.Y0 || b.Y0 >= box.Y1);
-    };
-    tree.ForEach(reaches, [&](std::size_t j) {
-      if (j >= k || !BoxesOverlap(box, boxes[j])) return;
-      earlier.push_back(j);
-      if (placed[j] == SIZE_MAX) return;
-      const std::vector<TClipContour>& c = list[placed[j]].Polygon.Contours;
-      held.Contours.insert(held.Contours.end(), c.begin(), c.end());
-    });
+    components.ForEachMeeting(box, [&](std::size_t c) { met.push_back(c); });
+    for (const std::size_t c : met) {
+      const std::vector<TClipContour>& c0 = components.Merged(c).Contours;
+      held.Contours.insert(held.Contours.end(), c0.begin(), c0.end());
+    }
+    bool within = false;
     if (!held.Empty()) {
       try {
-        ClipPolygon(GPC_INT, sp.Polygon, held, shared);
+        OverlayPolygons(GPC_INT, sp.Polygon, held, shared);
         const TRegionSize size = SizeOf(shared);
         if (WiderThanTolerance(size.Area, size.Perimeter)) {
-          // The pairs this profile makes with each of the profiles before it.
+          // The pairs this profile makes with each of the profiles before it
+          // whose boxes share an area with its box, while pairs are named.
           pairs.clear();
           if (naming) {
-            for (const std::size_t j : earlier) {
-              ClipPolygon(GPC_INT, sp.Polygon, PolygonOf(profiles[j].Points), shared);
+            for (std::size_t j = 0; j < k; ++j) {
+              if (!BoxesOverlap(box, boxes[j])) continue;
+              OverlayPolygons(GPC_INT, sp.Polygon, PolygonOf(profiles[j].Points), shared);
               const TRegionSize pair = SizeOf(shared);
               if (WiderThanTolerance(pair.Area, pair.Perimeter))
                 pairs.push_back({static_cast<std::int32_t>(j + 1), static_cast<std::int32_t>(k + 1), pair.Area});
@@ -202,7 +297,7 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
             overlaps.Pairs.insert(overlaps.Pairs.end(), pairs.begin(), pairs.end());
           else
             ++overlaps.MoreProfiles;
-          ClipPolygon(GPC_DIFF, sp.Polygon, held, left);
+          OverlayPolygons(GPC_DIFF, sp.Polygon, held, left);
           std::map<TGridKey, TClipVertex> own;
           AddOwnVertices(profile.Points, own);
           AddOwnVertices(held.Contours, own);
@@ -212,9 +307,12 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
           std::erase_if(left.Contours, [](const TClipContour& c) {
             return !WiderThanTolerance(std::fabs(ContourSignedArea(c)), Perimeter(c));
           });
-          if (left.Contours.empty()) continue;  // wholly within the profiles before it
-          sp.Polygon = std::move(left);
-          left = TClipPolygon{};
+          if (left.Contours.empty()) {
+            within = true;  // wholly within the profiles before it
+          } else {
+            sp.Polygon = std::move(left);
+            left = TClipPolygon{};
+          }
         }
       } catch (const EClipError&) {
         // Coordinates beyond the clipper's range: the profile is weighed as
@@ -222,7 +320,21 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
         sp.Polygon = PolygonOf(profile.Points);
       }
     }
-    placed[k] = list.size();
+    // This profile joins the components it reaches with what it holds of
+    // its own (a sliver it shares with them counted twice, as the pieces'
+    // even-odd rule leaves it: it holds nothing).
+    if (box.Usable) {
+      TBox around = box;
+      for (const std::size_t c : met) {
+        around = BoxUnion(around, components.Box(c));
+        components.Remove(c);
+      }
+      const bool one = met.empty() || (within && met.size() == 1);
+      if (!within) held.Contours.insert(held.Contours.end(), sp.Polygon.Contours.begin(), sp.Polygon.Contours.end());
+      components.Add(k, around, std::move(held), one);
+      held = TClipPolygon{};
+    }
+    if (within) continue;
     list.push_back(std::move(sp));
   }
   return overlaps;
@@ -279,7 +391,8 @@ std::vector<std::string> SoilNoticeLines(const std::vector<TProfileRegionNote>& 
 
 namespace {
 
-// Whether segments ab and cd cross at a point inside both (touching does not count).
+// Whether segments ab and cd cross at a point inside both (touching does not
+// count), in doubles as they come.
 bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& c, const TClipVertex& d) {
   const auto orient = [](const TClipVertex& p, const TClipVertex& q, const TClipVertex& r) {
     const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
@@ -289,38 +402,190 @@ bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& 
   return o1 * o2 < 0 && o3 * o4 < 0;
 }
 
+// --- Exact signs on doubles ------------------------------------------------
+// A value as an expansion: a sum of doubles that do not overlap, the least
+// first, each sum and product split into its rounded value and its exact
+// error (the build contracts no product and sum into one rounding). Exact
+// while no product overflows or underflows: for coordinates between
+// ExactLow and ExactHigh in magnitude, or 0.
 
-// Whether two edges of a closed contour cross, edges that are neighbours
-// (through the closing edge too) left out. Two edges cross only where their
-// x-ranges meet, so the edges are taken in the order of their left ends and
-// each is tried against those that start before it ends: on a ground line of
-// thousands of vertices that is a few each, not all.
+constexpr double ExactLow = 0x1p-200, ExactHigh = 0x1p+400;
+
+void TwoSum(double a, double b, double& x, double& y) {
+  x = a + b;
+  const double bv = x - a, av = x - bv;
+  y = (a - av) + (b - bv);
+}
+
+void TwoDiff(double a, double b, double& x, double& y) {
+  x = a - b;
+  const double bv = a - x, av = x + bv;
+  y = (a - av) + (bv - b);
+}
+
+void Split(double a, double& high, double& low) {
+  const double c = 134217729.0 * a;  // 2^27 + 1
+  const double big = c - a;
+  high = c - big;
+  low = a - high;
+}
+
+void TwoProduct(double a, double b, double& x, double& y) {
+  x = a * b;
+  double ah, al, bh, bl;
+  Split(a, ah, al);
+  Split(b, bh, bl);
+  const double e1 = x - ah * bh, e2 = e1 - al * bh, e3 = e2 - ah * bl;
+  y = al * bl - e3;
+}
+
+// The sign of the sum of `n` doubles, exactly: each added to an expansion
+// (which stays one that does not overlap, the largest part last).
+int ExactSign(const double* terms, int n) {
+  double e[32];
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    double q = terms[i];
+    int k = 0;
+    for (int j = 0; j < m; ++j) {
+      double s, t;
+      TwoSum(q, e[j], s, t);
+      if (t != 0.0) e[k++] = t;
+      q = s;
+    }
+    if (q != 0.0) e[k++] = q;
+    m = k;
+  }
+  return m == 0 ? 0 : (e[m - 1] > 0.0 ? 1 : -1);
+}
+
+// The sign of (q1 - p1) x (q2 - p2), the cross product of two differences:
+// positive where the second turns counter-clockwise from the first.
+int CrossSign(const TClipVertex& p1, const TClipVertex& q1, const TClipVertex& p2, const TClipVertex& q2) {
+  const double ux = q1.x - p1.x, uy = q1.y - p1.y, vx = q2.x - p2.x, vy = q2.y - p2.y;
+  const double l = ux * vy, r = uy * vx, det = l - r;
+  // The rounding of the differences, the products and the difference is
+  // well within this bound (eight units in the last place of the terms).
+  const double bound = 0x1p-50 * (std::fabs(l) + std::fabs(r));
+  if (det > bound) return 1;
+  if (det < -bound) return -1;
+  double a[2], b[2], c[2], d[2];
+  TwoDiff(q1.x, p1.x, a[1], a[0]);
+  TwoDiff(q2.y, p2.y, b[1], b[0]);
+  TwoDiff(q1.y, p1.y, c[1], c[0]);
+  TwoDiff(q2.x, p2.x, d[1], d[0]);
+  double terms[16];
+  int n = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      TwoProduct(a[i], b[j], terms[n + 1], terms[n]);
+      n += 2;
+      TwoProduct(c[i], d[j], terms[n + 1], terms[n]);
+      terms[n] = -terms[n];
+      terms[n + 1] = -terms[n + 1];
+      n += 2;
+    }
+  return ExactSign(terms, n);
+}
+
+int Turn(const TClipVertex& p, const TClipVertex& q, const TClipVertex& r) { return CrossSign(p, q, p, r); }
+
+bool Before(const TClipVertex& p, const TClipVertex& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); }
+
+bool SameVertex(const TClipVertex& p, const TClipVertex& q) { return p.x == q.x && p.y == q.y; }
+
+// An edge from its lower end (in the order of x, then y) to its upper one.
+struct TEdgeSpan {
+  TClipVertex L, R;
+};
+
+bool CrossExactly(const TEdgeSpan& a, const TEdgeSpan& b) {
+  return Turn(a.L, a.R, b.L) * Turn(a.L, a.R, b.R) < 0 && Turn(b.L, b.R, a.L) * Turn(b.L, b.R, a.R) < 0;
+}
+
+// Whether two edges of a contour cross, at a point inside both, exactly: a
+// sweep from left to right (Shamos and Hoey's) keeps the edges it is within
+// in their order by height and tries each pair that become neighbours; the
+// leftmost crossing is between neighbours before the sweep passes it. Edges
+// that only touch (an end on another, or on one line) keep their order, so
+// the sweep goes on past them. O(n log n) for n edges, however they lie.
+bool SweepFindsCrossing(const std::vector<TEdgeSpan>& edges) {
+  const std::size_t n = edges.size();
+  // The sweep's order, compared only as an edge enters: at the later of the
+  // two lower ends, within the other edge's x-range; at a tie the edge turned
+  // further counter-clockwise lies above; on one line, the later edge.
+  const auto below = [&](std::uint32_t u, std::uint32_t v) {
+    if (u == v) return false;
+    const TEdgeSpan& a = edges[u];
+    const TEdgeSpan& b = edges[v];
+    const bool laterIsB = !Before(b.L, a.L);
+    const TEdgeSpan& earlier = laterIsB ? a : b;
+    const TEdgeSpan& later = laterIsB ? b : a;
+    int above = Turn(earlier.L, earlier.R, later.L);
+    if (above == 0) above = CrossSign(earlier.L, earlier.R, later.L, later.R);
+    if (above == 0) above = (laterIsB ? v > u : u > v) ? 1 : -1;
+    return laterIsB ? above > 0 : above < 0;
+  };
+  std::set<std::uint32_t, decltype(below)> order(below);
+  std::vector<std::set<std::uint32_t, decltype(below)>::iterator> place(n);
+  // The events: each edge's lower end (enter) and upper end (leave), by the
+  // point; at one point the edges that leave go first.
+  struct TEvent {
+    double X, Y;
+    bool Enters;
+    std::uint32_t Edge;
+  };
+  std::vector<TEvent> events;
+  events.reserve(2 * n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    events.push_back({edges[i].L.x, edges[i].L.y, true, i});
+    events.push_back({edges[i].R.x, edges[i].R.y, false, i});
+  }
+  std::sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) {
+    if (a.X != b.X) return a.X < b.X;
+    if (a.Y != b.Y) return a.Y < b.Y;
+    return a.Enters < b.Enters;
+  });
+  for (const TEvent& event : events) {
+    const std::uint32_t i = event.Edge;
+    if (event.Enters) {
+      const auto it = order.insert(i).first;
+      place[i] = it;
+      if (it != order.begin() && CrossExactly(edges[*std::prev(it)], edges[i])) return true;
+      if (const auto next = std::next(it); next != order.end() && CrossExactly(edges[i], edges[*next])) return true;
+    } else {
+      const auto it = place[i];
+      const auto next = std::next(it);
+      if (it != order.begin() && next != order.end() && CrossExactly(edges[*std::prev(it)], edges[*next])) return true;
+      order.erase(it);
+    }
+  }
+  return false;
+}
+
+// Whether two edges of a closed contour cross at a point inside both. An
+// edge with an end that is not a finite number crosses nothing. Coordinates
+// whose products the exact signs cannot take (beyond 2^400, or below 2^-200
+// but not 0) are tried pair by pair in doubles as they come.
 bool ContourCrossesItself(const std::vector<TClipVertex>& v) {
   const std::size_t n = v.size();
-  const auto cross = [&](std::size_t i, std::size_t j) {  // i < j
-    if (j == i + 1 || (i == 0 && j == n - 1)) return false;
-    return ProperCross(v[i], v[(i + 1) % n], v[j], v[(j + 1) % n]);
-  };
-  bool finite = true;
-  for (const TClipVertex& p : v)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) finite = false;
-  if (!finite) {
-    // No order on x: every pair.
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 2; j < n; ++j)
-        if (cross(i, j)) return true;
-    return false;
+  std::vector<TEdgeSpan> edges;
+  edges.reserve(n);
+  bool exact = true;
+  const auto usable = [](double c) { return c == 0.0 || (std::fabs(c) >= ExactLow && std::fabs(c) <= ExactHigh); };
+  for (std::size_t i = 0; i < n; ++i) {
+    const TClipVertex& a = v[i];
+    const TClipVertex& b = v[i + 1 < n ? i + 1 : 0];
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) continue;
+    if (SameVertex(a, b)) continue;  // no length: it crosses nothing
+    exact = exact && usable(a.x) && usable(a.y) && usable(b.x) && usable(b.y);
+    edges.push_back(Before(a, b) ? TEdgeSpan{a, b} : TEdgeSpan{b, a});
   }
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  const auto left = [&](std::size_t i) { return std::min(v[i].x, v[(i + 1) % n].x); };
-  const auto right = [&](std::size_t i) { return std::max(v[i].x, v[(i + 1) % n].x); };
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
-  for (std::size_t a = 0; a < n; ++a) {
-    const double end = right(order[a]);
-    for (std::size_t b = a + 1; b < n && left(order[b]) <= end; ++b)
-      if (cross(std::min(order[a], order[b]), std::max(order[a], order[b]))) return true;
-  }
+  if (edges.size() > std::numeric_limits<std::uint32_t>::max()) exact = false;
+  if (exact) return SweepFindsCrossing(edges);
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    for (std::size_t j = i + 1; j < edges.size(); ++j)
+      if (ProperCross(edges[i].L, edges[i].R, edges[j].L, edges[j].R)) return true;
   return false;
 }
 

@@ -13,13 +13,17 @@
 
 namespace orv {
 
+class TCancelPoll;
+
 // A soil-profile polygon (one contour) with the 1-based material number of its figure.
 struct TSoilPolygon {
   TClipPolygon Polygon;
   std::int32_t FMaterial = 0;
 
-  // Whether the contours are simple (no edge crosses another), worked out
-  // once on first use; a crossing outline is clipped by the general clipper.
+  // Whether the contours are simple: one contour, no two of whose edges cross
+  // at a point inside both (edges that only touch do not cross), told exactly
+  // by a sweep in O(n log n) for n edges. Worked out once on first use; a
+  // crossing outline is clipped by the general clipper.
   bool IsSimple() const;
 
 private:
@@ -34,8 +38,8 @@ struct TProfileRegionNote {
 };
 
 // The most pairs of a soil profile's edges that may cross or touch
-// (OutlineCrossings): the ground it encloses is worked out in a time that
-// grows with their square, a tenth of a second or so for this many.
+// (OutlineCrossings): the input check refuses a profile with more, and no
+// region is worked out for one.
 inline constexpr std::size_t MaxOutlineCrossings = 10000;
 
 // Replaces the outline of each profile that crosses, touches or goes back
@@ -45,11 +49,17 @@ inline constexpr std::size_t MaxOutlineCrossings = 10000;
 // vertex's exact coordinates: the material lookup, the weighing, the water
 // and the overlaps then read one region. An outline traced twice over
 // encloses nothing and becomes empty; one traced three times becomes the
-// outline traced once. A profile whose outline bounds its ground once, whose
-// coordinates the clipper cannot take, or whose edges cross or touch in more
-// than MaxOutlineCrossings pairs (which the input check refuses) keeps its
-// outline vertex for vertex. Answers the profiles replaced, in figure order.
-std::vector<TProfileRegionNote> ResolveProfileOutlines(std::vector<TSoilProfileData>& profiles);
+// outline traced once. A profile whose outline bounds its ground once (one
+// sweep over its edges tells it: OutlineShape), whose coordinates the clipper
+// cannot take, or whose edges cross or touch in more than
+// MaxOutlineCrossings pairs (which the input check refuses) keeps its
+// outline vertex for vertex. The time grows with the outlines' vertices and
+// crossings. With `poll`, asks it between profiles and between the steps of
+// one profile's region, and returns at once when it answers that the command
+// is cancelled, the profiles not yet replaced as drawn. Answers the profiles
+// replaced, in figure order.
+std::vector<TProfileRegionNote> ResolveProfileOutlines(std::vector<TSoilProfileData>& profiles,
+                                                       TCancelPoll* poll = nullptr);
 
 // Two soil profiles that share ground: their 1-based numbers in figure order,
 // First < Second, and the area they share in drawing units squared.
@@ -77,13 +87,21 @@ struct TProfileOverlaps {
 // left out. Profiles that overlap no other keep their outlines as drawn,
 // vertex for vertex. Two profiles overlap where they share an area wider on
 // average than the point tolerance; those that only touch along an edge, or
-// share a sliver of the clipper's rounding, do not. Each profile is clipped
-// against what the ones before it that reach its box weigh, all at once,
-// and against each of those alone only while pairs are being named: so 2,000
-// copies of one profile cost 2,000 clips, not one per pair. Answers the
-// overlapping profiles.
+// share a sliver of the clipper's rounding, do not. What the profiles looked
+// at hold is kept as components, each the union of profiles whose boxes share
+// an area, with the box around them: each profile is clipped against the
+// components whose boxes share an area with its box, all at once, and joins
+// them; and against each earlier profile alone only while pairs are being
+// named. So 2,000 copies of one profile, or 2,000 profiles each around the one
+// before, cost a few clips each against one small component, not one per
+// earlier profile. The clips are the clipper layer's own (OverlayPolygons),
+// whose time grows with the edges and the points where they meet, where two
+// profiles that share a finely surveyed boundary cost the clipper's scan
+// lines the square of its vertices. With `poll`, asks it between profiles and
+// returns at once when it answers that the command is cancelled, `list`
+// holding the polygons made so far. Answers the overlapping profiles.
 TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& profiles,
-                                        std::vector<TSoilPolygon>& list);
+                                        std::vector<TSoilPolygon>& list, TCancelPoll* poll = nullptr);
 
 // The information line that says two profiles overlap, with their shared area
 // in square metres at the drawing's scale.

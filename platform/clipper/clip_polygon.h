@@ -1,7 +1,9 @@
 // Polygon clipper layer: a polygon is a set of contours, each with a hole flag
-// and (x, y) vertices as doubles. Two operations are offered: difference
-// (subject minus clip) and intersection; and the region an outline encloses. The work is done by ClipperLib on
-// integer coordinates; doubles are scaled by ClipScale and back.
+// and (x, y) vertices as doubles. Three operations are offered: difference
+// (subject minus clip), intersection and union; and the region an outline
+// encloses, with the pairs of its edges that cross or touch. The work is done
+// on integer coordinates, by ClipperLib and by a sweep of the layer's own;
+// doubles are scaled by ClipScale and back.
 #pragma once
 
 #include <cstddef>
@@ -44,17 +46,29 @@ public:
 // Operation codes as the callers pass them.
 inline constexpr std::int32_t GPC_DIFF = 0;
 inline constexpr std::int32_t GPC_INT = 1;
+inline constexpr std::int32_t GPC_UNION = 3;
 
 // Doubles are multiplied by this before they reach the integer clipper.
 inline constexpr double ClipScale = 1e4;
 
-// result := subject <op> clip, where op is GPC_DIFF (subject minus clip) or
-// GPC_INT (intersection). The result is cleared first. Contours come back with
-// their hole flags; their order and start vertex are the clipper's. Throws
-// EClipError for an unknown operation or coordinates that are not finite or are
-// too large to scale.
+// result := subject <op> clip, where op is GPC_DIFF (subject minus clip),
+// GPC_INT (intersection) or GPC_UNION (union). The result is cleared first.
+// Contours come back with their hole flags; their order and start vertex are
+// the clipper's. Throws EClipError for an unknown operation or coordinates
+// that are not finite or are too large to scale.
 void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
                  TClipPolygon& result);
+
+// The same as ClipPolygon, worked out on the arrangement of the two
+// polygons' edges by the layer's own sweep (a crossing on its nearest grid
+// point, as the clipper puts it too; vertices on a straight run left out, as
+// the clipper leaves them out): in O((n + k) log (n + k)) for n edges and k
+// points where they meet, where the clipper's time grows with the edges each
+// of its scan lines crosses, the square of the vertices of two profiles that
+// share a finely surveyed boundary. Contours that touch one another do so
+// at vertices; their order and start vertex are the sweep's.
+void OverlayPolygons(std::int32_t operation, const TClipPolygon& subject, const TClipPolygon& clip,
+                     TClipPolygon& result);
 
 // The region a closed outline encloses by the even-odd rule: the points from
 // which a ray crosses the outline an odd number of times. So an outline traced
@@ -64,21 +78,36 @@ void ClipPolygon(std::int32_t operation, const TClipPolygon& subject, const TCli
 // but at a vertex, on the clipper's grid, each with its hole flag: outer
 // contours counter-clockwise and holes clockwise, so that the signed areas of
 // the contours add up to the region's area. Answers whether the outline is
-// already that region's boundary traced once: the region one contour whose
-// vertices are the outline's own on the clipper's grid, in the outline's order
-// one way or the other (a vertex repeated in a row counted once), or the
-// outline fewer than 3 distinct vertices in a row. Throws EClipError as
-// ClipPolygon does.
+// already that region's boundary traced once (OutlineShape's BoundsOnce):
+// then `region` is the outline on the clipper's grid (a vertex repeated in a
+// row taken once) as one contour, and the outline can be used as drawn. Its
+// time grows with (n + k) log (n + k) for n vertices and k crossings: the
+// layer's own sweep tells whether the edges meet and, where they do, splits
+// them there (a crossing on its nearest grid point), and the region's
+// contours are the boundaries of the faces inside, split where they touch
+// themselves. Throws EClipError as ClipPolygon does.
 bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region);
 
 // The pairs of edges, counted up to `cap`, of those an outline goes along an
 // odd number of times (whose region EvenOddRegion works out), that cross or
-// touch other than at an end they share: `cap` too where there are more, or
-// where so many pairs of edges lie side by side (some 30 million) that
-// telling them apart would take long. EvenOddRegion's time
-// grows with the square of the crossings: a caller bounds them by this first.
-// Throws EClipError for coordinates the clipper cannot take.
+// touch other than at an end they share: `cap` too where there are more. A
+// sweep exact on the clipper's grid, in a time that grows with (n + k) log n
+// for n edges and k pairs counted, however the edges lie (side by side in x
+// as a zigzag or a comb of long edges costs no more). Throws EClipError for
+// coordinates the clipper cannot take.
 std::size_t OutlineCrossings(const std::vector<TClipVertex>& outline, std::size_t cap);
+
+// An outline's crossings (OutlineCrossings, up to `cap`) and whether it bounds
+// its even-odd region once as drawn: it neither crosses nor touches itself
+// (no pair of edges meets but at an end they share, no vertex comes twice)
+// nor goes back over itself (no edge gone along twice), on the clipper's grid;
+// or it has fewer than 3 distinct vertices in a row. One sweep for both.
+// Throws EClipError as OutlineCrossings does.
+struct TOutlineShape {
+  std::size_t Crossings = 0;
+  bool BoundsOnce = false;
+};
+TOutlineShape OutlineShape(const std::vector<TClipVertex>& outline, std::size_t cap);
 
 // Sets up `polygon` with `count` contours of no vertices, each without hole
 // flag. A failed allocation raises EClipError carrying `what`.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "analysis/slices/region_outline.h"
 #include "analysis/slices/slice_weighing.h"
 #include "analysis/slices/soil_polygons.h"
+#include "analysis/support/cancel_poll.h"
+#include "analysis/support/recording_host.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/analysis/slices/slice_fixtures.h"
 
@@ -288,6 +291,281 @@ TEST(SoilPolygons, OverlapsAreNamedAFewThenCounted) {
       "2 more soil profiles cross, touch or go back over their own outlines.",
       "1 soil profile overlaps profiles before it; each point is weighed with the first."};
   EXPECT_EQ(all, expected);
+}
+
+// A zigzag side of 12,000 vertices, a ground of 30,000 and a comb of
+// 20,000 long parallel edges: each outline bounds its ground once and stays
+// as drawn, to the bit, with no notice; its soil polygon is simple. The
+// zigzag with one corner moved over its teeth crosses them: it is resolved,
+// and its polygon as drawn is not simple.
+TEST(SoilPolygons, SimpleOutlinesOfManyVerticesStayAsDrawn) {
+  TDoublePointArr side;
+  const int k = 12000;
+  for (int i = 0; i < k; ++i) side.push_back(P((0.25 + 0.25 * std::sin(i * 0.9)) * 20.0, (20.0 - 20.0 * i / (k - 1)) * 20.0));
+  side.front().x = side.back().x = 0.0;
+  for (const TDoublePoint& p : {P(1400, 0), P(1400, 200), P(800, 200), P(400, 400)}) side.push_back(p);
+  // Apart from the others, right of them.
+  TDoublePointArr comb{P(2000, 0)};
+  for (int row = 0; row < 5000; ++row) {
+    const double y = 2.0 * row;
+    for (const TDoublePoint& p : {P(3000, y), P(3000, y + 1), P(2001, y + 1), P(2001, y + 2)}) comb.push_back(p);
+  }
+  comb.push_back(P(1999, 10000));
+  comb.push_back(P(1999, 0));
+  TDoublePointArr ground = test::ZigzagProfile(30000);
+  for (TDoublePoint& p : ground) p.x -= 200.0;  // left of the others
+  std::vector<TSoilProfileData> profiles{{1, side}, {2, ground}, {3, comb}};
+  const std::vector<TSoilProfileData> drawn = profiles;
+  EXPECT_TRUE(ResolveProfileOutlines(profiles).empty());
+  std::vector<TSoilPolygon> list;
+  const TProfileOverlaps overlaps = SoilPolygonsOfProfiles(profiles, list);
+  EXPECT_TRUE(overlaps.Pairs.empty());
+  EXPECT_EQ(overlaps.MoreProfiles, 0u);
+  ASSERT_EQ(list.size(), drawn.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(SameBits(profiles[i].Points, drawn[i].Points));
+    EXPECT_TRUE(list[i].IsSimple());
+  }
+  // The closing corner over the teeth: its edges cross them.
+  TDoublePointArr crossed = side;
+  crossed[crossed.size() - 2] = P(-100, 200);
+  TSoilPolygon asDrawn;
+  asDrawn.Polygon.Contours.push_back({});
+  for (const TDoublePoint& p : crossed) asDrawn.Polygon.Contours[0].Vertices.push_back({p.x, p.y});
+  EXPECT_FALSE(asDrawn.IsSimple());
+  std::vector<TSoilProfileData> one{{1, crossed}};
+  const std::vector<TProfileRegionNote> notes = ResolveProfileOutlines(one);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_FALSE(notes[0].Empty);
+}
+
+// A star of 301 points, each joined to the tenth after it (2,709 pairs of
+// edges cross): one outline that crosses itself nowhere, the material lookup
+// finding the ground the drawn outline encloses an odd number of times
+// (points off its edges by more than the clipper's grid), whose area is the
+// region's (but for the outline's own vertices, put back off the grid).
+TEST(SoilPolygons, AnOutlineOfThousandsOfCrossingsBoundsItsGroundOnce) {
+  TDoublePointArr star;
+  for (int i = 0; i < 301; ++i) {
+    const double a = 2.0 * std::numbers::pi * (i * 10 % 301) / 301.0;
+    star.push_back(P(10.0 * std::cos(a), 10.0 * std::sin(a)));
+  }
+  std::vector<TClipVertex> outline;
+  for (const TDoublePoint& p : star) outline.push_back({p.x, p.y});
+  EXPECT_EQ(OutlineCrossings(outline, 100000), 2709u);
+  TClipPolygon region;
+  ASSERT_FALSE(EvenOddRegion(outline, region));
+  double area = 0.0;
+  for (const TClipContour& c : region.Contours) area += ContourSignedArea(c);
+  std::vector<TSoilProfileData> profiles{{1, star}};
+  ASSERT_EQ(ResolveProfileOutlines(profiles).size(), 1u);
+  const TDoublePointArr& resolved = profiles[0].Points;
+  TSoilPolygon polygon;
+  polygon.Polygon.Contours.push_back({});
+  for (const TDoublePoint& p : resolved) polygon.Polygon.Contours[0].Vertices.push_back({p.x, p.y});
+  EXPECT_TRUE(polygon.IsSimple());
+  // The outline's own vertices are put back off the grid.
+  EXPECT_NEAR(Shoelace(resolved), area, 1e-4);
+  const TPreparedProfiles prepared(profiles);
+  const auto nearEdge = [&](double x, double y) {
+    for (std::size_t i = 0, j = star.size() - 1; i < star.size(); j = i++) {
+      const double ex = star[i].x - star[j].x, ey = star[i].y - star[j].y;
+      const double t = std::clamp(((x - star[j].x) * ex + (y - star[j].y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+      if (std::hypot(x - star[j].x - t * ex, y - star[j].y - t * ey) < 1e-3) return true;
+    }
+    return false;
+  };
+  for (double x = -10.3137; x < 10.5; x += 0.4711)
+    for (double y = -10.3291; y < 10.5; y += 0.3923)
+      if (!nearEdge(x, y)) ASSERT_EQ(prepared.MaterialAt(x, y) == 1, EvenOddInside(star, x, y)) << x << ", " << y;
+}
+
+// Overlapping profiles drawn many at a time: each nested round the one
+// before, each 5 cm right of the one before, copies of one, and profiles
+// apart. Each point weighs with the first profile that holds it, as a
+// profile cut by each profile before it, one at a time, leaves it (what
+// the pass did profile by profile): the same areas, the same slice weights,
+// the same pairs named and profiles counted; profiles that overlap no other
+// stay as drawn.
+TEST(SoilPolygons, ManyOverlappingProfilesWeighAsCutOneByOne) {
+  const auto rectangle = [](double x0, double y0, double x1, double y1) {
+    return TDoublePointArr{P(x0, y0), P(x1, y0), P(x1, y1), P(x0, y1)};
+  };
+  const auto set = [&](const char* kind) {
+    std::vector<TSoilProfileData> p;
+    for (int i = 0; i < 40; ++i) {
+      const auto material = static_cast<std::int32_t>(1 + i % 2);
+      if (std::string(kind) == "nested")
+        p.push_back({material, rectangle(-0.1 * i, -0.05 * i, 70 + 0.1 * i, 21 + 0.05 * i)});
+      else if (std::string(kind) == "shifted")
+        p.push_back({material, rectangle(0.05 * i, 0, 60 + 0.05 * i, 21)});
+      else if (std::string(kind) == "copies")
+        p.push_back({material, rectangle(0, 0, 70, 21)});
+      else if (std::string(kind) == "apart")
+        p.push_back({material, rectangle(3.0 * i, 0, 3.0 * i + 2, 21)});
+      else  // a layer over a row of lenses, then lenses over it
+        p.push_back(i < 20 ? TSoilProfileData{material, rectangle(3.0 * i, 5, 3.0 * i + 2, 7)}
+                           : TSoilProfileData{material, i == 20 ? rectangle(-1, 0, 70, 10)
+                                                                : rectangle(3.0 * (i - 20) + 1, 6, 3.0 * (i - 20) + 4, 12)});
+    }
+    return p;
+  };
+  const TSoilTable soils({test::Soil("10", "10", "30", "0"), test::Soil("20", "20", "30", "0")});
+  for (const char* kind : {"nested", "shifted", "copies", "apart", "lenses"}) {
+    SCOPED_TRACE(kind);
+    const std::vector<TSoilProfileData> profiles = set(kind);
+    std::vector<TSoilPolygon> list;
+    const TProfileOverlaps overlaps = SoilPolygonsOfProfiles(profiles, list);
+    // The same cut one profile at a time, and the pairs worked out pair by
+    // pair.
+    std::vector<TSoilPolygon> expected;
+    std::vector<TProfileOverlap> pairs;
+    std::size_t more = 0;
+    bool naming = true;
+    const auto polygonOf = [](const TDoublePointArr& points) {
+      TClipPolygon c;
+      c.Contours.push_back({});
+      for (const TDoublePoint& q : points) c.Contours[0].Vertices.push_back({q.x, q.y});
+      return c;
+    };
+    const auto areaOf = [](const TClipPolygon& c) {
+      double a = 0.0;
+      for (const TClipContour& k : c.Contours) a += std::fabs(ContourSignedArea(k)) * (k.Hole ? -1 : 1);
+      return a;
+    };
+    for (std::size_t k = 0; k < profiles.size(); ++k) {
+      TClipPolygon left = polygonOf(profiles[k].Points), next;
+      std::vector<TProfileOverlap> mine;
+      for (std::size_t j = 0; j < k; ++j) {
+        ClipPolygon(GPC_DIFF, left, polygonOf(profiles[j].Points), next);
+        left = next;
+        ClipPolygon(GPC_INT, polygonOf(profiles[k].Points), polygonOf(profiles[j].Points), next);
+        if (areaOf(next) > 1e-3) mine.push_back({static_cast<std::int32_t>(j + 1), static_cast<std::int32_t>(k + 1), areaOf(next)});
+      }
+      if (!mine.empty()) {
+        if (naming) naming = pairs.size() + mine.size() <= MaxNamedOverlaps;
+        if (naming)
+          pairs.insert(pairs.end(), mine.begin(), mine.end());
+        else
+          ++more;
+      }
+      if (areaOf(left) > 1e-3) {
+        TSoilPolygon piece;
+        piece.Polygon = left;
+        piece.FMaterial = profiles[k].FMaterial;
+        expected.push_back(std::move(piece));
+      }
+    }
+    ASSERT_EQ(overlaps.Pairs.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      EXPECT_EQ(overlaps.Pairs[i].First, pairs[i].First);
+      EXPECT_EQ(overlaps.Pairs[i].Second, pairs[i].Second);
+      EXPECT_NEAR(overlaps.Pairs[i].Area, pairs[i].Area, 1e-6);
+    }
+    EXPECT_EQ(overlaps.MoreProfiles, more);
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].FMaterial, expected[i].FMaterial);
+      EXPECT_NEAR(areaOf(list[i].Polygon), areaOf(expected[i].Polygon), 1e-6);
+    }
+    if (std::string(kind) == "apart")
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        ASSERT_EQ(list[i].Polygon.Contours.size(), 1u);
+        TDoublePointArr v;
+        for (const TClipVertex& q : list[i].Polygon.Contours[0].Vertices) v.push_back(P(q.x, q.y));
+        EXPECT_TRUE(SameBits(v, profiles[i].Points));
+      }
+    for (double x = -4.0; x < 130.0; x += 3.7) {
+      TSlice a = Box(x, x + 2.9, -3, 25), b = a;
+      ASSERT_TRUE(a.ComputeWeight(list, soils, nullptr, 1.0, TClipPolygon{}));
+      ASSERT_TRUE(b.ComputeWeight(expected, soils, nullptr, 1.0, TClipPolygon{}));
+      EXPECT_NEAR(a.FWeight, b.FWeight, 1e-3) << x;
+    }
+  }
+}
+
+// Two layers that meet along a boundary of 40,000 vertices a millimetre's
+// sine off a line (a finely surveyed boundary; their boxes overlap): they
+// only touch, and both stay as drawn, without the time the clipper's scan
+// lines took over such a boundary (the square of its vertices).
+TEST(SoilPolygons, LayersSharingAFinelySurveyedBoundaryStayAsDrawn) {
+  TDoublePointArr boundary;
+  for (int i = 0; i < 40000; ++i) boundary.push_back(P(1400.0 * i / 39999.0, 200.0 + 0.02 * std::sin(i)));
+  TDoublePointArr upper{P(0, 400), P(1400, 400)};
+  upper.insert(upper.end(), boundary.rbegin(), boundary.rend());
+  TDoublePointArr lower = boundary;
+  lower.push_back(P(1400, 0));
+  lower.push_back(P(0, 0));
+  const std::vector<TSoilProfileData> profiles{{1, upper}, {2, lower}};
+  std::vector<TSoilPolygon> list;
+  const TProfileOverlaps overlaps = SoilPolygonsOfProfiles(profiles, list);
+  EXPECT_TRUE(overlaps.Pairs.empty());
+  EXPECT_EQ(overlaps.MoreProfiles, 0u);
+  ASSERT_EQ(list.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(list[k].Polygon.Contours.size(), 1u);
+    TDoublePointArr v;
+    for (const TClipVertex& q : list[k].Polygon.Contours[0].Vertices) v.push_back(P(q.x, q.y));
+    EXPECT_TRUE(SameBits(v, profiles[k].Points));
+  }
+}
+
+// A host whose "Cancel calculations" answers yes from its n-th question on.
+class TCancellingHost : public TRecordingHost {
+public:
+  explicit TCancellingHost(int after) : FAfter(after) {}
+  bool Cancelled() const override { return ++FAsked > FAfter; }
+  int Asked() const { return FAsked; }
+
+private:
+  int FAfter;
+  mutable int FAsked = 0;
+};
+
+// The preparation asks the command's cancel poll between profiles and
+// between the steps of one profile's region, and stops at once when it
+// answers yes: a host whose flag is set from the start gets nothing done,
+// the profiles as drawn; one whose flag is set later gets what was done
+// before it.
+TEST(SoilPolygons, CancelStopsThePreparation) {
+  const TDoublePointArr bowTie{P(0, 0), P(4, 4), P(4, 0), P(0, 4)};
+  std::vector<TSoilProfileData> profiles;
+  for (int i = 0; i < 6; ++i) {
+    TDoublePointArr shifted;
+    for (const TDoublePoint& p : bowTie) shifted.push_back(P(p.x + 10.0 * i, p.y));
+    profiles.push_back({1, shifted});
+  }
+  {
+    TCancellingHost host(0);
+    TCancelPoll poll(host);
+    std::vector<TSoilProfileData> p = profiles;
+    EXPECT_TRUE(ResolveProfileOutlines(p, &poll).empty());
+    for (std::size_t i = 0; i < p.size(); ++i) EXPECT_TRUE(SameBits(p[i].Points, profiles[i].Points));
+    std::vector<TSoilPolygon> list;
+    SoilPolygonsOfProfiles(p, list, &poll);
+    EXPECT_TRUE(list.empty());
+    EXPECT_GT(host.Asked(), 0);
+  }
+  {
+    // A profile asks before it starts and, one that crosses itself, three
+    // more times while its region is worked out (once its shape is told, its
+    // region found and its own vertices put back): the second profile is
+    // stopped before anything is done to it.
+    TCancellingHost host(4);
+    TCancelPoll poll(host);
+    std::vector<TSoilProfileData> p = profiles;
+    const std::vector<TProfileRegionNote> notes = ResolveProfileOutlines(p, &poll);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].Profile, 1);
+    EXPECT_FALSE(SameBits(p[0].Points, profiles[0].Points));
+    for (std::size_t i = 1; i < p.size(); ++i) EXPECT_TRUE(SameBits(p[i].Points, profiles[i].Points));
+    TCancellingHost later(3);
+    TCancelPoll poll2(later);
+    std::vector<TSoilPolygon> list;
+    SoilPolygonsOfProfiles(profiles, list, &poll2);
+    EXPECT_EQ(list.size(), 3u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,349 @@
+// The overlay of polygons given by their edges, from the arrangement of the
+// edges: each edge split where it meets another (the sweep's split points, a
+// crossing on its nearest grid point), the pieces that lie on one another
+// cancelled input by input (the even-odd rule), and the faces of what is left
+// traced. Crossing a piece changes which inputs a face lies inside of by the
+// piece's mask; the pieces between a face kept and one not, traced again
+// with the kept face on their left, are the result's contours: outer ones
+// counter-clockwise, holes clockwise, meeting only at vertices. The inputs
+// the face around each connected part lies inside of are those of the face
+// just below its lowest vertex, found by a second sweep. An outline's
+// even-odd region is the overlay of one input, its faces inside kept. Both
+// sweeps and the tracing take O((n + k) log (n + k)) for n edges and k
+// points where they meet.
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/clipper/outline_edges.h"
+
+namespace orv {
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+
+bool Before(const IntPoint& p, const IntPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); }
+
+int Turn(const IntPoint& p, const IntPoint& q, const IntPoint& r) {
+  const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// Whether direction u comes before direction v counter-clockwise from the
+// direction (1, 0): by their half plane (angles [0, pi) first), then by
+// their turn.
+bool AngleBefore(const IntPoint& u, const IntPoint& v) {
+  const auto upper = [](const IntPoint& d) { return d.Y > 0 || (d.Y == 0 && d.X > 0); };
+  const bool uu = upper(u), vu = upper(v);
+  if (uu != vu) return uu;
+  const __int128 c = static_cast<__int128>(u.X) * v.Y - static_cast<__int128>(u.Y) * v.X;
+  return c > 0;
+}
+
+// The sign of the cross product of two pieces' directions.
+int Cross(const std::pair<IntPoint, IntPoint>& u, const std::pair<IntPoint, IntPoint>& v) {
+  const __int128 c = static_cast<__int128>(u.second.X - u.first.X) * (v.second.Y - v.first.Y) -
+                     static_cast<__int128>(u.second.Y - u.first.Y) * (v.second.X - v.first.X);
+  return c > 0 ? 1 : (c < 0 ? -1 : 0);
+}
+
+struct TUnionFind {
+  std::vector<std::uint32_t> Parent;
+  explicit TUnionFind(std::size_t n) : Parent(n) { std::iota(Parent.begin(), Parent.end(), 0u); }
+  std::uint32_t Find(std::uint32_t a) {
+    while (Parent[a] != a) a = Parent[a] = Parent[Parent[a]];
+    return a;
+  }
+  void Join(std::uint32_t a, std::uint32_t b) { Parent[Find(a)] = Find(b); }
+};
+
+// For each query point, the piece (as a place in `pieces`, from its lower to
+// its upper end) directly below it, or -1: a sweep from left to right over
+// the pieces that are not vertical, which cross nowhere, asked at each query
+// point before the pieces that start there enter (none of them lies below it
+// just right of it) and after those that end there leave. The face just
+// below a point is the face just above that piece there.
+std::vector<std::int64_t> PiecesBelow(const std::vector<std::pair<IntPoint, IntPoint>>& pieces,
+                                      const std::vector<IntPoint>& queries) {
+  struct TOrder {
+    using is_transparent = void;
+    const std::vector<std::pair<IntPoint, IntPoint>>* P;
+    bool operator()(std::uint32_t u, std::uint32_t v) const {
+      if (u == v) return false;
+      const auto& a = (*P)[u];
+      const auto& b = (*P)[v];
+      const bool laterIsB = !Before(b.first, a.first);
+      const auto& earlier = laterIsB ? a : b;
+      const auto& later = laterIsB ? b : a;
+      int above = Turn(earlier.first, earlier.second, later.first);
+      if (above == 0) above = Cross(earlier, later);
+      if (above == 0) above = (laterIsB ? v > u : u > v) ? 1 : -1;
+      return laterIsB ? above > 0 : above < 0;
+    }
+    bool operator()(std::uint32_t u, const IntPoint& p) const {
+      const auto& a = (*P)[u];
+      return Turn(a.first, a.second, p) > 0;
+    }
+    bool operator()(const IntPoint& p, std::uint32_t u) const {
+      const auto& a = (*P)[u];
+      return Turn(a.first, a.second, p) < 0;
+    }
+  };
+  // Events by their point; at one point the pieces that leave, then the
+  // queries, then the pieces that enter.
+  struct TEvent {
+    IntPoint P;
+    int Kind;  // 0 leave, 1 query, 2 enter
+    std::uint32_t Item;
+  };
+  std::vector<TEvent> events;
+  for (std::uint32_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].first.X == pieces[i].second.X) continue;
+    events.push_back({pieces[i].first, 2, i});
+    events.push_back({pieces[i].second, 0, i});
+  }
+  for (std::uint32_t q = 0; q < queries.size(); ++q) events.push_back({queries[q], 1, q});
+  std::sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) {
+    if (!(a.P == b.P)) return Before(a.P, b.P);
+    return a.Kind < b.Kind;
+  });
+  std::set<std::uint32_t, TOrder> order(TOrder{&pieces});
+  std::vector<std::set<std::uint32_t, TOrder>::iterator> place(pieces.size());
+  std::vector<std::int64_t> below(queries.size(), -1);
+  for (const TEvent& e : events) {
+    if (e.Kind == 0) {
+      order.erase(place[e.Item]);
+    } else if (e.Kind == 2) {
+      place[e.Item] = order.insert(e.Item).first;
+    } else {
+      const auto it = order.lower_bound(e.P);
+      if (it != order.begin()) below[e.Item] = *std::prev(it);
+    }
+  }
+  return below;
+}
+
+}  // namespace
+
+ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std::vector<std::uint8_t>& masks,
+                                  unsigned keep) {
+  const auto kept = [keep](unsigned inside) { return ((keep >> inside) & 1u) != 0; };
+  // 1. Each edge in pieces at the points where it meets another, in order
+  // along it, each piece with its edge's mask.
+  std::vector<std::pair<std::size_t, IntPoint>> splits = SplitPoints(edges);
+  const auto along = [&](std::size_t e, const IntPoint& p) {
+    const TGridEdge& g = edges[e];
+    return static_cast<__int128>(p.X - g.A.X) * (g.B.X - g.A.X) + static_cast<__int128>(p.Y - g.A.Y) * (g.B.Y - g.A.Y);
+  };
+  std::sort(splits.begin(), splits.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return along(a.first, a.second) < along(b.first, b.second);
+  });
+  struct TPiece {
+    IntPoint A, B;  // from its lower end to its upper one
+    std::uint8_t Mask;
+  };
+  std::vector<TPiece> all;
+  all.reserve(edges.size() + splits.size());
+  const auto addPiece = [&](const IntPoint& a, const IntPoint& b, std::uint8_t mask) {
+    if (a == b) return;
+    all.push_back(Before(a, b) ? TPiece{a, b, mask} : TPiece{b, a, mask});
+  };
+  auto next = splits.begin();
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    IntPoint at = edges[e].A;
+    for (; next != splits.end() && next->first == e; ++next) {
+      if (next->second == edges[e].A || next->second == edges[e].B) continue;
+      addPiece(at, next->second, masks[e]);
+      at = next->second;
+    }
+    addPiece(at, edges[e].B, masks[e]);
+  }
+  // 2. Pieces that lie on one another: each input's cancel in pairs (the
+  // even-odd rule), so their masks add up bit by bit.
+  std::sort(all.begin(), all.end(), [](const TPiece& a, const TPiece& b) {
+    if (!(a.A == b.A)) return Before(a.A, b.A);
+    return Before(a.B, b.B);
+  });
+  std::vector<std::pair<IntPoint, IntPoint>> pieces;
+  std::vector<std::uint8_t> mask;
+  for (std::size_t i = 0; i < all.size();) {
+    std::size_t j = i;
+    std::uint8_t sum = 0;
+    for (; j < all.size() && all[j].A == all[i].A && all[j].B == all[i].B; ++j) sum ^= all[j].Mask;
+    if (sum != 0) {
+      pieces.emplace_back(all[i].A, all[i].B);
+      mask.push_back(sum);
+    }
+    i = j;
+  }
+  all = {};
+  const std::size_t m = pieces.size();
+  if (m == 0) return {};
+  // 3. The vertices, and at each the pieces leaving it, counter-clockwise.
+  // Half-edge 2k runs along piece k from its lower end, 2k + 1 back.
+  std::vector<IntPoint> vertices;
+  vertices.reserve(2 * m);
+  for (const auto& [a, b] : pieces) {
+    vertices.push_back(a);
+    vertices.push_back(b);
+  }
+  std::sort(vertices.begin(), vertices.end(), Before);
+  vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+  const auto vertexOf = [&](const IntPoint& p) {
+    return static_cast<std::uint32_t>(std::lower_bound(vertices.begin(), vertices.end(), p, Before) - vertices.begin());
+  };
+  const std::size_t h = 2 * m;
+  std::vector<std::uint32_t> from(h), to(h);
+  for (std::size_t k = 0; k < m; ++k) {
+    from[2 * k] = to[2 * k + 1] = vertexOf(pieces[k].first);
+    to[2 * k] = from[2 * k + 1] = vertexOf(pieces[k].second);
+  }
+  const auto direction = [&](std::size_t e) {
+    const IntPoint& a = vertices[from[e]];
+    const IntPoint& b = vertices[to[e]];
+    return IntPoint(b.X - a.X, b.Y - a.Y);
+  };
+  std::vector<std::uint32_t> start(vertices.size() + 1, 0), leaving(h), slot(h);
+  for (std::size_t e = 0; e < h; ++e) ++start[from[e] + 1];
+  for (std::size_t v = 0; v < vertices.size(); ++v) start[v + 1] += start[v];
+  {
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::uint32_t e = 0; e < h; ++e) leaving[fill[from[e]]++] = e;
+  }
+  for (std::size_t v = 0; v < vertices.size(); ++v) {
+    std::sort(leaving.begin() + start[v], leaving.begin() + start[v + 1],
+              [&](std::uint32_t a, std::uint32_t b) { return AngleBefore(direction(a), direction(b)); });
+    for (std::uint32_t i = start[v]; i < start[v + 1]; ++i) slot[leaving[i]] = i;
+  }
+  // 4. The faces' boundaries: from a half-edge into v, on along the half-edge
+  // that leaves v next clockwise from the way back, the face on the left.
+  const auto after = [&](std::uint32_t e) {
+    const std::uint32_t back = e ^ 1u;
+    const std::uint32_t v = from[back];
+    const std::uint32_t i = slot[back];
+    return leaving[i == start[v] ? start[v + 1] - 1 : i - 1];
+  };
+  constexpr std::uint32_t None = UINT32_MAX;
+  std::vector<std::uint32_t> cycleOf(h, None);
+  std::vector<std::uint32_t> cycleStart;  // a half-edge of each cycle
+  for (std::uint32_t e0 = 0; e0 < h; ++e0) {
+    if (cycleOf[e0] != None) continue;
+    const auto c = static_cast<std::uint32_t>(cycleStart.size());
+    cycleStart.push_back(e0);
+    for (std::uint32_t e = e0; cycleOf[e] == None; e = after(e)) cycleOf[e] = c;
+  }
+  const std::size_t cycles = cycleStart.size();
+  // 5. The connected parts, each with its lowest vertex (the leftmost of
+  // the lowest), whose last piece counter-clockwise has the face around the
+  // part on its left.
+  TUnionFind parts(vertices.size());
+  for (std::size_t k = 0; k < m; ++k) parts.Join(from[2 * k], to[2 * k]);
+  std::vector<std::uint32_t> lowest(vertices.size(), None);  // per part's root
+  for (std::uint32_t v = 0; v < vertices.size(); ++v) {
+    std::uint32_t& l = lowest[parts.Find(v)];
+    const IntPoint& p = vertices[v];
+    if (l == None || p.Y < vertices[l].Y || (p.Y == vertices[l].Y && p.X < vertices[l].X)) l = v;
+  }
+  std::vector<std::uint32_t> roots;
+  for (std::uint32_t v = 0; v < vertices.size(); ++v)
+    if (lowest[v] != None) roots.push_back(v);
+  std::sort(roots.begin(), roots.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const IntPoint &p = vertices[lowest[a]], &q = vertices[lowest[b]];
+    return p.Y < q.Y || (p.Y == q.Y && p.X < q.X);
+  });
+  // 6. Which inputs each face lies inside: across a piece, those of the
+  // piece's mask change. Within a part, from the face around it; that face's
+  // are those of the face just below the part's lowest vertex (none where
+  // there is none), in a part lower down.
+  std::vector<std::uint8_t> inside(cycles, 0);
+  std::vector<char> known(cycles, 0);
+  std::vector<std::int64_t> below(roots.size(), -1);
+  if (roots.size() > 1) {
+    std::vector<IntPoint> queries;
+    queries.reserve(roots.size());
+    for (const std::uint32_t r : roots) queries.push_back(vertices[lowest[r]]);
+    below = PiecesBelow(pieces, queries);
+  }
+  std::vector<std::uint32_t> queue;
+  for (std::size_t r = 0; r < roots.size(); ++r) {
+    const std::uint32_t root = roots[r];
+    const std::uint32_t v0 = lowest[root];
+    std::uint8_t around = 0;
+    if (below[r] >= 0) {
+      const std::uint32_t up = 2 * static_cast<std::uint32_t>(below[r]);  // from its lower end: the face above on its left
+      around = inside[cycleOf[up]];
+    }
+    const std::uint32_t outer = cycleOf[leaving[start[v0 + 1] - 1]];
+    if (known[outer]) continue;  // cannot happen: each part's faces are its own
+    inside[outer] = around;
+    known[outer] = 1;
+    queue.assign(1, outer);
+    while (!queue.empty()) {
+      const std::uint32_t c = queue.back();
+      queue.pop_back();
+      const std::uint32_t e0 = cycleStart[c];
+      std::uint32_t e = e0;
+      do {
+        const std::uint32_t other = cycleOf[e ^ 1u];
+        if (!known[other]) {
+          known[other] = 1;
+          inside[other] = static_cast<std::uint8_t>(inside[c] ^ mask[e >> 1]);
+          queue.push_back(other);
+        }
+        e = after(e);
+      } while (e != e0);
+    }
+  }
+  // 7. The pieces between a face kept and one not, and their faces: at each
+  // vertex those pieces alone, in the same order; on from a half-edge into
+  // v along the next of them clockwise from the way back. The faces whose
+  // boundaries these are lie each wholly kept or not: the boundaries of
+  // those kept, each split where it touches itself.
+  std::vector<char> edge(h, 0);
+  for (std::size_t k = 0; k < m; ++k)
+    edge[2 * k] = edge[2 * k + 1] = kept(inside[cycleOf[2 * k]]) != kept(inside[cycleOf[2 * k + 1]]) ? 1 : 0;
+  std::vector<std::uint32_t> start2(vertices.size() + 1, 0), leaving2, slot2(h, None);
+  leaving2.reserve(h);
+  for (std::size_t v = 0; v < vertices.size(); ++v) {
+    for (std::uint32_t i = start[v]; i < start[v + 1]; ++i)
+      if (edge[leaving[i]]) {
+        slot2[leaving[i]] = static_cast<std::uint32_t>(leaving2.size());
+        leaving2.push_back(leaving[i]);
+      }
+    start2[v + 1] = static_cast<std::uint32_t>(leaving2.size());
+  }
+  const auto after2 = [&](std::uint32_t e) {
+    const std::uint32_t back = e ^ 1u;
+    const std::uint32_t v = from[back];
+    const std::uint32_t i = slot2[back];
+    return leaving2[i == start2[v] ? start2[v + 1] - 1 : i - 1];
+  };
+  ClipperLib::Paths contours;
+  ClipperLib::Path path;
+  std::vector<char> traced(h, 0);
+  for (std::uint32_t e0 = 0; e0 < h; ++e0) {
+    if (!edge[e0] || traced[e0]) continue;
+    const bool keepIt = kept(inside[cycleOf[e0]]);
+    path.clear();
+    for (std::uint32_t e = e0; !traced[e]; e = after2(e)) {
+      traced[e] = 1;
+      path.push_back(vertices[from[e]]);
+    }
+    if (!keepIt) continue;
+    for (ClipperLib::Path& part : SplitAtRepeatedVertices(path)) contours.push_back(std::move(part));
+  }
+  return contours;
+}
+
+ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {
+  return OverlayContours(edges, std::vector<std::uint8_t>(edges.size(), 1), 0b10);
+}
+
+}  // namespace orv
