@@ -391,17 +391,6 @@ std::vector<std::string> SoilNoticeLines(const std::vector<TProfileRegionNote>& 
 
 namespace {
 
-// Whether segments ab and cd cross at a point inside both (touching does not
-// count), in doubles as they come.
-bool ProperCross(const TClipVertex& a, const TClipVertex& b, const TClipVertex& c, const TClipVertex& d) {
-  const auto orient = [](const TClipVertex& p, const TClipVertex& q, const TClipVertex& r) {
-    const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-  };
-  const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
-  return o1 * o2 < 0 && o3 * o4 < 0;
-}
-
 // --- Exact signs on doubles ------------------------------------------------
 // A value as an expansion: a sum of doubles that do not overlap, the least
 // first, each sum and product split into its rounded value and its exact
@@ -564,29 +553,29 @@ bool SweepFindsCrossing(const std::vector<TEdgeSpan>& edges) {
 }
 
 // Whether two edges of a closed contour cross at a point inside both. An
-// edge with an end that is not a finite number crosses nothing. Coordinates
+// edge with an end that is not a finite number crosses nothing. A coordinate
 // whose products the exact signs cannot take (beyond 2^400, or below 2^-200
-// but not 0) are tried pair by pair in doubles as they come.
+// but not 0) is read as the nearest one they can (2^400 with its sign, or
+// 0): no drawn section holds one, the answer only chooses between the fast
+// and the general weighing, and a test of every pair would cost the square
+// of the edges.
 bool ContourCrossesItself(const std::vector<TClipVertex>& v) {
   const std::size_t n = v.size();
   std::vector<TEdgeSpan> edges;
   edges.reserve(n);
-  bool exact = true;
-  const auto usable = [](double c) { return c == 0.0 || (std::fabs(c) >= ExactLow && std::fabs(c) <= ExactHigh); };
+  const auto usable = [](double c) {
+    if (std::fabs(c) > ExactHigh) return std::copysign(ExactHigh, c);
+    return std::fabs(c) < ExactLow ? 0.0 : c;
+  };
   for (std::size_t i = 0; i < n; ++i) {
-    const TClipVertex& a = v[i];
-    const TClipVertex& b = v[i + 1 < n ? i + 1 : 0];
-    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) continue;
+    const TClipVertex& a0 = v[i];
+    const TClipVertex& b0 = v[i + 1 < n ? i + 1 : 0];
+    if (!(std::isfinite(a0.x) && std::isfinite(a0.y) && std::isfinite(b0.x) && std::isfinite(b0.y))) continue;
+    const TClipVertex a{usable(a0.x), usable(a0.y)}, b{usable(b0.x), usable(b0.y)};
     if (SameVertex(a, b)) continue;  // no length: it crosses nothing
-    exact = exact && usable(a.x) && usable(a.y) && usable(b.x) && usable(b.y);
     edges.push_back(Before(a, b) ? TEdgeSpan{a, b} : TEdgeSpan{b, a});
   }
-  if (edges.size() > std::numeric_limits<std::uint32_t>::max()) exact = false;
-  if (exact) return SweepFindsCrossing(edges);
-  for (std::size_t i = 0; i < edges.size(); ++i)
-    for (std::size_t j = i + 1; j < edges.size(); ++j)
-      if (ProperCross(edges[i].L, edges[i].R, edges[j].L, edges[j].R)) return true;
-  return false;
+  return SweepFindsCrossing(edges);
 }
 
 }  // namespace

@@ -248,11 +248,26 @@ TEST(Slice, ManyVertexSoilCrossingItself) {
   c.Vertices.back() = {30.0, 12.0};
   crossed.Polygon.Contours.push_back(c);
   EXPECT_FALSE(crossed.IsSimple());
-  // Non-finite coordinates are tried pair by pair.
+  // An edge with an end that is no number crosses nothing.
   TSoilPolygon nan;
   c.Vertices.back() = {std::nan(""), 0.0};
   nan.Polygon.Contours.push_back(c);
   EXPECT_TRUE(nan.IsSimple());
+  // A coordinate too small for the exact signs is read as 0, one too large
+  // as 2^400: the long contour is still swept, not tried pair by pair.
+  for (const double tiny : {1e-300, -1e-300}) {
+    TSoilPolygon near;
+    c.Vertices.back() = {0.0, 0.0};
+    c.Vertices.front().x = tiny;
+    near.Polygon.Contours.push_back(c);
+    EXPECT_EQ(near.IsSimple(), zigzag.IsSimple()) << tiny;
+  }
+  // A tooth far out to the left: its edges run back over the teeth at the
+  // height of its neighbours (10), which zigzag across it.
+  TSoilPolygon far;
+  c.Vertices[1501] = {-1e300, 5.0};
+  far.Polygon.Contours.push_back(c);
+  EXPECT_FALSE(far.IsSimple());
 }
 
 // A slice narrower than the point tolerance (0.02) is as large as its corners
