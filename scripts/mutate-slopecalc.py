@@ -7,7 +7,8 @@ Usage: scripts/mutate-slopecalc.py [--seconds 300] [--runs N] [--seed 1] [--jobs
 
 Each run takes one fixture, applies one to three random edits (numbers set to
 boundary or absurd values, types changed, keys and list items dropped or
-doubled, lists grown, the command kind swapped, a number written as 1e400)
+doubled, lists grown, a line of points made a finely surveyed one of tens of
+thousands of vertices, the command kind swapped, a number written as 1e400)
 and runs the sanitizer build of the tool on it with --timeout 6. A run that
 has not ended 10 s after it started counts as a hang; one killed by a signal
 as an abort; one whose standard error holds an AddressSanitizer, LeakSanitizer
@@ -20,6 +21,7 @@ import argparse
 import concurrent.futures
 import copy
 import json
+import math
 import os
 import random
 import subprocess
@@ -58,10 +60,56 @@ def get_parent(doc, path):
     return node
 
 
+def is_point_list(value):
+    return isinstance(value, list) and len(value) >= 2 and all(
+        isinstance(p, list) and len(p) == 2 and all(isinstance(v, (int, float)) and not isinstance(v, bool)
+                                                    for v in p) for p in value)
+
+
+def wavy(points, total, closed, up_and_down):
+    """The line (an outline where `closed`) with its edges cut into about `total` pieces in all, the points
+    between an edge's ends moved a tenth of a piece off it, to either side in turn: across the edge, or up and
+    down for a ground or water line, whose x must keep running one way. A simple outline stays simple."""
+    n = len(points)
+    edges = [(points[i], points[(i + 1) % n]) for i in range(n if closed else n - 1)]
+    lengths = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in edges]
+    whole = sum(lengths)
+    if not (whole > 0) or not math.isfinite(whole):
+        return points
+    out = []
+    for (a, b), length in zip(edges, lengths):
+        pieces = max(1, min(total, int(total * length / whole)))
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        out.append(list(a))
+        for k in range(1, pieces):
+            t = k / pieces
+            off = (0.1 if k % 2 == 0 else -0.1) / pieces
+            ox, oy = (0.0, length * off) if up_and_down else (-dy * off, dx * off)
+            out.append([round(a[0] + t * dx + ox, 9), round(a[1] + t * dy + oy, 9)])
+    if not closed:
+        out.append(list(points[-1]))
+    return out
+
+
+def densify(doc, rng):
+    """A line of points of the document (the ground, a profile's outline, the water line) made one of tens of
+    thousands of vertices; False where the document has none."""
+    lines = [p for p, v in paths(doc) if p and is_point_list(v) and p[0] in ("surface", "profiles", "water")]
+    if not lines:
+        return False
+    path = rng.choice(lines)
+    parent = get_parent(doc, path)
+    closed = path[0] == "profiles"
+    parent[path[-1]] = wavy(parent[path[-1]], rng.choice([10_000, 30_000, 60_000]), closed, not closed)
+    return True
+
+
 def mutate(doc, rng):
     """One random edit of `doc` in place."""
     all_paths = [p for p, _ in paths(doc) if p]
     if not all_paths:
+        return
+    if rng.random() < 0.04 and densify(doc, rng):
         return
     path = rng.choice(all_paths)
     parent = get_parent(doc, path)

@@ -26,8 +26,14 @@
 // over and its edges cut into up to 16 pieces, up to 256 copies of the
 // profiles (up to MaxProfilePoints vertices in all), a water line drawn there
 // and back up to 16 times, and the segments of the ground and of the water
-// line cut into up to 16 pieces.
+// line cut into up to 16 pieces. Where the last byte is WaveMark, the five
+// bytes before it are the same four and one more: every edge of the ground
+// and of each profile's outline cut into up to MaxWavePoints pieces in all,
+// the points between its ends moved a little to either side in turn, so that
+// a finely surveyed ground of tens of thousands of vertices, its outlines
+// simple, comes out of a few bytes.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -99,12 +105,22 @@ private:
 };
 
 // Presses "Cancel calculations" after a fixed number of message pumps, so the
-// searches stop after a bounded amount of work.
+// searches stop after a bounded amount of work, and at the latest once
+// MaxSeconds have passed: the pumps come at most every 20 ms, and on a
+// section of tens of thousands of vertices each step between them may take
+// long, so the count alone would let a run outlast the fuzzer's time for one
+// input.
 class TBoundedHost : public orv::TRecordingHost {
 public:
   std::int32_t MaxPumps = 400;
+  static constexpr double MaxSeconds = 3.0;
   void ProcessMessages() override {
     if (++FPumps >= MaxPumps) CancelFlag = true;
+  }
+  bool Cancelled() const override {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count() >= MaxSeconds)
+      FTimeUp = true;
+    return CancelFlag || FTimeUp;
   }
   void InfoAdd(const std::string& line) override {
     // Only the count matters here; the lines of a long search are not kept.
@@ -113,6 +129,8 @@ public:
 
 private:
   std::int32_t FPumps = 0;
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  mutable bool FTimeUp = false;
 };
 
 // Metres to drawing units for the section's scale (a fixed factor when the
@@ -133,21 +151,27 @@ struct TUnits {
 
 // The growth of the section the end of the input asks for.
 constexpr std::uint8_t GrowthMark = 0xA5;
+constexpr std::uint8_t WaveMark = 0xA6;
 constexpr std::size_t MaxProfilePoints = 40000;
+constexpr std::size_t MaxWavePoints = 60000;
 
 struct TGrowth {
   std::size_t Traced = 1, Pieces = 1, Copies = 1, WaterTrips = 1, GroundPieces = 1;
+  std::size_t Waves = 0;  // pieces of the wavy edges, over all the edges of a line
 
   // From the input's end, which it then cuts off `size`.
   TGrowth(const std::uint8_t* data, std::size_t& size) {
-    if (size < 5 || data[size - 1] != GrowthMark) return;
-    const std::uint8_t* g = data + size - 5;
+    const bool waves = size >= 6 && data[size - 1] == WaveMark;
+    if (!waves && (size < 5 || data[size - 1] != GrowthMark)) return;
+    const std::size_t cut = waves ? 6 : 5;
+    const std::uint8_t* g = data + size - cut;
     Traced = 1 + g[0] % 32u;
     Pieces = 1 + g[1] % 16u;
     Copies = 1 + g[2];
     WaterTrips = 1 + g[3] % 16u;
     GroundPieces = 1 + g[3] / 16u;
-    size -= 5;
+    if (waves) Waves = std::min<std::size_t>(MaxWavePoints, 1 + g[4] * 240u);
+    size -= cut;
   }
 };
 
@@ -163,6 +187,38 @@ TDoublePointArr CutEdges(const TDoublePointArr& points, std::size_t pieces, bool
     for (std::size_t k = 0; k < pieces; ++k) {
       const double t = static_cast<double>(k) / static_cast<double>(pieces);
       out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0.0});
+    }
+  }
+  if (!closed) out.push_back(points.back());
+  return out;
+}
+
+// A line (an outline where `closed`) whose edges are cut into about `total`
+// pieces in all, each edge by its share of the length, the points between
+// an edge's ends moved off it in turn to either side by a tenth of a piece:
+// across the edge, or with `upAndDown` up and down (the ground, whose x must
+// keep running one way).
+TDoublePointArr WaveEdges(const TDoublePointArr& points, std::size_t total, bool closed, bool upAndDown) {
+  const std::size_t n = points.size();
+  if (total <= 1 || n < 2) return points;
+  const std::size_t edges = closed ? n : n - 1;
+  double length = 0.0;
+  for (std::size_t i = 0; i < edges; ++i)
+    length += std::hypot(points[(i + 1) % n].x - points[i].x, points[(i + 1) % n].y - points[i].y);
+  if (!(length > 0.0) || !std::isfinite(length)) return points;
+  TDoublePointArr out;
+  for (std::size_t i = 0; i < edges; ++i) {
+    const TDoublePoint& a = points[i];
+    const TDoublePoint& b = points[(i + 1) % n];
+    const double dx = b.x - a.x, dy = b.y - a.y, l = std::hypot(dx, dy);
+    const auto pieces = static_cast<std::size_t>(std::clamp(static_cast<double>(total) * l / length, 1.0,
+                                                            static_cast<double>(total)));
+    out.push_back(a);
+    for (std::size_t k = 1; k < pieces; ++k) {
+      const double t = static_cast<double>(k) / static_cast<double>(pieces);
+      const double off = (k % 2 == 0 ? 0.1 : -0.1) / static_cast<double>(pieces);
+      const double ox = upAndDown ? 0.0 : -dy * off, oy = upAndDown ? l * off : dx * off;
+      out.push_back({a.x + t * dx + ox, a.y + t * dy + oy, 0.0});
     }
   }
   if (!closed) out.push_back(points.back());
@@ -241,13 +297,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double toMetres = 1.0 / units.K;
 
   s.SurfacePoints = CutEdges(units.Points(in, in.Int(2, 12)), growth.GroundPieces, false);
+  s.SurfacePoints = WaveEdges(s.SurfacePoints, growth.Waves, false, true);
 
   const std::int32_t profiles = in.Int(0, 4);
   std::size_t points = 0;
   for (std::int32_t i = 0; i < profiles; ++i) {
     orv::TSoilProfileData p;
     p.FMaterial = Material(in);
-    const TDoublePointArr once = CutEdges(units.Points(in, in.Int(3, 10)), growth.Pieces, true);
+    // The profiles' outlines, traced as often as asked, share the wave's points.
+    const std::size_t waves = growth.Waves / growth.Traced / static_cast<std::size_t>(profiles);
+    const TDoublePointArr once =
+        WaveEdges(CutEdges(units.Points(in, in.Int(3, 10)), growth.Pieces, true), waves, true, false);
     for (std::size_t k = 0; k < growth.Traced; ++k) p.Points.insert(p.Points.end(), once.begin(), once.end());
     points += p.Points.size();
     s.Profiles.push_back(std::move(p));
