@@ -50,14 +50,27 @@ int CountColour(const QImage& I, QRgb C) {
   return N;
 }
 
-// The builder's metafile is about 100 x 50 reference pixels; this box shows
-// it at one pixel per logical unit, offset by 10.
-using MetafilePlayerTest = test::TImageTest<130, 80>;
-
 void PlayInBox(TDLDrawEngine& Engine, const TMetafilePlayer& Player) {
   THitRegion Region;
   Engine.DrawMetafileInBox({10, 10}, {110, 10}, {110, 60}, {10, 60}, clBlack, 1, 5, &Player, true, Region);
 }
+
+// The builder's metafile is about 100 x 50 reference pixels; this box shows
+// it at one pixel per logical unit, offset by 10.
+class MetafilePlayerTest : public test::TImageTest<130, 80> {
+protected:
+  // The metafile of `Records` (then its end) played into a white image.
+  void PlayRecords(const std::function<void(TEmfBuilder&)>& Records) {
+    TEmfBuilder B;
+    Records(B);
+    auto Player = Load(B.Eof().Bytes());
+    ASSERT_TRUE(Player);
+    Img.fill(Qt::white);
+    Canvas.Bind(&Img);
+    PlayInBox(Engine, *Player);
+    Canvas.Release();
+  }
+};
 
 TEST_F(MetafilePlayerTest, RecordsDrawAsTheDeviceContextSays) {
   const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -122,15 +135,7 @@ TEST_F(MetafilePlayerTest, RecordsDrawAsTheDeviceContextSays) {
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
-    TEmfBuilder B;
-    K.Records(B);
-    B.Eof();
-    auto Player = Load(B.Bytes());
-    ASSERT_TRUE(Player);
-    Img.fill(Qt::white);
-    Canvas.Bind(&Img);
-    PlayInBox(Engine, *Player);
-    Canvas.Release();
+    PlayRecords(K.Records);
     EXPECT_EQ(At(Img, K.X, K.Y), K.Expected);
   }
 }
@@ -275,15 +280,7 @@ TEST_F(MetafilePlayerTest, EveryOtherRecordKindDrawsAsTheDeviceContextSays) {
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
-    TEmfBuilder B;
-    K.Records(B);
-    B.Eof();
-    auto Player = Load(B.Bytes());
-    ASSERT_TRUE(Player);
-    Img.fill(Qt::white);
-    Canvas.Bind(&Img);
-    PlayInBox(Engine, *Player);
-    Canvas.Release();
+    PlayRecords(K.Records);
     for (const Probe& Q : K.Probes) EXPECT_EQ(At(Img, Q.X, Q.Y), Q.Expected) << Q.X << "," << Q.Y;
   }
 }
@@ -298,15 +295,10 @@ TEST_F(MetafilePlayerTest, ANarrowTextIsPlacedByItsAlignment) {
   };
   for (const Case& K : {Case{"left", 0, false}, Case{"right", 2, true}}) {
     SCOPED_TRACE(K.Name);
-    TEmfBuilder B;
-    B.Font(1, -20, 0, u"Arial").Select(1).TextColour(kBlue).Rec(18, {1}).Rec(22, {K.Align});
-    TextA(B, 50, 10, "HH");
-    auto Player = Load(B.Eof().Bytes());
-    ASSERT_TRUE(Player);
-    Img.fill(Qt::white);
-    Canvas.Bind(&Img);
-    PlayInBox(Engine, *Player);
-    Canvas.Release();
+    PlayRecords([&](TEmfBuilder& B) {
+      B.Font(1, -20, 0, u"Arial").Select(1).TextColour(kBlue).Rec(18, {1}).Rec(22, {K.Align});
+      TextA(B, 50, 10, "HH");
+    });
     const QRect Ink = BoxOf(Img, 0x0000FF);
     ASSERT_FALSE(Ink.isNull());
     // The reference is at x 60 in the picture.
