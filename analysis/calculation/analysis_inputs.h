@@ -1,6 +1,6 @@
 // What the circle solver and the trial surfaces are made from: the section
 // after the section scan, its soils and soil polygons, and the calculation
-// parameters. TAnalysis::Inputs gives the analysis object's.
+// parameters. TCommandRun::Inputs gives the running command's.
 #pragma once
 
 #include <vector>

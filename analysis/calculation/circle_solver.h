@@ -1,9 +1,10 @@
 // Everything a trial circle needs to be cut into slices and solved, taken from
-// the analysis object once per command: the section, the soil table, the soil
+// the command's run once per command: the section, the soil table, the soil
 // polygons prepared for the slice weights, the ground index and the
 // calculation parameters. It does not change once made, so the threads that
 // evaluate a search's circles share it, each with its own TCircleScratch; and
-// the circles a search keeps hold it, to cut their slices again on demand.
+// the circle list that keeps the command's circles holds it, to cut a
+// circle's slices again when asked (TCircleList::CutSlices).
 #pragma once
 
 #include <cstdint>
@@ -109,10 +110,10 @@ struct TCircleOutcome {
   bool Weightless = false;
 };
 
-class TCircleSolver final : public TSliceSource {
+class TCircleSolver final {
 public:
-  // A snapshot of the inputs as they are now (TAnalysis::Inputs gives
-  // the analysis object's, after the section scan).
+  // A snapshot of the inputs as they are now (TCommandRun::Inputs gives
+  // the run's, after the section scan).
   explicit TCircleSolver(const TAnalysisInputs& inputs);
   TCircleSolver(const TCircleSolver&) = delete;
   TCircleSolver& operator=(const TCircleSolver&) = delete;
@@ -136,7 +137,7 @@ public:
   TCircleOutcome Evaluate(const TSlipCircle& circle, std::int32_t randomSlices, TCircleScratch& scratch) const;
   // The slices of a kept circle, as they read after the method ran on them;
   // empty when the circle cannot be cut.
-  TSliceList SlicesOf(const TSlipCircle& circle) const override;
+  TSliceList SlicesOf(const TSlipCircle& circle) const;
   // The slices that Cut tests first where it tests a circle's slices early
   // (the last, and the one over the centre where that lies in the span): each
   // one's number and midpoints, as Cut makes them. For tests.

@@ -1,6 +1,6 @@
 // The circle validation: where a trial circle crosses the ground surface, and
 // whether it enters and leaves it as a slip of the section's direction does.
-// It needs no analysis object, so the searches' worker threads run it.
+// It needs no command run, so the searches' worker threads run it.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/result/run_summary.h"
 #include "analysis/slices/soil_polygons.h"
 
 namespace orv {
@@ -42,6 +43,8 @@ void TFrameMap::Out(TSoilPolygon& polygon) const {
   polygon = std::move(out);
 }
 
-void TFrameMap::Out(TProfileOverlap& overlap) const { overlap.Area = OutArea(overlap.Area); }
+void TFrameMap::Out(TSurfaceRunSummary& summary) const {
+  for (TDoublePoint& p : summary.CriticalPoints) p = Out(p);
+}
 
 }  // namespace orv

@@ -1,7 +1,8 @@
 // The map between a drawing's units and the working units of the frame a
-// command runs in (working_frame.h): one working unit is `Factor` drawing
-// units' worth of ground scaled by MapScale / 50, counted from `Offset`.
-// An inactive map is the identity.
+// command runs in (working_frame.h): one drawing unit is `Factor` working
+// units (MapScale / 50: a drawing unit is MapScale mm of ground, a working
+// unit 50 mm), and the working units count from `Offset`. An inactive map is
+// the identity.
 #pragma once
 
 #include "analysis/slices/slice.h"
@@ -11,7 +12,7 @@
 namespace orv {
 
 struct TSoilPolygon;
-struct TProfileOverlap;
+struct TSurfaceRunSummary;
 
 struct TFrameMap {
   bool Active = false;
@@ -27,7 +28,6 @@ struct TFrameMap {
     return Active ? TDoublePoint{(p.x + Offset.x) / Factor, (p.y + Offset.y) / Factor, p.z} : p;
   }
   double OutLength(double v) const { return Active ? v / Factor : v; }
-  double OutArea(double v) const { return Active ? v / (Factor * Factor) : v; }
 
   // A slice's places (its midpoints, centroid, centroid height and outline)
   // in drawing units; its widths, heights and forces are in metres and
@@ -35,7 +35,8 @@ struct TFrameMap {
   void Out(TSlice& slice) const;
   void Out(TClipPolygon& polygon) const;
   void Out(TSoilPolygon& polygon) const;
-  void Out(TProfileOverlap& overlap) const;
+  // The critical surface of a surface command's summary.
+  void Out(TSurfaceRunSummary& summary) const;
 };
 
 }  // namespace orv

@@ -107,7 +107,7 @@ struct TSurfaceSection {
   // tolerance of its Newton steps and the seismic coefficients.
   TMethodParams Params;
 
-  // The section and soil polygons of `inputs` (TAnalysis::Inputs), with its
+  // The section and soil polygons of `inputs` (TCommandRun::Inputs), with its
   // soil table, and its parameters through TMethodParams::From: the one way from
   // the calculation parameters to the methods and the non-circular surfaces.
   // A surface reads them only from its FSection, and no command hands it one
@@ -116,9 +116,9 @@ struct TSurfaceSection {
   static TSurfaceSection From(const TAnalysisInputs& inputs);
 };
 
-// A TSurfaceSection of the analysis object with its soil polygons and profiles
-// prepared, for a command that solves many surfaces. It points into the
-// analysis object and into itself: it is neither copied nor moved.
+// A TSurfaceSection of a command's run with its soil polygons and profiles
+// prepared, for a command that solves many surfaces. It points into the run
+// and into itself: it is neither copied nor moved.
 class TPreparedSurfaceSection {
 public:
   explicit TPreparedSurfaceSection(const TAnalysisInputs& inputs);

@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "analysis/calculation/input_check.h"
-#include "analysis/calculation/trial_surface.h"
 #include "analysis/result/analysis_result.h"
-#include "analysis/result/run_summary.h"
 
 namespace orv {
 
@@ -33,18 +31,12 @@ bool WorkingFrameOf(const TSectionData& section, double& factor, TDoublePoint& o
   return true;
 }
 
-TWorkingFrame::TWorkingFrame(IFramedWork& work) : FWork(work) {
-  TSectionData& s = FWork.FramedSection();
-  // The section as the caller gave it comes back at the end whatever the
-  // command did to its copy (the profiles' outlines made to bound their
-  // ground once, a load drawn twice dropped), so a command run again finds
-  // what the first one found.
-  FDrawn = s;
+TFrameMap RedrawInWorkingFrame(const TSectionData& drawn, TSectionData& s) {
+  s = drawn;
   TFrameMap map;
-  if (!WorkingFrameOf(s, map.Factor, map.Offset)) return;
+  if (!WorkingFrameOf(s, map.Factor, map.Offset)) return {};
   map.Active = true;
-  // A coordinate that is finite as drawn and not once redrawn (a stray
-  // vertex near the largest double, at a scale above 1 : 50): the command
+  // A coordinate that is finite as drawn and not once redrawn: the command
   // runs on the section as drawn.
   bool lost = false;
   const auto in = [&](TDoublePoint& p) {
@@ -75,38 +67,29 @@ TWorkingFrame::TWorkingFrame(IFramedWork& work) : FWork(work) {
   for (TBlockLineData& b : s.BlockLines) all(b.Points);
   all(s.SpecificSurface);
   if (lost) {
-    s = FDrawn;
-    return;
+    s = drawn;
+    return {};
   }
   s.MapScale = WorkingMapScale;
   s.Offset = map.Offset;
-  FMap = map;
-  FWork.EnterFrame(FMap);
+  return map;
 }
 
-TWorkingFrame::~TWorkingFrame() {
-  TSectionData& section = FWork.FramedSection();
-  section = std::move(FDrawn);
-  if (!FMap.Active) return;
-  TAnalysisResult& r = FWork.FramedResult();
-  TCriticalSurface& c = r.Critical;
+void ResultOutOfFrame(const TFrameMap& map, std::int32_t drawnMapScale, TAnalysisResult& result) {
+  if (!map.Active) return;
+  TCriticalSurface& c = result.Critical;
   for (TResultSlice& s : c.Slices) {
-    FMap.Out(s.Slice);
-    for (TDoublePoint& p : s.Outline) p = Out(p);
+    map.Out(s.Slice);
+    for (TDoublePoint& p : s.Outline) p = map.Out(p);
   }
-  for (TDoublePoint& p : c.Trace) p = Out(p);
+  for (TDoublePoint& p : c.Trace) p = map.Out(p);
   for (TRadiusLine& l : c.RadiusLines) {
-    l.From = Out(l.From);
-    l.To = Out(l.To);
+    l.From = map.Out(l.From);
+    l.To = map.Out(l.To);
   }
-  c.Circle.Centre = Out(c.Circle.Centre);
-  c.Circle.Radius = OutLength(c.Circle.Radius);
-  if (c.Circle.MapScale == WorkingMapScale) c.Circle.MapScale = section.MapScale;
-  FWork.LeaveFrame();
-}
-
-void TWorkingFrame::Out(TSurfaceRunSummary& summary) const {
-  for (TDoublePoint& p : summary.CriticalPoints) p = Out(p);
+  c.Circle.Centre = map.Out(c.Circle.Centre);
+  c.Circle.Radius = map.OutLength(c.Circle.Radius);
+  if (c.Circle.MapScale == WorkingMapScale) c.Circle.MapScale = drawnMapScale;
 }
 
 }  // namespace orv

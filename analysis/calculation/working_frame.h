@@ -12,22 +12,19 @@
 // and runs on its own numbers to the last bit.
 //
 // The frame's origin is the first ground point rounded toward zero to a whole
-// number of OriginStep working units (51.2 m of ground), so it is the
+// number of WorkingOriginStep working units (51.2 m of ground), so it is the
 // drawing's own origin for a section whose first point lies within that of
 // it, and a point keeps its place against the grid of the frame wherever the
 // section is moved by a whole number of steps.
 //
-// A command's entry function holds one TWorkingFrame for its run: it redraws
-// the section (TAnalysis::Section, MapScale 50 and the origin in
-// Section.Offset) and, at its end, puts the drawing's section back (also
-// where it was not redrawn: what the command made of its copy goes), turns the
-// coordinates of the command's result (TAnalysis::Result) and of a surface
-// run's summary back into drawing units, and has the analysis turn back what
-// it keeps of the command (IFramedWork::LeaveFrame: the kept circles, the
-// soil polygons and their overlaps), so that whatever leaves a command, and
-// whatever a later command or display reads of it, is in drawing units. A
-// frame within another (a command that calls another) finds the section
-// already redrawn and changes nothing.
+// A command's run (TCommandRun, command_run.h) redraws its own copy of the
+// section once, when it starts (RedrawInWorkingFrame: MapScale 50 and the
+// frame's origin in Section.Offset; the analysis' own section is never
+// redrawn), and when it ends turns what it leaves into drawing units: the
+// coordinates of its result (ResultOutOfFrame), its circles and the soil
+// polygons it weighed. A surface command turns its summary back itself
+// (TFrameMap::Out). So whatever leaves a command, and whatever a later
+// command or display reads of it, is in drawing units.
 #pragma once
 
 #include <cstdint>
@@ -39,60 +36,28 @@
 namespace orv {
 
 struct TAnalysisResult;
-struct TSurfaceRunSummary;
-
-// What a command works on in its frame: the section it redraws, the result it
-// turns back, and the work the analysis keeps, told when the frame begins
-// and ends (only when the section is redrawn: a frame that changes nothing
-// tells nothing).
-class IFramedWork {
-public:
-  virtual TSectionData& FramedSection() = 0;
-  virtual TAnalysisResult& FramedResult() = 0;
-  // The command now runs on the section redrawn by `map`: what the analysis
-  // makes from here on is in its working units.
-  virtual void EnterFrame(const TFrameMap& map) = 0;
-  // The frame ends, the drawing's section back: the analysis turns what it
-  // made in the frame into drawing units.
-  virtual void LeaveFrame() = 0;
-
-protected:
-  ~IFramedWork() = default;
-};
 
 // The map scale the analysis works at.
 inline constexpr std::int32_t WorkingMapScale = 50;
 // The step of the working frame's origin, in working units.
 inline constexpr double WorkingOriginStep = 1024.0;
 
-class TWorkingFrame {
-public:
-  explicit TWorkingFrame(IFramedWork& work);
-  ~TWorkingFrame();
-  TWorkingFrame(const TWorkingFrame&) = delete;
-  TWorkingFrame& operator=(const TWorkingFrame&) = delete;
-
-  // Whether the section was redrawn (not at 1 : 50 near its origin).
-  bool Active() const { return FMap.Active; }
-  const TFrameMap& Map() const { return FMap; }
-  // Drawing units to working units and back.
-  TDoublePoint In(const TDoublePoint& p) const { return FMap.In(p); }
-  double InLength(double v) const { return FMap.InLength(v); }
-  TDoublePoint Out(const TDoublePoint& p) const { return FMap.Out(p); }
-  double OutLength(double v) const { return FMap.OutLength(v); }
-  // The critical surface of a surface command's summary, in drawing units.
-  void Out(TSurfaceRunSummary& summary) const;
-
-private:
-  IFramedWork& FWork;
-  TFrameMap FMap;
-  TSectionData FDrawn;  // the section as drawn, put back at the end
-};
-
 // The working frame's factor and origin for a section: false when the
 // section is its own working frame (1 : 50, its first ground point within a
 // step of the origin) or cannot be redrawn (no ground surface, a scale
 // outside [MinMapScale, MaxMapScale], a first point that is not finite).
 bool WorkingFrameOf(const TSectionData& section, double& factor, TDoublePoint& offset);
+
+// Sets `section` to `drawn` redrawn in its working frame and answers the
+// frame's map; inactive, with `section` as drawn, where `drawn` is its own
+// working frame, cannot be redrawn, or has a coordinate that is finite as
+// drawn and not once redrawn (a stray vertex near the largest double, at a
+// scale above 1 : 50).
+TFrameMap RedrawInWorkingFrame(const TSectionData& drawn, TSectionData& section);
+
+// The coordinates of a result made in the frame of `map` in drawing units:
+// its critical surface's slices, outlines, trace, radius lines and circle;
+// the circle's map scale the drawing's, `drawnMapScale`.
+void ResultOutOfFrame(const TFrameMap& map, std::int32_t drawnMapScale, TAnalysisResult& result);
 
 }  // namespace orv

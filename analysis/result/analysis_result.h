@@ -89,6 +89,10 @@ inline TCriticalSurface CriticalSurfaceOf(TSurfaceKind kind, const TSliceList& s
   return critical;
 }
 
+// The ten ";"-separated fields of a slice as slopecalc writes it, numbered
+// `number`.
+std::string SliceTableLine(const TSlice& slice, std::int32_t number);
+
 // One trial circle with a result line: its centre, the value its line shows
 // and whether that is a method's failure value rather than a factor of safety.
 struct TTrialOutcome {

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "analysis/calculation/input_check.h"
-#include "analysis/calculation/working_frame.h"
 #include "analysis/searches/specified_surface.h"
 #include "analysis/section/geometry.h"
 #include "analysis/support/text_fields.h"
@@ -102,14 +101,13 @@ std::vector<TBlockWedge> DrawBlockWedges(IAnalysisHost& host, IRandomSource& ran
 
 }  // namespace
 
-TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
+TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
   TSurfaceRunSummary summary;
-  const TWorkingFrame frame(a);
-  IAnalysisHost& host = a.Host();
-  a.StartResult();
-  if (a.Section.BlockLines.empty() || a.Section.BlockLines.back().Points.size() < 2) return summary;
-  const TBlockLineData& line = a.Section.BlockLines.back();
-  if (!a.CheckSection()) return summary;
+  IAnalysisHost& host = run.Host();
+  const TSectionData& section = run.Section();
+  if (section.BlockLines.empty() || section.BlockLines.back().Points.size() < 2) return summary;
+  const TBlockLineData& line = section.BlockLines.back();
+  if (!run.CheckSection()) return summary;
   // The count and the angles come from the figure (a file may hold any
   // integer): a count of 2147483647 would run for hours keeping every result
   // line, and extreme angles would overflow the angle range below.
@@ -119,17 +117,17 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   }
   const std::int32_t wanted = line.FNumSurfaces;
 
-  a.PrepareSection();
-  a.Result().Began = true;
-  const TSoilTable soils(a.Section.FSoils);
-  const TPreparedSurfaceSection prepared(a.Inputs(&soils));
+  run.PrepareSection();
+  run.Result().Began = true;
+  const TSoilTable soils(section.FSoils);
+  const TPreparedSurfaceSection prepared(run.Inputs(&soils));
   const TSurfaceSection& sec = prepared.Section();
-  const TDoublePointArr& ground = a.Section.SurfacePoints;
-  const TDoublePoint first = a.Section.SurfaceFirstPoint();
-  const TDoublePoint last = a.Section.SurfaceLastPoint();
+  const TDoublePointArr& ground = section.SurfacePoints;
+  const TDoublePoint first = section.SurfaceFirstPoint();
+  const TDoublePoint last = section.SurfaceLastPoint();
 
   host.InfoClear();
-  a.AddSoilNotices();
+  run.AddSoilNotices();
   host.ProgressSetPosition(0);
   host.ProgressSetMax(wanted);
   host.InfoAdd("Calculating slip surfaces...");
@@ -137,9 +135,9 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
   host.ProcessMessages();
   random.Randomize();
 
-  const double minBase = MetresToUnits(5.0, a.Section.MapScale);
+  const double minBase = MetresToUnits(5.0, section.MapScale);
 
-  a.RunCommand([&] {
+  run.RunCommand([&] {
     // The attempts are drawn first, in the order of the random source; the
     // accepted wedges are then solved on the worker threads, each into its
     // own place.
@@ -148,15 +146,15 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
         DrawBlockWedges(host, random, line, ground, first, last, minBase, wanted, summary.Cancelled, gaveUp);
 
     const auto makeSurface = [&](const TBlockWedge& w, TSurfaceScratch* scratch) {
-      auto t = TTrialSurface::CreateBlock(4, a.Params.FNumSlices, sec, w.EL, w.P1, w.P2, w.ER);
-      t->FWaterLine = a.WaterLinePoints();
+      auto t = TTrialSurface::CreateBlock(4, run.Params().FNumSlices, sec, w.EL, w.P1, w.P2, w.ER);
+      t->FWaterLine = run.WaterLinePoints();
       t->FScratch = scratch;
-      t->MakeSlices(ground, a.Section.Loads);
+      t->MakeSlices(ground, section.Loads);
       return t;
     };
     std::vector<double> fos(wedges.size(), FailureFos);
     std::vector<std::uint8_t> solved(wedges.size(), 0);
-    TWorkerPool& pool = a.Workers();
+    TWorkerPool& pool = run.Workers();
     std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
     const bool complete = pool.ForEach(
         wedges.size(), 1,
@@ -195,7 +193,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
     if (made > 0 && bestFos < FailureFos) {
       // The critical wedge is cut again for the result's slices.
       const auto t = makeSurface(wedges[best], nullptr);
-      a.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, t->FSlices);
+      run.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, t->FSlices);
       summary.MinimumFos = bestFos;
       summary.CriticalPoints = t->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());
@@ -213,7 +211,7 @@ TSurfaceRunSummary calc_block_lineExecute(TAnalysis& a, IRandomSource& random) {
       host.InfoAdd(MsgNoValidFs);
     }
   });
-  frame.Out(summary);
+  run.Frame().Out(summary);
   return summary;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/command_run.h"
 #include "analysis/calculation/trial_surface.h"
 #include "analysis/support/random_source.h"
 
@@ -19,8 +19,9 @@ inline constexpr std::int32_t MaxBlockAttempts = 10000;
 bool BlockLineSurfacePoint(const TDoublePointArr& ground, const TDoublePoint& q, const TDoublePoint& p,
                            TDoublePoint& e);
 
-// The menu command, on the last block line of the section. The random source
-// is reseeded (Randomize) at the start.
-TSurfaceRunSummary calc_block_lineExecute(TAnalysis& analysis, IRandomSource& random);
+// "Compute by block line" on its command's run, on the last block line of the
+// run's section; the summary in drawing units. The random source is reseeded
+// (Randomize) at the start.
+TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random);
 
 }  // namespace orv

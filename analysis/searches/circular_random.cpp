@@ -6,7 +6,6 @@
 
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/calculation/input_check.h"
-#include "analysis/calculation/working_frame.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/section/geometry.h"
 #include "analysis/support/cancel_poll.h"
@@ -142,12 +141,12 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
   return std::nullopt;
 }
 
-bool SliceRandomCircle(const TAnalysis& an, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
+bool SliceRandomCircle(const TCommandRun& run, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
                        bool* tooManySlices) {
   // Its top angles read against the movement already: the methods must not
   // mirror them again.
   circle.FTopAnglesAgainstMovement = true;
-  const TCircleSolver solver(an.Inputs(&soils));
+  const TCircleSolver solver(run.Inputs(&soils));
   TCircleScratch scratch;
   bool tooMany = false;
   const bool ok = solver.CutRandom(circle, slices, scratch, circle.FSlices, tooMany);
@@ -206,47 +205,38 @@ bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRa
 
 }  // namespace
 
-void Circularsurfaces1Click(TAnalysis& an, IRandomSource& random) {
-  an.StartResult();
-  an.Result().Began = true;
-  TCircularSearchAnswer answer;
-  if (!an.Host().AskCircularSearchParameters(answer)) return;
-  RunRandomCircularSearch(an, random, answer);
-}
-
-void RunRandomCircularSearch(TAnalysis& an, IRandomSource& random, const TCircularSearchAnswer& answer) {
-  IAnalysisHost& host = an.Host();
+void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchAnswer& answer) {
+  IAnalysisHost& host = run.Host();
   random.Randomize();
-  const TWorkingFrame frame(an);
-  an.StartResult();
-  an.Result().Began = true;
+  run.Result().Began = true;
   std::int32_t count = 0, slices = 0;
   if (!ReadRandomCounts(host, answer, count, slices)) return;
-  const TDoublePointArr& surface = an.Section.SurfacePoints;
-  if (!an.CheckSection()) return;
-  an.ForgetLastRun();
-  const TRandomSearchRanges ranges = RandomSearchRanges(surface, an.Section.MapScale, answer, an.Section.Offset.x);
+  const TSectionData& sec = run.Section();
+  const TDoublePointArr& surface = sec.SurfacePoints;
+  if (!run.CheckSection()) return;
+  run.ForgetLastRun();
+  const TRandomSearchRanges ranges = RandomSearchRanges(surface, sec.MapScale, answer, sec.Offset.x);
 
-  an.PrepareSection();
+  run.PrepareSection();
   host.InfoClear();
-  an.AddSoilNotices();
+  run.AddSoilNotices();
   host.ProgressSetPosition(0);
   host.ProgressSetMax(count);
   host.InfoAdd(MsgCalculatingTrials);
   host.InfoShow();
   // The old circles go, and with them the result lines that named them.
-  an.ClearCircles();
-  an.ClearResultLines();
+  run.ClearCircles();
+  run.ClearResultLines();
 
-  an.RunCommand([&] {
+  run.RunCommand([&] {
     const float chord = RandomChordLength(surface);
-    const TSoilTable soils(an.Section.FSoils);
+    const TSoilTable soils(sec.FSoils);
     TXYPointList work;
-    const TCircleSolver& solver = an.AdoptSolver(std::make_shared<const TCircleSolver>(an.Inputs(&soils)));
+    const TCircleSolver& solver = run.AdoptSolver(std::make_unique<const TCircleSolver>(run.Inputs(&soils)));
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
     bool toldTooMany = false;  // the slice-count line is written once
-    TWorkerPool& pool = an.Workers();
+    TWorkerPool& pool = run.Workers();
     std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
     TCancelPoll poll(host);
     std::vector<TSlipCircle> batch;  // reused: its circles are copied into the list as they are kept
@@ -259,14 +249,14 @@ void RunRandomCircularSearch(TAnalysis& an, IRandomSource& random, const TCircul
     while (counter < count) {
       host.ProcessMessages();
       if (host.Cancelled()) {
-        an.ClearResultLines();
-        an.EndCancelled(counter);
+        run.ClearResultLines();
+        run.EndCancelled(counter);
         return;
       }
       const std::size_t remaining = static_cast<std::size_t>(count - counter);
       const std::size_t wanted = std::min(remaining + remaining / 8 + 1, 256 * static_cast<std::size_t>(pool.Size()));
       const bool drawFailed =
-          !DrawBatch(surface, an.Params.FDirection, ranges, chord, slices, wanted, random, work, batch);
+          !DrawBatch(surface, run.Params().FDirection, ranges, chord, slices, wanted, random, work, batch);
       outcomes.assign(batch.size(), {});
       const bool evaluated = pool.ForEach(
           batch.size(), 4,
@@ -275,18 +265,18 @@ void RunRandomCircularSearch(TAnalysis& an, IRandomSource& random, const TCircul
           },
           [&](std::size_t) { return !poll.Cancelled(); });
       if (!evaluated) {
-        an.ClearResultLines();
-        an.EndCancelled(counter);
+        run.ClearResultLines();
+        run.EndCancelled(counter);
         return;
       }
       for (std::size_t k = 0; k < batch.size() && counter < count; ++k) {
         if (dropped >= MaxRandomDraws) {
-          an.ClearResultLines();
+          run.ClearResultLines();
           host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
           return;
         }
         // Every circle cut counts as analysed, the dropped ones included.
-        an.CountAnalysedCircle();
+        run.CountAnalysedCircle();
         const TCircleOutcome& outcome = outcomes[k];
         if (outcome.Cut != TCircleOutcome::TCut::Sliced) {
           const bool tooMany = outcome.Cut == TCircleOutcome::TCut::TooManySlices;
@@ -298,28 +288,31 @@ void RunRandomCircularSearch(TAnalysis& an, IRandomSource& random, const TCircul
           continue;
         }
         dropped = 0;
-        TSlipCircle& kept = an.KeepCircle();
-        kept = std::move(batch[k]);
+        TSlipCircle& kept = run.KeepCircle(std::move(batch[k]));
         kept.FId = counter;
-        kept.FSolver = &solver;
-        an.AddPendingResult(outcome.Result);
+        run.AddPendingResult(outcome.Result);
         ++counter;
       }
       host.ProgressSetPosition(std::min(counter + 1, count));
       if (counter < count && (drawFailed || dropped >= MaxRandomDraws)) {
-        an.ClearResultLines();
+        run.ClearResultLines();
         host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
         return;
       }
     }
     // A cancel pressed while the last batch was evaluated stops here too.
     if (poll.Cancelled(true)) {
-      an.ClearResultLines();
-      an.EndCancelled(counter);
+      run.ClearResultLines();
+      run.EndCancelled(counter);
       return;
     }
 
-    ShowSearchResult(an, TCircleCommand::RandomSearch);
+    // Each circle was cut and solved as it was drawn: the stages from the
+    // method run on.
+    TCircleStageOptions stages;
+    stages.Command = TCircleCommand::RandomSearch;
+    stages.JanbuAfterMinimum = true;
+    run.RunCircleStages(TCircleStage::MethodRun, stages);
   });
 }
 

@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include "analysis/calculation/input_check.h"
-#include "analysis/calculation/working_frame.h"
 #include "analysis/section/geometry.h"
 #include "analysis/support/cancel_poll.h"
 #include "analysis/support/text_fields.h"
@@ -92,17 +91,6 @@ bool TVertexBlocks::AllInside(const TDoublePoint& c, double radius, std::size_t 
   return true;
 }
 
-void ShowSearchResult(TAnalysis& an, TCircleCommand command) {
-  an.RunMethod();
-  std::int32_t index = -1;
-  double fos = 0.0;
-  // The Janbu values land in LastRun and are shown after the minimum line.
-  if (!an.ChooseCritical(index, fos, false)) return;
-  an.SetCriticalCircle(index, fos, command, false);
-  an.AddMinimumLine(fos);
-  an.AddJanbuLines();
-}
-
 void ReportStop(IAnalysisHost& host, const TCommandStop& stop) {
   if (stop.Text.empty()) return;
   if (stop.Input)
@@ -138,16 +126,14 @@ std::optional<TCommandStop> CheckGridSearch(const TSectionData& sec) {
 
 namespace {
 
-// Runs `body` as one grid command in its working frame (which it is given),
-// begun from its start whatever stops it later.
+// Runs `body` as the work of one grid command, begun from its start
+// whatever stops it later.
 template <class Body>
-void RunGridCommand(TAnalysis& an, Body&& body) {
-  const TWorkingFrame frame(an);
-  an.StartResult();
-  an.ForgetLastRun();
-  an.RunCommand([&] {
-    an.Result().Began = true;
-    body(frame);
+void RunGridCommand(TCommandRun& run, Body&& body) {
+  run.ForgetLastRun();
+  run.RunCommand([&] {
+    run.Result().Began = true;
+    body();
   });
 }
 
@@ -196,12 +182,12 @@ struct alignas(64) TCircleBlocks {
   }
 };
 
-// The circles of "Compute by one point" (through `control`, in drawing
-// units) and "Compute by tangent to line", from every grid node.
-void RunGridCircles(TAnalysis& an, TGridCommand kind, const TDoublePoint& drawnControl = {}) {
-  IAnalysisHost& host = an.Host();
-  RunGridCommand(an, [&](const TWorkingFrame& frame) {
-    const TSectionData& sec = an.Section;
+// The circles of "Compute by one point" (through `control`, in the run's
+// working units) and "Compute by tangent to line", from every grid node.
+void RunGridCircles(TCommandRun& run, TGridCommand kind, const TDoublePoint& control = {}) {
+  IAnalysisHost& host = run.Host();
+  RunGridCommand(run, [&] {
+    const TSectionData& sec = run.Section();
     TCenterGrid grid;
     if (const auto stop = CheckGridCircles(sec, kind == TGridCommand::OnePoint, &grid)) {
       ReportStop(host, *stop);
@@ -212,21 +198,20 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind, const TDoublePoint& drawnC
       lineA = sec.TangentLines.front()[0];
       lineB = sec.TangentLines.front()[1];
     }
-    const TDoublePoint control = frame.In(drawnControl);
 
-    if (!an.SectionScan()) return;
-    an.ClearResultLines();
+    if (!run.SectionScan()) return;
+    run.ClearResultLines();
     const TDoublePointArr nodes = CenterGridNodes(grid);
     host.ProgressSetMax(static_cast<std::int32_t>(nodes.size()));
     TCancelPoll poll(host);
     // Every node's circle is validated on the worker threads, each into its
     // own place; the valid ones join the list in node order.
     const TDoublePointArr& surface = sec.SurfacePoints;
-    const TGroundIndex& ground = an.GroundIndex();
-    const std::int32_t direction = an.Params.FDirection;
+    const TGroundIndex& ground = run.GroundIndex();
+    const std::int32_t direction = run.Params().FDirection;
     std::vector<TValidCircle> valid(nodes.size());
     std::vector<std::uint8_t> state(nodes.size(), 0);  // 0 not visited, 1 no circle, 2 a circle
-    TWorkerPool& pool = an.Workers();
+    TWorkerPool& pool = run.Workers();
     std::vector<TValidationScratch> scratch(static_cast<std::size_t>(pool.Size()));
     const std::int32_t start = host.ProgressPosition();
     const bool complete = pool.ForEach(
@@ -244,82 +229,42 @@ void RunGridCircles(TAnalysis& an, TGridCommand kind, const TDoublePoint& drawnC
         });
     // The circles of the nodes visited in order before a cancel stay in the list.
     for (std::size_t k = 0; k < nodes.size() && state[k] != 0; ++k)
-      if (state[k] == 2) an.AddCircle(valid[k])->ComputeAngles();
+      if (state[k] == 2) run.AddCircle(valid[k]).ComputeAngles();
     if (!complete) {
-      an.EndCancelled(std::count_if(state.begin(), state.end(), [](std::uint8_t s) { return s != 0; }));
+      run.EndCancelled(std::count_if(state.begin(), state.end(), [](std::uint8_t s) { return s != 0; }));
       return;
     }
     // The validation's end advances the bar for the last node.
     host.ProgressSetPosition(start + static_cast<std::int32_t>(nodes.size()) - 1);
-    if (!an.FinishCircleValidation()) return;
-    if (!an.SliceCircles(&poll)) return;
-    const std::size_t left = an.Circles().size();
+    TCircleStageOptions stages;
+    stages.Poll = &poll;
     if (kind == TGridCommand::OnePoint) {
-      if (left == 0) {
-        host.InfoAdd(MsgSliceProblems);
-        an.NoValidFos();  // why, and the closing line
-        return;
-      }
-      host.InfoAdd(std::to_string(left) + MsgValidCirclesFound);
+      stages.Command = TCircleCommand::OnePoint;
+      stages.LeftLine = MsgValidCirclesFound;
+    } else {
+      stages.Command = TCircleCommand::Tangent;
     }
-    ShowSearchResult(an, kind == TGridCommand::OnePoint ? TCircleCommand::OnePoint : TCircleCommand::Tangent);
+    stages.JanbuAfterMinimum = true;
+    run.RunCircleStages(TCircleStage::ValidationEnd, stages);
   });
 }
 
 }  // namespace
 
-void ComputeByOnePoint(TAnalysis& an, const TDoublePoint& control) {
-  RunGridCircles(an, TGridCommand::OnePoint, control);
+void CirclesThroughPoint(TCommandRun& run, const TDoublePoint& control) {
+  RunGridCircles(run, TGridCommand::OnePoint, control);
 }
 
-void ComputeTangentToLine(TAnalysis& an) { RunGridCircles(an, TGridCommand::Tangent); }
-
-namespace {
-
-// A grid command's result begun before its checks and its question: whatever
-// stops it, the command has begun and the last run is forgotten.
-void BeginGridCommand(TAnalysis& an) {
-  an.StartResult();
-  an.ForgetLastRun();
-  an.Result().Began = true;
-}
-
-}  // namespace
-
-void Computebyonepoint1Click(TAnalysis& an) {
-  BeginGridCommand(an);
-  IAnalysisHost& host = an.Host();
-  const TSectionData& sec = an.Section;
-  if (const auto stop = CheckGridCircles(sec, true)) {
-    ReportStop(host, *stop);
-    return;
-  }
-  std::vector<std::int32_t> numbers;
-  for (const auto& cp : sec.ControlPoints) numbers.push_back(cp.FNumber);
-  std::int32_t chosen = 0;
-  if (!host.AskControlPointSelection(numbers, chosen)) return;
-  // A number no control point has is refused by that number.
-  if (const auto problem = MissingControlPointProblem(std::to_string(chosen), sec.ControlPoints)) {
-    host.InputError(*problem);
-    return;
-  }
-  // The last control point with that number wins.
-  TDoublePoint control;
-  for (const auto& cp : sec.ControlPoints)
-    if (cp.FNumber == chosen) control = cp.Location;
-  ComputeByOnePoint(an, control);
-}
-
-void Computetangenttopoint1Click(TAnalysis& an) { ComputeTangentToLine(an); }
+void CirclesTangentToLine(TCommandRun& run) { RunGridCircles(run, TGridCommand::Tangent); }
 
 namespace {
 
 // The radii decrement of the grid auto search in the units of the section
 // as it now is, from `decrementM` metres; nothing when it is refused (the
 // reason said).
-std::optional<double> GridSearchStep(TAnalysis& an, double decrementM) {
-  IAnalysisHost& host = an.Host();
-  const TSectionData& sec = an.Section;
+std::optional<double> GridSearchStep(TCommandRun& run, double decrementM) {
+  IAnalysisHost& host = run.Host();
+  const TSectionData& sec = run.Section();
   if (sec.MapScale <= 0) {
     host.ErrorMessage(MsgBadMapScale, MsgErrorCaption);
     return std::nullopt;
@@ -347,17 +292,17 @@ enum class TGridSearchStop { None, Cancelled, StepTooLarge, TooManyRadii };
 // the bound on the radii tried counted in that order too.
 class TGridRadiiSearch {
  public:
-  TGridRadiiSearch(TAnalysis& an, const TCenterGrid& grid, double delta)
-      : FAn(an),
-        FHost(an.Host()),
-        FSurface(an.Section.SurfacePoints),
+  TGridRadiiSearch(TCommandRun& run, const TCenterGrid& grid, double delta)
+      : FRun(run),
+        FHost(run.Host()),
+        FSurface(run.Section().SurfacePoints),
         FNodes(CenterGridNodes(grid)),
-        FGround(an.GroundIndex()),
-        FFirst(an.Section.SurfaceFirstPoint()),
-        FLast(an.Section.SurfaceLastPoint()),
-        FDirection(an.Params.FDirection),
+        FGround(run.GroundIndex()),
+        FFirst(run.Section().SurfaceFirstPoint()),
+        FLast(run.Section().SurfaceLastPoint()),
+        FDirection(run.Params().FDirection),
         FDelta(delta),
-        FPool(an.Workers()),
+        FPool(run.Workers()),
         FVertices(FSurface),
         FFound(FNodes.size()),
         FScratch(static_cast<std::size_t>(FPool.Size())),
@@ -398,7 +343,7 @@ class TGridRadiiSearch {
   // the threads, taking one at a time, end their share at about the same time.
   std::vector<std::size_t> LargestFirst() const;
 
-  TAnalysis& FAn;
+  TCommandRun& FRun;
   IAnalysisHost& FHost;
   const TDoublePointArr& FSurface;
   const TDoublePointArr FNodes;
@@ -540,10 +485,10 @@ void TGridRadiiSearch::JoinCircles(const std::vector<std::size_t>& take, std::si
   // The worker threads write the places, each node's its own (the list's
   // pages first written there too).
   for (TCircleBlocks& b : FBlocks)
-    for (TCircleList::TBlock& block : b.Blocks) FAn.KeepCircleBlock(std::move(block));
+    for (TCircleList::TBlock& block : b.Blocks) FRun.KeepCircleBlock(std::move(block));
   std::size_t joined = 0;
   for (std::size_t k = 0; k < joining; ++k) joined += take[k];
-  const std::size_t base = FAn.OpenCirclePlaces(joined);
+  const std::size_t base = FRun.OpenCirclePlaces(joined);
   std::vector<std::size_t> place(joining + 1, base);
   for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
   FPool.ForEach(
@@ -552,7 +497,7 @@ void TGridRadiiSearch::JoinCircles(const std::vector<std::size_t>& take, std::si
         TGridNodeRadii& node = FFound[k];
         for (std::size_t i = 0; i < take[k]; ++i) {
           node.Circles[i].FId = static_cast<std::int32_t>(place[k] - base + i + 1);
-          FAn.PutCircle(place[k] + i, &node.Circles[i]);
+          FRun.PutCircle(place[k] + i, node.Circles[i]);
         }
       },
       [](std::size_t) { return true; });
@@ -665,43 +610,18 @@ std::string TGridRadiiSearch::TooManyRadiiText(std::int32_t mapScale, const TCen
                     largestText, atLargest, centres, fewer(nx), fewer(ny), nx, ny);
 }
 
-// After the circles joined: their validation, slices and method, and the
-// critical circle with the minimum line after the labels.
-void FinishGridSearch(TAnalysis& an, TCancelPoll& poll) {
-  IAnalysisHost& host = an.Host();
-  if (!an.FinishCircleValidation()) return;
-  if (!an.SliceCircles(&poll)) return;
-  if (an.Circles().empty()) {
-    host.InfoAdd(MsgSliceProblems);
-    an.NoValidFos();  // why, and the closing line
-    return;
-  }
-  host.InfoAdd(std::to_string(an.Circles().size()) + MsgSurfacesCreated);
-  an.RunMethod();
-  std::int32_t index = -1;
-  double fos = 0.0;
-  if (an.ResultLines().empty()) {
-    an.ChooseCritical(index, fos);  // says that no FS was calculated
-    return;
-  }
-  host.InfoAdd(std::to_string(an.Circles().size() - an.ResultLines().size()) + MsgConvergenceRejected);
-  if (!an.ChooseCritical(index, fos)) return;
-  // The minimum line comes after the labels here.
-  an.SetCriticalCircle(index, fos, TCircleCommand::GridSearch, false);
-  an.AddMinimumLine(fos);
-}
-
 // The circles of the grid auto search join the list, or the reason it stops
 // is said; false when it stops.
-bool SettleGridSearchStop(TAnalysis& an, TGridRadiiSearch& search, TGridSearchStop stop) {
+bool SettleGridSearchStop(TCommandRun& run, TGridRadiiSearch& search, TGridSearchStop stop) {
+  const TSectionData& sec = run.Section();
   switch (stop) {
     case TGridSearchStop::None: return true;
     case TGridSearchStop::Cancelled: return false;
     case TGridSearchStop::StepTooLarge:
-      an.Host().InputError(search.StepTooLargeText(an.Section.MapScale, an.Section.Offset));
+      run.Host().InputError(search.StepTooLargeText(sec.MapScale, sec.Offset));
       return false;
     case TGridSearchStop::TooManyRadii:
-      an.Host().InputError(search.TooManyRadiiText(an.Section.MapScale, an.Section.Centers.front()));
+      run.Host().InputError(search.TooManyRadiiText(sec.MapScale, sec.Centers.front()));
       return false;
   }
   return true;
@@ -709,23 +629,24 @@ bool SettleGridSearchStop(TAnalysis& an, TGridRadiiSearch& search, TGridSearchSt
 
 }  // namespace
 
-void RunGridSearch(TAnalysis& an, double decrementM) {
-  IAnalysisHost& host = an.Host();
-  RunGridCommand(an, [&](const TWorkingFrame&) {
-    if (const auto stop = CheckGridSearch(an.Section)) {
+void GridAutoSearch(TCommandRun& run, double decrementM) {
+  IAnalysisHost& host = run.Host();
+  RunGridCommand(run, [&] {
+    const TSectionData& sec = run.Section();
+    if (const auto stop = CheckGridSearch(sec)) {
       ReportStop(host, *stop);
       return;
     }
-    const std::optional<double> delta = GridSearchStep(an, decrementM);
+    const std::optional<double> delta = GridSearchStep(run, decrementM);
     if (!delta) return;
-    const TCenterGrid grid = BuildCenterGrid(an.Section.Centers.front());
+    const TCenterGrid grid = BuildCenterGrid(sec.Centers.front());
     if (grid.empty()) {
-      host.InputError(GridTooLargeText(an.Section.Centers.front()));
+      host.InputError(GridTooLargeText(sec.Centers.front()));
       return;
     }
-    if (!an.SectionScan()) return;
-    an.ClearResultLines();
-    TGridRadiiSearch search(an, grid, *delta);
+    if (!run.SectionScan()) return;
+    run.ClearResultLines();
+    TGridRadiiSearch search(run, grid, *delta);
     host.ProgressSetMax(static_cast<std::int32_t>(search.NodeCount()));
     TCancelPoll poll(host);
     const std::int32_t start = host.ProgressPosition();
@@ -733,23 +654,20 @@ void RunGridSearch(TAnalysis& an, double decrementM) {
     std::vector<std::size_t> take;
     std::size_t joining = 0;
     const TGridSearchStop stop = search.SettleInNodeOrder(complete, take, joining);
-    if (stop == TGridSearchStop::Cancelled) an.EndCancelled(static_cast<std::int64_t>(search.RadiiTried()));
+    if (stop == TGridSearchStop::Cancelled) run.EndCancelled(static_cast<std::int64_t>(search.RadiiTried()));
     search.JoinCircles(take, joining);
-    if (!SettleGridSearchStop(an, search, stop)) return;
+    if (!SettleGridSearchStop(run, search, stop)) return;
     host.ProgressSetPosition(start + static_cast<std::int32_t>(search.NodeCount()) - 1);
-    FinishGridSearch(an, poll);
+    // After the circles joined: their validation's end, slices and method,
+    // the count of circles left and of those without a line, and the
+    // critical circle.
+    TCircleStageOptions stages;
+    stages.Command = TCircleCommand::GridSearch;
+    stages.Poll = &poll;
+    stages.LeftLine = MsgSurfacesCreated;
+    stages.RejectedLine = true;
+    run.RunCircleStages(TCircleStage::ValidationEnd, stages);
   });
-}
-
-void Gridsearch1Click(TAnalysis& an) {
-  BeginGridCommand(an);
-  if (const auto stop = CheckGridSearch(an.Section)) {
-    ReportStop(an.Host(), *stop);
-    return;
-  }
-  double decrementM = 0.0;
-  if (!an.Host().AskAutoGridParameter(decrementM)) return;
-  RunGridSearch(an, decrementM);
 }
 
 }  // namespace orv

@@ -1,7 +1,8 @@
 // The circular searches of the "Calculation" menu: circles through a control
 // point or tangent to a line from every node of the centre grid, the grid auto
-// search (several radii per node) and the random circular search. They run on
-// the analysis object and talk to the outside only through its host.
+// search (several radii per node) and the random circular search. Each runs
+// on the run of its command (TCommandRun; the menu commands that make it are
+// in analysis/commands) and talks to the outside only through its host.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/command_run.h"
 #include "analysis/calculation/input_check.h"
 #include "analysis/searches/centre_grid.h"
 #include "analysis/section/soil_table.h"
@@ -24,10 +25,6 @@ inline constexpr const char* MsgErrorCaption = "Error";
 inline constexpr const char* MsgNoControlLine = "There must be a control line to perfrom that calculation.";
 inline constexpr const char* MsgNoGrid = "There is no grid present.";
 inline constexpr const char* MsgDecrementTooLarge = "Radii decrement is too large.";
-inline constexpr const char* MsgSliceProblems = "No valid slip circles due to slice problems";
-inline constexpr const char* MsgValidCirclesFound = " valid circles found";
-inline constexpr const char* MsgSurfacesCreated = " valid slip surfaces created";
-inline constexpr const char* MsgConvergenceRejected = " circles were rejected due to convergence problems";
 inline constexpr const char* MsgCalculatingTrials = "Calculating FOS for trial surfaces...";
 // The grid auto search tries at most this many radii in all, whether their
 // circles are valid or not (with a tiny step and no valid circle a node would
@@ -65,30 +62,23 @@ std::optional<TCommandStop> CheckGridCircles(const TSectionData& section, bool o
 // The grid auto search: a grid.
 std::optional<TCommandStop> CheckGridSearch(const TSectionData& section);
 
-// --- Commands --------------------------------------------------------------------
-// Each menu command checks what its question needs, asks it, and hands the
-// answer to the function that computes (which checks the section itself and
-// can be called without the question).
+// --- The searches, on their command's run ------------------------------------------
+// Each checks the run's section itself, and can be run without a question
+// (the menu commands ask theirs first, in the same run).
 //
-// "Compute by one point": asks which control point, then ComputeByOnePoint.
-void Computebyonepoint1Click(TAnalysis& analysis);
-// The circle through `control` (drawing units) from every grid node.
-void ComputeByOnePoint(TAnalysis& analysis, const TDoublePoint& control);
-// "Compute by tangent to line" asks nothing: ComputeTangentToLine.
-void Computetangenttopoint1Click(TAnalysis& analysis);
-// The circle tangent to the tangent line's unbounded line from every grid node.
-void ComputeTangentToLine(TAnalysis& analysis);
-// "Grid auto search": asks the radius decrement, then RunGridSearch.
-void Gridsearch1Click(TAnalysis& analysis);
-// Tries radii from the nearer surface end down by `decrementM` metres at
-// every grid node.
-void RunGridSearch(TAnalysis& analysis, double decrementM);
-// "Circular surfaces": asks the search parameters, then
-// RunRandomCircularSearch.
-void Circularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);
-// Draws random circles through an entry point, an exit point and a third
-// point below the start, by the parameters of `answer` as typed.
-void RunRandomCircularSearch(TAnalysis& analysis, IRandomSource& random, const TCircularSearchAnswer& answer);
+// "Compute by one point": the circle through `control` (in the run's working
+// units) from every grid node.
+void CirclesThroughPoint(TCommandRun& run, const TDoublePoint& control);
+// "Compute by tangent to line": the circle tangent to the tangent line's
+// unbounded line from every grid node.
+void CirclesTangentToLine(TCommandRun& run);
+// "Grid auto search": tries radii from the nearer surface end down by
+// `decrementM` metres at every grid node.
+void GridAutoSearch(TCommandRun& run, double decrementM);
+// "Circular surfaces": draws random circles through an entry point, an exit
+// point and a third point below the start, by the parameters of `answer` as
+// typed.
+void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchAnswer& answer);
 
 // --- Pieces, exposed for tests and tools ------------------------------------------
 // Distance from `centre` to the unbounded line through a and b; empty when a
@@ -170,16 +160,11 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
                                                     IRandomSource& random, TXYPointList& work,
                                                     std::int32_t maxDraws = MaxRandomDraws);
 
-// Cuts a random circle into `slices` slices by the random search's own rules;
-// false (with its slices freed) when a slice base lies in no soil, or when it
-// has more break intervals than MaxSlicesPerCircle (`tooManySlices` then set).
-bool SliceRandomCircle(const TAnalysis& analysis, const TSoilTable& soils, TSlipCircle& circle,
-                       std::int32_t slices, bool* tooManySlices = nullptr);
-
-// --- Stage helpers shared by the circular commands ---------------------------------
-// The end of the point, tangent and random searches: the method run, the
-// critical choice and the critical circle (chosen by `command`), then the
-// minimum and Janbu lines.
-void ShowSearchResult(TAnalysis& analysis, TCircleCommand command);
+// Cuts a random circle of the run's section into `slices` slices by the
+// random search's own rules, into the slices it carries; false (with its
+// slices freed) when a slice base lies in no soil, or when it has more break
+// intervals than MaxSlicesPerCircle (`tooManySlices` then set).
+bool SliceRandomCircle(const TCommandRun& run, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
+                       bool* tooManySlices = nullptr);
 
 }  // namespace orv

@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "analysis/calculation/working_frame.h"
 #include "analysis/section/geometry.h"
 #include "analysis/support/text_fields.h"
 
@@ -35,17 +34,17 @@ struct TTrialRun {
 // host. `stopping` answers whether a cancel stops the search.
 class TIrregularTrial {
 public:
-  TIrregularTrial(const TAnalysis& analysis, const TIrregularSearchParams& params, const TSurfaceSection& section,
+  TIrregularTrial(const TCommandRun& run, const TIrregularSearchParams& params, const TSurfaceSection& section,
                   IRandomSource& random, TSurfaceScratch& scratch, const std::function<bool()>& stopping)
-      : A(analysis), P(params), Sec(section), R(random), Scratch(scratch), Stopping(stopping),
-        Ground(analysis.Section.SurfacePoints), Loads(analysis.Section.Loads) {}
+      : FRun(run), P(params), Sec(section), R(random), Scratch(scratch), Stopping(stopping),
+        Ground(run.Section().SurfacePoints), Loads(run.Section().Loads) {}
 
   void Run(TTrialRun& run);
 
 private:
   std::unique_ptr<TTrialSurface> NewSurface(std::int32_t count, bool makeRandom) {
     auto s = TTrialSurface::CreateRandom(count, P.Slices, Ground, makeRandom, Sec, P.EntranceMin, P.EntranceMax,
-                                         P.ExitMin, P.ExitMax, P.EntranceLimits, P.ExitLimits, A.WaterLinePoints(), R);
+                                         P.ExitMin, P.ExitMax, P.EntranceLimits, P.ExitLimits, FRun.WaterLinePoints(), R);
     s->FAnyShape = !P.ConcaveOnly;
     s->FScratch = &Scratch;
     s->FShownAngles = false;  // only the best surface is shown, cut again at the end
@@ -59,7 +58,7 @@ private:
     return s.CarterFos();
   }
 
-  const TAnalysis& A;
+  const TCommandRun& FRun;
   const TIrregularSearchParams& P;
   const TSurfaceSection& Sec;
   IRandomSource& R;
@@ -160,9 +159,8 @@ void TIrregularTrial::Run(TTrialRun& run) {
 // calling thread, trial by trial in order as they are done.
 class TIrregularSearch {
 public:
-  TIrregularSearch(TAnalysis& analysis, IRandomSource& random, const TIrregularSearchParams& params)
-      : A(analysis), H(analysis.Host()), R(random), P(params), Soils(analysis.Section.FSoils),
-        Prepared(analysis.Inputs(&Soils)) {}
+  TIrregularSearch(TCommandRun& run, IRandomSource& random, const TIrregularSearchParams& params)
+      : FRun(run), H(run.Host()), R(random), P(params), Soils(run.Section().FSoils), Prepared(run.Inputs(&Soils)) {}
 
   void Run(TSurfaceRunSummary& summary);
 
@@ -189,7 +187,7 @@ private:
   void ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceRunSummary& summary);
   void RecordBest(const TDoublePointArr& points, double fos);
 
-  TAnalysis& A;
+  TCommandRun& FRun;
   IAnalysisHost& H;
   IRandomSource& R;
   TIrregularSearchParams P;
@@ -231,7 +229,7 @@ void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceR
 
 void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   H.InfoClear();
-  FBase = static_cast<std::int32_t>(A.AddSoilNotices());
+  FBase = static_cast<std::int32_t>(FRun.AddSoilNotices());
   H.ProgressSetPosition(0);
   H.ProgressSetMax(std::max(P.Trials, 0));
   H.InfoAdd("Calculating FOS for trial surfaces...");
@@ -239,7 +237,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   FLines = FBase + 2;
   H.InfoShow();
   H.SetCancelEnabled(true);
-  A.Result().Began = true;
+  FRun.Result().Began = true;
 
   std::string error = CommandError([&] {
     const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
@@ -250,7 +248,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
     for (std::uint64_t& seed : seeds) seed = static_cast<std::uint64_t>(R.Next() * 0x1p53);
     std::vector<TTrialRun> runs(trials);
     std::vector<std::atomic<bool>> finished(trials);
-    TWorkerPool& pool = A.Workers();
+    TWorkerPool& pool = FRun.Workers();
     std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
     const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
     std::size_t shown = 0;
@@ -266,7 +264,8 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
         trials, 1,
         [&](std::size_t k, std::int32_t worker) {
           TSeededRandom random(seeds[k]);
-          TIrregularTrial trial(A, P, Prepared.Section(), random, scratch[static_cast<std::size_t>(worker)], stopping);
+          TIrregularTrial trial(FRun, P, Prepared.Section(), random, scratch[static_cast<std::size_t>(worker)],
+                                stopping);
           trial.Run(runs[k]);
           finished[k].store(true, std::memory_order_release);
         },
@@ -289,33 +288,22 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
     const std::string late = CommandError([&] {
       auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), P.Slices,
                                                   Prepared.Section(), FBestVertices);
-      best->FWaterLine = A.WaterLinePoints();
-      best->MakeSlices(A.Section.SurfacePoints, A.Section.Loads);
+      best->FWaterLine = FRun.WaterLinePoints();
+      best->MakeSlices(FRun.Section().SurfacePoints, FRun.Section().Loads);
       bestSlices = std::move(best->FSlices);
     });
     if (error.empty()) error = late;
   }
-  TCriticalSurface& critical = A.Result().Critical;
+  TCriticalSurface& critical = FRun.Result().Critical;
   critical = CriticalSurfaceOf(TSurfaceKind::Searched, bestSlices);
   critical.Trace = FBestVertices;
   H.SetCancelEnabled(false);
-  if (!error.empty()) A.ReportError(error);
+  if (!error.empty()) FRun.ReportError(error);
 
   summary.Completed = error.empty();
   if (FOverallMin < FailureFos) summary.MinimumFos = FOverallMin;
   summary.CriticalPoints = FBestVertices;
   summary.CriticalSlices = static_cast<std::int32_t>(bestSlices.size());
-}
-
-// An integer typed into a count field, or an error message.
-bool ReadCount(IAnalysisHost& host, const std::string& text, std::int32_t& value) {
-  const std::optional<std::int32_t> v = ParseInt(text);
-  if (!v) {
-    host.ErrorMessage(fmt::format("'{}' is not a valid integer value", text), "Error");
-    return false;
-  }
-  value = *v;
-  return true;
 }
 
 }  // namespace
@@ -351,40 +339,16 @@ std::optional<std::string> IrregularCountProblem(const TIrregularSearchParams& p
   return std::nullopt;
 }
 
-TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random,
-                                      const TIrregularSearchParams& params) {
+TSurfaceRunSummary IrregularSurfaceSearch(TCommandRun& run, IRandomSource& random,
+                                          const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
-  const TWorkingFrame frame(analysis);
-  analysis.StartResult();
-  if (!analysis.CheckSection()) return summary;
-  analysis.PrepareSection();
-  TIrregularSearch search(analysis, random, params);
+  if (!run.CheckSection()) return summary;
+  run.PrepareSection();
+  TIrregularSearch search(run, random, params);
   search.Run(summary);
-  frame.Out(summary);
+  run.Frame().Out(summary);
   return summary;
-}
-
-TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& random) {
-  IAnalysisHost& host = analysis.Host();
-  analysis.StartResult();
-  TIrregularSearchAnswer answer;
-  if (!host.AskIrregularSearchParameters(analysis.Params.FDirection, answer)) return {};
-  TIrregularSearchParams p;
-  if (!ReadCount(host, answer.Trials, p.Trials) || !ReadCount(host, answer.Slices, p.Slices)) return {};
-  if (const auto problem = IrregularCountProblem(p)) {
-    host.InputError(*problem);
-    return {};
-  }
-  p.Vertices = std::clamp(answer.Vertices, 4, 20);
-  p.ConcaveOnly = answer.ConcaveOnly;
-  p.EntranceLimits = answer.EntranceLimits;
-  p.EntranceMin = static_cast<float>(answer.EntranceMin);
-  p.EntranceMax = static_cast<float>(answer.EntranceMax);
-  p.ExitLimits = answer.ExitLimits;
-  p.ExitMin = static_cast<float>(answer.ExitMin);
-  p.ExitMax = static_cast<float>(answer.ExitMax);
-  return RunIrregularSearch(analysis, random, p);
 }
 
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/command_run.h"
 #include "analysis/calculation/trial_surface.h"
 #include "analysis/support/random_source.h"
 
@@ -45,11 +45,10 @@ inline constexpr std::int32_t MaxWalkIterations = 2000;
 std::unique_ptr<TTrialSurface> MomentumCandidate(const TTrialSurface& s, const TDoublePointArr& ground,
                                                  bool& onGround, IRandomSource& random);
 
-// The menu command: asks "Auto search parameters" through the host, then searches.
-TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);
-// The search with its parameters given. The random source is reseeded
-// (Randomize) at the start, as the command seeds from the clock.
-TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random,
-                                      const TIrregularSearchParams& params);
+// "Irregular surfaces" on its command's run, with its parameters given; the
+// summary in drawing units. The random source is reseeded (Randomize) at the
+// start, as the command seeds from the clock.
+TSurfaceRunSummary IrregularSurfaceSearch(TCommandRun& run, IRandomSource& random,
+                                          const TIrregularSearchParams& params);
 
 }  // namespace orv

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "analysis/calculation/working_frame.h"
 #include "analysis/support/text_fields.h"
 
 namespace orv {
@@ -21,28 +20,27 @@ std::string NoSurfaceValueLine(const TSliceList& slices, std::int32_t surfaces, 
   return fmt::format("{}, or m_alpha lies below 0.20 there ({}).", ReasonNoAdmissibleRoot, named);
 }
 
-TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
+TSurfaceRunSummary FullySpecifiedSurface(TCommandRun& run) {
   TSurfaceRunSummary summary;
-  const TWorkingFrame frame(a);
-  IAnalysisHost& host = a.Host();
-  a.StartResult();
-  a.Result().Began = true;
-  a.RunCommand([&] {
-    const TDoublePointArr& points = a.Section.SpecificSurface;
+  IAnalysisHost& host = run.Host();
+  run.Result().Began = true;
+  run.RunCommand([&] {
+    const TSectionData& section = run.Section();
+    const TDoublePointArr& points = section.SpecificSurface;
     if (points.empty()) {
       host.ErrorMessage("You must define a surface first.", "Error");
-    } else if (a.CheckSection()) {
-      a.PrepareSection();
+    } else if (run.CheckSection()) {
+      run.PrepareSection();
       host.InfoClear();
-      a.AddSoilNotices();
+      run.AddSoilNotices();
       host.ProgressSetPosition(0);
       host.ProgressSetMax(1);
       host.InfoShow();
-      const TSoilTable soils(a.Section.FSoils);
-      auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FNumSlices,
-                                               TSurfaceSection::From(a.Inputs(&soils)), points);
-      s->FWaterLine = a.WaterLinePoints();
-      s->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
+      const TSoilTable soils(section.FSoils);
+      auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), run.Params().FNumSlices,
+                                               TSurfaceSection::From(run.Inputs(&soils)), points);
+      s->FWaterLine = run.WaterLinePoints();
+      s->MakeSlices(section.SurfacePoints, section.Loads);
       const double fos = s->CarterFos();
       host.ProgressSetPosition(1);
       host.InfoAdd("Done calculation.....");
@@ -53,14 +51,14 @@ TSurfaceRunSummary Fullyspecified1Click(TAnalysis& a) {
         host.InfoAdd(NoSurfaceValueLine(s->FSlices, 1, 1));
         host.InfoAdd(MsgNoValidFs);
       }
-      a.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, s->FSlices);
+      run.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, s->FSlices);
       summary.CriticalPoints = s->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(s->FSlices.size());
       summary.Surfaces = 1;
       summary.Completed = true;
     }
   });
-  frame.Out(summary);
+  run.Frame().Out(summary);
   return summary;
 }
 

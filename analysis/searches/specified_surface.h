@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/calculation/analysis.h"
+#include "analysis/calculation/command_run.h"
 #include "analysis/calculation/trial_surface.h"
 
 namespace orv {
 
-TSurfaceRunSummary Fullyspecified1Click(TAnalysis& analysis);
+// "Fully specified" on its command's run: the factor of safety of the run's
+// section's specified surface; the summary in drawing units.
+TSurfaceRunSummary FullySpecifiedSurface(TCommandRun& run);
 
 // The line that says why `surfaces` trial surfaces, the first numbered
 // firstNo (from 1) and cut into `firstSlices`, have no factor of safety:

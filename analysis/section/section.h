@@ -66,9 +66,10 @@ struct TSectionData {
   // The drawing's file stored this scale (0 or below), which the drawing
   // could not take: MapScale is then one nobody chose.
   std::optional<std::int32_t> UnusedStoredMapScale;
-  // Where the drawing's origin lies while a command runs in its working frame
-  // (analysis/calculation/working_frame.h): a point given in metres from the drawing's
-  // origin is at (x, y) x 1000 / MapScale - Offset. Zero outside a command.
+  // Where the drawing's origin lies in the working frame of a command's run
+  // (analysis/calculation/working_frame.h), on the run's copy of the section: a
+  // point given in metres from the drawing's origin is at (x, y) x 1000 /
+  // MapScale - Offset. Zero in a section as drawn.
   TDoublePoint Offset;
 
   // Ground surface vertices in drawing order (left to right). Fewer than two

@@ -1,5 +1,5 @@
-// One trial circle that passed the circle validation, with the slices of its
-// sliding mass.
+// One trial circle that passed the circle validation: its place on the ground
+// and, for a circle made by hand, the slices of its sliding mass.
 #pragma once
 
 #include <cstdint>
@@ -11,26 +11,13 @@
 
 namespace orv {
 
-class TSlipCircle;
-
-// What cuts a kept circle's slices again: the command's snapshot of the
-// section that made the circle (the circle solver).
-class TSliceSource {
-public:
-  // The slices of `circle`, as they read after the command's method ran on
-  // them; empty when the circle cannot be cut.
-  virtual TSliceList SlicesOf(const TSlipCircle& circle) const = 0;
-
-protected:
-  ~TSliceSource() = default;
-};
-
 class TSlipCircle {
 public:
-  // Its slices, left to right (right to left after a Morgenstern-Price run with
-  // direction 1). A search cuts and solves its circles in working memory and
-  // keeps only their geometry and results, so this is empty on the circles a
-  // search keeps until Slices() cuts them again.
+  // The slices a circle made by hand carries, left to right (right to left
+  // after a Morgenstern-Price run with direction 1). A command's circles
+  // carry none: a search cuts and solves its circles in working memory and
+  // keeps only their geometry and results, and the circle list that keeps
+  // them cuts a circle's slices again when asked (TCircleList::CutSlices).
   TSliceList FSlices;
   TDoublePoint FCenter;
   TDoublePoint FEntry;          // crossing with the ground surface with the smaller x
@@ -44,18 +31,11 @@ public:
   // Set by a slicer whose top angles already read against the movement (the
   // random search's: 360 - angle for direction 0).
   bool FTopAnglesAgainstMovement = false;
-  // The snapshot of the command that made the circle, kept alive by the
-  // circle list that holds the circle (TCircleList::Adopt), and the slice
-  // count of the random search's own slicing (0: the circle slicer's rules).
-  const TSliceSource* FSolver = nullptr;
+  // The slice count of the random search's own slicing (0: the circle
+  // slicer's rules), by which the circle is cut again.
   std::int32_t FRandomSlices = 0;
 
-  // The slices: FSlices, or when that is empty, the slices cut again by the
-  // command that made the circle, as they read after its method ran.
-  TSliceList& Slices();
-
   void ComputeAngles();
-  std::int32_t SliceCount() const { return static_cast<std::int32_t>(FSlices.size()); }
   // The factor (+1 or -1) that makes sin of a slice's top or load angle the
   // sideways part pushing against the movement. Angles measured left to right
   // suit movement to the left and are mirrored for movement to the right, so a

@@ -110,4 +110,13 @@ bool TWorkerPool::ForEach(std::size_t count, std::size_t chunk,
   return !stopped && done == count;
 }
 
+TWorkerPool& TWorkerThreads::Pool(std::int32_t threads) {
+  const std::int32_t want = threads > 0 ? threads : TWorkerPool::HardwareThreads();
+  if (!FPool || FPool->Size() != want) {
+    FPool.reset();
+    FPool = std::make_unique<TWorkerPool>(want);
+  }
+  return *FPool;
+}
+
 }  // namespace orv

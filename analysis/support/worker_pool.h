@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -67,6 +68,16 @@ private:
   alignas(64) std::atomic<std::size_t> FDone{0};
   alignas(64) std::atomic<bool> FStop{false};
   std::exception_ptr FError;
+};
+
+// Worker threads made on first use: as many as asked (0 for every hardware
+// thread of the machine), made again when the count asked changes.
+class TWorkerThreads {
+public:
+  TWorkerPool& Pool(std::int32_t threads);
+
+private:
+  std::unique_ptr<TWorkerPool> FPool;
 };
 
 }  // namespace orv

@@ -12,6 +12,8 @@
 
 #include "analysis/calculation/analysis.h"
 #include "analysis/calculation/circle_solver.h"
+#include "analysis/calculation/command_run.h"
+#include "analysis/commands/circle_commands.h"
 #include "bench/analysis/wavy_section.h"
 #include "tests/analysis/analysis_fixtures.h"
 
@@ -69,7 +71,6 @@ void Prepare(TAnalysis& a, bool wet, std::int32_t slices, std::int32_t method, b
   a.Params.FNumSlices = slices;
   a.Params.FMethod = method;
   a.Threads = 1;
-  a.SectionScan();
 }
 
 // One circle: validation, slicing with the loads, and the method.
@@ -80,13 +81,15 @@ void BM_OneCircle(benchmark::State& state) {
   const auto method = static_cast<std::int32_t>(state.range(1));
   const bool wet = state.range(2) != 0;
   Prepare(a, wet, slices, method);
+  TCommandRun run = a.StageRun();
+  run.SectionScan();
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
-  const TCircleSolver solver(a.Inputs());
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   for (auto _ : state) {
-    a.ClearCircles();
-    TSlipCircle* c = a.ValidateCircle(centre, radius);
+    run.ClearCircles();
+    TSlipCircle* c = run.ValidateCircle(centre, radius);
     if (c == nullptr) state.SkipWithError("circle rejected");
     const TCircleOutcome o = solver.Evaluate(*c, 0, scratch);
     if (o.Cut != TCircleOutcome::TCut::Sliced) state.SkipWithError("circle rejected");
@@ -111,11 +114,13 @@ void SliceOneCircle(benchmark::State& state, bool shownAngles, bool oneSoil = fa
   TAnalysis a(host);
   const bool wet = !oneSoil && state.range(1) != 0;
   Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), mtBishop, oneSoil);
+  TCommandRun run = a.StageRun();
+  run.SectionScan();
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
-  a.ClearCircles();
-  TSlipCircle* c = a.ValidateCircle(centre, radius);
-  const TCircleSolver solver(a.Inputs());
+  run.ClearCircles();
+  TSlipCircle* c = run.ValidateCircle(centre, radius);
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   for (auto _ : state) benchmark::DoNotOptimize(solver.Cut(*c, scratch, scratch.Slices, tooMany, shownAngles));
@@ -134,21 +139,23 @@ void BM_TenThousandCircles(benchmark::State& state) {
   TNullHost host;
   TAnalysis a(host);
   Prepare(a, state.range(1) != 0, 20, static_cast<std::int32_t>(state.range(0)));
+  TCommandRun run = a.StageRun();
+  run.SectionScan();
   std::int64_t analysed = 0;
   for (auto _ : state) {
-    a.ClearCircles();
+    run.ClearCircles();
     for (int i = 0; i < 10; ++i)
       for (int j = 0; j < 10; ++j)
         for (int r = 0; r < 100; ++r) {
           const TDoublePoint centre{(26 + i) * 1000.0 / Scale, (28 + j) * 1000.0 / Scale, 0};
-          a.ValidateCircle(centre, (16 + 0.12 * r) * 1000.0 / Scale);
+          run.ValidateCircle(centre, (16 + 0.12 * r) * 1000.0 / Scale);
         }
-    a.SliceCircles();
-    a.RunMethod();
+    run.SliceCircles();
+    run.RunMethod();
     analysed += 10000;
-    benchmark::DoNotOptimize(a.ResultLines().data());
+    benchmark::DoNotOptimize(run.ResultLines().data());
   }
-  state.counters["circles"] = static_cast<double>(a.Circles().size());
+  state.counters["circles"] = static_cast<double>(run.Circles().size());
   state.counters["per_circle"] =
       benchmark::Counter(static_cast<double>(analysed), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -185,14 +192,15 @@ void BM_DenseGroundCircle(benchmark::State& state) {
     }
   dense.push_back(corners.back());
   a.Section.SurfacePoints = dense;
-  a.SectionScan();
+  TCommandRun run = a.StageRun();
+  run.SectionScan();
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
-  const TCircleSolver solver(a.Inputs());
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   for (auto _ : state) {
-    a.ClearCircles();
-    TSlipCircle* c = a.ValidateCircle(centre, radius);
+    run.ClearCircles();
+    TSlipCircle* c = run.ValidateCircle(centre, radius);
     if (c != nullptr) benchmark::DoNotOptimize(solver.Evaluate(*c, 0, scratch).Result.Fos);
   }
   state.SetComplexityN(n);
@@ -227,11 +235,10 @@ void BM_CircleCommandOnWavyGround(benchmark::State& state) {
   a.Section.Profiles.push_back({1, a.Section.SurfacePoints});
   for (const TDoublePoint& p : Units({{70, 0}, {0, 0}})) a.Section.Profiles.back().Points.push_back(p);
   a.Section.FSoils = {MakeSoilMaterial(18, 20, 30, 10, "Clay", "clRed")};
-  a.SectionScan();
   const TDoublePoint centre{32 * 1000.0 / Scale, 32 * 1000.0 / Scale, 0};
   const double radius = 23.4094 * 1000.0 / Scale;
   for (auto _ : state) {
-    a.ComputeByCircle(centre, radius);
+    ComputeByCircle(a, centre, radius);
     if (a.Result().Critical.Slices.empty()) state.SkipWithError("no slices listed");
     benchmark::DoNotOptimize(a.Result().Critical.Slices.data());
   }
@@ -258,13 +265,14 @@ void BM_WavyGroundCircle(benchmark::State& state) {
   const TDoublePoint centre = bench::WavyUnits(32, 32);
   const double radius = 23.4094 * 1000.0 / bench::WavyScale;
   if (ground != 0) {
-    a.SectionScan();
-    const TSlipCircle* full = a.ValidateCircle(centre, radius);
+    TCommandRun whole = a.StageRun();
+    whole.SectionScan();
+    const TSlipCircle* full = whole.ValidateCircle(centre, radius);
     if (full == nullptr) {
       state.SkipWithError("circle refused");
       return;
     }
-    const TSectionData cut = bench::CutGround(a.Section, static_cast<std::size_t>(full->FFirstIndex - 1),
+    const TSectionData cut = bench::CutGround(whole.Section(), static_cast<std::size_t>(full->FFirstIndex - 1),
                                               static_cast<std::size_t>(full->FLastIndex));
     a.Section = cut;
     if (ground == 2) {
@@ -275,9 +283,10 @@ void BM_WavyGroundCircle(benchmark::State& state) {
       a.Section.Profiles.back().Points.push_back(bench::WavyUnits(0, 0));
     }
   }
-  a.SectionScan();
-  const TSlipCircle* c = a.ValidateCircle(centre, radius);
-  const TCircleSolver solver(a.Inputs());
+  TCommandRun run = a.StageRun();
+  run.SectionScan();
+  const TSlipCircle* c = run.ValidateCircle(centre, radius);
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   if (c == nullptr || solver.Evaluate(*c, 0, scratch).Cut != TCircleOutcome::TCut::Sliced) {
     state.SkipWithError("circle refused");
@@ -285,7 +294,7 @@ void BM_WavyGroundCircle(benchmark::State& state) {
   }
   for (auto _ : state) benchmark::DoNotOptimize(solver.Evaluate(*c, 0, scratch).Result.Fos);
   state.counters["slices"] = static_cast<double>(scratch.Slices.size());
-  state.counters["vertices"] = static_cast<double>(a.Section.SurfacePoints.size());
+  state.counters["vertices"] = static_cast<double>(run.Section().SurfacePoints.size());
   state.SetLabel(ground == 0 ? "whole ground" : ground == 1 ? "the span's vertices" : "four corners");
 }
 BENCHMARK(BM_WavyGroundCircle)->ArgName("ground")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
@@ -302,9 +311,9 @@ namespace {
 // The circle of centre (x, y) m and radius r m on the analysis' section, cut
 // once into the scratch's slices as a search's worker cuts it; none, and the
 // benchmark skipped, where it is refused.
-const TSlipCircle* CutOnce(benchmark::State& state, TAnalysis& a, const TCircleSolver& solver, double x, double y,
+const TSlipCircle* CutOnce(benchmark::State& state, TCommandRun& run, const TCircleSolver& solver, double x, double y,
                            double r, TCircleScratch& scratch) {
-  const TSlipCircle* c = a.ValidateCircle({x * 1000.0 / Scale, y * 1000.0 / Scale, 0}, r * 1000.0 / Scale);
+  const TSlipCircle* c = run.ValidateCircle({x * 1000.0 / Scale, y * 1000.0 / Scale, 0}, r * 1000.0 / Scale);
   bool tooMany = false;
   if (c == nullptr || !solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) {
     state.SkipWithError("circle rejected");
@@ -318,10 +327,12 @@ void BM_MethodOnly(benchmark::State& state) {
   TAnalysis a(host);
   const bool wet = state.range(2) != 0;
   Prepare(a, wet, static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
-  const TCircleSolver solver(a.Inputs());
+  TCommandRun run = a.StageRun();
+  run.SectionScan();
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   // The one-circle cases' circle: centre (32, 32) m, radius 23.4094 m.
-  const TSlipCircle* c = CutOnce(state, a, solver, 32, 32, 23.4094, scratch);
+  const TSlipCircle* c = CutOnce(state, run, solver, 32, 32, 23.4094, scratch);
   if (c == nullptr) return;
   for (auto _ : state) {
     scratch.Method.Input.Assign(scratch.Slices);
@@ -357,10 +368,11 @@ void BM_MethodWithoutRoot(benchmark::State& state) {
   a.Params.FFunctionType = 1;
   a.Params.FTolerance = 0.001f;
   a.Threads = 1;
-  a.SectionScan();
-  const TCircleSolver solver(a.Inputs());
+  TCommandRun run = a.StageRun();
+  run.SectionScan();
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
-  const TSlipCircle* c = CutOnce(state, a, solver, 35, 35, 13.4, scratch);
+  const TSlipCircle* c = CutOnce(state, run, solver, 35, 35, 13.4, scratch);
   if (c == nullptr) return;
   for (auto _ : state) {
     const TCircleResult r = SolveSearchCircle(solver.Method(), *c, scratch.Slices, scratch.Method);

@@ -25,6 +25,8 @@
 #include <thread>
 
 #include "analysis/calculation/circle_solver.h"
+#include "analysis/commands/circle_commands.h"
+#include "analysis/commands/surface_commands.h"
 #include "analysis/searches/centre_grid.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/searches/irregular_search.h"
@@ -118,29 +120,30 @@ void BM_GridSearchCut(benchmark::State& state) {
   a.Section = HomogeneousSlope();
   a.Params.FDirection = 0;
   a.Params.FNumSlices = static_cast<std::int32_t>(state.range(0));
-  if (!a.SectionScan()) {
+  TCommandRun run = a.StageRun();
+  if (!run.SectionScan()) {
     state.SkipWithError("section refused");
     return;
   }
   const double step = 0.33 * 1000.0 / Scale;
-  const TDoublePoint first = a.Section.SurfaceFirstPoint(), last = a.Section.SurfaceLastPoint();
+  const TDoublePoint first = run.Section().SurfaceFirstPoint(), last = run.Section().SurfaceLastPoint();
   for (const TDoublePoint& c : CenterGridNodes(BuildCenterGrid(CentreGrid(false)))) {
     const double r0 = std::min(ageom::Distance2D(c, first), ageom::Distance2D(c, last));
     ForEachSearchRadius(r0, step, [&](double r) {
-      a.ValidateCircle(c, r);
+      run.ValidateCircle(c, r);
       return true;
     });
   }
-  const TCircleSolver solver(a.Inputs());
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   std::int64_t cut = 0;
   for (auto _ : state) {
-    for (const auto& circle : a.Circles())
-      benchmark::DoNotOptimize(solver.Cut(*circle, scratch, scratch.Slices, tooMany, false));
-    cut += static_cast<std::int64_t>(a.Circles().size());
+    for (const TSlipCircle& circle : run.Circles())
+      benchmark::DoNotOptimize(solver.Cut(circle, scratch, scratch.Slices, tooMany, false));
+    cut += static_cast<std::int64_t>(run.Circles().size());
   }
-  state.counters["circles"] = static_cast<double>(a.Circles().size());
+  state.counters["circles"] = static_cast<double>(run.Circles().size());
   state.counters["per_circle"] =
       benchmark::Counter(static_cast<double>(cut), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -4,6 +4,7 @@
 // (validated or drawn, cut into slices, loads computed, method run).
 #include <benchmark/benchmark.h>
 
+#include "analysis/commands/circle_commands.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/support/recording_host.h"
 #include "bench/analysis/search_counters.h"

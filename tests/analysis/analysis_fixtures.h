@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/calculation/command_run.h"
 #include "analysis/calculation/working_frame.h"
+#include "analysis/commands/circle_commands.h"
 #include "analysis/support/recording_host.h"
 #include "tests/support/soil_materials.h"
 
@@ -132,7 +134,7 @@ struct TCircleRun {
   }
   void Run(TM centre, double radius) {
     const double k = 1000.0 / analysis.Section.MapScale;
-    analysis.ComputeByCircle({centre.x * k, centre.y * k, 0.0}, radius * k);
+    ComputeByCircle(analysis, {centre.x * k, centre.y * k, 0.0}, radius * k);
   }
   double Fos() const { return analysis.LastRun().MinimumFos.value_or(std::nan("")); }
 };
@@ -166,35 +168,47 @@ inline TSliceList SlicesOf(const std::vector<TSliceSpec>& specs) {
   return slices;
 }
 
-// A circle of radius R (m) with MapScale 1000, so drawing units are metres.
+// A circle of radius R (m) with MapScale 1000, so drawing units are metres,
+// carrying its slices. The analysis holds the section and the parameters;
+// the method stage runs in a run of them (StageRun) with the circle adopted,
+// and the circle takes back its slices as the method left them.
 struct TSynthetic {
   TRecordingHost host;
   TAnalysis analysis{host};
+  TSlipCircle circle;
   TSynthetic(const std::vector<TSliceSpec>& specs, double R, std::int32_t direction = 0) {
     analysis.Section.MapScale = 1000;
     analysis.Params.FDirection = direction;
-    auto c = std::make_unique<TSlipCircle>();
-    c->FRadius = R;
-    c->FEntry = {0, 0, 0};
-    c->FExit = {10, 0, 0};
-    c->FSlices = SlicesOf(specs);
-    analysis.AdoptCircle(std::move(c));
+    circle.FRadius = R;
+    circle.FEntry = {0, 0, 0};
+    circle.FExit = {10, 0, 0};
+    circle.FSlices = SlicesOf(specs);
+  }
+  // The parameters as the methods read them.
+  TMethodParams MethodParams() const { return TMethodParams::From(analysis.Params, analysis.Section.MapScale); }
+  // The ordinary method's factor of safety of the circle, the start value of
+  // the iterative methods; its slices get the working values.
+  double OrdinaryFos() {
+    TMethodScratch scratch;
+    return OrdinaryStartFos(MethodParams(), circle, circle.FSlices, scratch);
   }
   // Runs `method` with the malpha check as `malpha` says (the check is on by
   // default in the parameters, off here).
   std::vector<std::string> Run(std::int32_t method, bool malpha = false) {
     analysis.Params.CheckMalpha = malpha;
     analysis.Params.FMethod = method;
-    analysis.RunMethod();
-    return ResultTexts(analysis.ResultLines());
+    TCommandRun run = analysis.StageRun();
+    run.AdoptCircle(circle);
+    run.RunMethod();
+    circle = run.Circles()[0];
+    return ResultTexts(run.ResultLines());
   }
 };
 
 // The slices of the last command's critical surface as slice-table lines.
 inline std::vector<std::string> SliceLines(const TAnalysis& analysis) {
   std::vector<std::string> lines;
-  for (const TResultSlice& s : analysis.Result().Critical.Slices)
-    lines.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
+  for (const TResultSlice& s : analysis.Result().Critical.Slices) lines.push_back(SliceTableLine(s.Slice, s.Number));
   return lines;
 }
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/calculation/analysis_inputs.h"
 #include "analysis/calculation/trial_surface.h"
+#include "analysis/commands/surface_commands.h"
+#include "analysis/slices/soil_polygons.h"
 #include "analysis/support/recording_host.h"
 #include "tests/analysis/analysis_fixtures.h"
 
@@ -66,8 +69,24 @@ inline TSectionData WeakLayerSection(std::int32_t mapScale = 1000) {
   return s;
 }
 
-// A surface of the analysis' section through `points` (drawing units).
-inline std::unique_ptr<TTrialSurface> SurfaceThrough(TAnalysis& a, const TSoilTable& soils,
+// What a trial surface is made from, held as a command's run holds it (the
+// section as drawn, the parameters, the soil polygons), for the tests of the
+// trial surfaces, which change the section between the surfaces they make.
+struct TSurfaceInputs {
+  TSectionData Section;
+  TCalculationParameters Params;
+  std::vector<TSoilPolygon> SoilPolygons;
+
+  // The soil polygons of the section's profiles, as TCommandRun::BuildSoilPolygons makes them.
+  void BuildSoilPolygons() { SoilPolygonsOfProfiles(Section.Profiles, SoilPolygons); }
+  // As TCommandRun::Inputs gives them, with the soil records `soils`.
+  TAnalysisInputs Inputs(const TSoilTable* soils) const {
+    return {Section, Section.HasWaterLine(), *soils, SoilPolygons, Params};
+  }
+};
+
+// A surface of the section through `points` (drawing units).
+inline std::unique_ptr<TTrialSurface> SurfaceThrough(TSurfaceInputs& a, const TSoilTable& soils,
                                                      const TDoublePointArr& points) {
   a.BuildSoilPolygons();
   auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), a.Params.FNumSlices,

@@ -44,6 +44,8 @@
 #include <vector>
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/commands/circle_commands.h"
+#include "analysis/commands/surface_commands.h"
 #include "analysis/searches/block_search.h"
 #include "analysis/searches/centre_grid.h"
 #include "analysis/searches/circular_search.h"
@@ -378,7 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (command <= 4) {
     const TDoublePoint centre = units.Point(in);
     const double radius = in.Number() * units.K;
-    a.ComputeByCircle(centre, radius);
+    ComputeByCircle(a, centre, radius);
   } else if (command == 5) {
     // "Compute by circle" through its dialog, by distance or by a control point.
     orv::TCircleDialogAnswer answer;
@@ -390,7 +392,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t i = 0; i < points; ++i) s.ControlPoints.push_back({in.Int(0, 3), units.Point(in)});
     answer.ControlPoint = in.Text(4);
     host.CircleAnswers.push_back(answer);
-    a.full_circleExecute();
+    full_circleExecute(a);
   } else if (command == 6) {
     s.SpecificSurface = units.Points(in, in.Int(0, 8));
     orv::Fullyspecified1Click(a);

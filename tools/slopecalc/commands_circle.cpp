@@ -3,6 +3,7 @@
 //   {"kind": "circle", "centre": [x, y], "controlPoint": n}
 #include <fmt/format.h>
 
+#include "analysis/commands/circle_commands.h"
 #include "tools/slopecalc/slopecalc.h"
 
 namespace orv::slopecalc {
@@ -25,7 +26,7 @@ void RunCircle(const json& command, TAnalysis& analysis, TRecordingHost& host, j
     throw EInputError("command.radius: missing field");
   }
   host.CircleAnswers.push_back(answer);
-  analysis.full_circleExecute();
+  full_circleExecute(analysis);
 }
 
 const bool registered = RegisterCommand("circle", RunCircle);

@@ -10,6 +10,7 @@
 // null without a critical circle) and "circlesAnalysed".
 #include <fmt/format.h>
 
+#include "analysis/commands/circle_commands.h"
 #include "analysis/searches/circular_search.h"
 #include "foundation/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
@@ -18,10 +19,10 @@ namespace orv::slopecalc {
 
 namespace {
 
-void ReadGrid(const json& command, TAnalysis& a) {
+void ReadGrid(const json& command, TAnalysis& analysis) {
   if (!command.contains("grid")) return;
   const json& g = command["grid"];
-  const std::int32_t ms = a.Section.MapScale;
+  const std::int32_t ms = analysis.Section.MapScale;
   TCentersData c;
   c.P1 = ReadPoint(Member(g, "p1", "command.grid"), "command.grid.p1", ms);
   c.P2 = ReadPoint(Member(g, "p2", "command.grid"), "command.grid.p2", ms);
@@ -32,7 +33,7 @@ void ReadGrid(const json& command, TAnalysis& a) {
   if ((static_cast<std::int64_t>(c.FXIntervals) + 1) * (static_cast<std::int64_t>(c.FYIntervals) + 1) >
       MaxCenterGridNodes)
     throw EInputError(fmt::format("command.grid: more than {} nodes", MaxCenterGridNodes));
-  a.Section.Centers = {c};
+  analysis.Section.Centers = {c};
 }
 
 // The searches' own fields: the circles validated and the critical circle.
@@ -47,38 +48,38 @@ void AddCritical(const TAnalysisResult& result, json& out) {
   out["critical"] = {{"centre", {c.Centre.x * m, c.Centre.y * m}}, {"radius", c.Radius * m}};
 }
 
-void RunOnePoint(const json& command, TAnalysis& a, TRecordingHost& host, json&) {
-  ReadGrid(command, a);
+void RunOnePoint(const json& command, TAnalysis& analysis, TRecordingHost& host, json&) {
+  ReadGrid(command, analysis);
   if (command.contains("controlPoints")) {
     const json& cps = command["controlPoints"];
     if (!cps.is_array()) throw EInputError("command.controlPoints: expected a list");
-    a.Section.ControlPoints.clear();
+    analysis.Section.ControlPoints.clear();
     for (std::size_t i = 0; i < cps.size(); ++i)
-      a.Section.ControlPoints.push_back(
-          ReadControlPoint(cps[i], fmt::format("command.controlPoints[{}]", i), a.Section.MapScale));
+      analysis.Section.ControlPoints.push_back(
+          ReadControlPoint(cps[i], fmt::format("command.controlPoints[{}]", i), analysis.Section.MapScale));
   }
   // Without "chosen" the selection dialog is cancelled.
   if (command.contains("chosen")) host.ControlPointAnswers.push_back(ReadInt(command["chosen"], "command.chosen"));
-  Computebyonepoint1Click(a);
+  Computebyonepoint1Click(analysis);
 }
 
-void RunTangent(const json& command, TAnalysis& a, TRecordingHost&, json&) {
-  ReadGrid(command, a);
+void RunTangent(const json& command, TAnalysis& analysis, TRecordingHost&, json&) {
+  ReadGrid(command, analysis);
   if (command.contains("line")) {
-    TDoublePointArr pts = ReadPoints(command["line"], "command.line", a.Section.MapScale);
+    TDoublePointArr pts = ReadPoints(command["line"], "command.line", analysis.Section.MapScale);
     if (pts.size() != 2) throw EInputError("command.line: expected two points");
-    a.Section.TangentLines = {std::move(pts)};
+    analysis.Section.TangentLines = {std::move(pts)};
   }
-  Computetangenttopoint1Click(a);
+  Computetangenttopoint1Click(analysis);
 }
 
-void RunGridSearch(const json& command, TAnalysis& a, TRecordingHost& host, json&) {
-  ReadGrid(command, a);
+void RunGridAutoSearch(const json& command, TAnalysis& analysis, TRecordingHost& host, json&) {
+  ReadGrid(command, analysis);
   host.AutoGridAnswers.push_back(ReadNumber(Member(command, "decrement", "command"), "command.decrement"));
-  Gridsearch1Click(a);
+  Gridsearch1Click(analysis);
 }
 
-void RunRandomCircular(const json& command, TAnalysis& a, TRecordingHost& host, json&) {
+void RunRandomCircular(const json& command, TAnalysis& analysis, TRecordingHost& host, json&) {
   TCircularSearchAnswer answer;
   answer.Count = std::to_string(ReadInt(Member(command, "count", "command"), "command.count"));
   answer.Slices = std::to_string(ReadInt(Member(command, "slices", "command"), "command.slices"));
@@ -97,12 +98,12 @@ void RunRandomCircular(const json& command, TAnalysis& a, TRecordingHost& host, 
   if (command.contains("seed")) seed = ReadInt(command["seed"], "command.seed");
   host.CircularSearchAnswers.push_back(answer);
   TFixedSeedRandom random(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)));
-  Circularsurfaces1Click(a, random);
+  Circularsurfaces1Click(analysis, random);
 }
 
 const bool registered = RegisterCommand("onePoint", RunOnePoint, AddCritical) &&
                         RegisterCommand("tangent", RunTangent, AddCritical) &&
-                        RegisterCommand("gridSearch", RunGridSearch, AddCritical) &&
+                        RegisterCommand("gridSearch", RunGridAutoSearch, AddCritical) &&
                         RegisterCommand("randomCircular", RunRandomCircular, AddCritical);
 
 }  // namespace

@@ -10,9 +10,8 @@
 // lines are written as "results".
 #include <fmt/format.h>
 
-#include "analysis/searches/block_search.h"
+#include "analysis/commands/surface_commands.h"
 #include "analysis/searches/irregular_search.h"
-#include "analysis/searches/specified_surface.h"
 #include "foundation/geom/map_scale.h"
 #include "tools/slopecalc/slopecalc.h"
 
@@ -50,10 +49,10 @@ void ReadLimits(const json& command, const char* key, bool& on, float& lo, float
   hi = static_cast<float>(ReadNumber(v[1], path + "[1]"));
 }
 
-void WriteSummary(const TSurfaceRunSummary& s, const TAnalysis& a, json& out) {
+void WriteSummary(const TSurfaceRunSummary& s, const TAnalysis& analysis, json& out) {
   out["minimumFos"] = s.MinimumFos ? json(*s.MinimumFos) : json(nullptr);
   json pts = json::array();
-  const double k = MetresPerUnit(a.Section.MapScale);
+  const double k = MetresPerUnit(analysis.Section.MapScale);
   for (const TDoublePoint& p : s.CriticalPoints) pts.push_back({p.x * k, p.y * k});
   out["criticalSurface"] = pts;
   out["surfaces"] = s.Surfaces;

@@ -97,9 +97,9 @@ TControlPointData ReadControlPoint(const json& j, const std::string& path, std::
   return cp;
 }
 
-void ReadInput(const json& doc, TAnalysis& a) {
+void ReadInput(const json& doc, TAnalysis& analysis) {
   if (!doc.is_object()) throw EInputError("input: expected an object");
-  TSectionData& s = a.Section;
+  TSectionData& s = analysis.Section;
   s = TSectionData{};
   if (doc.contains("mapScale")) {
     s.MapScale = ReadInt(doc["mapScale"], "mapScale");
@@ -169,10 +169,10 @@ void ReadInput(const json& doc, TAnalysis& a) {
   if (doc.contains("specificSurface") && !doc["specificSurface"].is_null())
     s.SpecificSurface = ReadPoints(doc["specificSurface"], "specificSurface", ms);
 
-  ReadParameters(doc, a);
+  ReadParameters(doc, analysis);
 }
 
-void ReadParameters(const json& doc, TAnalysis& a) {
+void ReadParameters(const json& doc, TAnalysis& analysis) {
   if (doc.contains("params")) {
     const json& p = doc["params"];
     if (!p.is_object()) throw EInputError("params: expected an object");
@@ -192,19 +192,19 @@ void ReadParameters(const json& doc, TAnalysis& a) {
           throw EInputError(*problem);
       field = static_cast<float>(v);
     };
-    i32("method", a.Params.FMethod);
-    i32("direction", a.Params.FDirection);
-    i32("slices", a.Params.FNumSlices);
-    f32("tolerance", TFloatParameter::Tolerance, a.Params.FTolerance);
-    f32("minDepth", TFloatParameter::MinDepth, a.Params.FMinDepth);
-    if (p.contains("checkMalpha")) a.Params.CheckMalpha = ReadBool(p["checkMalpha"], "params.checkMalpha");
-    f32("cFactor", TFloatParameter::CFactor, a.Params.FCFactor);
-    f32("phiFactor", TFloatParameter::PhiFactor, a.Params.FPhiFactor);
-    f32("kh", TFloatParameter::Kh, a.Params.FKh);
-    f32("kv", TFloatParameter::Kv, a.Params.FKv);
-    i32("functionType", a.Params.FFunctionType);
-    f32("mu", TFloatParameter::FunctionMu, a.Params.FFunctionMu);
-    f32("nu", TFloatParameter::FunctionNu, a.Params.FFunctionNu);
+    i32("method", analysis.Params.FMethod);
+    i32("direction", analysis.Params.FDirection);
+    i32("slices", analysis.Params.FNumSlices);
+    f32("tolerance", TFloatParameter::Tolerance, analysis.Params.FTolerance);
+    f32("minDepth", TFloatParameter::MinDepth, analysis.Params.FMinDepth);
+    if (p.contains("checkMalpha")) analysis.Params.CheckMalpha = ReadBool(p["checkMalpha"], "params.checkMalpha");
+    f32("cFactor", TFloatParameter::CFactor, analysis.Params.FCFactor);
+    f32("phiFactor", TFloatParameter::PhiFactor, analysis.Params.FPhiFactor);
+    f32("kh", TFloatParameter::Kh, analysis.Params.FKh);
+    f32("kv", TFloatParameter::Kv, analysis.Params.FKv);
+    i32("functionType", analysis.Params.FFunctionType);
+    f32("mu", TFloatParameter::FunctionMu, analysis.Params.FFunctionMu);
+    f32("nu", TFloatParameter::FunctionNu, analysis.Params.FFunctionNu);
   }
 }
 
@@ -230,7 +230,7 @@ json OutputWithoutLines(const TAnalysisResult& result, const TRecordingHost& hos
   out["janbuF0"] = opt(result.JanbuF0);
   out["correctedFos"] = opt(result.CorrectedFos);
   json slices = json::array();
-  for (const TResultSlice& s : result.Critical.Slices) slices.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
+  for (const TResultSlice& s : result.Critical.Slices) slices.push_back(SliceTableLine(s.Slice, s.Number));
   out["sliceTable"] = slices;
   json labels = json::array();
   for (const TResultLabel& l : CriticalSurfaceLabels(result.Critical)) labels.push_back(l.Text);

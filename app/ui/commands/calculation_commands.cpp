@@ -7,10 +7,8 @@
 
 #include "analysis/calculation/analysis.h"
 #include "analysis/calculation/input_check.h"
-#include "analysis/searches/block_search.h"
-#include "analysis/searches/circular_search.h"
-#include "analysis/searches/irregular_search.h"
-#include "analysis/searches/specified_surface.h"
+#include "analysis/commands/circle_commands.h"
+#include "analysis/commands/surface_commands.h"
 #include "analysis/support/random_source.h"
 #include "app/section/edit_modes.h"
 #include "app/section/project.h"
@@ -51,18 +49,20 @@ void TCalculationCommands::Connect() {
   };
   on("Action3", [this] { CalculationParameters(); });
   using enum TAfterCalculation;
-  on("full_circle", [this] { Run(IdleAndSelect, [](TAnalysis& a) { a.full_circleExecute(); }); });
+  on("full_circle", [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { full_circleExecute(analysis); }); });
   // Every command that can run longer than a moment can be cancelled.
-  on("Computebyonepoint1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computebyonepoint1Click(a); }, true); });
+  on("Computebyonepoint1",
+     [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { Computebyonepoint1Click(analysis); }, true); });
   on("Computetangenttopoint1",
-     [this] { Run(IdleAndSelect, [](TAnalysis& a) { Computetangenttopoint1Click(a); }, true); });
-  on("Gridsearch1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Gridsearch1Click(a); }, true); });
-  on("Circularsurfaces1", [this] { Run(Idle, [this](TAnalysis& a) { Circularsurfaces1Click(a, *FRandom); }, true); });
+     [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { Computetangenttopoint1Click(analysis); }, true); });
+  on("Gridsearch1", [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { Gridsearch1Click(analysis); }, true); });
+  on("Circularsurfaces1",
+     [this] { Run(Idle, [this](TAnalysis& analysis) { Circularsurfaces1Click(analysis, *FRandom); }, true); });
   on("Irregularsurfaces1",
-     [this] { Run(Idle, [this](TAnalysis& a) { Irregularsurfaces1Click(a, *FRandom); }, true); });
+     [this] { Run(Idle, [this](TAnalysis& analysis) { Irregularsurfaces1Click(analysis, *FRandom); }, true); });
   on("calc_block_line",
-     [this] { Run(Inserted, [this](TAnalysis& a) { calc_block_lineExecute(a, *FRandom); }, true); });
-  on("Fullyspecified1", [this] { Run(IdleAndSelect, [](TAnalysis& a) { Fullyspecified1Click(a); }); });
+     [this] { Run(Inserted, [this](TAnalysis& analysis) { calc_block_lineExecute(analysis, *FRandom); }, true); });
+  on("Fullyspecified1", [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { Fullyspecified1Click(analysis); }); });
   on("vew_fos", [this] { ViewAllFos(); });
   on("Clearresults1", [this] { ClearResults(); });
   on("ToolButton25", [this] { StartSliceInfo(); });
@@ -106,7 +106,7 @@ void TCalculationCommands::FunctionType() {
 void TCalculationCommands::Run(TAfterCalculation After, const std::function<void(TAnalysis&)>& Command,
                                bool Cancellable) {
   if (FRunning) return;
-  TAnalysis& a = FCalc.Analysis;
+  TAnalysis& analysis = FCalc.Analysis;
   TWindowAnalysisHost& host = FCalc.Host;
   RunGuarded(FParts.Prompts, [&] {
     // The section every calculation reads: the figures as they now stand,
@@ -121,10 +121,10 @@ void TCalculationCommands::Run(TAfterCalculation After, const std::function<void
                                 TMsgIcon::Error);
       return;
     }
-    a.Section = std::move(section);
+    analysis.Section = std::move(section);
     // The command reads the project's parameters as they stand now; no
     // command changes them.
-    a.Params = FCalc.Project.Parameters();
+    analysis.Params = FCalc.Project.Parameters();
     struct TRunScope {
       TCalculationCommands& C;
       TWindowAnalysisHost& H;
@@ -156,8 +156,8 @@ void TCalculationCommands::Run(TAfterCalculation After, const std::function<void
           Cad.Refresh();
         }
       } update(*FParts.Cad.Drawing(), *FParts.Cad.View(), FParts.Cad);
-      Command(a);
-      ShowResult(a.TakeResult(), After);
+      Command(analysis);
+      ShowResult(analysis.TakeResult(), After);
     }
     host.ShowPendingFailure();
   });

@@ -142,11 +142,11 @@ void TForm1::FormCreate() {
   RegisterSectionClasses(*Drawing());
   FLayers = AddSectionLayers(*Drawing());
 
-  TAnalysis& a = *FAnalysis;
+  TAnalysis& analysis = *FAnalysis;
   FProject->Soils().clear();
   FProject->Parameters() = TCalculationParameters{};
 
-  a.DropResults();
+  analysis.DropResults();
   FTrialSurfaces.clear();
 
   TSectionState& section = FProject->Section();
@@ -162,7 +162,7 @@ void TForm1::FormCreate() {
   TextFont.Name = "Tahoma";
   TextFont.SetSize(4.0);
   SelectedText.Forget();
-  FProject->DropResults(a);
+  FProject->DropResults(analysis);
 
   section.FWaterLine = -1;
   // Making the window's layers is no edit of the user's: a fresh start has nothing to save.

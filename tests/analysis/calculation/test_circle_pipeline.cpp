@@ -68,17 +68,17 @@ struct TCutWay {
 };
 
 // The circles of a 3 x 3 grid of centres over the slope (WavySection), radii
-// 6 m to 40 m, that `a` finds valid, each cut the two ways; where both agree
+// 6 m to 40 m, that `run` finds valid, each cut the two ways; where both agree
 // on whether it is cut and whether its slices are too many, `compare` reads
 // the two scratches with that answer. A fatal failure ends the walk.
 template <class Compare>
-void CutEachGridCircleTwoWays(TAnalysis& a, TCutWay one, TCutWay two, Compare&& compare) {
+void CutEachGridCircleTwoWays(TCommandRun& run, TCutWay one, TCutWay two, Compare&& compare) {
   for (const double cx : {26.0, 32.0, 38.0})
     for (const double cy : {26.0, 32.0, 40.0})
       for (double r = 6.0; r < 40.0; r += 2.9) {
         SCOPED_TRACE(testing::Message() << "centre " << cx << " " << cy << ", radius " << r);
-        a.ClearCircles();
-        const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+        run.ClearCircles();
+        const TSlipCircle* c = run.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
         if (c == nullptr) continue;
         bool tooMany1 = false, tooMany2 = false;
         const bool cut1 = one.Solver.Cut(*c, one.Scratch, one.Scratch.Slices, tooMany1, one.Shown);
@@ -88,6 +88,16 @@ void CutEachGridCircleTwoWays(TAnalysis& a, TCutWay one, TCutWay two, Compare&& 
         compare(cut1);
         if (testing::Test::HasFatalFailure()) return;
       }
+}
+
+// The break points two scratches hold are the same list, bit for bit.
+void ExpectSameBreakPoints(const TCircleScratch& one, const TCircleScratch& two) {
+  const std::vector<TXYPoint>&p = one.Breaks.Items(), &q = two.Breaks.Items();
+  ASSERT_EQ(p.size(), q.size());
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].X), std::bit_cast<std::uint64_t>(q[k].X)) << k;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].Y), std::bit_cast<std::uint64_t>(q[k].Y)) << k;
+  }
 }
 
 // A circle whose span holds many ground vertices has the ground's bends
@@ -124,23 +134,20 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = *section;
-    ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a.Inputs());
+    TCommandRun stages = a.StageRun();
+    ASSERT_TRUE(stages.SectionScan());
+    const TCircleSolver solver(stages.Inputs());
     TCircleScratch fast, plain;
     for (const double cx : {22.0, 28.0, 32.0, 38.0})
       for (const double cy : {24.0, 30.0, 40.0})
         for (double r = 6.0; r < 40.0; r += 1.7) {
-          a.ClearCircles();
-          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          stages.ClearCircles();
+          const TSlipCircle* c = stages.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
           if (c == nullptr) continue;
           (solver.BreakPoints(*c, fast, false) ? merged : sorted)[n] += 1;
           EXPECT_FALSE(solver.BreakPoints(*c, plain, true));
-          const std::vector<TXYPoint>&p = fast.Breaks.Items(), &q = plain.Breaks.Items();
-          ASSERT_EQ(p.size(), q.size()) << cx << " " << cy << " " << r;
-          for (std::size_t k = 0; k < p.size(); ++k) {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].X), std::bit_cast<std::uint64_t>(q[k].X)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].Y), std::bit_cast<std::uint64_t>(q[k].Y)) << k;
-          }
+          SCOPED_TRACE(testing::Message() << cx << " " << cy << " " << r);
+          ExpectSameBreakPoints(fast, plain);
         }
   }
   for (std::size_t n = 0; n < 3; ++n) EXPECT_GT(merged[n], 20u) << n;
@@ -169,10 +176,11 @@ TEST(CircleSlicer, WaterBreakPointsAreThoseOfEverySegment) {
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = s;
-    ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a.Inputs());
+    TCommandRun stages = a.StageRun();
+    ASSERT_TRUE(stages.SectionScan());
+    const TCircleSolver solver(stages.Inputs());
     const TCircleSolver dry([&] {
-      TAnalysisInputs in = a.Inputs();
+      TAnalysisInputs in = stages.Inputs();
       in.HasWater = false;
       return in;
     }());
@@ -180,18 +188,15 @@ TEST(CircleSlicer, WaterBreakPointsAreThoseOfEverySegment) {
     for (const double cx : {22.0, 28.0, 32.0, 38.0})
       for (const double cy : {24.0, 30.0, 40.0})
         for (double r = 6.0; r < 40.0; r += 1.7) {
-          a.ClearCircles();
-          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          stages.ClearCircles();
+          const TSlipCircle* c = stages.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
           if (c == nullptr) continue;
           solver.BreakPoints(*c, near, false);
           solver.BreakPoints(*c, every, false, true);
           dry.BreakPoints(*c, none, false);
-          const std::vector<TXYPoint>&p = near.Breaks.Items(), &q = every.Breaks.Items();
-          ASSERT_EQ(p.size(), q.size()) << cx << " " << cy << " " << r;
-          for (std::size_t k = 0; k < p.size(); ++k) {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].X), std::bit_cast<std::uint64_t>(q[k].X)) << k;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(p[k].Y), std::bit_cast<std::uint64_t>(q[k].Y)) << k;
-          }
+          SCOPED_TRACE(testing::Message() << cx << " " << cy << " " << r);
+          ExpectSameBreakPoints(near, every);
+          const std::vector<TXYPoint>& p = near.Breaks.Items();
           withWater += p.size() > none.Breaks.Items().size() + 10 ? 1 : 0;
         }
   }
@@ -243,7 +248,7 @@ TEST(CircleSlicer, GroundVerticesCloserThanThePointToleranceAreSliced) {
   // The slices run from the entry to the exit, each of some weight.
   const TCriticalSurface& critical = f->analysis.Result().Critical;
   ASSERT_GE(critical.Slices.size(), 10u);
-  const TSlipCircle& circle = *f->analysis.Circles().front();
+  const TSlipCircle& circle = f->analysis.Circles().front();
   const auto xs = [](const TResultSlice& slice) {
     const auto [lo, hi] = std::minmax_element(slice.Outline.begin(), slice.Outline.end(),
                                               [](const TDoublePoint& a, const TDoublePoint& b) { return a.x < b.x; });
@@ -331,12 +336,13 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
     a.Section = section;
     b.Section = broken;
     a.Params.FMinDepth = b.Params.FMinDepth = minDepth;
-    ASSERT_TRUE(a.SectionScan());
-    ASSERT_TRUE(b.SectionScan());
-    const TCircleSolver early(a.Inputs()), plain(b.Inputs());
+    TCommandRun stages = a.StageRun(), brokenStages = b.StageRun();
+    ASSERT_TRUE(stages.SectionScan());
+    ASSERT_TRUE(brokenStages.SectionScan());
+    const TCircleSolver early(stages.Inputs()), plain(brokenStages.Inputs());
     TCircleScratch s1, s2;
     std::size_t kept = 0, refused = 0;
-    CutEachGridCircleTwoWays(a, {early, false, s1}, {plain, false, s2}, [&](bool cut1) {
+    CutEachGridCircleTwoWays(stages, {early, false, s1}, {plain, false, s2}, [&](bool cut1) {
       (cut1 ? kept : refused) += 1;
       ASSERT_EQ(s1.Slices.size(), s2.Slices.size());
       for (std::size_t k = 0; k < s1.Slices.size(); ++k) {
@@ -377,14 +383,15 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
   TRecordingHost host;
   TAnalysis a(host);
   a.Section = WavySection(1200, 8.0);
-  ASSERT_TRUE(a.SectionScan());
-  const TSlipCircle* c = a.ValidateCircle(ToUnits({32, 32}, 50), 25.0 * 1000.0 / 50);  // its bottom at y = 7
+  TCommandRun stages = a.StageRun();
+  ASSERT_TRUE(stages.SectionScan());
+  const TSlipCircle* c = stages.ValidateCircle(ToUnits({32, 32}, 50), 25.0 * 1000.0 / 50);  // its bottom at y = 7
   ASSERT_NE(c, nullptr);
   const TSoilTable broken({test::Soil("18", "20", "abc", "10")});
   TCircleScratch scratch;
   bool tooMany = false;
-  EXPECT_FALSE(TCircleSolver(a.Inputs()).Cut(*c, scratch, scratch.Slices, tooMany, false));
-  EXPECT_THROW(TCircleSolver(a.Inputs(&broken)).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
+  EXPECT_FALSE(TCircleSolver(stages.Inputs()).Cut(*c, scratch, scratch.Slices, tooMany, false));
+  EXPECT_THROW(TCircleSolver(stages.Inputs(&broken)).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
   EXPECT_EQ(scratch.Slices.size(), 1u);
 }
 
@@ -403,8 +410,9 @@ TEST(CircleSlicer, SlicesTestedFirstAreTheOnesCutMakes) {
     TAnalysis a(host);
     a.Section = WavySection(t.Vertices, 8.0);
     a.Params.FNumSlices = t.Slices;
-    ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a.Inputs());
+    TCommandRun stages = a.StageRun();
+    ASSERT_TRUE(stages.SectionScan());
+    const TCircleSolver solver(stages.Inputs());
     TCircleScratch scratch;
     std::size_t compared = 0;
     // Circles entering near the ground's first vertex (x = 0) too, where a
@@ -412,8 +420,8 @@ TEST(CircleSlicer, SlicesTestedFirstAreTheOnesCutMakes) {
     for (const double cx : {2.0, 6.0, 26.0, 33.0, 38.0})
       for (const double cy : {26.0, 31.0, 40.0})
         for (double r = 6.0; r < 40.0; r += 2.3) {
-          a.ClearCircles();
-          const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+          stages.ClearCircles();
+          const TSlipCircle* c = stages.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
           if (c == nullptr) continue;
           bool tooMany = false;
           if (!solver.Cut(*c, scratch, scratch.Slices, tooMany, false)) continue;
@@ -532,16 +540,17 @@ TEST(CircleSlicer, CircleCutAfterOthersGivesTheSlicesOfAFreshList) {
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = section;
-    ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a.Inputs());
+    TCommandRun stages = a.StageRun();
+    ASSERT_TRUE(stages.SectionScan());
+    const TCircleSolver solver(stages.Inputs());
     TCircleScratch reused;
     std::size_t kept = 0, refused = 0;
     for (const bool shown : {false, true})
       for (const double cx : {38.0, 26.0, 32.0})
         for (const double cy : {40.0, 26.0, 32.0})
           for (double r = 39.0; r > 6.0; r -= 4.3) {
-            a.ClearCircles();
-            const TSlipCircle* c = a.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+            stages.ClearCircles();
+            const TSlipCircle* c = stages.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
             if (c == nullptr) continue;
             TCircleScratch fresh;
             bool tooMany1 = false, tooMany2 = false;
@@ -593,12 +602,13 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
     TRecordingHost host;
     TAnalysis a(host);
     a.Section = section;
-    ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a.Inputs());
+    TCommandRun stages = a.StageRun();
+    ASSERT_TRUE(stages.SectionScan());
+    const TCircleSolver solver(stages.Inputs());
     const bool topAngle = t.Loaded || t.Wet;
     TCircleScratch full, search;
     std::size_t sliced = 0;
-    CutEachGridCircleTwoWays(a, {solver, true, full}, {solver, false, search}, [&](bool cut1) {
+    CutEachGridCircleTwoWays(stages, {solver, true, full}, {solver, false, search}, [&](bool cut1) {
       ASSERT_EQ(full.Slices.size(), search.Slices.size());
       sliced += cut1 ? 1 : 0;
       for (std::size_t k = 0; k < full.Slices.size(); ++k)
@@ -741,7 +751,7 @@ TEST(MinimumLine, MinimumLineEndsComputeByCircle) {
   TAnalysis a(host);
   a.Section = test::ReferenceSection();
   a.Params.FMethod = mtBishop;
-  a.ComputeByCircle(ToUnits(test::ReferenceCentre, 50), test::ReferenceRadius * 1000.0 / 50);
+  ComputeByCircle(a, ToUnits(test::ReferenceCentre, 50), test::ReferenceRadius * 1000.0 / 50);
   ASSERT_TRUE(a.LastRun().Completed);
   EXPECT_EQ(InfoIndex(host, "Minimum calculated FOS : "), static_cast<std::ptrdiff_t>(host.Info.size()) - 1);
   EXPECT_EQ(InfoIndex(host, "Calculating circle slice....."), static_cast<std::ptrdiff_t>(host.Info.size()) - 2);

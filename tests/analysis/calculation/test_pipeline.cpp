@@ -74,7 +74,7 @@ TEST(ComputeByCircle, ResultHoldsTheCriticalCircle) {
   EXPECT_EQ(slices.back().Outline.size(), 3u);
 
   ASSERT_EQ(r.Critical.RadiusLines.size(), 2u);
-  const TSlipCircle& c = *run.analysis.Circles().at(0);
+  const TSlipCircle& c = run.analysis.Circles().at(0);
   for (const TRadiusLine& l : r.Critical.RadiusLines) EXPECT_EQ(l.To.x, c.FCenter.x);
   EXPECT_EQ(r.Critical.RadiusLines[0].From.x, c.FEntry.x);
   EXPECT_EQ(r.Critical.RadiusLines[1].From.x, c.FExit.x);
@@ -283,7 +283,7 @@ TEST(ComputeByCircle, EveryRunWithoutAFactorOfSafetySaysWhy) {
     // The circle in drawing units at 1:50, before any change of scale.
     const double k = 1000.0 / run.analysis.Section.MapScale;
     c.Change(run.analysis);
-    run.analysis.ComputeByCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0},
+    ComputeByCircle(run.analysis, {test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0},
                                  test::ReferenceRadius * k);
     EXPECT_TRUE(run.host.Errors.empty());
     if (c.NoCircle) {
@@ -342,7 +342,8 @@ TEST(ComputeByCircle, GroundTurningBackGivesNoFloodOfSlices) {
   TCircleRun run(s, mtBishop);
   run.analysis.Params.FNumSlices = 15;
   run.Run({30, 34}, 29.7);
-  for (const auto& c : run.analysis.Circles()) EXPECT_LE(c->Slices().size(), 40u);
+  for (std::size_t i = 0; i < run.analysis.Circles().size(); ++i)
+    EXPECT_LE(run.analysis.Circles().CutSlices(i).size(), 40u);
   EXPECT_LE(run.analysis.Result().Critical.Slices.size(), 40u);
 }
 
@@ -439,30 +440,33 @@ TEST(ComputeByCircle, CircleNeedingTooManySlicesIsSkippedWithOneLine) {
 
 // Circles made in the list's blocks keep their places and addresses as the
 // list grows over several blocks, beside blocks and circles kept from
-// elsewhere, and the list starts afresh after clear().
+// elsewhere, and the list starts afresh after Clear().
 TEST(CircleList, CirclesMadeInItsBlocksStayPut) {
   TCircleList list;
   for (int round = 0; round < 2; ++round) {
     std::vector<TSlipCircle*> made;
     for (int i = 0; i < 3000; ++i) {
       if (i == 100) {
+        // A block made elsewhere, one of its circles joining the list.
         TCircleList::TBlock block(new TSlipCircle[2]);
-        list.push_back(std::make_unique<TSlipCircle>());
-        made.push_back(list.back());
+        TSlipCircle& kept = block[0];
         list.KeepBlock(std::move(block));
+        list.Put(list.OpenPlaces(1), kept);
+        made.push_back(&list.back());
       }
-      TSlipCircle* c = list.emplace_back();
-      EXPECT_EQ(c->FRadius, 0.0);
-      c->FId = i;
-      made.push_back(c);
+      TSlipCircle& c = list.Add();
+      EXPECT_EQ(c.FRadius, 0.0);
+      c.FId = i;
+      made.push_back(&c);
     }
     ASSERT_EQ(list.size(), made.size());
-    EXPECT_TRUE(std::equal(list.begin(), list.end(), made.begin()));
+    EXPECT_TRUE(std::equal(list.begin(), list.end(), made.begin(),
+                           [](const TSlipCircle& c, const TSlipCircle* m) { return &c == m; }));
     for (std::size_t k = 0, id = 0; k < made.size(); ++k)
       if (k != 100) {
         EXPECT_EQ(made[k]->FId, static_cast<std::int32_t>(id++));
       }
-    list.clear();
+    list.Clear();
     EXPECT_TRUE(list.empty());
   }
 }
@@ -676,18 +680,20 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
     section.FSoils = {test::Soil("18.5", "20", "30", "10")};
     TCircleRun run(section, mtBishop);
     TAnalysis& a = run.analysis;
-    ASSERT_TRUE(a.SectionScan());
-    const TCircleSolver solver(a.Inputs());
+    TCommandRun stages = a.StageRun();
+    ASSERT_TRUE(stages.SectionScan());
+    const TCircleSolver solver(stages.Inputs());
     const double k = 1000.0 / c.mapScale, scale = c.mapScale * 0.001;
     // The soils as every slice's own weighing prepares them, prepared once.
-    const TPreparedSoils soils(a.SoilPolygons());
+    const TPreparedSoils soils(stages.SoilPolygons());
     TCircleScratch scratch;
     std::size_t sliced = 0, differ = 0;
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 6; ++j)
         for (int r = 0; r < 12; ++r) {
-          a.ClearCircles();
-          TSlipCircle* circle = a.ValidateCircle({(26 + 2 * i + o) * k, (26 + 2 * j + o) * k, 0.0}, (14 + 1.5 * r) * k);
+          stages.ClearCircles();
+          TSlipCircle* circle =
+              stages.ValidateCircle({(26 + 2 * i + o) * k, (26 + 2 * j + o) * k, 0.0}, (14 + 1.5 * r) * k);
           if (circle == nullptr) continue;
           bool tooMany = false;
           if (!solver.Cut(*circle, scratch, scratch.Slices, tooMany)) continue;
@@ -695,7 +701,7 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
           for (const TSlice& s : scratch.Slices) {
             TSlice outline = s;
             TSliceScratch weighing;
-            EXPECT_TRUE(outline.ComputeWeight(soils, a.Soils(), nullptr, scale, TClipPolygon{}, weighing));
+            EXPECT_TRUE(outline.ComputeWeight(soils, stages.Soils(), nullptr, scale, TClipPolygon{}, weighing));
             if (std::bit_cast<std::uint32_t>(s.FWeight) != std::bit_cast<std::uint32_t>(outline.FWeight) &&
                 differ++ == 0)
               ADD_FAILURE() << "circle " << i << " " << j << " " << r << ", slice " << s.FNumber << ": "
@@ -713,17 +719,18 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
 TEST(ComputeByCircle, SlicesCarryTheFactoredSoilValues) {
   TCircleRun run(test::LayeredSection(), mtBishop);
   TAnalysis& a = run.analysis;
-  a.SectionScan();
   a.Params.FPhiFactor = 0.7f;
   a.Params.FCFactor = 0.9f;
+  TCommandRun stages = a.StageRun();
+  stages.SectionScan();
   const double k = 1000.0 / a.Section.MapScale;
   TSlipCircle* circle =
-      a.ValidateCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
+      stages.ValidateCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
   ASSERT_NE(circle, nullptr);
   TSoilMaterials soils = a.Section.FSoils;
   soils.push_back(test::Soil("18", "20", "x", "x", "Unused"));
   const TSoilTable table(soils);
-  const TCircleSolver solver(a.Inputs(&table));
+  const TCircleSolver solver(stages.Inputs(&table));
   for (const bool shownAngles : {true, false}) {
     TCircleScratch scratch;
     bool tooMany = false;
@@ -745,15 +752,16 @@ TEST(ComputeByCircle, SlicesCarryTheFactoredSoilValues) {
 TEST(ComputeByCircle, SlicingStopsAtTheFirstSliceReadingABrokenSoilValue) {
   TCircleRun run(test::LayeredSection(), mtBishop);
   TAnalysis& a = run.analysis;
-  a.SectionScan();
+  TCommandRun stages = a.StageRun();
+  stages.SectionScan();
   const double k = 1000.0 / a.Section.MapScale;
   TSlipCircle* circle =
-      a.ValidateCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
+      stages.ValidateCircle({test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
   ASSERT_NE(circle, nullptr);
   TCircleScratch scratch;
   bool tooMany = false;
   TSliceList whole;
-  ASSERT_TRUE(TCircleSolver(a.Inputs()).Cut(*circle, scratch, whole, tooMany));
+  ASSERT_TRUE(TCircleSolver(stages.Inputs()).Cut(*circle, scratch, whole, tooMany));
   const auto first = std::find_if(whole.begin(), whole.end(), [](const TSlice& s) { return s.FMaterial == 2; });
   ASSERT_NE(first, whole.end());
   const std::size_t stop = static_cast<std::size_t>(first - whole.begin());
@@ -762,7 +770,7 @@ TEST(ComputeByCircle, SlicingStopsAtTheFirstSliceReadingABrokenSoilValue) {
   soils[1] = test::Soil("18", "20", "30", "x", "Middle");
   const TSoilTable broken(soils);
   TSliceList cut;
-  EXPECT_THROW(TCircleSolver(a.Inputs(&broken)).Cut(*circle, scratch, cut, tooMany), EConvertError);
+  EXPECT_THROW(TCircleSolver(stages.Inputs(&broken)).Cut(*circle, scratch, cut, tooMany), EConvertError);
   ASSERT_EQ(cut.size(), stop + 1);
   for (std::size_t i = 0; i <= stop; ++i) {
     const TSlice &x = cut[i], &y = whole[i];
@@ -804,11 +812,12 @@ TEST(ComputeByCircle, SectionWithoutGround) {
 TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
   TRecordingHost host;
   TAnalysis a(host);
-  for (int i = 0; i < 4; ++i) a.AdoptCircle(std::make_unique<TSlipCircle>());
-  a.SetResultLines({{1.3, 0}, {1.25, 1}, {1.25, 2}});
+  TCommandRun stages = a.StageRun();
+  for (int i = 0; i < 4; ++i) stages.AdoptCircle({});
+  stages.SetResultLines({{1.3, 0}, {1.25, 1}, {1.25, 2}});
   std::int32_t index = -1;
   double fos = 0;
-  ASSERT_TRUE(a.ChooseCritical(index, fos));
+  ASSERT_TRUE(stages.ChooseCritical(index, fos));
   EXPECT_EQ(index, 1);
   EXPECT_DOUBLE_EQ(fos, 1.25);
   // The choice is on the values as shown: of two that read alike the first
@@ -826,14 +835,14 @@ TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
   for (const auto& c : cases) {
     TResultList lines;
     for (std::size_t i = 0; i < c.Fos.size(); ++i) lines.push_back({c.Fos[i], static_cast<std::int32_t>(i)});
-    a.SetResultLines(lines);
-    ASSERT_TRUE(a.ChooseCritical(index, fos));
+    stages.SetResultLines(lines);
+    ASSERT_TRUE(stages.ChooseCritical(index, fos));
     EXPECT_EQ(index, c.Index) << c.Fos[1];
     EXPECT_DOUBLE_EQ(fos, c.Shown) << c.Fos[1];
   }
   // A failure value as the minimum is no factor of safety.
-  a.SetResultLines({{500.0, 0, true}, {500.0, 2, true}});
-  EXPECT_FALSE(a.ChooseCritical(index, fos));
+  stages.SetResultLines({{500.0, 0, true}, {500.0, 2, true}});
+  EXPECT_FALSE(stages.ChooseCritical(index, fos));
   EXPECT_EQ(host.Info.back(), NoFs);
 }
 
@@ -862,13 +871,13 @@ TEST(ComputeByCircle, ShiftMirrorAndScaleLeaveResultsAlone) {
       if (fn == 3 && method != mtMorgensternPrice) continue;
       TCircleRun ref(base, method);
       ref.analysis.Params.FFunctionType = fn;
-      ref.analysis.ComputeByCircle(centre, radius);
+      ComputeByCircle(ref.analysis, centre, radius);
       ASSERT_TRUE(ref.analysis.LastRun().MinimumFos.has_value()) << method;
       for (const auto& [name, t] : transforms) {
         TCircleRun run(TransformSection(base, t), method);
         run.analysis.Params.FFunctionType = fn;
         run.analysis.Params.FDirection = t.Mirror ? 1 : 0;
-        run.analysis.ComputeByCircle(t.Apply(centre, 50), radius * 50.0 / t.MapScale);
+        ComputeByCircle(run.analysis, t.Apply(centre, 50), radius * 50.0 / t.MapScale);
         EXPECT_NEAR(run.Fos(), ref.Fos(), 0.0015)
             << name << ", method " << method << ", function " << fn << (wet ? ", wet" : "");
         if (method == mtJanbu) {
@@ -937,7 +946,7 @@ TEST(ComputeByCircle, NarrowSlicesConvergeAtEveryScale) {
           run.analysis.Params.FTolerance = 0.001f;
           run.analysis.Params.FKh = static_cast<float>(c.kh);
           run.analysis.Params.FKv = static_cast<float>(c.kv);
-          run.analysis.ComputeByCircle({c.centre.x * k, c.centre.y * k, 0.0}, c.radius * k);
+          ComputeByCircle(run.analysis, {c.centre.x * k, c.centre.y * k, 0.0}, c.radius * k);
           ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
           const double fos = *run.analysis.LastRun().MinimumFos;
           if (n == 500) at500 = fos;
@@ -966,7 +975,7 @@ TEST(ComputeByCircle, DialogAnswers) {
     a.ByDistance = false;
     a.ControlPoint = "3";
     run.host.CircleAnswers.push_back(a);
-    run.analysis.full_circleExecute();
+    full_circleExecute(run.analysis);
     EXPECT_EQ(run.host.LastControlPointNumbers, (std::vector<std::int32_t>{3, 7}));
     EXPECT_NEAR(run.Fos(), 2.296, 0.003);
   }
@@ -993,14 +1002,14 @@ TEST(ComputeByCircle, DialogAnswers) {
     a.ByDistance = false;
     a.ControlPoint = m.text;
     run.host.CircleAnswers.push_back(a);
-    run.analysis.full_circleExecute();
+    full_circleExecute(run.analysis);
     EXPECT_EQ(run.host.InputErrors, std::vector<std::string>{m.error});
     EXPECT_TRUE(run.host.Info.empty());
   }
   {
     // Cancel: nothing happens.
     TCircleRun run(s, mtBishop);
-    run.analysis.full_circleExecute();
+    full_circleExecute(run.analysis);
     EXPECT_EQ(run.host.Calls, std::vector<std::string>{"AskCircleProperties"});
   }
 }
@@ -1298,7 +1307,7 @@ TEST(SliceTableLine, TenFieldsOfTheFloatValues) {
   s.FPondedForce = 3.0f;
   s.FLoad = 22.0f;
   s.FPressureHead = 0.5f;
-  EXPECT_EQ(TAnalysis::SliceTableLine(s, 7), "7;1.10000002384186;2.5;-12.75;1.25;40;0;3;22;0.5");
+  EXPECT_EQ(SliceTableLine(s, 7), "7;1.10000002384186;2.5;-12.75;1.25;40;0;3;22;0.5");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(Robustness, RandomSectionsEndCleanly) {
     const TDoublePoint on{g[seg].x + t * (g[seg + 1].x - g[seg].x), g[seg].y + t * (g[seg + 1].y - g[seg].y), 0};
     const TDoublePoint centre{on.x + pick(-10, 25) * k, on.y + pick(2, 30) * k, 0};
     const double radius = trial % 23 == 0 ? pick(0, 50) * k : ageom::Distance2D(centre, on);
-    a.ComputeByCircle(centre, radius);
+    ComputeByCircle(a, centre, radius);
     EXPECT_FALSE(host.Calls.empty());
     if (a.LastRun().MinimumFos) {
       ++completed;

@@ -19,8 +19,7 @@ namespace {
 // --- Slicing ----------------------------------------------------------------------------
 
 TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
-  TSurfaceHost host;
-  TAnalysis a(host);
+  TSurfaceInputs a;
   a.Section = MetreSection();
   a.Params.FNumSlices = 20;
   const TSoilTable soils(a.Section.FSoils);
@@ -56,8 +55,7 @@ TEST(TrialSurfaceSlicing, FourVertexBlockSharesAreTruncatedAndCoverTheSpan) {
 // leave out the angles no force reads, has the same forces and factor of
 // safety, with and without a load normal to the ground, ponded water included.
 TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
-  TSurfaceHost host;
-  TAnalysis a(host);
+  TSurfaceInputs a;
   a.Section = MetreSection();
   a.Params.FNumSlices = 25;
   TDoublePointArr ground;
@@ -150,8 +148,7 @@ TEST(TrialSurfaceSlicing, PreparedSectionCutsTheSameSlices) {
 }
 
 TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
-  TSurfaceHost host;
-  TAnalysis a(host);
+  TSurfaceInputs a;
   a.Section = MetreSection();
   const TSoilTable soils(a.Section.FSoils);
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {30, -5}, {62, 10}}, 1000));
@@ -163,8 +160,7 @@ TEST(TrialSurfaceSlicing, VertexBelowEverySoilRejectsTheSurface) {
 // Below the water line a trial surface's slices weigh at the saturated unit
 // weight, as circle slices do.
 TEST(TrialSurfaceSlicing, WaterGivesPoreForcesAndSaturatedWeightBelowIt) {
-  TSurfaceHost host;
-  TAnalysis a(host);
+  TSurfaceInputs a;
   a.Section = MetreSection(test::Soil("18", "22", "30", "10"));
   const TSoilTable soils(a.Section.FSoils);
   const TDoublePointArr pts = ToUnits({{10, 20}, {25, 9}, {45, 7}, {62, 10}}, 1000);
@@ -205,8 +201,7 @@ TEST(TrialSurfaceSlicing, WaterGivesPoreForcesAndSaturatedWeightBelowIt) {
 }
 
 TEST(TrialSurfaceSlicing, LoadEndsBreakTheSlicesAndLoadTheTops) {
-  TSurfaceHost host;
-  TAnalysis a(host);
+  TSurfaceInputs a;
   a.Section = MetreSection();
   a.Section.Loads.push_back({ToUnits({{12.5, 20}, {17.5, 20}}, 1000), 30.0, 0});
   a.Params.FNumSlices = 10;
@@ -339,8 +334,7 @@ TSlice MakeSlice(double alpha, double weight, double c, double phi, double lengt
 }
 
 TEST(TrialSurfaceFos, FailureValues) {
-  TSurfaceHost host;
-  TAnalysis a(host);
+  TSurfaceInputs a;
   a.Section = MetreSection();
   const TSoilTable soils(a.Section.FSoils);
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {40, 10}}, 1000));

@@ -10,8 +10,7 @@ namespace orv::test {
 namespace {
 
 struct TWalkFixture {
-  TSurfaceHost host;
-  TAnalysis a{host};
+  TSurfaceInputs a;
   TSoilTable soils;
   TWalkFixture() {
     a.Section = MetreSection();

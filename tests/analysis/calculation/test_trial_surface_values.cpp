@@ -32,8 +32,7 @@ private:
 };
 
 struct TFixture {
-  TSurfaceHost host;
-  TAnalysis a{host};
+  TSurfaceInputs a;
   TSoilTable soils;
   TFixture() {
     a.Section = MetreSection();

@@ -477,10 +477,12 @@ const std::vector<TRootCase>& Cases() {
 
 // --- The property ----------------------------------------------------------------
 
-// A circle of a search with the value its method gave it, if any.
+// A circle of a search with its slices cut again and the value its method
+// gave it, if any.
 struct TSearchedCircle {
   const TAnalysis& Analysis;
-  TSlipCircle& Circle;
+  const TSlipCircle& Circle;
+  const TSliceList& Slices;
   std::optional<double> Value;
 };
 
@@ -490,7 +492,7 @@ struct TSearchedCircle {
 void CheckMorgensternPrice(const TSearchedCircle& c, const std::vector<TForces>& forces, const TCoefficients& k,
                            std::int32_t& rootsFound) {
   const TAnalysis& a = c.Analysis;
-  const TSliceList& cut = c.Circle.Slices();
+  const TSliceList& cut = c.Slices;
   const bool backwards = a.Params.FDirection == 1 && cut.front().FNumber < cut.back().FNumber;
   const auto slices = MpSlices(c.Circle, forces, k, backwards, a.Params.FFunctionType, a.Section.MapScale);
   const std::vector<double> roots = MpRoots(slices);
@@ -560,11 +562,12 @@ TEST(MethodRoots, EveryMethodAnswersWhereItsEquationHasARoot) {
       const double scale = a.Section.MapScale;
       for (std::size_t i = 0; i < a.Circles().size(); ++i) {
         SCOPED_TRACE("circle " + std::to_string(i));
-        TSlipCircle& circle = *a.Circles()[i];
-        const std::vector<TForces> forces = ForcesOf(circle.Slices(), circle.SidewaysSign(a.Params.FDirection), scale);
+        const TSlipCircle& circle = a.Circles()[i];
+        const TSliceList cut = a.Circles().CutSlices(i);
+        const std::vector<TForces> forces = ForcesOf(cut, circle.SidewaysSign(a.Params.FDirection), scale);
         if (forces.size() < 3) continue;
         const TCoefficients k{a.Params.FKh, a.Params.FKv, circle.FRadius * scale / 1000, a.Params.FTolerance};
-        const TSearchedCircle searched{a, circle, values[i]};
+        const TSearchedCircle searched{a, circle, cut, values[i]};
         if (method == mtMorgensternPrice)
           CheckMorgensternPrice(searched, forces, k, rootsFound);
         else

@@ -76,8 +76,8 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   TSynthetic s({{100, 30, 10, 30, 2, 20, 0, 10, 0, 0, 3, 1.5}}, 10);
   s.analysis.Params.FKh = 0.1f;
   s.analysis.Params.FKv = 0.05f;
-  EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.Circles()[0]), 68.8398 / 64.6603, 1e-4);
-  EXPECT_NEAR(s.analysis.Circles()[0]->FSlices[0].FNormalForce, 84.5929, 1e-3);
+  EXPECT_NEAR(s.OrdinaryFos(), 68.8398 / 64.6603, 1e-4);
+  EXPECT_NEAR(s.circle.FSlices[0].FNormalForce, 84.5929, 1e-3);
   EXPECT_EQ(s.Run(mtOrdinary), std::vector<std::string>{"1.065;0"});
   // A horizontal load acts at the slice top, with the lever arm cos(a) - h/R.
   // Its angle is read against the movement: at 90 degrees it pushes back on
@@ -86,10 +86,10 @@ TEST(Methods, OrdinaryOfOneSliceByHand) {
   back.analysis.Params.FDirection = 1;
   // N = 100 cos30 + 20 cos60 = 96.6025; S = 20 + 55.7735 = 75.7735
   // D = 100 * 0.5 - 20 * (cos30 - 0.3) = 38.6795
-  EXPECT_NEAR(back.analysis.OrdinaryFosOfCircle(*back.analysis.Circles()[0]), 75.7735 / 38.6795, 1e-4);
+  EXPECT_NEAR(back.OrdinaryFos(), 75.7735 / 38.6795, 1e-4);
   TSynthetic along({{100, 30, 10, 30, 2, 20, 90, 0, 0, 0, 3, 1.5}}, 10);
   // N = 86.6025 - 10 = 76.6025; S = 20 + 44.2265 = 64.2265; D = 50 + 11.3205 = 61.3205
-  EXPECT_NEAR(along.analysis.OrdinaryFosOfCircle(*along.analysis.Circles()[0]), 64.2265 / 61.3205, 1e-4);
+  EXPECT_NEAR(along.OrdinaryFos(), 64.2265 / 61.3205, 1e-4);
 }
 
 TEST(Methods, MalphaCheckWritesTheFailureValue) {
@@ -170,7 +170,7 @@ TEST(Methods, FailureValuesAreNoFactorOfSafety) {
   };
   {
     TSynthetic s(circles[1].slices, 10);
-    EXPECT_NEAR(s.analysis.OrdinaryFosOfCircle(*s.analysis.Circles()[0]), -197.930 / 148.481, 1e-4);
+    EXPECT_NEAR(s.OrdinaryFos(), -197.930 / 148.481, 1e-4);
   }
   const struct {
     std::int32_t method;
@@ -186,10 +186,12 @@ TEST(Methods, FailureValuesAreNoFactorOfSafety) {
       TSynthetic s(circle.slices, 10);
       EXPECT_EQ(s.Run(m.method), std::vector<std::string>{m.line});
       s.analysis.Params.FMethod = m.method;
-      s.analysis.RunMethod();
+      TCommandRun stages = s.analysis.StageRun();
+      stages.AdoptCircle(s.circle);
+      stages.RunMethod();
       std::int32_t index = -1;
       double fos = 0.0;
-      EXPECT_FALSE(s.analysis.ChooseCritical(index, fos));
+      EXPECT_FALSE(stages.ChooseCritical(index, fos));
       ASSERT_FALSE(s.host.Info.empty());
       EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
     }
@@ -398,16 +400,16 @@ TEST(Methods, MorgensternPriceWithEachFunction) {
 // Morgenstern-Price solved again from the slices the command left behind, by
 // the recurrence written out plainly (dry section without loads): transfer
 // coefficients, F twice per pass, side forces, lambda.
-double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
+double RecomputeMorgensternPrice(const TAnalysis& a, const TSlipCircle& c, TSliceList& slices) {
   const double m = a.Section.MapScale / 1000.0;
   const double xL = c.FEntry.x * m, xR = c.FExit.x * m;
-  const std::size_t n = c.FSlices.size();
+  const std::size_t n = slices.size();
   const double kh = a.Params.FKh;
   std::vector<double> A(n), B(n), f(n), fp(n), sa(n), ca(n), tp(n);
   const auto fn = [&](double x) { return std::sin(std::numbers::pi * (x - xL) / (xR - xL)); };
   double x = xR;
   for (std::size_t j = 0; j < n; ++j) {
-    const TSlice& s = c.FSlices[j];
+    const TSlice& s = slices[j];
     const double al = s.FAlpha * std::numbers::pi / 180.0;
     sa[j] = std::sin(al);
     ca[j] = std::cos(al);
@@ -419,7 +421,9 @@ double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
                               static_cast<double>(s.FCohesion) * s.FBaseLength);
     B[j] = static_cast<float>(s.FWeight * sa[j] + kh * s.FWeight * ca[j]);
   }
-  double F = 1.2 * a.OrdinaryFosOfCircle(c), lambda = 0.0;
+  TMethodScratch scratch;
+  double F = 1.2 * OrdinaryStartFos(TMethodParams::From(a.Params, a.Section.MapScale), c, slices, scratch),
+         lambda = 0.0;
   std::vector<double> phi(n), phiPrev(n), psi(n), E(n), Ep(n);
   for (int pass = 0; pass < 10; ++pass) {
     const double lc = lambda, Fc = F;
@@ -459,7 +463,7 @@ double RecomputeMorgensternPrice(TAnalysis& a, TSlipCircle& c) {
     Ep[n - 1] = E[n - 2];
     double num = 0.0, den = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-      const TSlice& s = c.FSlices[j];
+      const TSlice& s = slices[j];
       num += s.FWidth * (E[j] + Ep[j]) * sa[j] / ca[j] + kh * s.FWeight * s.FHeight;
       den += s.FWidth * (f[j] * E[j] + fp[j] * Ep[j]);
     }
@@ -482,13 +486,14 @@ TEST(Methods, MorgensternPriceAgreesWithTheRecurrenceWrittenOut) {
     a.Params.FFunctionType = 2;
     a.Params.FKh = 0.1f;
     const double k = 1000.0 / 50;
-    a.ComputeByCircle({(mirror ? -32.0 : 32.0) * k, 32.0 * k, 0.0}, test::ReferenceRadius * k);
+    ComputeByCircle(a, {(mirror ? -32.0 : 32.0) * k, 32.0 * k, 0.0}, test::ReferenceRadius * k);
     ASSERT_TRUE(a.LastRun().MinimumFos.has_value()) << ::testing::PrintToString(host.Info);
-    TSlipCircle& c = *a.Circles().at(0);
+    const TSlipCircle& c = a.Circles().at(0);
+    TSliceList slices = a.Circles().CutSlices(0);
     // The walk starts where the movement starts.
-    ASSERT_GE(c.FSlices.size(), 3u);
-    EXPECT_EQ(c.FSlices.front().FNumber > c.FSlices.back().FNumber, mirror);
-    const double again = RecomputeMorgensternPrice(a, c);
+    ASSERT_GE(slices.size(), 3u);
+    EXPECT_EQ(slices.front().FNumber > slices.back().FNumber, mirror);
+    const double again = RecomputeMorgensternPrice(a, c, slices);
     EXPECT_NEAR(*a.LastRun().MinimumFos, again, 0.0015);
   }
 }
@@ -501,7 +506,7 @@ TEST(Methods, MorgensternPriceTransferUsesTheSlicesOwnFriction) {
   run.analysis.Params.FFunctionType = 1;
   run.Run(test::ReferenceCentre, test::ReferenceRadius);
   ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
-  const auto& slices = run.analysis.Circles().at(0)->FSlices;
+  const TSliceList slices = run.analysis.Circles().CutSlices(0);
   int layerChanges = 0;
   for (std::size_t j = 1; j < slices.size(); ++j) {
     const TSlice& s = slices[j];
@@ -522,12 +527,13 @@ TEST(Methods, MorgensternPriceWalksFromTheSliceCutLast) {
   TAnalysis& a = run.analysis;
   a.Params.FDirection = 1;
   a.Params.FFunctionType = 2;
-  a.SectionScan();
+  TCommandRun stages = a.StageRun();
+  stages.SectionScan();
   const double k = 1000.0 / a.Section.MapScale;
   TSlipCircle* circle =
-      a.ValidateCircle({-test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
+      stages.ValidateCircle({-test::ReferenceCentre.x * k, test::ReferenceCentre.y * k, 0.0}, test::ReferenceRadius * k);
   ASSERT_NE(circle, nullptr);
-  const TCircleSolver solver(a.Inputs());
+  const TCircleSolver solver(stages.Inputs());
   TCircleScratch scratch;
   TSliceList asCut;
   bool tooMany = false;
@@ -604,8 +610,9 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
             a.Params.FKv = 0.05f;
           }
           a.Params.CheckMalpha = true;
-          ASSERT_TRUE(a.SectionScan());
-          const TCircleSolver solver(a.Inputs());
+          TCommandRun stages = a.StageRun();
+          ASSERT_TRUE(stages.SectionScan());
+          const TCircleSolver solver(stages.Inputs());
           const TMethodParams& p = solver.Method();
           const double k = 1000.0 / a.Section.MapScale;
           TCircleScratch search, records;
@@ -613,8 +620,8 @@ TEST(Methods, CompactSlicesGiveTheSameBitsAsTheSliceRecords) {
           for (double cx = 26; cx <= 38; cx += 4)
             for (double cy = 26; cy <= 36; cy += 5)
               for (double r = 7; r <= 28; r += 3.5) {
-                a.ClearCircles();
-                TSlipCircle* c = a.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
+                stages.ClearCircles();
+                TSlipCircle* c = stages.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
                 if (c == nullptr) continue;
                 const TCircleOutcome o = solver.Evaluate(*c, 0, search);
                 if (o.Cut != TCircleOutcome::TCut::Sliced) continue;
@@ -862,15 +869,16 @@ TEST(Methods, BishopOfTheWeightAloneIsBishopOfEveryTerm) {
         a.Params.FKh = -0.0f;
         a.Params.FKv = kv;
         a.Params.CheckMalpha = kv == 0.0f;
-        ASSERT_TRUE(a.SectionScan());
-        const TCircleSolver solver(a.Inputs());
+        TCommandRun stages = a.StageRun();
+        ASSERT_TRUE(stages.SectionScan());
+        const TCircleSolver solver(stages.Inputs());
         const double k = 1000.0 / a.Section.MapScale;
         TCircleScratch search;
         for (double cx = 26; cx <= 38; cx += 6)
           for (double cy = 30; cy <= 45; cy += 5)
             for (double r = 8; r <= 30; r += 4.4) {
-              a.ClearCircles();
-              TSlipCircle* c = a.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
+              stages.ClearCircles();
+              TSlipCircle* c = stages.ValidateCircle({(mirrored ? -cx : cx) * k, cy * k, 0.0}, r * k);
               if (c == nullptr) continue;
               const TCircleOutcome o = solver.Evaluate(*c, 0, search);
               if (o.Cut != TCircleOutcome::TCut::Sliced) continue;
@@ -909,9 +917,9 @@ TEST(Methods, BishopOfTheWeightAloneIsBishopOfEveryTerm) {
     for (const std::int32_t direction : {0, 1})
       for (const double kv : {0.0, 0.2}) {
         TSynthetic s(dry, 10, direction);
-        TSlipCircle& c = *s.analysis.Circles()[0];
+        TSlipCircle& c = s.circle;
         change.change(c.FSlices[change.slice]);
-        TMethodParams p = s.analysis.MethodParams();
+        TMethodParams p = s.MethodParams();
         p.Method = mtBishop;
         p.Kv = kv;
         compare(p, c, c.FSlices, std::string(change.name) + ", direction " + std::to_string(direction) + ", kv " +

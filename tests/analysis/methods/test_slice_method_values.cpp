@@ -307,12 +307,12 @@ TEST(MethodFormulas, OrdinaryStoresNormalAndResistingForces) {
   TBuilt b(Loaded, 14.0, 1);
   b.analysis.Params.FKh = 0.08f;
   b.analysis.Params.FKv = 0.04f;
-  b.analysis.OrdinaryFosOfCircle(*b.analysis.Circles()[0]);
+  b.OrdinaryFos();
   const TSpec& t = Loaded[1];
   const TPlain plain{Loaded, 14.0, static_cast<double>(0.08f), static_cast<double>(0.04f)};
   // The slice carries a load at 335 degrees and ponded water under a top at 335 degrees.
   const double N = plain.OrdinaryN(t);
-  const TSlice& s = b.analysis.Circles()[0]->FSlices[1];
+  const TSlice& s = b.circle.FSlices[1];
   EXPECT_NEAR(s.FNormalForce, N, 1e-3);
   EXPECT_NEAR(s.FResisting, t.c * t.l + N * std::tan(t.phi * Rad), 1e-3);
 }

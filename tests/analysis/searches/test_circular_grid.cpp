@@ -162,11 +162,12 @@ TEST(ComputeByOnePoint, EveryCircleRunsThroughTheTickedPoint) {
   EXPECT_EQ(run.host.LastControlPointNumbers, (std::vector<std::int32_t>{1, 2, 2}));
   ASSERT_FALSE(run.analysis.Circles().empty());
   const TDoublePoint p = ToUnits(TM{44, 10}, run.scale);
-  for (const auto& c : run.analysis.Circles()) {
-    EXPECT_NEAR(ageom::Distance2D(c->FCenter, p), c->FRadius, 1e-9);
-    EXPECT_LT(c->FEntry.x, c->FExit.x);
-    EXPECT_GT(c->Slices().size(), 0u);  // cut again on demand
-    EXPECT_FLOAT_EQ(c->FEntryAngle, static_cast<float>(ageom::PointAngle(c->FCenter, c->FEntry)));
+  for (std::size_t i = 0; i < run.analysis.Circles().size(); ++i) {
+    const TSlipCircle& c = run.analysis.Circles()[i];
+    EXPECT_NEAR(ageom::Distance2D(c.FCenter, p), c.FRadius, 1e-9);
+    EXPECT_LT(c.FEntry.x, c.FExit.x);
+    EXPECT_GT(run.analysis.Circles().CutSlices(i).size(), 0u);  // cut again when asked
+    EXPECT_FLOAT_EQ(c.FEntryAngle, static_cast<float>(ageom::PointAngle(c.FCenter, c.FEntry)));
   }
 }
 
@@ -195,9 +196,10 @@ TEST(ComputeByOnePoint, MessagesInTheirOrderWithRadiusToThreeDecimals) {
       EXPECT_EQ(run.Line("Janbu correction factor f0 = "), -1);
       EXPECT_EQ(static_cast<std::size_t>(minimum), info.size() - 1);
     }
-    const TSlipCircle& c = *run.analysis.Circles()[static_cast<std::size_t>(run.analysis.LastRun().CriticalIndex)];
+    const auto critical = static_cast<std::size_t>(run.analysis.LastRun().CriticalIndex);
+    const TSlipCircle& c = run.analysis.Circles()[critical];
     EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 3) + " m");
-    EXPECT_EQ(run.analysis.Result().Critical.Slices.size(), c.FSlices.size());
+    EXPECT_EQ(run.analysis.Result().Critical.Slices.size(), run.analysis.Circles().CutSlices(critical).size());
   }
 }
 
@@ -216,7 +218,7 @@ TEST(ComputeByOnePoint, MissingInputsAndCancel) {
     run.analysis.Section.ControlPoints.push_back({1, ToUnits(TM{42, 10}, run.scale)});
     if (noGrid) run.analysis.Section.Centers.clear();
     // A previous run's circles and results stay as they were.
-    run.analysis.AdoptCircle(std::make_unique<TSlipCircle>());
+    run.analysis.AdoptCircle({});
     run.analysis.SetResultLines({{1.5, 0}});
     Computebyonepoint1Click(run.analysis);
     // Without a grid, the grid search's message (it ended without a word).
@@ -338,7 +340,7 @@ TEST(ComputeTangentToLine, RadiusIsTheDistanceToTheLine) {
     run.analysis.Section.TangentLines.push_back(ToUnits({{50, 4}, {60, 4}}, run.scale));
     Computetangenttopoint1Click(run.analysis);
     ASSERT_FALSE(run.analysis.Circles().empty());
-    for (const auto& c : run.analysis.Circles()) EXPECT_NEAR(c->FCenter.y - c->FRadius, run.U(4), 1e-9);
+    for (const auto& c : run.analysis.Circles()) EXPECT_NEAR(c.FCenter.y - c.FRadius, run.U(4), 1e-9);
 
     const auto& info = run.host.Info;
     const std::ptrdiff_t minimum = run.Line("Minimum calculated FOS : ");
@@ -350,7 +352,7 @@ TEST(ComputeTangentToLine, RadiusIsTheDistanceToTheLine) {
     }
     // The minimum line, and Janbu's two lines after it, end the information.
     EXPECT_EQ(run.host.Info.back().rfind(method == mtJanbu ? "Corrected FOS = " : "Minimum calculated FOS : ", 0), 0u);
-    const TSlipCircle& c = *run.analysis.Circles()[static_cast<std::size_t>(run.analysis.LastRun().CriticalIndex)];
+    const TSlipCircle& c = run.analysis.Circles()[static_cast<std::size_t>(run.analysis.LastRun().CriticalIndex)];
     EXPECT_EQ(run.Label("R="), "R=" + FormatFixed(run.M(c.FRadius), 10, 2) + " m");
   }
 }
@@ -412,8 +414,8 @@ TEST(GridAutoSearch, MessagesInTheirOrder) {
     expected.push_back("Minimum calculated FOS : " + FormatFixed(*run.analysis.LastRun().MinimumFos, 6, 3));
     EXPECT_EQ(info, expected);
     // Circles are numbered in the order they were made.
-    for (std::size_t i = 1; i < n; ++i) EXPECT_LT(run.analysis.Circles()[i - 1]->FId, run.analysis.Circles()[i]->FId);
-    EXPECT_GE(run.analysis.Circles().front()->FId, 1);
+    for (std::size_t i = 1; i < n; ++i) EXPECT_LT(run.analysis.Circles()[i - 1].FId, run.analysis.Circles()[i].FId);
+    EXPECT_GE(run.analysis.Circles().front().FId, 1);
     EXPECT_EQ(run.Label("R=").find('.') + 3, run.Label("R=").size() - 2);  // two decimals
   }
 }
@@ -434,16 +436,17 @@ TEST(GridAutoSearch, EntryIsTheLeftCrossingInBothDirections) {
     run.host.AutoGridAnswers.push_back(1.0);
     Gridsearch1Click(run.analysis);
     ASSERT_TRUE(run.analysis.LastRun().Completed) << ::testing::PrintToString(run.host.Info);
-    for (const auto& c : run.analysis.Circles()) {
-      EXPECT_LT(c->FEntry.x, c->FExit.x);
-      EXPECT_LE(c->FFirstIndex, c->FLastIndex);
-      EXPECT_GE(c->Slices().size(), 15u);
-      EXPECT_LE(c->FEntry.y, c->FCenter.y);
-      EXPECT_LE(c->FExit.y, c->FCenter.y);
-      EXPECT_EQ(c->FEntryAngle, 0.0f);
+    for (std::size_t i = 0; i < run.analysis.Circles().size(); ++i) {
+      const TSlipCircle& c = run.analysis.Circles()[i];
+      EXPECT_LT(c.FEntry.x, c.FExit.x);
+      EXPECT_LE(c.FFirstIndex, c.FLastIndex);
+      EXPECT_GE(run.analysis.Circles().CutSlices(i).size(), 15u);
+      EXPECT_LE(c.FEntry.y, c.FCenter.y);
+      EXPECT_LE(c.FExit.y, c.FCenter.y);
+      EXPECT_EQ(c.FEntryAngle, 0.0f);
       // Every surface vertex between the crossings lies in the disc.
-      for (std::int32_t v = c->FFirstIndex + 1; v <= c->FLastIndex; ++v)
-        EXPECT_TRUE(ageom::InsideCircle(c->FCenter, c->FRadius, s.SurfacePoints[static_cast<std::size_t>(v - 1)]));
+      for (std::int32_t v = c.FFirstIndex + 1; v <= c.FLastIndex; ++v)
+        EXPECT_TRUE(ageom::InsideCircle(c.FCenter, c.FRadius, s.SurfacePoints[static_cast<std::size_t>(v - 1)]));
     }
   }
 }
@@ -524,7 +527,8 @@ TEST(GridAutoSearch, StepLargerThanANodesRadiusEndsAtOnceWithoutStaleResults) {
   EXPECT_EQ(run.host.Info, std::vector<std::string>{"Calculating valid slip circles..."});
   // The circles of the earlier nodes stay unsliced; no result line names them.
   ASSERT_FALSE(run.analysis.Circles().empty());
-  for (const auto& c : run.analysis.Circles()) EXPECT_EQ(c->SliceCount(), 0);
+  for (const auto& c : run.analysis.Circles()) EXPECT_TRUE(c.FSlices.empty());
+  EXPECT_EQ(run.analysis.Circles().Solver(), nullptr);
   EXPECT_TRUE(run.analysis.ResultLines().empty());
   EXPECT_TRUE(run.analysis.Result().Critical.Slices.empty());
 }
@@ -668,7 +672,7 @@ TEST(GridAutoSearch, SameCirclesAndNumbersOnAnyNumberOfThreads) {
       Gridsearch1Click(run.analysis);
       std::vector<TCircleRecord> got;
       for (const auto& circle : run.analysis.Circles())
-        got.push_back({circle->FId, circle->FCenter.x, circle->FCenter.y, circle->FRadius});
+        got.push_back({circle.FId, circle.FCenter.x, circle.FCenter.y, circle.FRadius});
       ASSERT_FALSE(got.empty());
       if (threads == 1) {
         want = got;
@@ -701,7 +705,7 @@ TEST(GridAutoSearch, NodeOnTheGroundStopsAtPositiveRadii) {
   run.analysis.Section.Centers = {Grid({30, 15}, {30, 15}, {30, 15}, 0, 0, run.scale)};
   run.host.AutoGridAnswers.push_back(3.0);
   Gridsearch1Click(run.analysis);
-  for (const auto& c : run.analysis.Circles()) EXPECT_GT(c->FRadius, 0.0);
+  for (const auto& c : run.analysis.Circles()) EXPECT_GT(c.FRadius, 0.0);
 }
 
 // Whether a run of ground vertices lies inside a circle, answered a block at

@@ -260,8 +260,8 @@ TEST(RandomCircularSearch, KeptCirclesEndWithinTheTypedRangesInBothDirections) {
       run.Run(a, seed);
       ASSERT_EQ(run.analysis.Circles().size(), 100u);
       ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value());
-      for (const TSlipCircle* k : run.analysis.Circles()) {
-        const double entry = UnitsToMetres(k->FEntry.x, c.MapScale), exit = UnitsToMetres(k->FExit.x, c.MapScale);
+      for (const TSlipCircle& k : run.analysis.Circles()) {
+        const double entry = UnitsToMetres(k.FEntry.x, c.MapScale), exit = UnitsToMetres(k.FExit.x, c.MapScale);
         EXPECT_GE(entry, c.EntryLo - 1e-9);
         EXPECT_LE(entry, c.EntryHi + 1e-9);
         EXPECT_GE(exit, c.ExitLo - 1e-9);
@@ -282,11 +282,11 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
     ASSERT_EQ(b.analysis.Circles().size(), 30u);
     bool differs = false;
     for (std::size_t i = 0; i < 30; ++i) {
-      const TSlipCircle& x = *a.analysis.Circles()[i];
+      const TSlipCircle& x = a.analysis.Circles()[i];
       EXPECT_EQ(x.FId, static_cast<std::int32_t>(i));
-      EXPECT_EQ(x.FCenter.x, b.analysis.Circles()[i]->FCenter.x);
-      EXPECT_EQ(x.FRadius, b.analysis.Circles()[i]->FRadius);
-      differs = differs || x.FRadius != c.analysis.Circles()[i]->FRadius;
+      EXPECT_EQ(x.FCenter.x, b.analysis.Circles()[i].FCenter.x);
+      EXPECT_EQ(x.FRadius, b.analysis.Circles()[i].FRadius);
+      differs = differs || x.FRadius != c.analysis.Circles()[i].FRadius;
       EXPECT_LT(x.FEntry.x, x.FExit.x);
     }
     EXPECT_TRUE(differs);
@@ -304,13 +304,14 @@ TEST(RandomCircularSearch, SeededRunsRepeatAndReportInOrder) {
     EXPECT_EQ(std::vector<std::string>(info.end() - static_cast<std::ptrdiff_t>(tail.size()), info.end()), tail);
     EXPECT_EQ(a.host.ProgressMax, 30);
     EXPECT_EQ(a.host.Progress, 30);
-    const TSlipCircle& crit = *a.analysis.Circles()[static_cast<std::size_t>(a.analysis.LastRun().CriticalIndex)];
+    const TSlipCircle& crit = a.analysis.Circles()[static_cast<std::size_t>(a.analysis.LastRun().CriticalIndex)];
     const std::vector<TResultLabel> labels = CriticalSurfaceLabels(a.analysis.Result().Critical);
     ASSERT_EQ(labels.size(), 3u);
     const TSectionData& drawn = a.analysis.Section;
     EXPECT_EQ(labels[0].Text,
               "R=" + FormatFixed(UnitsToMetres(crit.FRadius, drawn.MapScale), 10, 2) + " m");
-    EXPECT_EQ(a.analysis.Result().Critical.Slices.size(), crit.FSlices.size());
+    EXPECT_EQ(a.analysis.Result().Critical.Slices.size(),
+              a.analysis.Circles().CutSlices(static_cast<std::size_t>(a.analysis.LastRun().CriticalIndex)).size());
   }
 }
 
@@ -321,11 +322,13 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
   run.analysis.Params.FMinDepth = 100.0f;  // no depth test in this search
   run.Run(Answer("10", "12"));
   ASSERT_EQ(run.analysis.Circles().size(), 10u);
-  for (const auto& c : run.analysis.Circles()) {
-    EXPECT_GE(c->Slices().size(), 10u);
-    EXPECT_LE(c->Slices().size(), 16u);
+  for (std::size_t i = 0; i < run.analysis.Circles().size(); ++i) {
+    const TSlipCircle& c = run.analysis.Circles()[i];
+    const TSliceList slices = run.analysis.Circles().CutSlices(i);
+    EXPECT_GE(slices.size(), 10u);
+    EXPECT_LE(slices.size(), 16u);
     double width = 0;
-    for (const auto& s : c->Slices()) {
+    for (const auto& s : slices) {
       // Strength without the partial factors.
       EXPECT_FLOAT_EQ(s.FPhi, 30.0f);
       EXPECT_FLOAT_EQ(s.FCohesion, 10.0f);
@@ -338,7 +341,7 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
     }
     // The slices' widths are in metres.
     const TSectionData& drawn = run.analysis.Section;
-    EXPECT_NEAR(width, UnitsToMetres(c->FExit.x - c->FEntry.x, drawn.MapScale), 1e-3);
+    EXPECT_NEAR(width, UnitsToMetres(c.FExit.x - c.FEntry.x, drawn.MapScale), 1e-3);
   }
 }
 
@@ -362,24 +365,25 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       ASSERT_TRUE(run.analysis.LastRun().MinimumFos.has_value()) << method << direction;
       // The same circle cut by the search's rules into as many slices, in the
       // working frame the command cut it in.
-      const TWorkingFrame frame(run.analysis);
-      run.analysis.PrepareSection();
-      const TSlipCircle& given = *run.analysis.Circles().front();
-      auto circle = std::make_unique<TSlipCircle>();
-      circle->FCenter = frame.In(given.FCenter);
-      circle->FRadius = frame.InLength(given.FRadius);
-      circle->FEntry = frame.In(given.FEntry);
-      circle->FExit = frame.In(given.FExit);
-      circle->FFirstIndex = given.FFirstIndex;
-      circle->FLastIndex = given.FLastIndex;
-      ASSERT_TRUE(SliceRandomCircle(run.analysis, TSoilTable(s.FSoils), *circle, 20));
-      run.analysis.ClearCircles();
-      run.analysis.AdoptCircle(std::move(circle));
-      run.analysis.RunMethod();
-      ASSERT_EQ(run.analysis.ResultLines().size(), 1u);
+      TCommandRun stages = run.analysis.StageRun(TRunFrame::Working);
+      const TFrameMap& frame = stages.Frame();
+      stages.PrepareSection();
+      const TSlipCircle& given = run.analysis.Circles().front();
+      TSlipCircle circle;
+      circle.FCenter = frame.In(given.FCenter);
+      circle.FRadius = frame.InLength(given.FRadius);
+      circle.FEntry = frame.In(given.FEntry);
+      circle.FExit = frame.In(given.FExit);
+      circle.FFirstIndex = given.FFirstIndex;
+      circle.FLastIndex = given.FLastIndex;
+      ASSERT_TRUE(SliceRandomCircle(stages, TSoilTable(s.FSoils), circle, 20));
+      stages.ClearCircles();
+      stages.AdoptCircle(std::move(circle));
+      stages.RunMethod();
+      ASSERT_EQ(stages.ResultLines().size(), 1u);
       double fos = 0;
       std::int32_t index = -1;
-      ASSERT_TRUE(test::ReadResultLine(run.analysis.ResultLines()[0].Text(), fos, index));
+      ASSERT_TRUE(test::ReadResultLine(stages.ResultLines()[0].Text(), fos, index));
       EXPECT_NEAR(fos, run.Fos(), 0.005 * run.Fos()) << "method " << method << ", direction " << direction;
     }
   }
@@ -391,8 +395,8 @@ TEST(RandomCircularSearch, CirclesLeavingTheSoilAreDrawnAgain) {
   run.Run(Answer("25"));
   ASSERT_EQ(run.analysis.Circles().size(), 25u);
   EXPECT_EQ(run.host.Progress, 25);
-  for (const auto& c : run.analysis.Circles())
-    for (const auto& s : c->Slices()) EXPECT_GE(s.FMaterial, 1);
+  for (std::size_t i = 0; i < run.analysis.Circles().size(); ++i)
+    for (const auto& s : run.analysis.Circles().CutSlices(i)) EXPECT_GE(s.FMaterial, 1);
 }
 
 // The search refuses a section no analysis can take as every command does,
@@ -447,9 +451,9 @@ TEST(RandomCircularSearch, CancelLeavesNothingDrawn) {
   Circularsurfaces1Click(analysis, random);
   ASSERT_LT(analysis.Circles().size(), 300u);
   for (std::size_t i = 0; i < analysis.Circles().size(); ++i) {
-    EXPECT_EQ(analysis.Circles()[i]->FCenter.x, full.Circles()[i]->FCenter.x) << i;
-    EXPECT_EQ(analysis.Circles()[i]->FRadius, full.Circles()[i]->FRadius) << i;
-    EXPECT_EQ(analysis.Circles()[i]->FId, static_cast<std::int32_t>(i));
+    EXPECT_EQ(analysis.Circles()[i].FCenter.x, full.Circles()[i].FCenter.x) << i;
+    EXPECT_EQ(analysis.Circles()[i].FRadius, full.Circles()[i].FRadius) << i;
+    EXPECT_EQ(analysis.Circles()[i].FId, static_cast<std::int32_t>(i));
   }
   EXPECT_TRUE(analysis.ResultLines().empty());
   EXPECT_EQ(analysis.Result().Critical.Kind, TSurfaceKind::None);  // the surface shown stays

@@ -82,8 +82,10 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   const TSoilTable soils(a.Section.FSoils);
   const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
   const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
-  a.BuildSoilPolygons();
-  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(a.Inputs(&soils)), ToUnits(c.From, c.MapScale),
+  TCommandRun stages = a.StageRun();
+  stages.BuildSoilPolygons();
+  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(stages.Inputs(&soils)),
+                                          ToUnits(c.From, c.MapScale),
                                           ToUnits(p1, c.MapScale), ToUnits(p2, c.MapScale),
                                           ToUnits(c.To, c.MapScale));
   block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
@@ -116,8 +118,10 @@ TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
       const TSoilTable soils(a.Section.FSoils);
       const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
       const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
-      a.BuildSoilPolygons();
-      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(a.Inputs(&soils)), ToUnits(c.From, scale),
+      TCommandRun stages = a.StageRun();
+      stages.BuildSoilPolygons();
+      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(stages.Inputs(&soils)),
+                                              ToUnits(c.From, scale),
                                               ToUnits(p1, scale), ToUnits(p2, scale), ToUnits(c.To, scale));
       block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
       EXPECT_NEAR(block->CarterFos(), expected, 0.005 * expected);
@@ -287,7 +291,7 @@ TEST(FullySpecified, PolylineAlongACircleMatchesCartersMethodWithNormalLoadAndPo
       circle.Run({mx * ReferenceCentre.x, ReferenceCentre.y}, ReferenceRadius);
       ASSERT_TRUE(circle.analysis.LastRun().MinimumFos.has_value()) << normal << direction;
       // The circle as drawn.
-      const TSlipCircle& c = *circle.analysis.Circles().front();
+      const TSlipCircle& c = circle.analysis.Circles().front();
 
       TSurfaceHost host;
       TAnalysis a(host);

@@ -95,8 +95,7 @@ TEST(IrregularSearch, SeededRunsRepeatAndReportOneSurface) {
 }
 
 TEST(IrregularSearch, MomentumCandidateRepeatsTheLastMoveAndKeepsItsEndsOnTheGround) {
-  TSurfaceHost host;
-  TAnalysis a(host);
+  TSurfaceInputs a;
   a.Section = MetreSection();
   const TSoilTable soils(a.Section.FSoils);
   auto s = SurfaceThrough(a, soils, ToUnits({{10, 20}, {20, 12}, {40, 8}, {62, 10}}, 1000));
@@ -319,7 +318,7 @@ TEST(CommandError, EveryCommandReportsItOnceAndEnds) {
   const TCommand commands[] = {
       {"compute by circle", [](TAnalysis&, TFailingHost&) {},
        [&](TAnalysis& a) {
-         a.ComputeByCircle(ToUnits(ReferenceCentre, 1000), ReferenceRadius);
+         ComputeByCircle(a, ToUnits(ReferenceCentre, 1000), ReferenceRadius);
          return circleFos(a);
        }},
       {"grid auto search",

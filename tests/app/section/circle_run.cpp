@@ -1,6 +1,7 @@
 #include "circle_run.h"
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/commands/circle_commands.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/support/recording_host.h"
 
@@ -18,7 +19,7 @@ TCircleRunResult ComputeByCircle(const TSectionData& Section, std::int32_t Metho
   answer.ByDistance = true;
   answer.Distance = Radius;
   host.CircleAnswers.push_back(answer);
-  analysis.full_circleExecute();
+  full_circleExecute(analysis);
   TCircleRunResult result;
   result.Info = host.Info;
   for (const auto& e : host.Errors) result.Errors.push_back(e.Text);

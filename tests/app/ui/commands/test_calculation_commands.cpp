@@ -39,6 +39,8 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/calculation/command_run.h"
+#include "analysis/commands/circle_commands.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/searches/specified_surface.h"
 #include "analysis/support/random_source.h"
@@ -276,6 +278,12 @@ class CalculationWindow : public test::SectionWindowTest {
     return lines;
   }
 
+  // Whether the random search of `count` circles now running has drawn and
+  // kept its first batch of circles: its progress, out of its count, past 0.
+  bool RandomSearchKeptCircles(std::int32_t count) {
+    return W().InfoDialog().G32_ProgressBar1->Max() == count && W().AnalysisHost().ProgressPosition() > 0;
+  }
+
   // The reference slope drawn and Bishop's factor of its circle computed.
   void ComputeReferenceCircle() {
     json doc = Fixture("reference_slope");
@@ -287,7 +295,7 @@ class CalculationWindow : public test::SectionWindowTest {
   // The slices of the critical surface shown, as slopecalc writes them.
   std::vector<std::string> ShownSliceLines() {
     std::vector<std::string> lines;
-    for (const TResultSlice& s : W().Project().ShownSlices()) lines.push_back(TAnalysis::SliceTableLine(s.Slice, s.Number));
+    for (const TResultSlice& s : W().Project().ShownSlices()) lines.push_back(SliceTableLine(s.Slice, s.Number));
     return lines;
   }
   std::vector<TSliceFigure*> SliceFigures() {
@@ -861,17 +869,16 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (W().Analysis().Circles().empty()) return;
+    if (!RandomSearchKeptCircles(100000)) return;
     poll.stop();
     seen.Running = W().CalculationRunning();
     seen.CommandsOn = Action("full_circle")->isEnabled() || Action("Clearresults1")->isEnabled() ||
                       Action("Action2")->isEnabled();
     seen.DrawingOn = View().Surface()->isEnabled();
-    // What the menus would start cannot run inside the search and free its circles.
-    const std::size_t circles = W().Analysis().Circles().size();
+    // What the menus would start cannot run inside the search and free its
+    // circles: those it kept come back when it ends (below).
     Action("Clearresults1")->trigger();
     W().Calculations().ClearResults();
-    seen.CirclesKept = circles > 0 && W().Analysis().Circles().size() >= circles;
     Tinfo_dlg& info = W().InfoDialog();
     seen.CancelOn = info.BitBtn1->isEnabled();
     seen.ClickedAt = std::chrono::steady_clock::now();
@@ -886,6 +893,7 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
   EXPECT_FALSE(seen.CommandsOn);
   EXPECT_FALSE(seen.DrawingOn);
   EXPECT_TRUE(seen.CancelOn);
+  seen.CirclesKept = !W().Analysis().Circles().empty();
   EXPECT_TRUE(seen.CirclesKept);
   // Ended early, soon after the click, with nothing drawn.
   EXPECT_LT(W().Analysis().Circles().size(), 100000u);
@@ -1035,7 +1043,7 @@ TEST_F(CalculationWindow, EscInTheMainWindowCancelsTheSearch) {
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (W().Analysis().Circles().empty()) return;
+    if (!RandomSearchKeptCircles(100000)) return;
     poll.stop();
     pressed = std::chrono::steady_clock::now();
     QTest::keyClick(&W(), Qt::Key_Escape);
@@ -1065,10 +1073,11 @@ TEST_F(CalculationWindow, ClosingTheWindowDuringASearchCancelsItAndClosesAfter) 
     d.NumericEditor1->setText(QStringLiteral("100000"));
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
+  // Once the search has kept its first circles.
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (W().Analysis().Circles().empty()) return;
+    if (!RandomSearchKeptCircles(100000)) return;
     poll.stop();
     EXPECT_FALSE(W().close());
     EXPECT_TRUE(W().isVisible());
@@ -1185,9 +1194,9 @@ TEST_F(CalculationWindow, CircleThroughAControlPointChosenInTheDialog) {
     d.ComboBox1->setCurrentIndex(1);
     QTest::mouseClick(d.Xibutton1, Qt::LeftButton);
   });
-  a.full_circleExecute();
+  full_circleExecute(a);
   ASSERT_EQ(a.Circles().size(), 1u);
-  EXPECT_NEAR(a.Circles()[0]->FRadius, std::hypot(32 - 8.5906, 32 - 20) * k, 1e-9);
+  EXPECT_NEAR(a.Circles()[0].FRadius, std::hypot(32 - 8.5906, 32 - 20) * k, 1e-9);
 }
 
 // A command runs with the project's calculation parameters as they stand
@@ -1236,7 +1245,7 @@ TEST_F(CalculationWindow, ViewAllFosLabelsRealFactorsAtTheirCentresAndRemovesThe
   TAnalysis& a = W().Analysis();
   const TDoublePoint centres[] = {{600, 600, 0}, {640, 640, 0}, {660, 600, 0}, {700, 700, 0}};
   for (const TDoublePoint& c : centres) {
-    a.AdoptCircle(std::make_unique<TSlipCircle>()).FCenter = c;
+    a.AdoptCircle({}).FCenter = c;
   }
   // Three factors; a failure value of a method; a line naming no circle.
   a.SetResultLines({{1.234, 0, false}, {2.5, 1, false}, {0.987, 2, false}, {500.0, 3, true}, {1.111, 7, false}});
@@ -1271,7 +1280,7 @@ TEST_F(CalculationWindow, ViewAllFosShowsAndTakesAwayManyLabelsWithOneRepaintEac
   TAnalysis& a = W().Analysis();
   TResultList lines;
   for (int i = 0; i < 2000; ++i) {
-    a.AdoptCircle(std::make_unique<TSlipCircle>()).FCenter = DoublePoint(500 + i % 50, 500 + i / 50);
+    a.AdoptCircle({}).FCenter = DoublePoint(500 + i % 50, 500 + i / 50);
     lines.push_back({1.0 + i / 10000.0, i, false});
   }
   a.SetResultLines(lines);
@@ -1432,11 +1441,11 @@ TEST_P(RandomSearchRanges, KeptCirclesEndWithinTheRanges) {
   const TAnalysis& a = W().Analysis();
   ASSERT_EQ(a.Circles().size(), 100u);
   const double k = 1000.0 / D().MapScale();
-  for (const TSlipCircle* circle : a.Circles()) {
-    EXPECT_GE(circle->FEntry.x / k, command["entrance"][0].get<double>());
-    EXPECT_LE(circle->FEntry.x / k, command["entrance"][1].get<double>());
-    EXPECT_GE(circle->FExit.x / k, command["exit"][0].get<double>());
-    EXPECT_LE(circle->FExit.x / k, command["exit"][1].get<double>());
+  for (const TSlipCircle& circle : a.Circles()) {
+    EXPECT_GE(circle.FEntry.x / k, command["entrance"][0].get<double>());
+    EXPECT_LE(circle.FEntry.x / k, command["entrance"][1].get<double>());
+    EXPECT_GE(circle.FExit.x / k, command["exit"][0].get<double>());
+    EXPECT_LE(circle.FExit.x / k, command["exit"][1].get<double>());
   }
   EXPECT_EQ(InfoLines(), slopecalc::Run(doc)["info"].get<std::vector<std::string>>());
   if (doc["params"]["direction"] == 0) {
@@ -1492,13 +1501,15 @@ TEST_F(CalculationWindow, AFailedCommandsMessageComesAfterItsResult) {
   Draw(doc);
   FPrompts.AnswerMessage(TMsgResult::Ok);
   W().Calculations().Run(TAfterCalculation::IdleAndSelect, [this](TAnalysis& a) {
-    a.StartResult();
-    TCriticalSurface& critical = a.Result().Critical;
-    critical.Kind = TSurfaceKind::Polygonal;
-    critical.Slices.emplace_back(1, TSlice{}, TDoublePointArr{DoublePoint(40, 20), DoublePoint(50, 20), DoublePoint(50, 10)});
-    a.Host().CommandFailed("Calculation error", "Orvale");
-    EXPECT_TRUE(FPrompts.Calls().empty());  // not yet
-    EXPECT_TRUE(SliceFigures().empty());
+    a.Run([this](TCommandRun& run) {
+      TCriticalSurface& critical = run.Result().Critical;
+      critical.Kind = TSurfaceKind::Polygonal;
+      critical.Slices.emplace_back(1, TSlice{},
+                                   TDoublePointArr{DoublePoint(40, 20), DoublePoint(50, 20), DoublePoint(50, 10)});
+      run.Host().CommandFailed("Calculation error", "Orvale");
+      EXPECT_TRUE(FPrompts.Calls().empty());  // not yet
+      EXPECT_TRUE(SliceFigures().empty());
+    });
   });
   ASSERT_EQ(FPrompts.Calls().size(), 1u);
   EXPECT_EQ(FPrompts.Calls()[0].Caption, QStringLiteral("Orvale"));

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/commands/circle_commands.h"
 #include "analysis/section/geometry.h"
 #include "app/section/slice_figure.h"
 #include "app/section/soil_profile.h"
@@ -299,7 +300,7 @@ TEST_F(Utilities, LabelsAndSliceNumbersStayOnTheirFigures) {
   ASSERT_TRUE(W().FileCommands().LoadProject(QStringLiteral(ORV_FIXTURES "/projects/reference_slope.orv"), false));
   // A circle through crest and toe of the reference slope (1 : 500).
   W().Calculations().Run(TAfterCalculation::IdleAndSelect,
-                         [](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
+                         [](TAnalysis& a) { ComputeByCircle(a, DoublePoint(90, 70), 60); });
   const auto profiles = [&] {
     std::vector<TSoilProfile*> list;
     for (const auto& f : D().Figures())

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/commands/circle_commands.h"
 #include "app/section/project.h"
 #include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
@@ -255,7 +256,7 @@ TEST_F(FileCommandsTest, OpenRecentAndExitAskOnlyAfterAChange) {
       {"a calculation's result", true,
        [&] {
          W().Calculations().Run(TAfterCalculation::IdleAndSelect,
-                                [](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
+                                [](TAnalysis& a) { ComputeByCircle(a, DoublePoint(90, 70), 60); });
        }},
       {"the drawing scale", true, [&] { W().OutputCommands().ApplyMapScale(250); }},
       {"the page", true, [&] { View().SetWorkWidth(View().WorkWidth() + 10); }},

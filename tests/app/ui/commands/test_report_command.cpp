@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "analysis/calculation/analysis.h"
+#include "analysis/commands/circle_commands.h"
 #include "analysis/support/text_fields.h"
 #include "app/section/project.h"
 #include "app/section/section_state.h"
@@ -216,7 +217,7 @@ class ReportTest : public SectionWindowTest {
   // A circle through the crest and the toe (centre (45, 35) m, radius 30 m).
   void ComputeCircle() {
     W().Calculations().Run(TAfterCalculation::IdleAndSelect,
-                           [](TAnalysis& a) { a.ComputeByCircle(DoublePoint(90, 70), 60); });
+                           [](TAnalysis& a) { ComputeByCircle(a, DoublePoint(90, 70), 60); });
     ASSERT_FALSE(W().Project().ShownSlices().empty());
   }
 
