@@ -20,14 +20,12 @@ namespace orv {
 bool TCommandRun::SectionScan() {
   FResult.Began = true;
   if (!CheckSection()) return false;
-  FTap.InfoClear();
-  FTap.ProgressSetPosition(0);
-  FTap.ProgressSetMax(1);
-  FTap.InfoShow();
-  FTap.ProcessMessages();
   ClearCircles();
   FSoilTable.Assign(FSection.FSoils);
-  PrepareSection();
+  if (!PrepareSection()) return false;
+  FTap.ProgressSetPosition(0);
+  FTap.ProgressSetMax(1);
+  FTap.ProcessMessages();
   AddSoilNotices();
   // A water line without its area: build the area, closed below all soil.
   if (FSection.HasWaterLine() && FSection.WaterPolygon.Empty()) FSection.WaterPolygon = BuildWaterPolygon(FSection);

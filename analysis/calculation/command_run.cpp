@@ -3,10 +3,13 @@
 // end. The circle stages are in circle_stages.cpp.
 #include "analysis/calculation/command_run.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "analysis/calculation/input_check.h"
 #include "analysis/calculation/working_frame.h"
+#include "analysis/support/cancel_poll.h"
 
 namespace orv {
 
@@ -82,16 +85,38 @@ bool TCommandRun::CheckSection() {
   return true;
 }
 
-std::int32_t TCommandRun::BuildSoilPolygons() {
-  FSoilOverlaps = SoilPolygonsOfProfiles(FSection.Profiles, FSoilPolygons);
+std::int32_t TCommandRun::BuildSoilPolygons(TCancelPoll* poll) {
+  FSoilOverlaps = SoilPolygonsOfProfiles(FSection.Profiles, FSoilPolygons, poll);
   FPolygonsFrame = FFrame;
   return static_cast<std::int32_t>(FSoilPolygons.size());
 }
 
-void TCommandRun::PrepareSection() {
-  FProfileRegions = ResolveProfileOutlines(FSection.Profiles);
-  BuildSoilPolygons();
+bool TCommandRun::PrepareSection(const char* trials) {
+  // The information dialog is shown, its progress bar moving, and "Cancel
+  // calculations" looked at between the profiles and the steps of each:
+  // thousands of profiles, or outlines of tens of thousands of vertices,
+  // take a moment to prepare. Each command sets its own progress after. An
+  // error here ends the command as one in its midst would.
+  bool cancelled = false;
+  const std::string error = CommandError([&] {
+    FTap.InfoClear();
+    TCancelPoll poll(FTap, 3 * static_cast<std::int32_t>(std::min<std::size_t>(FSection.Profiles.size(), 1 << 20)) + 1);
+    FTap.InfoShow();
+    FProfileRegions = ResolveProfileOutlines(FSection.Profiles, &poll);
+    if (!poll.Cancelled()) BuildSoilPolygons(&poll);
+    cancelled = poll.Cancelled();
+  });
+  if (!error.empty()) {
+    CommonEnding();
+    ReportError(error);
+    return false;
+  }
+  if (cancelled) {
+    EndCancelled(0, trials);
+    return false;
+  }
   DropRepeatedLoads(FSection.Loads);
+  return true;
 }
 
 std::size_t TCommandRun::AddSoilNotices() {

@@ -148,12 +148,17 @@ public:
   // once (ResolveProfileOutlines, so that the material lookup, the slicer,
   // the weighing and the water read that one region; the profiles kept for
   // the notices), its soil polygons (BuildSoilPolygons), and each load once,
-  // a load drawn twice dropped (DropRepeatedLoads). On the run's section.
-  void PrepareSection();
+  // a load drawn twice dropped (DropRepeatedLoads). On the run's section,
+  // with the information cleared and shown, the progress bar moving and
+  // "Cancel calculations" looked at as it goes: false where that was
+  // pressed, the command then ended cancelled after no `trials`, and where
+  // an error stopped it, the error reported.
+  [[nodiscard]] bool PrepareSection(const char* trials = "circles");
   // Refills the soil polygons from the run's profiles, each point of the
   // ground in the first profile that holds it (SoilPolygonsOfProfiles), keeps
-  // the overlaps for the notices and returns the count of polygons.
-  std::int32_t BuildSoilPolygons();
+  // the overlaps for the notices and returns the count of polygons; with
+  // `poll`, stops when it says the command is cancelled.
+  std::int32_t BuildSoilPolygons(TCancelPoll* poll = nullptr);
   // The information lines about the soil profiles (SoilNoticeLines of the
   // profiles PrepareSection resolved and the overlaps): each command says
   // them once, after its information is cleared. Answers how many there are.
@@ -196,7 +201,8 @@ public:
   // Before the stages: the section scan. The section's lists, the
   // information cleared and shown, the circles freed, the section prepared
   // (PrepareSection) with its soil notices and water area, "Calculating valid
-  // slip circles...". False (with an error message) where CheckSection fails.
+  // slip circles...". False (with an error message) where CheckSection
+  // fails, and where "Cancel calculations" ended the preparation.
   bool SectionScan();
   // The circle validation of one centre and radius: appends a valid circle
   // to the circles and answers it, else nullptr.

@@ -117,8 +117,11 @@ TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
   }
   const std::int32_t wanted = line.FNumSurfaces;
 
-  run.PrepareSection();
   run.Result().Began = true;
+  if (!run.PrepareSection("surfaces")) {
+    summary.Cancelled = run.Result().Cancelled;
+    return summary;
+  }
   const TSoilTable soils(section.FSoils);
   const TPreparedSurfaceSection prepared(run.Inputs(&soils));
   const TSurfaceSection& sec = prepared.Section();

@@ -180,12 +180,14 @@ bool ReadRandomCounts(IAnalysisHost& host, const TCircularSearchAnswer& answer, 
 
 // Draws the next `wanted` candidates from the random source into `batch`,
 // in the order the trials draw them; false when one could not be drawn (the
-// batch then holds those drawn before it).
+// batch then holds those drawn before it). Each draw crosses a circle with
+// the whole ground, so "Cancel calculations" is looked at between them: once
+// it is pressed, the batch holds those drawn so far.
 bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRandomSearchRanges& ranges,
                float chord, std::int32_t slices, std::size_t wanted, IRandomSource& random, TXYPointList& work,
-               std::vector<TSlipCircle>& batch) {
+               TCancelPoll& poll, std::vector<TSlipCircle>& batch) {
   batch.clear();
-  while (batch.size() < wanted) {
+  while (batch.size() < wanted && !poll.Cancelled()) {
     const auto cand = DrawRandomCandidate(surface, direction, ranges, chord, random, work);
     if (!cand) return false;
     TSlipCircle& circle = batch.emplace_back();
@@ -217,7 +219,7 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
   run.ForgetLastRun();
   const TRandomSearchRanges ranges = RandomSearchRanges(surface, sec.MapScale, answer, sec.Offset.x);
 
-  run.PrepareSection();
+  if (!run.PrepareSection()) return;
   host.InfoClear();
   run.AddSoilNotices();
   host.ProgressSetPosition(0);
@@ -256,7 +258,7 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
       const std::size_t remaining = static_cast<std::size_t>(count - counter);
       const std::size_t wanted = std::min(remaining + remaining / 8 + 1, 256 * static_cast<std::size_t>(pool.Size()));
       const bool drawFailed =
-          !DrawBatch(surface, run.Params().FDirection, ranges, chord, slices, wanted, random, work, batch);
+          !DrawBatch(surface, run.Params().FDirection, ranges, chord, slices, wanted, random, work, poll, batch);
       outcomes.assign(batch.size(), {});
       const bool evaluated = pool.ForEach(
           batch.size(), 4,

@@ -344,7 +344,10 @@ TSurfaceRunSummary IrregularSurfaceSearch(TCommandRun& run, IRandomSource& rando
   TSurfaceRunSummary summary;
   random.Randomize();
   if (!run.CheckSection()) return summary;
-  run.PrepareSection();
+  if (!run.PrepareSection("surfaces")) {
+    summary.Cancelled = run.Result().Cancelled;
+    return summary;
+  }
   TIrregularSearch search(run, random, params);
   search.Run(summary);
   run.Frame().Out(summary);

@@ -30,7 +30,10 @@ TSurfaceRunSummary FullySpecifiedSurface(TCommandRun& run) {
     if (points.empty()) {
       host.ErrorMessage("You must define a surface first.", "Error");
     } else if (run.CheckSection()) {
-      run.PrepareSection();
+      if (!run.PrepareSection("surfaces")) {
+        summary.Cancelled = run.Result().Cancelled;
+        return;
+      }
       host.InfoClear();
       run.AddSoilNotices();
       host.ProgressSetPosition(0);

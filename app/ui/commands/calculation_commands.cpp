@@ -49,8 +49,9 @@ void TCalculationCommands::Connect() {
   };
   on("Action3", [this] { CalculationParameters(); });
   using enum TAfterCalculation;
-  on("full_circle", [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { full_circleExecute(analysis); }); });
-  // Every command that can run longer than a moment can be cancelled.
+  // Every command can be cancelled: a single circle too, whose section may
+  // take a while to prepare.
+  on("full_circle", [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { full_circleExecute(analysis); }, true); });
   on("Computebyonepoint1",
      [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { Computebyonepoint1Click(analysis); }, true); });
   on("Computetangenttopoint1",
@@ -62,7 +63,8 @@ void TCalculationCommands::Connect() {
      [this] { Run(Idle, [this](TAnalysis& analysis) { Irregularsurfaces1Click(analysis, *FRandom); }, true); });
   on("calc_block_line",
      [this] { Run(Inserted, [this](TAnalysis& analysis) { calc_block_lineExecute(analysis, *FRandom); }, true); });
-  on("Fullyspecified1", [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { Fullyspecified1Click(analysis); }); });
+  on("Fullyspecified1",
+     [this] { Run(IdleAndSelect, [](TAnalysis& analysis) { Fullyspecified1Click(analysis); }, true); });
   on("vew_fos", [this] { ViewAllFos(); });
   on("Clearresults1", [this] { ClearResults(); });
   on("ToolButton25", [this] { StartSliceInfo(); });

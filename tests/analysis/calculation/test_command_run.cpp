@@ -183,6 +183,52 @@ TEST(CommandRun, NoCommandWritesTheSectionOrTheParameters) {
   }
 }
 
+// "Cancel calculations" pressed while a command prepares its section (here
+// before its first look at the button, which comes after the first profile)
+// ends the command there, whichever it is: with the line that says so after
+// no trials, no trial kept and nothing more asked of the preparation. The
+// section has 2,000 overlapping profiles besides its own, which take a
+// moment to prepare, and the progress bar runs over the preparation's steps.
+// An error while the section is prepared ends the command with its message,
+// once.
+TEST(CommandRun, CancelPressedWhileTheSectionIsPreparedEndsTheCommandThere) {
+  TSectionData section = PreparedOnEveryCount(50, 0.0);
+  for (int i = 1; i <= 2000; ++i) {
+    const double a = 0.01 * i;
+    section.Profiles.push_back({1, test::ToUnits({{-a, -a}, {70 + a, -a}, {70 + a, 21 + a}, {-a, 21 + a}}, 50)});
+  }
+  for (const TCommandCase& c : EveryCommand(0.0, 50)) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = c.Name;
+    const bool surfaces = name.starts_with("Irregular") || name == "Compute by block line" || name == "Fully specified";
+    test::TSurfaceHost host;
+    host.CancelFlag = true;
+    TAnalysis a(host);
+    a.Threads = 2;
+    a.Section = section;
+    c.Run(a, host);
+    EXPECT_TRUE(host.Errors.empty());
+    ASSERT_FALSE(host.Info.empty());
+    EXPECT_EQ(host.Info.back(), CancelledLine(0, surfaces ? "surfaces" : "circles"));
+    EXPECT_TRUE(a.Result().Cancelled);
+    EXPECT_TRUE(a.Result().Trials.empty());
+    EXPECT_EQ(a.Result().Critical.Kind, TSurfaceKind::None);
+    EXPECT_EQ(host.ProgressMax, 3 * static_cast<std::int32_t>(section.Profiles.size()) + 1);
+    // The preparation looked at the button once it was pressed and went no further.
+    EXPECT_LE(host.PollsAfterCancel, 3);
+
+    struct TFailingHost : test::TSurfaceHost {
+      void InfoShow() override { throw std::runtime_error("Soil Surface Creation"); }
+    } failing;
+    TAnalysis b(failing);
+    b.Section = section;
+    c.Run(b, failing);
+    ASSERT_EQ(failing.Errors.size(), 1u);
+    EXPECT_EQ(failing.Errors[0].Text, "Soil Surface Creation");
+    EXPECT_FALSE(b.LastRun().MinimumFos.has_value());
+  }
+}
+
 // A run redraws its own copy of the section in the working frame, and hands
 // back what it leaves in drawing units: the circles, the critical circle of
 // the result with the drawing's scale, its slices and the soil polygons.

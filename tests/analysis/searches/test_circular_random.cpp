@@ -367,7 +367,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       // working frame the command cut it in.
       TCommandRun stages = run.analysis.StageRun(TRunFrame::Working);
       const TFrameMap& frame = stages.Frame();
-      stages.PrepareSection();
+      ASSERT_TRUE(stages.PrepareSection());
       const TSlipCircle& given = run.analysis.Circles().front();
       TSlipCircle circle;
       circle.FCenter = frame.In(given.FCenter);

@@ -972,6 +972,47 @@ TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   EXPECT_EQ(SliceFigures().size(), slices);
 }
 
+// A section of 2,000 overlapping soil profiles takes a while to prepare: the
+// information dialog is up, its progress bar moves through the preparation,
+// and "Cancel calculations" ends "Compute by circle" there, before any
+// circle, with the window's commands back at once.
+TEST_F(CalculationWindow, CancelEndsACommandWhileItsSectionIsPrepared) {
+  json doc = Fixture("reference_slope");
+  for (int i = 1; i <= 2000; ++i) {
+    const double a = 0.01 * i;
+    doc["profiles"].push_back({{"material", 1}, {"points", {{-a, -a}, {70 + a, -a}, {70 + a, 21 + a}, {-a, 21 + a}}}});
+  }
+  Draw(doc);
+  SetParameters(doc);
+  const std::int32_t steps = 3 * static_cast<std::int32_t>(doc["profiles"].size()) + 1;
+  const TG32_ProgressBar& bar = *W().InfoDialog().G32_ProgressBar1;
+  std::vector<std::int32_t> positions;  // of the bar, as the preparation goes
+  std::chrono::steady_clock::time_point clickedAt;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!W().CalculationRunning() || QApplication::activeModalWidget() || bar.Max() != steps) return;
+    if (!W().InfoDialog().isVisible() || !W().InfoDialog().BitBtn1->isEnabled()) return;
+    if (positions.empty() || positions.back() != bar.Position()) positions.push_back(bar.Position());
+    if (positions.size() < 3) return;
+    poll.stop();
+    clickedAt = std::chrono::steady_clock::now();
+    QTest::mouseClick(W().InfoDialog().BitBtn1, Qt::LeftButton);
+  });
+  poll.start();
+  RunCommand(doc["command"]);
+  const auto end = std::chrono::steady_clock::now();
+  ASSERT_GE(positions.size(), 3u) << "the preparation ended before the bar moved";
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_LT(std::chrono::duration<double>(end - clickedAt).count(), 2.0);
+  const std::vector<std::string> lines = InfoLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), CancelledLine(0, "circles"));
+  EXPECT_TRUE(SliceFigures().empty());
+  EXPECT_FALSE(W().CalculationRunning());
+  EXPECT_TRUE(Action("full_circle")->isEnabled());
+}
+
 // "Irregular surfaces" shows the hourglass from its dialog's OK until the run
 // ends, whether it completes, is cancelled or fails; a dialog closed with
 // Cancel leaves the cursor alone.
