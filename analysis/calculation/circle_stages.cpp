@@ -136,8 +136,9 @@ bool TCommandRun::SliceCircles(TCancelPoll* poll) {
   std::vector<std::uint8_t> outcome(n, 0);
   TWorkerPool& pool = Workers();
   std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
+  TSliceScratch::StopWith(scratch, pool);
   // From the last circle to the first: a cancel leaves the first circles of
-  // the list uncut.
+  // the list uncut; one whose cut a cancel broke off stays uncut too.
   const std::int32_t start = FTap.ProgressPosition();
   const bool complete = pool.ForEach(
       n, 16,
@@ -145,6 +146,7 @@ bool TCommandRun::SliceCircles(TCancelPoll* poll) {
         const std::size_t i = n - 1 - k;
         const TSlipCircle& circle = FCircles[i];
         const TCircleOutcome o = solver.Evaluate(circle, circle.FRandomSlices, scratch[static_cast<std::size_t>(worker)]);
+        if (pool.Stopping()) return;
         FPendingResults[i] = o.Result;
         outcome[i] = OutcomeFlags(o);
       },
@@ -222,6 +224,7 @@ std::vector<float> TCommandRun::DeepestSlicesWithoutDepthCheck(const std::vector
   std::vector<float> deepest(n, -1.0f);
   TWorkerPool& pool = Workers();
   std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
+  TSliceScratch::StopWith(scratch, pool);
   std::vector<TSliceList> slices(static_cast<std::size_t>(pool.Size()));
   const bool complete = pool.ForEach(
       n, 16,

@@ -7,6 +7,7 @@
 #include "analysis/calculation/input_check.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/section/geometry.h"
+#include "analysis/support/cancel_poll.h"
 #include "analysis/support/text_fields.h"
 #include "foundation/geom/map_scale.h"
 
@@ -21,8 +22,12 @@ void ComputeCircle(TCommandRun& run, const TDoublePoint& centre, double radius) 
   run.RunCommand([&] {
     if (!run.SectionScan()) return;
     run.ValidateCircle(centre, radius);
+    // One circle can take a while (a soil outline of tens of thousands of
+    // vertices): "Cancel calculations" stops it too.
+    TCancelPoll poll(run.Host());
     TCircleStageOptions stages;
     stages.Command = TCircleCommand::ByCircle;
+    stages.Poll = &poll;
     run.RunCircleStages(TCircleStage::ValidationEnd, stages);
   });
 }

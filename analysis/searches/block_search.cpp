@@ -159,10 +159,13 @@ TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
     std::vector<std::uint8_t> solved(wedges.size(), 0);
     TWorkerPool& pool = run.Workers();
     std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    TSliceScratch::StopWith(scratch, pool);
     const bool complete = pool.ForEach(
         wedges.size(), 1,
         [&](std::size_t k, std::int32_t worker) {
           fos[k] = makeSurface(wedges[k], &scratch[static_cast<std::size_t>(worker)])->CarterFos();
+          // A wedge whose weighing a cancel broke off is not solved.
+          if (pool.Stopping()) return;
           solved[k] = 1;
         },
         [&](std::size_t done) {

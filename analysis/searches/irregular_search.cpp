@@ -110,6 +110,9 @@ void TIrregularTrial::Run(TTrialRun& run) {
     if (fos < FailureFos) break;
     if (Stopping()) return;
   }
+  // A surface whose weighing a cancel broke off has no factor: the trial
+  // ends undone.
+  if (Stopping()) return;
   if (!(fos < FailureFos)) {
     run.NoFirstSurface = true;
     run.Done = true;
@@ -152,6 +155,7 @@ void TIrregularTrial::Run(TTrialRun& run) {
     fb = Resolve(*s);
     run.Stages.push_back({fb, s->FVertices.Count(), s->Points()});
   }
+  if (Stopping()) return;
   run.Done = true;
 }
 
@@ -250,6 +254,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
     std::vector<std::atomic<bool>> finished(trials);
     TWorkerPool& pool = FRun.Workers();
     std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
+    TSliceScratch::StopWith(scratch, pool);
     const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
     std::size_t shown = 0;
     // The trials done so far, in order, as long as none before them is missing.

@@ -504,13 +504,70 @@ private:
   bool FPolygonMade = false;
 };
 
+// A soil polygon of at most this many vertices is read whole by the general
+// clipper. A longer one (a crossing outline of a finely surveyed ground, of
+// thousands of vertices) is cut down to the slice first: the clipper's time
+// grows with the edges each of its scan lines crosses, which for a thin band
+// of such a ground are all of them. As with the water area, the cut keeps
+// the region the slice meets but not the clipper's intermediate points, so
+// the short polygons keep their weights to the bit.
+constexpr std::size_t WholeSoilVertices = 64;
+
+// The contour `in` cut to x from x0 to x1 (x0 < x1) into `out`: the
+// contour's runs outside the band replaced by runs along its sides, so that
+// each point within the band is enclosed as often as before.
+void CropContourToBand(const std::vector<TClipVertex>& in, double x0, double x1, std::vector<TClipVertex>& tmp,
+                       std::vector<TClipVertex>& out) {
+  // One side at a time: the points on the kept side of x = c (inside(p)).
+  const auto cut = [](const std::vector<TClipVertex>& from, std::vector<TClipVertex>& to, double c, bool keepRight) {
+    to.clear();
+    const std::size_t n = from.size();
+    const auto inside = [&](const TClipVertex& p) { return keepRight ? p.x >= c : p.x <= c; };
+    for (std::size_t i = 0; i < n; ++i) {
+      const TClipVertex& p = from[i];
+      const TClipVertex& q = from[(i + 1) % n];
+      const bool pin = inside(p), qin = inside(q);
+      if (pin) to.push_back(p);
+      if (pin != qin) to.push_back({c, p.y + (c - p.x) * (q.y - p.y) / (q.x - p.x)});
+    }
+  };
+  cut(in, tmp, x0, true);
+  cut(tmp, out, x1, false);
+}
+
+// The soil polygon the general clipper reads for an outline from x X0 to X1:
+// the whole polygon, or one longer than WholeSoilVertices cut to a band
+// around that range (in the scratch).
+const TClipPolygon& SoilNearOutline(double X0, double X1, const TClipPolygon& soil, TSliceScratch& scratch) {
+  std::size_t vertices = 0;
+  for (const TClipContour& c : soil.Contours) vertices += c.Vertices.size();
+  const double margin = 0.5 * (X1 - X0) + 1e-9 * (std::fabs(X0) + std::fabs(X1)) + 1e-9;
+  const double x0 = X0 - margin, x1 = X1 + margin;
+  if (vertices <= WholeSoilVertices || !std::isfinite(x0) || !std::isfinite(x1) || !(x0 < X0) || !(x1 > X1))
+    return soil;
+  for (const TClipContour& c : soil.Contours)
+    for (const TClipVertex& v : c.Vertices)
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) return soil;
+  TClipPolygon& cropped = scratch.CroppedSoil;
+  std::size_t kept = 0;
+  for (const TClipContour& c : soil.Contours) {
+    if (kept == cropped.Contours.size()) cropped.Contours.emplace_back();
+    TClipContour& out = cropped.Contours[kept];
+    CropContourToBand(c.Vertices, x0, x1, scratch.CropBuffer, out.Vertices);
+    out.Hole = c.Hole;
+    if (out.Vertices.size() >= 3) ++kept;
+  }
+  cropped.Contours.resize(kept);
+  return cropped;
+}
+
 // The soil polygons within the outline, with their areas, into the scratch's
 // parts; the polygons that only touch it (an area up to MinOverlap) weigh
 // nothing and are left out, so every sum over the parts runs over the same
 // polygons in the same order as one over all of them that skips those. (An
 // area that is not a number is kept, and each sum skips it or not by its own
 // test.) An overlapped soil polygon must name a soil record: false, as soon
-// as one without is met.
+// as one without is met, and where the thread's work is being stopped.
 bool OutlineParts(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoilTable& soils,
                   TSliceScratch& scratch) {
   const std::vector<TSoilPolygon>& soilPolygons = *prepared.Polygons;
@@ -543,7 +600,8 @@ bool OutlineParts(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoi
         area += ConvexClippedArea(w.V, w.N, w.Orientation, c.Vertices, scratch);
       }
     } else {
-      ClipPolygon(GPC_INT, w.Polygon(), soilPolygons[k].Polygon, scratch.Clipped);
+      if (scratch.Stopped()) return false;
+      ClipPolygon(GPC_INT, w.Polygon(), SoilNearOutline(w.X0, w.X1, soilPolygons[k].Polygon, scratch), scratch.Clipped);
       area = ClipperArea(scratch.Clipped);
     }
     if (area > MinOverlap && !soils.Valid(record.Material)) return false;
@@ -590,7 +648,7 @@ bool ConvexWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, const T
     } else {
       TClipPolygon wetPoly;
       wetPoly.Contours.push_back(wetContour);
-      ClipPolygon(GPC_INT, wetPoly, soilPolygons[k].Polygon, scratch.Clipped);
+      ClipPolygon(GPC_INT, wetPoly, SoilNearOutline(w.X0, w.X1, soilPolygons[k].Polygon, scratch), scratch.Clipped);
       a = ClipperArea(scratch.Clipped);
     }
     a = std::min(a, parts[i].Area);
@@ -616,7 +674,7 @@ double ClippedWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, cons
   const auto addParts = [&](const TClipPolygon& region, const auto& unitWeight) {
     for (std::size_t i = parts.size(); i-- > 0;) {
       const std::size_t k = parts[i].Polygon;
-      ClipPolygon(GPC_INT, region, soilPolygons[k].Polygon, tmp);
+      ClipPolygon(GPC_INT, region, SoilNearOutline(w.X0, w.X1, soilPolygons[k].Polygon, scratch), tmp);
       const double a = ClipperArea(tmp);
       if (a > 0.0) weight += a * s2 * unitWeight(parts[i].Material);
     }
@@ -635,10 +693,12 @@ double ClippedWetWeight(TWeighedOutline& w, const TPreparedSoils& prepared, cons
 // where a soil polygon the outline overlaps names no record.
 // Out of line, so that the usual slice's path keeps its values in registers.
 // With `water`, a long water area is read cut down to the outline's x-range.
+// False at once where the thread's work is being stopped.
 [[gnu::noinline]] bool WeighOutline(const TSliceOutline& window, const TPreparedSoils& prepared,
                                     const TSoilTable& soils, const TDoublePointArr* waterLine, double scale,
                                     const TClipPolygon& waterPolygon, TSliceScratch& scratch, bool partsKnown,
                                     float& result, const TWaterIndex* water) {
+  if (scratch.Stopped()) return false;
   TWeighedOutline w(window, scratch);
   if (!partsKnown && !OutlineParts(w, prepared, soils, scratch)) return false;
   const double s2 = scale * scale;

@@ -3,6 +3,7 @@
 // working memory they share.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,10 @@ struct TSliceScratch {
   TClipPolygon Window, Clipped;
   // The water area cut down to the slice being weighed (TWaterIndex::Crop).
   TClipPolygon CroppedWater;
+  // A long soil polygon cut down to the slice being weighed, and the buffer
+  // of the cut.
+  TClipPolygon CroppedSoil;
+  std::vector<TClipVertex> CropBuffer;
   // The soil polygons a slice overlaps, in order, with the material and the
   // area of each.
   struct TSoilPart {
@@ -38,6 +43,17 @@ struct TSliceScratch {
   std::vector<std::size_t> ChainHints;
   // The top edges of the stretch of slices being weighed, where it has them.
   TSoilTopEdges TopEdges;
+  // Set (by a cancel) while the thread's work is to stop: a slice weighed
+  // by the general clipper then fails at once, and the work it was part of
+  // is thrown away. A soil polygon of tens of thousands of vertices costs
+  // each such slice a while. None: never.
+  const std::atomic<bool>* Stop = nullptr;
+  bool Stopped() const { return Stop != nullptr && Stop->load(std::memory_order_relaxed); }
+  // Each thread of `pool` gets its stop flag.
+  template <class Scratches, class Pool>
+  static void StopWith(Scratches& scratches, const Pool& pool) {
+    for (auto& s : scratches) s.Slice.Stop = &pool.StopFlag();
+  }
 };
 
 // Area of a simple contour within the strip. Exposed for tests.

@@ -45,6 +45,9 @@ public:
 
   // Whether the running ForEach is being stopped; read by long bodies.
   bool Stopping() const { return FStop.load(std::memory_order_relaxed); }
+  // The same flag, for work deep inside a body that knows no pool (a
+  // slice's weighing).
+  const std::atomic<bool>& StopFlag() const { return FStop; }
 
   // All the hardware threads of the machine (at least one).
   static std::int32_t HardwareThreads();

@@ -229,6 +229,27 @@ TEST(CommandRun, CancelPressedWhileTheSectionIsPreparedEndsTheCommandThere) {
   }
 }
 
+// "Compute by circle" looks at "Cancel calculations" while its one circle is
+// cut (a soil outline of tens of thousands of vertices makes that a while):
+// pressed then, the command ends cancelled, with no factor of safety.
+TEST(CommandRun, ComputeByCircleStopsOnCancel) {
+  struct TCancelWhileCuttingHost : test::TSurfaceHost {
+    void InfoAdd(const std::string& line) override {
+      test::TSurfaceHost::InfoAdd(line);
+      if (line == "Calculating circle slice.....") CancelFlag = true;
+    }
+  } host;
+  TAnalysis a(host);
+  a.Section = PreparedOnEveryCount(50, 0.0);
+  ComputeByCircle(a, test::ToUnits(test::ReferenceCentre, 50), test::ReferenceRadius * 20);
+  EXPECT_GT(host.PollsAfterCancel, 0);
+  ASSERT_FALSE(host.Info.empty());
+  EXPECT_EQ(host.Info.back().rfind("Calculation cancelled after ", 0), 0u) << host.Info.back();
+  EXPECT_FALSE(a.LastRun().MinimumFos.has_value());
+  EXPECT_TRUE(a.Result().Cancelled);
+  EXPECT_TRUE(a.ResultLines().empty());
+}
+
 // A run redraws its own copy of the section in the working frame, and hands
 // back what it leaves in drawing units: the circles, the critical circle of
 // the result with the drawing's scale, its slices and the soil polygons.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -508,6 +509,65 @@ TEST(Slice, WeightOfACrossingProfile) {
   area.Contours.push_back({{{0, -1000}, {0, 2}, {10, 2}, {10, -1000}}, false});
   ASSERT_TRUE(s.ComputeWeight(bow, soils, &water, 1.0, area));
   EXPECT_NEAR(s.FWeight, 20 * 0.4 + 10 * 0.4, 2e-3);  // half the waist lies below y = 2
+}
+
+// The same bow tie as a long outline: its crossing edges surveyed in 399
+// points each, or left whole with its two upright sides surveyed in 200
+// points each. The general clipper reads it cut down to each slice, and
+// every slice weighs its share of the two lobes, dry and wet, wherever it
+// lies; a cut that lost, doubled or bent a run would not.
+TEST(Slice, WeightOfALongCrossingProfile) {
+  const TSoilTable soils({test::Soil("10", "20", "0", "0")});
+  // The lobes' height at x is |4 - 0.8 x|; below y = 2 lies half of it.
+  const auto area = [](double a, double b) {
+    const auto F = [](double x) { return x <= 5 ? 4 * x - 0.4 * x * x : 10 + (0.4 * x * x - 4 * x + 10); };
+    return F(b) - F(a);
+  };
+  const TDoublePointArr water{P(0, 2), P(10, 2)};
+  TClipPolygon wet;
+  wet.Contours.push_back({{{0, -1000}, {0, 2}, {10, 2}, {10, -1000}}, false});
+  for (const bool longEdges : {false, true}) {
+    SCOPED_TRACE(longEdges ? "long crossing edges" : "short edges");
+    TSoilPolygon bow;
+    bow.FMaterial = 1;
+    TClipContour& c = bow.Polygon.Contours.emplace_back();
+    const TClipVertex corners[] = {{0, 0}, {10, 4}, {10, 0}, {0, 4}};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const TClipVertex& a = corners[k];
+      const TClipVertex& b = corners[(k + 1) % 4];
+      const int n = !longEdges ? 399 : a.x == b.x ? 200 : 1;
+      for (int i = 0; i < n; ++i) c.Vertices.push_back({a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n});
+    }
+    const std::vector<TSoilPolygon> polys = {bow};
+    ASSERT_FALSE(polys[0].IsSimple());
+    const TPreparedSoils prepared(polys);
+    TSliceScratch scratch;
+    for (const auto& [x0, x1] : {std::pair{0.0, 0.7}, {2.3, 2.9}, {4.0, 6.0}, {4.99, 5.01}, {7.25, 10.0}, {0.0, 10.0}}) {
+      SCOPED_TRACE(::testing::Message() << x0 << " to " << x1);
+      TSlice s;
+      s.FPolygon.Assign({{x0, -1}, {x1, -1}, {x1, 5}, {(x0 + x1) / 2, 4.5}, {x0, 5}});  // not a strip
+      ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+      EXPECT_NEAR(s.FWeight, 10 * area(x0, x1), 2e-3);
+      ASSERT_TRUE(s.ComputeWeight(prepared, soils, &water, 1.0, wet, scratch));
+      EXPECT_NEAR(s.FWeight, 15 * area(x0, x1), 2e-3);
+    }
+  }
+}
+
+// A slice weighed by the general clipper while its thread's work is being
+// stopped (a cancel) fails at once; the same slice weighs once it is not.
+TEST(Slice, WeighingStopsWithItsThreadsWork) {
+  const TSoilTable soils({test::Soil("10", "20", "0", "0")});
+  const std::vector<TSoilPolygon> bow = {SoilPoly(1, {{0, 0}, {10, 4}, {10, 0}, {0, 4}})};
+  const TPreparedSoils prepared(bow);
+  TSliceScratch scratch;
+  std::atomic<bool> stop{true};
+  scratch.Stop = &stop;
+  TSlice s = Box(4, 6, 0, 4);
+  EXPECT_FALSE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+  stop = false;
+  ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+  EXPECT_NEAR(s.FWeight, 10 * 0.8, 2e-3);
 }
 
 TEST(Slice, SoilWithoutRecordRejectsOnlyWhereItOverlaps) {
