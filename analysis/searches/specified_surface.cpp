@@ -40,8 +40,12 @@ TSurfaceRunSummary FullySpecifiedSurface(TCommandRun& run) {
       host.ProgressSetMax(1);
       host.InfoShow();
       const TSoilTable soils(section.FSoils);
+      // The soils prepared once for all the slices, as the searches prepare
+      // them: a profile of tens of thousands of vertices is not read whole
+      // again for each slice.
+      const TPreparedSurfaceSection prepared(run.Inputs(&soils));
       auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), run.Params().FNumSlices,
-                                               TSurfaceSection::From(run.Inputs(&soils)), points);
+                                               prepared.Section(), points);
       s->FWaterLine = run.WaterLinePoints();
       s->MakeSlices(section.SurfacePoints, section.Loads);
       const double fos = s->CarterFos();
