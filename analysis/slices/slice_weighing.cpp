@@ -535,6 +535,39 @@ void CropContourToBand(const std::vector<TClipVertex>& in, double x0, double x1,
   cut(tmp, out, x1, false);
 }
 
+// Whether an outline whose box is X0 to X1 by Y0 to Y1 lies wholly outside
+// the soil polygon `soil`, told without the clipper: no edge of the polygon
+// comes within a gap of the box, so the box lies in one face of the
+// polygon's edges, and a ray from the box's corner (X0, Y0) to the right
+// crosses them an even number of times. Each edge the ray may cross lies
+// wholly left or right of the box, so the count is exact. The gap, 1e-3, is
+// ten times what the clipper's rounding to its grid (1 / ClipScale) moves a
+// point: the clipper, too, finds nothing in common, so a polygon left out
+// here adds nothing it would have added. The clipper's contours of fewer
+// than 3 vertices are left out as it leaves them out; false where a
+// coordinate is one the clipper refuses (not a number, or beyond its grid),
+// so that its error stays. (Many overlapping profiles resolve into rings
+// that each hold the whole section in their box and none of its slices.)
+bool OutlineOutsidePolygon(double X0, double X1, double Y0, double Y1, const TClipPolygon& soil) {
+  constexpr double gap = 1e-3, largest = 1e12;
+  const double left = X0 - gap, right = X1 + gap, low = Y0 - gap, high = Y1 + gap;
+  std::size_t crossings = 0;
+  for (const TClipContour& c : soil.Contours) {
+    const std::size_t n = c.Vertices.size();
+    if (n < 3) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      const TClipVertex& a = c.Vertices[i];
+      const TClipVertex& b = c.Vertices[i + 1 < n ? i + 1 : 0];
+      if (!(std::fabs(a.x) <= largest && std::fabs(a.y) <= largest)) return false;
+      const bool rightOf = a.x > right && b.x > right;
+      const bool apart = (a.x < left && b.x < left) || rightOf || (a.y < low && b.y < low) || (a.y > high && b.y > high);
+      if (!apart) return false;
+      if (rightOf && (a.y > Y0) != (b.y > Y0)) ++crossings;
+    }
+  }
+  return crossings % 2 == 0;
+}
+
 // The soil polygon the general clipper reads for an outline from x X0 to X1:
 // the whole polygon, or one longer than WholeSoilVertices cut to a band
 // around that range (in the scratch).
@@ -601,6 +634,7 @@ bool OutlineParts(TWeighedOutline& w, const TPreparedSoils& prepared, const TSoi
       }
     } else {
       if (scratch.Stopped()) return false;
+      if (OutlineOutsidePolygon(w.X0, w.X1, w.Y0, w.Y1, soilPolygons[k].Polygon)) continue;
       ClipPolygon(GPC_INT, w.Polygon(), SoilNearOutline(w.X0, w.X1, soilPolygons[k].Polygon, scratch), scratch.Clipped);
       area = ClipperArea(scratch.Clipped);
     }

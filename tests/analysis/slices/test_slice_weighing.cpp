@@ -554,6 +554,42 @@ TEST(Slice, WeightOfALongCrossingProfile) {
   }
 }
 
+// A soil polygon of several contours (a ring, with an island in its hole)
+// weighs what each slice holds of it: a slice in the hole holds nothing, one
+// in the ring or on the island all its area, one across the boundaries its
+// share, and a slice beside the ring but under its box nothing; a slice
+// that comes within a hair of an edge is weighed by the clipper as before.
+TEST(Slice, WeightOfARingWithAnIsland) {
+  const TSoilTable soils({test::Soil("10", "20", "0", "0")});
+  TSoilPolygon ring;
+  ring.FMaterial = 1;
+  ring.Polygon.Contours.push_back({{{0, 0}, {30, 0}, {30, 30}, {0, 30}}, false});
+  ring.Polygon.Contours.push_back({{{10, 10}, {10, 20}, {20, 20}, {20, 10}}, true});
+  ring.Polygon.Contours.push_back({{{14, 14}, {16, 14}, {16, 16}, {14, 16}}, false});
+  const std::vector<TSoilPolygon> polys = {ring};
+  ASSERT_FALSE(polys[0].IsSimple());
+  const TPreparedSoils prepared(polys);
+  TSliceScratch scratch;
+  const struct {
+    double X0, X1, Y0, Y1, Area;
+  } cases[] = {
+      {11, 13, 11, 19, 0},             // in the hole
+      {12, 18, 11, 13.5, 0},           // in the hole, under the island
+      {2, 8, 2, 28, 6 * 26},           // in the ring
+      {14.5, 15.5, 14.5, 15.5, 1},     // on the island
+      {5, 15, 12, 13, 5},              // across the hole's edge
+      {13, 17, 15, 18, 2},             // across the island's edge
+      {9.9995, 11, 12, 13, 0.0005},    // a hair into the ring
+      {35, 40, 5, 25, 0},              // beside it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.X0 << ".." << c.X1 << " x " << c.Y0 << ".." << c.Y1);
+    TSlice s = Box(c.X0, c.X1, c.Y0, c.Y1);
+    ASSERT_TRUE(s.ComputeWeight(prepared, soils, nullptr, 1.0, TClipPolygon{}, scratch));
+    EXPECT_NEAR(s.FWeight, 10 * c.Area, 2e-3);
+  }
+}
+
 // A slice weighed by the general clipper while its thread's work is being
 // stopped (a cancel) fails at once; the same slice weighs once it is not.
 TEST(Slice, WeighingStopsWithItsThreadsWork) {
