@@ -129,13 +129,16 @@ std::vector<std::int64_t> PiecesBelow(const std::vector<std::pair<IntPoint, IntP
   return below;
 }
 
-}  // namespace
+// The pieces of the overlay: each edge in pieces at the points where it
+// meets another, in order along it, each piece with its edge's mask; pieces
+// that lie on one another cancel each input's in pairs (the even-odd rule),
+// so their masks add up bit by bit, and those whose masks cancel go.
+struct TOverlayPieces {
+  std::vector<std::pair<IntPoint, IntPoint>> Ends;  // from the lower end to the upper one
+  std::vector<std::uint8_t> Mask;
+};
 
-ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std::vector<std::uint8_t>& masks,
-                                  unsigned keep) {
-  const auto kept = [keep](unsigned inside) { return ((keep >> inside) & 1u) != 0; };
-  // 1. Each edge in pieces at the points where it meets another, in order
-  // along it, each piece with its edge's mask.
+TOverlayPieces OverlayPieces(const std::vector<TGridEdge>& edges, const std::vector<std::uint8_t>& masks) {
   std::vector<std::pair<std::size_t, IntPoint>> splits = SplitPoints(edges);
   const auto along = [&](std::size_t e, const IntPoint& p) {
     const TGridEdge& g = edges[e];
@@ -165,34 +168,55 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
     }
     addPiece(at, edges[e].B, masks[e]);
   }
-  // 2. Pieces that lie on one another: each input's cancel in pairs (the
-  // even-odd rule), so their masks add up bit by bit.
   std::sort(all.begin(), all.end(), [](const TPiece& a, const TPiece& b) {
     if (!(a.A == b.A)) return Before(a.A, b.A);
     return Before(a.B, b.B);
   });
-  std::vector<std::pair<IntPoint, IntPoint>> pieces;
-  std::vector<std::uint8_t> mask;
+  TOverlayPieces pieces;
   for (std::size_t i = 0; i < all.size();) {
     std::size_t j = i;
     std::uint8_t sum = 0;
     for (; j < all.size() && all[j].A == all[i].A && all[j].B == all[i].B; ++j) sum ^= all[j].Mask;
     if (sum != 0) {
-      pieces.emplace_back(all[i].A, all[i].B);
-      mask.push_back(sum);
+      pieces.Ends.emplace_back(all[i].A, all[i].B);
+      pieces.Mask.push_back(sum);
     }
     i = j;
   }
-  all = {};
+  return pieces;
+}
+
+constexpr std::uint32_t None = UINT32_MAX;
+
+// The arrangement of the pieces: the vertices, and at each the half-edges
+// leaving it, counter-clockwise. Half-edge 2k runs along piece k from its
+// lower end, 2k + 1 back.
+struct TArrangement {
+  std::vector<IntPoint> Vertices;
+  std::vector<std::uint32_t> From, To;  // per half-edge, its vertices
+  // The half-edges leaving vertex v are Leaving[Start[v]] to
+  // Leaving[Start[v + 1] - 1]; Slot is each half-edge's place there.
+  std::vector<std::uint32_t> Start, Leaving, Slot;
+
+  // From a half-edge into v, the one that leaves v next clockwise from the
+  // way back: the next along the boundary of the face on e's left.
+  std::uint32_t After(std::uint32_t e) const {
+    const std::uint32_t back = e ^ 1u;
+    const std::uint32_t v = From[back];
+    const std::uint32_t i = Slot[back];
+    return Leaving[i == Start[v] ? Start[v + 1] - 1 : i - 1];
+  }
+  std::size_t HalfEdges() const { return From.size(); }
+};
+
+TArrangement Arrange(const std::vector<std::pair<IntPoint, IntPoint>>& pieces) {
   const std::size_t m = pieces.size();
-  if (m == 0) return {};
-  // 3. The vertices, and at each the pieces leaving it, counter-clockwise.
-  // Half-edge 2k runs along piece k from its lower end, 2k + 1 back.
-  std::vector<IntPoint> vertices;
+  TArrangement a;
+  std::vector<IntPoint>& vertices = a.Vertices;
   vertices.reserve(2 * m);
-  for (const auto& [a, b] : pieces) {
-    vertices.push_back(a);
-    vertices.push_back(b);
+  for (const auto& [p, q] : pieces) {
+    vertices.push_back(p);
+    vertices.push_back(q);
   }
   std::sort(vertices.begin(), vertices.end(), Before);
   vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
@@ -200,17 +224,22 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
     return static_cast<std::uint32_t>(std::lower_bound(vertices.begin(), vertices.end(), p, Before) - vertices.begin());
   };
   const std::size_t h = 2 * m;
-  std::vector<std::uint32_t> from(h), to(h);
+  std::vector<std::uint32_t>&from = a.From, &to = a.To;
+  from.resize(h);
+  to.resize(h);
   for (std::size_t k = 0; k < m; ++k) {
     from[2 * k] = to[2 * k + 1] = vertexOf(pieces[k].first);
     to[2 * k] = from[2 * k + 1] = vertexOf(pieces[k].second);
   }
   const auto direction = [&](std::size_t e) {
-    const IntPoint& a = vertices[from[e]];
-    const IntPoint& b = vertices[to[e]];
-    return IntPoint(b.X - a.X, b.Y - a.Y);
+    const IntPoint& p = vertices[from[e]];
+    const IntPoint& q = vertices[to[e]];
+    return IntPoint(q.X - p.X, q.Y - p.Y);
   };
-  std::vector<std::uint32_t> start(vertices.size() + 1, 0), leaving(h), slot(h);
+  std::vector<std::uint32_t>&start = a.Start, &leaving = a.Leaving, &slot = a.Slot;
+  start.assign(vertices.size() + 1, 0);
+  leaving.resize(h);
+  slot.resize(h);
   for (std::size_t e = 0; e < h; ++e) ++start[from[e] + 1];
   for (std::size_t v = 0; v < vertices.size(); ++v) start[v + 1] += start[v];
   {
@@ -219,32 +248,44 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
   }
   for (std::size_t v = 0; v < vertices.size(); ++v) {
     std::sort(leaving.begin() + start[v], leaving.begin() + start[v + 1],
-              [&](std::uint32_t a, std::uint32_t b) { return AngleBefore(direction(a), direction(b)); });
+              [&](std::uint32_t x, std::uint32_t y) { return AngleBefore(direction(x), direction(y)); });
     for (std::uint32_t i = start[v]; i < start[v + 1]; ++i) slot[leaving[i]] = i;
   }
-  // 4. The faces' boundaries: from a half-edge into v, on along the half-edge
-  // that leaves v next clockwise from the way back, the face on the left.
-  const auto after = [&](std::uint32_t e) {
-    const std::uint32_t back = e ^ 1u;
-    const std::uint32_t v = from[back];
-    const std::uint32_t i = slot[back];
-    return leaving[i == start[v] ? start[v + 1] - 1 : i - 1];
-  };
-  constexpr std::uint32_t None = UINT32_MAX;
-  std::vector<std::uint32_t> cycleOf(h, None);
-  std::vector<std::uint32_t> cycleStart;  // a half-edge of each cycle
+  return a;
+}
+
+// The faces' boundaries, as cycles of half-edges (TArrangement::After), the
+// face on the left.
+struct TFaceCycles {
+  std::vector<std::uint32_t> CycleOf;  // per half-edge
+  std::vector<std::uint32_t> First;    // a half-edge of each cycle
+};
+
+TFaceCycles FaceCycles(const TArrangement& a) {
+  const std::size_t h = a.HalfEdges();
+  TFaceCycles f;
+  f.CycleOf.assign(h, None);
   for (std::uint32_t e0 = 0; e0 < h; ++e0) {
-    if (cycleOf[e0] != None) continue;
-    const auto c = static_cast<std::uint32_t>(cycleStart.size());
-    cycleStart.push_back(e0);
-    for (std::uint32_t e = e0; cycleOf[e] == None; e = after(e)) cycleOf[e] = c;
+    if (f.CycleOf[e0] != None) continue;
+    const auto c = static_cast<std::uint32_t>(f.First.size());
+    f.First.push_back(e0);
+    for (std::uint32_t e = e0; f.CycleOf[e] == None; e = a.After(e)) f.CycleOf[e] = c;
   }
-  const std::size_t cycles = cycleStart.size();
-  // 5. The connected parts, each with its lowest vertex (the leftmost of
-  // the lowest), whose last piece counter-clockwise has the face around the
-  // part on its left.
+  return f;
+}
+
+// Which inputs each face lies inside, bit by bit: across a piece, those of
+// the piece's mask change. Within each connected part of the arrangement,
+// from the face around it, which has the part's lowest vertex (the leftmost
+// of the lowest) on its boundary, along that vertex's last piece
+// counter-clockwise; that face's are those of the face just below the
+// vertex (none where there is none), in a part lower down, so the parts go
+// from the lowest up.
+std::vector<std::uint8_t> FaceInsides(const TArrangement& a, const TFaceCycles& f, const TOverlayPieces& pieces) {
+  const std::vector<IntPoint>& vertices = a.Vertices;
+  const std::size_t m = pieces.Ends.size();
   TUnionFind parts(vertices.size());
-  for (std::size_t k = 0; k < m; ++k) parts.Join(from[2 * k], to[2 * k]);
+  for (std::size_t k = 0; k < m; ++k) parts.Join(a.From[2 * k], a.To[2 * k]);
   std::vector<std::uint32_t> lowest(vertices.size(), None);  // per part's root
   for (std::uint32_t v = 0; v < vertices.size(); ++v) {
     std::uint32_t& l = lowest[parts.Find(v)];
@@ -254,14 +295,11 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
   std::vector<std::uint32_t> roots;
   for (std::uint32_t v = 0; v < vertices.size(); ++v)
     if (lowest[v] != None) roots.push_back(v);
-  std::sort(roots.begin(), roots.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const IntPoint &p = vertices[lowest[a]], &q = vertices[lowest[b]];
+  std::sort(roots.begin(), roots.end(), [&](std::uint32_t x, std::uint32_t y) {
+    const IntPoint &p = vertices[lowest[x]], &q = vertices[lowest[y]];
     return p.Y < q.Y || (p.Y == q.Y && p.X < q.X);
   });
-  // 6. Which inputs each face lies inside: across a piece, those of the
-  // piece's mask change. Within a part, from the face around it; that face's
-  // are those of the face just below the part's lowest vertex (none where
-  // there is none), in a part lower down.
+  const std::size_t cycles = f.First.size();
   std::vector<std::uint8_t> inside(cycles, 0);
   std::vector<char> known(cycles, 0);
   std::vector<std::int64_t> below(roots.size(), -1);
@@ -269,7 +307,7 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
     std::vector<IntPoint> queries;
     queries.reserve(roots.size());
     for (const std::uint32_t r : roots) queries.push_back(vertices[lowest[r]]);
-    below = PiecesBelow(pieces, queries);
+    below = PiecesBelow(pieces.Ends, queries);
   }
   std::vector<std::uint32_t> queue;
   for (std::size_t r = 0; r < roots.size(); ++r) {
@@ -278,9 +316,9 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
     std::uint8_t around = 0;
     if (below[r] >= 0) {
       const std::uint32_t up = 2 * static_cast<std::uint32_t>(below[r]);  // from its lower end: the face above on its left
-      around = inside[cycleOf[up]];
+      around = inside[f.CycleOf[up]];
     }
-    const std::uint32_t outer = cycleOf[leaving[start[v0 + 1] - 1]];
+    const std::uint32_t outer = f.CycleOf[a.Leaving[a.Start[v0 + 1] - 1]];
     if (known[outer]) continue;  // cannot happen: each part's faces are its own
     inside[outer] = around;
     known[outer] = 1;
@@ -288,40 +326,48 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
     while (!queue.empty()) {
       const std::uint32_t c = queue.back();
       queue.pop_back();
-      const std::uint32_t e0 = cycleStart[c];
+      const std::uint32_t e0 = f.First[c];
       std::uint32_t e = e0;
       do {
-        const std::uint32_t other = cycleOf[e ^ 1u];
+        const std::uint32_t other = f.CycleOf[e ^ 1u];
         if (!known[other]) {
           known[other] = 1;
-          inside[other] = static_cast<std::uint8_t>(inside[c] ^ mask[e >> 1]);
+          inside[other] = static_cast<std::uint8_t>(inside[c] ^ pieces.Mask[e >> 1]);
           queue.push_back(other);
         }
-        e = after(e);
+        e = a.After(e);
       } while (e != e0);
     }
   }
-  // 7. The pieces between a face kept and one not, and their faces: at each
-  // vertex those pieces alone, in the same order; on from a half-edge into
-  // v along the next of them clockwise from the way back. The faces whose
-  // boundaries these are lie each wholly kept or not: the boundaries of
-  // those kept, each split where it touches itself.
+  return inside;
+}
+
+// The pieces between a face kept and one not, and their faces: at each
+// vertex those pieces alone, in the same order; on from a half-edge into v
+// along the next of them clockwise from the way back. The faces whose
+// boundaries these are lie each wholly kept or not: the boundaries of those
+// kept, each split where it touches itself.
+ClipperLib::Paths KeptBoundaries(const TArrangement& a, const TFaceCycles& f, const std::vector<std::uint8_t>& inside,
+                                 unsigned keep) {
+  const auto kept = [keep](unsigned in) { return ((keep >> in) & 1u) != 0; };
+  const std::size_t h = a.HalfEdges(), m = h / 2;
+  const std::size_t n = a.Vertices.size();
   std::vector<char> edge(h, 0);
   for (std::size_t k = 0; k < m; ++k)
-    edge[2 * k] = edge[2 * k + 1] = kept(inside[cycleOf[2 * k]]) != kept(inside[cycleOf[2 * k + 1]]) ? 1 : 0;
-  std::vector<std::uint32_t> start2(vertices.size() + 1, 0), leaving2, slot2(h, None);
+    edge[2 * k] = edge[2 * k + 1] = kept(inside[f.CycleOf[2 * k]]) != kept(inside[f.CycleOf[2 * k + 1]]) ? 1 : 0;
+  std::vector<std::uint32_t> start2(n + 1, 0), leaving2, slot2(h, None);
   leaving2.reserve(h);
-  for (std::size_t v = 0; v < vertices.size(); ++v) {
-    for (std::uint32_t i = start[v]; i < start[v + 1]; ++i)
-      if (edge[leaving[i]]) {
-        slot2[leaving[i]] = static_cast<std::uint32_t>(leaving2.size());
-        leaving2.push_back(leaving[i]);
+  for (std::size_t v = 0; v < n; ++v) {
+    for (std::uint32_t i = a.Start[v]; i < a.Start[v + 1]; ++i)
+      if (edge[a.Leaving[i]]) {
+        slot2[a.Leaving[i]] = static_cast<std::uint32_t>(leaving2.size());
+        leaving2.push_back(a.Leaving[i]);
       }
     start2[v + 1] = static_cast<std::uint32_t>(leaving2.size());
   }
   const auto after2 = [&](std::uint32_t e) {
     const std::uint32_t back = e ^ 1u;
-    const std::uint32_t v = from[back];
+    const std::uint32_t v = a.From[back];
     const std::uint32_t i = slot2[back];
     return leaving2[i == start2[v] ? start2[v + 1] - 1 : i - 1];
   };
@@ -330,16 +376,28 @@ ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std
   std::vector<char> traced(h, 0);
   for (std::uint32_t e0 = 0; e0 < h; ++e0) {
     if (!edge[e0] || traced[e0]) continue;
-    const bool keepIt = kept(inside[cycleOf[e0]]);
+    const bool keepIt = kept(inside[f.CycleOf[e0]]);
     path.clear();
     for (std::uint32_t e = e0; !traced[e]; e = after2(e)) {
       traced[e] = 1;
-      path.push_back(vertices[from[e]]);
+      path.push_back(a.Vertices[a.From[e]]);
     }
     if (!keepIt) continue;
     for (ClipperLib::Path& part : SplitAtRepeatedVertices(path)) contours.push_back(std::move(part));
   }
   return contours;
+}
+
+}  // namespace
+
+ClipperLib::Paths OverlayContours(const std::vector<TGridEdge>& edges, const std::vector<std::uint8_t>& masks,
+                                  unsigned keep) {
+  const TOverlayPieces pieces = OverlayPieces(edges, masks);
+  if (pieces.Ends.empty()) return {};
+  const TArrangement arrangement = Arrange(pieces.Ends);
+  const TFaceCycles faces = FaceCycles(arrangement);
+  const std::vector<std::uint8_t> inside = FaceInsides(arrangement, faces, pieces);
+  return KeptBoundaries(arrangement, faces, inside, keep);
 }
 
 ClipperLib::Paths EvenOddContours(const std::vector<TGridEdge>& edges) {

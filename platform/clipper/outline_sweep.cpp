@@ -242,6 +242,38 @@ private:
   // through it, `ending` end there (starting, ending or vertical).
   bool CountAtPoint(const std::vector<std::uint32_t>& through, const std::vector<std::uint32_t>& ending);
 
+  // The steps of Run at event j, each answering whether the count has
+  // reached the cap. The slab up to the event: neighbours that lie the other
+  // way round here swap (a crossing each); those that tie here are kept in
+  // Ties.
+  bool SwapInSlab(std::uint32_t j);
+  // The line x = Xs[j]: its vertices, where the edges through them meet
+  // those that end, start or stand there; the points off the vertices where
+  // the tied neighbours cross; the insides of its vertical edges. The runs
+  // of edges through one point are kept in Runs.
+  bool CountVertices(std::uint32_t j);
+  bool CountTies(std::uint32_t j);
+  bool CountUprights(std::uint32_t j);
+  // On past the line: the edges that end at event j leave, those that meet
+  // at a point take their order just right of it, those that start there
+  // enter; then the new neighbours wait for where they meet.
+  void PassLine(std::uint32_t j);
+
+  // Edges by event: those of event j are Items[At[j]] to Items[At[j + 1] - 1].
+  struct TByEvent {
+    std::vector<std::uint32_t> At, Items;
+  };
+  // The edges by the event at which they start (non-vertical), end
+  // (non-vertical) and lie (vertical), each list in order of height (the
+  // vertical ones by their lower end, and again by their upper end).
+  void BucketEvents();
+  TByEvent Starts, Ends, Upright;
+  std::vector<std::uint32_t> UprightTop;
+  // The working lists of one event.
+  std::vector<std::uint32_t> Ties, Through, Ending, Touched;
+  std::vector<cInt> Ys;
+  std::vector<std::vector<std::uint32_t>> Runs;
+
   std::vector<TSegment>& S;
   std::vector<cInt> Xs;
   TStatus Status;
@@ -379,16 +411,13 @@ bool TSweep::CountAtPoint(const std::vector<std::uint32_t>& through, const std::
   return Add(static_cast<std::size_t>(total > cap ? cap : total));
 }
 
-std::size_t TSweep::Run() {
+void TSweep::BucketEvents() {
   const std::size_t n = S.size();
   const std::size_t m = Xs.size();
-  Place.resize(n);
-  Active.assign(n, 0);
-  Stamp.assign(n, 0);
-  // The edges by the event at which they start (non-vertical), end
-  // (non-vertical) and lie (vertical), each list in order of height.
   const auto bucket = [&](auto&& eventOf, auto&& keep, auto&& height) {
-    std::vector<std::uint32_t> start(m + 1, 0), items;
+    TByEvent b;
+    std::vector<std::uint32_t>&start = b.At, &items = b.Items;
+    start.assign(m + 1, 0);
     for (std::uint32_t s = 0; s < n; ++s)
       if (keep(S[s])) ++start[eventOf(S[s]) + 1];
     for (std::size_t j = 0; j < m; ++j) start[j + 1] += start[j];
@@ -399,7 +428,7 @@ std::size_t TSweep::Run() {
     for (std::size_t j = 0; j < m; ++j)
       std::sort(items.begin() + start[j], items.begin() + start[j + 1],
                 [&](std::uint32_t a, std::uint32_t b) { return height(S[a]) < height(S[b]); });
-    return std::pair{std::move(start), std::move(items)};
+    return b;
   };
   const auto first = [](const TSegment& e) { return e.First; };
   const auto last = [](const TSegment& e) { return e.Last; };
@@ -407,172 +436,191 @@ std::size_t TSweep::Run() {
   const auto vertical = [](const TSegment& e) { return e.Vertical(); };
   const auto low = [](const TSegment& e) { return e.L.Y; };
   const auto high = [](const TSegment& e) { return e.R.Y; };
-  const auto [startsAt, starts] = bucket(first, sloped, low);
-  const auto [endsAt, ends] = bucket(last, sloped, high);
-  const auto [uprightAt, upright] = bucket(first, vertical, low);
-  const std::vector<std::uint32_t> uprightTop = bucket(first, vertical, high).second;
+  Starts = bucket(first, sloped, low);
+  Ends = bucket(last, sloped, high);
+  Upright = bucket(first, vertical, low);
+  UprightTop = bucket(first, vertical, high).Items;
+}
 
-  std::vector<std::uint32_t> ties, through, ending, touched;
-  std::vector<cInt> ys;
-  std::vector<std::vector<std::uint32_t>> runs;
-  for (std::uint32_t j = 0; j < m; ++j) {
-    const cInt x = Xs[j];
-    const std::uint32_t stamp = j + 1;
-    // 1. The slab up to this event: neighbours that lie the other way round
-    // here swap (a crossing each); those that tie here meet on the line.
-    ties.clear();
-    while (!Waiting.empty() && Waiting.front().Event == j) {
-      std::pop_heap(Waiting.begin(), Waiting.end(), std::greater<>());
-      const TWait w = Waiting.back();
-      Waiting.pop_back();
-      if (!Active[w.Lower] || !Active[w.Upper]) continue;
-      const TPlace lower = Place[w.Lower];
-      const TPlace upper = std::next(lower);
-      if (upper == Status.end() || upper->Segment != w.Upper) continue;
-      const int order = HeightOrder(w.Lower, w.Upper, j);
-      if (order < 0) continue;
-      if (order == 0) {
-        ties.push_back(w.Lower);
-        continue;
-      }
-      lower->Segment = w.Upper;
-      upper->Segment = w.Lower;
-      Place[w.Upper] = lower;
-      Place[w.Lower] = upper;
+bool TSweep::SwapInSlab(std::uint32_t j) {
+  Ties.clear();
+  while (!Waiting.empty() && Waiting.front().Event == j) {
+    std::pop_heap(Waiting.begin(), Waiting.end(), std::greater<>());
+    const TWait w = Waiting.back();
+    Waiting.pop_back();
+    if (!Active[w.Lower] || !Active[w.Upper]) continue;
+    const TPlace lower = Place[w.Lower];
+    const TPlace upper = std::next(lower);
+    if (upper == Status.end() || upper->Segment != w.Upper) continue;
+    const int order = HeightOrder(w.Lower, w.Upper, j);
+    if (order < 0) continue;
+    if (order == 0) {
+      Ties.push_back(w.Lower);
+      continue;
+    }
+    lower->Segment = w.Upper;
+    upper->Segment = w.Lower;
+    Place[w.Upper] = lower;
+    Place[w.Lower] = upper;
+    if (Splits != nullptr) {
+      const IntPoint q = RoundedCrossing(w.Lower, w.Upper);
+      Splits->emplace_back(w.Lower, q);
+      Splits->emplace_back(w.Upper, q);
+    }
+    if (Add(1)) return true;
+    if (lower != Status.begin()) Queue(std::prev(lower)->Segment, w.Upper, j);
+    if (const TPlace next = std::next(upper); next != Status.end()) Queue(w.Lower, next->Segment, j);
+  }
+  return false;
+}
+
+bool TSweep::CountVertices(std::uint32_t j) {
+  const cInt x = Xs[j];
+  const std::uint32_t stamp = j + 1;
+  const std::uint32_t s0 = Starts.At[j], s1 = Starts.At[j + 1];
+  const std::uint32_t e0 = Ends.At[j], e1 = Ends.At[j + 1];
+  const std::uint32_t u0 = Upright.At[j], u1 = Upright.At[j + 1];
+  const std::vector<std::uint32_t>&starts = Starts.Items, &upright = Upright.Items;
+  Ys.clear();
+  for (std::uint32_t k = s0; k < s1; ++k) Ys.push_back(S[starts[k]].L.Y);
+  for (std::uint32_t k = e0; k < e1; ++k) Ys.push_back(S[Ends.Items[k]].R.Y);
+  for (std::uint32_t k = u0; k < u1; ++k) {
+    Ys.push_back(S[upright[k]].L.Y);
+    Ys.push_back(S[upright[k]].R.Y);
+  }
+  std::sort(Ys.begin(), Ys.end());
+  Ys.erase(std::unique(Ys.begin(), Ys.end()), Ys.end());
+  for (const cInt y : Ys) {
+    const IntPoint p(x, y);
+    Through.clear();
+    Ending.clear();
+    for (TPlace it = Status.lower_bound(TProbe{p}); it != Status.end(); ++it) {
+      const TSegment& e = S[it->Segment];
+      if (Turn(e.L, e.R, p) != 0) break;
+      Stamp[it->Segment] = stamp;
+      (e.R == p ? Ending : Through).push_back(it->Segment);
+    }
+    if (Through.empty()) continue;
+    if (Splits != nullptr)
+      for (const std::uint32_t t : Through) Splits->emplace_back(t, p);
+    const auto lowerY = [&](std::uint32_t a, cInt v) { return S[a].L.Y < v; };
+    for (auto k = std::lower_bound(starts.begin() + s0, starts.begin() + s1, y, lowerY);
+         k != starts.begin() + s1 && S[*k].L.Y == y; ++k)
+      Ending.push_back(*k);
+    for (auto k = std::lower_bound(upright.begin() + u0, upright.begin() + u1, y, lowerY);
+         k != upright.begin() + u1 && S[*k].L.Y == y; ++k)
+      Ending.push_back(*k);
+    const auto lowerTop = [&](std::uint32_t a, cInt v) { return S[a].R.Y < v; };
+    for (auto k = std::lower_bound(UprightTop.begin() + u0, UprightTop.begin() + u1, y, lowerTop);
+         k != UprightTop.begin() + u1 && S[*k].R.Y == y; ++k)
+      Ending.push_back(*k);
+    if (CountAtPoint(Through, Ending)) return true;
+    if (Through.size() >= 2) Runs.push_back(Through);
+  }
+  return false;
+}
+
+bool TSweep::CountTies(std::uint32_t j) {
+  const cInt x = Xs[j];
+  const std::uint32_t stamp = j + 1;
+  for (const std::uint32_t a : Ties) {
+    if (!Active[a] || Stamp[a] == stamp) continue;
+    TPlace from = Place[a], to = std::next(Place[a]);
+    while (from != Status.begin() && HeightOrder(std::prev(from)->Segment, a, j) == 0) --from;
+    while (to != Status.end() && HeightOrder(to->Segment, a, j) == 0) ++to;
+    Through.clear();
+    for (TPlace it = from; it != to; ++it) {
+      Stamp[it->Segment] = stamp;
+      Through.push_back(it->Segment);
+    }
+    Ending.clear();
+    if (Splits != nullptr) {
+      const IntPoint q(x, RoundedHeight(a, x));
+      for (const std::uint32_t t : Through) Splits->emplace_back(t, q);
+    }
+    if (CountAtPoint(Through, Ending)) return true;
+    if (Through.size() >= 2) Runs.push_back(Through);
+  }
+  return false;
+}
+
+bool TSweep::CountUprights(std::uint32_t j) {
+  const cInt x = Xs[j];
+  const std::uint32_t s0 = Starts.At[j], s1 = Starts.At[j + 1];
+  const std::vector<std::uint32_t>& starts = Starts.Items;
+  for (std::uint32_t k = Upright.At[j]; k < Upright.At[j + 1]; ++k) {
+    const std::uint32_t u = Upright.Items[k];
+    const TSegment& v = S[u];
+    const IntPoint top(x, v.R.Y);
+    if (Splits != nullptr)
+      for (auto y = std::upper_bound(Ys.begin(), Ys.end(), v.L.Y); y != Ys.end() && *y < v.R.Y; ++y)
+        Splits->emplace_back(u, IntPoint(x, *y));
+    for (TPlace it = Status.upper_bound(TProbe{IntPoint(x, v.L.Y)}); it != Status.end(); ++it) {
+      const TSegment& e = S[it->Segment];
+      if (Turn(e.L, e.R, top) <= 0) break;
       if (Splits != nullptr) {
-        const IntPoint q = RoundedCrossing(w.Lower, w.Upper);
-        Splits->emplace_back(w.Lower, q);
-        Splits->emplace_back(w.Upper, q);
+        const IntPoint q(x, RoundedHeight(it->Segment, x));
+        Splits->emplace_back(it->Segment, q);
+        Splits->emplace_back(u, q);
       }
-      if (Add(1)) return Count;
-      if (lower != Status.begin()) Queue(std::prev(lower)->Segment, w.Upper, j);
-      if (const TPlace next = std::next(upper); next != Status.end()) Queue(w.Lower, next->Segment, j);
+      if (Add(1)) return true;
     }
+    const auto from = std::upper_bound(starts.begin() + s0, starts.begin() + s1, v.L.Y,
+                                       [&](cInt y, std::uint32_t a) { return y < S[a].L.Y; });
+    const auto to = std::lower_bound(starts.begin() + s0, starts.begin() + s1, v.R.Y,
+                                     [&](std::uint32_t a, cInt y) { return S[a].L.Y < y; });
+    if (from < to && Add(static_cast<std::size_t>(to - from))) return true;
+  }
+  return false;
+}
 
-    // 2. The line x = X. Its vertices: where the edges through them meet
-    // those that end, start or stand there.
-    const std::uint32_t s0 = startsAt[j], s1 = startsAt[j + 1];
-    const std::uint32_t e0 = endsAt[j], e1 = endsAt[j + 1];
-    const std::uint32_t u0 = uprightAt[j], u1 = uprightAt[j + 1];
-    ys.clear();
-    for (std::uint32_t k = s0; k < s1; ++k) ys.push_back(S[starts[k]].L.Y);
-    for (std::uint32_t k = e0; k < e1; ++k) ys.push_back(S[ends[k]].R.Y);
-    for (std::uint32_t k = u0; k < u1; ++k) {
-      ys.push_back(S[upright[k]].L.Y);
-      ys.push_back(S[upright[k]].R.Y);
+void TSweep::PassLine(std::uint32_t j) {
+  Touched.clear();
+  for (std::uint32_t k = Ends.At[j]; k < Ends.At[j + 1]; ++k) {
+    const std::uint32_t s = Ends.Items[k];
+    const TPlace at = Place[s];
+    if (at != Status.begin()) Touched.push_back(std::prev(at)->Segment);
+    if (const TPlace next = std::next(at); next != Status.end()) Touched.push_back(next->Segment);
+    Status.erase(at);
+    Active[s] = 0;
+  }
+  // A run of edges through one point lies together in the order (the ends
+  // among them gone); just right of the point, by direction.
+  for (std::vector<std::uint32_t>& run : Runs) {
+    std::vector<TPlace> places;
+    places.reserve(run.size());
+    for (const std::uint32_t member : run)
+      if (Active[member]) places.push_back(Place[member]);
+    std::erase_if(run, [&](std::uint32_t member) { return !Active[member]; });
+    std::sort(run.begin(), run.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const int c = Cross(S[a], S[b]);
+      return c != 0 ? c > 0 : a < b;
+    });
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      places[i]->Segment = run[i];
+      Place[run[i]] = places[i];
+      Touched.push_back(run[i]);
     }
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    runs.clear();
-    for (const cInt y : ys) {
-      const IntPoint p(x, y);
-      through.clear();
-      ending.clear();
-      for (TPlace it = Status.lower_bound(TProbe{p}); it != Status.end(); ++it) {
-        const TSegment& e = S[it->Segment];
-        if (Turn(e.L, e.R, p) != 0) break;
-        Stamp[it->Segment] = stamp;
-        (e.R == p ? ending : through).push_back(it->Segment);
-      }
-      if (through.empty()) continue;
-      if (Splits != nullptr)
-        for (const std::uint32_t t : through) Splits->emplace_back(t, p);
-      const auto lowerY = [&](std::uint32_t a, cInt v) { return S[a].L.Y < v; };
-      for (auto k = std::lower_bound(starts.begin() + s0, starts.begin() + s1, y, lowerY);
-           k != starts.begin() + s1 && S[*k].L.Y == y; ++k)
-        ending.push_back(*k);
-      for (auto k = std::lower_bound(upright.begin() + u0, upright.begin() + u1, y, lowerY);
-           k != upright.begin() + u1 && S[*k].L.Y == y; ++k)
-        ending.push_back(*k);
-      const auto lowerTop = [&](std::uint32_t a, cInt v) { return S[a].R.Y < v; };
-      for (auto k = std::lower_bound(uprightTop.begin() + u0, uprightTop.begin() + u1, y, lowerTop);
-           k != uprightTop.begin() + u1 && S[*k].R.Y == y; ++k)
-        ending.push_back(*k);
-      if (CountAtPoint(through, ending)) return Count;
-      if (through.size() >= 2) runs.push_back(through);
-    }
-    // The points off the vertices where neighbours tie: edges crossing on
-    // the line.
-    for (const std::uint32_t a : ties) {
-      if (!Active[a] || Stamp[a] == stamp) continue;
-      TPlace from = Place[a], to = std::next(Place[a]);
-      while (from != Status.begin() && HeightOrder(std::prev(from)->Segment, a, j) == 0) --from;
-      while (to != Status.end() && HeightOrder(to->Segment, a, j) == 0) ++to;
-      through.clear();
-      for (TPlace it = from; it != to; ++it) {
-        Stamp[it->Segment] = stamp;
-        through.push_back(it->Segment);
-      }
-      ending.clear();
-      if (Splits != nullptr) {
-        const IntPoint q(x, RoundedHeight(a, x));
-        for (const std::uint32_t t : through) Splits->emplace_back(t, q);
-      }
-      if (CountAtPoint(through, ending)) return Count;
-      if (through.size() >= 2) runs.push_back(through);
-    }
-    // The inside of each vertical edge: every edge that passes through it or
-    // ends or starts there.
-    for (std::uint32_t k = u0; k < u1; ++k) {
-      const TSegment& v = S[upright[k]];
-      const IntPoint top(x, v.R.Y);
-      if (Splits != nullptr)
-        for (auto y = std::upper_bound(ys.begin(), ys.end(), v.L.Y); y != ys.end() && *y < v.R.Y; ++y)
-          Splits->emplace_back(upright[k], IntPoint(x, *y));
-      for (TPlace it = Status.upper_bound(TProbe{IntPoint(x, v.L.Y)}); it != Status.end(); ++it) {
-        const TSegment& e = S[it->Segment];
-        if (Turn(e.L, e.R, top) <= 0) break;
-        if (Splits != nullptr) {
-          const IntPoint q(x, RoundedHeight(it->Segment, x));
-          Splits->emplace_back(it->Segment, q);
-          Splits->emplace_back(upright[k], q);
-        }
-        if (Add(1)) return Count;
-      }
-      const auto from = std::upper_bound(starts.begin() + s0, starts.begin() + s1, v.L.Y,
-                                         [&](cInt y, std::uint32_t a) { return y < S[a].L.Y; });
-      const auto to = std::lower_bound(starts.begin() + s0, starts.begin() + s1, v.R.Y,
-                                       [&](std::uint32_t a, cInt y) { return S[a].L.Y < y; });
-      if (from < to && Add(static_cast<std::size_t>(to - from))) return Count;
-    }
+  }
+  for (std::uint32_t k = Starts.At[j]; k < Starts.At[j + 1]; ++k) {
+    const std::uint32_t s = Starts.Items[k];
+    Place[s] = Status.insert(TNode{s}).first;
+    Active[s] = 1;
+    Touched.push_back(s);
+  }
+  for (const std::uint32_t s : Touched) QueueAround(s, j + 1);
+}
 
-    // 3. On past the line: the edges that end here leave, the edges that
-    // meet at a point take their order just right of it, those that start
-    // here enter; then the new neighbours wait for where they meet.
-    touched.clear();
-    for (std::uint32_t k = e0; k < e1; ++k) {
-      const std::uint32_t s = ends[k];
-      const TPlace at = Place[s];
-      if (at != Status.begin()) touched.push_back(std::prev(at)->Segment);
-      if (const TPlace next = std::next(at); next != Status.end()) touched.push_back(next->Segment);
-      Status.erase(at);
-      Active[s] = 0;
-    }
-    // A run of edges through one point lies together in the order (the ends
-    // among them gone); just right of the point, by direction.
-    for (std::vector<std::uint32_t>& run : runs) {
-      std::vector<TPlace> places;
-      places.reserve(run.size());
-      for (const std::uint32_t member : run)
-        if (Active[member]) places.push_back(Place[member]);
-      std::erase_if(run, [&](std::uint32_t member) { return !Active[member]; });
-      std::sort(run.begin(), run.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = Cross(S[a], S[b]);
-        return c != 0 ? c > 0 : a < b;
-      });
-      for (std::size_t i = 0; i < run.size(); ++i) {
-        places[i]->Segment = run[i];
-        Place[run[i]] = places[i];
-        touched.push_back(run[i]);
-      }
-    }
-    for (std::uint32_t k = s0; k < s1; ++k) {
-      const std::uint32_t s = starts[k];
-      Place[s] = Status.insert(TNode{s}).first;
-      Active[s] = 1;
-      touched.push_back(s);
-    }
-    for (const std::uint32_t s : touched) QueueAround(s, j + 1);
+std::size_t TSweep::Run() {
+  const std::size_t n = S.size();
+  Place.resize(n);
+  Active.assign(n, 0);
+  Stamp.assign(n, 0);
+  BucketEvents();
+  for (std::uint32_t j = 0; j < Xs.size(); ++j) {
+    Runs.clear();
+    if (SwapInSlab(j) || CountVertices(j) || CountTies(j) || CountUprights(j)) return Count;
+    PassLine(j);
   }
   return Count;
 }
