@@ -29,6 +29,37 @@ namespace {
 using test::TM;
 using test::ToUnits;
 
+// A section scanned as a circle command scans it, on a run of its own, for a
+// test that then drives the stages by hand: the host, the analysis whose
+// input the section is (with `slices` slices, where given) and the run.
+struct TScannedRun {
+  TRecordingHost Host;
+  TAnalysis Analysis{Host};
+  TCommandRun Run;
+  explicit TScannedRun(const TSectionData& section, std::int32_t slices = 0)
+      : Run([&] {
+          Analysis.Section = section;
+          if (slices > 0) Analysis.Params.FNumSlices = slices;
+          return Analysis.StageRun();
+        }()) {}
+};
+
+// Calls visit(circle) for each valid circle of a fixed grid of centres and
+// radii about the slope (drawn at 1 : 50), validated on `stages` one at a
+// time, with its centre and radius in the trace.
+template <class Visit>
+void ForEachGridCircle(TCommandRun& stages, Visit&& visit) {
+  for (const double cx : {22.0, 28.0, 32.0, 38.0})
+    for (const double cy : {24.0, 30.0, 40.0})
+      for (double r = 6.0; r < 40.0; r += 1.7) {
+        stages.ClearCircles();
+        const TSlipCircle* c = stages.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
+        if (c == nullptr) continue;
+        SCOPED_TRACE(testing::Message() << cx << " " << cy << " " << r);
+        visit(*c);
+      }
+}
+
 // Index of the first information line starting with `prefix`, or -1.
 std::ptrdiff_t InfoIndex(const TRecordingHost& h, const std::string& prefix) {
   for (std::size_t k = 0; k < h.Info.size(); ++k)
@@ -131,24 +162,16 @@ TEST(CircleSlicer, BendsMergedAreTheBreakPointsOfTheSort) {
   std::size_t merged[3] = {}, sorted[3] = {};
   for (std::size_t n = 0; n < 3; ++n) {
     const TSectionData* section = sections[n];
-    TRecordingHost host;
-    TAnalysis a(host);
-    a.Section = *section;
-    TCommandRun stages = a.StageRun();
+    TScannedRun scanned(*section);
+    TCommandRun& stages = scanned.Run;
     ASSERT_TRUE(stages.SectionScan());
     const TCircleSolver solver(stages.Inputs());
     TCircleScratch fast, plain;
-    for (const double cx : {22.0, 28.0, 32.0, 38.0})
-      for (const double cy : {24.0, 30.0, 40.0})
-        for (double r = 6.0; r < 40.0; r += 1.7) {
-          stages.ClearCircles();
-          const TSlipCircle* c = stages.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
-          if (c == nullptr) continue;
-          (solver.BreakPoints(*c, fast, false) ? merged : sorted)[n] += 1;
-          EXPECT_FALSE(solver.BreakPoints(*c, plain, true));
-          SCOPED_TRACE(testing::Message() << cx << " " << cy << " " << r);
-          ExpectSameBreakPoints(fast, plain);
-        }
+    ForEachGridCircle(stages, [&](const TSlipCircle& c) {
+      (solver.BreakPoints(c, fast, false) ? merged : sorted)[n] += 1;
+      EXPECT_FALSE(solver.BreakPoints(c, plain, true));
+      ExpectSameBreakPoints(fast, plain);
+    });
   }
   for (std::size_t n = 0; n < 3; ++n) EXPECT_GT(merged[n], 20u) << n;
   EXPECT_GT(sorted[2], 0u);
@@ -173,10 +196,8 @@ TEST(CircleSlicer, WaterBreakPointsAreThoseOfEverySegment) {
     TSectionData s = test::ReferenceSection();
     s.WaterLine = ToUnits(line, 50);
     s.WaterPolygon = BuildWaterPolygon(s);
-    TRecordingHost host;
-    TAnalysis a(host);
-    a.Section = s;
-    TCommandRun stages = a.StageRun();
+    TScannedRun scanned(s);
+    TCommandRun& stages = scanned.Run;
     ASSERT_TRUE(stages.SectionScan());
     const TCircleSolver solver(stages.Inputs());
     const TCircleSolver dry([&] {
@@ -185,20 +206,14 @@ TEST(CircleSlicer, WaterBreakPointsAreThoseOfEverySegment) {
       return in;
     }());
     TCircleScratch near, every, none;
-    for (const double cx : {22.0, 28.0, 32.0, 38.0})
-      for (const double cy : {24.0, 30.0, 40.0})
-        for (double r = 6.0; r < 40.0; r += 1.7) {
-          stages.ClearCircles();
-          const TSlipCircle* c = stages.ValidateCircle(ToUnits({cx, cy}, 50), r * 1000.0 / 50);
-          if (c == nullptr) continue;
-          solver.BreakPoints(*c, near, false);
-          solver.BreakPoints(*c, every, false, true);
-          dry.BreakPoints(*c, none, false);
-          SCOPED_TRACE(testing::Message() << cx << " " << cy << " " << r);
-          ExpectSameBreakPoints(near, every);
-          const std::vector<TXYPoint>& p = near.Breaks.Items();
-          withWater += p.size() > none.Breaks.Items().size() + 10 ? 1 : 0;
-        }
+    ForEachGridCircle(stages, [&](const TSlipCircle& c) {
+      solver.BreakPoints(c, near, false);
+      solver.BreakPoints(c, every, false, true);
+      dry.BreakPoints(c, none, false);
+      ExpectSameBreakPoints(near, every);
+      const std::vector<TXYPoint>& p = near.Breaks.Items();
+      withWater += p.size() > none.Breaks.Items().size() + 10 ? 1 : 0;
+    });
   }
   EXPECT_GT(withWater, 50u);
 }
@@ -380,10 +395,8 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
   // The used soil broken (as the slicer alone may meet it; the input check
   // refuses it before a command): a circle whose bottom lies below the soil
   // raises the error at its first slice, which alone stays in the list.
-  TRecordingHost host;
-  TAnalysis a(host);
-  a.Section = WavySection(1200, 8.0);
-  TCommandRun stages = a.StageRun();
+  TScannedRun scanned(WavySection(1200, 8.0));
+  TCommandRun& stages = scanned.Run;
   ASSERT_TRUE(stages.SectionScan());
   const TSlipCircle* c = stages.ValidateCircle(ToUnits({32, 32}, 50), 25.0 * 1000.0 / 50);  // its bottom at y = 7
   ASSERT_NE(c, nullptr);
@@ -406,11 +419,8 @@ TEST(CircleSlicer, SlicesTestedFirstAreTheOnesCutMakes) {
   };
   for (const TCase& t : {TCase{1200, 20}, TCase{1200, 3000}, TCase{4, 400}, TCase{40, 1000}}) {
     SCOPED_TRACE(testing::Message() << t.Vertices << " vertices, " << t.Slices << " slices");
-    TRecordingHost host;
-    TAnalysis a(host);
-    a.Section = WavySection(t.Vertices, 8.0);
-    a.Params.FNumSlices = t.Slices;
-    TCommandRun stages = a.StageRun();
+    TScannedRun scanned(WavySection(t.Vertices, 8.0), t.Slices);
+    TCommandRun& stages = scanned.Run;
     ASSERT_TRUE(stages.SectionScan());
     const TCircleSolver solver(stages.Inputs());
     TCircleScratch scratch;
@@ -537,10 +547,8 @@ TEST(CircleSlicer, CircleCutAfterOthersGivesTheSlicesOfAFreshList) {
     section.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
     section.Loads.push_back({ToUnits({{2, 20}, {16, 20}}, 50), 15.0, 0});
     if (wet) AddWaterLine(section);
-    TRecordingHost host;
-    TAnalysis a(host);
-    a.Section = section;
-    TCommandRun stages = a.StageRun();
+    TScannedRun scanned(section);
+    TCommandRun& stages = scanned.Run;
     ASSERT_TRUE(stages.SectionScan());
     const TCircleSolver solver(stages.Inputs());
     TCircleScratch reused;
@@ -599,10 +607,8 @@ TEST(CircleSlicer, SearchSlicesCarryWhatTheFullCutsRecordsHold) {
       for (std::size_t k = 1; k + 3 < section.Profiles[0].Points.size(); ++k) section.Profiles[0].Points[k].y += t.Lift;
     if (t.Loaded) section.Loads.push_back({ToUnits({{24, 18}, {34, 13}}, 50), 30.0, 1});
     if (t.Wet) AddWaterLine(section);
-    TRecordingHost host;
-    TAnalysis a(host);
-    a.Section = section;
-    TCommandRun stages = a.StageRun();
+    TScannedRun scanned(section);
+    TCommandRun& stages = scanned.Run;
     ASSERT_TRUE(stages.SectionScan());
     const TCircleSolver solver(stages.Inputs());
     const bool topAngle = t.Loaded || t.Wet;
