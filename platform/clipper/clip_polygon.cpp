@@ -114,6 +114,17 @@ ClipperLib::Path WithoutStraightRuns(const ClipperLib::Path& path) {
   return out;
 }
 
+// Adds a contour of the layer's own overlay to `polygon`: a hole where it
+// turns clockwise; one without area adds nothing.
+void AddOverlayContour(const ClipperLib::Path& path, TClipPolygon& polygon) {
+  const double area = ClipperLib::Area(path);
+  if (area == 0.0) return;
+  TClipContour& contour = polygon.Contours.emplace_back();
+  contour.Hole = area < 0.0;
+  contour.Vertices.reserve(path.size());
+  for (const ClipperLib::IntPoint& p : path) contour.Vertices.push_back(FromGrid(p));
+}
+
 // The region of an outline whose edges do not meet, as one contour turning
 // counter-clockwise.
 void OneContour(const ClipperLib::Path& path, TClipPolygon& region) {
@@ -178,14 +189,7 @@ bool EvenOddRegion(const std::vector<TClipVertex>& outline, TClipPolygon& region
     // a time that grows with the edges its scan lines cross at each height
     // and with its joins, the square of the vertices of a wavy outline whose
     // closing edge runs along its waves).
-    for (const ClipperLib::Path& c : EvenOddContours(odd)) {
-      const double area = ClipperLib::Area(c);
-      if (area == 0.0) continue;
-      TClipContour& contour = region.Contours.emplace_back();
-      contour.Hole = area < 0.0;
-      contour.Vertices.reserve(c.size());
-      for (const ClipperLib::IntPoint& p : c) contour.Vertices.push_back(FromGrid(p));
-    }
+    for (const ClipperLib::Path& c : EvenOddContours(odd)) AddOverlayContour(c, region);
     return false;
   });
 }
@@ -215,13 +219,7 @@ void OverlayPolygons(std::int32_t operation, const TClipPolygon& subject, const 
         }
     for (const ClipperLib::Path& c : OverlayContours(edges, masks, keep)) {
       const ClipperLib::Path path = WithoutStraightRuns(c);
-      if (path.size() < 3) continue;
-      const double area = ClipperLib::Area(path);
-      if (area == 0.0) continue;
-      TClipContour& contour = result.Contours.emplace_back();
-      contour.Hole = area < 0.0;
-      contour.Vertices.reserve(path.size());
-      for (const ClipperLib::IntPoint& p : path) contour.Vertices.push_back(FromGrid(p));
+      if (path.size() >= 3) AddOverlayContour(path, result);
     }
   });
 }

@@ -10,10 +10,6 @@ namespace orv {
 
 namespace {
 
-bool Before(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) {
-  return p.X < q.X || (p.X == q.X && p.Y < q.Y);
-}
-
 struct TPointHash {
   std::size_t operator()(const ClipperLib::IntPoint& p) const {
     const auto x = static_cast<std::uint64_t>(p.X), y = static_cast<std::uint64_t>(p.Y);

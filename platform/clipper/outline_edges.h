@@ -21,6 +21,41 @@ struct TGridEdge {
   ClipperLib::IntPoint A, B;
 };
 
+// The grid's order of points: by x, then by y.
+inline bool Before(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) {
+  return p.X < q.X || (p.X == q.X && p.Y < q.Y);
+}
+
+// The sign of the turn p-q-r: positive where r lies left of the line from p
+// to q.
+inline int Turn(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q, const ClipperLib::IntPoint& r) {
+  const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// The order of a sweep's status: whether the piece u, from uL to uR (its
+// lower end first, by Before), lies below the piece v, from vL to vR, just
+// right of where the later of the two enters. They are compared at the later
+// one's lower end, which lies within the other's x-range; at a tie, the one
+// turned further counter-clockwise lies above; on one line, the later piece
+// by number.
+inline bool SweepBelow(const ClipperLib::IntPoint& uL, const ClipperLib::IntPoint& uR, std::uint32_t u,
+                       const ClipperLib::IntPoint& vL, const ClipperLib::IntPoint& vR, std::uint32_t v) {
+  if (u == v) return false;
+  const bool laterIsV = !Before(vL, uL);
+  const ClipperLib::IntPoint &earlyL = laterIsV ? uL : vL, &earlyR = laterIsV ? uR : vR;
+  const ClipperLib::IntPoint &lateL = laterIsV ? vL : uL, &lateR = laterIsV ? vR : uR;
+  int above = Turn(earlyL, earlyR, lateL);  // > 0: the later one lies above
+  if (above == 0) {
+    // The turn from the earlier's direction to the later's.
+    const __int128 c = static_cast<__int128>(earlyR.X - earlyL.X) * (lateR.Y - lateL.Y) -
+                       static_cast<__int128>(earlyR.Y - earlyL.Y) * (lateR.X - lateL.X);
+    above = c > 0 ? 1 : (c < 0 ? -1 : 0);
+  }
+  if (above == 0) above = (laterIsV ? v > u : u > v) ? 1 : -1;
+  return laterIsV ? above > 0 : above < 0;
+}
+
 // ClipperLib's full range is about 4.6e18; the grid stays well inside it.
 inline constexpr double MaxGridCoordinate = 1e17;
 

@@ -28,13 +28,6 @@ namespace {
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 
-bool Before(const IntPoint& p, const IntPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); }
-
-int Turn(const IntPoint& p, const IntPoint& q, const IntPoint& r) {
-  const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
-  return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
 // Whether direction u comes before direction v counter-clockwise from the
 // direction (1, 0): by their half plane (angles [0, pi) first), then by
 // their turn.
@@ -44,13 +37,6 @@ bool AngleBefore(const IntPoint& u, const IntPoint& v) {
   if (uu != vu) return uu;
   const __int128 c = static_cast<__int128>(u.X) * v.Y - static_cast<__int128>(u.Y) * v.X;
   return c > 0;
-}
-
-// The sign of the cross product of two pieces' directions.
-int Cross(const std::pair<IntPoint, IntPoint>& u, const std::pair<IntPoint, IntPoint>& v) {
-  const __int128 c = static_cast<__int128>(u.second.X - u.first.X) * (v.second.Y - v.first.Y) -
-                     static_cast<__int128>(u.second.Y - u.first.Y) * (v.second.X - v.first.X);
-  return c > 0 ? 1 : (c < 0 ? -1 : 0);
 }
 
 struct TUnionFind {
@@ -75,16 +61,9 @@ std::vector<std::int64_t> PiecesBelow(const std::vector<std::pair<IntPoint, IntP
     using is_transparent = void;
     const std::vector<std::pair<IntPoint, IntPoint>>* P;
     bool operator()(std::uint32_t u, std::uint32_t v) const {
-      if (u == v) return false;
       const auto& a = (*P)[u];
       const auto& b = (*P)[v];
-      const bool laterIsB = !Before(b.first, a.first);
-      const auto& earlier = laterIsB ? a : b;
-      const auto& later = laterIsB ? b : a;
-      int above = Turn(earlier.first, earlier.second, later.first);
-      if (above == 0) above = Cross(earlier, later);
-      if (above == 0) above = (laterIsB ? v > u : u > v) ? 1 : -1;
-      return laterIsB ? above > 0 : above < 0;
+      return SweepBelow(a.first, a.second, u, b.first, b.second, v);
     }
     bool operator()(std::uint32_t u, const IntPoint& p) const {
       const auto& a = (*P)[u];

@@ -89,15 +89,6 @@ TWide Multiply(__int128 a, std::int64_t b) {
   return negative ? Negate(r) : r;
 }
 
-// The sign of the turn p-q-r: positive where r lies left of the line from p
-// to q.
-int Turn(const IntPoint& p, const IntPoint& q, const IntPoint& r) {
-  const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
-  return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
-bool Before(const IntPoint& p, const IntPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); }
-
 // --- The edges ------------------------------------------------------------------
 
 // An edge from its lower end L to its upper end R (in the order of x, then y),
@@ -201,16 +192,9 @@ private:
       return Turn(e.L, e.R, p.P) < 0;
     }
     bool Below(std::uint32_t u, std::uint32_t v) const {
-      if (u == v) return false;
       const TSegment& a = (*S)[u];
       const TSegment& b = (*S)[v];
-      const bool laterIsB = !Before(b.L, a.L);
-      const TSegment& earlier = laterIsB ? a : b;
-      const TSegment& later = laterIsB ? b : a;
-      int above = Turn(earlier.L, earlier.R, later.L);  // > 0: the later one lies above
-      if (above == 0) above = Cross(earlier, later);
-      if (above == 0) above = (laterIsB ? v > u : u > v) ? 1 : -1;
-      return laterIsB ? above > 0 : above < 0;
+      return SweepBelow(a.L, a.R, u, b.L, b.R, v);
     }
   };
   using TStatus = std::set<TNode, TOrder>;
