@@ -142,9 +142,8 @@ private:
     double py = probe.Start;
     Ground.VerticalIntersection<Ahead>(walk, px, py);
     if (py == probe.Start) return false;
-    const double dx = x - Centre.x;
     top = py;
-    base = Centre.y - std::sqrt(std::max(0.0, probe.R2 - dx * dx));
+    base = ArcBaseY(x, Centre, probe.R2);
     return true;
   }
   // Where the soil of the slice whose base chord has the midpoint `mid` is

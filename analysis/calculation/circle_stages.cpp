@@ -29,7 +29,6 @@ bool TCommandRun::SectionScan() {
   AddSoilNotices();
   // A water line without its area: build the area, closed below all soil.
   if (FSection.HasWaterLine() && FSection.WaterPolygon.Empty()) FSection.WaterPolygon = BuildWaterPolygon(FSection);
-  FGroundIndex.Assign(FSection.SurfacePoints);
   FTap.InfoAdd("Calculating valid slip circles...");
   FWorkList.Reset();
   return true;
@@ -135,8 +134,7 @@ bool TCommandRun::SliceCircles(TCancelPoll* poll) {
   FPendingResults.resize(n);
   std::vector<std::uint8_t> outcome(n, 0);
   TWorkerPool& pool = Workers();
-  std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
-  TSliceScratch::StopWith(scratch, pool);
+  std::vector<TCircleScratch> scratch = ScratchPerThread<TCircleScratch>(pool);
   // From the last circle to the first: a cancel leaves the first circles of
   // the list uncut; one whose cut a cancel broke off stays uncut too.
   const std::int32_t start = FTap.ProgressPosition();
@@ -223,8 +221,7 @@ std::vector<float> TCommandRun::DeepestSlicesWithoutDepthCheck(const std::vector
   const std::size_t n = FCircles.size();
   std::vector<float> deepest(n, -1.0f);
   TWorkerPool& pool = Workers();
-  std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
-  TSliceScratch::StopWith(scratch, pool);
+  std::vector<TCircleScratch> scratch = ScratchPerThread<TCircleScratch>(pool);
   std::vector<TSliceList> slices(static_cast<std::size_t>(pool.Size()));
   const bool complete = pool.ForEach(
       n, 16,

@@ -91,6 +91,15 @@ std::int32_t TCommandRun::BuildSoilPolygons(TCancelPoll* poll) {
   return static_cast<std::int32_t>(FSoilPolygons.size());
 }
 
+namespace {
+
+// About how often the preparation looks at "Cancel calculations" for each
+// soil profile: as its outline is resolved and as its soil polygon is made;
+// the progress bar runs over that many steps.
+constexpr std::int32_t PreparationLooksPerProfile = 3;
+
+}  // namespace
+
 bool TCommandRun::PrepareSection(const char* trials) {
   // The information dialog is shown, its progress bar moving, and "Cancel
   // calculations" looked at between the profiles and the steps of each:
@@ -98,19 +107,16 @@ bool TCommandRun::PrepareSection(const char* trials) {
   // take a moment to prepare. Each command sets its own progress after. An
   // error here ends the command as one in its midst would.
   bool cancelled = false;
-  const std::string error = CommandError([&] {
+  const bool ran = RunCommand([&] {
     FTap.InfoClear();
-    TCancelPoll poll(FTap, 3 * static_cast<std::int32_t>(std::min<std::size_t>(FSection.Profiles.size(), 1 << 20)) + 1);
+    const auto profiles = static_cast<std::int32_t>(std::min<std::size_t>(FSection.Profiles.size(), 1 << 20));
+    TCancelPoll poll(FTap, PreparationLooksPerProfile * profiles + 1);
     FTap.InfoShow();
     FProfileRegions = ResolveProfileOutlines(FSection.Profiles, &poll);
     if (!poll.Cancelled()) BuildSoilPolygons(&poll);
     cancelled = poll.Cancelled();
   });
-  if (!error.empty()) {
-    CommonEnding();
-    ReportError(error);
-    return false;
-  }
+  if (!ran) return false;
   if (cancelled) {
     EndCancelled(0, trials);
     return false;

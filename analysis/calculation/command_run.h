@@ -133,9 +133,9 @@ public:
   // --- The command's steps ---------------------------------------------------------
   // Runs `body` as the command's work: whatever happens in it (early return
   // or error), the common ending runs. An error ends the command with its
-  // message (CommandError, ReportError).
+  // message (CommandError, ReportError). Answers whether no error did.
   template <class Body>
-  void RunCommand(Body&& body);
+  bool RunCommand(Body&& body);
   // Tells the host that an error ended the command: `message` in a message
   // box with the one caption every command's error has.
   void ReportError(const std::string& message);
@@ -356,7 +356,7 @@ std::string CommandError(Body&& body) {
 
 // --- template implementation ---------------------------------------------------
 template <class Body>
-void TCommandRun::RunCommand(Body&& body) {
+bool TCommandRun::RunCommand(Body&& body) {
   std::string error;
   {
     struct TScope {
@@ -367,6 +367,7 @@ void TCommandRun::RunCommand(Body&& body) {
     error = CommandError(std::forward<Body>(body));
   }
   if (!error.empty()) ReportError(error);
+  return error.empty();
 }
 
 }  // namespace orv

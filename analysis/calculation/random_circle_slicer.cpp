@@ -143,8 +143,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
     ground.VerticalIntersection(tx, ty, probeLength);
     if (ty == probeFrom) return false;
     const TDoublePoint top{x, ty, 0.0};
-    const double h2 = R * R - (x - centre.x) * (x - centre.x);
-    TDoublePoint base{x, centre.y - std::sqrt(std::max(0.0, h2)), 0.0};
+    TDoublePoint base{x, ArcBaseY(x, centre, R * R), 0.0};
     if (std::fabs(base.y - top.y) < 0.0001) base.y = top.y;
 
     const std::int32_t number = static_cast<std::int32_t>(slices.size());

@@ -158,8 +158,7 @@ TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
     std::vector<double> fos(wedges.size(), FailureFos);
     std::vector<std::uint8_t> solved(wedges.size(), 0);
     TWorkerPool& pool = run.Workers();
-    std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
-    TSliceScratch::StopWith(scratch, pool);
+    std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
     const bool complete = pool.ForEach(
         wedges.size(), 1,
         [&](std::size_t k, std::int32_t worker) {

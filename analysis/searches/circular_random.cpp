@@ -239,8 +239,7 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
     bool toldTooMany = false;  // the slice-count line is written once
     TWorkerPool& pool = run.Workers();
-    std::vector<TCircleScratch> scratch(static_cast<std::size_t>(pool.Size()));
-    TSliceScratch::StopWith(scratch, pool);
+    std::vector<TCircleScratch> scratch = ScratchPerThread<TCircleScratch>(pool);
     TCancelPoll poll(host);
     std::vector<TSlipCircle> batch;  // reused: its circles are copied into the list as they are kept
     std::vector<TCircleOutcome> outcomes;

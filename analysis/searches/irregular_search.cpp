@@ -253,8 +253,7 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
     std::vector<TTrialRun> runs(trials);
     std::vector<std::atomic<bool>> finished(trials);
     TWorkerPool& pool = FRun.Workers();
-    std::vector<TSurfaceScratch> scratch(static_cast<std::size_t>(pool.Size()));
-    TSliceScratch::StopWith(scratch, pool);
+    std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
     const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
     std::size_t shown = 0;
     // The trials done so far, in order, as long as none before them is missing.

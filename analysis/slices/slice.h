@@ -331,6 +331,14 @@ using TSliceList = std::vector<TSlice>;
 // slice's base is (a sliver's cohesion acts along its whole base).
 double BaseChordLength(const TDoublePoint& prevBase, const TDoublePoint& base);
 
+// The y of the lower arc of the circle about `centre` whose radius squared
+// is `r2`, at x (the centre's height where x lies beyond the circle): a
+// slice edge's base.
+[[gnu::always_inline]] inline double ArcBaseY(double x, const TDoublePoint& centre, double r2) {
+  const double dx = x - centre.x;
+  return centre.y - std::sqrt(std::max(0.0, r2 - dx * dx));
+}
+
 // The point of a circle's lower arc under a base chord's midpoint `chordMid`,
 // where a circle's slice takes the soil its base lies in. The arc runs below
 // its chord, and the slicing breaks the arc where it crosses a soil boundary,
@@ -341,8 +349,7 @@ double BaseChordLength(const TDoublePoint& prevBase, const TDoublePoint& base);
 // the slicers' base y at that x, as they work it out for an edge.
 [[gnu::always_inline]] inline TDoublePoint BaseArcPoint(const TDoublePoint& chordMid, const TDoublePoint& centre,
                                                         double radius) {
-  const double dx = chordMid.x - centre.x;
-  return {chordMid.x, centre.y - std::sqrt(std::max(0.0, radius * radius - dx * dx)), 0.0};
+  return {chordMid.x, ArcBaseY(chordMid.x, centre, radius * radius), 0.0};
 }
 
 // The slicers' angles, in degrees. The base inclination alpha of the chord from

@@ -511,7 +511,7 @@ private:
 // of such a ground are all of them. As with the water area, the cut keeps
 // the region the slice meets but not the clipper's intermediate points, so
 // the short polygons keep their weights to the bit.
-constexpr std::size_t WholeSoilVertices = 64;
+constexpr std::size_t WholeSoilVertices = TWaterIndex::WholeVertices;
 
 // The contour `in` cut to x from x0 to x1 (x0 < x1) into `out`: the
 // contour's runs outside the band replaced by runs along its sides, so that

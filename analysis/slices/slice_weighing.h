@@ -44,17 +44,22 @@ struct TSliceScratch {
   // The top edges of the stretch of slices being weighed, where it has them.
   TSoilTopEdges TopEdges;
   // Set (by a cancel) while the thread's work is to stop: a slice weighed
-  // by the general clipper then fails at once, and the work it was part of
-  // is thrown away. A soil polygon of tens of thousands of vertices costs
-  // each such slice a while. None: never.
+  // by the general clipper then fails at once, as one that cannot be
+  // weighed does, so the caller throws away what the thread did while its
+  // work was stopping (TWorkerPool::Stopping). A soil polygon of tens of
+  // thousands of vertices costs each such slice a while. None: never.
   const std::atomic<bool>* Stop = nullptr;
   bool Stopped() const { return Stop != nullptr && Stop->load(std::memory_order_relaxed); }
-  // Each thread of `pool` gets its stop flag.
-  template <class Scratches, class Pool>
-  static void StopWith(Scratches& scratches, const Pool& pool) {
-    for (auto& s : scratches) s.Slice.Stop = &pool.StopFlag();
-  }
 };
+
+// The working memory of each thread of `pool` (Scratch holding a
+// TSliceScratch `Slice`), whose weighing stops with the pool's work.
+template <class Scratch, class Pool>
+std::vector<Scratch> ScratchPerThread(const Pool& pool) {
+  std::vector<Scratch> scratch(static_cast<std::size_t>(pool.Size()));
+  for (Scratch& s : scratch) s.Slice.Stop = &pool.StopFlag();
+  return scratch;
+}
 
 // Area of a simple contour within the strip. Exposed for tests.
 double SliceStripArea(const TSliceStrip& strip, const TClipContour& subject);

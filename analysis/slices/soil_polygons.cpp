@@ -1,6 +1,7 @@
 #include "analysis/slices/soil_polygons.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -196,7 +197,7 @@ public:
   // their union first where they are not yet (each vertex that is one of the
   // pieces' with its exact coordinates). Pieces beyond the clipper's range
   // stay as they are, which any clip against them refuses the same way.
-  const TClipPolygon& Merged(std::size_t c) {
+  TClipPolygon& Merged(std::size_t c) {
     if (!FMerged[c]) {
       FMerged[c] = 1;
       try {
@@ -270,9 +271,11 @@ TProfileOverlaps SoilPolygonsOfProfiles(const std::vector<TSoilProfileData>& pro
     met.clear();
     held.Free();
     components.ForEachMeeting(box, [&](std::size_t c) { met.push_back(c); });
+    // Their contours move here: each component met is taken out below, to
+    // join this profile's (met only where the box is usable).
     for (const std::size_t c : met) {
-      const std::vector<TClipContour>& c0 = components.Merged(c).Contours;
-      held.Contours.insert(held.Contours.end(), c0.begin(), c0.end());
+      std::vector<TClipContour>& c0 = components.Merged(c).Contours;
+      held.Contours.insert(held.Contours.end(), std::make_move_iterator(c0.begin()), std::make_move_iterator(c0.end()));
     }
     bool within = false;
     if (!held.Empty()) {

@@ -88,23 +88,18 @@ namespace {
 
 // A contour without its vertices on a straight run between their neighbours.
 ClipperLib::Path WithoutStraightRuns(const ClipperLib::Path& path) {
-  const auto turn = [](const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q, const ClipperLib::IntPoint& r) {
-    const __int128 v =
-        static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-  };
   ClipperLib::Path out;
   out.reserve(path.size());
   for (const ClipperLib::IntPoint& p : path) {
-    while (out.size() >= 2 && turn(out[out.size() - 2], out.back(), p) == 0) out.pop_back();
+    while (out.size() >= 2 && Turn(out[out.size() - 2], out.back(), p) == 0) out.pop_back();
     out.push_back(p);
   }
   // Round the closing vertex too.
   std::size_t first = 0;
   while (out.size() - first >= 3) {
-    if (turn(out[out.size() - 2], out.back(), out[first]) == 0) {
+    if (Turn(out[out.size() - 2], out.back(), out[first]) == 0) {
       out.pop_back();
-    } else if (turn(out.back(), out[first], out[first + 1]) == 0) {
+    } else if (Turn(out.back(), out[first], out[first + 1]) == 0) {
       ++first;
     } else {
       break;

@@ -116,9 +116,7 @@ ClipperLib::Paths ClosedPaths(const std::vector<TGridEdge>& edges) {
 
 bool RepeatsVertex(const ClipperLib::Path& path) {
   std::vector<ClipperLib::IntPoint> sorted(path.begin(), path.end());
-  std::sort(sorted.begin(), sorted.end(), [](const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) {
-    return p.X < q.X || (p.X == q.X && p.Y < q.Y);
-  });
+  std::sort(sorted.begin(), sorted.end(), Before);
   return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 

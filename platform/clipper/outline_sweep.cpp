@@ -257,6 +257,7 @@ private:
   std::vector<std::uint32_t> Ties, Through, Ending, Touched;
   std::vector<cInt> Ys;
   std::vector<std::vector<std::uint32_t>> Runs;
+  std::vector<TPlace> RunPlaces;
 
   std::vector<TSegment>& S;
   std::vector<cInt> Xs;
@@ -571,8 +572,8 @@ void TSweep::PassLine(std::uint32_t j) {
   // A run of edges through one point lies together in the order (the ends
   // among them gone); just right of the point, by direction.
   for (std::vector<std::uint32_t>& run : Runs) {
-    std::vector<TPlace> places;
-    places.reserve(run.size());
+    std::vector<TPlace>& places = RunPlaces;
+    places.clear();
     for (const std::uint32_t member : run)
       if (Active[member]) places.push_back(Place[member]);
     std::erase_if(run, [&](std::uint32_t member) { return !Active[member]; });
