@@ -3,10 +3,10 @@
 // the running calculation, OK (hides the window; off while a command runs, so
 // its progress and "Cancel calculations" stay in view) and "Cancel
 // calculations", whose flag the cancellable searches poll. While "Cancel
-// calculations" is enabled Esc presses it, in whichever of the program's windows it is typed
-// (the main window keeps the focus while a search runs); the window itself
-// stays. Every line can be read whole: the list is as wide as its longest
-// line and scrolls sideways.
+// calculations" is enabled Esc presses it, in whichever of the program's
+// windows it is typed (the main window keeps the focus while a search runs);
+// the window itself stays. Every line can be read whole: the list is as wide
+// as its longest line and scrolls sideways.
 #pragma once
 
 #include <QDialog>
