@@ -4,6 +4,7 @@
 
 #include "app/section/section_kinds.h"
 #include "app/ui/parts/command_guard.h"
+#include "app/ui/parts/drawing_tool_mode.h"
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/window_actions.h"
 #include "app/ui/parts/working_layer.h"
@@ -56,7 +57,10 @@ TDrawingTools::TDrawingTools(const TWindowParts& Parts, TWorkingLayer& WorkingLa
 void TDrawingTools::Run(const TTool& Tool) {
   // The tools clamp to the ground surface and clip to the soil region of the
   // derived section, which every change of the figures keeps up to date.
-  if (Tool.Mode) FParts.EditMode = *Tool.Mode;
+  if (Tool.Mode)
+    FParts.EditMode = *Tool.Mode;
+  else
+    EndViewingMode(FParts.EditMode);
   FParts.Cad.View()->SetActiveLayer(FParts.Layers.*Tool.Layer);
   if (Tool.Code != kKeepCode) FWorkingLayer.ShowCode(Tool.Code);
   if (!LookFirst(Tool.Before)) {

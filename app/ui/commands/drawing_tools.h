@@ -1,6 +1,7 @@
 // The drawing-tool commands of the Draw, Reinforcement and Utilities menus.
 // Each brings the section's derived data up to date with the figures, sets
-// the window's editing mode where it has one, makes its layer active (showing
+// the window's editing mode where it has one (one without ends the zoom and
+// slice information modes, drawing_tool_mode.h), makes its layer active (showing
 // that layer's code on the working-layer button where it has one) and starts
 // the editor's creation tool for its figure class. A class that is not
 // registered yet starts a tool that makes nothing.
@@ -32,7 +33,7 @@ class TDrawingTools {
 
   struct TTool {
     const char* Action;
-    std::optional<TEditMode> Mode;  // the window's editing mode; kKeepMode leaves it
+    std::optional<TEditMode> Mode;  // the window's editing mode; kKeepMode keeps it but for EndViewingMode
     std::int32_t TWindowLayers::*Layer;
     std::int32_t Code;  // the working-layer button's code; kKeepCode leaves it
     const char* Class;

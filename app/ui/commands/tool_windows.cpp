@@ -53,7 +53,7 @@ TToolWindows::~TToolWindows() {
 
 Tdim& TToolWindows::Dim() {
   if (!FDim)
-    FDim = new Tdim(FParts.Cad, FParts.Layers, FParts.Prompts, FDimension, &FParts.Window);
+    FDim = new Tdim(FParts.Cad, FParts.Layers, FParts.Prompts, FDimension, FParts.EditMode, &FParts.Window);
   return *FDim;
 }
 
@@ -71,7 +71,12 @@ Tnodes& TToolWindows::Nodes() {
 
 void TToolWindows::DrawDimensions() { ShowTool(Dim()); }
 
-void TToolWindows::DrawText() { ShowTool(Text1()); }
+void TToolWindows::DrawText() {
+  Ttext1& text = Text1();
+  // Showing a window that is up sets no mode: the tool takes its own again.
+  if (text.isVisible()) text.Resume();
+  ShowTool(text);
+}
 
 void TToolWindows::HelperNodes() {
   DeselectAll(*FParts.Cad.Drawing(), FParts.Cad.View()->ActiveLayer());

@@ -34,7 +34,8 @@ class TToolWindows {
   Ttext1& Text1();
   Tnodes& Nodes();
 
-  // "Draw dimensions" and "Draw text": the window shown (not modal).
+  // "Draw dimensions" and "Draw text": the window shown (not modal); the
+  // text window, when up already, takes its editing mode again.
   void DrawDimensions();
   void DrawText();
   // "Helper nodes": the active layer's figures deselected, then the window shown.

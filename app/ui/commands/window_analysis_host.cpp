@@ -45,8 +45,11 @@ void TWindowAnalysisHost::BeginRun(bool Cancellable) {
   FLastTurn = TClock::now();
   FWaitingLines.clear();
   FPositionWaiting = false;
-  const Tinfo_dlg* info = Info();
+  Tinfo_dlg* info = Info();
   FPosition = info ? info->G32_ProgressBar1->Position() : 0;
+  // Hidden, the dialog would take the progress and the cancel button with it
+  // until the command ends.
+  if (info) info->SetCommandRunning(true);
 }
 
 void TWindowAnalysisHost::EndRun() {
@@ -57,6 +60,7 @@ void TWindowAnalysisHost::EndRun() {
   FCancelRequested = false;
   if (Tinfo_dlg* info = Info()) {
     info->SetCancelEnabled(false);
+    info->SetCommandRunning(false);
     // Every command that ran to its end ends with its bar full, whatever its
     // own last step set; one told to stop shows where it stopped.
     if (!FCancelSeen) info->G32_ProgressBar1->Complete();

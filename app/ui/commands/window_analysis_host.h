@@ -57,7 +57,7 @@ class TWindowAnalysisHost : public IAnalysisHost {
   // ---- A run -----------------------------------------------------------------------------------
   // Start and end of a command: the event-loop gaps are measured in between.
   // A cancellable command has "Cancel calculations" enabled once it shows the
-  // information dialog.
+  // information dialog; the dialog's OK is off from the start to the end.
   void BeginRun(bool Cancellable = false);
   void EndRun();
   bool Running() const { return FRunning; }

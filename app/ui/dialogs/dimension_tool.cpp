@@ -19,6 +19,7 @@
 #include "app/ui/dialogs/dialog_fields.h"
 #include "app/ui/widgets/icons.h"
 #include "app/ui/widgets/number_edit.h"
+#include "app/ui/parts/drawing_tool_mode.h"
 #include "app/ui/parts/window_layers.h"
 #include "cad/editor/draftel.h"
 #include "cad/model/selection.h"
@@ -51,8 +52,8 @@ QComboBox* List(QWidget* Parent, const char* Name, const char* const (&Items)[N]
 }  // namespace
 
 Tdim::Tdim(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts, TDimensionSettings& Settings,
-           QWidget* Parent)
-    : TToolWindow(Cad, Layers, Prompts, Parent), FSettings(Settings) {
+           TEditMode& EditMode, QWidget* Parent)
+    : TToolWindow(Cad, Layers, Prompts, Parent), FSettings(Settings), FEditMode(EditMode) {
   setObjectName(QStringLiteral("dim"));
   setWindowTitle(QStringLiteral("Dimension tool"));
 
@@ -164,12 +165,14 @@ void Tdim::FillLabelPositions(const char* const (&Items)[7]) {
 void Tdim::SpeedButton1Click() {
   SpeedButton1->setChecked(true);
   FillLabelPositions(kHorizontalLabelItems);
+  EndViewingMode(FEditMode);
   Cad().SetTool(TDraftel::tkCreate, "TMyDimH");
 }
 
 void Tdim::SpeedButton2Click() {
   SpeedButton2->setChecked(true);
   FillLabelPositions(kVerticalLabelItems);
+  EndViewingMode(FEditMode);
   Cad().SetTool(TDraftel::tkCreate, "TMyDim");
 }
 

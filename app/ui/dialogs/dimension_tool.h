@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/section/dimension_settings.h"
+#include "app/section/edit_modes.h"
 #include "app/ui/dialogs/tool_window.h"
 
 class QCheckBox;
@@ -23,11 +24,13 @@ class Tdim : public TToolWindow {
   Q_OBJECT
 
  public:
+  // EditMode is the main window's, which outlives the tool.
   Tdim(TDraftel& Cad, const TWindowLayers& Layers, IUserPrompts& Prompts, TDimensionSettings& Settings,
-       QWidget* Parent = nullptr);
+       TEditMode& EditMode, QWidget* Parent = nullptr);
 
   // "Draw horizontal dim line" and "Draw vertical dim line": the label
-  // position list filled with the kind's items, "Inside" chosen, and the
+  // position list filled with the kind's items, "Inside" chosen, the zoom
+  // and slice information modes ended (drawing_tool_mode.h), and the
   // editor's tool for the kind started.
   void SpeedButton1Click();
   void SpeedButton2Click();
@@ -67,6 +70,7 @@ class Tdim : public TToolWindow {
   void WriteSettings();
 
   TDimensionSettings& FSettings;
+  TEditMode& FEditMode;
 };
 
 }  // namespace orv

@@ -109,6 +109,8 @@ void Tinfo_dlg::SetCancelEnabled(bool Enabled) {
   FEscape->setEnabled(Enabled);
 }
 
+void Tinfo_dlg::SetCommandRunning(bool Running) { xibutton1->setEnabled(!Running); }
+
 QStringList Tinfo_dlg::Lines() const {
   QStringList lines;
   for (int i = 0; i < ListBox1->count(); ++i) lines << ListBox1->item(i)->text();

@@ -1,11 +1,12 @@
 // Tinfo_dlg ("Information dialog"): the one modeless window, always on top,
 // through which the calculations report: a progress bar, the message lines of
-// the running calculation, OK (hides the window) and "Cancel calculations",
-// whose flag the cancellable searches poll. While "Cancel calculations" is
-// enabled Esc presses it, in whichever of the program's windows it is typed
-// (the main window keeps the focus while a search runs); the window itself
-// stays. Every line can be read whole: the list is as wide as its longest
-// line and scrolls sideways.
+// the running calculation, OK (hides the window; off while a command runs, so
+// its progress and "Cancel calculations" stay in view) and "Cancel
+// calculations", whose flag the cancellable searches poll. While "Cancel
+// calculations" is enabled Esc presses it, in whichever of the program's
+// windows it is typed (the main window keeps the focus while a search runs);
+// the window itself stays. Every line can be read whole: the list is as wide
+// as its longest line and scrolls sideways.
 #pragma once
 
 #include <QDialog>
@@ -47,6 +48,8 @@ class Tinfo_dlg : public QDialog {
   int WidestLine() const { return FWidest; }
   // Enables or disables "Cancel calculations" and its Esc key.
   void SetCancelEnabled(bool Enabled);
+  // A command begins (OK off) or ends (OK on again).
+  void SetCommandRunning(bool Running);
 
  public slots:
   // Esc: "Cancel calculations" when it is enabled; the window is not closed by it.

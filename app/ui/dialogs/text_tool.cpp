@@ -267,6 +267,8 @@ void Ttext1::TextFigureSelected(TFigure& Figure) {
   FTextFont.SetSize(size);
 }
 
+void Ttext1::Resume() { FEditMode = SpeedButton1->isChecked() ? emTextEdit : emTextInsert; }
+
 // ---------------------------------------------------------------------------
 
 void Ttext1::FormShow() {

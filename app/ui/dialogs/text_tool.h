@@ -53,6 +53,9 @@ class Ttext1 : public TToolWindow {
   void InsertAt(double X, double Y);
   // A figure picked while editing: a text is held and shown in the window.
   void TextFigureSelected(TFigure& Figure);
+  // "Draw text" with the window open already: its mode again, inserting or
+  // editing as "Modify" stands ("Zoom area", for one, set another meanwhile).
+  void Resume();
 
   bool Vertical() const;
   void SetVertical(bool Value);

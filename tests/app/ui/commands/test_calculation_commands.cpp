@@ -912,7 +912,8 @@ TEST_F(CalculationWindow, CancelEndsALongRandomSearchWhileCommandsAreOff) {
 
 // "Cancel calculations" is enabled while a grid search runs and stops it: the
 // run ends with a line saying so, the drawing and the last result stay as
-// they were (here the reference circle's), and the window works on.
+// they were (here the reference circle's), and the window works on. OK cannot
+// hide the dialog from under the search; once it ends, OK closes it.
 TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   ComputeReferenceCircle();
   ASSERT_TRUE(W().Analysis().LastRun().MinimumFos.has_value());
@@ -923,7 +924,7 @@ TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   const std::vector<std::string> lastLines = W().Project().LastResult().Information;
 
   struct TSeen {
-    bool CancelOn = false, CommandsOn = true;
+    bool CancelOn = false, CommandsOn = true, OkOn = true, ShownAfterOk = false;
     std::chrono::steady_clock::time_point ClickedAt;
   } seen;
   // Acts from inside the search's own event pumping, once it runs: its
@@ -933,10 +934,14 @@ TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (!W().CalculationRunning() || QApplication::activeModalWidget() || W().InfoDialog().Lines().size() != 1) return;
     poll.stop();
-    seen.CancelOn = W().InfoDialog().BitBtn1->isEnabled();
+    Tinfo_dlg& info = W().InfoDialog();
+    seen.OkOn = info.xibutton1->isEnabled();
+    QTest::mouseClick(info.xibutton1, Qt::LeftButton);
+    seen.ShownAfterOk = info.isVisible();
+    seen.CancelOn = info.BitBtn1->isEnabled();
     seen.CommandsOn = Action("Gridsearch1")->isEnabled();
     seen.ClickedAt = std::chrono::steady_clock::now();
-    QTest::mouseClick(W().InfoDialog().BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(info.BitBtn1, Qt::LeftButton);
   });
   poll.start();
   // Thousands of radii at each of 441 centres: far longer than the first pumps.
@@ -944,6 +949,8 @@ TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
                              "grid": {"p1": [44, 44], "p2": [24, 44], "p4": [44, 24], "nx": 20, "ny": 20}})"));
   const auto end = std::chrono::steady_clock::now();
 
+  EXPECT_FALSE(seen.OkOn);
+  EXPECT_TRUE(seen.ShownAfterOk);
   EXPECT_TRUE(seen.CancelOn);
   EXPECT_FALSE(seen.CommandsOn);
   EXPECT_LT(std::chrono::duration<double>(end - seen.ClickedAt).count(), 2.0);
@@ -966,6 +973,9 @@ TEST_F(CalculationWindow, CancelEndsAGridSearchAndKeepsTheLastResult) {
   EXPECT_FALSE(W().CalculationRunning());
   EXPECT_TRUE(Action("Gridsearch1")->isEnabled());
   EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
+  ASSERT_TRUE(W().InfoDialog().xibutton1->isEnabled());
+  QTest::mouseClick(W().InfoDialog().xibutton1, Qt::LeftButton);
+  EXPECT_FALSE(W().InfoDialog().isVisible());
   RunCommand(Fixture("reference_slope")["command"]);
   ASSERT_TRUE(W().Analysis().LastRun().MinimumFos.has_value());
   EXPECT_NEAR(*W().Analysis().LastRun().MinimumFos, 2.296, 0.0005);
@@ -1179,10 +1189,12 @@ TEST_F(CalculationWindow, HostOverwritesExistingLinesAndStartsEachCommandWithout
   host.InfoShow();
   EXPECT_FALSE(host.Cancelled());
   EXPECT_TRUE(W().InfoDialog().BitBtn1->isEnabled());
+  EXPECT_FALSE(W().InfoDialog().xibutton1->isEnabled());
   host.RequestCancel();
   EXPECT_TRUE(host.Cancelled());
   host.EndRun();
   EXPECT_FALSE(W().InfoDialog().BitBtn1->isEnabled());
+  EXPECT_TRUE(W().InfoDialog().xibutton1->isEnabled());
 }
 
 // During a run the lines and the progress reach the dialog at the host's

@@ -1,14 +1,17 @@
 // The drawing-tool commands: each one's editing mode, layer, working-layer
-// code and figure class; what "Soil surface", "Add grid" and "Draw Axis" look
-// at first; the section brought up to date before a tool starts; and the
-// search inputs drawn with their dialogs answered as a user would.
+// code and figure class; the zoom and slice information modes they end; what
+// "Soil surface", "Add grid" and "Draw Axis" look at first; the section
+// brought up to date before a tool starts; and the search inputs drawn with
+// their dialogs answered as a user would, after "Zoom area" too.
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,21 @@
 #include "app/section/control_point.h"
 #include "app/section/load.h"
 #include "app/section/search_lines.h"
+#include "app/section/section_kinds.h"
 #include "app/section/section_state.h"
+#include "app/section/soil_profile.h"
+#include "app/section/soil_records.h"
 #include "app/section/surface.h"
 #include "app/ui/commands/drawing_tools.h"
+#include "app/ui/commands/tool_windows.h"
+#include "app/ui/dialogs/axes_dialog.h"
 #include "app/ui/dialogs/control_point_coordinates.h"
+#include "app/ui/dialogs/dimension_tool.h"
 #include "app/ui/dialogs/distributed_load.h"
 #include "app/ui/dialogs/grid_properties.h"
+#include "app/ui/dialogs/info_dlg.h"
 #include "app/ui/dialogs/projection_angles.h"
+#include "app/ui/dialogs/text_tool.h"
 #include "app/section/edit_modes.h"
 #include "app/ui/parts/working_layer.h"
 #include "app/ui/widgets/number_edit.h"
@@ -82,6 +93,118 @@ TEST_F(WindowTest, EachDrawingToolSetsItsModeLayerCodeAndClass) {
     EXPECT_EQ(Cad().ToolKind(), TDraftel::tkCreate) << r.Action;
     EXPECT_EQ(Cad().ToolClass(), r.Class) << r.Action;
   }
+}
+
+// "Zoom area" and the slice information tool hold the window's mode until a
+// command sets another: a drawing tool that has no mode of its own (and the
+// dimension tool's draw buttons) ends them, and leaves every other mode as
+// it was. "Draw text" with its window up takes the text tool's mode again.
+TEST_F(WindowTest, DrawingToolsEndTheZoomAndSliceInformationModes) {
+  const struct {
+    TEditMode Before, After;
+  } modes[] = {{emZoomArea, emIdle},
+               {emSliceInfo, emIdle},
+               {emIdle, emIdle},
+               {emInserted, emInserted},
+               {emTextInsert, emTextInsert}};
+  Tdim& dim = W().ToolWindows().Dim();
+  std::vector<std::pair<std::string, std::function<void()>>> starts;
+  for (const TDrawingTools::TTool& tool : TDrawingTools::Tools())
+    if (!tool.Mode) starts.emplace_back(tool.Action, [this, &tool] { Trigger(Action(tool.Action)); });
+  starts.emplace_back("Draw horizontal dim line", [&dim] { dim.SpeedButton1->click(); });
+  starts.emplace_back("Draw vertical dim line", [&dim] { dim.SpeedButton2->click(); });
+  for (const auto& [name, start] : starts)
+    for (const auto& m : modes) {
+      W().FEditMode = m.Before;
+      start();
+      EXPECT_EQ(W().FEditMode, m.After) << name << " from mode " << m.Before;
+      EXPECT_EQ(Cad().ToolKind(), TDraftel::tkCreate) << name;
+    }
+
+  Action("Drawtext1")->trigger();
+  Ttext1& text = W().ToolWindows().Text1();
+  ASSERT_TRUE(text.isVisible());
+  ASSERT_EQ(W().FEditMode, emTextInsert);
+  for (const bool modify : {false, true}) {
+    if (modify) text.SpeedButton1->click();
+    Action("zoom_area")->trigger();
+    ASSERT_EQ(W().FEditMode, emZoomArea);
+    Action("Drawtext1")->trigger();
+    EXPECT_EQ(W().FEditMode, modify ? emTextEdit : emTextInsert);
+  }
+  text.close();
+  EXPECT_EQ(W().FEditMode, emIdle);
+}
+
+// After "Zoom area" each drawing tool that keeps the window's mode draws as
+// without it: the right click that ends the figure (here the last click of
+// each) is the tool's, not the zoom tool's, and the figure is made. The user
+// surface drawn so is the one "Fully specified" computes.
+TEST_F(SectionWindowTest, AfterZoomAreaEveryDrawingToolMakesItsFigure) {
+  const TWindowLayers& l = W().Layers();
+  Put<TSurface>(l.FLayerSurface, "", {{20, 100}, {120, 100}, {200, 60}});
+  Put<TSoilProfile>(l.FLayerSoilProfile, "", {{20, 100}, {120, 100}, {200, 60}, {200, 20}, {20, 20}})->FMaterial = 1;
+  W().Project().Soils() = {SoilMaterialOfRecord("1;18;20;30;10;Clay;clRed;0;0")};
+  ASSERT_TRUE(W().RebuildSection());
+  // Clicks land on whole tens, so the user surface ends on the ground.
+  View().SetGridStep(10);
+  View().SetSnapToGrids(true);
+
+  const struct {
+    const char* Action;
+    const char* Class;
+    std::function<void()> Answer;  // the dialog the figure asks for
+    std::vector<TDoublePoint> Clicks;  // the last one with the right button
+  } tools[] = {
+      {"Action4", "TCenters",
+       [] { test::AnswerModal<Taxes_dlg>([](Taxes_dlg& d) { QTest::mouseClick(d.xibutton1, Qt::LeftButton); }); },
+       {{60, 180}, {140, 130}}},
+      {"Action5", "TControlPoint",
+       [] { test::AnswerModal<TForm4>([](TForm4& d) { QTest::mouseClick(d.xibutton1, Qt::LeftButton); }); },
+       {{150, 50}}},
+      {"tangent_line", "TTangentLine", nullptr, {{40, 30}, {180, 30}}},
+      {"block_line", "TBlockLine",
+       [] { test::AnswerModal<TForm10>([](TForm10& d) { QTest::mouseClick(d.Xibutton1, Qt::LeftButton); }); },
+       {{60, 50}, {150, 40}}},
+      {"user_surface", "TSpecificSurface", nullptr, {{40, 100}, {80, 70}, {120, 60}, {160, 80}, {170, 90}}},
+      {"draw_nails", "TSoilNail", nullptr, {{130, 80}, {170, 60}}},
+      {"Action1", "TAxis1",
+       [] { test::AnswerModal<Taxes1_dlg>([](Taxes1_dlg& d) { QTest::mouseClick(d.BitBtn1, Qt::LeftButton); }); },
+       {{10, 10}, {210, 190}}},
+      {"rich_text", "TRichText", nullptr, {{10, 200}, {50, 190}}},
+      {"math_graph", "TMathGraph", nullptr, {{60, 200}, {100, 190}}},
+  };
+  std::size_t kept = 0;
+  for (const TDrawingTools::TTool& tool : TDrawingTools::Tools()) kept += tool.Mode ? 0 : 1;
+  EXPECT_EQ(std::size(tools), kept) << "a drawing tool that keeps the mode is left out";
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.Action);
+    Action("zoom_area")->trigger();
+    ASSERT_EQ(Cad().ToolKind(), TDraftel::tkZoomArea);
+    Trigger(Action(t.Action));
+    const std::int32_t before = D().FigureCount();
+    if (t.Answer) t.Answer();
+    for (std::size_t i = 0; i < t.Clicks.size(); ++i)
+      Click(t.Clicks[i].x, t.Clicks[i].y, i + 1 == t.Clicks.size() ? Qt::RightButton : Qt::LeftButton);
+    ASSERT_EQ(D().FigureCount(), before + 1);
+    const TFigure* made = D().FigureAt(D().FigureCount() - 1);
+    EXPECT_EQ(std::string(made->ClassName()), t.Class);
+    EXPECT_EQ(made->FLayer, LayerOf(View().ActiveLayer()));
+    EXPECT_NE(W().FEditMode, emZoomArea);
+    W().SelectTool();
+  }
+  EXPECT_TRUE(FPrompts.Calls().empty());
+
+  const TSpecificSurface* specific = nullptr;
+  for (const auto& f : D().Figures())
+    if (f->FCaption == kKindSpecific) specific = dynamic_cast<const TSpecificSurface*>(f.get());
+  ASSERT_NE(specific, nullptr);
+  EXPECT_EQ(specific->FPointCount, 4);
+  Action("Fullyspecified1")->trigger();
+  EXPECT_TRUE(FPrompts.Calls().empty()) << FPrompts.Calls().front().Text.toStdString();
+  const QStringList lines = W().InfoDialog().Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().startsWith(QStringLiteral("Calculated FOS : "))) << lines.join("\n").toStdString();
 }
 
 // One ground surface at a time: with one drawn, the command only ends the

@@ -1,6 +1,6 @@
 // The information dialog: "Cancel calculations" and Esc raise the cancel
-// flag only while the button is enabled, a showing clears it, OK hides;
-// every line can be read whole.
+// flag only while the button is enabled, a showing clears it, OK hides but
+// not while a command runs; every line can be read whole.
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -49,6 +49,12 @@ TEST(InfoDialog, CancelAndEscapeRaiseTheFlagOnlyWhileCancelIsEnabled) {
   QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
   EXPECT_TRUE(d.FCancelled);
 
+  // While a command runs the window stays, with its progress and its cancel button.
+  d.SetCommandRunning(true);
+  EXPECT_FALSE(d.xibutton1->isEnabled());
+  QTest::mouseClick(d.xibutton1, Qt::LeftButton);
+  EXPECT_TRUE(d.isVisible());
+  d.SetCommandRunning(false);
   QTest::mouseClick(d.xibutton1, Qt::LeftButton);
   EXPECT_FALSE(d.isVisible());
 }
