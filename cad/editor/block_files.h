@@ -60,9 +60,10 @@ bool SaveSelectionAsBlock(TDLDrawing& Drawing, const QString& FileName);
 // larger than kMaxBlockFileSize (refused unread), a damaged block and one
 // that cannot be placed (its points or bounds beyond 1e300 from the origin,
 // as read, moved or rescaled) are reported. A block that goes in writes a
-// record that goes in again: read back, the same figures in the same places. The view is
-// repainted and the drawing marked modified in every case. Answers
-// the inserted block, selected and recorded for undo (one insert action).
+// record that goes in again: read back, the same figures in the same places.
+// The view is repainted and the drawing marked modified in every case.
+// Answers the inserted block, selected and recorded for undo (one insert
+// action).
 TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName, double X, double Y);
 // Why a block record inserted nothing.
 enum class TBlockRefusal {

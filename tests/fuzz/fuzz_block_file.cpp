@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // (-1, -1) would mean the page's centre rather than the block's.
   const orv::TDoublePoint centre = block->GetCenter();
   if (centre.x != -1.0 || centre.y != -1.0) {
-    const orv::TBlock* copy = orv::InsertBlockStream(doc, 0, orv::ByteSpan(again.data(), again.size()), centre.x, centre.y);
+    const orv::TBlock* copy =
+        orv::InsertBlockStream(doc, 0, orv::ByteSpan(again.data(), again.size()), centre.x, centre.y);
     if (!copy || !SameFigures(*block, *copy)) __builtin_trap();
   }
   doc.SetPrompts(nullptr);

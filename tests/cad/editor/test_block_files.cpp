@@ -479,7 +479,8 @@ TEST(BlockFiles, ABlockStoredAgainGoesInAsTheSameFigures) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(s.prompts.Calls().size(), 1u);  // stored at this drawing's scale: not rescaled again
     ASSERT_EQ(again->FMembers.size(), first->FMembers.size());
-    for (std::size_t i = 0; i < first->FMembers.size(); ++i) ExpectSameFigures(*first->FMembers[i], *again->FMembers[i]);
+    for (std::size_t i = 0; i < first->FMembers.size(); ++i)
+      ExpectSameFigures(*first->FMembers[i], *again->FMembers[i]);
     // And anywhere on the page.
     EXPECT_NE(InsertBlockFile(s.d, 0, s.File("stored.dfb"), 5, 5), nullptr);
     EXPECT_EQ(s.prompts.Calls().size(), 1u);
@@ -495,7 +496,8 @@ TEST(BlockFiles, ABlockRescaledBeyondReachIsRefusedWithTheReasonAndChangesNothin
     const char* Corpus;  // a file of the fuzz corpus, else a long line
   } cases[] = {{"a long line", nullptr},
                {"the fuzz target's block", "arc_counting_none_of_its_points.dfb"},
-               {"the fuzz target's block at a larger scale", "arc_counting_none_of_its_points_rescaled_beyond_reach.dfb"}};
+               {"the fuzz target's block at a larger scale",
+                "arc_counting_none_of_its_points_rescaled_beyond_reach.dfb"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);
     Doc s;
