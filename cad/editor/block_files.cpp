@@ -96,6 +96,28 @@ bool BoundsWithinReach(const TFigure& Figure) {
          PointsWithinReach(Figure);
 }
 
+bool SameValue(double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); }
+
+// The same figures, member by member, at the same points with the same
+// bounds: what a block read back from its own record must be.
+bool SameFigures(const TFigure& A, const TFigure& B) {
+  if (A.FPointCount != B.FPointCount) return false;
+  for (std::int32_t i = 1; i <= A.FPointCount; ++i) {
+    const TDoublePoint p = A.ReadPoint(i), q = B.ReadPoint(i);
+    if (!SameValue(p.x, q.x) || !SameValue(p.y, q.y)) return false;
+  }
+  const TDoubleRect a = A.GetBoundsRect(), b = B.GetBoundsRect();
+  if (!SameValue(a.x1, b.x1) || !SameValue(a.y1, b.y1) || !SameValue(a.x2, b.x2) || !SameValue(a.y2, b.y2))
+    return false;
+  const auto* ga = dynamic_cast<const TFigureGrp*>(&A);
+  const auto* gb = dynamic_cast<const TFigureGrp*>(&B);
+  if (!ga || !gb) return !ga && !gb;
+  if (ga->FMembers.size() != gb->FMembers.size()) return false;
+  for (std::size_t i = 0; i < ga->FMembers.size(); ++i)
+    if (!SameFigures(*ga->FMembers[i], *gb->FMembers[i])) return false;
+  return true;
+}
+
 // A block read from Bytes and taken into this drawing's axis corners; none,
 // with the reason, when it is no whole block, when a point or a bound is not a
 // number at all, or when it lies out of reach.
@@ -246,10 +268,18 @@ TBlock* InsertBlockStream(TDLDrawing& Drawing, std::int32_t LayerIndex, ByteSpan
 
   // The record the placed block writes goes in again by the same judgement
   // (a file saved from it, a copy, an undo): a block that reaches too far is
-  // refused here rather than written unreadable.
+  // refused here rather than written unreadable. Read back, it must be the
+  // same figures in the same places: a value its record cannot carry (a
+  // radius not a number is written as 0) would put the copy's centre, and so
+  // the copy, elsewhere.
   const ByteBuffer record = block->RecordBytes();
-  if (!ReadBlock(ByteSpan(record.data(), record.size()), target, Drawing, refusal)) {
+  const std::unique_ptr<TBlock> again = ReadBlock(ByteSpan(record.data(), record.size()), target, Drawing, refusal);
+  if (!again) {
     if (Refusal) *Refusal = TBlockRefusal::OutOfRange;
+    return nullptr;
+  }
+  if (!SameFigures(*block, *again)) {
+    if (Refusal) *Refusal = TBlockRefusal::Damaged;
     return nullptr;
   }
 

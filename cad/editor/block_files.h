@@ -59,14 +59,17 @@ bool SaveSelectionAsBlock(TDLDrawing& Drawing, const QString& FileName);
 // says nothing, and is not read past those bytes; an unreadable file, one
 // larger than kMaxBlockFileSize (refused unread), a damaged block and one
 // that cannot be placed (its points or bounds beyond 1e300 from the origin,
-// as read, moved or rescaled) are reported. The view is
-// repainted and the drawing marked modified in every case. Answers
-// the inserted block, selected and recorded for undo (one insert action).
+// as read, moved or rescaled) are reported. A block that goes in writes a
+// record that goes in again: read back, the same figures in the same places.
+// The view is repainted and the drawing marked modified in every case.
+// Answers the inserted block, selected and recorded for undo (one insert
+// action).
 TBlock* InsertBlockFile(TDLDrawing& Drawing, std::int32_t LayerIndex, const QString& FileName, double X, double Y);
 // Why a block record inserted nothing.
 enum class TBlockRefusal {
   None,
-  Damaged,     // no whole block: cut off, members missing, no member, a point or bound not a number
+  Damaged,     // no whole block: cut off, members missing, no member, a point or bound not a number, or a
+               // figure whose own record would not give it back (a radius not a number)
   OutOfRange,  // sound, but as read, moved to its place or rescaled it reaches beyond 1e300 from the origin
 };
 // The same from the bytes of a block record, without the file's checks and

@@ -967,6 +967,14 @@ void TFigure::ReadFigureBase(TByteReader& Stream) {
   // every later loop over the points, and the next write, stays bounded by the record.
   if (FPointCount < 0) FPointCount = 0;
   if (static_cast<std::size_t>(FPointCount) > FPoints.size()) FPointCount = static_cast<std::int32_t>(FPoints.size());
+  // Nor does the figure keep points beyond its count (a count that follows
+  // the points, the default point of a figure that counts none, an undo into
+  // a figure that had more): a move, a scale and the next write pass them
+  // by, yet its bounds would still read the first, so the figure would stand
+  // elsewhere than its record puts it.
+  const auto counted = static_cast<std::size_t>(FPointCount);
+  if (FPoints.size() > counted) FPoints.resize(counted);
+  if (FRefPoints.size() > counted) FRefPoints.resize(counted);
   if (FDrawing && layerIndex >= 0 && layerIndex < FDrawing->LayerCount()) FLayer = FDrawing->LayerAt(layerIndex);
   ReadTags(Stream);
 }

@@ -21,6 +21,7 @@
 #include "cad/editor/drawbox.h"
 #include "cad/model/drawing.h"
 #include "cad/model/edit_selection.h"
+#include "cad/figures/arc.h"
 #include "cad/figures/group.h"
 #include "cad/figures/layer.h"
 #include "cad/figures/line.h"
@@ -397,10 +398,144 @@ TEST(BlockFiles, DamagedBlocks) {
   EXPECT_EQ(s.d.UndoCursor(), 0);
 }
 
+QString CorpusFile(const char* Name) {
+  return QStringLiteral(ORV_FIXTURES "/fuzz/fuzz_block_file/") + QString::fromLatin1(Name);
+}
+
+// The same figures, member by member, at the same points with the same bounds.
+void ExpectSameFigures(const TFigure& A, const TFigure& B) {
+  SCOPED_TRACE(A.ClassName());
+  EXPECT_STREQ(A.ClassName(), B.ClassName());
+  ASSERT_EQ(A.FPointCount, B.FPointCount);
+  for (std::int32_t i = 1; i <= A.FPointCount; ++i) {
+    EXPECT_EQ(A.ReadPoint(i).x, B.ReadPoint(i).x) << i;
+    EXPECT_EQ(A.ReadPoint(i).y, B.ReadPoint(i).y) << i;
+  }
+  const TDoubleRect a = Bounds(&A), b = Bounds(&B);
+  EXPECT_EQ(a.x1, b.x1);
+  EXPECT_EQ(a.y1, b.y1);
+  EXPECT_EQ(a.x2, b.x2);
+  EXPECT_EQ(a.y2, b.y2);
+  const auto* ga = dynamic_cast<const TFigureGrp*>(&A);
+  const auto* gb = dynamic_cast<const TFigureGrp*>(&B);
+  ASSERT_EQ(ga == nullptr, gb == nullptr);
+  if (!ga) return;
+  ASSERT_EQ(ga->FMembers.size(), gb->FMembers.size());
+  for (std::size_t i = 0; i < ga->FMembers.size(); ++i) ExpectSameFigures(*ga->FMembers[i], *gb->FMembers[i]);
+}
+
+// A block of an arc and a group of two lines, made at map scale 100.
+ByteBuffer ArcAndGroupRecord(TDLDrawing& Source) {
+  TLayer* layer = Source.GetLayer(0);
+  auto b = TBlock::Create(nullptr, &Source);
+  b->AddMember(TArc::Create(1, 5, 5, 3, 0.5, 2.5, 0, clBlack, 1, clWhite, TArcStyle::asOpen, layer, 1, &Source));
+  auto g = TFigureGrp::Create(layer, &Source);
+  g->AddMember(TLine::Create(1, 0, 0, 4, 1, 0, clBlack, 0, layer, 1, &Source));
+  g->AddMember(TLine::Create(1, 1, 2, 6, 3, 0, clBlack, 0, layer, 1, &Source));
+  g->UpdateCorners();
+  b->AddMember(std::move(g));
+  b->FBlockName = "mixed";
+  b->FMapScale = 100;
+  b->FVertZero = Source.VerticalZero();
+  b->UpdateCorners();
+  return b->RecordBytes();
+}
+
+// A block drawn at another map scale goes in rescaled as the question is
+// answered; stored from the drawing as a block file, it goes in again at
+// once, and put where the first stands it is the same figures at the same
+// points. The fuzz target's block holds an arc counting none of the points
+// its record gives: a point it did not count used to set its bounds, so the
+// stored copy stood elsewhere and reached out of range.
+TEST(BlockFiles, ABlockStoredAgainGoesInAsTheSameFigures) {
+  const struct {
+    const char* Label;
+    const char* Corpus;  // a file of the fuzz corpus, else the lines or the arc and group
+    bool Lines;
+    bool Rescaled;
+  } cases[] = {{"lines, rescaled", nullptr, true, true},
+               {"an arc and a group, rescaled", nullptr, false, true},
+               {"the fuzz target's block, not rescaled", "arc_counting_none_of_its_points.dfb", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Doc s;
+    s.d.SetRescaleToMap(TMapRescale::rsAskUser);
+    s.prompts.AnswerMessage(c.Rescaled ? TMsgResult::Yes : TMsgResult::No);
+    QString file = s.File("made.dfb");
+    if (c.Corpus)
+      file = CorpusFile(c.Corpus);
+    else if (c.Lines)
+      WriteBytes(file, Span(BlockRecord(s.d, {{0, 0, 10, 0, 0}, {0, 4, 10, 4, 0}}, 100, s.d.VerticalZero())));
+    else
+      WriteBytes(file, Span(ArcAndGroupRecord(s.d)));
+    TBlock* first = InsertBlockFile(s.d, 0, file, 30, 40);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(s.prompts.Calls().size(), 1u);  // the rescaling question, and no error
+    if (c.Lines) EXPECT_DOUBLE_EQ(Bounds(first).x2 - Bounds(first).x1, 20.0);
+
+    ASSERT_TRUE(SaveSelectionAsBlock(s.d, s.File("stored.dfb")));
+    const TDoublePoint centre = first->GetCenter();
+    TBlock* again = InsertBlockFile(s.d, 0, s.File("stored.dfb"), centre.x, centre.y);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(s.prompts.Calls().size(), 1u);  // stored at this drawing's scale: not rescaled again
+    ASSERT_EQ(again->FMembers.size(), first->FMembers.size());
+    for (std::size_t i = 0; i < first->FMembers.size(); ++i)
+      ExpectSameFigures(*first->FMembers[i], *again->FMembers[i]);
+    // And anywhere on the page.
+    EXPECT_NE(InsertBlockFile(s.d, 0, s.File("stored.dfb"), 5, 5), nullptr);
+    EXPECT_EQ(s.prompts.Calls().size(), 1u);
+  }
+}
+
+// A block that the rescale would carry beyond the coordinates a drawing holds
+// is refused as it is inserted, with the reason, and the drawing stays as it
+// was; not rescaled (the question answered No) the same block goes in.
+TEST(BlockFiles, ABlockRescaledBeyondReachIsRefusedWithTheReasonAndChangesNothing) {
+  const struct {
+    const char* Label;
+    const char* Corpus;  // a file of the fuzz corpus, else a long line
+  } cases[] = {{"a long line", nullptr},
+               {"the fuzz target's block", "arc_counting_none_of_its_points.dfb"},
+               {"the fuzz target's block at a larger scale",
+                "arc_counting_none_of_its_points_rescaled_beyond_reach.dfb"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Doc s;
+    TLine* kept = s.Line(0, 0, 1, 1);
+    const ByteBuffer keptRecord = kept->RecordBytes();
+    s.d.SetRescaleToMap(TMapRescale::rsAskUser);
+    s.prompts.AnswerMessage(TMsgResult::Yes);
+    QString file = s.File("far.dfb");
+    if (c.Corpus)
+      file = CorpusFile(c.Corpus);
+    else
+      WriteBytes(file, Span(BlockRecord(s.d, {{0, 0, 1e295, 0, 0}}, 2000000000, s.d.VerticalZero())));
+    EXPECT_EQ(InsertBlockFile(s.d, 0, file, -1, -1), nullptr);
+    EXPECT_EQ(s.d.FigureCount(), 1);
+    EXPECT_TRUE(kept->FSelected);
+    EXPECT_EQ(kept->RecordBytes(), keptRecord);
+    EXPECT_EQ(s.d.UndoCursor(), 0);
+    ASSERT_EQ(s.prompts.Calls().size(), 2u);
+    EXPECT_EQ(s.prompts.Calls()[0].Text,
+              QStringLiteral("Draftel will Rescale the block accoridng to the MapScale differences."));
+    EXPECT_EQ(s.prompts.Calls()[1].Text,
+              QStringLiteral("The block file \"%1\" cannot be placed: its points would lie beyond the largest "
+                             "coordinates a drawing holds.")
+                  .arg(QDir::toNativeSeparators(file)));
+
+    s.prompts.AnswerMessage(TMsgResult::No);
+    EXPECT_NE(InsertBlockFile(s.d, 0, file, -1, -1), nullptr);
+    EXPECT_EQ(s.d.FigureCount(), 2);
+    EXPECT_EQ(s.prompts.Calls().size(), 3u);
+  }
+}
+
 // Blocks the fuzz target found: an arc reaching near the largest double (its
-// bounds finite as read, not once centred on the page) and an arc whose centre
-// is not a number (its bounds looked finite, having no curve). Each is refused
-// with its reason, and the drawing stays as it was.
+// bounds finite as read, not once centred on the page), an arc whose centre
+// is not a number (its bounds looked finite, having no curve), an arc whose
+// radius is not a number (its record writes 0, so read back the block would
+// stand elsewhere) and a block cut short. Each is refused with its reason,
+// and the drawing stays as it was.
 TEST(BlockFiles, ABlockOutOfReachOrNotANumberIsRefusedAndChangesNothing) {
   const struct {
     const char* File;
@@ -409,12 +544,14 @@ TEST(BlockFiles, ABlockOutOfReachOrNotANumberIsRefusedAndChangesNothing) {
       {"arc_beyond_the_page_when_centred.dfb",
        "cannot be placed: its points would lie beyond the largest coordinates a drawing holds."},
       {"arc_centre_not_a_number.dfb", "is damaged."},
+      {"arc_radius_not_a_number.dfb", "is damaged."},
+      {"arc_counting_none_of_its_points_cut_short.dfb", "is damaged."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
     Doc s;
     TLine* kept = s.Line(0, 0, 1, 1);
-    const QString name = QStringLiteral(ORV_FIXTURES "/fuzz/fuzz_block_file/") + QString::fromLatin1(c.File);
+    const QString name = CorpusFile(c.File);
     EXPECT_EQ(InsertBlockFile(s.d, 0, name, -1, -1), nullptr);
     EXPECT_EQ(s.d.FigureCount(), 1);
     EXPECT_TRUE(kept->FSelected);

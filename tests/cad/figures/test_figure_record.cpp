@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cad/render/engine.h"
+#include "cad/figures/arc.h"
 #include "cad/figures/bmp_object.h"
 #include "cad/figures/dimension.h"
 #include "cad/figures/figure.h"
@@ -313,6 +314,42 @@ TEST(FigureRecord, ReaderTolerance) {
   EXPECT_EQ(f->FKeepRatio, 0);
   EXPECT_EQ(f->FRowStyle, 200);
   EXPECT_EQ(f->FHasAttached, 1);
+}
+
+// A count (tag 24) after the points (tag 152) counts fewer than the record
+// holds. The points it leaves out are not kept: the figure's bounds would
+// still read the first of them while a move, a scale and the next write pass
+// them by, so the figure would stand elsewhere than its own record puts it.
+TEST(FigureRecord, PointsBeyondTheCountAreNotKept) {
+  TArc::Install();
+  TFakeDrawing d;
+  const struct {
+    const char* Class;
+    std::int32_t Count;
+  } cases[] = {{"TArc", 0}, {"TLine", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    const ByteBuffer record = RecordBuilder(c.Class)
+                                  .Blob(152, Doubles({7e10, 8e10, 9e10, 9e10, 9e10, 9e10, 9e10, 9e10}))
+                                  .Int(24, c.Count)
+                                  .BaseEnd()
+                                  .Bytes();
+    auto f = Read(record, &d);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->FPointCount, c.Count);
+    EXPECT_EQ(f->FPoints.size(), static_cast<std::size_t>(c.Count));
+    f->MoveBy(5, 5);
+    const ByteBuffer again = f->RecordBytes();
+    auto back = Read(again, &d);
+    ASSERT_TRUE(back);
+    const TDoubleRect a = f->GetBoundsRect(), b = back->GetBoundsRect();
+    EXPECT_EQ(a.x1, b.x1);
+    EXPECT_EQ(a.y1, b.y1);
+    EXPECT_EQ(a.x2, b.x2);
+    EXPECT_EQ(a.y2, b.y2);
+    EXPECT_LT(a.x2, 9e10);  // nothing of the left-out points
+    EXPECT_LT(a.y2, 9e10);
+  }
 }
 
 TEST(FigureRecord, FillBitmapAndCustomDataKeepTheirBytes) {
