@@ -31,19 +31,26 @@ namespace orv {
 
 // The most slices a circle may be asked to be cut into. The break points (soil
 // boundaries, the ground's bends, load ends, the water line) add an edge each
-// to the slices asked, so a circle may get up to about twice as many; one
-// whose break intervals alone are more than this is not cut (only a ground
-// line of very many bends or a damaged project has so many), whatever number
-// was asked.
+// to the slices asked, so a circle may get up to about twice as many. A circle
+// under a ground of more bends than this is cut without them (Cut); one
+// whose other break intervals alone are more than this is not cut (only a
+// damaged project or a water line of very many points has so many),
+// whatever number was asked.
 inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
 // Whether `breakPoints` break points (entry and exit among them) make more
 // break intervals than MaxSlicesPerCircle.
 constexpr bool TooManyBreakIntervals(std::size_t breakPoints) {
   return breakPoints > static_cast<std::size_t>(MaxSlicesPerCircle) + 1;
 }
-// The information line that says so, once per command, for circle `number`
-// (1-based, in the list before the slicing).
-std::string TooManySlicesLine(std::int32_t number);
+// The information line that says so, once per command: for circle `number`
+// (1-based, in the list before the slicing) where it is the only one, else
+// with the count of such circles and the first.
+std::string TooManySlicesLine(std::int32_t number, std::int32_t circles = 1);
+// The information line that counts the circles whose ground alone would have
+// made more break intervals than MaxSlicesPerCircle, and which were cut into
+// at most that many slices, each weighed under the ground itself.
+std::string CutOverGroundLine(std::int32_t circles, std::int32_t firstNo);
+
 
 // Working memory of one thread: break points, slices, clip buffers and the
 // methods' terms, reused from circle to circle. On a cache line of its own, so
@@ -85,6 +92,8 @@ struct alignas(64) TCircleScratch {
   // Per soil profile, where the material lookups along a circle's base start
   // their search (TPreparedProfiles::MaterialAt).
   std::vector<std::size_t> ProfileHints;
+  // The ground's vertices over a slice weighed under the ground.
+  std::vector<TDoublePoint> GroundOver;
 };
 
 // The slices a break interval gets by its length: its part of the slices
@@ -102,6 +111,8 @@ struct alignas(64) TCircleScratch {
 struct TCircleOutcome {
   enum class TCut : std::uint8_t { Rejected, TooManySlices, Sliced };
   TCut Cut = TCut::Rejected;
+  // Cut without the ground's bends, weighed under the ground (Cut).
+  bool OverGround = false;
   TCircleResult Result;  // of a sliced circle
   // Why a sliced circle may have no factor of safety, for the information
   // lines: its failure value stands for a factor above MaxCredibleFos (what
@@ -122,13 +133,25 @@ public:
   // circle meets soil boundaries, ground bends, load ends and the water line,
   // FNumSlices shared among the intervals by length. False when the circle is
   // rejected (a base outside every soil or in one without a record, a slice
-  // too shallow, no ground above); `tooMany` when its break intervals alone
-  // are more than MaxSlicesPerCircle.
+  // too shallow, no ground above: WhyNotCut tells which); `tooMany` when its
+  // break intervals are more than MaxSlicesPerCircle even without the
+  // ground's bends.
+  // A circle under a ground of more bends than that (a finely surveyed
+  // ground) is cut without them: into at most MaxSlicesPerCircle slices
+  // spread evenly over the intervals of its other break points, each slice
+  // weighed under the ground itself between its sides (`overGround`, where
+  // given, tells).
   // With `shownAngles` false the slices are only solved, never shown: the
   // base angle is left out (the methods read its sine and cosine), and so is
   // the top angle when no load or water line can read it.
   bool Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
-           bool shownAngles = true) const;
+           bool shownAngles = true, bool* overGround = nullptr) const;
+  // Why Cut refuses the circle (one it refuses, not for its slice count):
+  // the first slice, in order, that fails a test other than the minimum
+  // depth, and which; else the minimum depth, where a slice fails it (with
+  // `depth`); else the weighing, which met a soil without a record. Slower
+  // than Cut: for the lines that tell why circles were left out.
+  TNotCut WhyNotCut(const TSlipCircle& circle, bool depth = true) const;
   // The random circular search's own rules, with `count` slices.
   bool CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch, TSliceList& slices,
                  bool& tooMany) const;
@@ -175,6 +198,8 @@ private:
   // The ground's bends as break points, where its x never falls.
   TGroundBends FBends;
   double FSurfaceMinY = 0.0;
+  // The lowest point of the soil profiles: the section's bottom.
+  double FProfilesBottom = 0.0;
   // The slicing's parameters, as the inputs give them; the methods' (the
   // direction among them, which the slicing reads too) are FMethod, made by
   // TMethodParams::From.
