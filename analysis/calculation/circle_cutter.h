@@ -285,13 +285,6 @@ private:
   // With Stretch, a slice outside every run's column is weighed under its
   // top edge where it can be; `cursor` is where the search for that edge
   // starts.
-  // The weight of a slice under the ground between its sides: the strips
-  // between the ground's vertices there, each from the ground down to the
-  // base chord, weighed one by one. The slice keeps its outline of four
-  // corners.
-  [[gnu::noinline]] bool WeighUnderGround(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
-                                          const TDoublePoint& top, const TDoublePoint& base,
-                                          const TDoublePoint& prevBase, TCircleScratch& scratch) const;
   template <bool Columns, bool Stretch>
   [[gnu::always_inline]] bool WeighSlice(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
                                          const TDoublePoint& top, const TDoublePoint& base,

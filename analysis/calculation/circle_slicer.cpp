@@ -557,7 +557,7 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
   if (quick != TSlice::TColumnWeight::Unsure) return quick == TSlice::TColumnWeight::Done;
   if (pass.UnderGround) {
     if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
-    return WeighUnderGround(pass, s, prevTop, top, base, prevBase, scratch);
+    return S.WeighUnderGround(s, prevTop, top, base, prevBase, scratch);
   }
   // The strip sums decide, from the outline.
   if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
@@ -565,20 +565,21 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
                          &S.FWaterIndex);
 }
 
-bool TCircleSolver::TCutter::WeighUnderGround(const TSlicePass& pass, TSlice& s, const TDoublePoint& prevTop,
-                                              const TDoublePoint& top, const TDoublePoint& base,
-                                              const TDoublePoint& prevBase, TCircleScratch& scratch) const {
+bool TCircleSolver::WeighUnderGround(TSlice& s, const TDoublePoint& prevTop, const TDoublePoint& top,
+                                     const TDoublePoint& base, const TDoublePoint& prevBase,
+                                     TCircleScratch& scratch) const {
+  const TDoublePointArr& surface = FSection.SurfacePoints;
+  const double scale = MetresPerUnitByThousandth(FSection.MapScale);
   const double x0 = prevTop.x, x1 = top.x;
   // The ground's vertices strictly between the sides, from left to right
   // (the ground's x runs one way: Cut weighs so only there).
   std::vector<TDoublePoint>& under = scratch.GroundOver;
   under.clear();
-  const auto [first, last] = Ground.Segments(x0, x1);
-  for (std::size_t k = first; k <= last && k < Surface.size(); ++k)
-    if (Surface[k].x > x0 && Surface[k].x < x1) under.push_back(Surface[k]);
+  const auto [first, last] = FGround.Segments(x0, x1);
+  for (std::size_t k = first; k <= last && k < surface.size(); ++k)
+    if (surface[k].x > x0 && surface[k].x < x1) under.push_back(surface[k]);
   if (under.empty())
-    return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice,
-                           &S.FWaterIndex);
+    return s.ComputeWeight(FPrepared, FSoils, WaterLine(), scale, FSection.WaterPolygon, scratch.Slice, &FWaterIndex);
   if (under.front().x > under.back().x) std::reverse(under.begin(), under.end());
   under.push_back(top);
   // One strip per stretch of the ground between them, from the ground (or
@@ -601,8 +602,7 @@ bool TCircleSolver::TCutter::WeighUnderGround(const TSlicePass& pass, TSlice& s,
       if (c == 3 && v.x == corners[0].x && v.y == corners[0].y) continue;
       s.FPolygon.Add(v);
     }
-    if (!s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice,
-                         &S.FWaterIndex)) {
+    if (!s.ComputeWeight(FPrepared, FSoils, WaterLine(), scale, FSection.WaterPolygon, scratch.Slice, &FWaterIndex)) {
       s.FPolygon = shown;
       return false;
     }
@@ -615,20 +615,6 @@ bool TCircleSolver::TCutter::WeighUnderGround(const TSlicePass& pass, TSlice& s,
   return true;
 }
 
-namespace {
-
-// The slices a circle cut without the ground's bends is asked for, over
-// `breakPoints` break points: as many as keep its slices, one more per break
-// interval at most (each gets at least one, and its share rounds up by a half
-// at most), within MaxSlicesPerCircle; none where the break points leave no
-// room.
-std::int32_t SlicesWithoutBends(std::size_t breakPoints) {
-  const std::int64_t room =
-      static_cast<std::int64_t>(MaxSlicesPerCircle) - 2 * static_cast<std::int64_t>(breakPoints);
-  return room > 0 ? static_cast<std::int32_t>(room) : 0;
-}
-
-}  // namespace
 
 bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
                         bool shownAngles, bool* overGround) const {

@@ -93,7 +93,7 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
                                        TCircleScratch& scratch) const {
   TCircleOutcome out;
   bool tooMany = false;
-  const bool cut = randomSlices > 0 ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany)
+  const bool cut = randomSlices > 0 ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany, &out.OverGround)
                                     : Cut(circle, scratch, scratch.Slices, tooMany, false, &out.OverGround);
   if (!cut) {
     out.Cut = tooMany ? TCircleOutcome::TCut::TooManySlices : TCircleOutcome::TCut::Rejected;

@@ -46,6 +46,16 @@ constexpr bool TooManyBreakIntervals(std::size_t breakPoints) {
 // (1-based, in the list before the slicing) where it is the only one, else
 // with the count of such circles and the first.
 std::string TooManySlicesLine(std::int32_t number, std::int32_t circles = 1);
+// The slices a circle cut without the ground's bends is asked for, over
+// `breakPoints` break points: as many as keep its slices, one more per break
+// interval at most (each gets at least one, and its share rounds up by a half
+// at most), within MaxSlicesPerCircle; none where the break points leave no
+// room.
+inline std::int32_t SlicesWithoutBends(std::size_t breakPoints) {
+  const std::int64_t room =
+      static_cast<std::int64_t>(MaxSlicesPerCircle) - 2 * static_cast<std::int64_t>(breakPoints);
+  return room > 0 ? static_cast<std::int32_t>(room) : 0;
+}
 // The information line that counts the circles whose ground alone would have
 // made more break intervals than MaxSlicesPerCircle, and which were cut into
 // at most that many slices, each weighed under the ground itself.
@@ -152,9 +162,11 @@ public:
   // `depth`); else the weighing, which met a soil without a record. Slower
   // than Cut: for the lines that tell why circles were left out.
   TNotCut WhyNotCut(const TSlipCircle& circle, bool depth = true) const;
-  // The random circular search's own rules, with `count` slices.
+  // The random circular search's own rules, with `count` slices; a circle
+  // under a ground of more bends than MaxSlicesPerCircle is cut without
+  // them, as Cut cuts it (`overGround`).
   bool CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch, TSliceList& slices,
-                 bool& tooMany) const;
+                 bool& tooMany, bool* overGround = nullptr) const;
   // Cuts (with the random search's rules when `randomSlices` > 0) and, when
   // the circle could be cut, solves it by the command's method.
   TCircleOutcome Evaluate(const TSlipCircle& circle, std::int32_t randomSlices, TCircleScratch& scratch) const;
@@ -187,6 +199,14 @@ public:
 private:
   // One circle being cut, and Cut's steps (circle_cutter.h).
   class TCutter;
+  // The weight of a slice of a circle cut without the ground's bends, under
+  // the ground between its sides: the strips between the ground's vertices
+  // there, each from the ground (or the base, where the ground dips under
+  // it) down to the base chord, weighed one by one; where no vertex lies
+  // between, the slice's own outline. The slice keeps its outline of four
+  // corners. False where a strip overlaps a soil without a record.
+  bool WeighUnderGround(TSlice& s, const TDoublePoint& prevTop, const TDoublePoint& top, const TDoublePoint& base,
+                        const TDoublePoint& prevBase, TCircleScratch& scratch) const;
 
   TSectionData FSection;
   bool FHasWater = false;
