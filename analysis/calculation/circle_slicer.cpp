@@ -650,7 +650,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
       TCutter(*this, circle, shownAngles).FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, true,
                                                           &tooManyFound, false);
     if (!FGround.Monotone() || TooManyBreakIntervals(pts.size()) || tooManyFound ||
-        SlicesWithoutBends(pts.size()) < slicesWanted) {
+        SlicesWithoutBends(pts.size()) <= 0) {
       slices.clear();
       tooMany = true;
       return false;

@@ -129,7 +129,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   if (TooManyBreakIntervals(static_cast<std::size_t>(work.Count())) && ground.Monotone()) {
     RandomCircleBreaks(sec, ground, water, circle, work, false);
     const auto breaks = static_cast<std::size_t>(work.Count());
-    if (!TooManyBreakIntervals(breaks) && SlicesWithoutBends(breaks) >= count) {
+    if (!TooManyBreakIntervals(breaks) && SlicesWithoutBends(breaks) > 0) {
       underGround = true;
       count = SlicesWithoutBends(breaks);
       if (overGround != nullptr) *overGround = true;
