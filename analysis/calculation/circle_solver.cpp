@@ -93,8 +93,9 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
                                        TCircleScratch& scratch) const {
   TCircleOutcome out;
   bool tooMany = false;
-  const bool cut = randomSlices > 0 ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany, &out.OverGround)
-                                    : Cut(circle, scratch, scratch.Slices, tooMany, false, &out.OverGround);
+  const bool cut = randomSlices > 0
+                       ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany, &out.OverGround)
+                       : Cut(circle, scratch, scratch.Slices, tooMany, false, &out.OverGround);
   if (!cut) {
     out.Cut = tooMany ? TCircleOutcome::TCut::TooManySlices : TCircleOutcome::TCut::Rejected;
     return out;

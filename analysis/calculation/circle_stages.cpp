@@ -173,8 +173,9 @@ bool TCommandRun::SliceCircles(TCancelPoll* poll) {
   // that could not be cut was left out: each such circle is told its own
   // reason (those the depth alone refused have theirs above).
   std::vector<TNotCut> why;
-  if (!cancelled && std::none_of(outcome.begin(), outcome.end(), [](std::uint8_t o) { return (o & OutcomeValue) != 0; }))
-    why = WhyCirclesWereNotCut(solver, outcome, deepest, poll);
+  const bool noValue =
+      std::none_of(outcome.begin(), outcome.end(), [](std::uint8_t o) { return (o & OutcomeValue) != 0; });
+  if (!cancelled && noValue) why = WhyCirclesWereNotCut(solver, outcome, deepest, poll);
   // The circles that could not be cut go, and their results with them. One
   // line counts those refused for their slice count, and one those cut
   // without the ground's bends.
