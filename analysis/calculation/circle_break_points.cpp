@@ -19,17 +19,18 @@ constexpr std::int32_t MergedBends = 32;
 // --- Step 1: break points -----------------------------------------------------
 
 bool TCircleSolver::TCutter::FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
-                                             std::vector<TXYPoint>& others, bool gathered, bool* tooMany) const {
+                                             std::vector<TXYPoint>& others, bool gathered, bool* tooMany,
+                                             bool bends) const {
   list.Reset();
   const bool manyVertices = circle.FLastIndex - circle.FFirstIndex > MergedBends;
   std::size_t found = 0;
-  const bool merged = manyVertices && !gathered && FindBreakPointsMerged(circle, list, others, found);
+  const bool merged = manyVertices && bends && !gathered && FindBreakPointsMerged(circle, list, others, found);
   if (!merged) {
     // Gathered in the order of the rules, sorted, and rid of near neighbours.
     list.Add(Entry.x, Entry.y);
     list.Add(Exit.x, Exit.y);
     AddProfileCrossings(list, manyVertices);
-    AddGroundBends(circle, list);
+    if (bends) AddGroundBends(circle, list);
     AddLoadEnds(list);
     if (Water != nullptr) AddWaterCrossings(*Water, list);
     found = static_cast<std::size_t>(list.Count());

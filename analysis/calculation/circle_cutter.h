@@ -29,14 +29,17 @@ class TCircleSolver::TCutter {
 public:
   // With `everyWaterSegment`, the water crossings are sought on every
   // segment of the water line rather than on those that reach the circle
-  // (for the tests).
-  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles, bool everyWaterSegment = false)
+  // (for the tests). With `overGround`, each slice is weighed under the
+  // ground between its sides, not under the line between its top corners
+  // (a circle cut without the ground's bends).
+  TCutter(const TCircleSolver& solver, const TSlipCircle& circle, bool shownAngles, bool everyWaterSegment = false,
+          bool overGround = false)
       : S(solver), Surface(solver.FSection.SurfacePoints), Ground(solver.FGround),
         MapScale(solver.FSection.MapScale), Scale(MetresPerUnitByThousandth(MapScale)), Entry(circle.FEntry),
         Exit(circle.FExit), Centre(circle.FCenter), Radius(circle.FRadius),
         EntrySegment(static_cast<std::size_t>(std::max(circle.FFirstIndex - 1, 0))),
         ExitSegment(static_cast<std::size_t>(std::max(circle.FLastIndex - 1, 0))), Water(solver.WaterLine()),
-        ShownAngles(shownAngles), EveryWaterSegment(everyWaterSegment) {}
+        ShownAngles(shownAngles), EveryWaterSegment(everyWaterSegment), OverGround(overGround) {}
 
   // Step 1: the break points, sorted by x (then y), without neighbours that
   // coincide or lie less than 0.001 apart in x; `others` is working memory.
@@ -45,9 +48,10 @@ public:
   // run of near points from the entry on keeps the entry (KeepEntry);
   // `tooMany`, where given, tells whether the points found before such a
   // run was merged are more than a circle may have (TooManyBreakIntervals).
+  // Without `bends`, the ground's bends are left out.
   [[gnu::noinline]] bool FindBreakPoints(const TSlipCircle& circle, TXYPointList& list,
                                          std::vector<TXYPoint>& others, bool gathered = false,
-                                         bool* tooMany = nullptr) const;
+                                         bool* tooMany = nullptr, bool bends = true) const;
   // Step 2: the slices the break intervals get together, each at least one;
   // into shares[i], the slices interval i gets by its length.
   [[gnu::always_inline]] std::int64_t PlanSlices(const std::vector<TXYPoint>& pts, std::int32_t slicesWanted,
@@ -98,6 +102,9 @@ public:
   // edge of theirs has no ground above. Either way the first pass would
   // reject the circle at that slice or before it.
   [[gnu::noinline]] bool FailsAtLikelySlices(const std::vector<TXYPoint>& pts, const std::int32_t* shares) const;
+  // Why the passes refuse the circle: each slice made as they make it, and
+  // tested, in order (WhyNotCut); the minimum depth tested with `depth`.
+  TNotCut WhyRefused(const std::vector<TXYPoint>& pts, const std::int32_t* shares, bool depth) const;
   // Slice k (1 on) of break interval i, as the first pass makes it: its top
   // and base midpoints; false where an edge of it has no ground above.
   bool MidsOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares, std::size_t i, std::int32_t k,
@@ -205,6 +212,8 @@ private:
     // what their weighing reads.
     const TSoilTopEdges* Stretch;
     const TColumnWeighing* StretchWeighing;
+    // Each slice weighed under the ground between its sides (OverGround).
+    bool UnderGround;
   };
   template <bool Early>
   [[gnu::noinline]] TEdges MakeEdgesOf(const std::vector<TXYPoint>& pts, const std::int32_t* shares,
@@ -295,6 +304,7 @@ private:
   const TDoublePointArr* const Water;
   const bool ShownAngles;
   const bool EveryWaterSegment;
+  const bool OverGround;
 };
 
 

@@ -3,6 +3,7 @@
 // that pass makes them (TCircleSolver::TCutter::FailsAtLikelySlices).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "analysis/calculation/circle_cutter.h"
 
@@ -119,6 +120,62 @@ std::vector<TCircleSolver::TLikelySlice> TCircleSolver::LikelySlices(const TSlip
   std::int32_t k = 0;
   if (cut.CentreSlice(pts, shares, i, k)) add(i, k);
   return likely;
+}
+
+// The passes' slices one by one, each edge from the same steps and the same
+// probe, each slice's midpoints and soil as PlaceSlice finds them.
+TNotCut TCircleSolver::TCutter::WhyRefused(const std::vector<TXYPoint>& pts, const std::int32_t* shares,
+                                           bool depth) const {
+  const TEdgeProbe probe = EdgeProbe();
+  TGroundIndex::TProbeWalk walk(probe.Start, probe.Length);
+  static_cast<TGroundIndex::TWalk&>(walk) = Ground.WalkOn(EntrySegment);
+  TDoublePoint prevTop = Entry, prevBase = Entry;
+  bool shallow = false;
+  std::optional<TNotCut> why;
+  const auto slice = [&](double x) {
+    double top = 0.0, base = 0.0;
+    if (!EdgeAt(probe, walk, x, top, base)) {
+      why = TNotCut::NoGround;
+      return;
+    }
+    const TDoublePoint topMid{(prevTop.x + x) / 2, (prevTop.y + top) / 2, 0.0};
+    const TDoublePoint baseMid{(prevBase.x + x) / 2, (prevBase.y + base) / 2, 0.0};
+    const TDoublePoint arc = ArcUnder(baseMid);
+    const std::int32_t m = S.FProfiles.MaterialAt(arc.x, arc.y);
+    if (!(m > 0)) {
+      why = arc.y > topMid.y ? TNotCut::AboveGround
+            : arc.y < S.FProfilesBottom ? TNotCut::BelowBottom
+                                        : TNotCut::OutsideSoil;
+      return;
+    }
+    if (m > S.FSoils.Count()) {
+      why = TNotCut::NoRecord;
+      return;
+    }
+    if (depth && Shallow(topMid, baseMid)) shallow = true;
+    prevTop = {x, top, 0.0};
+    prevBase = {x, base, 0.0};
+  };
+  double left = Entry.x;
+  for (std::size_t i = 0; i + 1 < pts.size() && !why; ++i) {
+    const std::int32_t n = shares[i];
+    const double dx = pts[i + 1].X - pts[i].X;
+    if (n <= 0) {
+      slice(pts[i + 1].X);
+      left = pts[i + 1].X;
+      continue;
+    }
+    double right = left;
+    for (std::int32_t k = 1; k <= n && !why; ++k) {
+      right = left + k * dx / n;
+      slice(right);
+    }
+    left = right;
+  }
+  if (why) return *why;
+  // No slice lies outside the soils: a slice too shallow, or else one whose
+  // outline overlaps a soil without a record (the weighing refuses it).
+  return shallow ? TNotCut::TooShallow : TNotCut::NoRecord;
 }
 
 }  // namespace orv

@@ -12,13 +12,23 @@
 
 #include "analysis/calculation/circle_cutter.h"
 #include "analysis/calculation/circle_solver.h"
+#include "analysis/methods/method_reasons.h"
 #include "analysis/section/geometry.h"
 #include "foundation/geom/map_scale.h"
 
 namespace orv {
 
-std::string TooManySlicesLine(std::int32_t number) {
-  return fmt::format("Circle {} needs more than {} slices; it was skipped.", number, MaxSlicesPerCircle);
+std::string TooManySlicesLine(std::int32_t number, std::int32_t circles) {
+  if (circles <= 1)
+    return fmt::format("Circle {} needs more than {} slices; it was skipped.", number, MaxSlicesPerCircle);
+  return fmt::format("{} circles need more than {} slices; they were skipped (the first No {}).", circles,
+                     MaxSlicesPerCircle, number);
+}
+
+std::string CutOverGroundLine(std::int32_t circles, std::int32_t firstNo) {
+  return fmt::format("Circles under more ground vertices than {} slices allow were cut into at most {} slices, "
+                     "each weighed under the ground itself ({}).",
+                     MaxSlicesPerCircle, MaxSlicesPerCircle, TrialsNamed(circles, firstNo));
 }
 
 namespace {
@@ -363,6 +373,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   pass.Outlines = ShownAngles;
   pass.Stretch = nullptr;
   pass.StretchWeighing = nullptr;
+  pass.UnderGround = OverGround;
   // With the column weights, the break intervals of one slice: where they
   // are many, the span's top edges.
   // Counted only as far as StretchRuns: on a ground of many bends nearly
@@ -544,42 +555,119 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
     }
   }
   if (quick != TSlice::TColumnWeight::Unsure) return quick == TSlice::TColumnWeight::Done;
+  if (pass.UnderGround) {
+    if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
+    return S.WeighUnderGround(s, prevTop, top, base, prevBase, scratch);
+  }
   // The strip sums decide, from the outline.
   if (verticals && !pass.Outlines) s.FPolygon.SetCorners(prevTop, top, base, prevBase);
   return s.ComputeWeight(S.FPrepared, S.FSoils, pass.Water, pass.Scale, S.FSection.WaterPolygon, scratch.Slice,
                          &S.FWaterIndex);
 }
 
+bool TCircleSolver::WeighUnderGround(TSlice& s, const TDoublePoint& prevTop, const TDoublePoint& top,
+                                     const TDoublePoint& base, const TDoublePoint& prevBase,
+                                     TCircleScratch& scratch) const {
+  const TDoublePointArr& surface = FSection.SurfacePoints;
+  const double scale = MetresPerUnitByThousandth(FSection.MapScale);
+  const double x0 = prevTop.x, x1 = top.x;
+  // The ground's vertices strictly between the sides, from left to right
+  // (the ground's x runs one way: Cut weighs so only there).
+  std::vector<TDoublePoint>& under = scratch.GroundOver;
+  under.clear();
+  const auto [first, last] = FGround.Segments(x0, x1);
+  for (std::size_t k = first; k <= last && k < surface.size(); ++k)
+    if (surface[k].x > x0 && surface[k].x < x1) under.push_back(surface[k]);
+  if (under.empty())
+    return s.ComputeWeight(FPrepared, FSoils, WaterLine(), scale, FSection.WaterPolygon, scratch.Slice, &FWaterIndex);
+  if (under.front().x > under.back().x) std::reverse(under.begin(), under.end());
+  under.push_back(top);
+  // One strip per stretch of the ground between them, from the ground (or
+  // the base, where the ground dips under it) down to the base chord.
+  const TSliceOutline shown = s.FPolygon;
+  const auto baseAt = [&](double x) { return prevBase.y + (base.y - prevBase.y) * ((x - x0) / (x1 - x0)); };
+  double weight = 0.0;
+  TClipVertex leftTop{x0, std::max(prevTop.y, prevBase.y)}, leftBase{x0, prevBase.y};
+  for (std::size_t k = 0; k < under.size(); ++k) {
+    const bool last = k + 1 == under.size();
+    const double x = last ? x1 : under[k].x;
+    const TClipVertex rightBase{x, last ? base.y : baseAt(x)};
+    const TClipVertex rightTop{x, std::max(under[k].y, rightBase.y)};
+    const TClipVertex corners[4] = {leftTop, rightTop, rightBase, leftBase};
+    s.FPolygon.Clear();
+    for (std::size_t c = 0; c < 4; ++c) {
+      const TClipVertex& v = corners[c];
+      const TClipVertex& before = corners[(c + 3) % 4];
+      if (c > 0 && v.x == before.x && v.y == before.y) continue;
+      if (c == 3 && v.x == corners[0].x && v.y == corners[0].y) continue;
+      s.FPolygon.Add(v);
+    }
+    if (!s.ComputeWeight(FPrepared, FSoils, WaterLine(), scale, FSection.WaterPolygon, scratch.Slice, &FWaterIndex)) {
+      s.FPolygon = shown;
+      return false;
+    }
+    weight += s.FWeight;
+    leftTop = rightTop;
+    leftBase = rightBase;
+  }
+  s.FPolygon = shown;
+  s.FWeight = static_cast<float>(weight);
+  return true;
+}
+
+
 bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
-                        bool shownAngles) const {
+                        bool shownAngles, bool* overGround) const {
   tooMany = false;
-  const TCutter cut(*this, circle, shownAngles);
+  if (overGround != nullptr) *overGround = false;
   bool tooManyFound = false;
-  cut.FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, false, &tooManyFound);
+  TCutter(*this, circle, shownAngles).FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, false,
+                                                      &tooManyFound);
   const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
   if (!(circle.FExit.x - circle.FEntry.x > 0.0)) {
     slices.clear();
     return false;
   }
 
-  const std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
-  // A circle whose break intervals alone are more than the limit (a ground
-  // line of very many bends) needs more slices than any method should solve
-  // whatever was asked: it is refused, and the command reports it. The limit
-  // counts the slices asked, not the edges the break points add to them;
-  // a run of points closer than the point tolerance that took the entry
-  // with it counts the points it merged (FindBreakPoints).
+  std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
+  // A circle whose break intervals are more than the limit needs more slices
+  // than any method should solve whatever was asked. The limit counts the
+  // slices asked, not the edges the break points add to them; a run of
+  // points closer than the point tolerance that took the entry with it
+  // counts the points it merged (FindBreakPoints). Where the ground's bends
+  // make them so many (a finely surveyed ground, whose x runs one way), the
+  // circle is cut without them, into as many slices as the limit allows
+  // spread evenly over the intervals of the other break points, which keep
+  // each slice in one soil, under one stretch of load and water: a slice
+  // then spans a few of the ground's vertices, and is weighed under the
+  // ground itself (WeighUnderGround). The slices do not depend on how
+  // finely the ground was surveyed. Where the other break points alone are
+  // too many, the circle is refused, and the command reports it.
+  bool underGround = false;
   if (TooManyBreakIntervals(pts.size()) || tooManyFound) {
-    slices.clear();
-    tooMany = true;
-    return false;
+    tooManyFound = false;
+    if (FGround.Monotone())
+      TCutter(*this, circle, shownAngles).FindBreakPoints(circle, scratch.Breaks, scratch.OtherBreaks, true,
+                                                          &tooManyFound, false);
+    if (!FGround.Monotone() || TooManyBreakIntervals(pts.size()) || tooManyFound ||
+        SlicesWithoutBends(pts.size()) <= 0) {
+      slices.clear();
+      tooMany = true;
+      return false;
+    }
+    underGround = true;
+    slicesWanted = SlicesWithoutBends(pts.size());
+    if (overGround != nullptr) *overGround = true;
   }
+  const TCutter cut(*this, circle, shownAngles, false, underGround);
   // Every break point lies in the span, so the shares add up to about the
   // slices wanted plus one per break point; anything beyond that is refused
   // rather than cut.
   const std::int64_t planned = cut.PlanSlices(pts, slicesWanted, scratch.Shares);
-  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1) {
+  if (planned > static_cast<std::int64_t>(slicesWanted) + static_cast<std::int64_t>(pts.size()) + 1 ||
+      (underGround && planned > MaxSlicesPerCircle)) {
     slices.clear();
+    tooMany = underGround;
     return false;
   }
   // Where no soil value can raise an error, the slices' depths and materials
@@ -616,7 +704,8 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
   // whether they do is found once for all of them. Among several polygons a
   // run seldom meets one alone: the search for it would cost more than it saves.
   const TDoublePointArr* water = WaterLine();
-  const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1;
+  const bool columns = (water == nullptr || FSection.WaterPolygon.Contours.empty()) && FPrepared.Records.size() == 1 &&
+                       !underGround;
   const TCutter::TEdges edges =
       cut.MakeEdges(pts, scratch.Shares.data(), planned,
                     {scratch.Edges.data(), scratch.BaseMids.data(), along || early, columns, &scratch.Runs, early,
@@ -639,6 +728,17 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     return false;
   }
   return true;
+}
+
+TNotCut TCircleSolver::WhyNotCut(const TSlipCircle& circle, bool depth) const {
+  if (!(circle.FExit.x - circle.FEntry.x > 0.0)) return TNotCut::NoSpan;
+  TCircleScratch scratch;
+  TSliceList slices;
+  bool tooMany = false, underGround = false;
+  // The break points and shares Cut made.
+  Cut(circle, scratch, slices, tooMany, false, &underGround);
+  const TCutter cut(*this, circle, false, false, underGround);
+  return cut.WhyRefused(scratch.Breaks.Items(), scratch.Shares.data(), depth);
 }
 
 bool TCircleSolver::BreakPoints(const TSlipCircle& circle, TCircleScratch& scratch, bool gathered,

@@ -1,6 +1,7 @@
 #include "analysis/calculation/circle_solver.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "analysis/section/geometry.h"
 
@@ -33,6 +34,9 @@ TCircleSolver::TCircleSolver(const TAnalysisInputs& in)
     const double from = std::min(-1000.0, FSurfaceMinY - 1000.0);
     FGround.KeepVertexProbes(from, FGround.ReachUp(from, 100000.0));
   }
+  FProfilesBottom = std::numeric_limits<double>::infinity();
+  for (const TSoilProfileData& profile : FSection.Profiles)
+    for (const TDoublePoint& p : profile.Points) FProfilesBottom = std::min(FProfilesBottom, p.y);
   if (FHasWater) {
     FindWaterGround();
     FWaterIndex.Assign(FSection.WaterLine, FSection.WaterPolygon, FSection.SurfacePoints);
@@ -89,8 +93,9 @@ TCircleOutcome TCircleSolver::Evaluate(const TSlipCircle& circle, std::int32_t r
                                        TCircleScratch& scratch) const {
   TCircleOutcome out;
   bool tooMany = false;
-  const bool cut = randomSlices > 0 ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany)
-                                    : Cut(circle, scratch, scratch.Slices, tooMany, false);
+  const bool cut = randomSlices > 0
+                       ? CutRandom(circle, randomSlices, scratch, scratch.Slices, tooMany, &out.OverGround)
+                       : Cut(circle, scratch, scratch.Slices, tooMany, false, &out.OverGround);
   if (!cut) {
     out.Cut = tooMany ? TCircleOutcome::TCut::TooManySlices : TCircleOutcome::TCut::Rejected;
     return out;

@@ -31,19 +31,36 @@ namespace orv {
 
 // The most slices a circle may be asked to be cut into. The break points (soil
 // boundaries, the ground's bends, load ends, the water line) add an edge each
-// to the slices asked, so a circle may get up to about twice as many; one
-// whose break intervals alone are more than this is not cut (only a ground
-// line of very many bends or a damaged project has so many), whatever number
-// was asked.
+// to the slices asked, so a circle may get up to about twice as many. A circle
+// under a ground of more bends than this is cut without them (Cut); one
+// whose other break intervals alone are more than this is not cut (only a
+// damaged project or a water line of very many points has so many),
+// whatever number was asked.
 inline constexpr std::int32_t MaxSlicesPerCircle = 10000;
 // Whether `breakPoints` break points (entry and exit among them) make more
 // break intervals than MaxSlicesPerCircle.
 constexpr bool TooManyBreakIntervals(std::size_t breakPoints) {
   return breakPoints > static_cast<std::size_t>(MaxSlicesPerCircle) + 1;
 }
-// The information line that says so, once per command, for circle `number`
-// (1-based, in the list before the slicing).
-std::string TooManySlicesLine(std::int32_t number);
+// The information line that says so, once per command: for circle `number`
+// (1-based, in the list before the slicing) where it is the only one, else
+// with the count of such circles and the first.
+std::string TooManySlicesLine(std::int32_t number, std::int32_t circles = 1);
+// The slices a circle cut without the ground's bends is asked for, over
+// `breakPoints` break points: as many as keep its slices, one more per break
+// interval at most (each gets at least one, and its share rounds up by a half
+// at most), within MaxSlicesPerCircle; none where the break points leave no
+// room.
+inline std::int32_t SlicesWithoutBends(std::size_t breakPoints) {
+  const std::int64_t room =
+      static_cast<std::int64_t>(MaxSlicesPerCircle) - 2 * static_cast<std::int64_t>(breakPoints);
+  return room > 0 ? static_cast<std::int32_t>(room) : 0;
+}
+// The information line that counts the circles whose ground alone would have
+// made more break intervals than MaxSlicesPerCircle, and which were cut into
+// at most that many slices, each weighed under the ground itself.
+std::string CutOverGroundLine(std::int32_t circles, std::int32_t firstNo);
+
 
 // Working memory of one thread: break points, slices, clip buffers and the
 // methods' terms, reused from circle to circle. On a cache line of its own, so
@@ -85,6 +102,8 @@ struct alignas(64) TCircleScratch {
   // Per soil profile, where the material lookups along a circle's base start
   // their search (TPreparedProfiles::MaterialAt).
   std::vector<std::size_t> ProfileHints;
+  // The ground's vertices over a slice weighed under the ground.
+  std::vector<TDoublePoint> GroundOver;
 };
 
 // The slices a break interval gets by its length: its part of the slices
@@ -102,6 +121,8 @@ struct alignas(64) TCircleScratch {
 struct TCircleOutcome {
   enum class TCut : std::uint8_t { Rejected, TooManySlices, Sliced };
   TCut Cut = TCut::Rejected;
+  // Cut without the ground's bends, weighed under the ground (Cut).
+  bool OverGround = false;
   TCircleResult Result;  // of a sliced circle
   // Why a sliced circle may have no factor of safety, for the information
   // lines: its failure value stands for a factor above MaxCredibleFos (what
@@ -122,16 +143,30 @@ public:
   // circle meets soil boundaries, ground bends, load ends and the water line,
   // FNumSlices shared among the intervals by length. False when the circle is
   // rejected (a base outside every soil or in one without a record, a slice
-  // too shallow, no ground above); `tooMany` when its break intervals alone
-  // are more than MaxSlicesPerCircle.
+  // too shallow, no ground above: WhyNotCut tells which); `tooMany` when its
+  // break intervals are more than MaxSlicesPerCircle even without the
+  // ground's bends.
+  // A circle under a ground of more bends than that (a finely surveyed
+  // ground) is cut without them: into at most MaxSlicesPerCircle slices
+  // spread evenly over the intervals of its other break points, each slice
+  // weighed under the ground itself between its sides (`overGround`, where
+  // given, tells).
   // With `shownAngles` false the slices are only solved, never shown: the
   // base angle is left out (the methods read its sine and cosine), and so is
   // the top angle when no load or water line can read it.
   bool Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSliceList& slices, bool& tooMany,
-           bool shownAngles = true) const;
-  // The random circular search's own rules, with `count` slices.
+           bool shownAngles = true, bool* overGround = nullptr) const;
+  // Why Cut refuses the circle (one it refuses, not for its slice count):
+  // the first slice, in order, that fails a test other than the minimum
+  // depth, and which; else the minimum depth, where a slice fails it (with
+  // `depth`); else the weighing, which met a soil without a record. Slower
+  // than Cut: for the lines that tell why circles were left out.
+  TNotCut WhyNotCut(const TSlipCircle& circle, bool depth = true) const;
+  // The random circular search's own rules, with `count` slices; a circle
+  // under a ground of more bends than MaxSlicesPerCircle is cut without
+  // them, as Cut cuts it (`overGround`).
   bool CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch, TSliceList& slices,
-                 bool& tooMany) const;
+                 bool& tooMany, bool* overGround = nullptr) const;
   // Cuts (with the random search's rules when `randomSlices` > 0) and, when
   // the circle could be cut, solves it by the command's method.
   TCircleOutcome Evaluate(const TSlipCircle& circle, std::int32_t randomSlices, TCircleScratch& scratch) const;
@@ -164,6 +199,14 @@ public:
 private:
   // One circle being cut, and Cut's steps (circle_cutter.h).
   class TCutter;
+  // The weight of a slice of a circle cut without the ground's bends, under
+  // the ground between its sides: the strips between the ground's vertices
+  // there, each from the ground (or the base, where the ground dips under
+  // it) down to the base chord, weighed one by one; where no vertex lies
+  // between, the slice's own outline. The slice keeps its outline of four
+  // corners. False where a strip overlaps a soil without a record.
+  bool WeighUnderGround(TSlice& s, const TDoublePoint& prevTop, const TDoublePoint& top, const TDoublePoint& base,
+                        const TDoublePoint& prevBase, TCircleScratch& scratch) const;
 
   TSectionData FSection;
   bool FHasWater = false;
@@ -175,6 +218,8 @@ private:
   // The ground's bends as break points, where its x never falls.
   TGroundBends FBends;
   double FSurfaceMinY = 0.0;
+  // The lowest point of the soil profiles: the section's bottom.
+  double FProfilesBottom = 0.0;
   // The slicing's parameters, as the inputs give them; the methods' (the
   // direction among them, which the slicing reads too) are FMethod, made by
   // TMethodParams::From.

@@ -109,7 +109,7 @@ namespace {
 // it was evaluated, how its cut went, and the two reasons a sliced circle may
 // have no factor of safety.
 constexpr std::uint8_t OutcomeEvaluated = 1, OutcomeSliced = 2, OutcomeTooManySlices = 4, OutcomeAboveLimit = 8,
-                       OutcomeWeightless = 16;
+                       OutcomeWeightless = 16, OutcomeOverGround = 32, OutcomeValue = 64;
 
 std::uint8_t OutcomeFlags(const TCircleOutcome& o) {
   std::uint8_t f = OutcomeEvaluated;
@@ -117,6 +117,8 @@ std::uint8_t OutcomeFlags(const TCircleOutcome& o) {
   if (o.Cut == TCircleOutcome::TCut::TooManySlices) f |= OutcomeTooManySlices;
   if (o.AboveLimit) f |= OutcomeAboveLimit;
   if (o.Weightless) f |= OutcomeWeightless;
+  if (o.OverGround) f |= OutcomeOverGround;
+  if (o.Result.HasValue()) f |= OutcomeValue;
   return f;
 }
 
@@ -167,26 +169,35 @@ bool TCommandRun::SliceCircles(TCancelPoll* poll) {
       std::none_of(outcome.begin(), outcome.end(), [](std::uint8_t o) { return (o & OutcomeSliced) != 0; }))
     deepest = DeepestSlicesWithoutDepthCheck(outcome, poll);
   FLastRun.DepthProbed = !deepest.empty();
+  // Where no circle got a factor of safety, the lines say why each circle
+  // that could not be cut was left out: each such circle is told its own
+  // reason (those the depth alone refused have theirs above).
+  std::vector<TNotCut> why;
+  const bool noValue =
+      std::none_of(outcome.begin(), outcome.end(), [](std::uint8_t o) { return (o & OutcomeValue) != 0; });
+  if (!cancelled && noValue) why = WhyCirclesWereNotCut(solver, outcome, deepest, poll);
   // The circles that could not be cut go, and their results with them. One
-  // line names the first refused for its slice count, however many are.
-  std::int32_t tooMany = 0;
+  // line counts those refused for their slice count, and one those cut
+  // without the ground's bends.
   std::size_t pending = 0;
   FLastRun.SlicedCircles = FLastRun.AboveLimitCircles = FLastRun.WeightlessCircles = 0;
   FLastRun.NoValue[static_cast<std::size_t>(TNoValue::NotCut)] = {};
+  FLastRun.NotCut = {};
+  FLastRun.TooManySlices = FLastRun.OverGround = {};
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t o = outcome[i];
     if (!(o & OutcomeEvaluated)) continue;
+    const std::int32_t no = static_cast<std::int32_t>(i) + 1;
     if (!(o & OutcomeSliced)) {
-      if ((o & OutcomeTooManySlices) && tooMany == 0) tooMany = static_cast<std::int32_t>(i) + 1;
       // Those refused for their slice count have their own line.
-      if (!(o & OutcomeTooManySlices)) {
-        const std::int32_t no = static_cast<std::int32_t>(i) + 1;
-        if (!deepest.empty() && deepest[i] >= 0.0f) {
-          if (FLastRun.Shallow.Circles++ == 0) FLastRun.Shallow.FirstNo = no;
-          FLastRun.DeepestShallowSlice = std::max(FLastRun.DeepestShallowSlice, deepest[i]);
-        } else {
-          FLastRun.CountNoValue(TNoValue::NotCut, no);
-        }
+      if (o & OutcomeTooManySlices) {
+        TRunSummary::Count(FLastRun.TooManySlices, no);
+      } else if (!deepest.empty() && deepest[i] >= 0.0f) {
+        TRunSummary::Count(FLastRun.Shallow, no);
+        FLastRun.DeepestShallowSlice = std::max(FLastRun.DeepestShallowSlice, deepest[i]);
+      } else {
+        FLastRun.CountNoValue(TNoValue::NotCut, no);
+        if (!why.empty()) TRunSummary::Count(FLastRun.NotCut[static_cast<std::size_t>(why[i])], no);
       }
       continue;
     }
@@ -194,6 +205,7 @@ bool TCommandRun::SliceCircles(TCancelPoll* poll) {
     ++FLastRun.SlicedCircles;
     if (o & OutcomeAboveLimit) ++FLastRun.AboveLimitCircles;
     if (o & OutcomeWeightless) ++FLastRun.WeightlessCircles;
+    if (o & OutcomeOverGround) TRunSummary::Count(FLastRun.OverGround, no);
   }
   // The circles not evaluated (after a cancel) stay, uncut.
   FCircles.Retain([&](std::size_t i) {
@@ -206,8 +218,33 @@ bool TCommandRun::SliceCircles(TCancelPoll* poll) {
     EndCancelled(std::count_if(outcome.begin(), outcome.end(), [](std::uint8_t o) { return o & OutcomeEvaluated; }));
     return false;
   }
-  if (tooMany > 0) FTap.InfoAdd(TooManySlicesLine(tooMany));
+  if (FLastRun.OverGround.Circles > 0)
+    FTap.InfoAdd(CutOverGroundLine(FLastRun.OverGround.Circles, FLastRun.OverGround.FirstNo));
+  if (FLastRun.TooManySlices.Circles > 0)
+    FTap.InfoAdd(TooManySlicesLine(FLastRun.TooManySlices.FirstNo, FLastRun.TooManySlices.Circles));
   return true;
+}
+
+std::vector<TNotCut> TCommandRun::WhyCirclesWereNotCut(const TCircleSolver& solver,
+                                                       const std::vector<std::uint8_t>& outcome,
+                                                       const std::vector<float>& deepest, TCancelPoll* poll) {
+  const std::size_t n = FCircles.size();
+  std::vector<TNotCut> why(n, TNotCut::NoRecord);
+  const bool probed = !deepest.empty();
+  const bool complete = Workers().ForEach(
+      n, 16,
+      [&](std::size_t i, std::int32_t) {
+        const std::uint8_t o = outcome[i];
+        if (!(o & OutcomeEvaluated) || (o & (OutcomeSliced | OutcomeTooManySlices))) return;
+        if (probed && deepest[i] >= 0.0f) return;
+        // A circle the cut without the depth check refused too has a reason
+        // besides the depth.
+        why[i] = solver.WhyNotCut(FCircles[i], FParams.FMinDepth >= 0.0f && !probed);
+      },
+      [&](std::size_t) { return poll == nullptr || !poll->Cancelled(); });
+  // Cancelled while it looked: the reasons are not told one by one.
+  if (!complete) why.clear();
+  return why;
 }
 
 std::vector<float> TCommandRun::DeepestSlicesWithoutDepthCheck(const std::vector<std::uint8_t>& outcome,
@@ -373,11 +410,20 @@ void TCommandRun::NoValidFos() {
       FTap.InfoAdd(MinimumDepthLine(FParams.FMinDepth, FLastRun.DeepestShallowSlice, FLastRun.Shallow.Circles,
                                     FLastRun.Shallow.FirstNo));
     if (c.Circles == 0) return;
+    // The circles left out, by what each met; all at once where their
+    // reasons were not looked for.
+    std::int32_t told = 0;
+    if (why == TNoValue::NotCut)
+      for (std::size_t k = 0; k < FLastRun.NotCut.size(); ++k) {
+        const TRunSummary::TNoValueCount& cause = FLastRun.NotCut[k];
+        if (cause.Circles == 0) continue;
+        FTap.InfoAdd(NotCutLine(cause.Circles, cause.FirstNo, static_cast<TNotCut>(k)));
+        told += cause.Circles;
+      }
+    if (told > 0) return;
     std::string line;
     if (why == TNoValue::NegativeRoot)
       line = NegativeResistanceLine(FSection, FParams, c.Circles, c.FirstNo);
-    else if (why == TNoValue::NotCut && FLastRun.DepthProbed)
-      line = NotCutLine(c.Circles, c.FirstNo, false);
     else
       line = NoValueLine(why, c.Circles, c.FirstNo);
     if (!line.empty()) FTap.InfoAdd(line);

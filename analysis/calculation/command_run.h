@@ -265,6 +265,11 @@ private:
   // it is cut without the minimum depth check, or -1 where it cannot be cut
   // so either; empty when `poll` cancelled it.
   std::vector<float> DeepestSlicesWithoutDepthCheck(const std::vector<std::uint8_t>& outcome, TCancelPoll* poll);
+  // For each circle whose cut failed but for its slice count, and that the
+  // depth alone did not refuse (`deepest`, where it was probed), why
+  // (TCircleSolver::WhyNotCut); empty when `poll` cancelled it.
+  std::vector<TNotCut> WhyCirclesWereNotCut(const TCircleSolver& solver, const std::vector<std::uint8_t>& outcome,
+                                            const std::vector<float>& deepest, TCancelPoll* poll);
 
   // Passes everything on to the host and keeps the information lines in the
   // run's result.

@@ -66,10 +66,15 @@ void AddWaterBreaks(const TDoublePointArr& surface, const TGroundIndex& ground, 
 }
 
 // The break points of a random circle's slices, sorted, each once: its end
-// points, the profiles' crossings, the ground's bends, the loads' points and
-// the water's crossings between them.
-void RandomCircleBreaks(const TSectionData& sec, const TGroundIndex& ground, const TDoublePointArr* water,
-                        const TSlipCircle& circle, TXYPointList& work) {
+// points, the profiles' crossings, the ground's bends (with `bends`), the
+// loads' points and the water's crossings between them. Answers how many
+// points were found before those that coincide with the next went. A point
+// goes where it is one with the next, so a run of points each within the
+// point tolerance of the next (a ground surveyed closer than that) ends in
+// its last point: where such a run took the entry with it, the entry is put
+// back in front, so that the slices still start at the entry.
+std::size_t RandomCircleBreaks(const TSectionData& sec, const TGroundIndex& ground, const TDoublePointArr* water,
+                               const TSlipCircle& circle, TXYPointList& work, bool bends = true) {
   const TDoublePointArr& surface = sec.SurfacePoints;
   const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
   work.Reset();
@@ -79,7 +84,7 @@ void RandomCircleBreaks(const TSectionData& sec, const TGroundIndex& ground, con
   // Ground vertices between the end points, but not those on a straight run
   // of the ground, where nothing changes.
   for (std::int32_t v = std::max(circle.FFirstIndex + 1, 1);
-       v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
+       bends && v <= std::min(circle.FLastIndex, static_cast<std::int32_t>(surface.size())); ++v) {
     const std::size_t k = static_cast<std::size_t>(v - 1);
     if (GroundBendsAt(surface, k)) work.Add(surface[k].x, surface[k].y);
   }
@@ -87,8 +92,17 @@ void RandomCircleBreaks(const TSectionData& sec, const TGroundIndex& ground, con
     for (const auto& p : load.Points)
       if (p.x >= entry.x && p.x <= exit.x) work.Add(p.x, p.y);
   if (water != nullptr) AddWaterBreaks(surface, ground, *water, circle, work);
+  const auto found = static_cast<std::size_t>(work.Count());
   work.SortXY();
   work.RemoveSamePoints();
+  const std::vector<TXYPoint>& kept = work.Items();
+  if (kept.empty() || !ageom::SamePoint({kept.front().X, kept.front().Y, 0.0}, entry)) {
+    const std::vector<TXYPoint> after(kept.begin(), kept.end());
+    work.Reset();
+    work.Add(entry.x, entry.y);
+    work.Append(after.data(), after.data() + after.size());
+  }
+  return found;
 }
 
 // How the `count` slices share the intervals between the break points.
@@ -109,11 +123,12 @@ struct TRandomPieces {
 }  // namespace
 
 bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCircleScratch& scratch,
-                              TSliceList& slices, bool& tooMany) const {
+                              TSliceList& slices, bool& tooMany, bool* overGround) const {
   const TSectionData& sec = FSection;
   const TDoublePointArr& surface = sec.SurfacePoints;
   const TGroundIndex& ground = FGround;
   tooMany = false;
+  if (overGround != nullptr) *overGround = false;
   const TDoublePoint entry = circle.FEntry, exit = circle.FExit;
   const TDoublePoint centre = circle.FCenter;
   const double R = circle.FRadius;
@@ -121,7 +136,21 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
 
   TXYPointList& work = scratch.Breaks;
   const TDoublePointArr* water = WaterLine();
-  RandomCircleBreaks(sec, ground, water, circle, work);
+  // Counted as found: points that coincide count as the slices they would
+  // need a tolerance apart.
+  std::size_t found = RandomCircleBreaks(sec, ground, water, circle, work);
+  // A ground of more bends than a circle may have slices, the circle cut
+  // without them, as Cut cuts it, each slice weighed under the ground.
+  bool underGround = false;
+  if (TooManyBreakIntervals(found) && ground.Monotone()) {
+    found = RandomCircleBreaks(sec, ground, water, circle, work, false);
+    const auto breaks = static_cast<std::size_t>(work.Count());
+    if (!TooManyBreakIntervals(found) && SlicesWithoutBends(breaks) > 0) {
+      underGround = true;
+      count = SlicesWithoutBends(breaks);
+      if (overGround != nullptr) *overGround = true;
+    }
+  }
 
   // Slices.
   const double span = exit.x - entry.x;
@@ -161,7 +190,9 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
     sl.FCohesion = static_cast<float>(FSoils.Cohesion(sl.FMaterial));
     sl.FWidth = static_cast<float>(std::fabs(prevTop.x - x) * scale);
     sl.BuildPolygon(prevTop, top, base, prevBase);
-    if (!sl.ComputeWeight(FPrepared, FSoils, water, scale, sec.WaterPolygon, scratch.Slice, &FWaterIndex))
+    if (!(underGround ? WeighUnderGround(sl, prevTop, top, base, prevBase, scratch)
+                      : sl.ComputeWeight(FPrepared, FSoils, water, scale, sec.WaterPolygon, scratch.Slice,
+                                         &FWaterIndex)))
       return false;
     sl.ApplyDistributedLoads(sec.Loads);
     sl.ComputePoreForce(water, sec.MapScale, nullptr, &FWaterIndex);
@@ -172,7 +203,7 @@ bool TCircleSolver::CutRandom(const TSlipCircle& circle, std::int32_t count, TCi
   };
 
   const TRandomPieces pieces{work, count, span};
-  if (TooManyBreakIntervals(static_cast<std::size_t>(work.Count()))) {
+  if (TooManyBreakIntervals(found) || TooManyBreakIntervals(static_cast<std::size_t>(work.Count()))) {
     tooMany = true;
     return false;
   }

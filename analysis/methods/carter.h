@@ -5,9 +5,8 @@
 // same bracketing, and test m_alpha by the same function. What differs: each
 // starts from a value of its own; how a step that cannot be taken ends is
 // passed to the steps as data (TCarterStepRule); and each makes the m_alpha
-// test (MalphaFails) itself: a circle where the parameters ask for it, at the
-// value its steps converge on and at a bracketed root; a surface always, at
-// the root it takes.
+// test (MalphaFails) itself, at the root it takes (one where every m_alpha
+// is positive): a circle where the parameters ask for it, a surface always.
 #pragma once
 
 #include <cstdint>

@@ -47,6 +47,19 @@ enum class TNoValue : std::uint8_t {
   Count
 };
 
+// Why Cut refused a circle: what the first slice that rejects it fails,
+// where one fails something other than the minimum depth.
+enum class TNotCut : std::uint8_t {
+  BelowBottom,   // its base lies below the section's bottom, outside every soil
+  OutsideSoil,   // its base lies outside every soil, not below the bottom
+  AboveGround,   // its base lies above the ground
+  NoGround,      // no ground lies above one of its sides
+  NoRecord,      // it lies in a soil whose material has no soil record
+  TooShallow,    // it is no deeper than the minimum depth (the check is on)
+  NoSpan,        // the circle's exit does not lie to the right of its entry
+  Count
+};
+
 // What one circle gave. The widest fields first, so that it takes 16 bytes: a
 // search keeps one per circle.
 struct TCircleResult {

@@ -66,9 +66,26 @@ std::string AboveLimitLine(std::int32_t circles, std::int32_t firstNo) {
   return circles > 0 ? NamedLine(line, TrialsNamed(circles, firstNo)) : line + ".";
 }
 
-std::string NotCutLine(std::int32_t circles, std::int32_t firstNo, bool orTooShallow) {
-  return NamedLine(fmt::format("Circles that could not be cut into slices were left out: {}{}", ReasonOutsideSoil,
-                               orTooShallow ? ", or is no deeper than the minimum depth" : ""),
+namespace {
+
+// What a slice of a circle left out for `why` does.
+const char* NotCutCause(TNotCut why) {
+  switch (why) {
+    case TNotCut::BelowBottom: return "a slice lies below the section's bottom, outside every soil";
+    case TNotCut::OutsideSoil: return "a slice lies outside every soil";
+    case TNotCut::AboveGround: return "a slice lies above the ground";
+    case TNotCut::NoGround: return "no ground lies above a slice";
+    case TNotCut::NoRecord: return "a slice lies in a soil that has no soil record";
+    case TNotCut::TooShallow: return "a slice is no deeper than the minimum depth";
+    case TNotCut::NoSpan: return "the circle's exit does not lie to the right of its entry";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::string NotCutLine(std::int32_t circles, std::int32_t firstNo, TNotCut why) {
+  return NamedLine(fmt::format("Circles that could not be cut into slices were left out: {}", NotCutCause(why)),
                    TrialsNamed(circles, firstNo, "valid circle", "of the valid circles"));
 }
 
@@ -93,7 +110,9 @@ std::string NoValueLine(TNoValue why, std::int32_t circles, std::int32_t firstNo
     case TNoValue::NoNumber: reason = "The forces on the slices are no finite numbers"; break;
     case TNoValue::Weightless: reason = ReasonWeightless; break;
     case TNoValue::AboveLimit: return AboveLimitLine(circles, firstNo);
-    case TNoValue::NotCut: return NotCutLine(circles, firstNo, true);
+    case TNoValue::NotCut:
+      return NamedLine("Circles that could not be cut into slices were left out",
+                       TrialsNamed(circles, firstNo, "valid circle", "of the valid circles"));
     default: reason = "The method found no factor of safety"; break;
   }
   return ReasonLine(reason, circles, firstNo);

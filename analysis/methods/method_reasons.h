@@ -35,10 +35,9 @@ std::string ReasonLine(const char* reason, std::int32_t circles, std::int32_t fi
 // circles named when `circles` is above 0.
 std::string AboveLimitLine(std::int32_t circles = 0, std::int32_t firstNo = 0);
 
-// The valid circles that could not be cut into slices, numbered among the
-// valid circles (before these left the list); `orTooShallow` where the
-// minimum depth may be why.
-std::string NotCutLine(std::int32_t circles, std::int32_t firstNo, bool orTooShallow);
+// The valid circles that could not be cut into slices for `why`, numbered
+// among the valid circles (before these left the list).
+std::string NotCutLine(std::int32_t circles, std::int32_t firstNo, TNotCut why);
 
 // The information line of a circle numbered circleNo (from 1) for which
 // Morgenstern-Price's bracketing found no root, for that reason (NoRange to

@@ -81,6 +81,16 @@ TCircleResult Line(double fos, bool sentinel, TNoValue why = TNoValue::None, dou
 // A failure value for `why`.
 TCircleResult Failure(TNoValue why) { return Line(FailureFos, true, why); }
 
+// The line of a method that honours the m_alpha check, for its admissible
+// root (one where every m_alpha is positive): with the check on, the failure
+// value where `malphaFails` finds some m_alpha below 0.20 there. A root where
+// some m_alpha is not positive is no answer of the method, check or no
+// check: the check judges only the root the method would give without it.
+template <class MalphaFails>
+TCircleResult CheckedRootLine(const TMethodParams& p, double root, MalphaFails&& malphaFails) {
+  return p.CheckMalpha && malphaFails() ? Failure(TNoValue::MalphaBelow) : Line(root, false);
+}
+
 // No result line, for `why`.
 TCircleResult NoLine(TNoValue why) {
   TCircleResult r;
@@ -340,11 +350,11 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
   const auto malphaFails = [&](double F) { return BishopMalphaFails(b, n, F); };
   double fos = 0.0, lastF = 0.0;
   const bool converged = IterateFos(start, p.Tolerance, FailureFos, step, fos, lastF);
-  if (converged) {
-    if (p.CheckMalpha && malphaFails(lastF)) return Failure(TNoValue::MalphaBelow);
-    if (std::isfinite(fos) && !(fos < 0) && MalphaPositive(n, [&](std::size_t i) { return b.tat[i]; }, fos))
-      return Line(fos, false);
-  }
+  // The check at the converged root is made with the F that entered the
+  // last step.
+  if (converged && std::isfinite(fos) && !(fos < 0) &&
+      MalphaPositive(n, [&](std::size_t i) { return b.tat[i]; }, fos))
+    return CheckedRootLine(p, fos, [&] { return malphaFails(lastF); });
   // No root, a negative one, or one where some m_alpha is not positive: the
   // same equation bracketed where every slice's m_alpha is positive. The
   // driving sum does not depend on F.
@@ -356,7 +366,7 @@ TCircleResult BishopOn(const TMethodParams& p, const TSlipCircle& c, const TList
       return std::isfinite(h);
     };
     if (NearestAcceptedRoot(lo, MaxCredibleFos, start, residual, [](double) { return true; }, root))
-      return p.CheckMalpha && malphaFails(root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
+      return CheckedRootLine(p, root, [&] { return malphaFails(root); });
   }
   const TNoValue why = NoRootReason(S, D, converged && fos < 0);
   if (converged && std::isfinite(fos)) return Failure(why);
@@ -416,13 +426,10 @@ TCircleResult SolveCarter(const TMethodParams& p, const TSlipCircle& c, const TM
   carter.clear();
   for (const TSliceTerms& t : terms) carter.push_back(CarterTerm(t, p.Kh, p.Kv));
   const TCarterSteps steps = CarterSteps(carter, start, p.Tolerance, TCarterStepRule::FailureValue);
-  if (steps.Converged) {
-    if (p.CheckMalpha && MalphaFails(terms, steps.F)) return Failure(TNoValue::MalphaBelow);
-    if (CarterSettled(carter, steps)) return Line(steps.F, false);
-  }
+  if (CarterSettled(carter, steps)) return CheckedRootLine(p, steps.F, [&] { return MalphaFails(terms, steps.F); });
   double root = 0.0;
   if (CarterBracketedRoot(carter, start, root))
-    return p.CheckMalpha && MalphaFails(terms, root) ? Failure(TNoValue::MalphaBelow) : Line(root, false);
+    return CheckedRootLine(p, root, [&] { return MalphaFails(terms, root); });
   const TNoValue why =
       NoRootReason(sums[0], sums[1], steps.Converged && steps.F < 0 && !steps.FailureValue);
   // A driving sum lost in the rounding of the resisting one starts the

@@ -46,9 +46,17 @@ struct TRunSummary {
   bool DepthProbed = false;
   TNoValueCount Shallow;
   float DeepestShallowSlice = 0.0f;
+  // Of the circles under NotCut, where none got a factor of safety, each
+  // told why (TNotCut).
+  std::array<TNoValueCount, static_cast<std::size_t>(TNotCut::Count)> NotCut{};
+  // The circles refused for their slice count, and those cut without the
+  // ground's bends, weighed under the ground itself.
+  TNoValueCount TooManySlices;
+  TNoValueCount OverGround;
   // Counts circle `circleNo` (from 1) for `why`.
-  void CountNoValue(TNoValue why, std::int32_t circleNo) {
-    TNoValueCount& c = NoValue[static_cast<std::size_t>(why)];
+  void CountNoValue(TNoValue why, std::int32_t circleNo) { Count(NoValue[static_cast<std::size_t>(why)], circleNo); }
+  // Counts circle `circleNo` (from 1) in `c`.
+  static void Count(TNoValueCount& c, std::int32_t circleNo) {
     if (c.Circles++ == 0) c.FirstNo = circleNo;
   }
   // Forgets the counts of every reason but the slicing stage's (NotCut).

@@ -238,6 +238,7 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
     bool toldTooMany = false;  // the slice-count line is written once
+    TRunSummary::TNoValueCount overGround;  // the circles kept that were cut under the ground
     TWorkerPool& pool = run.Workers();
     std::vector<TCircleScratch> scratch = ScratchPerThread<TCircleScratch>(pool);
     TCancelPoll poll(host);
@@ -290,6 +291,7 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
           continue;
         }
         dropped = 0;
+        if (outcome.OverGround && overGround.Circles++ == 0) overGround.FirstNo = counter + 1;
         TSlipCircle& kept = run.KeepCircle(std::move(batch[k]));
         kept.FId = counter;
         run.AddPendingResult(outcome.Result);
@@ -309,6 +311,7 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
       return;
     }
 
+    if (overGround.Circles > 0) host.InfoAdd(CutOverGroundLine(overGround.Circles, overGround.FirstNo));
     // Each circle was cut and solved as it was drawn: the stages from the
     // method run on.
     TCircleStageOptions stages;

@@ -274,18 +274,56 @@ TEST(CircleSlicer, GroundVerticesCloserThanThePointToleranceAreSliced) {
   for (const TResultSlice& slice : critical.Slices) EXPECT_GT(slice.Slice.FWeight, 0.0f);
 }
 
-// Where the circle's span holds more such vertices than a circle may have
-// break intervals, the circle is refused for its slice count, as a ground of
-// as many vertices a millimetre or more apart is.
-TEST(CircleSlicer, GroundVerticesCloserThanThePointToleranceCountAsTheSlicesTheyNeed) {
+// The area between the ground and the lower arc of `circle` from its entry
+// to its exit, in square metres (drawing units at 1 : 50): the ground's
+// vertices over the span and the arc at many points, by the shoelace formula.
+double AreaOverArc(const TSectionData& s, const TSlipCircle& circle) {
+  constexpr double M = 50.0 / 1000.0;
+  std::vector<TM> outline{{circle.FEntry.x * M, circle.FEntry.y * M}};
+  for (const TDoublePoint& p : s.SurfacePoints)
+    if (p.x > circle.FEntry.x && p.x < circle.FExit.x) outline.push_back({p.x * M, p.y * M});
+  const double cx = circle.FCenter.x * M, cy = circle.FCenter.y * M, r = circle.FRadius * M;
+  const double a0 = std::atan2(circle.FExit.y * M - cy, circle.FExit.x * M - cx);
+  const double a1 = std::atan2(circle.FEntry.y * M - cy, circle.FEntry.x * M - cx);
+  constexpr std::int32_t Arc = 100000;
+  for (std::int32_t k = 0; k <= Arc; ++k) {
+    const double a = a0 + (a1 - a0) * k / Arc;
+    outline.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  double twice = 0.0;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const TM& p = outline[i];
+    const TM& q = outline[(i + 1) % outline.size()];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+// Where the circle's span holds more ground vertices than a circle may have
+// break intervals, a millimetre or more apart or closer than the point
+// tolerance, the circle is cut without the ground's bends into at most the
+// limit's slices, and one line counts it. Each slice is weighed under the
+// ground itself: together they weigh the unit weight (18) times the area
+// between the ground and the arc. The factor of safety is that of the slope
+// surveyed every centimetre, whose every vertex is a break point.
+TEST(CircleSlicer, GroundOfMoreVerticesThanTheSliceLimitIsCutUnderTheGround) {
+  test::TCircleRun reference(FinelySurveyed(20.0, 6.0, 6.0, 3.0, 12.0, 0.01), mtBishop);
+  reference.Run({10.0, 14.0}, 11.5);
+  ASSERT_TRUE(reference.analysis.LastRun().MinimumFos.has_value());
   for (const double step : {0.0011, 0.0009}) {
     SCOPED_TRACE(step);
     const TSectionData s = FinelySurveyed(20.0, 6.0, 6.0, 3.0, 12.0, step);
     test::TCircleRun r(s, mtBishop);
     r.Run({10.0, 14.0}, 11.5);
-    EXPECT_FALSE(r.analysis.LastRun().MinimumFos.has_value());
-    EXPECT_EQ(std::count(r.host.Info.begin(), r.host.Info.end(), TooManySlicesLine(1)), 1)
+    ASSERT_TRUE(r.analysis.LastRun().MinimumFos.has_value()) << ::testing::PrintToString(r.host.Info);
+    EXPECT_NEAR(r.Fos(), reference.Fos(), 0.001 * reference.Fos());
+    EXPECT_EQ(std::count(r.host.Info.begin(), r.host.Info.end(), CutOverGroundLine(1, 1)), 1)
         << ::testing::PrintToString(r.host.Info);
+    const TCriticalSurface& critical = r.analysis.Result().Critical;
+    EXPECT_LE(critical.Slices.size(), static_cast<std::size_t>(MaxSlicesPerCircle));
+    double weight = 0.0;
+    for (const TResultSlice& slice : critical.Slices) weight += slice.Slice.FWeight;
+    EXPECT_NEAR(weight, 18.0 * AreaOverArc(s, r.analysis.Circles().front()), 1e-5 * weight);
   }
 }
 

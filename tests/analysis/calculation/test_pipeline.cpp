@@ -412,17 +412,45 @@ TEST(ComputeByCircle, SlicesAskedUpToTheLimitAreCutWithTheBreakPoints) {
   EXPECT_EQ(limit.host.Info.back(), fine.host.Info.back());
 }
 
-// A ground of very many real bends needs more slices than the limit: the
-// circle is skipped and one line says so, however many circles are skipped.
-TEST(ComputeByCircle, CircleNeedingTooManySlicesIsSkippedWithOneLine) {
+// A ground of very many real bends is cut without them into at most the
+// limit's slices, each weighed under the ground itself, and one line counts
+// the circles cut so. The jags rise a millimetre above the soil, which ends
+// at the straight ground: the circle weighs what it does under the straight
+// ground, and gets its factor of safety cut into as many slices.
+TEST(ComputeByCircle, CircleUnderTooManyBendsIsCutUnderTheGround) {
+  TSectionData many = test::ReferenceSection();
+  many.SurfacePoints = DenseGround(12000, 0.001, 50);
+  TCircleRun plain(test::ReferenceSection(), mtBishop), dense(many, mtBishop);
+  plain.analysis.Params.FNumSlices = 9000;
+  plain.Run(test::ReferenceCentre, test::ReferenceRadius);
+  dense.Run(test::ReferenceCentre, test::ReferenceRadius);
+  ASSERT_TRUE(plain.analysis.LastRun().MinimumFos.has_value()) << plain.host.Info.back();
+  ASSERT_TRUE(dense.analysis.LastRun().MinimumFos.has_value()) << dense.host.Info.back();
+  EXPECT_NEAR(dense.Fos(), plain.Fos(), 0.0005);
+  EXPECT_LE(dense.analysis.Result().Critical.Slices.size(), static_cast<std::size_t>(MaxSlicesPerCircle));
+  EXPECT_EQ(std::count(dense.host.Info.begin(), dense.host.Info.end(), CutOverGroundLine(1, 1)), 1)
+      << ::testing::PrintToString(dense.host.Info);
+  EXPECT_EQ(std::count(plain.host.Info.begin(), plain.host.Info.end(), CutOverGroundLine(1, 1)), 0);
+}
+
+// Break points that keep a slice under one stretch of load are kept however
+// many: a load of more points than the limit over the span leaves the circle
+// out, and one line counts every circle left out so, naming the first.
+TEST(ComputeByCircle, CirclesNeedingTooManySlicesAreCountedInOneLine) {
   TSectionData s = test::ReferenceSection();
-  s.SurfacePoints = DenseGround(12000, 0.001, 50);
-  const std::string line = "Circle 1 needs more than 10000 slices; it was skipped.";
+  TLoadData load;
+  load.FMagnitude1 = 10.0;
+  std::vector<TM> points;
+  for (std::int32_t i = 0; i <= 40000; ++i) points.push_back({70.0 * i / 40000, 30.0});
+  load.Points = test::ToUnits(points, 50);
+  s.Loads = {load};
   TCircleRun one(s, mtBishop);
   one.Run(test::ReferenceCentre, test::ReferenceRadius);
   EXPECT_EQ(one.host.Info, (std::vector<std::string>{"Calculating valid slip circles...",
                                                       "Done calculating slip circles. Found 1 valid circles.",
-                                                      "Calculating circle slice.....", line, NoFs}));
+                                                      "Calculating circle slice.....",
+                                                      "Circle 1 needs more than 10000 slices; it was skipped.",
+                                                      NoFs}));
 
   TRecordingHost host;
   TAnalysis grid(host);
@@ -431,11 +459,11 @@ TEST(ComputeByCircle, CircleNeedingTooManySlicesIsSkippedWithOneLine) {
   grid.Section.Centers.push_back({test::ToUnits({34, 34}, 50), test::ToUnits({30, 34}, 50),
                                   test::ToUnits({34, 30}, 50), 2, 2});
   Computetangenttopoint1Click(grid);
-  ASSERT_GT(grid.LastRun().ValidCircles, 1);
-  EXPECT_EQ(std::count_if(host.Info.begin(), host.Info.end(),
-                          [](const std::string& l) { return l.find("slices; it was skipped.") != std::string::npos; }),
-            1);
-  EXPECT_EQ(host.Info.back(), NoFs);
+  const TRunSummary::TNoValueCount skipped = grid.LastRun().TooManySlices;
+  ASSERT_GT(skipped.Circles, 1);
+  EXPECT_EQ(std::count(host.Info.begin(), host.Info.end(), TooManySlicesLine(skipped.FirstNo, skipped.Circles)), 1)
+      << ::testing::PrintToString(host.Info);
+  EXPECT_EQ(TooManySlicesLine(2, 3), "3 circles need more than 10000 slices; they were skipped (the first No 2).");
 }
 
 // Circles made in the list's blocks keep their places and addresses as the
@@ -468,6 +496,37 @@ TEST(CircleList, CirclesMadeInItsBlocksStayPut) {
       }
     list.Clear();
     EXPECT_TRUE(list.empty());
+  }
+}
+
+// A circle left out is told what its slices met, and only that: a base 5 cm
+// below the section's bottom, with the minimum depth off or on (a slice that
+// deep is no shallow one), or a base beyond the soil, which ends under the
+// slope's face, above the bottom.
+TEST(ComputeByCircle, ACircleLeftOutIsToldItsOwnReason) {
+  TSectionData endsUnderTheFace = test::ReferenceSection();
+  endsUnderTheFace.Profiles[0].Points = test::ToUnits({{0, 20}, {20, 20}, {30, 15}, {30, 0}, {0, 0}}, 50);
+  const struct {
+    const char* name;
+    TSectionData section;
+    float minDepth;
+    double radius;
+    TNotCut why;
+  } cases[] = {
+      {"below the bottom, minimum depth off", test::ReferenceSection(), -1.0f, 32.05, TNotCut::BelowBottom},
+      {"below the bottom, minimum depth on", test::ReferenceSection(), 0.5f, 32.05, TNotCut::BelowBottom},
+      {"beyond the soil", endsUnderTheFace, -1.0f, test::ReferenceRadius, TNotCut::OutsideSoil},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCircleRun run(c.section, mtBishop);
+    run.analysis.Params.FMinDepth = c.minDepth;
+    run.Run(test::ReferenceCentre, c.radius);
+    EXPECT_EQ(run.host.Info, (std::vector<std::string>{"Calculating valid slip circles...",
+                                                        "Done calculating slip circles. Found 1 valid circles.",
+                                                        "Calculating circle slice.....",
+                                                        NotCutLine(1, 1, c.why), NoFs}));
+    EXPECT_EQ(run.analysis.LastRun().NotCut[static_cast<std::size_t>(c.why)].Circles, 1);
   }
 }
 

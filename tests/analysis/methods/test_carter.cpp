@@ -62,9 +62,16 @@ double CircleFos(const TMethodParams& p, const TSliceList& slices) {
 // The toe slices of the m_alpha case are those of
 // Methods.MalphaCheckWritesTheFailureValue: the root where every m_alpha is
 // positive is 1.5764, where the toe slice's m_alpha is 0.115.
+// The steep toe case (a toe slice at -70 degrees, phi 20, c 10): the steps
+// start from the ordinary 0.353 and settle there, below the toe slice's pole
+// (tan 70 tan 20 = 1.000), where its m_alpha is negative; the root above the
+// pole is 3.0833 (worked out by bisection of the sum), where the least
+// m_alpha, the toe's, is cos 70 - sin 70 tan 20 / 3.0833 = 0.231. The check
+// judges that root, not the one the steps settled on, and lets it pass.
 TEST(Carter, CirclesAndSurfacesShareTheirRoot) {
   const double failure = FailureFos;
   const std::vector<TSliceSpec> toe = {{400, 40, 0, 35, 3}, {300, 20, 0, 35, 2}, {10, -60, 0, 35, 2}};
+  const std::vector<TSliceSpec> steepToe = {{400, 45, 10, 20, 3}, {300, 20, 10, 20, 2}, {80, -70, 10, 20, 2}};
   struct TCase {
     const char* name;
     std::vector<TSliceSpec> slices;
@@ -82,6 +89,9 @@ TEST(Carter, CirclesAndSurfacesShareTheirRoot) {
       // bracketed above it. A surface always makes the m_alpha test.
       {"m_alpha below 0.2, no check", toe, 0, false, 0.0f, 1.5764, failure},
       {"m_alpha below 0.2, checked", toe, 0, true, 0.0f, failure, failure},
+      // The steps settle below a pole; the root above it passes the check.
+      {"steps below a pole, no check", steepToe, 0, false, 0.0f, 3.0833, 3.0833},
+      {"steps below a pole, checked", steepToe, 0, true, 0.0f, 3.0833, 3.0833},
       // tan(0.3) / tan(30): a surface refuses a value below 0.01.
       {"a root below 0.01", {{100, 30, 0, 0.3, 2}}, 0, false, 0.0f, 0.0090691, failure},
       // No strength, and the base leans back: the steps settle on the

@@ -675,6 +675,31 @@ TEST(MethodRoots, CirclesWhoseRootsTheIterationsMissed) {
                                                   "*** No valid FS was calculated ***"}));
 }
 
+// The m_alpha check judges the root a method gives without it. On this
+// circle Carter's steps start from the ordinary 0.369, below 0.380, the
+// least F at which every m_alpha is positive, and settle on 0.3701 (least
+// m_alpha -0.019), which is no factor of safety; the root above is 0.547,
+// where the least m_alpha is 0.221, above the check's 0.20. So the circle
+// gives 0.547 with the check on and off, by Carter's method and by
+// Simplified Bishop (whose start, 1.2 times the ordinary factor, lies above
+// 0.380, and gives its own 0.624 either way).
+TEST(MethodRoots, MalphaCheckJudgesTheAdmissibleRoot) {
+  const struct {
+    std::int32_t Method;
+    double Root;
+  } cases[] = {{mtCarter, 0.547}, {mtBishop, 0.624}};
+  for (const auto& c : cases)
+    for (const bool check : {false, true}) {
+      SCOPED_TRACE("method " + std::to_string(c.Method) + (check ? ", check on" : ", check off"));
+      slopecalc::json doc = Fixture("carter_steps_settle_below_a_pole.json");
+      doc["params"]["method"] = c.Method;
+      doc["params"]["checkMalpha"] = check;
+      const slopecalc::json out = slopecalc::Run(doc, {0.0, 1});
+      ASSERT_TRUE(Minimum(out).has_value()) << out["info"].dump();
+      EXPECT_NEAR(*Minimum(out), c.Root, 5e-4);
+    }
+}
+
 // Morgenstern-Price with the half-sine function at thousands of slices: the
 // value of 500 and 2,000 slices at every count up to the limit, and no value
 // where none balances. Both circles' values, or their lack, at 500 and 2,000

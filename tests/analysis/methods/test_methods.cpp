@@ -260,16 +260,33 @@ TEST(Methods, EveryReasonForNoValueHasItsLine) {
        "Every slice weighs nothing: no factor of safety (3 circles, the first No 7)."},
       {TNoValue::AboveLimit, "Circles with a factor of safety above 1000000 were left out (circle No 7).",
        "Circles with a factor of safety above 1000000 were left out (3 circles, the first No 7)."},
-      {TNoValue::NotCut,
-       "Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil, "
-       "or is no deeper than the minimum depth (valid circle No 7).",
-       "Circles that could not be cut into slices were left out: a slice lies outside the ground or every soil, "
-       "or is no deeper than the minimum depth (3 of the valid circles, the first No 7)."},
+      // Where the reasons were not looked for one by one, none is named.
+      {TNoValue::NotCut, "Circles that could not be cut into slices were left out (valid circle No 7).",
+       "Circles that could not be cut into slices were left out (3 of the valid circles, the first No 7)."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.why));
     EXPECT_EQ(NoValueLine(c.why, 1, 7), c.one);
     EXPECT_EQ(NoValueLine(c.why, 3, 7), c.many);
+  }
+  // A circle left out is told what its slice met, and that alone.
+  const struct {
+    TNotCut why;
+    const char* cause;
+  } notCut[] = {
+      {TNotCut::BelowBottom, "a slice lies below the section's bottom, outside every soil"},
+      {TNotCut::OutsideSoil, "a slice lies outside every soil"},
+      {TNotCut::AboveGround, "a slice lies above the ground"},
+      {TNotCut::NoGround, "no ground lies above a slice"},
+      {TNotCut::NoRecord, "a slice lies in a soil that has no soil record"},
+      {TNotCut::TooShallow, "a slice is no deeper than the minimum depth"},
+      {TNotCut::NoSpan, "the circle's exit does not lie to the right of its entry"},
+  };
+  for (const auto& c : notCut) {
+    SCOPED_TRACE(c.cause);
+    const std::string line = std::string("Circles that could not be cut into slices were left out: ") + c.cause;
+    EXPECT_EQ(NotCutLine(1, 7, c.why), line + " (valid circle No 7).");
+    EXPECT_EQ(NotCutLine(3, 7, c.why), line + " (3 of the valid circles, the first No 7).");
   }
   // Each reason of the bracketing has the line of its one circle.
   EXPECT_EQ(NoRootLine(TNoValue::NoRange, 12),

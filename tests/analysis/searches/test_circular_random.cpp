@@ -345,6 +345,59 @@ TEST(RandomCircularSearch, OwnSlicingRules) {
   }
 }
 
+// The reference slope with millimetre waves, its ground surveyed every
+// `step` m: a ground of more vertices than a circle may have slices, 4 mm
+// apart, or closer than the point tolerance (1 mm at 1 : 50), where a run of
+// them from the entry once took the entry with it and the search kept no
+// circle. Such circles are cut without the ground's bends, each slice weighed
+// under the ground, and one line counts them: the search gives the factor of
+// safety of the slope surveyed every 5 cm, whose every vertex is a break
+// point, with the same seed, within what the slicing changes.
+TEST(RandomCircularSearch, AFinelySurveyedGroundIsCutUnderTheGround) {
+  const auto surveyed = [](double step) {
+    const std::vector<TM> corners = {{0, 20}, {20, 20}, {40, 10}, {70, 10}};
+    std::vector<TM> ground;
+    const auto n = static_cast<std::int32_t>(70.0 / step);
+    for (std::int32_t i = 0; i <= n; ++i) {
+      const double x = 70.0 * i / n;
+      const double y = x < 20 ? 20.0 : x < 40 ? 20.0 - (x - 20) * 0.5 : 10.0;
+      ground.push_back({x, y + 0.001 * std::sin(50.0 * x)});
+    }
+    std::vector<TM> outline = ground;
+    outline.push_back({70, 0});
+    outline.push_back({0, 0});
+    TSectionData s;
+    s.MapScale = 50;
+    s.SurfacePoints = ToUnits(ground, 50);
+    s.Profiles.push_back({1, ToUnits(outline, 50)});
+    s.FSoils = {test::Soil("18", "20", "30", "10")};
+    return s;
+  };
+  TCircularSearchAnswer a = Answer("5", "20");
+  a.EntryBetween = a.ExitBetween = true;
+  a.EntryXMin = 5;
+  a.EntryXMax = 15;
+  a.ExitXMin = 45;
+  a.ExitXMax = 55;
+  TRandomRun coarse(surveyed(0.05));
+  coarse.Run(a);
+  ASSERT_TRUE(coarse.analysis.LastRun().MinimumFos.has_value()) << ::testing::PrintToString(coarse.host.Info);
+  for (const double step : {0.004, 0.0009}) {
+    SCOPED_TRACE(step);
+    TRandomRun fine(surveyed(step));
+    fine.Run(a);
+    ASSERT_TRUE(fine.analysis.LastRun().MinimumFos.has_value()) << ::testing::PrintToString(fine.host.Info);
+    EXPECT_NEAR(*fine.analysis.LastRun().MinimumFos, *coarse.analysis.LastRun().MinimumFos,
+                0.005 * *coarse.analysis.LastRun().MinimumFos);
+    // Those of the five circles whose span holds more than the limit's vertices.
+    const std::string counted = CutOverGroundLine(1, 1).substr(0, CutOverGroundLine(1, 1).find(" ("));
+    EXPECT_EQ(std::count_if(fine.host.Info.begin(), fine.host.Info.end(),
+                            [&](const std::string& line) { return line.rfind(counted, 0) == 0; }),
+              1)
+        << ::testing::PrintToString(fine.host.Info);
+  }
+}
+
 // The search's own slicing measures the top angle the other way round for
 // direction 0; the methods still read the sideways parts of a normal load and
 // of ponded water as pushing into the slope, like on a circle of "Compute by

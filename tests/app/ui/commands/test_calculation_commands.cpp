@@ -41,6 +41,7 @@
 #include "analysis/calculation/analysis.h"
 #include "analysis/calculation/command_run.h"
 #include "analysis/commands/circle_commands.h"
+#include "analysis/methods/method_reasons.h"
 #include "analysis/searches/circular_search.h"
 #include "analysis/searches/specified_surface.h"
 #include "analysis/support/random_source.h"
@@ -727,6 +728,23 @@ TEST_F(CalculationWindow, ASectionWithoutASoilProfileSaysSo) {
             "There is no soil profile under the ground surface: draw one and choose its material.");
   for (const std::string& line : InfoLines()) EXPECT_EQ(line.find("slice problems"), std::string::npos) << line;
   EXPECT_TRUE(SliceFigures().empty());
+}
+
+// A circle left out reaches the information window told what its slice met:
+// the reference circle grown until its lowest point lies 5 cm below the
+// section's bottom (minimum depth off) lies below the bottom, and nothing is
+// said of a minimum depth.
+TEST_F(CalculationWindow, ACircleLeftOutIsToldItsOwnReasonInTheInformationWindow) {
+  json doc = Fixture("reference_slope");
+  doc["command"]["radius"] = 32.05;
+  Draw(doc);
+  SetParameters(doc);
+  RunCommand(doc["command"]);
+  const std::vector<std::string> info = InfoLines();
+  EXPECT_EQ(info, slopecalc::Run(doc)["info"].get<std::vector<std::string>>());
+  EXPECT_EQ(std::count(info.begin(), info.end(), NotCutLine(1, 1, TNotCut::BelowBottom)), 1)
+      << ::testing::PrintToString(info);
+  for (const std::string& line : info) EXPECT_EQ(line.find("minimum depth"), std::string::npos) << line;
 }
 
 // A refusal of the analysis is the window's message box, with the same text
