@@ -267,7 +267,8 @@ private:
   std::vector<float> DeepestSlicesWithoutDepthCheck(const std::vector<std::uint8_t>& outcome, TCancelPoll* poll);
 
   // Passes everything on to the host and keeps the information lines in the
-  // run's result.
+  // run's result. Every function of the host is pure, so the tap passes each
+  // on or does not compile.
   class TResultTap final : public IAnalysisHost {
   public:
     TResultTap(IAnalysisHost& host, TAnalysisResult& result) : FHost(host), FResult(result) {}

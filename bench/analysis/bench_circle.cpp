@@ -20,7 +20,7 @@
 namespace orv {
 namespace {
 
-class TNullHost final : public IAnalysisHost {
+class TNullHost final : public TAnalysisHostBase {
 public:
   void InfoClear() override {}
   void InfoAdd(const std::string&) override {}

@@ -368,5 +368,126 @@ TEST(CircleStages, RunInTheirOrderFromTheFirstAsked) {
   }
 }
 
+// A host that keeps every call as its name and arguments, and answers each
+// question and query with a value of its own. It implements the host's
+// functions itself, none left to a default, so a function added to the host
+// has to be added here too.
+class TEveryCallHost final : public IAnalysisHost {
+public:
+  // The queries are const; what they were asked is a call all the same.
+  mutable std::vector<std::string> Calls;
+
+  void InfoClear() override { Calls.push_back("InfoClear"); }
+  void InfoAdd(const std::string& line) override { Calls.push_back("InfoAdd " + line); }
+  void InfoSetLine(std::int32_t index, const std::string& line) override {
+    Calls.push_back(fmt::format("InfoSetLine {} {}", index, line));
+  }
+  void InfoShow() override { Calls.push_back("InfoShow"); }
+  void ProcessMessages() override { Calls.push_back("ProcessMessages"); }
+  void ProgressSetMax(std::int32_t max) override { Calls.push_back(fmt::format("ProgressSetMax {}", max)); }
+  void ProgressSetPosition(std::int32_t position) override {
+    Calls.push_back(fmt::format("ProgressSetPosition {}", position));
+  }
+  std::int32_t ProgressPosition() const override {
+    Calls.push_back("ProgressPosition");
+    return 41;
+  }
+  bool Cancelled() const override {
+    Calls.push_back("Cancelled");
+    return true;
+  }
+  void SetCancelEnabled(bool enabled) override { Calls.push_back(fmt::format("SetCancelEnabled {}", enabled)); }
+  void ErrorMessage(const std::string& text, const std::string& caption) override {
+    Calls.push_back("ErrorMessage " + text + " / " + caption);
+  }
+  void InputError(const std::string& text) override { Calls.push_back("InputError " + text); }
+  void CommandFailed(const std::string& text, const std::string& caption) override {
+    Calls.push_back("CommandFailed " + text + " / " + caption);
+  }
+  bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
+    Calls.push_back(fmt::format("AskCircleProperties {}", numbers.size()));
+    answer.Distance = 12.5;
+    return true;
+  }
+  bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) override {
+    Calls.push_back(fmt::format("AskIrregularSearchParameters {}", direction));
+    answer.Trials = "7";
+    return true;
+  }
+  bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) override {
+    Calls.push_back(fmt::format("AskControlPointSelection {}", numbers.size()));
+    chosen = 3;
+    return true;
+  }
+  bool AskAutoGridParameter(double& decrement) override {
+    Calls.push_back("AskAutoGridParameter");
+    decrement = 0.25;
+    return true;
+  }
+  bool AskCircularSearchParameters(TCircularSearchAnswer& answer) override {
+    Calls.push_back("AskCircularSearchParameters");
+    answer.Count = "9";
+    return true;
+  }
+};
+
+// The host as a command sees it (the run's) passes every call on to the real
+// host, with its arguments, and every answer back; the information lines
+// also land in the run's result.
+TEST(CommandRun, EveryCallOfTheHostReachesTheRealHost) {
+  TEveryCallHost real;
+  TAnalysis a(real);
+  TCommandRun run = a.StageRun();
+  IAnalysisHost& host = run.Host();
+  ASSERT_NE(&host, static_cast<IAnalysisHost*>(&real));
+  host.InfoClear();
+  host.InfoAdd("first");
+  host.InfoSetLine(0, "second");
+  host.InfoShow();
+  host.ProcessMessages();
+  host.ProgressSetMax(5);
+  host.ProgressSetPosition(2);
+  EXPECT_EQ(host.ProgressPosition(), 41);
+  EXPECT_TRUE(host.Cancelled());
+  host.SetCancelEnabled(true);
+  host.ErrorMessage("text", "caption");
+  host.InputError("refused");
+  host.CommandFailed("failed", "Orvale");
+  TCircleDialogAnswer circle;
+  EXPECT_TRUE(host.AskCircleProperties({1, 2}, circle));
+  EXPECT_EQ(circle.Distance, 12.5);
+  TIrregularSearchAnswer irregular;
+  EXPECT_TRUE(host.AskIrregularSearchParameters(1, irregular));
+  EXPECT_EQ(irregular.Trials, "7");
+  std::int32_t chosen = 0;
+  EXPECT_TRUE(host.AskControlPointSelection({4}, chosen));
+  EXPECT_EQ(chosen, 3);
+  double decrement = 0.0;
+  EXPECT_TRUE(host.AskAutoGridParameter(decrement));
+  EXPECT_EQ(decrement, 0.25);
+  TCircularSearchAnswer circular;
+  EXPECT_TRUE(host.AskCircularSearchParameters(circular));
+  EXPECT_EQ(circular.Count, "9");
+  EXPECT_EQ(real.Calls, (std::vector<std::string>{"InfoClear",
+                                                  "InfoAdd first",
+                                                  "InfoSetLine 0 second",
+                                                  "InfoShow",
+                                                  "ProcessMessages",
+                                                  "ProgressSetMax 5",
+                                                  "ProgressSetPosition 2",
+                                                  "ProgressPosition",
+                                                  "Cancelled",
+                                                  "SetCancelEnabled true",
+                                                  "ErrorMessage text / caption",
+                                                  "InputError refused",
+                                                  "CommandFailed failed / Orvale",
+                                                  "AskCircleProperties 2",
+                                                  "AskIrregularSearchParameters 1",
+                                                  "AskControlPointSelection 1",
+                                                  "AskAutoGridParameter",
+                                                  "AskCircularSearchParameters"}));
+  EXPECT_EQ(run.Result().Information, std::vector<std::string>{"second"});
+}
+
 }  // namespace
 }  // namespace orv
