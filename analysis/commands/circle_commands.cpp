@@ -114,13 +114,7 @@ void Computebyonepoint1Click(TAnalysis& analysis) {
   });
 }
 
-void ComputeByOnePoint(TAnalysis& analysis, const TDoublePoint& control) {
-  analysis.Run([&](TCommandRun& run) { CirclesThroughPoint(run, run.Frame().In(control)); });
-}
-
-void Computetangenttopoint1Click(TAnalysis& analysis) { ComputeTangentToLine(analysis); }
-
-void ComputeTangentToLine(TAnalysis& analysis) {
+void Computetangenttopoint1Click(TAnalysis& analysis) {
   analysis.Run([](TCommandRun& run) { CirclesTangentToLine(run); });
 }
 
@@ -137,10 +131,6 @@ void Gridsearch1Click(TAnalysis& analysis) {
   });
 }
 
-void RunGridSearch(TAnalysis& analysis, double decrementM) {
-  analysis.Run([&](TCommandRun& run) { GridAutoSearch(run, decrementM); });
-}
-
 void Circularsurfaces1Click(TAnalysis& analysis, IRandomSource& random) {
   analysis.Run([&](TCommandRun& run) {
     // The random search has begun once it is asked for.
@@ -149,10 +139,6 @@ void Circularsurfaces1Click(TAnalysis& analysis, IRandomSource& random) {
     if (!run.Host().AskCircularSearchParameters(answer)) return;
     RandomCircularSearch(run, random, answer);
   });
-}
-
-void RunRandomCircularSearch(TAnalysis& analysis, IRandomSource& random, const TCircularSearchAnswer& answer) {
-  analysis.Run([&](TCommandRun& run) { RandomCircularSearch(run, random, answer); });
 }
 
 }  // namespace orv

@@ -38,7 +38,9 @@ inline constexpr const char* MsgNoRandomCandidate =
 // The random search refuses counts outside these bounds.
 inline constexpr std::int32_t MaxRandomCircles = 100000;
 inline constexpr std::int32_t MaxRandomSlices = 1000;
-// Every kept circle keeps its slices: the slices of one run are bounded too.
+// Every circle drawn is cut into its slices (a kept circle keeps their count,
+// and is cut again when its slices are asked for): the slices of one run are
+// bounded too.
 inline constexpr std::int64_t MaxRandomSliceTotal = 2000000;
 inline constexpr const char* MsgRandomCountRange =
     "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, "
