@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/calculation/circle_stages.h"
 #include "analysis/calculation/circle_validation.h"
+#include "analysis/calculation/command_opening.h"
 #include "analysis/calculation/frame_map.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/methods/method_reasons.h"
@@ -69,6 +71,10 @@ struct TCommandLeft {
   std::vector<TSoilPolygon> SoilPolygons;
 };
 
+// A command's own checks and question, as its opening takes them (Open):
+// false ends the command (the checks have said why).
+using TOpeningChecks = std::function<bool()>;
+
 // The section a run works on.
 enum class TRunFrame : std::uint8_t {
   Working,  // redrawn in its working frame, as every command runs
@@ -105,13 +111,12 @@ public:
   const TCalculationParameters& Params() const { return FParams; }
   // The parameters as the methods of slices read them, at the run's scale.
   TMethodParams MethodParams() const { return TMethodParams::From(FParams, FSection.MapScale); }
-  // The section's soil records, as read by the section scan.
+  // The section's soil records, as the command's opening read them (Open).
   const TSoilTable& Soils() const { return FSoilTable; }
   // What a circle solver or a trial surface of this run is made from, as the
-  // run's section stands now; with `soils` the soil records are read from
-  // those instead of the section scan's.
-  TAnalysisInputs Inputs(const TSoilTable* soils = nullptr) const {
-    return {FSection, WaterLinePoints() != nullptr, soils != nullptr ? *soils : Soils(), FSoilPolygons, FParams};
+  // run's section stands now.
+  TAnalysisInputs Inputs() const {
+    return {FSection, WaterLinePoints() != nullptr, Soils(), FSoilPolygons, FParams};
   }
   const TDoublePointArr* WaterLinePoints() const {
     return FSection.HasWaterLine() ? &FSection.WaterLine : nullptr;
@@ -136,6 +141,12 @@ public:
   // message (CommandError, ReportError). Answers whether no error did.
   template <class Body>
   bool RunCommand(Body&& body);
+  // The one way into a command: the steps of `opening` (command_opening.h) in
+  // their order, `checks` among them, the soil table filled as the section
+  // is prepared. False where one ended the command: a check refused it (with
+  // its message), or "Cancel calculations" or an error ended the
+  // preparation (PrepareSection).
+  bool Open(TCommandOpening opening, const TOpeningChecks& checks = {});
   // Tells the host that an error ended the command: `message` in a message
   // box with the one caption every command's error has.
   void ReportError(const std::string& message);
@@ -198,12 +209,12 @@ public:
   void PutCircle(std::size_t place, TSlipCircle& circle) { FCircles.Put(place, circle); }
 
   // --- The circle stages (circle_stages.h) --------------------------------------
-  // Before the stages: the section scan. The section's lists, the
-  // information cleared and shown, the circles freed, the section prepared
-  // (PrepareSection) with its soil notices and water area, "Calculating valid
-  // slip circles...". False (with an error message) where CheckSection
-  // fails, and where "Cancel calculations" ended the preparation.
-  bool SectionScan();
+  // Before the stages: the section scan. The command opened as `opening`
+  // (Open, with `checks`: the circles freed, the section prepared with the
+  // information cleared and shown), then its soil notices and water area,
+  // "Calculating valid slip circles...". False where the opening ended the
+  // command.
+  bool SectionScan(TCommandOpening opening = TCommandOpening::ByCircle, const TOpeningChecks& checks = {});
   // The circle validation of one centre and radius: appends a valid circle
   // to the circles and answers it, else nullptr.
   TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);

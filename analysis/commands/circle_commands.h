@@ -1,9 +1,10 @@
 // The circle commands of the "Calculation" menu, on the analysis object. A
-// menu command is a handler named after its action: it checks what its
-// question needs, asks it, checks the answer where there is one to check, and
-// hands the run to its search (analysis/searches), which checks the section
-// itself. Each runs as one run of the analysis (TAnalysis::Run) that the
-// handler's checks, its question and the search share. "Compute by circle"
+// menu command is a handler named after its action: it hands its run and its
+// question (asked, and the answer read and checked) to its search
+// (analysis/searches), which opens the command on the run (TCommandRun::Open:
+// the search's own checks, the question and the section's checks, in the
+// order of the command's kind). Each runs as one run of the analysis
+// (TAnalysis::Run) that the question and the search share. "Compute by circle"
 // can also be run for a circle given, without its question (ComputeByCircle:
 // the tests, the benchmarks and the fuzz target call it so); slopecalc runs
 // the handlers, answering their questions from its input.

@@ -107,23 +107,20 @@ TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
   const TSectionData& section = run.Section();
   if (section.BlockLines.empty() || section.BlockLines.back().Points.size() < 2) return summary;
   const TBlockLineData& line = section.BlockLines.back();
-  if (!run.CheckSection()) return summary;
-  // The count and the angles come from the figure (a file may hold any
-  // integer): a count of 2147483647 would run for hours keeping every result
-  // line, and extreme angles would overflow the angle range below.
-  if (const auto problem = BlockLineProblem(line)) {
-    host.InputError(*problem);
-    return summary;
-  }
-  const std::int32_t wanted = line.FNumSurfaces;
-
-  run.Result().Began = true;
-  if (!run.PrepareSection("surfaces")) {
+  const bool opened = run.Open(TCommandOpening::BlockLine, [&] {
+    // The count and the angles come from the figure (a file may hold any
+    // integer): a count of 2147483647 would run for hours keeping every
+    // result line, and extreme angles would overflow the angle range below.
+    const auto problem = BlockLineProblem(line);
+    if (problem) host.InputError(*problem);
+    return !problem;
+  });
+  if (!opened) {
     summary.Cancelled = run.Result().Cancelled;
     return summary;
   }
-  const TSoilTable soils(section.FSoils);
-  const TPreparedSurfaceSection prepared(run.Inputs(&soils));
+  const std::int32_t wanted = line.FNumSurfaces;
+  const TPreparedSurfaceSection prepared(run.Inputs());
   const TSurfaceSection& sec = prepared.Section();
   const TDoublePointArr& ground = section.SurfacePoints;
   const TDoublePoint first = section.SurfaceFirstPoint();

@@ -141,12 +141,11 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
   return std::nullopt;
 }
 
-bool SliceRandomCircle(const TCommandRun& run, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
-                       bool* tooManySlices) {
+bool SliceRandomCircle(const TCommandRun& run, TSlipCircle& circle, std::int32_t slices, bool* tooManySlices) {
   // Its top angles read against the movement already: the methods must not
   // mirror them again.
   circle.FTopAnglesAgainstMovement = true;
-  const TCircleSolver solver(run.Inputs(&soils));
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   const bool ok = solver.CutRandom(circle, slices, scratch, circle.FSlices, tooMany);
@@ -207,19 +206,20 @@ bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRa
 
 }  // namespace
 
-void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchAnswer& answer) {
+void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchQuestion& ask) {
   IAnalysisHost& host = run.Host();
-  random.Randomize();
-  run.Result().Began = true;
+  TCircularSearchAnswer answer;
   std::int32_t count = 0, slices = 0;
-  if (!ReadRandomCounts(host, answer, count, slices)) return;
+  // Begun once it is asked for; the source is reseeded once it is answered.
+  const bool opened = run.Open(TCommandOpening::RandomCircles, [&] {
+    if (!ask(answer)) return false;
+    random.Randomize();
+    return ReadRandomCounts(host, answer, count, slices);
+  });
+  if (!opened) return;
   const TSectionData& sec = run.Section();
   const TDoublePointArr& surface = sec.SurfacePoints;
-  if (!run.CheckSection()) return;
-  run.ForgetLastRun();
   const TRandomSearchRanges ranges = RandomSearchRanges(surface, sec.MapScale, answer, sec.Offset.x);
-
-  if (!run.PrepareSection()) return;
   host.InfoClear();
   run.AddSoilNotices();
   host.ProgressSetPosition(0);
@@ -232,9 +232,8 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
 
   run.RunCommand([&] {
     const float chord = RandomChordLength(surface);
-    const TSoilTable soils(sec.FSoils);
     TXYPointList work;
-    const TCircleSolver& solver = run.AdoptSolver(std::make_unique<const TCircleSolver>(run.Inputs(&soils)));
+    const TCircleSolver& solver = run.AdoptSolver(std::make_unique<const TCircleSolver>(run.Inputs()));
     std::int32_t counter = 0;
     std::int32_t dropped = 0;  // trials in a row whose circle was dropped
     bool toldTooMany = false;  // the slice-count line is written once

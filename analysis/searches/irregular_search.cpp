@@ -164,7 +164,7 @@ void TIrregularTrial::Run(TTrialRun& run) {
 class TIrregularSearch {
 public:
   TIrregularSearch(TCommandRun& run, IRandomSource& random, const TIrregularSearchParams& params)
-      : FRun(run), H(run.Host()), R(random), P(params), Soils(run.Section().FSoils), Prepared(run.Inputs(&Soils)) {}
+      : FRun(run), H(run.Host()), R(random), P(params), Prepared(run.Inputs()) {}
 
   void Run(TSurfaceRunSummary& summary);
 
@@ -195,7 +195,6 @@ private:
   IAnalysisHost& H;
   IRandomSource& R;
   TIrregularSearchParams P;
-  TSoilTable Soils;
   TPreparedSurfaceSection Prepared;
   std::int32_t FLines = 0;
   std::int32_t FBase = 0;
@@ -241,7 +240,6 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   FLines = FBase + 2;
   H.InfoShow();
   H.SetCancelEnabled(true);
-  FRun.Result().Began = true;
 
   std::string error = CommandError([&] {
     const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
@@ -347,8 +345,7 @@ TSurfaceRunSummary IrregularSurfaceSearch(TCommandRun& run, IRandomSource& rando
                                           const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
-  if (!run.CheckSection()) return summary;
-  if (!run.PrepareSection("surfaces")) {
+  if (!run.Open(TCommandOpening::Irregular)) {
     summary.Cancelled = run.Result().Cancelled;
     return summary;
   }

@@ -32,6 +32,12 @@ inline TDoublePoint ToUnits(TM p, std::int32_t mapScale) {
 
 // The reference slope: ground (0,20) (20,20) (40,10) (70,10) m over one soil
 // (unit weight 18, saturated 20, phi 30, c 10).
+// A run's inputs with the soil records read from `soils` instead of the
+// run's own table (a broken soil value, soils of a test's own).
+inline TAnalysisInputs WithSoils(const TAnalysisInputs& in, const TSoilTable& soils) {
+  return {in.Section, in.HasWater, soils, in.SoilPolygons, in.Params};
+}
+
 inline TSectionData ReferenceSection(std::int32_t mapScale = 50,
                                      const TSoilMaterial& soil = Soil("18", "20", "30", "10")) {
   TSectionData s;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -365,6 +366,70 @@ TEST(CircleStages, RunInTheirOrderFromTheFirstAsked) {
     EXPECT_TRUE(run.LastRun().Completed);
     EXPECT_EQ(run.Result().Critical.Kind, TSurfaceKind::Circle);
     EXPECT_EQ(host.Info.back(), "Minimum calculated FOS : 2.296");
+  }
+}
+
+// Where each command counts as begun (the window then leaves its editing
+// mode): a grid command, the random search and a fully specified surface
+// whatever stops them, "Compute by circle" once its circle is known, a block
+// line once the section and the line passed their checks, the irregular
+// search once its section is prepared. Stopped by a section without ground,
+// by "Cancel calculations" while the section is prepared, and by its
+// question cancelled.
+TEST(CommandRun, EachCommandBeginsWhereItsKindDoes) {
+  struct TBegan {
+    bool WithoutGround;
+    bool CancelledInPreparation;
+  };
+  const std::map<std::string, TBegan> began = {
+      {"Compute by circle", {true, true}},          {"Compute by circle, asked", {true, true}},
+      {"Compute by one point", {true, true}},       {"Compute by tangent to line", {true, true}},
+      {"Grid auto search", {true, true}},           {"Circular surfaces", {true, true}},
+      {"Irregular surfaces", {false, false}},       {"Irregular surfaces, given", {false, false}},
+      {"Compute by block line", {false, true}},     {"Fully specified", {true, true}},
+  };
+  for (const TCommandCase& c : EveryCommand(0.0, 50)) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(began.count(c.Name), 1u);
+    test::TSurfaceHost flat;
+    TAnalysis a(flat);
+    a.Section = PreparedOnEveryCount(50, 0.0);
+    a.Section.SurfacePoints.clear();
+    c.Run(a, flat);
+    EXPECT_EQ(a.Result().Began, began.at(c.Name).WithoutGround);
+    EXPECT_FALSE(flat.Errors.empty());
+
+    test::TSurfaceHost cancelling;
+    cancelling.CancelFlag = true;
+    TAnalysis b(cancelling);
+    b.Section = PreparedOnEveryCount(50, 0.0);
+    c.Run(b, cancelling);
+    ASSERT_TRUE(b.Result().Cancelled);
+    EXPECT_EQ(b.Result().Began, began.at(c.Name).CancelledInPreparation);
+  }
+  const std::vector<std::pair<const char*, std::function<void(TAnalysis&)>>> unanswered = {
+      {"Compute by circle", [](TAnalysis& a) { full_circleExecute(a); }},
+      {"Compute by one point", [](TAnalysis& a) { Computebyonepoint1Click(a); }},
+      {"Grid auto search", [](TAnalysis& a) { Gridsearch1Click(a); }},
+      {"Circular surfaces",
+       [](TAnalysis& a) {
+         TFixedSeedRandom source(3);
+         Circularsurfaces1Click(a, source);
+       }},
+      {"Irregular surfaces",
+       [](TAnalysis& a) {
+         TFixedSeedRandom source(3);
+         Irregularsurfaces1Click(a, source);
+       }},
+  };
+  for (const auto& [name, run] : unanswered) {
+    SCOPED_TRACE(name);
+    test::TSurfaceHost host;
+    TAnalysis a(host);
+    a.Section = PreparedOnEveryCount(50, 0.0);
+    run(a);
+    EXPECT_TRUE(host.Info.empty());
+    EXPECT_EQ(a.Result().Began, std::string(name) != "Compute by circle" && std::string(name) != "Irregular surfaces");
   }
 }
 

@@ -730,7 +730,7 @@ TEST(ComputeByCircle, SlicesCarryTheFactoredSoilValues) {
   TSoilMaterials soils = a.Section.FSoils;
   soils.push_back(test::Soil("18", "20", "x", "x", "Unused"));
   const TSoilTable table(soils);
-  const TCircleSolver solver(stages.Inputs(&table));
+  const TCircleSolver solver(test::WithSoils(stages.Inputs(), table));
   for (const bool shownAngles : {true, false}) {
     TCircleScratch scratch;
     bool tooMany = false;
@@ -770,7 +770,8 @@ TEST(ComputeByCircle, SlicingStopsAtTheFirstSliceReadingABrokenSoilValue) {
   soils[1] = test::Soil("18", "20", "30", "x", "Middle");
   const TSoilTable broken(soils);
   TSliceList cut;
-  EXPECT_THROW(TCircleSolver(stages.Inputs(&broken)).Cut(*circle, scratch, cut, tooMany), EConvertError);
+  EXPECT_THROW(TCircleSolver(test::WithSoils(stages.Inputs(), broken)).Cut(*circle, scratch, cut, tooMany),
+               EConvertError);
   ASSERT_EQ(cut.size(), stop + 1);
   for (std::size_t i = 0; i <= stop; ++i) {
     const TSlice &x = cut[i], &y = whole[i];

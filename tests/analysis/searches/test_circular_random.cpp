@@ -367,7 +367,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       // working frame the command cut it in.
       TCommandRun stages = run.analysis.StageRun(TRunFrame::Working);
       const TFrameMap& frame = stages.Frame();
-      ASSERT_TRUE(stages.PrepareSection());
+      ASSERT_TRUE(stages.Open(TCommandOpening::RandomCircles));
       const TSlipCircle& given = run.analysis.Circles().front();
       TSlipCircle circle;
       circle.FCenter = frame.In(given.FCenter);
@@ -376,7 +376,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       circle.FExit = frame.In(given.FExit);
       circle.FFirstIndex = given.FFirstIndex;
       circle.FLastIndex = given.FLastIndex;
-      ASSERT_TRUE(SliceRandomCircle(stages, TSoilTable(s.FSoils), circle, 20));
+      ASSERT_TRUE(SliceRandomCircle(stages, circle, 20));
       stages.ClearCircles();
       stages.AdoptCircle(std::move(circle));
       stages.RunMethod();

@@ -84,7 +84,7 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
   TCommandRun stages = a.StageRun();
   stages.BuildSoilPolygons();
-  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(stages.Inputs(&soils)),
+  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(test::WithSoils(stages.Inputs(), soils)),
                                           ToUnits(c.From, c.MapScale),
                                           ToUnits(p1, c.MapScale), ToUnits(p2, c.MapScale),
                                           ToUnits(c.To, c.MapScale));
@@ -120,7 +120,7 @@ TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
       const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
       TCommandRun stages = a.StageRun();
       stages.BuildSoilPolygons();
-      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(stages.Inputs(&soils)),
+      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(test::WithSoils(stages.Inputs(), soils)),
                                               ToUnits(c.From, scale),
                                               ToUnits(p1, scale), ToUnits(p2, scale), ToUnits(c.To, scale));
       block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);
