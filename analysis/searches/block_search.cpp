@@ -195,7 +195,7 @@ TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
     if (made > 0 && bestFos < FailureFos) {
       // The critical wedge is cut again for the result's slices.
       const auto t = makeSurface(wedges[best], nullptr);
-      run.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, t->FSlices);
+      run.SetCriticalSurface(CriticalSurfaceOf(TSurfaceKind::Polygonal, t->FSlices));
       summary.MinimumFos = bestFos;
       summary.CriticalPoints = t->Points();
       summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());

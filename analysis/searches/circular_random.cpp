@@ -289,9 +289,8 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
           continue;
         }
         dropped = 0;
-        TSlipCircle& kept = run.KeepCircle(std::move(batch[k]));
+        TSlipCircle& kept = run.KeepSolvedCircle(std::move(batch[k]), outcome.Result);
         kept.FId = counter;
-        run.AddPendingResult(outcome.Result);
         ++counter;
       }
       host.ProgressSetPosition(std::min(counter + 1, count));

@@ -477,11 +477,12 @@ TGridSearchStop TGridRadiiSearch::SettleInNodeOrder(bool complete, std::vector<s
 void TGridRadiiSearch::JoinCircles(const std::vector<std::size_t>& take, std::size_t joining) {
   // The worker threads write the places, each node's its own (the list's
   // pages first written there too).
+  std::vector<TCircleList::TBlock> blocks;
   for (TCircleBlocks& b : FBlocks)
-    for (TCircleList::TBlock& block : b.Blocks) FRun.KeepCircleBlock(std::move(block));
+    for (TCircleList::TBlock& block : b.Blocks) blocks.push_back(std::move(block));
   std::size_t joined = 0;
   for (std::size_t k = 0; k < joining; ++k) joined += take[k];
-  const std::size_t base = FRun.OpenCirclePlaces(joined);
+  const std::size_t base = FRun.OpenCirclePlaces(joined, std::move(blocks));
   std::vector<std::size_t> place(joining + 1, base);
   for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
   FPool.ForEach(

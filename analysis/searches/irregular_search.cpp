@@ -296,9 +296,9 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
     });
     if (error.empty()) error = late;
   }
-  TCriticalSurface& critical = FRun.Result().Critical;
-  critical = CriticalSurfaceOf(TSurfaceKind::Searched, bestSlices);
+  TCriticalSurface critical = CriticalSurfaceOf(TSurfaceKind::Searched, bestSlices);
   critical.Trace = FBestVertices;
+  FRun.SetCriticalSurface(std::move(critical));
   H.SetCancelEnabled(false);
   if (!error.empty()) FRun.ReportError(error);
 

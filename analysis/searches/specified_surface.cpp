@@ -58,7 +58,7 @@ TSurfaceRunSummary FullySpecifiedSurface(TCommandRun& run) {
       host.InfoAdd(NoSurfaceValueLine(s->FSlices, 1, 1));
       host.InfoAdd(MsgNoValidFs);
     }
-    run.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, s->FSlices);
+    run.SetCriticalSurface(CriticalSurfaceOf(TSurfaceKind::Polygonal, s->FSlices));
     summary.CriticalPoints = s->Points();
     summary.CriticalSlices = static_cast<std::int32_t>(s->FSlices.size());
     summary.Surfaces = 1;

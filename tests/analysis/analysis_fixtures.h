@@ -12,6 +12,7 @@
 #include "analysis/calculation/working_frame.h"
 #include "analysis/commands/circle_commands.h"
 #include "analysis/support/recording_host.h"
+#include "tests/analysis/command_run_seam.h"
 #include "tests/support/soil_materials.h"
 
 namespace orv::test {
@@ -204,10 +205,10 @@ struct TSynthetic {
     analysis.Params.CheckMalpha = malpha;
     analysis.Params.FMethod = method;
     TCommandRun run = analysis.StageRun();
-    run.AdoptCircle(circle);
-    run.RunMethod();
+    TCommandRunSeam::AdoptCircle(run, circle);
+    TCommandRunSeam::RunMethod(run);
     circle = run.Circles()[0];
-    return ResultTexts(run.ResultLines());
+    return ResultTexts(TCommandRunSeam::ResultLines(run));
   }
 };
 
