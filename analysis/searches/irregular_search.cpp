@@ -189,6 +189,14 @@ private:
   }
   // The lines, the progress and the best surface of trial `t` (from 1).
   void ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceRunSummary& summary);
+  // The information dialog as the search starts: its notices, its lines and
+  // the progress bar, "Cancel calculations" enabled.
+  void ShowStart();
+  // The trials on the worker threads, each shown on the calling thread as
+  // it is done, in order; a cancel ends them with the line that says so.
+  void RunTrials(TSurfaceRunSummary& summary);
+  // The best surface found, cut again for its slices.
+  TSliceList BestSurfaceSlices() const;
   void RecordBest(const TDoublePointArr& points, double fos);
 
   TCommandRun& FRun;
@@ -231,69 +239,12 @@ void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceR
 }
 
 void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
-  H.InfoClear();
-  FBase = static_cast<std::int32_t>(FRun.AddSoilNotices());
-  H.ProgressSetPosition(0);
-  H.ProgressSetMax(std::max(P.Trials, 0));
-  H.InfoAdd("Calculating FOS for trial surfaces...");
-  H.InfoAdd("");
-  FLines = FBase + 2;
-  H.InfoShow();
-  H.SetCancelEnabled(true);
-
-  std::string error = CommandError([&] {
-    const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
-    // Each trial walks with a stream of its own, seeded from the command's
-    // source in trial order: a seed gives the same search on any number of
-    // threads.
-    std::vector<std::uint64_t> seeds(trials);
-    for (std::uint64_t& seed : seeds) seed = static_cast<std::uint64_t>(R.Next() * 0x1p53);
-    std::vector<TTrialRun> runs(trials);
-    std::vector<std::atomic<bool>> finished(trials);
-    TWorkerPool& pool = FRun.Workers();
-    std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
-    const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
-    std::size_t shown = 0;
-    // The trials done so far, in order, as long as none before them is missing.
-    const auto showDone = [&] {
-      while (shown < trials && finished[shown].load(std::memory_order_acquire) && runs[shown].Done) {
-        ShowTrial(static_cast<std::int64_t>(shown) + 1, runs[shown], summary);
-        runs[shown] = TTrialRun{};
-        ++shown;
-      }
-    };
-    const bool complete = pool.ForEach(
-        trials, 1,
-        [&](std::size_t k, std::int32_t worker) {
-          TSeededRandom random(seeds[k]);
-          TIrregularTrial trial(FRun, P, Prepared.Section(), random, scratch[static_cast<std::size_t>(worker)],
-                                stopping);
-          trial.Run(runs[k]);
-          finished[k].store(true, std::memory_order_release);
-        },
-        [&](std::size_t) {
-          showDone();
-          H.ProcessMessages();
-          return !H.Cancelled();
-        });
-    showDone();
-    if (!complete || shown < trials) {
-      summary.Cancelled = true;
-      H.InfoAdd(CancelledLine(static_cast<std::int64_t>(shown), "surfaces"));
-    }
-    for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
-  });
-
+  ShowStart();
+  std::string error = CommandError([&] { RunTrials(summary); });
   // End steps: the best surface is cut again for its slices.
   TSliceList bestSlices;
   if (!FBestVertices.empty()) {
-    const std::string late = CommandError([&] {
-      auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), P.Slices,
-                                                  Prepared.Section(), FBestVertices);
-      best->FWaterLine = FRun.WaterLinePoints();
-      best->MakeSlices(FRun.Section().SurfacePoints, FRun.Section().Loads);
-      bestSlices = std::move(best->FSlices);
-    });
+    const std::string late = CommandError([&] { bestSlices = BestSurfaceSlices(); });
     if (error.empty()) error = late;
   }
   TCriticalSurface critical = CriticalSurfaceOf(TSurfaceKind::Searched, bestSlices);
@@ -306,6 +257,69 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   if (FOverallMin < FailureFos) summary.MinimumFos = FOverallMin;
   summary.CriticalPoints = FBestVertices;
   summary.CriticalSlices = static_cast<std::int32_t>(bestSlices.size());
+}
+
+void TIrregularSearch::ShowStart() {
+  H.InfoClear();
+  FBase = static_cast<std::int32_t>(FRun.AddSoilNotices());
+  H.ProgressSetPosition(0);
+  H.ProgressSetMax(std::max(P.Trials, 0));
+  H.InfoAdd("Calculating FOS for trial surfaces...");
+  H.InfoAdd("");
+  FLines = FBase + 2;
+  H.InfoShow();
+  H.SetCancelEnabled(true);
+}
+
+void TIrregularSearch::RunTrials(TSurfaceRunSummary& summary) {
+  const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
+  // Each trial walks with a stream of its own, seeded from the command's
+  // source in trial order: a seed gives the same search on any number of
+  // threads.
+  std::vector<std::uint64_t> seeds(trials);
+  for (std::uint64_t& seed : seeds) seed = static_cast<std::uint64_t>(R.Next() * 0x1p53);
+  std::vector<TTrialRun> runs(trials);
+  std::vector<std::atomic<bool>> finished(trials);
+  TWorkerPool& pool = FRun.Workers();
+  std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
+  const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
+  std::size_t shown = 0;
+  // The trials done so far, in order, as long as none before them is missing.
+  const auto showDone = [&] {
+    while (shown < trials && finished[shown].load(std::memory_order_acquire) && runs[shown].Done) {
+      ShowTrial(static_cast<std::int64_t>(shown) + 1, runs[shown], summary);
+      runs[shown] = TTrialRun{};
+      ++shown;
+    }
+  };
+  const bool complete = pool.ForEach(
+      trials, 1,
+      [&](std::size_t k, std::int32_t worker) {
+        TSeededRandom random(seeds[k]);
+        TIrregularTrial trial(FRun, P, Prepared.Section(), random, scratch[static_cast<std::size_t>(worker)],
+                              stopping);
+        trial.Run(runs[k]);
+        finished[k].store(true, std::memory_order_release);
+      },
+      [&](std::size_t) {
+        showDone();
+        H.ProcessMessages();
+        return !H.Cancelled();
+      });
+  showDone();
+  if (!complete || shown < trials) {
+    summary.Cancelled = true;
+    H.InfoAdd(CancelledLine(static_cast<std::int64_t>(shown), "surfaces"));
+  }
+  for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
+}
+
+TSliceList TIrregularSearch::BestSurfaceSlices() const {
+  auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), P.Slices,
+                                              Prepared.Section(), FBestVertices);
+  best->FWaterLine = FRun.WaterLinePoints();
+  best->MakeSlices(FRun.Section().SurfacePoints, FRun.Section().Loads);
+  return std::move(best->FSlices);
 }
 
 }  // namespace
