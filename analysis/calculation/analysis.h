@@ -1,6 +1,7 @@
 // The analysis object: its inputs, what the last command left, and the
 // running of commands. The main window and slopecalc own one: they fill its
-// inputs (the section, the calculation parameters, the worker threads), run
+// inputs (the section and the calculation parameters; slopecalc the worker
+// threads too, which the window leaves at every hardware thread), run
 // the commands of the "Calculation" menu on it (analysis/commands), and read
 // what the last command left: its result, which they take (TakeResult) for
 // the application's one result drawer or the JSON output, its circles and

@@ -17,12 +17,8 @@
 
 namespace orv {
 
-bool TCommandRun::SectionScan() {
-  FResult.Began = true;
-  if (!CheckSection()) return false;
-  ClearCircles();
-  FSoilTable.Assign(FSection.FSoils);
-  if (!PrepareSection()) return false;
+bool TCommandRun::SectionScan(TCommandOpening opening, const TOpeningChecks& checks) {
+  if (!Open(opening, checks)) return false;
   FTap.ProgressSetPosition(0);
   FTap.ProgressSetMax(1);
   FTap.ProcessMessages();

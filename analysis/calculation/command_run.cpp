@@ -125,6 +125,36 @@ bool TCommandRun::PrepareSection(const char* trials) {
   return true;
 }
 
+bool TCommandRun::Open(TCommandOpening opening, const TOpeningChecks& checks) {
+  const TOpeningRow& row = OpeningOf(opening);
+  for (const TOpeningStep step : row.Steps) {
+    switch (step) {
+      case TOpeningStep::None:
+        break;
+      case TOpeningStep::ForgetLastRun:
+        ForgetLastRun();
+        break;
+      case TOpeningStep::Begin:
+        FResult.Began = true;
+        break;
+      case TOpeningStep::OwnChecks:
+        if (checks && !checks()) return false;
+        break;
+      case TOpeningStep::CheckSection:
+        if (!CheckSection()) return false;
+        break;
+      case TOpeningStep::ClearCircles:
+        ClearCircles();
+        break;
+      case TOpeningStep::Prepare:
+        FSoilTable.Assign(FSection.FSoils);
+        if (!PrepareSection(row.Trials)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
 std::size_t TCommandRun::AddSoilNotices() {
   const std::vector<std::string> lines = SoilNoticeLines(FProfileRegions, FSoilOverlaps, FSection.MapScale);
   for (const std::string& line : lines) FTap.InfoAdd(line);

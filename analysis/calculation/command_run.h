@@ -11,11 +11,17 @@
 // with their snapshot, the result lines, the method results waiting to become
 // lines, the numbers of the run and the soil polygons it weighed; and the
 // circle stages (circle_stages.h) as its methods.
+//
+// Its public members are its three roles: what it works with, what a search
+// writes (each a named step: the one opening, Open, among them) and its
+// stages. What only the run itself calls is private; the tests reach the
+// stages one by one through TCommandRunSeam.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +32,7 @@
 #include "analysis/calculation/circle_solver.h"
 #include "analysis/calculation/circle_stages.h"
 #include "analysis/calculation/circle_validation.h"
+#include "analysis/calculation/command_opening.h"
 #include "analysis/calculation/frame_map.h"
 #include "analysis/methods/circle_methods.h"
 #include "analysis/methods/method_reasons.h"
@@ -69,6 +76,10 @@ struct TCommandLeft {
   std::vector<TSoilPolygon> SoilPolygons;
 };
 
+// A command's own checks and question, as its opening takes them (Open):
+// false ends the command (the checks have said why).
+using TOpeningChecks = std::function<bool()>;
+
 // The section a run works on.
 enum class TRunFrame : std::uint8_t {
   Working,  // redrawn in its working frame, as every command runs
@@ -90,28 +101,23 @@ public:
   // turned back. Once, when the command ends; the run is spent.
   TCommandLeft Leave();
 
-  // --- What the run works with -------------------------------------------------
+  // === What the run works with ====================================================
   // The host as the command sees it: every information line also lands in
   // the run's result.
   IAnalysisHost& Host() { return FTap; }
   // The worker threads that evaluate a search's circles and trials.
   TWorkerPool& Workers() { return FWorkers.Pool(FThreads); }
   // The run's section: in working units, as the command has prepared it so
-  // far (PrepareSection, SectionScan).
+  // far (Open, SectionScan).
   const TSectionData& Section() const { return FSection; }
   // The map from drawing units to the run's working units and back.
   const TFrameMap& Frame() const { return FFrame; }
   // The parameters the run runs with.
   const TCalculationParameters& Params() const { return FParams; }
-  // The parameters as the methods of slices read them, at the run's scale.
-  TMethodParams MethodParams() const { return TMethodParams::From(FParams, FSection.MapScale); }
-  // The section's soil records, as read by the section scan.
-  const TSoilTable& Soils() const { return FSoilTable; }
   // What a circle solver or a trial surface of this run is made from, as the
-  // run's section stands now; with `soils` the soil records are read from
-  // those instead of the section scan's.
-  TAnalysisInputs Inputs(const TSoilTable* soils = nullptr) const {
-    return {FSection, WaterLinePoints() != nullptr, soils != nullptr ? *soils : Soils(), FSoilPolygons, FParams};
+  // run's section stands now, with the soil records its opening read.
+  TAnalysisInputs Inputs() const {
+    return {FSection, WaterLinePoints() != nullptr, Soils(), FSoilPolygons, FParams};
   }
   const TDoublePointArr* WaterLinePoints() const {
     return FSection.HasWaterLine() ? &FSection.WaterLine : nullptr;
@@ -119,18 +125,19 @@ public:
   // The ground surface indexed by x for the slicers' probes, built over the
   // run's ground surface as it now is.
   const TGroundIndex& GroundIndex();
-
-  // --- The result being filled --------------------------------------------------
-  TAnalysisResult& Result() { return FResult; }
+  // The result being filled, the circles kept so far and the numbers of the
+  // run: a search writes them only through the steps below.
   const TAnalysisResult& Result() const { return FResult; }
-
-  // --- What the run keeps so far ------------------------------------------------
   const TCircleList& Circles() const { return FCircles; }
-  const TResultList& ResultLines() const { return FResults; }
   const TRunSummary& LastRun() const { return FLastRun; }
-  const std::vector<TSoilPolygon>& SoilPolygons() const { return FSoilPolygons; }
 
-  // --- The command's steps ---------------------------------------------------------
+  // === What a search writes ========================================================
+  // The one way into a command: the steps of `opening` (command_opening.h) in
+  // their order, `checks` among them, the soil table filled as the section
+  // is prepared. False where one ended the command: a check refused it (with
+  // its message), or "Cancel calculations" or an error ended the
+  // preparation (PrepareSection).
+  bool Open(TCommandOpening opening, const TOpeningChecks& checks = {});
   // Runs `body` as the command's work: whatever happens in it (early return
   // or error), the common ending runs. An error ends the command with its
   // message (CommandError, ReportError). Answers whether no error did.
@@ -139,6 +146,76 @@ public:
   // Tells the host that an error ended the command: `message` in a message
   // box with the one caption every command's error has.
   void ReportError(const std::string& message);
+  // The information lines about the soil profiles (SoilNoticeLines of the
+  // profiles the preparation resolved and the overlaps): each command says
+  // them once, after its information is cleared. Answers how many there are.
+  std::size_t AddSoilNotices();
+  // A command stopped by "Cancel calculations" before its result: the line
+  // that says so after `count` trials, and the result marked cancelled.
+  void EndCancelled(std::int64_t count, const char* what = "circles");
+  // The result's critical surface, as a surface search found it.
+  void SetCriticalSurface(TCriticalSurface critical) { FResult.Critical = std::move(critical); }
+  // Frees every circle with its slices and snapshot; the circles made from
+  // here on are in the run's working units.
+  void ClearCircles() { FCircles.Clear(FFrame); }
+  // Empties the result lines and the results waiting for them: done whenever
+  // the circles are refilled, so the result lines never name circles of
+  // another run.
+  void ClearResultLines() {
+    FResults.clear();
+    FPendingResults.clear();
+  }
+  // Appends a circle that passed the validation and answers it.
+  TSlipCircle& AddCircle(const TValidCircle& circle);
+  // The snapshot the circles are cut with: the list keeps it as long as they live.
+  const TCircleSolver& AdoptSolver(std::unique_ptr<const TCircleSolver> solver) {
+    return FCircles.Adopt(std::move(solver));
+  }
+  // A circle the search cut and solved, at the end of the list with its
+  // method result waiting for the method stage; answers it as the list keeps it.
+  TSlipCircle& KeepSolvedCircle(TSlipCircle circle, const TCircleResult& result) {
+    FPendingResults.push_back(result);
+    return FCircles.Add(std::move(circle));
+  }
+  // One more circle analysed by the running search (dropped ones included).
+  void CountAnalysedCircle() { ++FLastRun.ValidCircles; }
+  // Circles made side by side in blocks join the list: the list keeps the
+  // blocks, adds `count` places after its circles and answers where they
+  // begin; PutCircle fills each place once (from any thread).
+  std::size_t OpenCirclePlaces(std::size_t count, std::vector<TCircleList::TBlock> blocks) {
+    for (TCircleList::TBlock& block : blocks) FCircles.KeepBlock(std::move(block));
+    return FCircles.OpenPlaces(count);
+  }
+  void PutCircle(std::size_t place, TSlipCircle& circle) { FCircles.Put(place, circle); }
+
+  // === Its stages (circle_stages.h) ==================================================
+  // Before the stages: the section scan. The command opened as `opening`
+  // (Open, with `checks`: the circles freed, the section prepared with the
+  // information cleared and shown), then its soil notices and water area,
+  // "Calculating valid slip circles...". False where the opening ended the
+  // command.
+  bool SectionScan(TCommandOpening opening = TCommandOpening::ByCircle, const TOpeningChecks& checks = {});
+  // The circle validation of one centre and radius: appends a valid circle
+  // to the circles and answers it, else nullptr.
+  TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);
+  // The stages from `first` on, in their order (CircleStageOrder), as
+  // `options` has them; false where one ended the command.
+  bool RunCircleStages(TCircleStage first, const TCircleStageOptions& options);
+
+private:
+  // The tests' and the benchmarks' reach into the stages one by one
+  // (tests/analysis/command_run_seam.h).
+  friend struct TCommandRunSeam;
+
+  // --- What only the run reads ---------------------------------------------------
+  // The parameters as the methods of slices read them, at the run's scale.
+  TMethodParams MethodParams() const { return TMethodParams::From(FParams, FSection.MapScale); }
+  // The section's soil records, as the command's opening read them (Open).
+  const TSoilTable& Soils() const { return FSoilTable; }
+
+  // --- The opening's steps --------------------------------------------------------
+  // Forgets the numbers of the last run: every circle command starts its own.
+  void ForgetLastRun() { FLastRun = TRunSummary{}; }
   // False, with a message box, when the section has no ground surface, the
   // drawing scale is not valid, or a value of the section or the parameters
   // is one no analysis can take (SectionInputProblem, input_check.h).
@@ -153,65 +230,14 @@ public:
   // "Cancel calculations" looked at as it goes: false where that was
   // pressed, the command then ended cancelled after no `trials`, and where
   // an error stopped it, the error reported.
-  [[nodiscard]] bool PrepareSection(const char* trials = "circles");
+  [[nodiscard]] bool PrepareSection(const char* trials);
   // Refills the soil polygons from the run's profiles, each point of the
   // ground in the first profile that holds it (SoilPolygonsOfProfiles), keeps
   // the overlaps for the notices and returns the count of polygons; with
   // `poll`, stops when it says the command is cancelled.
   std::int32_t BuildSoilPolygons(TCancelPoll* poll = nullptr);
-  // The information lines about the soil profiles (SoilNoticeLines of the
-  // profiles PrepareSection resolved and the overlaps): each command says
-  // them once, after its information is cleared. Answers how many there are.
-  std::size_t AddSoilNotices();
-  // A command stopped by "Cancel calculations" before its result: the line
-  // that says so after `count` trials, and the result marked cancelled.
-  void EndCancelled(std::int64_t count, const char* what = "circles");
 
-  // --- What the searches write ------------------------------------------------------
-  // Forgets the numbers of the last run: every circle command starts its own.
-  void ForgetLastRun() { FLastRun = TRunSummary{}; }
-  // Frees every circle with its slices and snapshot; the circles made from
-  // here on are in the run's working units.
-  void ClearCircles() { FCircles.Clear(FFrame); }
-  // Empties the result lines and the results waiting for them: done whenever
-  // the circles are refilled, so the result lines never name circles of
-  // another run.
-  void ClearResultLines() {
-    FResults.clear();
-    FPendingResults.clear();
-  }
-  // `circle` at the end of the list; answers it as the list keeps it.
-  TSlipCircle& KeepCircle(TSlipCircle circle) { return FCircles.Add(std::move(circle)); }
-  // The snapshot the circles are cut with: the list keeps it as long as they live.
-  const TCircleSolver& AdoptSolver(std::unique_ptr<const TCircleSolver> solver) {
-    return FCircles.Adopt(std::move(solver));
-  }
-  // The method result of the circle kept last, for the method stage.
-  void AddPendingResult(const TCircleResult& result) { FPendingResults.push_back(result); }
-  // One more circle analysed by the running search (dropped ones included).
-  void CountAnalysedCircle() { ++FLastRun.ValidCircles; }
-  // Circles made side by side in blocks join the list: the list keeps the
-  // blocks, OpenCirclePlaces adds `count` places after its circles and answers
-  // where they begin, and PutCircle fills each place once (from any thread).
-  void KeepCircleBlock(TCircleList::TBlock block) { FCircles.KeepBlock(std::move(block)); }
-  std::size_t OpenCirclePlaces(std::size_t count) { return FCircles.OpenPlaces(count); }
-  void PutCircle(std::size_t place, TSlipCircle& circle) { FCircles.Put(place, circle); }
-
-  // --- The circle stages (circle_stages.h) --------------------------------------
-  // Before the stages: the section scan. The section's lists, the
-  // information cleared and shown, the circles freed, the section prepared
-  // (PrepareSection) with its soil notices and water area, "Calculating valid
-  // slip circles...". False (with an error message) where CheckSection
-  // fails, and where "Cancel calculations" ended the preparation.
-  bool SectionScan();
-  // The circle validation of one centre and radius: appends a valid circle
-  // to the circles and answers it, else nullptr.
-  TSlipCircle* ValidateCircle(const TDoublePoint& centre, double radius);
-  // Appends a circle that passed the validation and answers it.
-  TSlipCircle& AddCircle(const TValidCircle& circle);
-  // The stages from `first` on, in their order (CircleStageOrder), as
-  // `options` has them; false where one ended the command.
-  bool RunCircleStages(TCircleStage first, const TCircleStageOptions& options);
+  // --- The stages RunCircleStages takes ---------------------------------------------
   // Stage "validation end": progress, the centre grid's count, messages.
   // False when no circle is valid.
   bool FinishCircleValidation();
@@ -241,12 +267,6 @@ public:
   // command that chose it).
   void SetCriticalCircle(std::int32_t index, double fos, TCircleCommand command);
 
-  // --- For tests: circles and lines made by hand ----------------------------------
-  // Appends a circle the caller made, with the slices it carries; answers it.
-  TSlipCircle& AdoptCircle(TSlipCircle circle) { return FCircles.Add(std::move(circle)); }
-  void SetResultLines(TResultList lines) { FResults = std::move(lines); }
-
-private:
   // Called by RunCommand at the end of the command's work.
   void CommonEnding();
   // "Minimum calculated FOS : " with the minimum.
@@ -272,7 +292,8 @@ private:
                                             const std::vector<float>& deepest, TCancelPoll* poll);
 
   // Passes everything on to the host and keeps the information lines in the
-  // run's result.
+  // run's result. Every function of the host is pure, so the tap passes each
+  // on or does not compile.
   class TResultTap final : public IAnalysisHost {
   public:
     TResultTap(IAnalysisHost& host, TAnalysisResult& result) : FHost(host), FResult(result) {}

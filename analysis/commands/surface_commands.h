@@ -12,9 +12,10 @@
 namespace orv {
 
 // "Irregular surfaces": asks "Auto search parameters" through the host, then
-// RunIrregularSearch.
+// runs the search (IrregularSurfaceSearch) with the parameters read from it.
 TSurfaceRunSummary Irregularsurfaces1Click(TAnalysis& analysis, IRandomSource& random);
-// The irregular search with its parameters given. The random source is
+// The irregular search with its parameters given, without the question
+// (slopecalc, the tests and the benchmarks run it so). The random source is
 // reseeded (Randomize) at the start, as the command seeds from the clock.
 TSurfaceRunSummary RunIrregularSearch(TAnalysis& analysis, IRandomSource& random,
                                       const TIrregularSearchParams& params);

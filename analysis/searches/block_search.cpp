@@ -99,6 +99,102 @@ std::vector<TBlockWedge> DrawBlockWedges(IAnalysisHost& host, IRandomSource& ran
   return wedges;
 }
 
+// The trial surfaces of the wedges on the run's prepared section, cut into
+// slices.
+class TBlockSurfaces {
+public:
+  TBlockSurfaces(const TCommandRun& run, const TSurfaceSection& section) : FRun(run), FSection(section) {}
+  auto Make(const TBlockWedge& w, TSurfaceScratch* scratch) const {
+    auto t = TTrialSurface::CreateBlock(4, FRun.Params().FNumSlices, FSection, w.EL, w.P1, w.P2, w.ER);
+    t->FWaterLine = FRun.WaterLinePoints();
+    t->FScratch = scratch;
+    t->MakeSlices(FRun.Section().SurfacePoints, FRun.Section().Loads);
+    return t;
+  }
+
+private:
+  const TCommandRun& FRun;
+  const TSurfaceSection& FSection;
+};
+
+// The factors of safety of the wedges, and which were solved.
+struct TWedgeFos {
+  std::vector<double> Fos;
+  std::vector<std::uint8_t> Solved;
+  bool Complete = false;  // every wedge solved: "Cancel calculations" was not pressed
+};
+
+// The wedges solved on the worker threads, each into its own place, the
+// progress bar and "Cancel calculations" looked after as they go.
+TWedgeFos SolveBlockWedges(TCommandRun& run, const TBlockSurfaces& surfaces, const std::vector<TBlockWedge>& wedges) {
+  IAnalysisHost& host = run.Host();
+  TWedgeFos out{std::vector<double>(wedges.size(), FailureFos), std::vector<std::uint8_t>(wedges.size(), 0), false};
+  TWorkerPool& pool = run.Workers();
+  std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
+  out.Complete = pool.ForEach(
+      wedges.size(), 1,
+      [&](std::size_t k, std::int32_t worker) {
+        out.Fos[k] = surfaces.Make(wedges[k], &scratch[static_cast<std::size_t>(worker)])->CarterFos();
+        // A wedge whose weighing a cancel broke off is not solved.
+        if (pool.Stopping()) return;
+        out.Solved[k] = 1;
+      },
+      [&](std::size_t done) {
+        host.ProgressSetPosition(static_cast<std::int32_t>(done));
+        host.ProcessMessages();
+        return !host.Cancelled();
+      });
+  return out;
+}
+
+// The surfaces solved in order before a cancel count, as they were made:
+// their result lines, the lines that end the search, and the critical
+// surface, or why the surfaces made have none.
+void ReportBlockSurfaces(TCommandRun& run, const TBlockSurfaces& surfaces, const std::vector<TBlockWedge>& wedges,
+                         const TWedgeFos& solved, bool gaveUp, std::int32_t wanted, TSurfaceRunSummary& summary) {
+  IAnalysisHost& host = run.Host();
+  std::int32_t made = 0;
+  std::size_t best = 0;
+  double bestFos = 0.0;
+  for (std::size_t k = 0; k < wedges.size() && solved.Solved[k]; ++k) {
+    summary.Results.push_back(FormatGeneral(solved.Fos[k]) + ";" + std::to_string(made));
+    if (made == 0 || solved.Fos[k] < bestFos) {
+      best = k;
+      bestFos = solved.Fos[k];
+    }
+    ++made;
+  }
+  host.ProgressSetPosition(made);
+  summary.Surfaces = made;
+  // A cancel still shows the best of the surfaces solved, as the irregular search does.
+  if (summary.Cancelled) host.InfoAdd(CancelledLine(made, "surfaces"));
+  if (gaveUp)
+    host.InfoAdd(fmt::format("No admissible block surface was found in {} attempts ({} of {} surfaces made).",
+                             MaxBlockAttempts, made, wanted));
+  host.InfoAdd("Done calculating slip surfaces.");
+  host.ProgressSetPosition(0);
+  if (made > 0 && bestFos < FailureFos) {
+    // The critical wedge is cut again for the result's slices.
+    const auto t = surfaces.Make(wedges[best], nullptr);
+    run.SetCriticalSurface(CriticalSurfaceOf(TSurfaceKind::Polygonal, t->FSlices));
+    summary.MinimumFos = bestFos;
+    summary.CriticalPoints = t->Points();
+    summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());
+    summary.Completed = true;
+    host.InfoAdd("F.O.S. : " + FormatFixed(bestFos, 10, 3));
+    return;
+  }
+  // Why the surfaces made have none, told by the first of them.
+  std::int32_t without = 0;
+  std::size_t firstWithout = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(made); ++k)
+    if (!(solved.Fos[k] < FailureFos) && without++ == 0) firstWithout = k;
+  if (without > 0)
+    host.InfoAdd(NoSurfaceValueLine(surfaces.Make(wedges[firstWithout], nullptr)->FSlices, without,
+                                    static_cast<std::int32_t>(firstWithout) + 1));
+  host.InfoAdd(MsgNoValidFs);
+}
+
 }  // namespace
 
 TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
@@ -107,27 +203,21 @@ TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
   const TSectionData& section = run.Section();
   if (section.BlockLines.empty() || section.BlockLines.back().Points.size() < 2) return summary;
   const TBlockLineData& line = section.BlockLines.back();
-  if (!run.CheckSection()) return summary;
-  // The count and the angles come from the figure (a file may hold any
-  // integer): a count of 2147483647 would run for hours keeping every result
-  // line, and extreme angles would overflow the angle range below.
-  if (const auto problem = BlockLineProblem(line)) {
-    host.InputError(*problem);
-    return summary;
-  }
-  const std::int32_t wanted = line.FNumSurfaces;
-
-  run.Result().Began = true;
-  if (!run.PrepareSection("surfaces")) {
+  const bool opened = run.Open(TCommandOpening::BlockLine, [&] {
+    // The count and the angles come from the figure (a file may hold any
+    // integer): a count of 2147483647 would run for hours keeping every
+    // result line, and extreme angles would overflow the angle range below.
+    const auto problem = BlockLineProblem(line);
+    if (problem) host.InputError(*problem);
+    return !problem;
+  });
+  if (!opened) {
     summary.Cancelled = run.Result().Cancelled;
     return summary;
   }
-  const TSoilTable soils(section.FSoils);
-  const TPreparedSurfaceSection prepared(run.Inputs(&soils));
-  const TSurfaceSection& sec = prepared.Section();
-  const TDoublePointArr& ground = section.SurfacePoints;
-  const TDoublePoint first = section.SurfaceFirstPoint();
-  const TDoublePoint last = section.SurfaceLastPoint();
+  const std::int32_t wanted = line.FNumSurfaces;
+  const TPreparedSurfaceSection prepared(run.Inputs());
+  const TBlockSurfaces surfaces(run, prepared.Section());
 
   host.InfoClear();
   run.AddSoilNotices();
@@ -142,79 +232,14 @@ TSurfaceRunSummary BlockLineSearch(TCommandRun& run, IRandomSource& random) {
 
   run.RunCommand([&] {
     // The attempts are drawn first, in the order of the random source; the
-    // accepted wedges are then solved on the worker threads, each into its
-    // own place.
+    // accepted wedges are then solved on the worker threads.
     bool gaveUp = false;
     const std::vector<TBlockWedge> wedges =
-        DrawBlockWedges(host, random, line, ground, first, last, minBase, wanted, summary.Cancelled, gaveUp);
-
-    const auto makeSurface = [&](const TBlockWedge& w, TSurfaceScratch* scratch) {
-      auto t = TTrialSurface::CreateBlock(4, run.Params().FNumSlices, sec, w.EL, w.P1, w.P2, w.ER);
-      t->FWaterLine = run.WaterLinePoints();
-      t->FScratch = scratch;
-      t->MakeSlices(ground, section.Loads);
-      return t;
-    };
-    std::vector<double> fos(wedges.size(), FailureFos);
-    std::vector<std::uint8_t> solved(wedges.size(), 0);
-    TWorkerPool& pool = run.Workers();
-    std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
-    const bool complete = pool.ForEach(
-        wedges.size(), 1,
-        [&](std::size_t k, std::int32_t worker) {
-          fos[k] = makeSurface(wedges[k], &scratch[static_cast<std::size_t>(worker)])->CarterFos();
-          // A wedge whose weighing a cancel broke off is not solved.
-          if (pool.Stopping()) return;
-          solved[k] = 1;
-        },
-        [&](std::size_t done) {
-          host.ProgressSetPosition(static_cast<std::int32_t>(done));
-          host.ProcessMessages();
-          return !host.Cancelled();
-        });
-    if (!complete) summary.Cancelled = true;
-
-    // The surfaces solved in order before a cancel count, as they were made.
-    std::int32_t made = 0;
-    std::size_t best = 0;
-    double bestFos = 0.0;
-    for (std::size_t k = 0; k < wedges.size() && solved[k]; ++k) {
-      summary.Results.push_back(FormatGeneral(fos[k]) + ";" + std::to_string(made));
-      if (made == 0 || fos[k] < bestFos) {
-        best = k;
-        bestFos = fos[k];
-      }
-      ++made;
-    }
-    host.ProgressSetPosition(made);
-    summary.Surfaces = made;
-    // A cancel still shows the best of the surfaces solved, as the irregular search does.
-    if (summary.Cancelled) host.InfoAdd(CancelledLine(made, "surfaces"));
-    if (gaveUp)
-      host.InfoAdd(fmt::format("No admissible block surface was found in {} attempts ({} of {} surfaces made).",
-                               MaxBlockAttempts, made, wanted));
-    host.InfoAdd("Done calculating slip surfaces.");
-    host.ProgressSetPosition(0);
-    if (made > 0 && bestFos < FailureFos) {
-      // The critical wedge is cut again for the result's slices.
-      const auto t = makeSurface(wedges[best], nullptr);
-      run.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, t->FSlices);
-      summary.MinimumFos = bestFos;
-      summary.CriticalPoints = t->Points();
-      summary.CriticalSlices = static_cast<std::int32_t>(t->FSlices.size());
-      summary.Completed = true;
-      host.InfoAdd("F.O.S. : " + FormatFixed(bestFos, 10, 3));
-    } else {
-      // Why the surfaces made have none, told by the first of them.
-      std::int32_t without = 0;
-      std::size_t firstWithout = 0;
-      for (std::size_t k = 0; k < static_cast<std::size_t>(made); ++k)
-        if (!(fos[k] < FailureFos) && without++ == 0) firstWithout = k;
-      if (without > 0)
-        host.InfoAdd(NoSurfaceValueLine(makeSurface(wedges[firstWithout], nullptr)->FSlices, without,
-                                        static_cast<std::int32_t>(firstWithout) + 1));
-      host.InfoAdd(MsgNoValidFs);
-    }
+        DrawBlockWedges(host, random, line, section.SurfacePoints, section.SurfaceFirstPoint(),
+                        section.SurfaceLastPoint(), minBase, wanted, summary.Cancelled, gaveUp);
+    const TWedgeFos solved = SolveBlockWedges(run, surfaces, wedges);
+    if (!solved.Complete) summary.Cancelled = true;
+    ReportBlockSurfaces(run, surfaces, wedges, solved, gaveUp, wanted, summary);
   });
   run.Frame().Out(summary);
   return summary;

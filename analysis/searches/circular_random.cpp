@@ -141,12 +141,11 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
   return std::nullopt;
 }
 
-bool SliceRandomCircle(const TCommandRun& run, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
-                       bool* tooManySlices) {
+bool SliceRandomCircle(const TCommandRun& run, TSlipCircle& circle, std::int32_t slices, bool* tooManySlices) {
   // Its top angles read against the movement already: the methods must not
   // mirror them again.
   circle.FTopAnglesAgainstMovement = true;
-  const TCircleSolver solver(run.Inputs(&soils));
+  const TCircleSolver solver(run.Inputs());
   TCircleScratch scratch;
   bool tooMany = false;
   const bool ok = solver.CutRandom(circle, slices, scratch, circle.FSlices, tooMany);
@@ -205,21 +204,138 @@ bool DrawBatch(const TDoublePointArr& surface, std::int32_t direction, const TRa
   return true;
 }
 
+// Why the random search's trials stopped.
+enum class TRandomStop : std::uint8_t {
+  Counted,      // the count of circles kept
+  Cancelled,    // "Cancel calculations"
+  NoCandidate,  // no candidate could be drawn, or MaxRandomDraws trials in a row were dropped
+};
+
+// The trials of the random search on its opened run: the candidates are
+// drawn a batch at a time, in the order the trials draw them from the
+// random source; the worker threads cut and solve a batch; its circles are
+// then taken in order until the count is reached (the rest of the batch is
+// not used).
+class TRandomTrials {
+public:
+  TRandomTrials(TCommandRun& run, IRandomSource& random, const TRandomSearchRanges& ranges, std::int32_t count,
+                std::int32_t slices)
+      : FRun(run),
+        FHost(run.Host()),
+        FRandom(random),
+        FRanges(ranges),
+        FCount(count),
+        FSlices(slices),
+        FChord(RandomChordLength(run.Section().SurfacePoints)),
+        FSolver(run.AdoptSolver(std::make_unique<const TCircleSolver>(run.Inputs()))),
+        FPool(run.Workers()),
+        FScratch(ScratchPerThread<TCircleScratch>(FPool)),
+        FPoll(FHost) {}
+
+  TRandomStop Run();
+  // The circles kept so far.
+  std::int32_t Kept() const { return FCounter; }
+  // The circles kept that were cut under the ground, without its bends.
+  const TRunSummary::TNoValueCount& OverGround() const { return FOverGround; }
+
+private:
+  // Draws the next batch and cuts and solves it on the worker threads;
+  // false when "Cancel calculations" stopped the solving.
+  bool SolveBatch();
+  // Takes the circles of the batch in order until the count is reached:
+  // each counts as analysed, one that could not be cut is dropped (the first
+  // with too many slices named in a line). False when MaxRandomDraws trials
+  // in a row were dropped.
+  bool TakeBatch();
+
+  TCommandRun& FRun;
+  IAnalysisHost& FHost;
+  IRandomSource& FRandom;
+  const TRandomSearchRanges& FRanges;
+  const std::int32_t FCount, FSlices;
+  const float FChord;
+  const TCircleSolver& FSolver;
+  TWorkerPool& FPool;
+  std::vector<TCircleScratch> FScratch;
+  TCancelPoll FPoll;
+  TXYPointList FWork;
+  std::vector<TSlipCircle> FBatch;  // reused: its circles are copied into the list as they are kept
+  std::vector<TCircleOutcome> FOutcomes;
+  bool FDrawFailed = false;  // the last batch ended at a candidate that could not be drawn
+  std::int32_t FCounter = 0;
+  std::int32_t FDropped = 0;     // trials in a row whose circle was dropped
+  bool FToldTooMany = false;     // the slice-count line is written once
+  TRunSummary::TNoValueCount FOverGround;
+};
+
+TRandomStop TRandomTrials::Run() {
+  FRandom.Randomize();
+  while (FCounter < FCount) {
+    FHost.ProcessMessages();
+    if (FHost.Cancelled()) return TRandomStop::Cancelled;
+    if (!SolveBatch()) return TRandomStop::Cancelled;
+    if (!TakeBatch()) return TRandomStop::NoCandidate;
+    FHost.ProgressSetPosition(std::min(FCounter + 1, FCount));
+    if (FCounter < FCount && (FDrawFailed || FDropped >= MaxRandomDraws)) return TRandomStop::NoCandidate;
+  }
+  // A cancel pressed while the last batch was evaluated stops here too.
+  if (FPoll.Cancelled(true)) return TRandomStop::Cancelled;
+  return TRandomStop::Counted;
+}
+
+bool TRandomTrials::SolveBatch() {
+  const std::size_t remaining = static_cast<std::size_t>(FCount - FCounter);
+  const std::size_t wanted = std::min(remaining + remaining / 8 + 1, 256 * static_cast<std::size_t>(FPool.Size()));
+  FDrawFailed = !DrawBatch(FRun.Section().SurfacePoints, FRun.Params().FDirection, FRanges, FChord, FSlices, wanted,
+                           FRandom, FWork, FPoll, FBatch);
+  FOutcomes.assign(FBatch.size(), {});
+  return FPool.ForEach(
+      FBatch.size(), 4,
+      [&](std::size_t k, std::int32_t worker) {
+        FOutcomes[k] = FSolver.Evaluate(FBatch[k], FSlices, FScratch[static_cast<std::size_t>(worker)]);
+      },
+      [&](std::size_t) { return !FPoll.Cancelled(); });
+}
+
+bool TRandomTrials::TakeBatch() {
+  for (std::size_t k = 0; k < FBatch.size() && FCounter < FCount; ++k) {
+    if (FDropped >= MaxRandomDraws) return false;
+    // Every circle cut counts as analysed, the dropped ones included.
+    FRun.CountAnalysedCircle();
+    const TCircleOutcome& outcome = FOutcomes[k];
+    if (outcome.Cut != TCircleOutcome::TCut::Sliced) {
+      const bool tooMany = outcome.Cut == TCircleOutcome::TCut::TooManySlices;
+      if (tooMany && !FToldTooMany) {
+        FHost.InfoAdd(TooManySlicesLine(FCounter + 1));
+        FToldTooMany = true;
+      }
+      ++FDropped;
+      continue;
+    }
+    FDropped = 0;
+    if (outcome.OverGround && FOverGround.Circles++ == 0) FOverGround.FirstNo = FCounter + 1;
+    TSlipCircle& kept = FRun.KeepSolvedCircle(std::move(FBatch[k]), outcome.Result);
+    kept.FId = FCounter;
+    ++FCounter;
+  }
+  return true;
+}
+
 }  // namespace
 
-void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchAnswer& answer) {
+void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchQuestion& ask) {
   IAnalysisHost& host = run.Host();
-  random.Randomize();
-  run.Result().Began = true;
+  TCircularSearchAnswer answer;
   std::int32_t count = 0, slices = 0;
-  if (!ReadRandomCounts(host, answer, count, slices)) return;
+  // Begun once it is asked for; the source is reseeded once it is answered.
+  const bool opened = run.Open(TCommandOpening::RandomCircles, [&] {
+    if (!ask(answer)) return false;
+    random.Randomize();
+    return ReadRandomCounts(host, answer, count, slices);
+  });
+  if (!opened) return;
   const TSectionData& sec = run.Section();
-  const TDoublePointArr& surface = sec.SurfacePoints;
-  if (!run.CheckSection()) return;
-  run.ForgetLastRun();
-  const TRandomSearchRanges ranges = RandomSearchRanges(surface, sec.MapScale, answer, sec.Offset.x);
-
-  if (!run.PrepareSection()) return;
+  const TRandomSearchRanges ranges = RandomSearchRanges(sec.SurfacePoints, sec.MapScale, answer, sec.Offset.x);
   host.InfoClear();
   run.AddSoilNotices();
   host.ProgressSetPosition(0);
@@ -231,87 +347,18 @@ void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircul
   run.ClearResultLines();
 
   run.RunCommand([&] {
-    const float chord = RandomChordLength(surface);
-    const TSoilTable soils(sec.FSoils);
-    TXYPointList work;
-    const TCircleSolver& solver = run.AdoptSolver(std::make_unique<const TCircleSolver>(run.Inputs(&soils)));
-    std::int32_t counter = 0;
-    std::int32_t dropped = 0;  // trials in a row whose circle was dropped
-    bool toldTooMany = false;  // the slice-count line is written once
-    TRunSummary::TNoValueCount overGround;  // the circles kept that were cut under the ground
-    TWorkerPool& pool = run.Workers();
-    std::vector<TCircleScratch> scratch = ScratchPerThread<TCircleScratch>(pool);
-    TCancelPoll poll(host);
-    std::vector<TSlipCircle> batch;  // reused: its circles are copied into the list as they are kept
-    std::vector<TCircleOutcome> outcomes;
-    random.Randomize();
-    // The candidates are drawn here, a batch at a time, in the order the
-    // trials draw them from the random source; the worker threads cut and
-    // solve a batch; its circles are then taken in order until the count is
-    // reached (the rest of the batch is not used).
-    while (counter < count) {
-      host.ProcessMessages();
-      if (host.Cancelled()) {
-        run.ClearResultLines();
-        run.EndCancelled(counter);
-        return;
-      }
-      const std::size_t remaining = static_cast<std::size_t>(count - counter);
-      const std::size_t wanted = std::min(remaining + remaining / 8 + 1, 256 * static_cast<std::size_t>(pool.Size()));
-      const bool drawFailed =
-          !DrawBatch(surface, run.Params().FDirection, ranges, chord, slices, wanted, random, work, poll, batch);
-      outcomes.assign(batch.size(), {});
-      const bool evaluated = pool.ForEach(
-          batch.size(), 4,
-          [&](std::size_t k, std::int32_t worker) {
-            outcomes[k] = solver.Evaluate(batch[k], slices, scratch[static_cast<std::size_t>(worker)]);
-          },
-          [&](std::size_t) { return !poll.Cancelled(); });
-      if (!evaluated) {
-        run.ClearResultLines();
-        run.EndCancelled(counter);
-        return;
-      }
-      for (std::size_t k = 0; k < batch.size() && counter < count; ++k) {
-        if (dropped >= MaxRandomDraws) {
-          run.ClearResultLines();
-          host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
-          return;
-        }
-        // Every circle cut counts as analysed, the dropped ones included.
-        run.CountAnalysedCircle();
-        const TCircleOutcome& outcome = outcomes[k];
-        if (outcome.Cut != TCircleOutcome::TCut::Sliced) {
-          const bool tooMany = outcome.Cut == TCircleOutcome::TCut::TooManySlices;
-          if (tooMany && !toldTooMany) {
-            host.InfoAdd(TooManySlicesLine(counter + 1));
-            toldTooMany = true;
-          }
-          ++dropped;
-          continue;
-        }
-        dropped = 0;
-        if (outcome.OverGround && overGround.Circles++ == 0) overGround.FirstNo = counter + 1;
-        TSlipCircle& kept = run.KeepCircle(std::move(batch[k]));
-        kept.FId = counter;
-        run.AddPendingResult(outcome.Result);
-        ++counter;
-      }
-      host.ProgressSetPosition(std::min(counter + 1, count));
-      if (counter < count && (drawFailed || dropped >= MaxRandomDraws)) {
-        run.ClearResultLines();
-        host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
-        return;
-      }
-    }
-    // A cancel pressed while the last batch was evaluated stops here too.
-    if (poll.Cancelled(true)) {
+    TRandomTrials trials(run, random, ranges, count, slices);
+    const TRandomStop stop = trials.Run();
+    if (stop != TRandomStop::Counted) {
       run.ClearResultLines();
-      run.EndCancelled(counter);
+      if (stop == TRandomStop::Cancelled)
+        run.EndCancelled(trials.Kept());
+      else
+        host.ErrorMessage(MsgNoRandomCandidate, MsgErrorCaption);
       return;
     }
-
-    if (overGround.Circles > 0) host.InfoAdd(CutOverGroundLine(overGround.Circles, overGround.FirstNo));
+    if (trials.OverGround().Circles > 0)
+      host.InfoAdd(CutOverGroundLine(trials.OverGround().Circles, trials.OverGround().FirstNo));
     // Each circle was cut and solved as it was drawn: the stages from the
     // method run on.
     TCircleStageOptions stages;

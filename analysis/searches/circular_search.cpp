@@ -126,17 +126,6 @@ std::optional<TCommandStop> CheckGridSearch(const TSectionData& sec) {
 
 namespace {
 
-// Runs `body` as the work of one grid command, begun from its start
-// whatever stops it later.
-template <class Body>
-void RunGridCommand(TCommandRun& run, Body&& body) {
-  run.ForgetLastRun();
-  run.RunCommand([&] {
-    run.Result().Began = true;
-    body();
-  });
-}
-
 enum class TGridCommand { OnePoint, Tangent };
 
 // The radii of one node of the grid auto search.
@@ -182,24 +171,28 @@ struct alignas(64) TCircleBlocks {
   }
 };
 
-// The circles of "Compute by one point" (through `control`, in the run's
-// working units) and "Compute by tangent to line", from every grid node.
-void RunGridCircles(TCommandRun& run, TGridCommand kind, const TDoublePoint& control = {}) {
+// The circles of "Compute by one point" (through the control point
+// `chooseControl` answers, in the run's working units) and "Compute by
+// tangent to line", from every grid node.
+void RunGridCircles(TCommandRun& run, TGridCommand kind, const TControlPointQuestion& chooseControl = {}) {
   IAnalysisHost& host = run.Host();
-  RunGridCommand(run, [&] {
+  run.RunCommand([&] {
     const TSectionData& sec = run.Section();
     TCenterGrid grid;
-    if (const auto stop = CheckGridCircles(sec, kind == TGridCommand::OnePoint, &grid)) {
-      ReportStop(host, *stop);
-      return;
-    }
+    TDoublePoint control;
+    const bool scanned = run.SectionScan(TCommandOpening::GridCircles, [&] {
+      if (const auto stop = CheckGridCircles(sec, kind == TGridCommand::OnePoint, &grid)) {
+        ReportStop(host, *stop);
+        return false;
+      }
+      return kind != TGridCommand::OnePoint || chooseControl(control);
+    });
+    if (!scanned) return;
     TDoublePoint lineA, lineB;
     if (kind == TGridCommand::Tangent) {
       lineA = sec.TangentLines.front()[0];
       lineB = sec.TangentLines.front()[1];
     }
-
-    if (!run.SectionScan()) return;
     run.ClearResultLines();
     const TDoublePointArr nodes = CenterGridNodes(grid);
     host.ProgressSetMax(static_cast<std::int32_t>(nodes.size()));
@@ -251,8 +244,8 @@ void RunGridCircles(TCommandRun& run, TGridCommand kind, const TDoublePoint& con
 
 }  // namespace
 
-void CirclesThroughPoint(TCommandRun& run, const TDoublePoint& control) {
-  RunGridCircles(run, TGridCommand::OnePoint, control);
+void CirclesThroughPoint(TCommandRun& run, const TControlPointQuestion& chooseControl) {
+  RunGridCircles(run, TGridCommand::OnePoint, chooseControl);
 }
 
 void CirclesTangentToLine(TCommandRun& run) { RunGridCircles(run, TGridCommand::Tangent); }
@@ -484,11 +477,12 @@ TGridSearchStop TGridRadiiSearch::SettleInNodeOrder(bool complete, std::vector<s
 void TGridRadiiSearch::JoinCircles(const std::vector<std::size_t>& take, std::size_t joining) {
   // The worker threads write the places, each node's its own (the list's
   // pages first written there too).
+  std::vector<TCircleList::TBlock> blocks;
   for (TCircleBlocks& b : FBlocks)
-    for (TCircleList::TBlock& block : b.Blocks) FRun.KeepCircleBlock(std::move(block));
+    for (TCircleList::TBlock& block : b.Blocks) blocks.push_back(std::move(block));
   std::size_t joined = 0;
   for (std::size_t k = 0; k < joining; ++k) joined += take[k];
-  const std::size_t base = FRun.OpenCirclePlaces(joined);
+  const std::size_t base = FRun.OpenCirclePlaces(joined, std::move(blocks));
   std::vector<std::size_t> place(joining + 1, base);
   for (std::size_t k = 0; k < joining; ++k) place[k + 1] = place[k] + take[k];
   FPool.ForEach(
@@ -629,22 +623,29 @@ bool SettleGridSearchStop(TCommandRun& run, TGridRadiiSearch& search, TGridSearc
 
 }  // namespace
 
-void GridAutoSearch(TCommandRun& run, double decrementM) {
+void GridAutoSearch(TCommandRun& run, const TDecrementQuestion& askDecrement) {
   IAnalysisHost& host = run.Host();
-  RunGridCommand(run, [&] {
+  run.RunCommand([&] {
     const TSectionData& sec = run.Section();
-    if (const auto stop = CheckGridSearch(sec)) {
-      ReportStop(host, *stop);
-      return;
-    }
-    const std::optional<double> delta = GridSearchStep(run, decrementM);
-    if (!delta) return;
-    const TCenterGrid grid = BuildCenterGrid(sec.Centers.front());
-    if (grid.empty()) {
-      host.InputError(GridTooLargeText(sec.Centers.front()));
-      return;
-    }
-    if (!run.SectionScan()) return;
+    std::optional<double> delta;
+    TCenterGrid grid;
+    const bool scanned = run.SectionScan(TCommandOpening::GridCircles, [&] {
+      if (const auto stop = CheckGridSearch(sec)) {
+        ReportStop(host, *stop);
+        return false;
+      }
+      double decrementM = 0.0;
+      if (!askDecrement(decrementM)) return false;
+      delta = GridSearchStep(run, decrementM);
+      if (!delta) return false;
+      grid = BuildCenterGrid(sec.Centers.front());
+      if (grid.empty()) {
+        host.InputError(GridTooLargeText(sec.Centers.front()));
+        return false;
+      }
+      return true;
+    });
+    if (!scanned) return;
     run.ClearResultLines();
     TGridRadiiSearch search(run, grid, *delta);
     host.ProgressSetMax(static_cast<std::int32_t>(search.NodeCount()));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "analysis/calculation/command_run.h"
 #include "analysis/calculation/input_check.h"
 #include "analysis/searches/centre_grid.h"
-#include "analysis/section/soil_table.h"
 #include "analysis/section/xy_point_list.h"
 #include "analysis/support/random_source.h"
 #include "foundation/geom/types.h"
@@ -38,7 +38,9 @@ inline constexpr const char* MsgNoRandomCandidate =
 // The random search refuses counts outside these bounds.
 inline constexpr std::int32_t MaxRandomCircles = 100000;
 inline constexpr std::int32_t MaxRandomSlices = 1000;
-// Every kept circle keeps its slices: the slices of one run are bounded too.
+// Every circle drawn is cut into its slices (a kept circle keeps their count,
+// and is cut again when its slices are asked for): the slices of one run are
+// bounded too.
 inline constexpr std::int64_t MaxRandomSliceTotal = 2000000;
 inline constexpr const char* MsgRandomCountRange =
     "The number of surfaces must lie between 1 and 100000 and the number of slices between 1 and 1000, "
@@ -63,22 +65,26 @@ std::optional<TCommandStop> CheckGridCircles(const TSectionData& section, bool o
 std::optional<TCommandStop> CheckGridSearch(const TSectionData& section);
 
 // --- The searches, on their command's run ------------------------------------------
-// Each checks the run's section itself, and can be run without a question
-// (the menu commands ask theirs first, in the same run).
+// Each opens its command (TCommandRun::Open): its own checks, the question
+// the menu command hands it (true with the answer, false when cancelled or
+// refused, the host told why) and the section's checks, in its kind's order.
+using TControlPointQuestion = std::function<bool(TDoublePoint& control)>;
+using TDecrementQuestion = std::function<bool(double& decrementM)>;
+using TCircularSearchQuestion = std::function<bool(TCircularSearchAnswer& answer)>;
 //
-// "Compute by one point": the circle through `control` (in the run's working
-// units) from every grid node.
-void CirclesThroughPoint(TCommandRun& run, const TDoublePoint& control);
+// "Compute by one point": the circle through the control point
+// `chooseControl` answers (in the run's working units) from every grid node.
+void CirclesThroughPoint(TCommandRun& run, const TControlPointQuestion& chooseControl);
 // "Compute by tangent to line": the circle tangent to the tangent line's
 // unbounded line from every grid node.
 void CirclesTangentToLine(TCommandRun& run);
-// "Grid auto search": tries radii from the nearer surface end down by
-// `decrementM` metres at every grid node.
-void GridAutoSearch(TCommandRun& run, double decrementM);
+// "Grid auto search": tries radii from the nearer surface end down by the
+// decrement in metres `askDecrement` answers, at every grid node.
+void GridAutoSearch(TCommandRun& run, const TDecrementQuestion& askDecrement);
 // "Circular surfaces": draws random circles through an entry point, an exit
-// point and a third point below the start, by the parameters of `answer` as
-// typed.
-void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchAnswer& answer);
+// point and a third point below the start, by the parameters `ask` answers,
+// as typed.
+void RandomCircularSearch(TCommandRun& run, IRandomSource& random, const TCircularSearchQuestion& ask);
 
 // --- Pieces, exposed for tests and tools ------------------------------------------
 // Distance from `centre` to the unbounded line through a and b; empty when a
@@ -164,7 +170,7 @@ std::optional<TRandomCandidate> DrawRandomCandidate(const TDoublePointArr& surfa
 // random search's own rules, into the slices it carries; false (with its
 // slices freed) when a slice base lies in no soil, or when it has more break
 // intervals than MaxSlicesPerCircle (`tooManySlices` then set).
-bool SliceRandomCircle(const TCommandRun& run, const TSoilTable& soils, TSlipCircle& circle, std::int32_t slices,
+bool SliceRandomCircle(const TCommandRun& run, TSlipCircle& circle, std::int32_t slices,
                        bool* tooManySlices = nullptr);
 
 }  // namespace orv

@@ -164,7 +164,7 @@ void TIrregularTrial::Run(TTrialRun& run) {
 class TIrregularSearch {
 public:
   TIrregularSearch(TCommandRun& run, IRandomSource& random, const TIrregularSearchParams& params)
-      : FRun(run), H(run.Host()), R(random), P(params), Soils(run.Section().FSoils), Prepared(run.Inputs(&Soils)) {}
+      : FRun(run), H(run.Host()), R(random), P(params), Prepared(run.Inputs()) {}
 
   void Run(TSurfaceRunSummary& summary);
 
@@ -189,13 +189,20 @@ private:
   }
   // The lines, the progress and the best surface of trial `t` (from 1).
   void ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceRunSummary& summary);
+  // The information dialog as the search starts: its notices, its lines and
+  // the progress bar, "Cancel calculations" enabled.
+  void ShowStart();
+  // The trials on the worker threads, each shown on the calling thread as
+  // it is done, in order; a cancel ends them with the line that says so.
+  void RunTrials(TSurfaceRunSummary& summary);
+  // The best surface found, cut again for its slices.
+  TSliceList BestSurfaceSlices() const;
   void RecordBest(const TDoublePointArr& points, double fos);
 
   TCommandRun& FRun;
   IAnalysisHost& H;
   IRandomSource& R;
   TIrregularSearchParams P;
-  TSoilTable Soils;
   TPreparedSurfaceSection Prepared;
   std::int32_t FLines = 0;
   std::int32_t FBase = 0;
@@ -232,6 +239,27 @@ void TIrregularSearch::ShowTrial(std::int64_t t, const TTrialRun& run, TSurfaceR
 }
 
 void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
+  ShowStart();
+  std::string error = CommandError([&] { RunTrials(summary); });
+  // End steps: the best surface is cut again for its slices.
+  TSliceList bestSlices;
+  if (!FBestVertices.empty()) {
+    const std::string late = CommandError([&] { bestSlices = BestSurfaceSlices(); });
+    if (error.empty()) error = late;
+  }
+  TCriticalSurface critical = CriticalSurfaceOf(TSurfaceKind::Searched, bestSlices);
+  critical.Trace = FBestVertices;
+  FRun.SetCriticalSurface(std::move(critical));
+  H.SetCancelEnabled(false);
+  if (!error.empty()) FRun.ReportError(error);
+
+  summary.Completed = error.empty();
+  if (FOverallMin < FailureFos) summary.MinimumFos = FOverallMin;
+  summary.CriticalPoints = FBestVertices;
+  summary.CriticalSlices = static_cast<std::int32_t>(bestSlices.size());
+}
+
+void TIrregularSearch::ShowStart() {
   H.InfoClear();
   FBase = static_cast<std::int32_t>(FRun.AddSoilNotices());
   H.ProgressSetPosition(0);
@@ -241,73 +269,57 @@ void TIrregularSearch::Run(TSurfaceRunSummary& summary) {
   FLines = FBase + 2;
   H.InfoShow();
   H.SetCancelEnabled(true);
-  FRun.Result().Began = true;
+}
 
-  std::string error = CommandError([&] {
-    const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
-    // Each trial walks with a stream of its own, seeded from the command's
-    // source in trial order: a seed gives the same search on any number of
-    // threads.
-    std::vector<std::uint64_t> seeds(trials);
-    for (std::uint64_t& seed : seeds) seed = static_cast<std::uint64_t>(R.Next() * 0x1p53);
-    std::vector<TTrialRun> runs(trials);
-    std::vector<std::atomic<bool>> finished(trials);
-    TWorkerPool& pool = FRun.Workers();
-    std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
-    const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
-    std::size_t shown = 0;
-    // The trials done so far, in order, as long as none before them is missing.
-    const auto showDone = [&] {
-      while (shown < trials && finished[shown].load(std::memory_order_acquire) && runs[shown].Done) {
-        ShowTrial(static_cast<std::int64_t>(shown) + 1, runs[shown], summary);
-        runs[shown] = TTrialRun{};
-        ++shown;
-      }
-    };
-    const bool complete = pool.ForEach(
-        trials, 1,
-        [&](std::size_t k, std::int32_t worker) {
-          TSeededRandom random(seeds[k]);
-          TIrregularTrial trial(FRun, P, Prepared.Section(), random, scratch[static_cast<std::size_t>(worker)],
-                                stopping);
-          trial.Run(runs[k]);
-          finished[k].store(true, std::memory_order_release);
-        },
-        [&](std::size_t) {
-          showDone();
-          H.ProcessMessages();
-          return !H.Cancelled();
-        });
-    showDone();
-    if (!complete || shown < trials) {
-      summary.Cancelled = true;
-      H.InfoAdd(CancelledLine(static_cast<std::int64_t>(shown), "surfaces"));
+void TIrregularSearch::RunTrials(TSurfaceRunSummary& summary) {
+  const std::size_t trials = static_cast<std::size_t>(std::max(P.Trials, 0));
+  // Each trial walks with a stream of its own, seeded from the command's
+  // source in trial order: a seed gives the same search on any number of
+  // threads.
+  std::vector<std::uint64_t> seeds(trials);
+  for (std::uint64_t& seed : seeds) seed = static_cast<std::uint64_t>(R.Next() * 0x1p53);
+  std::vector<TTrialRun> runs(trials);
+  std::vector<std::atomic<bool>> finished(trials);
+  TWorkerPool& pool = FRun.Workers();
+  std::vector<TSurfaceScratch> scratch = ScratchPerThread<TSurfaceScratch>(pool);
+  const std::function<bool()> stopping = [&pool] { return pool.Stopping(); };
+  std::size_t shown = 0;
+  // The trials done so far, in order, as long as none before them is missing.
+  const auto showDone = [&] {
+    while (shown < trials && finished[shown].load(std::memory_order_acquire) && runs[shown].Done) {
+      ShowTrial(static_cast<std::int64_t>(shown) + 1, runs[shown], summary);
+      runs[shown] = TTrialRun{};
+      ++shown;
     }
-    for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
-  });
-
-  // End steps: the best surface is cut again for its slices.
-  TSliceList bestSlices;
-  if (!FBestVertices.empty()) {
-    const std::string late = CommandError([&] {
-      auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), P.Slices,
-                                                  Prepared.Section(), FBestVertices);
-      best->FWaterLine = FRun.WaterLinePoints();
-      best->MakeSlices(FRun.Section().SurfacePoints, FRun.Section().Loads);
-      bestSlices = std::move(best->FSlices);
-    });
-    if (error.empty()) error = late;
+  };
+  const bool complete = pool.ForEach(
+      trials, 1,
+      [&](std::size_t k, std::int32_t worker) {
+        TSeededRandom random(seeds[k]);
+        TIrregularTrial trial(FRun, P, Prepared.Section(), random, scratch[static_cast<std::size_t>(worker)],
+                              stopping);
+        trial.Run(runs[k]);
+        finished[k].store(true, std::memory_order_release);
+      },
+      [&](std::size_t) {
+        showDone();
+        H.ProcessMessages();
+        return !H.Cancelled();
+      });
+  showDone();
+  if (!complete || shown < trials) {
+    summary.Cancelled = true;
+    H.InfoAdd(CancelledLine(static_cast<std::int64_t>(shown), "surfaces"));
   }
-  TCriticalSurface& critical = FRun.Result().Critical;
-  critical = CriticalSurfaceOf(TSurfaceKind::Searched, bestSlices);
-  critical.Trace = FBestVertices;
-  H.SetCancelEnabled(false);
-  if (!error.empty()) FRun.ReportError(error);
+  for (const TSurfaceScratch& w : scratch) summary.Evaluations += w.Cuts;
+}
 
-  summary.Completed = error.empty();
-  if (FOverallMin < FailureFos) summary.MinimumFos = FOverallMin;
-  summary.CriticalPoints = FBestVertices;
-  summary.CriticalSlices = static_cast<std::int32_t>(bestSlices.size());
+TSliceList TIrregularSearch::BestSurfaceSlices() const {
+  auto best = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(FBestVertices.size()), P.Slices,
+                                              Prepared.Section(), FBestVertices);
+  best->FWaterLine = FRun.WaterLinePoints();
+  best->MakeSlices(FRun.Section().SurfacePoints, FRun.Section().Loads);
+  return std::move(best->FSlices);
 }
 
 }  // namespace
@@ -347,8 +359,7 @@ TSurfaceRunSummary IrregularSurfaceSearch(TCommandRun& run, IRandomSource& rando
                                           const TIrregularSearchParams& params) {
   TSurfaceRunSummary summary;
   random.Randomize();
-  if (!run.CheckSection()) return summary;
-  if (!run.PrepareSection("surfaces")) {
+  if (!run.Open(TCommandOpening::Irregular)) {
     summary.Cancelled = run.Result().Cancelled;
     return summary;
   }

@@ -23,47 +23,46 @@ std::string NoSurfaceValueLine(const TSliceList& slices, std::int32_t surfaces, 
 TSurfaceRunSummary FullySpecifiedSurface(TCommandRun& run) {
   TSurfaceRunSummary summary;
   IAnalysisHost& host = run.Host();
-  run.Result().Began = true;
   run.RunCommand([&] {
     const TSectionData& section = run.Section();
     const TDoublePointArr& points = section.SpecificSurface;
-    if (points.empty()) {
+    const bool opened = run.Open(TCommandOpening::FullySpecified, [&] {
+      if (!points.empty()) return true;
       host.ErrorMessage("You must define a surface first.", "Error");
-    } else if (run.CheckSection()) {
-      if (!run.PrepareSection("surfaces")) {
-        summary.Cancelled = run.Result().Cancelled;
-        return;
-      }
-      host.InfoClear();
-      run.AddSoilNotices();
-      host.ProgressSetPosition(0);
-      host.ProgressSetMax(1);
-      host.InfoShow();
-      const TSoilTable soils(section.FSoils);
-      // The soils prepared once for all the slices, as the searches prepare
-      // them: a profile of tens of thousands of vertices is not read whole
-      // again for each slice.
-      const TPreparedSurfaceSection prepared(run.Inputs(&soils));
-      auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), run.Params().FNumSlices,
-                                               prepared.Section(), points);
-      s->FWaterLine = run.WaterLinePoints();
-      s->MakeSlices(section.SurfacePoints, section.Loads);
-      const double fos = s->CarterFos();
-      host.ProgressSetPosition(1);
-      host.InfoAdd("Done calculation.....");
-      if (fos < FailureFos) {
-        host.InfoAdd("Calculated FOS : " + FormatFixed(fos, 10, 2));
-        summary.MinimumFos = fos;
-      } else {
-        host.InfoAdd(NoSurfaceValueLine(s->FSlices, 1, 1));
-        host.InfoAdd(MsgNoValidFs);
-      }
-      run.Result().Critical = CriticalSurfaceOf(TSurfaceKind::Polygonal, s->FSlices);
-      summary.CriticalPoints = s->Points();
-      summary.CriticalSlices = static_cast<std::int32_t>(s->FSlices.size());
-      summary.Surfaces = 1;
-      summary.Completed = true;
+      return false;
+    });
+    if (!opened) {
+      summary.Cancelled = run.Result().Cancelled;
+      return;
     }
+    host.InfoClear();
+    run.AddSoilNotices();
+    host.ProgressSetPosition(0);
+    host.ProgressSetMax(1);
+    host.InfoShow();
+    // The soils prepared once for all the slices, as the searches prepare
+    // them: a profile of tens of thousands of vertices is not read whole
+    // again for each slice.
+    const TPreparedSurfaceSection prepared(run.Inputs());
+    auto s = TTrialSurface::CreateFromPoints(static_cast<std::int32_t>(points.size()), run.Params().FNumSlices,
+                                             prepared.Section(), points);
+    s->FWaterLine = run.WaterLinePoints();
+    s->MakeSlices(section.SurfacePoints, section.Loads);
+    const double fos = s->CarterFos();
+    host.ProgressSetPosition(1);
+    host.InfoAdd("Done calculation.....");
+    if (fos < FailureFos) {
+      host.InfoAdd("Calculated FOS : " + FormatFixed(fos, 10, 2));
+      summary.MinimumFos = fos;
+    } else {
+      host.InfoAdd(NoSurfaceValueLine(s->FSlices, 1, 1));
+      host.InfoAdd(MsgNoValidFs);
+    }
+    run.SetCriticalSurface(CriticalSurfaceOf(TSurfaceKind::Polygonal, s->FSlices));
+    summary.CriticalPoints = s->Points();
+    summary.CriticalSlices = static_cast<std::int32_t>(s->FSlices.size());
+    summary.Surfaces = 1;
+    summary.Completed = true;
   });
   run.Frame().Out(summary);
   return summary;

@@ -45,60 +45,82 @@ struct TCircularSearchAnswer {
   double ExitXMin = 0.0, ExitXMax = 0.0;
 };
 
+// Every function is pure, so that whatever stands between a command and the
+// real host (the run's tap, command_run.h) has to pass each one on: a function
+// added here that it does not pass on fails to compile there. A host that
+// leaves some out derives from TAnalysisHostBase.
 class IAnalysisHost {
 public:
   virtual ~IAnalysisHost() = default;
 
-  // --- Information dialog -------------------------------------------------
+  // --- Information dialog: lines, progress, the cancel flag -----------------
   virtual void InfoClear() = 0;
   virtual void InfoAdd(const std::string& line) = 0;
   // Overwrites line `index` (0-based) when it exists.
-  virtual void InfoSetLine(std::int32_t index, const std::string& line) { (void)index; (void)line; }
-  virtual void InfoShow() {}
+  virtual void InfoSetLine(std::int32_t index, const std::string& line) = 0;
+  virtual void InfoShow() = 0;
   // Lets pending window messages run (repaints of the information dialog).
-  virtual void ProcessMessages() {}
+  virtual void ProcessMessages() = 0;
   virtual void ProgressSetMax(std::int32_t max) = 0;
   virtual void ProgressSetPosition(std::int32_t position) = 0;
   virtual std::int32_t ProgressPosition() const = 0;
   // "Cancel calculations": the flag, and whether its button is enabled.
-  virtual bool Cancelled() const { return false; }
-  virtual void SetCancelEnabled(bool enabled) { (void)enabled; }
+  virtual bool Cancelled() const = 0;
+  virtual void SetCancelEnabled(bool enabled) = 0;
 
-  // --- Message boxes and dialogs ------------------------------------------
+  // --- Message boxes ------------------------------------------------------
   virtual void ErrorMessage(const std::string& text, const std::string& caption) = 0;
   // A value of the section, the parameters or a dialog that no analysis can
   // take: the command stops before it runs. A message box with caption "Error".
-  virtual void InputError(const std::string& text) { ErrorMessage(text, "Error"); }
+  virtual void InputError(const std::string& text) = 0;
+  // The message that ends a command which failed on the way (an error raised
+  // in its body). The window shows it once the command's results are drawn.
+  virtual void CommandFailed(const std::string& text, const std::string& caption) = 0;
+
+  // --- Questions: each answers true on OK with the values -----------------
   // "Circle properties": shows the control-point numbers in its combo box (the
-  // first selected) and answers true on OK with the typed values.
+  // first selected).
   virtual bool AskCircleProperties(const std::vector<std::int32_t>& controlPointNumbers,
-                                   TCircleDialogAnswer& answer) {
+                                   TCircleDialogAnswer& answer) = 0;
+  // "Auto search parameters" of the irregular search, its pictures chosen for
+  // the direction of movement.
+  virtual bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) = 0;
+  // "Control point selection": one item "Control Point <n>" per number; OK
+  // with an item ticked answers its number. OK with none ticked is a Cancel.
+  virtual bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) = 0;
+  // "Auto grid parameter": the circle radius decrement in m.
+  virtual bool AskAutoGridParameter(double& decrement) = 0;
+  // "Auto search parameters" of the random circular search.
+  virtual bool AskCircularSearchParameters(TCircularSearchAnswer& answer) = 0;
+};
+
+// A host with the plain answers for what it leaves out: no dialog lines kept
+// apart, no cancel button, every question cancelled, refused input and a
+// failed command shown as error messages at once.
+class TAnalysisHostBase : public IAnalysisHost {
+public:
+  void InfoSetLine(std::int32_t index, const std::string& line) override { (void)index; (void)line; }
+  void InfoShow() override {}
+  void ProcessMessages() override {}
+  bool Cancelled() const override { return false; }
+  void SetCancelEnabled(bool enabled) override { (void)enabled; }
+  void InputError(const std::string& text) override { ErrorMessage(text, "Error"); }
+  void CommandFailed(const std::string& text, const std::string& caption) override { ErrorMessage(text, caption); }
+  bool AskCircleProperties(const std::vector<std::int32_t>& controlPointNumbers,
+                           TCircleDialogAnswer& answer) override {
     (void)controlPointNumbers; (void)answer;
     return false;
   }
-
-  // "Auto search parameters" of the irregular search, its pictures chosen for
-  // the direction of movement; true on OK with the values.
-  virtual bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) {
+  bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) override {
     (void)direction; (void)answer;
     return false;
   }
-
-  // "Control point selection": one item "Control Point <n>" per number; true
-  // on OK with an item ticked, with its number. OK with none ticked is a Cancel.
-  virtual bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) {
+  bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) override {
     (void)numbers; (void)chosen;
     return false;
   }
-  // "Auto grid parameter": the circle radius decrement in m.
-  virtual bool AskAutoGridParameter(double& decrement) { (void)decrement; return false; }
-  // "Auto search parameters" of the random circular search.
-  virtual bool AskCircularSearchParameters(TCircularSearchAnswer& answer) { (void)answer; return false; }
-
-  // The message that ends a command which failed on the way (an error raised
-  // in its body). The window shows it once the command's results are drawn;
-  // by default it is an error message at once.
-  virtual void CommandFailed(const std::string& text, const std::string& caption) { ErrorMessage(text, caption); }
+  bool AskAutoGridParameter(double& decrement) override { (void)decrement; return false; }
+  bool AskCircularSearchParameters(TCircularSearchAnswer& answer) override { (void)answer; return false; }
 };
 
 }  // namespace orv

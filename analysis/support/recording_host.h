@@ -12,7 +12,7 @@
 
 namespace orv {
 
-class TRecordingHost : public IAnalysisHost {
+class TRecordingHost : public TAnalysisHostBase {
 public:
   struct TErrorRecord {
     std::string Text;
@@ -69,7 +69,7 @@ public:
   // can tell bad input from a run that ended with a message.
   void InputError(const std::string& text) override {
     InputErrors.push_back(text);
-    IAnalysisHost::InputError(text);
+    TAnalysisHostBase::InputError(text);
   }
   bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
     Call("AskCircleProperties");

@@ -20,7 +20,7 @@
 namespace orv {
 namespace {
 
-class TNullHost final : public IAnalysisHost {
+class TNullHost final : public TAnalysisHostBase {
 public:
   void InfoClear() override {}
   void InfoAdd(const std::string&) override {}
@@ -150,10 +150,10 @@ void BM_TenThousandCircles(benchmark::State& state) {
           const TDoublePoint centre{(26 + i) * 1000.0 / Scale, (28 + j) * 1000.0 / Scale, 0};
           run.ValidateCircle(centre, (16 + 0.12 * r) * 1000.0 / Scale);
         }
-    run.SliceCircles();
-    run.RunMethod();
+    TCommandRunSeam::SliceCircles(run);
+    TCommandRunSeam::RunMethod(run);
     analysed += 10000;
-    benchmark::DoNotOptimize(run.ResultLines().data());
+    benchmark::DoNotOptimize(TCommandRunSeam::ResultLines(run).data());
   }
   state.counters["circles"] = static_cast<double>(run.Circles().size());
   state.counters["per_circle"] =

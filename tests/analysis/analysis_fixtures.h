@@ -12,6 +12,7 @@
 #include "analysis/calculation/working_frame.h"
 #include "analysis/commands/circle_commands.h"
 #include "analysis/support/recording_host.h"
+#include "tests/analysis/command_run_seam.h"
 #include "tests/support/soil_materials.h"
 
 namespace orv::test {
@@ -32,6 +33,12 @@ inline TDoublePoint ToUnits(TM p, std::int32_t mapScale) {
 
 // The reference slope: ground (0,20) (20,20) (40,10) (70,10) m over one soil
 // (unit weight 18, saturated 20, phi 30, c 10).
+// A run's inputs with the soil records read from `soils` instead of the
+// run's own table (a broken soil value, soils of a test's own).
+inline TAnalysisInputs WithSoils(const TAnalysisInputs& in, const TSoilTable& soils) {
+  return {in.Section, in.HasWater, soils, in.SoilPolygons, in.Params};
+}
+
 inline TSectionData ReferenceSection(std::int32_t mapScale = 50,
                                      const TSoilMaterial& soil = Soil("18", "20", "30", "10")) {
   TSectionData s;
@@ -198,10 +205,10 @@ struct TSynthetic {
     analysis.Params.CheckMalpha = malpha;
     analysis.Params.FMethod = method;
     TCommandRun run = analysis.StageRun();
-    run.AdoptCircle(circle);
-    run.RunMethod();
+    TCommandRunSeam::AdoptCircle(run, circle);
+    TCommandRunSeam::RunMethod(run);
     circle = run.Circles()[0];
-    return ResultTexts(run.ResultLines());
+    return ResultTexts(TCommandRunSeam::ResultLines(run));
   }
 };
 

@@ -91,26 +91,19 @@ int Usage() {
   return 2;
 }
 
-}  // namespace
+// What the command line gives: the options of the run, the files (the
+// project, when two are given, and the section or command file, "-" for
+// standard input) and --timeout as typed, for the notice of a cancelled run.
+struct TArguments {
+  orv::slopecalc::TRunOptions Options;
+  std::string Project;
+  std::string Path;
+  std::string TimeoutText;
+};
 
-int main(int argc, char** argv) {
-  using namespace orv::slopecalc;
-  // One run, then the process ends: memory once freed is kept for the next
-  // allocation rather than given back to the system, and large blocks come
-  // from the heap rather than from mappings of their own. A page taken from the
-  // system costs a fault when it is first written, and a mapping given back
-  // costs the other threads' address caches; a search frees and makes its
-  // large lists (circles, results, output text) once each, so the peak stays
-  // what the lists need.
-#ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
-  TRunOptions options;
-  options.Notices = &std::cerr;
-  std::string project;
-  std::string path;
-  std::string timeoutText;  // as given
+// Reads the command line into `args`; an exit status where it is refused
+// (the usage, or what is wrong, told on standard error).
+std::optional<int> ReadArguments(int argc, char** argv, TArguments& args) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--timeout") {
@@ -121,8 +114,8 @@ int main(int argc, char** argv) {
                   << "' is not a number of seconds above 0 (any number above 0 is taken)\n";
         return 2;
       }
-      options.TimeoutSeconds = *seconds;
-      timeoutText = argv[i];
+      args.Options.TimeoutSeconds = *seconds;
+      args.TimeoutText = argv[i];
     } else if (arg == "--threads") {
       if (++i >= argc) return Usage();
       const std::string_view v = argv[i];
@@ -132,32 +125,24 @@ int main(int argc, char** argv) {
         std::cerr << "--threads: expected a whole number from 1 to 1024\n";
         return 2;
       }
-      options.Threads = threads;
-    } else if (path.empty() && (arg == "-" || !arg.starts_with("--"))) {
-      path = arg;
-    } else if (project.empty() && path != "-" && !arg.starts_with("--")) {
+      args.Options.Threads = threads;
+    } else if (args.Path.empty() && (arg == "-" || !arg.starts_with("--"))) {
+      args.Path = arg;
+    } else if (args.Project.empty() && args.Path != "-" && !arg.starts_with("--")) {
       // Two files: the project, then the command.
-      project = path;
-      path = arg;
+      args.Project = args.Path;
+      args.Path = arg;
     } else {
       return Usage();
     }
   }
-  if (path.empty()) return Usage();
-#ifndef ORV_SLOPECALC_PROJECTS
-  // A project is read by slopecalc-project beside this program, which links
-  // the project reader; this one starts without it.
-  if (!project.empty()) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string helper = (self.parent_path() / "slopecalc-project").string();
-    if (!error) execv(helper.c_str(), argv);
-    std::cerr << "cannot run " << helper << " to read the project\n";
-    return 1;
-  }
-#endif
+  if (args.Path.empty()) return Usage();
+  return std::nullopt;
+}
 
-  std::string text;
+// The text of the input file (standard input for "-"); an exit status where
+// it cannot be read or is too large.
+std::optional<int> ReadInputText(const std::string& path, std::string& text) {
   TRead read = TRead::Ok;
   if (path == "-") {
     read = ReadAll(std::cin, text);
@@ -173,21 +158,28 @@ int main(int argc, char** argv) {
     std::cerr << "input: larger than 64 MiB\n";
     return 2;
   }
+  return std::nullopt;
+}
+
+// Runs the input's command and prints its outcome; the exit status.
+int RunInput(const std::string& text, TArguments& args) {
+  using namespace orv::slopecalc;
   try {
-    const json doc = ParseInput(text, &options);
+    const json doc = ParseInput(text, &args.Options);
 #ifdef ORV_SLOPECALC_PROJECTS
-    const json out = project.empty() ? Run(doc, options, &std::cout) : RunProject(project, doc, options, &std::cout);
+    const json out = args.Project.empty() ? Run(doc, args.Options, &std::cout)
+                                          : RunProject(args.Project, doc, args.Options, &std::cout);
 #else
-    const json out = Run(doc, options, &std::cout);
+    const json out = Run(doc, args.Options, &std::cout);
 #endif
     if (out.value("timedOut", false)) {
-      std::cerr << "cancelled after " << timeoutText << " s\n";
+      std::cerr << "cancelled after " << args.TimeoutText << " s\n";
       return 3;
     }
   } catch (const ETimedOut&) {
     // Nothing ran: the outcome is only that.
     std::cout << json{{"cancelled", true}, {"timedOut", true}}.dump(2) << "\n";
-    std::cerr << "cancelled after " << timeoutText << " s, while reading the input\n";
+    std::cerr << "cancelled after " << args.TimeoutText << " s, while reading the input\n";
     return 3;
   } catch (const EInputError& e) {
     std::cerr << e.what() << "\n";
@@ -200,4 +192,38 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // One run, then the process ends: memory once freed is kept for the next
+  // allocation rather than given back to the system, and large blocks come
+  // from the heap rather than from mappings of their own. A page taken from the
+  // system costs a fault when it is first written, and a mapping given back
+  // costs the other threads' address caches; a search frees and makes its
+  // large lists (circles, results, output text) once each, so the peak stays
+  // what the lists need.
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+  TArguments args;
+  args.Options.Notices = &std::cerr;
+  if (const std::optional<int> refused = ReadArguments(argc, argv, args)) return *refused;
+#ifndef ORV_SLOPECALC_PROJECTS
+  // A project is read by slopecalc-project beside this program, which links
+  // the project reader; this one starts without it.
+  if (!args.Project.empty()) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string helper = (self.parent_path() / "slopecalc-project").string();
+    if (!error) execv(helper.c_str(), argv);
+    std::cerr << "cannot run " << helper << " to read the project\n";
+    return 1;
+  }
+#endif
+  std::string text;
+  if (const std::optional<int> unread = ReadInputText(args.Path, text)) return *unread;
+  return RunInput(text, args);
 }

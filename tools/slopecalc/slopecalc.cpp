@@ -272,6 +272,67 @@ struct TTextList {
   bool Ascii = false;
 };
 
+// Makes `blocks` texts (`make`) on the threads of `pool` and writes each
+// (`write`) in order as it is ready, while the next ones are made. The first
+// failure is thrown once every block is made; nothing is written after it.
+template <class Make, class Write>
+void WriteBlocksInTurn(TWorkerPool& pool, std::size_t blocks, const Make& make, const Write& write) {
+  std::vector<std::string> texts(blocks);
+  std::vector<char> ready(blocks, 0);
+  // Texts written and emptied, for the next blocks: their memory is
+  // already the program's, while fresh memory costs a fault per page.
+  std::vector<std::string> spare;
+  std::mutex order;             // guards the texts' places, ready, spare, turn, writing and failed
+  std::size_t turn = 0;         // the block written next
+  bool writing = false;         // a thread is writing the blocks ready in turn
+  std::exception_ptr failed;    // the first failure; nothing is written after it
+  // A thread that makes the block whose turn it is writes it and every
+  // block made meanwhile, in turn, unless another thread is at it: no
+  // thread waits for another. No body throws, so every block is made.
+  pool.ForEach(
+      blocks, 1,
+      [&](std::size_t j, std::int32_t) {
+        std::unique_lock<std::mutex> lock(order);
+        std::string t;
+        if (!spare.empty()) {
+          t = std::move(spare.back());
+          spare.pop_back();
+        }
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+          make(j, t);
+        } catch (...) {
+          error = std::current_exception();
+        }
+        lock.lock();
+        texts[j] = std::move(t);
+        ready[j] = 1;
+        if (error && !failed) failed = error;
+        if (writing) return;
+        writing = true;
+        while (turn < blocks && ready[turn]) {
+          t = std::move(texts[turn]);
+          const bool skip = failed != nullptr;
+          lock.unlock();
+          if (!skip) {
+            try {
+              write(t);
+            } catch (...) {
+              error = std::current_exception();
+            }
+          }
+          lock.lock();
+          if (error && !failed) failed = error;
+          spare.push_back(std::move(t));
+          ++turn;
+        }
+        writing = false;
+      },
+      [](std::size_t) { return true; });
+  if (failed) std::rethrow_exception(failed);
+}
+
 // Writes `out` with the lists, the same text as dump(2) of the whole document
 // and a line end. Each list is written where an empty one stands in for it.
 // Only a field of the document itself starts a line with two spaces and a
@@ -317,60 +378,7 @@ void WriteWithLists(std::ostream& os, json out, const std::vector<TTextList>& li
       }
     };
     if (pool != nullptr && blocks > 1) {
-      std::vector<std::string> texts(blocks);
-      std::vector<char> ready(blocks, 0);
-      // Texts written and emptied, for the next blocks: their memory is
-      // already the program's, while fresh memory costs a fault per page.
-      std::vector<std::string> spare;
-      std::mutex order;             // guards the texts' places, ready, spare, turn, writing and failed
-      std::size_t turn = 0;         // the block written next
-      bool writing = false;         // a thread is writing the blocks ready in turn
-      std::exception_ptr failed;    // the first failure; nothing is written after it
-      // A thread that makes the block whose turn it is writes it and every
-      // block made meanwhile, in turn, unless another thread is at it: no
-      // thread waits for another. No body throws, so every block is made.
-      pool->ForEach(
-          blocks, 1,
-          [&](std::size_t j, std::int32_t) {
-            std::unique_lock<std::mutex> lock(order);
-            std::string t;
-            if (!spare.empty()) {
-              t = std::move(spare.back());
-              spare.pop_back();
-            }
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-              make(j, t);
-            } catch (...) {
-              error = std::current_exception();
-            }
-            lock.lock();
-            texts[j] = std::move(t);
-            ready[j] = 1;
-            if (error && !failed) failed = error;
-            if (writing) return;
-            writing = true;
-            while (turn < blocks && ready[turn]) {
-              t = std::move(texts[turn]);
-              const bool skip = failed != nullptr;
-              lock.unlock();
-              if (!skip) {
-                try {
-                  write(t);
-                } catch (...) {
-                  error = std::current_exception();
-                }
-              }
-              lock.lock();
-              if (error && !failed) failed = error;
-              spare.push_back(std::move(t));
-              ++turn;
-            }
-            writing = false;
-          },
-          [](std::size_t) { return true; });
-      if (failed) std::rethrow_exception(failed);
+      WriteBlocksInTurn(*pool, blocks, make, write);
     } else {
       std::string t;
       for (std::size_t j = 0; j < blocks; ++j) {

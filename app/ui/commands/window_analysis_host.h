@@ -37,7 +37,7 @@ class TForm9;
 class TForm13;
 class Tinfo_dlg;
 
-class TWindowAnalysisHost : public IAnalysisHost {
+class TWindowAnalysisHost : public TAnalysisHostBase {
  public:
   // What the host reaches of the window. A dialog getter left empty answers
   // its question with Cancel.

@@ -442,7 +442,8 @@ TEST(CircleSlicer, EarlyTestsOfManySlicesChangeNoSlice) {
   TCircleScratch scratch;
   bool tooMany = false;
   EXPECT_FALSE(TCircleSolver(stages.Inputs()).Cut(*c, scratch, scratch.Slices, tooMany, false));
-  EXPECT_THROW(TCircleSolver(stages.Inputs(&broken)).Cut(*c, scratch, scratch.Slices, tooMany, false), EConvertError);
+  EXPECT_THROW(TCircleSolver(test::WithSoils(stages.Inputs(), broken)).Cut(*c, scratch, scratch.Slices, tooMany, false),
+               EConvertError);
   EXPECT_EQ(scratch.Slices.size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,6 +367,191 @@ TEST(CircleStages, RunInTheirOrderFromTheFirstAsked) {
     EXPECT_EQ(run.Result().Critical.Kind, TSurfaceKind::Circle);
     EXPECT_EQ(host.Info.back(), "Minimum calculated FOS : 2.296");
   }
+}
+
+// Where each command counts as begun (the window then leaves its editing
+// mode): a grid command, the random search and a fully specified surface
+// whatever stops them, "Compute by circle" once its circle is known, a block
+// line once the section and the line passed their checks, the irregular
+// search once its section is prepared. Stopped by a section without ground,
+// by "Cancel calculations" while the section is prepared, and by its
+// question cancelled.
+TEST(CommandRun, EachCommandBeginsWhereItsKindDoes) {
+  struct TBegan {
+    bool WithoutGround;
+    bool CancelledInPreparation;
+  };
+  const std::map<std::string, TBegan> began = {
+      {"Compute by circle", {true, true}},          {"Compute by circle, asked", {true, true}},
+      {"Compute by one point", {true, true}},       {"Compute by tangent to line", {true, true}},
+      {"Grid auto search", {true, true}},           {"Circular surfaces", {true, true}},
+      {"Irregular surfaces", {false, false}},       {"Irregular surfaces, given", {false, false}},
+      {"Compute by block line", {false, true}},     {"Fully specified", {true, true}},
+  };
+  for (const TCommandCase& c : EveryCommand(0.0, 50)) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(began.count(c.Name), 1u);
+    test::TSurfaceHost flat;
+    TAnalysis a(flat);
+    a.Section = PreparedOnEveryCount(50, 0.0);
+    a.Section.SurfacePoints.clear();
+    c.Run(a, flat);
+    EXPECT_EQ(a.Result().Began, began.at(c.Name).WithoutGround);
+    EXPECT_FALSE(flat.Errors.empty());
+
+    test::TSurfaceHost cancelling;
+    cancelling.CancelFlag = true;
+    TAnalysis b(cancelling);
+    b.Section = PreparedOnEveryCount(50, 0.0);
+    c.Run(b, cancelling);
+    ASSERT_TRUE(b.Result().Cancelled);
+    EXPECT_EQ(b.Result().Began, began.at(c.Name).CancelledInPreparation);
+  }
+  const std::vector<std::pair<const char*, std::function<void(TAnalysis&)>>> unanswered = {
+      {"Compute by circle", [](TAnalysis& a) { full_circleExecute(a); }},
+      {"Compute by one point", [](TAnalysis& a) { Computebyonepoint1Click(a); }},
+      {"Grid auto search", [](TAnalysis& a) { Gridsearch1Click(a); }},
+      {"Circular surfaces",
+       [](TAnalysis& a) {
+         TFixedSeedRandom source(3);
+         Circularsurfaces1Click(a, source);
+       }},
+      {"Irregular surfaces",
+       [](TAnalysis& a) {
+         TFixedSeedRandom source(3);
+         Irregularsurfaces1Click(a, source);
+       }},
+  };
+  for (const auto& [name, run] : unanswered) {
+    SCOPED_TRACE(name);
+    test::TSurfaceHost host;
+    TAnalysis a(host);
+    a.Section = PreparedOnEveryCount(50, 0.0);
+    run(a);
+    EXPECT_TRUE(host.Info.empty());
+    EXPECT_EQ(a.Result().Began, std::string(name) != "Compute by circle" && std::string(name) != "Irregular surfaces");
+  }
+}
+
+// A host that keeps every call as its name and arguments, and answers each
+// question and query with a value of its own. It implements the host's
+// functions itself, none left to a default, so a function added to the host
+// has to be added here too.
+class TEveryCallHost final : public IAnalysisHost {
+public:
+  // The queries are const; what they were asked is a call all the same.
+  mutable std::vector<std::string> Calls;
+
+  void InfoClear() override { Calls.push_back("InfoClear"); }
+  void InfoAdd(const std::string& line) override { Calls.push_back("InfoAdd " + line); }
+  void InfoSetLine(std::int32_t index, const std::string& line) override {
+    Calls.push_back(fmt::format("InfoSetLine {} {}", index, line));
+  }
+  void InfoShow() override { Calls.push_back("InfoShow"); }
+  void ProcessMessages() override { Calls.push_back("ProcessMessages"); }
+  void ProgressSetMax(std::int32_t max) override { Calls.push_back(fmt::format("ProgressSetMax {}", max)); }
+  void ProgressSetPosition(std::int32_t position) override {
+    Calls.push_back(fmt::format("ProgressSetPosition {}", position));
+  }
+  std::int32_t ProgressPosition() const override {
+    Calls.push_back("ProgressPosition");
+    return 41;
+  }
+  bool Cancelled() const override {
+    Calls.push_back("Cancelled");
+    return true;
+  }
+  void SetCancelEnabled(bool enabled) override { Calls.push_back(fmt::format("SetCancelEnabled {}", enabled)); }
+  void ErrorMessage(const std::string& text, const std::string& caption) override {
+    Calls.push_back("ErrorMessage " + text + " / " + caption);
+  }
+  void InputError(const std::string& text) override { Calls.push_back("InputError " + text); }
+  void CommandFailed(const std::string& text, const std::string& caption) override {
+    Calls.push_back("CommandFailed " + text + " / " + caption);
+  }
+  bool AskCircleProperties(const std::vector<std::int32_t>& numbers, TCircleDialogAnswer& answer) override {
+    Calls.push_back(fmt::format("AskCircleProperties {}", numbers.size()));
+    answer.Distance = 12.5;
+    return true;
+  }
+  bool AskIrregularSearchParameters(std::int32_t direction, TIrregularSearchAnswer& answer) override {
+    Calls.push_back(fmt::format("AskIrregularSearchParameters {}", direction));
+    answer.Trials = "7";
+    return true;
+  }
+  bool AskControlPointSelection(const std::vector<std::int32_t>& numbers, std::int32_t& chosen) override {
+    Calls.push_back(fmt::format("AskControlPointSelection {}", numbers.size()));
+    chosen = 3;
+    return true;
+  }
+  bool AskAutoGridParameter(double& decrement) override {
+    Calls.push_back("AskAutoGridParameter");
+    decrement = 0.25;
+    return true;
+  }
+  bool AskCircularSearchParameters(TCircularSearchAnswer& answer) override {
+    Calls.push_back("AskCircularSearchParameters");
+    answer.Count = "9";
+    return true;
+  }
+};
+
+// The host as a command sees it (the run's) passes every call on to the real
+// host, with its arguments, and every answer back; the information lines
+// also land in the run's result.
+TEST(CommandRun, EveryCallOfTheHostReachesTheRealHost) {
+  TEveryCallHost real;
+  TAnalysis a(real);
+  TCommandRun run = a.StageRun();
+  IAnalysisHost& host = run.Host();
+  ASSERT_NE(&host, static_cast<IAnalysisHost*>(&real));
+  host.InfoClear();
+  host.InfoAdd("first");
+  host.InfoSetLine(0, "second");
+  host.InfoShow();
+  host.ProcessMessages();
+  host.ProgressSetMax(5);
+  host.ProgressSetPosition(2);
+  EXPECT_EQ(host.ProgressPosition(), 41);
+  EXPECT_TRUE(host.Cancelled());
+  host.SetCancelEnabled(true);
+  host.ErrorMessage("text", "caption");
+  host.InputError("refused");
+  host.CommandFailed("failed", "Orvale");
+  TCircleDialogAnswer circle;
+  EXPECT_TRUE(host.AskCircleProperties({1, 2}, circle));
+  EXPECT_EQ(circle.Distance, 12.5);
+  TIrregularSearchAnswer irregular;
+  EXPECT_TRUE(host.AskIrregularSearchParameters(1, irregular));
+  EXPECT_EQ(irregular.Trials, "7");
+  std::int32_t chosen = 0;
+  EXPECT_TRUE(host.AskControlPointSelection({4}, chosen));
+  EXPECT_EQ(chosen, 3);
+  double decrement = 0.0;
+  EXPECT_TRUE(host.AskAutoGridParameter(decrement));
+  EXPECT_EQ(decrement, 0.25);
+  TCircularSearchAnswer circular;
+  EXPECT_TRUE(host.AskCircularSearchParameters(circular));
+  EXPECT_EQ(circular.Count, "9");
+  EXPECT_EQ(real.Calls, (std::vector<std::string>{"InfoClear",
+                                                  "InfoAdd first",
+                                                  "InfoSetLine 0 second",
+                                                  "InfoShow",
+                                                  "ProcessMessages",
+                                                  "ProgressSetMax 5",
+                                                  "ProgressSetPosition 2",
+                                                  "ProgressPosition",
+                                                  "Cancelled",
+                                                  "SetCancelEnabled true",
+                                                  "ErrorMessage text / caption",
+                                                  "InputError refused",
+                                                  "CommandFailed failed / Orvale",
+                                                  "AskCircleProperties 2",
+                                                  "AskIrregularSearchParameters 1",
+                                                  "AskControlPointSelection 1",
+                                                  "AskAutoGridParameter",
+                                                  "AskCircularSearchParameters"}));
+  EXPECT_EQ(run.Result().Information, std::vector<std::string>{"second"});
 }
 
 }  // namespace

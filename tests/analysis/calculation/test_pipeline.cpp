@@ -17,6 +17,7 @@
 #include "analysis/support/text_fields.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "app/section/result_labels.h"
+#include "tests/analysis/command_run_seam.h"
 
 namespace orv {
 namespace {
@@ -744,7 +745,7 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
     const TCircleSolver solver(stages.Inputs());
     const double k = 1000.0 / c.mapScale, scale = c.mapScale * 0.001;
     // The soils as every slice's own weighing prepares them, prepared once.
-    const TPreparedSoils soils(stages.SoilPolygons());
+    const TPreparedSoils soils(TCommandRunSeam::SoilPolygons(stages));
     TCircleScratch scratch;
     std::size_t sliced = 0, differ = 0;
     for (int i = 0; i < 6; ++i)
@@ -760,7 +761,7 @@ TEST(ComputeByCircle, OneSoilSlicesWeighWhatTheirOutlinesDo) {
           for (const TSlice& s : scratch.Slices) {
             TSlice outline = s;
             TSliceScratch weighing;
-            EXPECT_TRUE(outline.ComputeWeight(soils, stages.Soils(), nullptr, scale, TClipPolygon{}, weighing));
+            EXPECT_TRUE(outline.ComputeWeight(soils, stages.Inputs().Soils, nullptr, scale, TClipPolygon{}, weighing));
             if (std::bit_cast<std::uint32_t>(s.FWeight) != std::bit_cast<std::uint32_t>(outline.FWeight) &&
                 differ++ == 0)
               ADD_FAILURE() << "circle " << i << " " << j << " " << r << ", slice " << s.FNumber << ": "
@@ -789,7 +790,7 @@ TEST(ComputeByCircle, SlicesCarryTheFactoredSoilValues) {
   TSoilMaterials soils = a.Section.FSoils;
   soils.push_back(test::Soil("18", "20", "x", "x", "Unused"));
   const TSoilTable table(soils);
-  const TCircleSolver solver(stages.Inputs(&table));
+  const TCircleSolver solver(test::WithSoils(stages.Inputs(), table));
   for (const bool shownAngles : {true, false}) {
     TCircleScratch scratch;
     bool tooMany = false;
@@ -829,7 +830,8 @@ TEST(ComputeByCircle, SlicingStopsAtTheFirstSliceReadingABrokenSoilValue) {
   soils[1] = test::Soil("18", "20", "30", "x", "Middle");
   const TSoilTable broken(soils);
   TSliceList cut;
-  EXPECT_THROW(TCircleSolver(stages.Inputs(&broken)).Cut(*circle, scratch, cut, tooMany), EConvertError);
+  EXPECT_THROW(TCircleSolver(test::WithSoils(stages.Inputs(), broken)).Cut(*circle, scratch, cut, tooMany),
+               EConvertError);
   ASSERT_EQ(cut.size(), stop + 1);
   for (std::size_t i = 0; i <= stop; ++i) {
     const TSlice &x = cut[i], &y = whole[i];
@@ -872,11 +874,11 @@ TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
   TRecordingHost host;
   TAnalysis a(host);
   TCommandRun stages = a.StageRun();
-  for (int i = 0; i < 4; ++i) stages.AdoptCircle({});
-  stages.SetResultLines({{1.3, 0}, {1.25, 1}, {1.25, 2}});
+  for (int i = 0; i < 4; ++i) TCommandRunSeam::AdoptCircle(stages, {});
+  TCommandRunSeam::SetResultLines(stages, {{1.3, 0}, {1.25, 1}, {1.25, 2}});
   std::int32_t index = -1;
   double fos = 0;
-  ASSERT_TRUE(stages.ChooseCritical(index, fos));
+  ASSERT_TRUE(TCommandRunSeam::ChooseCritical(stages, index, fos));
   EXPECT_EQ(index, 1);
   EXPECT_DOUBLE_EQ(fos, 1.25);
   // The choice is on the values as shown: of two that read alike the first
@@ -894,14 +896,14 @@ TEST(ComputeByCircle, CriticalChoiceFirstOfEqualMinima) {
   for (const auto& c : cases) {
     TResultList lines;
     for (std::size_t i = 0; i < c.Fos.size(); ++i) lines.push_back({c.Fos[i], static_cast<std::int32_t>(i)});
-    stages.SetResultLines(lines);
-    ASSERT_TRUE(stages.ChooseCritical(index, fos));
+    TCommandRunSeam::SetResultLines(stages, lines);
+    ASSERT_TRUE(TCommandRunSeam::ChooseCritical(stages, index, fos));
     EXPECT_EQ(index, c.Index) << c.Fos[1];
     EXPECT_DOUBLE_EQ(fos, c.Shown) << c.Fos[1];
   }
   // A failure value as the minimum is no factor of safety.
-  stages.SetResultLines({{500.0, 0, true}, {500.0, 2, true}});
-  EXPECT_FALSE(stages.ChooseCritical(index, fos));
+  TCommandRunSeam::SetResultLines(stages, {{500.0, 0, true}, {500.0, 2, true}});
+  EXPECT_FALSE(TCommandRunSeam::ChooseCritical(stages, index, fos));
   EXPECT_EQ(host.Info.back(), NoFs);
 }
 

@@ -20,6 +20,7 @@
 #include "analysis/methods/slice_terms.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
+#include "tests/analysis/command_run_seam.h"
 
 namespace orv {
 namespace {
@@ -187,11 +188,11 @@ TEST(Methods, FailureValuesAreNoFactorOfSafety) {
       EXPECT_EQ(s.Run(m.method), std::vector<std::string>{m.line});
       s.analysis.Params.FMethod = m.method;
       TCommandRun stages = s.analysis.StageRun();
-      stages.AdoptCircle(s.circle);
-      stages.RunMethod();
+      TCommandRunSeam::AdoptCircle(stages, s.circle);
+      TCommandRunSeam::RunMethod(stages);
       std::int32_t index = -1;
       double fos = 0.0;
-      EXPECT_FALSE(stages.ChooseCritical(index, fos));
+      EXPECT_FALSE(TCommandRunSeam::ChooseCritical(stages, index, fos));
       ASSERT_FALSE(s.host.Info.empty());
       EXPECT_EQ(s.host.Info.back(), "*** No valid FS was calculated ***");
     }

@@ -15,6 +15,7 @@
 #include "foundation/geom/map_scale.h"
 #include "tests/analysis/analysis_fixtures.h"
 #include "tests/support/result_lines.h"
+#include "tests/analysis/command_run_seam.h"
 
 namespace orv {
 namespace {
@@ -420,7 +421,7 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       // working frame the command cut it in.
       TCommandRun stages = run.analysis.StageRun(TRunFrame::Working);
       const TFrameMap& frame = stages.Frame();
-      ASSERT_TRUE(stages.PrepareSection());
+      ASSERT_TRUE(stages.Open(TCommandOpening::RandomCircles));
       const TSlipCircle& given = run.analysis.Circles().front();
       TSlipCircle circle;
       circle.FCenter = frame.In(given.FCenter);
@@ -429,14 +430,14 @@ TEST(RandomCircularSearch, OwnSlicesReadNormalLoadsAndPondedWaterLikeComputeByCi
       circle.FExit = frame.In(given.FExit);
       circle.FFirstIndex = given.FFirstIndex;
       circle.FLastIndex = given.FLastIndex;
-      ASSERT_TRUE(SliceRandomCircle(stages, TSoilTable(s.FSoils), circle, 20));
+      ASSERT_TRUE(SliceRandomCircle(stages, circle, 20));
       stages.ClearCircles();
-      stages.AdoptCircle(std::move(circle));
-      stages.RunMethod();
-      ASSERT_EQ(stages.ResultLines().size(), 1u);
+      TCommandRunSeam::AdoptCircle(stages, std::move(circle));
+      TCommandRunSeam::RunMethod(stages);
+      ASSERT_EQ(TCommandRunSeam::ResultLines(stages).size(), 1u);
       double fos = 0;
       std::int32_t index = -1;
-      ASSERT_TRUE(test::ReadResultLine(stages.ResultLines()[0].Text(), fos, index));
+      ASSERT_TRUE(test::ReadResultLine(TCommandRunSeam::ResultLines(stages)[0].Text(), fos, index));
       EXPECT_NEAR(fos, run.Fos(), 0.005 * run.Fos()) << "method " << method << ", direction " << direction;
     }
   }

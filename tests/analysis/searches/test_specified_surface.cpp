@@ -10,6 +10,7 @@
 #include "analysis/searches/specified_surface.h"
 #include "analysis/section/geometry.h"
 #include "tests/analysis/test_surface_util.h"
+#include "tests/analysis/command_run_seam.h"
 
 namespace orv::test {
 namespace {
@@ -83,8 +84,8 @@ TEST_P(PlanarBlock, MatchesClosedFormAsSpecifiedSurfaceAndAsBlock) {
   const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
   const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
   TCommandRun stages = a.StageRun();
-  stages.BuildSoilPolygons();
-  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(stages.Inputs(&soils)),
+  TCommandRunSeam::BuildSoilPolygons(stages);
+  auto block = TTrialSurface::CreateBlock(4, 20, TSurfaceSection::From(test::WithSoils(stages.Inputs(), soils)),
                                           ToUnits(c.From, c.MapScale),
                                           ToUnits(p1, c.MapScale), ToUnits(p2, c.MapScale),
                                           ToUnits(c.To, c.MapScale));
@@ -119,8 +120,8 @@ TEST_P(PlanarBlock, ClosedFormHoldsForNarrowSlicesAtEveryScale) {
       const TM p1{c.From.x + (c.To.x - c.From.x) / 3, c.From.y + (c.To.y - c.From.y) / 3};
       const TM p2{c.From.x + 2 * (c.To.x - c.From.x) / 3, c.From.y + 2 * (c.To.y - c.From.y) / 3};
       TCommandRun stages = a.StageRun();
-      stages.BuildSoilPolygons();
-      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(stages.Inputs(&soils)),
+      TCommandRunSeam::BuildSoilPolygons(stages);
+      auto block = TTrialSurface::CreateBlock(4, slices, TSurfaceSection::From(test::WithSoils(stages.Inputs(), soils)),
                                               ToUnits(c.From, scale),
                                               ToUnits(p1, scale), ToUnits(p2, scale), ToUnits(c.To, scale));
       block->MakeSlices(a.Section.SurfacePoints, a.Section.Loads);

@@ -1573,10 +1573,11 @@ TEST_F(CalculationWindow, AFailedCommandsMessageComesAfterItsResult) {
   FPrompts.AnswerMessage(TMsgResult::Ok);
   W().Calculations().Run(TAfterCalculation::IdleAndSelect, [this](TAnalysis& a) {
     a.Run([this](TCommandRun& run) {
-      TCriticalSurface& critical = run.Result().Critical;
+      TCriticalSurface critical;
       critical.Kind = TSurfaceKind::Polygonal;
       critical.Slices.emplace_back(1, TSlice{},
                                    TDoublePointArr{DoublePoint(40, 20), DoublePoint(50, 20), DoublePoint(50, 10)});
+      run.SetCriticalSurface(std::move(critical));
       run.Host().CommandFailed("Calculation error", "Orvale");
       EXPECT_TRUE(FPrompts.Calls().empty());  // not yet
       EXPECT_TRUE(SliceFigures().empty());
