@@ -162,7 +162,7 @@ private:
   // true where it is too shallow.
   [[gnu::always_inline]] bool Shallow(const TDoublePoint& topMid, const TDoublePoint& baseMid) const {
     return static_cast<double>(static_cast<float>(ageom::PointDistance(topMid, baseMid) * Scale)) <=
-           static_cast<double>(S.FMinDepth);
+           static_cast<double>(S.FParams.FMinDepth);
   }
   // The x of the last edge the first pass makes before break interval i
   // (Entry.x before the first).

@@ -106,7 +106,7 @@ std::vector<TCircleSolver::TLikelySlice> TCircleSolver::LikelySlices(const TSlip
   const std::vector<TXYPoint>& pts = scratch.Breaks.Items();
   std::vector<TLikelySlice> likely;
   if (pts.size() < 2 || !(circle.FExit.x - circle.FEntry.x > 0.0)) return likely;
-  cut.PlanSlices(pts, std::clamp(FNumSlices, 0, MaxSlicesPerCircle), scratch.Shares);
+  cut.PlanSlices(pts, std::clamp(FParams.FNumSlices, 0, MaxSlicesPerCircle), scratch.Shares);
   const std::int32_t* shares = scratch.Shares.data();
   // A slice's number: the slices of the intervals before its own, and its place in that.
   const auto add = [&](std::size_t i, std::int32_t k) {

@@ -362,7 +362,7 @@ bool TCircleSolver::TCutter::MakeSlices(TCircleScratch& scratch, TSliceList& sli
   pass.Materials = scratch.Materials.data();
   pass.BaseMids = scratch.BaseMids.data();
   pass.SoilCount = S.FSoils.Count();
-  pass.MinDepth = static_cast<double>(S.FMinDepth);
+  pass.MinDepth = static_cast<double>(S.FParams.FMinDepth);
   pass.Factored = S.FFactored.data();
   pass.Scale = Scale;
   pass.MapScale = MapScale;
@@ -522,8 +522,8 @@ inline bool TCircleSolver::TCutter::WeighSlice(const TSlicePass& pass, TSlice& s
     s.FPhi = soil.Phi;
     s.FCohesion = soil.Cohesion;
   } else {
-    s.FPhi = static_cast<float>(S.FSoils.Phi(s.FMaterial) * static_cast<double>(S.FPhiFactor));
-    s.FCohesion = static_cast<float>(S.FSoils.Cohesion(s.FMaterial) * static_cast<double>(S.FCFactor));
+    s.FPhi = static_cast<float>(S.FSoils.Phi(s.FMaterial) * static_cast<double>(S.FParams.FPhiFactor));
+    s.FCohesion = static_cast<float>(S.FSoils.Cohesion(s.FMaterial) * static_cast<double>(S.FParams.FCFactor));
   }
   // |a - b| is |b - a|, to the bit: one width for the record and the outline.
   const double width = std::fabs(prevTop.x - top.x);
@@ -629,7 +629,7 @@ bool TCircleSolver::Cut(const TSlipCircle& circle, TCircleScratch& scratch, TSli
     return false;
   }
 
-  std::int32_t slicesWanted = std::clamp(FNumSlices, 0, MaxSlicesPerCircle);
+  std::int32_t slicesWanted = std::clamp(FParams.FNumSlices, 0, MaxSlicesPerCircle);
   // A circle whose break intervals are more than the limit needs more slices
   // than any method should solve whatever was asked. The limit counts the
   // slices asked, not the edges the break points add to them; a run of

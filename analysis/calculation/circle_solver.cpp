@@ -22,8 +22,7 @@ const std::vector<TSoilPolygon>& WithSimpleKnown(const std::vector<TSoilPolygon>
 
 TCircleSolver::TCircleSolver(const TAnalysisInputs& in)
     : FSection(in.Section), FHasWater(in.HasWater), FSoils(in.Soils), FSoilPolygons(WithSimpleKnown(in.SoilPolygons)),
-      FNumSlices(in.Params.FNumSlices), FMinDepth(in.Params.FMinDepth), FCFactor(in.Params.FCFactor),
-      FPhiFactor(in.Params.FPhiFactor), FMethod(TMethodParams::From(in.Params, in.Section.MapScale)) {
+      FParams(in.Params), FMethod(TMethodParams::From(in.Params, in.Section.MapScale)) {
   FPrepared.Prepare(FSoilPolygons);
   FProfiles.Prepare(FSection.Profiles);
   FGround.Assign(FSection.SurfacePoints);
@@ -46,8 +45,8 @@ TCircleSolver::TCircleSolver(const TAnalysisInputs& in)
   for (std::int32_t m = 1; m <= FSoils.Count(); ++m) {
     TFactoredSoil& f = FFactored[static_cast<std::size_t>(m)];
     try {
-      f.Phi = static_cast<float>(FSoils.Phi(m) * static_cast<double>(FPhiFactor));
-      f.Cohesion = static_cast<float>(FSoils.Cohesion(m) * static_cast<double>(FCFactor));
+      f.Phi = static_cast<float>(FSoils.Phi(m) * static_cast<double>(FParams.FPhiFactor));
+      f.Cohesion = static_cast<float>(FSoils.Cohesion(m) * static_cast<double>(FParams.FCFactor));
       f.Numbers = true;
     } catch (const EConvertError&) {
       f = {};

@@ -14,6 +14,7 @@
 
 #include "analysis/calculation/analysis_inputs.h"
 #include "analysis/methods/circle_methods.h"
+#include "analysis/section/calculation_parameters.h"
 #include "analysis/section/ground_index.h"
 #include "analysis/section/range_tree.h"
 #include "analysis/section/section.h"
@@ -220,13 +221,11 @@ private:
   double FSurfaceMinY = 0.0;
   // The lowest point of the soil profiles: the section's bottom.
   double FProfilesBottom = 0.0;
-  // The slicing's parameters, as the inputs give them; the methods' (the
-  // direction among them, which the slicing reads too) are FMethod, made by
-  // TMethodParams::From.
-  std::int32_t FNumSlices;
-  float FMinDepth;
-  float FCFactor;
-  float FPhiFactor;
+  // The command's parameters as the inputs give them (the slicing reads the
+  // number of slices, the minimum depth and the partial factors there); the
+  // methods' own, the direction among them, which the slicing reads too, are
+  // FMethod, made from them by TMethodParams::From.
+  TCalculationParameters FParams;
   TMethodParams FMethod;
   // Per material number (index 0 unused): the friction angle and cohesion
   // with the command's factors, as a slice stores them, worked out once for

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "analysis/calculation/command_run.h"
+#include "analysis/methods/method_messages.h"
 #include "analysis/section/geometry.h"
 #include "analysis/support/cancel_poll.h"
 #include "analysis/support/text_fields.h"
@@ -76,7 +77,7 @@ bool TCommandRun::RunCircleStages(TCircleStage first, const TCircleStageOptions&
       case TCircleStage::CriticalCircle:
         SetCriticalCircle(index, fos, options.Command);
         AddMinimumLine(fos);
-        if (options.JanbuAfterMinimum) AddJanbuLines();
+        if (options.JanbuAfterMinimum) AddCorrectionLines();
         break;
     }
   }
@@ -277,7 +278,7 @@ std::vector<float> TCommandRun::DeepestSlicesWithoutDepthCheck(const std::vector
 void TCommandRun::RunMethod() {
   // A method number only a damaged project can hold runs no method
   // (SolveKeptCircles).
-  const bool methodRuns = FParams.FMethod >= mtOrdinary && FParams.FMethod <= mtMorgensternPrice;
+  const bool methodRuns = IsMethodNumber(FParams.FMethod);
   // Every circle came through the slicing stage, which solved it as it cut
   // it, by the run's method: its result waits.
   if (methodRuns && !FCircles.empty() && FPendingResults.size() == FCircles.size()) {
@@ -286,10 +287,10 @@ void TCommandRun::RunMethod() {
     FLastRun.ForgetMethodReasons();
     for (std::size_t i = 0; i < n; ++i)
       if (!FPendingResults[i].HasValue()) FLastRun.CountNoValue(FPendingResults[i].Why, static_cast<std::int32_t>(i) + 1);
-    if (FParams.FMethod == mtMorgensternPrice) {
+    if (ReportsEachCircle(FParams.FMethod)) {
       FTap.ProgressSetPosition(0);
       FTap.ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
-      for (std::size_t i = 0; i < n; ++i) AddMorgensternPriceLines(FPendingResults[i], static_cast<std::int32_t>(i));
+      for (std::size_t i = 0; i < n; ++i) AddCircleReport(FPendingResults[i], static_cast<std::int32_t>(i));
     }
     // The lines in circle order, a block of circles at a time: where each
     // block's lines begin, then each block's lines written at their places
@@ -325,9 +326,9 @@ void TCommandRun::SolveKeptCircles() {
   FResults.clear();
   // A method number only a damaged project can hold: no method runs, so the
   // critical choice reports that no FS was calculated.
-  if (FParams.FMethod < mtOrdinary || FParams.FMethod > mtMorgensternPrice) return;
-  const bool mp = FParams.FMethod == mtMorgensternPrice;
-  if (mp) {
+  if (!IsMethodNumber(FParams.FMethod)) return;
+  const bool reports = ReportsEachCircle(FParams.FMethod);
+  if (reports) {
     FTap.ProgressSetPosition(0);
     FTap.ProgressSetMax(static_cast<std::int32_t>(FCircles.size()) - 1);
   }
@@ -341,27 +342,20 @@ void TCommandRun::SolveKeptCircles() {
     TSliceList cut;
     TSliceList& slices = c.FSlices.empty() ? (cut = FCircles.CutSlices(i)) : c.FSlices;
     const TCircleResult r = SolveCircle(p, c, slices, scratch);
-    if (mp) {
-      PutInMorgensternPriceOrder(p, slices);
-      AddMorgensternPriceLines(r, index);
-    }
+    // Morgenstern-Price leaves the slices in its walk's order; the other
+    // methods keep them as they are.
+    PutInMorgensternPriceOrder(p, slices);
+    if (reports) AddCircleReport(r, index);
     if (r.HasLine) FResults.push_back({r.Fos, index, r.Sentinel});
     if (!r.HasValue()) FLastRun.CountNoValue(r.Why, index + 1);
   }
 }
 
-void TCommandRun::AddMorgensternPriceLines(const TCircleResult& r, std::int32_t index) {
-  const std::int32_t circleNo = index + 1;
-  if (r.TooFewSlices) {
-    FTap.InfoAdd(fmt::format("Cannot perform calculation for slice {}", circleNo));
-    return;
-  }
-  FTap.ProgressSetPosition(index);
-  if (r.NoRoot != TNoValue::None) {
-    FTap.InfoAdd(NoRootLine(r.NoRoot, circleNo));
-    return;
-  }
-  for (std::int32_t k = 0; k < r.FailedPasses; ++k) FTap.InfoAdd(fmt::format("No convergence in cirlce No {}", circleNo));
+void TCommandRun::AddCircleReport(const TCircleResult& r, std::int32_t index) {
+  const TCircleReport report = CircleReport(FParams.FMethod, r, index + 1);
+  // The progress moves before the circle's lines, as the method solves it.
+  if (report.MovesProgress) FTap.ProgressSetPosition(index);
+  for (const std::string& line : report.Lines) FTap.InfoAdd(line);
 }
 
 namespace {
@@ -461,11 +455,11 @@ bool TCommandRun::ChooseCritical(std::int32_t& index, double& fos, bool janbuLin
   if (FLastRun.AboveLimitCircles > 0) FTap.InfoAdd(AboveLimitLine());
   FLastRun.MinimumFos = fos;
   FLastRun.CriticalIndex = index;
-  if (FParams.FMethod == mtJanbu) {
-    const double f0 = JanbuCorrectionFactor(FCircles[static_cast<std::size_t>(index)], FSection.MapScale);
-    FLastRun.JanbuF0 = f0;
-    FLastRun.CorrectedFos = fos * f0;
-    if (janbuLines) AddJanbuLines();
+  if (const auto correction =
+          FosCorrection(FParams.FMethod, FCircles[static_cast<std::size_t>(index)], FSection.MapScale, fos)) {
+    FLastRun.JanbuF0 = correction->Factor;
+    FLastRun.CorrectedFos = correction->Corrected;
+    if (janbuLines) AddCorrectionLines();
   }
   return true;
 }
@@ -485,10 +479,9 @@ void TCommandRun::SetCriticalCircle(std::int32_t index, double fos, TCircleComma
 
 void TCommandRun::AddMinimumLine(double fos) { FTap.InfoAdd("Minimum calculated FOS : " + FormatFixed(fos, 6, 3)); }
 
-void TCommandRun::AddJanbuLines() {
-  if (FParams.FMethod != mtJanbu || !FLastRun.JanbuF0 || !FLastRun.CorrectedFos) return;
-  FTap.InfoAdd("Janbu correction factor f0 = " + FormatFixed(*FLastRun.JanbuF0, 10, 3));
-  FTap.InfoAdd("Corrected FOS = " + FormatFixed(*FLastRun.CorrectedFos, 10, 3));
+void TCommandRun::AddCorrectionLines() {
+  if (!FLastRun.JanbuF0 || !FLastRun.CorrectedFos) return;
+  for (const std::string& line : CorrectionLines({*FLastRun.JanbuF0, *FLastRun.CorrectedFos})) FTap.InfoAdd(line);
 }
 
 }  // namespace orv

@@ -271,11 +271,12 @@ private:
   void CommonEnding();
   // "Minimum calculated FOS : " with the minimum.
   void AddMinimumLine(double fos);
-  // The two Janbu lines from LastRun, with "Simplified Janbu" only.
-  void AddJanbuLines();
-  // The messages of Morgenstern-Price for circle `index` (from 0) and the
-  // progress bar at it.
-  void AddMorgensternPriceLines(const TCircleResult& result, std::int32_t index);
+  // The lines of the method's correction of the minimum, from LastRun
+  // (Simplified Janbu's f0 and corrected value), where it made one.
+  void AddCorrectionLines();
+  // What the method tells of circle `index` (from 0) as it solves it: the
+  // progress bar at it and its lines (CircleReport).
+  void AddCircleReport(const TCircleResult& result, std::int32_t index);
   // The run's method on every circle's slices (those it carries, else cut
   // again), into the result lines and the reasons of the run (the method
   // stage of circles the slicing stage did not solve).

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "analysis/calculation/circle_solver.h"
+#include "analysis/methods/method_messages.h"
 #include "analysis/section/soil_material.h"
 #include "analysis/slices/soil_polygons.h"
 #include "analysis/support/text_fields.h"
@@ -171,7 +172,7 @@ std::optional<std::string> FloatRangeProblem(TFloatParameter p, double v, const 
 std::optional<std::string> ParameterProblem(const TCalculationParameters& params) {
   // A method number outside the five runs none of them: every circle would
   // end without a factor of safety.
-  if (params.FMethod < mtOrdinary || params.FMethod > mtMorgensternPrice)
+  if (!IsMethodNumber(params.FMethod))
     return fmt::format("Method of analysis {} must lie between 0 (Ordinary Method) and 4 (Morgenstern-Price).",
                        params.FMethod);
   if (params.FDirection != 0 && params.FDirection != 1)
