@@ -313,7 +313,7 @@ bool TRandomTrials::TakeBatch() {
       continue;
     }
     FDropped = 0;
-    if (outcome.OverGround && FOverGround.Circles++ == 0) FOverGround.FirstNo = FCounter + 1;
+    if (outcome.OverGround) TRunSummary::Count(FOverGround, FCounter + 1);
     TSlipCircle& kept = FRun.KeepSolvedCircle(std::move(FBatch[k]), outcome.Result);
     kept.FId = FCounter;
     ++FCounter;
