@@ -231,6 +231,9 @@ void TCalculationCommands::ClearResults() {
 
 void TCalculationCommands::StartSliceInfo() {
   if (FRunning) return;
+  // Slices are picked by clicking them: a tool the editor still runs ("Zoom
+  // area", a drawing tool) would take those clicks.
+  FParts.SelectTool();
   FParts.EditMode = emSliceInfo;
   TForm6& info = FCalc.SliceInfo();
   info.show();

@@ -10,6 +10,7 @@
 #include "app/ui/parts/working_layer.h"
 #include "cad/editor/draftel.h"
 #include "cad/model/edit_selection.h"
+#include "cad/model/selection.h"
 
 namespace orv {
 
@@ -57,6 +58,9 @@ TDrawingTools::TDrawingTools(const TWindowParts& Parts, TWorkingLayer& WorkingLa
 void TDrawingTools::Run(const TTool& Tool) {
   // The tools clamp to the ground surface and clip to the soil region of the
   // derived section, which every change of the figures keeps up to date.
+  // A slice picked with the slice information tool is let go: left selected,
+  // the right click that ends the figure would open the pop-up menu instead.
+  if (FParts.EditMode == emSliceInfo) DeselectAll(*FParts.Cad.Drawing(), FParts.Layers.FLayerSlices);
   if (Tool.Mode)
     FParts.EditMode = *Tool.Mode;
   else

@@ -1651,6 +1651,35 @@ TEST_F(CalculationWindow, SliceToolShowsThePickedSliceAndEndsWithItsWindow) {
   EXPECT_FALSE(third->FSelected);
 }
 
+// The slice information tool takes the clicks whatever tool ran before it
+// ("Zoom area" here, or a drawing tool), and a drawing tool started while a
+// slice is picked ends its figure with the right click, not the pop-up menu.
+TEST_F(CalculationWindow, SliceToolAfterZoomAreaPicksAndADrawingToolAfterItEndsItsFigure) {
+  ComputeReferenceCircle();
+  Action("zoom_area")->trigger();
+  ASSERT_EQ(Cad().ToolKind(), TDraftel::tkZoomArea);
+  Action("ToolButton25")->trigger();
+  EXPECT_EQ(Cad().ToolKind(), TDraftel::tkSelect);
+  TSliceFigure* third = SliceFigures().at(2);
+  Click(third->FCentroid.x, third->FCentroid.y);
+  EXPECT_EQ(W().SliceInfo().Label1->text().toStdString(), "Slice No : 3");
+  ASSERT_TRUE(third->FSelected);
+
+  const TFigure* ground = nullptr;
+  for (const auto& f : D().Figures())
+    if (f->FLayer == LayerOf(W().Layers().FLayerSurface)) ground = f.get();
+  ASSERT_NE(ground, nullptr);
+  const TDoublePoint a = ground->ReadPoint(1), b = ground->ReadPoint(2);
+  const int loads = FiguresOn(W().Layers().FLayerLoads);
+  Action("line_loads")->trigger();
+  AnswerModal<TForm11>([](TForm11& d) { QTest::mouseClick(d.xibutton1, Qt::LeftButton); });
+  EXPECT_FALSE(third->FSelected);
+  Click(a.x + (b.x - a.x) / 4, a.y);
+  Click(a.x + (b.x - a.x) / 2, a.y);
+  Click(a.x + (b.x - a.x) / 2, a.y, Qt::RightButton);
+  EXPECT_EQ(FiguresOn(W().Layers().FLayerLoads), loads + 1);
+}
+
 // A circle whose lowest point lies 1.5 cm below a straight boundary between a
 // strong soil (c 12) and a weak one (c 4): one slice's base runs from one
 // crossing of the boundary to the other, its arc in the weak soil. Drawn at
